@@ -1,0 +1,26 @@
+// A private X server for one test process: started before the first test,
+// DISPLAY pointed at it, stopped after the last.  Xvfb is told to die with
+// the test process, so a test that exits early leaves no server behind.
+//
+// Open one display per process and keep it: the widget set caches fonts per
+// process, and a second display opened after the first was closed fails.
+#ifndef QRV_TESTS_SUPPORT_XVFBENVIRONMENT_H
+#define QRV_TESTS_SUPPORT_XVFBENVIRONMENT_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/types.h>
+
+class XvfbEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The display name, such as ":5"; empty before SetUp.
+    static const std::string& DisplayName();
+    // The server's process id (code that reaps every child may reap it too).
+    static pid_t ServerPid();
+};
+
+#endif
