@@ -1,0 +1,460 @@
+// The pointer list: pointers to elements the list does not own.  The owner
+// of the elements deletes them; the list's destructor frees only its array.
+//
+// An instance is made from this template and a traits class as for OListC
+// (the element comparison and equality take the pointees), plus
+//   static constexpr bool identityEquality;  // Equal means the same object
+// The element operations come twice: taking a reference they use the
+// instance's equality, taking a pointer they use identity.  Duplicates are
+// always refused by identity.  Null pointers may be stored; they compare
+// equal only to null and order before every element.
+//
+// A list that holds very many elements switches on UseMembershipIndex: the
+// duplicate test and the searches by identity then cost O(1) per element,
+// with the same results.
+#ifndef QRV_FOUNDATION_PLISTC_H
+#define QRV_FOUNDATION_PLISTC_H
+
+#include "foundation/ListSupport.h"
+#include "foundation/PointerIndexC.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iomanip>
+#include <new>
+#include <ostream>
+#include <type_traits>
+
+// Stands for the element type of a list of untyped pointers, which has no
+// element operations by reference.
+struct PListNoElementC {};
+
+template <class T, class Traits>
+class PListC {
+    using RefT = std::conditional_t<std::is_void_v<T>, PListNoElementC, T>;
+
+    template <class U>
+    using IfPointer = std::enable_if_t<std::is_convertible_v<U*, const T*>, int>;
+
+public:
+    using ElementT = T;
+    using TraitsT = Traits;
+    using ComparatorT = int (*)(const void*, const void*);
+
+    T** data;
+    unsigned count;
+    unsigned capacity;
+    bool allowDuplicates;
+    bool sorted;
+    bool adjustGrowth;
+    bool autoShrink;
+    unsigned increment;
+    int nullIndex;
+    unsigned maximum;
+
+    PListC()
+        : data(nullptr), count(0), capacity(0), allowDuplicates(false), sorted(false),
+          adjustGrowth(true), autoShrink(true), increment(4), nullIndex(-1), maximum(32768)
+    {
+    }
+
+    explicit PListC(unsigned n)
+        : data(nullptr), count(0), capacity(0), allowDuplicates(false), sorted(false),
+          adjustGrowth(false), autoShrink(true), increment(n), nullIndex(-1), maximum(n)
+    {
+    }
+
+    // A copy keeps every element of its source (see OListC).
+    PListC(const PListC& other) : PListC()
+    {
+        allowDuplicates = other.allowDuplicates;
+        *this = other;
+    }
+
+    ~PListC()
+    {
+        delete[] data;
+        delete membership;
+    }
+
+    PListC& operator+=(const PListC& other)
+    {
+        if (&other != this) {
+            for (unsigned i = 0; i < other.count; ++i)
+                Add(other.data[i]);
+        }
+        return *this;
+    }
+
+    PListC& operator=(const PListC& other)
+    {
+        if (&other != this) {
+            RemoveAll();
+            *this += other;
+        }
+        return *this;
+    }
+
+    // Switches the membership index on or off (see above).
+    void UseMembershipIndex(bool on)
+    {
+        if (on && !membership) {
+            membership = new PointerIndexC;
+            membership->Rebuild(Slots(), count);
+        } else if (!on) {
+            delete membership;
+            membership = nullptr;
+        }
+    }
+
+    bool Includes(const RefT& x) const { return IndexOf(x) != nullIndex; }
+    template <class U, IfPointer<U> = 0>
+    bool Includes(U* p) const { return IndexOf(p) != nullIndex; }
+
+    T* Append(T* p) { return Insert(p, count); }
+    T* Prepend(T* p) { return Insert(p, 0); }
+    T* Add(T* p) { return Append(p); }
+
+    void RemoveAll()
+    {
+        count = 0;
+        if (membership)
+            membership->Rebuild(Slots(), 0);
+        if (autoShrink)
+            Shrink();
+    }
+
+    void RemoveLast()
+    {
+        if (count > 0)
+            Remove(count - 1);
+    }
+
+    void SetSorted(bool on)
+    {
+        if (on == sorted)
+            return;
+        sorted = on;
+        if (on)
+            Sort();
+    }
+
+    void AllowDuplicates(bool on) { allowDuplicates = on; }
+
+    void AutoShrink(bool on)
+    {
+        autoShrink = on;
+        if (on)
+            Shrink();
+    }
+
+    void SetCapacity(unsigned n) { Grow(n); }
+
+    T* operator[](unsigned i) const
+    {
+        if (i >= count)
+            ListIndexOutOfBounds(Traits::Name(), i, count);
+        return data[i];
+    }
+
+    T* First() const { return count ? data[0] : nullptr; }
+    T* Last() const { return count ? data[count - 1] : nullptr; }
+
+    // One line per element: the index right-aligned in five columns, a
+    // colon, then the element as the instance writes it.
+    void Print(std::ostream& out) const
+    {
+        for (unsigned i = 0; i < count; ++i) {
+            out << std::setw(5) << i << ':';
+            Traits::Print(out, data[i]);
+            out << '\n';
+        }
+    }
+
+    void Grow(unsigned n)
+    {
+        ListGrowthC growth{adjustGrowth, autoShrink, increment, maximum};
+        uint64_t target;
+        if (!growth.GrowTarget(n, capacity, target))
+            return;
+        increment = growth.increment;
+        bool cut = n != 0 && count > target;
+        if (cut)
+            count = static_cast<unsigned>(target);
+        Reallocate(target);
+        if (cut && membership)
+            membership->Rebuild(Slots(), count);
+    }
+
+    void Shrink()
+    {
+        ListGrowthC growth{adjustGrowth, autoShrink, increment, maximum};
+        uint64_t target;
+        if (!growth.ShrinkTarget(count, Traits::shrinkFactor, capacity, target))
+            return;
+        increment = growth.increment;
+        Reallocate(target);
+    }
+
+    // The first element equal to x by the instance's equality, or nullIndex.
+    int IndexOf(const RefT& x) const
+    {
+        if constexpr (std::is_void_v<T>) {
+            return nullIndex;
+        } else {
+            if (Traits::identityEquality)
+                return IndexOf(&x);
+            if (!sorted) {
+                for (unsigned i = 0; i < count; ++i) {
+                    if (data[i] && Traits::Equal(x, *data[i]))
+                        return static_cast<int>(i);
+                }
+                return nullIndex;
+            }
+            return SearchRun(&x, [&x](const T* slot) { return slot && Traits::Equal(x, *slot); });
+        }
+    }
+
+    // The first slot holding exactly p, or nullIndex.
+    template <class U, IfPointer<U> = 0>
+    int IndexOf(U* p) const
+    {
+        const T* wanted = p;
+        if (membership && !sorted) {
+            int at = membership->IndexOf(wanted, Slots(), count);
+            return at < 0 ? nullIndex : at;
+        }
+        if (membership && !membership->Contains(wanted))
+            return nullIndex;
+        if (!sorted) {
+            for (unsigned i = 0; i < count; ++i) {
+                if (data[i] == wanted)
+                    return static_cast<int>(i);
+            }
+            return nullIndex;
+        }
+        return SearchRun(wanted, [wanted](const T* slot) { return slot == wanted; });
+    }
+
+    // Stores p at index (its ordered index when sorted).  Null when index >
+    // count; p itself, unchanged list, when p is a refused duplicate.
+    T* Insert(T* p, unsigned index)
+    {
+        if (sorted)
+            index = OrderedIndex(p);
+        if (index > count)
+            return nullptr;
+        if (!allowDuplicates && Holds(p))
+            return p;
+        if (count >= capacity)
+            Grow(0);
+        std::memmove(data + index + 1, data + index, (count - index) * sizeof(T*));
+        data[index] = p;
+        ++count;
+        if (membership)
+            membership->Added(p, index);
+        return p;
+    }
+
+    // Stores p at index; null when index >= count.  When p is a refused
+    // duplicate already in the list it is returned and nothing changes.
+    T* Replace(T* p, unsigned index)
+    {
+        if (index >= count)
+            return nullptr;
+        if (p && !allowDuplicates && Holds(p))
+            return p;
+        T* old = data[index];
+        data[index] = p;
+        if (membership)
+            membership->Replaced(old, p, index);
+        if (sorted)
+            Sort();
+        return p;
+    }
+
+    T* Replace(unsigned index, T* p) { return Replace(p, index); }
+
+    void Remove(unsigned i)
+    {
+        if (i >= count)
+            return;
+        T* gone = data[i];
+        std::memmove(data + i, data + i + 1, (count - i - 1) * sizeof(T*));
+        --count;
+        if (membership)
+            membership->Removed(gone);
+        if (autoShrink)
+            Shrink();
+    }
+
+    void Remove(const RefT& x)
+    {
+        int i = IndexOf(x);
+        if (i != nullIndex)
+            Remove(static_cast<unsigned>(i));
+    }
+
+    template <class U, IfPointer<U> = 0>
+    void Remove(U* p)
+    {
+        int i = IndexOf(p);
+        if (i != nullIndex)
+            Remove(static_cast<unsigned>(i));
+    }
+
+    void RemoveNulls()
+    {
+        unsigned kept = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            if (data[i])
+                data[kept++] = data[i];
+        }
+        if (kept == count)
+            return;
+        count = kept;
+        if (membership)
+            membership->Rebuild(Slots(), count);
+        if (autoShrink)
+            Shrink();
+    }
+
+    T* Before(const RefT& x) const
+    {
+        int i = IndexOf(x);
+        return i > 0 ? data[i - 1] : nullptr;
+    }
+
+    template <class U, IfPointer<U> = 0>
+    T* Before(U* p) const
+    {
+        int i = IndexOf(p);
+        return i > 0 ? data[i - 1] : nullptr;
+    }
+
+    unsigned OrderedIndex(const RefT& x) const
+    {
+        if constexpr (std::is_void_v<T>)
+            return count;
+        else
+            return OrderedIndex(&x);
+    }
+
+    // Binary search for the index where p belongs in sorted order.
+    template <class U, IfPointer<U> = 0>
+    unsigned OrderedIndex(U* p) const
+    {
+        const T* x = p;
+        if (count == 0)
+            return 0;
+        if (CompareElements(x, data[0]) < 0)
+            return 0;
+        if (CompareElements(x, data[count - 1]) > 0)
+            return count;
+        int low = 0;
+        int high = static_cast<int>(count) - 1;
+        int mid = 0;
+        while (high >= low) {
+            mid = (low + high) / 2;
+            int c = CompareElements(x, data[mid]);
+            if (c == 0)
+                return static_cast<unsigned>(mid);
+            if (c < 0)
+                high = mid - 1;
+            else
+                low = mid + 1;
+        }
+        return static_cast<unsigned>(mid < low ? mid + 1 : mid);
+    }
+
+    int Compare(const RefT& a, const RefT& b) const { return CompareElements(&a, &b); }
+
+    void Sort()
+    {
+        if (count > 1)
+            std::qsort(data, count, sizeof(T*), CompareSlots);
+        if (membership)
+            membership->Rebuild(Slots(), count);
+    }
+
+    // Sorts with the caller's comparator (qsort convention: it receives
+    // pointers to two slots, each holding an element pointer); null does
+    // nothing.
+    void Sort(ComparatorT comparator)
+    {
+        if (!comparator)
+            return;
+        if (count > 1)
+            std::qsort(data, count, sizeof(T*), comparator);
+        if (membership)
+            membership->Rebuild(Slots(), count);
+    }
+
+    T** Start() const { return data; }
+    unsigned Capacity() const { return capacity; }
+    unsigned Size() const { return count; }
+
+private:
+    PointerIndexC* membership = nullptr;
+
+    void* const* Slots() const
+    {
+        return reinterpret_cast<void* const*>(data);
+    }
+
+    bool Holds(const T* p) const
+    {
+        if (membership)
+            return membership->Contains(p);
+        return IndexOf(p) != nullIndex;
+    }
+
+    static int CompareElements(const T* a, const T* b)
+    {
+        if (!a || !b)
+            return a == b ? 0 : (a ? 1 : -1);
+        if constexpr (std::is_void_v<T>)
+            return a == b ? 0 : (reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b) ? -1 : 1);
+        else
+            return Traits::Compare(*a, *b);
+    }
+
+    static int CompareSlots(const void* a, const void* b)
+    {
+        return CompareElements(*static_cast<T* const*>(a), *static_cast<T* const*>(b));
+    }
+
+    // In a sorted list: the first slot that matches, among the run of
+    // elements comparing equal to x around its ordered index.  Never reads
+    // past the last element.
+    template <class Matches>
+    int SearchRun(const T* x, Matches matches) const
+    {
+        unsigned at = OrderedIndex(x);
+        unsigned low = at;
+        while (low > 0 && CompareElements(x, data[low - 1]) == 0)
+            --low;
+        for (unsigned i = low; i < count && (i < at || CompareElements(x, data[i]) == 0); ++i) {
+            if (matches(data[i]))
+                return static_cast<int>(i);
+        }
+        return nullIndex;
+    }
+
+    void Reallocate(uint64_t slots)
+    {
+        if (slots > UINT32_MAX || !ListAllocationAllowed(slots))
+            ListAllocationFailed("PListC", slots);
+        T** fresh = new (std::nothrow) T*[static_cast<size_t>(slots)];
+        if (!fresh)
+            ListAllocationFailed("PListC", slots);
+        if (count)
+            std::memcpy(fresh, data, count * sizeof(T*));
+        delete[] data;
+        data = fresh;
+        capacity = static_cast<unsigned>(slots);
+    }
+};
+
+#endif

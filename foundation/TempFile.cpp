@@ -1,0 +1,44 @@
+#include "foundation/TempFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
+
+StringC TempDirectory()
+{
+    const char* dir = std::getenv("TMPDIR");
+    return StringC(dir && *dir ? dir : "/tmp");
+}
+
+int MakeTempFile(StringC& path, const char* prefix, const char* dir)
+{
+    StringC name = dir && *dir ? StringC(dir) : TempDirectory();
+    if (!name.EndsWith("/", name.length - 1))
+        name += '/';
+    name += prefix;
+    name += "XXXXXX";
+    // mkstemp creates the file with O_EXCL and mode 0600.
+    int fd = mkstemp(name.data);
+    if (fd < 0) {
+        path = "";
+        return -1;
+    }
+    path = name;
+    return fd;
+}
+
+FILE* OpenTempFile(StringC& path, const char* prefix, const char* dir, const char* mode)
+{
+    int fd = MakeTempFile(path, prefix, dir);
+    if (fd < 0)
+        return nullptr;
+    FILE* fp = fdopen(fd, mode ? mode : "w+");
+    if (!fp) {
+        int error = errno;
+        close(fd);
+        unlink(path.data);
+        path = "";
+        errno = error;
+    }
+    return fp;
+}
