@@ -1,0 +1,190 @@
+#include "foundation/RegexC.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The engine counts in int; a longer subject is seen up to INT_MAX bytes.
+int EngineSize(unsigned size)
+{
+    return size > static_cast<unsigned>(INT_MAX) ? INT_MAX : static_cast<int>(size);
+}
+
+} // namespace
+
+RegexC::RegexC()
+{
+    Init(64);
+}
+
+RegexC::RegexC(const char* pattern) : StringC(pattern)
+{
+    Init(64);
+    Compile();
+}
+
+RegexC::RegexC(const StringC& pattern) : StringC(pattern)
+{
+    Init(64);
+    Compile();
+}
+
+RegexC::RegexC(const RegexC& other)
+    : StringC(other), buffer(other.buffer), matchCount(other.matchCount),
+      registers(other.registers)
+{
+    CopyBuffer();
+}
+
+RegexC::~RegexC()
+{
+    Release();
+}
+
+RegexC& RegexC::operator=(const RegexC& other)
+{
+    if (this == &other)
+        return *this;
+    Release();
+    StringC::operator=(other);
+    buffer = other.buffer;
+    matchCount = other.matchCount;
+    registers = other.registers;
+    CopyBuffer();
+    return *this;
+}
+
+RegexC& RegexC::operator=(const char* pattern)
+{
+    StringC::operator=(pattern);
+    Compile();
+    return *this;
+}
+
+RegexC& RegexC::operator=(const StringC& pattern)
+{
+    StringC::operator=(pattern);
+    Compile();
+    return *this;
+}
+
+void RegexC::Init(int size)
+{
+    Release();
+    buffer = vre_pattern_buffer();
+    buffer.code = new unsigned char[size];
+    buffer.allocated = size;
+    matchCount = 0;
+    for (int r = 0; r < VRE_REGISTERS; ++r)
+        registers.start[r] = registers.end[r] = -1;
+}
+
+// After the record was copied from another object: own copies of its code
+// and fastmap.  The translation table stays shared.
+void RegexC::CopyBuffer()
+{
+    const unsigned char* code = buffer.code;
+    buffer.code = nullptr;
+    if (code) {
+        buffer.code = new unsigned char[buffer.allocated];
+        std::memcpy(buffer.code, code, buffer.used);
+    }
+    const unsigned char* fastmap = buffer.fastmap;
+    buffer.fastmap = nullptr;
+    if (fastmap) {
+        buffer.fastmap = new unsigned char[256];
+        std::memcpy(buffer.fastmap, fastmap, 256);
+    }
+}
+
+void RegexC::Release()
+{
+    delete[] buffer.code;
+    delete[] buffer.fastmap;
+    buffer.code = nullptr;
+    buffer.fastmap = nullptr;
+    buffer.allocated = 0;
+    buffer.used = 0;
+}
+
+const char* RegexC::Compile()
+{
+    const char* error = vre_compile_pattern(data ? data : "", EngineSize(length), &buffer);
+    if (error)
+        std::fprintf(stderr, "%s\n", error);
+    return error;
+}
+
+int RegexC::Counted(int result)
+{
+    matchCount = 0;
+    if (result < 0)
+        return result;
+    while (matchCount < VRE_REGISTERS && registers.start[matchCount] != -1)
+        ++matchCount;
+    return result;
+}
+
+int RegexC::Match(const StringC& subject, int position)
+{
+    return Counted(vre_match_text(&buffer, subject.data, EngineSize(subject.length), position,
+                                  &registers));
+}
+
+int RegexC::Match(const CharSpanC& subject, int position)
+{
+    return Counted(vre_match_text(&buffer, subject.data, EngineSize(subject.length), position,
+                                  &registers));
+}
+
+int RegexC::Match(const char* subject, int position)
+{
+    const unsigned size = subject ? static_cast<unsigned>(std::strlen(subject)) + 1 : 0;
+    return Counted(vre_match_text(&buffer, subject, EngineSize(size), position, &registers));
+}
+
+int RegexC::SearchBytes(const char* subject, unsigned size, int start, int range)
+{
+    if (!buffer.fastmap)
+        buffer.fastmap = new unsigned char[256];
+    return Counted(vre_search_text(&buffer, subject, EngineSize(size), start, range, &registers));
+}
+
+int RegexC::Search(const StringC& subject, int start, int range)
+{
+    return SearchBytes(subject.data, subject.length, start, range);
+}
+
+int RegexC::Search(const char* subject, int start, int range)
+{
+    return SearchBytes(subject, subject ? static_cast<unsigned>(std::strlen(subject)) : 0, start,
+                       range);
+}
+
+int RegexC::Search(const CharSpanC& subject, int start)
+{
+    return SearchBytes(subject.data, subject.length, start, EngineSize(subject.length) - start);
+}
+
+IndexRangeC RegexC::operator[](unsigned i) const
+{
+    if (i < static_cast<unsigned>(matchCount))
+        return IndexRangeC(registers.start[i], registers.end[i] - registers.start[i]);
+    std::fprintf(stderr, "RegexC[%u]: reference out of bounds.", i);
+    if (matchCount > 0)
+        std::fprintf(stderr, " Valid range is 0:%d\n", matchCount - 1);
+    else
+        std::fprintf(stderr, " List is empty.\n");
+    return IndexRangeC(0, 0);
+}
+
+const char* FindCaseless(const char* text, const char* needle)
+{
+    if (!text || !needle)
+        return nullptr;
+    if (!*needle)
+        return text;
+    return CharSpanC(text).Find(needle, static_cast<unsigned>(std::strlen(needle)), 0, false);
+}

@@ -1,0 +1,68 @@
+// A regular expression: the pattern text as a string, its compiled code and
+// the ten sub-match registers of the last match.  The syntax is that of the
+// engine in foundation/regex; letter case matters.
+#ifndef QRV_FOUNDATION_REGEXC_H
+#define QRV_FOUNDATION_REGEXC_H
+
+#include "foundation/IndexRangeC.h"
+#include "foundation/StringC.h"
+#include "foundation/regex/RegexEngine.h"
+
+class RegexC : public StringC {
+public:
+    vre_pattern_buffer buffer;
+    // Registers set by the last Match or Search, counted from register 0 up
+    // to the first unset one; 0 after a failure.
+    int matchCount;
+    vre_registers registers;   // start[i], end[i]; -1 = unset
+
+    // No pattern compiled: matches nothing until a pattern is assigned.
+    RegexC();
+    // Compiles pattern at once; a pattern that does not compile is reported
+    // on the error stream and matches nothing.
+    RegexC(const char* pattern);
+    RegexC(const StringC& pattern);
+    RegexC(const RegexC& other);
+    ~RegexC() override;
+
+    RegexC& operator=(const RegexC& other);
+    // A new pattern, compiled at once.
+    RegexC& operator=(const char* pattern);
+    RegexC& operator=(const StringC& pattern);
+
+    // A code area of size bytes, no fastmap, no match, every register unset.
+    void Init(int size);
+    // Compiles the pattern text.  Returns null, or the engine's error text,
+    // which is also written to the error stream.
+    const char* Compile();
+
+    // Anchored match at exactly position: the length matched, -1 for no
+    // match, -2 when the matcher's failure stack overflowed.  A NUL-
+    // terminated subject is measured with its terminating NUL.
+    int Match(const StringC& subject, int position);
+    int Match(const CharSpanC& subject, int position);
+    int Match(const char* subject, int position);
+
+    // The first matching position from start over range positions (backwards
+    // for a negative range), or -1 (or -2).
+    int Search(const StringC& subject, int start, int range);
+    int Search(const char* subject, int start, int range);
+    // Searches from start to the end of the span.
+    int Search(const CharSpanC& subject, int start);
+
+    // Sub-match i of the last match.  Past the match count it reports on the
+    // error stream and gives {0, 0}.
+    IndexRangeC operator[](unsigned i) const;
+
+private:
+    void CopyBuffer();
+    void Release();
+    int Counted(int result);
+    int SearchBytes(const char* subject, unsigned size, int start, int range);
+};
+
+// The first position of text at which needle occurs with ASCII letter case
+// ignored, or null; an empty needle is found at the start of text.
+const char* FindCaseless(const char* text, const char* needle);
+
+#endif

@@ -1,0 +1,165 @@
+#include "foundation/RegexC.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+TEST(RegexC, SearchMatchAndSubMatches)
+{
+    RegexC address("\\([a-z]+\\)@\\([a-z.]+\\)");
+    const StringC text("To: joe@example.org, ann@host");
+    ASSERT_EQ(address.Search(text, 0, static_cast<int>(text.length)), 4);
+    EXPECT_EQ(address.matchCount, 3);
+    const IndexRangeC user = address[1];
+    EXPECT_EQ(user.firstIndex, 4);
+    EXPECT_EQ(user.length, 3);
+    EXPECT_TRUE(text.Span(address[2]).Equals(CharSpanC("example.org")));
+    EXPECT_EQ(address.Search(text, 25, -25), 23);   // backwards: the latest start
+    EXPECT_EQ(address.Search(CharSpanC(text), 26), -1);
+    EXPECT_EQ(address.matchCount, 0);
+    EXPECT_EQ(address.Search("x ann@h", 0, 7), 2);
+
+    RegexC word("[a-z]*");
+    EXPECT_EQ(word.Match(text, 4), 3);
+    EXPECT_EQ(word.Match(CharSpanC(text), 0), 0);
+    EXPECT_EQ(word.Match("ab", 0), 2);
+    // A NUL-terminated subject is matched with its NUL.
+    RegexC withNul("b.");
+    EXPECT_EQ(withNul.Match("ab", 1), 2);
+    EXPECT_EQ(withNul.Match(StringC("ab"), 1), -1);
+    EXPECT_EQ(withNul.length, 2u);
+}
+
+TEST(RegexC, MatchCountStopsAtTheFirstUnsetRegister)
+{
+    RegexC p("\\(a\\)?\\(b\\)");
+    ASSERT_EQ(p.Match("b", 0), 1);
+    EXPECT_EQ(p.matchCount, 1);
+    EXPECT_EQ(p.registers.start[2], 0);
+    EXPECT_EQ(p.registers.end[2], 1);
+}
+
+TEST(RegexC, SubMatchOutOfRangeIsReportedAndEmpty)
+{
+    RegexC p("\\(x\\)y");
+    CaptureStderr();
+    EXPECT_EQ(p.Search("abc", 0, 3), -1);
+    IndexRangeC r = p[0];
+    EXPECT_EQ(GetCapturedStderr(), "RegexC[0]: reference out of bounds. List is empty.\n");
+    EXPECT_EQ(r.firstIndex, 0);
+    EXPECT_EQ(r.length, 0);
+
+    ASSERT_EQ(p.Search("axy", 0, 3), 1);
+    ASSERT_EQ(p.matchCount, 2);
+    CaptureStderr();
+    r = p[2];
+    EXPECT_EQ(GetCapturedStderr(), "RegexC[2]: reference out of bounds. Valid range is 0:1\n");
+    EXPECT_EQ(r.length, 0);
+}
+
+TEST(RegexC, OverflowLeavesNoSubMatches)
+{
+    RegexC p("\\(.\\)*x");
+    ASSERT_EQ(p.Match("abx", 0), 3);
+    EXPECT_EQ(p.matchCount, 2);
+    const std::string line(5000, 'y');
+    EXPECT_EQ(p.Match(line.c_str(), 0), -2);
+    EXPECT_EQ(p.matchCount, 0);
+    EXPECT_EQ(p.Search(line.c_str(), 0, 10), -2);
+    EXPECT_EQ(p.matchCount, 0);
+}
+
+TEST(RegexC, FailedCompilationIsReportedOnceAndMatchesNothing)
+{
+    CaptureStderr();
+    RegexC p("\\(unclosed");
+    EXPECT_EQ(GetCapturedStderr(), "Badly placed parenthesis\n");
+    CaptureStderr();
+    EXPECT_EQ(p.Search("(unclosed", 0, 9), -1);
+    EXPECT_EQ(p.Match("(unclosed", 0), -1);
+    EXPECT_EQ(p.Search(CharSpanC("unclosed"), 0), -1);
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_TRUE(p.Equals(CharSpanC("\\(unclosed")));
+    EXPECT_EQ(p.matchCount, 0);
+
+    CaptureStderr();
+    EXPECT_STREQ(p.Compile(), "Badly placed parenthesis");
+    p = "[a-";
+    EXPECT_EQ(GetCapturedStderr(),
+              "Badly placed parenthesis\nRegular expression ends prematurely\n");
+    p = "fixed";
+    EXPECT_EQ(p.Compile(), nullptr);
+    EXPECT_EQ(p.Search("a fixed b", 0, 9), 2);
+
+    // Not compiled at all: matches nothing either.
+    RegexC empty;
+    EXPECT_EQ(empty.length, 0u);
+    EXPECT_EQ(empty.buffer.allocated, 64);
+    EXPECT_EQ(empty.Search("abc", 0, 3), -1);
+    empty = StringC("b");
+    EXPECT_EQ(empty.Search("abc", 0, 3), 1);
+    RegexC emptyPattern("");
+    EXPECT_EQ(emptyPattern.Search("abc", 1, 2), 1);
+}
+
+TEST(RegexC, CopiesAreIndependent)
+{
+    RegexC source("\\(b+\\)c");
+    ASSERT_EQ(source.Search("abbc", 0, 4), 1);
+    ASSERT_NE(source.buffer.fastmap, nullptr);
+    const std::string code = vre_dump_code(source.buffer);
+
+    RegexC copy(source);
+    EXPECT_NE(copy.buffer.code, source.buffer.code);
+    EXPECT_NE(copy.buffer.fastmap, source.buffer.fastmap);
+    EXPECT_EQ(copy.matchCount, 2);
+    EXPECT_EQ(copy.registers.start[1], 1);
+    EXPECT_EQ(copy.Search("xxbc", 0, 4), 2);
+    EXPECT_EQ(source.registers.start[1], 1);
+    EXPECT_EQ(source.registers.end[1], 3);
+    EXPECT_EQ(vre_dump_code(source.buffer), code);
+
+    // Assignment releases the target's code and fastmap (the leak checker
+    // watches) and takes the source's pattern and state.
+    RegexC target("zz*");
+    ASSERT_EQ(target.Search("zz", 0, 2), 0);
+    target = source;
+    EXPECT_TRUE(target.Equals(CharSpanC("\\(b+\\)c")));
+    EXPECT_EQ(target.Search("bc", 0, 2), 0);
+    target = target;
+    EXPECT_EQ(target.Search("bbc", 0, 3), 0);
+    EXPECT_EQ(target.matchCount, 2);
+    RegexC unsearched("q");
+    target = unsearched;
+    EXPECT_EQ(target.buffer.fastmap, nullptr);
+    EXPECT_EQ(target.Match("q", 0), 1);
+}
+
+TEST(RegexC, FindCaseless)
+{
+    const char* text = "Content-TYPE";
+    const struct {
+        const char* text;
+        const char* needle;
+        int position;   // -1: null
+    } cases[] = {
+        {text, "type", 8},
+        {text, "CONTENT", 0},
+        {text, "", 0},
+        {"", "", 0},
+        {"ab", "abc", -1},
+        {"abab", "BA", 1},
+        {"a-b", "A_B", -1},
+        {"\xc4x", "\xe4X", -1},   // only ASCII letters fold
+    };
+    for (const auto& c : cases) {
+        const char* found = FindCaseless(c.text, c.needle);
+        if (c.position < 0)
+            EXPECT_EQ(found, nullptr) << c.text << " / " << c.needle;
+        else
+            EXPECT_EQ(found, c.text + c.position) << c.text << " / " << c.needle;
+    }
+}
