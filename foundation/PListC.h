@@ -65,10 +65,12 @@ public:
     {
     }
 
-    // A copy keeps every element of its source (see OListC).
+    // A copy keeps every element of its source (see OListC), and its
+    // membership index when the source has one.
     PListC(const PListC& other) : PListC()
     {
         allowDuplicates = other.allowDuplicates;
+        UseMembershipIndex(other.membership != nullptr);
         *this = other;
     }
 
@@ -253,7 +255,7 @@ public:
         data[index] = p;
         ++count;
         if (membership)
-            membership->Added(p, index);
+            membership->Added(p, index, index + 1 < count);
         return p;
     }
 
@@ -284,7 +286,7 @@ public:
         std::memmove(data + i, data + i + 1, (count - i - 1) * sizeof(T*));
         --count;
         if (membership)
-            membership->Removed(gone);
+            membership->Removed(gone, i < count);
         if (autoShrink)
             Shrink();
     }

@@ -4,9 +4,10 @@
 // instead of scanning a window that wide.
 static const unsigned maxDrift = 256;
 
-void PointerIndexC::Added(const void* p, unsigned at)
+void PointerIndexC::Added(const void* p, unsigned at, bool shifted)
 {
-    ++insertedSince;
+    if (shifted)
+        ++insertedSince;
     auto found = entries.find(p);
     if (found == entries.end())
         entries.emplace(p, EntryC{1, at});
@@ -14,9 +15,10 @@ void PointerIndexC::Added(const void* p, unsigned at)
         ++found->second.copies;
 }
 
-void PointerIndexC::Removed(const void* p)
+void PointerIndexC::Removed(const void* p, bool shifted)
 {
-    ++removedSince;
+    if (shifted)
+        ++removedSince;
     auto found = entries.find(p);
     if (found != entries.end() && --found->second.copies == 0)
         entries.erase(found);

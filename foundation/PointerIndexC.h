@@ -13,10 +13,12 @@
 
 class PointerIndexC {
 public:
-    // p was stored at index at; the elements from at on moved up one slot.
-    void Added(const void* p, unsigned at);
-    // The element p at index at was removed; the ones after it moved down.
-    void Removed(const void* p);
+    // p was stored at index at; shifted tells whether elements after it
+    // moved up one slot (not so for an append).
+    void Added(const void* p, unsigned at, bool shifted);
+    // The element p was removed; shifted tells whether later elements moved
+    // down one slot (not so for the last).
+    void Removed(const void* p, bool shifted);
     // The slot at index at changed from old to p, nothing moved.
     void Replaced(const void* old, const void* p, unsigned at);
     // The array was rearranged or cut: start again from its contents.
