@@ -1,0 +1,7 @@
+#include "content/MailIdentityC.h"
+
+MailIdentityC& TheMailIdentity()
+{
+    static MailIdentityC identity;
+    return identity;
+}

@@ -1,0 +1,21 @@
+// Who the user is, as the mail application works it out at start-up: the
+// login name, the host and the mail domain, and the addresses made of them.
+// Message code reads them here; the application object fills them in.
+#ifndef QRV_CONTENT_MAILIDENTITYC_H
+#define QRV_CONTENT_MAILIDENTITYC_H
+
+#include "foundation/StringC.h"
+
+struct MailIdentityC {
+    StringC userName;          // the login name
+    StringC userAtHost;        // login name "@" host name
+    StringC userAtDomain;      // login name "@" mail domain
+    StringC userAtHostDomain;  // login name "@" host name "." mail domain
+    StringC domain;            // the mail domain
+};
+
+// The one identity of the process; empty texts until the application has
+// filled them.
+MailIdentityC& TheMailIdentity();
+
+#endif

@@ -1,0 +1,110 @@
+#include "content/MailText.h"
+
+#include "foundation/StringC.h"
+#include "foundation/StringListC.h"
+
+#include <cstring>
+
+void ExtractList(const CharSpanC& text, StringListC& list,
+                 const char* separators)
+{
+    if (!separators) separators = " \t\n,";
+    unsigned pos = 0;
+    for (;;) {
+        CharSpanC word = text.NextWord(pos, separators);
+        if (word.length == 0) return;
+        list.Append(StringC(word));
+        pos = static_cast<unsigned>(word.data - text.data) + word.length;
+    }
+}
+
+void LowerCase(char* text)
+{
+    if (!text) return;
+    for (; *text; text++)
+        if (*text >= 'A' && *text <= 'Z') *text += 'a' - 'A';
+}
+
+bool Has8Bit(const CharSpanC& text)
+{
+    for (unsigned i = 0; i < text.length; i++)
+        if (static_cast<unsigned char>(text.data[i]) >= 128) return true;
+    return false;
+}
+
+
+bool IsEnrichedCommand(const CharSpanC& text)
+{
+    static const char* const commands[] = {
+        "bold",      "italic",     "fixed",     "smaller", "bigger",
+        "underline", "center",     "flushleft", "flushright",
+        "flushboth", "nofill",     "indent",    "indentright",
+        "excerpt",   "param"};
+
+    CharSpanC name = text;
+    if (name.length >= 3 && name.data[0] == '<') {
+        name.CutHead(1);
+        name.CutTail(1);
+    }
+    if (name.length >= 2 && name.data[0] == '/') name.CutHead(1);
+    if (name.length > 40) return false;
+    for (unsigned i = 0; i < name.length; i++) {
+        char c = name.data[i];
+        bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                       (c >= '0' && c <= '9') || c == '-';
+        if (!allowed) return false;
+    }
+    for (const char* command : commands)
+        if (name.Equals(command, std::strlen(command), 0, false)) return true;
+    return false;
+}
+
+bool HasEnrichedCommands(const CharSpanC& text)
+{
+    // Each "<", at least one character that is not ">", then ">": the
+    // inside is tested, and the search goes on from the "<" plus the
+    // length of the inside.
+    unsigned start = 0;
+    while (start < text.length) {
+        const char* open = text.Find('<', start);
+        if (!open) return false;
+        unsigned insideStart = static_cast<unsigned>(open - text.data) + 1;
+        const char* close = text.Find('>', insideStart);
+        if (!close) return false;
+        unsigned insideLength =
+            static_cast<unsigned>(close - text.data) - insideStart;
+        if (insideLength == 0) {
+            start = insideStart;
+            continue;
+        }
+        if (IsEnrichedCommand(text(insideStart, insideLength))) return true;
+        start = insideStart - 1 + insideLength;
+    }
+    return false;
+}
+
+static void CutIsoPrefix(CharSpanC& name)
+{
+    if (name.StartsWith("iso-", 4, 0, false))
+        name.CutHead(4);
+    else if (name.StartsWith("iso", 3, 0, false))
+        name.CutHead(3);
+}
+
+bool CharsetCompatible(const CharSpanC& textCharset,
+                       const CharSpanC& displayCharset)
+{
+    CharSpanC from = textCharset;
+    CharSpanC to = displayCharset;
+    from.Trim();
+    to.Trim();
+    static const char usAscii[] = "us-ascii";
+    const unsigned usAsciiLength = sizeof usAscii - 1;
+    if (from.length == 0 || from.Equals(usAscii, usAsciiLength, 0, false))
+        return true;
+    if (to.length == 0 || to.Equals(usAscii, usAsciiLength, 0, false))
+        return false;
+    CutIsoPrefix(from);
+    CutIsoPrefix(to);
+    return from.length == to.length && from.Equals(to, 0, false);
+}

@@ -1,0 +1,39 @@
+// Small tests and conversions of mail text that several subsystems share:
+// word lists of settings and fields, 8-bit and text/enriched detection,
+// and whether one character set can be shown as another.
+#ifndef QRV_CONTENT_MAILTEXT_H
+#define QRV_CONTENT_MAILTEXT_H
+
+#include "foundation/CharSpanC.h"
+
+class StringListC;
+
+// Appends each word of text to list (under the list's duplicate rule).
+// Words are separated by any of separators (null: blank, tab, newline and
+// comma); a separator right after a backslash is part of the word.
+void ExtractList(const CharSpanC& text, StringListC& list,
+                 const char* separators = nullptr);
+
+// Lowers the ASCII capitals of a NUL-terminated text in place; null is
+// accepted.
+void LowerCase(char* text);
+
+// True when a byte of text is 128 or more.
+bool Has8Bit(const CharSpanC& text);
+
+// True when text is the name of a text/enriched command, with or without
+// its angle brackets and the slash of a closing command ("<bold>",
+// "</Italic>", "param").
+bool IsEnrichedCommand(const CharSpanC& text);
+
+// True when a text/enriched command in angle brackets occurs in text.
+bool HasEnrichedCommands(const CharSpanC& text);
+
+// True when text in the character set textCharset can be shown in the
+// display's character set without conversion: US-ASCII (or no name) goes
+// anywhere, nothing else goes to US-ASCII, and names that differ only by
+// a leading "iso-" or "iso" are the same set.
+bool CharsetCompatible(const CharSpanC& textCharset,
+                       const CharSpanC& displayCharset);
+
+#endif

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "content/MimeParamC.h"
+#include "foundation/ProcessSwitches.h"
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Text(const CharSpanC& span)
+{
+    return std::string(span.data ? span.data : "", span.length);
+}
+
+// "key=value" per parameter, joined by "|"; "<empty>" for an empty one.
+std::string Describe(const MimeParamC& list)
+{
+    std::string out;
+    for (const MimeParamC* p = &list; p; p = p->next) {
+        if (!out.empty()) out += "|";
+        if (!p->text.data)
+            out += "<empty>";
+        else
+            out += Text(p->key) + "=" + Text(p->value);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(MimeParamC, ParsesParameterLists)
+{
+    const struct {
+        const char* list;
+        const char* expected;
+    } cases[] = {
+        {"charset=us-ascii", "charset=us-ascii"},
+        {"CHARSET=US-ASCII", "charset=US-ASCII"},
+        {" charset = us-ascii ;\tformat = flowed ", "charset=us-ascii|format=flowed"},
+        {"name=\"a;b.txt\"; charset=utf-8", "name=a;b.txt|charset=utf-8"},
+        {"name=\"a \\\"q\\\" b\"; x=1", "name=a \\\"q\\\" b|x=1"},
+        {"name=\"x\" ; charset=y", "name=x|charset=y"},
+        {"name=a\\;b; x=y", "name=a\\;b|x=y"},
+        {"boundary=\"----=_Part_1\"", "boundary=----=_Part_1"},
+        {"name=\"\"", "name="},
+        {"a=1;;b=2", "a=1|b=2"},
+        // An unclosed quote: the value runs to the ";", losing only its quote.
+        {"name=\"unclosed; x=1", "name=unclosed|x=1"},
+        // A word without "=" is an empty parameter and ends the list.
+        {"foo; charset=us-ascii", "<empty>"},
+        {"charset=us-ascii; foo; name=x", "charset=us-ascii|<empty>"},
+        {"=x; a=b", "<empty>"},
+        {"", "<empty>"},
+        {"  ", "<empty>"},
+    };
+    for (const auto& c : cases) {
+        MimeParamC list(c.list);
+        EXPECT_EQ(c.expected, Describe(list)) << c.list;
+    }
+
+    MimeParamC quoted("Name=\"Q\" ");
+    EXPECT_STREQ("name=\"Q\"", quoted.text.data);
+}
+
+TEST(MimeParamC, SingleParameterAndNewValue)
+{
+    MimeParamC param("Name", "\"Q\"");
+    EXPECT_STREQ("Name=\"Q\"", param.text.data);
+    EXPECT_EQ("Name", Text(param.key));
+    EXPECT_EQ("\"Q\"", Text(param.value));
+    EXPECT_EQ(nullptr, param.next);
+
+    param.SetValue("report.txt");
+    EXPECT_STREQ("Name=report.txt", param.text.data);
+    EXPECT_EQ("report.txt", Text(param.value));
+    param.SetValue(param.key);
+    EXPECT_STREQ("Name=Name", param.text.data);
+    param.SetValue("");
+    EXPECT_STREQ("Name=", param.text.data);
+    EXPECT_EQ("", Text(param.value));
+}
+
+TEST(MimeParamC, Print)
+{
+    MimeParamC list("Charset=\"utf-8\"; format=flowed");
+    std::ostringstream brief;
+    list.Print(brief);
+    EXPECT_EQ("Parameter [charset=\"utf-8\"]\n", brief.str());
+
+    SetDebugLevel(3);
+    std::ostringstream full;
+    list.next->Print(full);
+    SetDebugLevel(0);
+    EXPECT_EQ("Parameter [format=flowed]\n      Key [format]\n    Value [flowed]\n",
+              full.str());
+}
+
+TEST(MimeParamC, AMillionParametersNeedNoDeepStack)
+{
+    std::string text;
+    for (int i = 0; i < 1000000; i++) text += "k=v;";
+    MimeParamC* list = new MimeParamC(text.c_str());
+    unsigned count = 0;
+    for (const MimeParamC* p = list; p; p = p->next) count++;
+    EXPECT_EQ(1000000u, count);
+    delete list;
+}
