@@ -37,21 +37,21 @@ protected:
              }},
             {"text to file",
              [this](const std::string& in, bool textMode) {
-                 EXPECT_TRUE(Base64EncodeTextToFile(Span(in), Path("out").c_str(), textMode, true, nullptr));
+                 EXPECT_TRUE(Base64EncodeTextToFile(Span(in), Fresh("out").c_str(), textMode, true, nullptr));
                  return Read(Path("out"));
              },
              [this](const std::string& in, bool textMode) {
-                 EXPECT_TRUE(Base64DecodeTextToFile(Span(in), Path("out").c_str(), textMode, nullptr));
+                 EXPECT_TRUE(Base64DecodeTextToFile(Span(in), Fresh("out").c_str(), textMode, nullptr));
                  return Read(Path("out"));
              }},
             {"file to file",
              [this](const std::string& in, bool textMode) {
-                 EXPECT_TRUE(Base64EncodeFile(Write("in", in).c_str(), Path("out").c_str(), textMode,
+                 EXPECT_TRUE(Base64EncodeFile(Write("in", in).c_str(), Fresh("out").c_str(), textMode,
                                               nullptr, nullptr, 0, 0));
                  return Read(Path("out"));
              },
              [this](const std::string& in, bool textMode) {
-                 EXPECT_TRUE(Base64DecodeFile(Write("in", in).c_str(), Path("out").c_str(), textMode,
+                 EXPECT_TRUE(Base64DecodeFile(Write("in", in).c_str(), Fresh("out").c_str(), textMode,
                                               nullptr, nullptr, 0, 0));
                  return Read(Path("out"));
              }},
@@ -81,7 +81,7 @@ protected:
     {
         std::string before = "head\n=", after = "=tail\n";
         FILE* input = fopen(Write("in", before + in + after).c_str(), "r");
-        FILE* output = fopen(Path("out").c_str(), "w+");
+        FILE* output = fopen(Fresh("out").c_str(), "w+");
         fputs("out:", output);
         EXPECT_TRUE(coder("in", "out", textMode, input, output, static_cast<off_t>(before.size()),
                           static_cast<off_t>(in.size())));

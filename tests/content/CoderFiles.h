@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 inline CharSpanC Span(const std::string& s)
 {
     return CharSpanC(s.data(), static_cast<unsigned>(s.size()));
@@ -49,9 +51,17 @@ protected:
 
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 
+    // The path of name with no file there: rewriting a truncated file makes
+    // some file systems wait for its old blocks on close.
+    std::string Fresh(const std::string& name) const
+    {
+        unlink(Path(name).c_str());
+        return Path(name);
+    }
+
     std::string Write(const std::string& name, const std::string& bytes) const
     {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
+        std::ofstream(Fresh(name), std::ios::binary) << bytes;
         return Path(name);
     }
 
