@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 StringC TempDirectory()
@@ -17,8 +18,9 @@ int MakeTempFile(StringC& path, const char* prefix, const char* dir)
         name += '/';
     name += prefix;
     name += "XXXXXX";
-    // mkstemp creates the file with O_EXCL and mode 0600.
-    int fd = mkstemp(name.data);
+    // Created with O_EXCL and mode 0600; close-on-exec, so that children
+    // started meanwhile do not hold it.
+    int fd = mkostemp(name.data, O_CLOEXEC);
     if (fd < 0) {
         path = "";
         return -1;

@@ -1,0 +1,21 @@
+// Runs a command through the user's shell in a child process and waits for
+// it, without running the event loop.
+#ifndef QRV_APP_PROC_SAFESYSTEM_H
+#define QRV_APP_PROC_SAFESYSTEM_H
+
+#include "foundation/StringC.h"
+
+// The shell is SHELL ("/bin/sh" when unset), given "-norc -c" when its
+// name ends in "bash", "-fbc" when it ends in "csh", else "-c".
+//
+// Without output: the child's exit code; for a child killed by a signal,
+// the low byte of its wait status (the signal, plus 128 with a core dump).
+// With output: the child's standard output is read into *output, and the
+// result is 0 when it could be read, 1 when not.  A positive system error
+// number when the child could not be started or collected.
+//
+// A secret command (one that carries a password) is traced without its
+// text.
+int SafeSystem(const char* command, StringC* output, bool secret = false);
+
+#endif

@@ -1,6 +1,0 @@
-#include "content/PartialMsgC.h"
-
-PartialMsgC::PartialMsgC()
-{
-    pieces.AllowDuplicates(true);
-}
