@@ -19,6 +19,19 @@ static_assert(sizeof(FailurePointT) == 12, "three words per failure point");
 const int kFrameFailurePoints = 128;
 const int kHeapFailurePoints = 4100;
 
+// Subject bytes always go through a table: without a translation table,
+// through this one.
+struct IdentityT {
+    unsigned char table[256] = {};
+    constexpr IdentityT()
+    {
+        for (int c = 0; c < 256; ++c)
+            table[c] = static_cast<unsigned char>(c);
+    }
+};
+constexpr IdentityT kIdentityTable;
+const unsigned char* const kIdentity = kIdentityTable.table;
+
 // The subject: part1 followed by part2; nothing at or beyond stop is consumed.
 struct SubjectT {
     const unsigned char* part1;
@@ -28,12 +41,11 @@ struct SubjectT {
     int total;
     int stop;
     int end1;                       // consumable end of part1
-    const unsigned char* translate;
+    const unsigned char* translate;   // the buffer's table, or the identity
 
     int ByteAt(int position) const
     {
-        const unsigned char c = position < size1 ? part1[position] : part2[position - size1];
-        return translate ? translate[c] : c;
+        return translate[position < size1 ? part1[position] : part2[position - size1]];
     }
 };
 
@@ -213,7 +225,7 @@ int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
         case Cset: {
             if (!haveByte())
                 goto fail;
-            const unsigned char c = translate ? translate[*d] : *d;
+            const unsigned char c = translate[*d];
             if (!(ip[1 + c / 8] & (1 << (c % 8))))
                 goto fail;
             ++d;
@@ -221,13 +233,13 @@ int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
             break;
         }
         case Cchar:
-            if (!haveByte() || (translate ? translate[*d] : *d) != ip[1])
+            if (!haveByte() || translate[*d] != ip[1])
                 goto fail;
             ++d;
             ip += 2;
             break;
         case Cany_char:
-            if (!haveByte() || (translate ? translate[*d] : *d) == '\n')
+            if (!haveByte() || translate[*d] == '\n')
                 goto fail;
             ++d;
             ++ip;
@@ -245,7 +257,7 @@ int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
             if (groupEnd[r] == -1)
                 goto fail;
             for (int i = groupStart[r]; i < groupEnd[r]; ++i) {
-                if (!haveByte() || s.ByteAt(i) != (translate ? translate[*d] : *d))
+                if (!haveByte() || s.ByteAt(i) != translate[*d])
                     goto fail;
                 ++d;
             }
@@ -279,6 +291,15 @@ int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
             RewriteLoopJump(buffer, static_cast<int>(ip - code));
             break;
         case Cfailure_jump:
+            // A way that fails on its first byte is not worth a failure
+            // point: go straight to the alternative (alternations of words).
+            if (d != partEnd && ip[3] == Cchar && translate[*d] != ip[4]) {
+                const unsigned char c = translate[*d];
+                do
+                    ip += 3 + vre_displacement(ip + 1);
+                while (*ip == Cfailure_jump && ip[3] == Cchar && c != ip[4]);
+                break;
+            }
             if (!push(here(), static_cast<int>(ip + 3 - code) + vre_displacement(ip + 1))) {
                 result = -2;
                 goto done;
@@ -337,7 +358,7 @@ int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
         case Cnot_class: {
             if (!haveByte())
                 goto fail;
-            const unsigned char c = translate ? translate[*d] : *d;
+            const unsigned char c = translate[*d];
             if ((vre_word_class[c] == ip[1]) != (*ip == Cclass))
                 goto fail;
             ++d;
@@ -380,9 +401,53 @@ SubjectT MakeSubject(const vre_pattern_buffer* buffer, const char* part1, int si
     s.total = size1 + size2;
     s.stop = stop;
     s.end1 = stop < size1 ? stop : size1;
-    s.translate = buffer->translate;
+    s.translate = buffer->translate ? buffer->translate : kIdentity;
     return s;
 }
+
+// The literal bytes that every way through the leading alternatives of the
+// code starts with: a position whose bytes begin none of them cannot start
+// a match, and the matcher need not be set up there.
+class LeadingLiteralsC {
+public:
+    explicit LeadingLiteralsC(const unsigned char* code)
+    {
+        const unsigned char* ip = code;
+        for (;;) {
+            const bool alternative = *ip == Cfailure_jump;
+            const unsigned char* way = alternative ? ip + 3 : ip;
+            if (*way != Cchar || count_ == kMaxWays) {
+                count_ = 0;
+                return;
+            }
+            first_[count_] = way[1];
+            second_[count_] = way[2] == Cchar ? way[3] : -1;
+            ++count_;
+            if (!alternative)
+                return;
+            ip += 3 + vre_displacement(ip + 1);
+        }
+    }
+
+    bool Known() const { return count_ > 0; }
+
+    // Whether no way can start at position.
+    bool Exclude(const SubjectT& s, int position) const
+    {
+        const int first = s.ByteAt(position);
+        const int second = position + 1 < s.stop ? s.ByteAt(position + 1) : -2;
+        for (int i = 0; i < count_; ++i)
+            if (first == first_[i] && (second_[i] < 0 || second == second_[i]))
+                return false;
+        return true;
+    }
+
+private:
+    static const int kMaxWays = 8;
+    int count_ = 0;
+    int first_[kMaxWays] = {};
+    int second_[kMaxWays] = {};
+};
 
 // The stretch of part that holds position from, up to last: its bytes
 // [begin, end) and the joined position of begin.
@@ -411,7 +476,7 @@ int SkipForward(const SubjectT& s, const unsigned char* map, int single, int fro
         if (single >= 0) {
             const void* hit = std::memchr(p, single, stretch.end - p);
             p = hit ? static_cast<const unsigned char*>(hit) : stretch.end;
-        } else if (s.translate) {
+        } else if (s.translate != kIdentity) {
             while (p != stretch.end && !map[s.translate[*p]])
                 ++p;
         } else {
@@ -481,19 +546,22 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
         return length >= 0 ? 0 : length;
     }
 
+    // A map of one byte is searched for with memchr.
     int single = -1;
-    if (map && !s.translate) {
-        int members = 0;
-        for (int c = 0; c < 256; ++c)
-            if (map[c]) {
-                ++members;
-                single = c;
+    if (map && !buffer->translate) {
+        for (int c = 0; c < 256; ++c) {
+            if (!map[c])
+                continue;
+            if (single >= 0) {
+                single = -1;
+                break;
             }
-        if (members != 1)
-            single = -1;
+            single = c;
+        }
     }
 
     if (range >= 0) {
+        const LeadingLiteralsC literals(buffer->code);
         int position = start;
         for (;;) {
             if (map) {
@@ -507,11 +575,13 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
                     return -1;
                 continue;
             }
-            const int length = MatchAt(buffer, s, position, registers);
-            if (length >= 0)
-                return position;
-            if (length == -2)
-                return -2;
+            if (position >= s.stop || !literals.Known() || !literals.Exclude(s, position)) {
+                const int length = MatchAt(buffer, s, position, registers);
+                if (length >= 0)
+                    return position;
+                if (length == -2)
+                    return -2;
+            }
             if (position >= last)
                 return -1;
             ++position;
