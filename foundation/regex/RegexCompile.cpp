@@ -83,6 +83,7 @@ public:
 
 private:
     const char* CompileToken(VreTokenT token, unsigned char c);
+    const char* End();
     const char* Repeat(VreTokenT token);
     const char* Alternative();
     const char* OpenGroup();
@@ -410,7 +411,7 @@ const char* PatternCompilerC::CompileToken(VreTokenT token, unsigned char c)
     case Tnormal:
         return Literal(c);
     case Tend:
-        return nullptr;
+        return End();
     case Tany_char:
         return Atom(4, Cany_char);
     case Tline_start:
@@ -483,12 +484,17 @@ const char* PatternCompilerC::Compile()
                 token = tables_.plain[c];
             }
         }
-        if (token == Tend)
-            break;
         if (const char* error = CompileToken(token, c))
             return error;
+        if (token == Tend)
+            return nullptr;
         beginning_ = token == Topen_group || token == Talternative;
     }
+}
+
+// The end of the pattern closes every level, patching the pending jumps.
+const char* PatternCompilerC::End()
+{
     if (const char* error = EnterLevel(0))
         return error;
     if (depth_ > 0)
