@@ -260,6 +260,11 @@ public:
         int i = IndexOf(x);
         return i > 0 ? &data[i - 1] : nullptr;
     }
+    const T* Before(const T& x) const
+    {
+        int i = IndexOf(x);
+        return i > 0 ? &data[i - 1] : nullptr;
+    }
 
     // Binary search for the index where x belongs in sorted order.
     unsigned OrderedIndex(const T& x) const

@@ -37,7 +37,7 @@ TEST(CharSpanC, ThreeWayComparisonIsUnsignedBytes)
     EXPECT_GT(Compare("a", s(0, 1)), 0);  // the part stays on the left
 }
 
-TEST(CharSpanC, SearchFamilyPinnedCases)
+TEST(CharSpanC, SearchFamilyEdgeCases)
 {
     CharSpanC hello("hello");
     EXPECT_EQ(hello.Find("lo", 2, 0, true), hello.data + 3);

@@ -196,7 +196,7 @@ TEST(StringC, ReplaceAllNeverRescansInsertedText)
     EXPECT_EQ(Text(self), "aa-bb");
 }
 
-TEST(StringC, ReadLineKeepsWhatThePinnedRulesKeep)
+TEST(StringC, ReadLineTrimsBlanksButNotCarriageReturns)
 {
     struct Case {
         const char* input;

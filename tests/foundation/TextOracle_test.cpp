@@ -140,21 +140,21 @@ TEST(TextOracle, StringEditsAgreeWithTheModel)
     StringC s;
     std::string model;
     for (int step = 0; step < 20000; ++step) {
-        std::string piece = RandomText(rng, 40);
+        std::string chunk = RandomText(rng, 40);
         unsigned a = static_cast<unsigned>(rng() % (model.size() + 5));
         unsigned b = static_cast<unsigned>(rng() % 8);
         switch (rng() % 10) {
         case 0:
-            s.Append(piece.data(), static_cast<unsigned>(piece.size()));
-            model += piece;
+            s.Append(chunk.data(), static_cast<unsigned>(chunk.size()));
+            model += chunk;
             break;
         case 1:
-            s += piece.empty() ? '\0' : piece[0];
-            model += piece.empty() ? '\0' : piece[0];
+            s += chunk.empty() ? '\0' : chunk[0];
+            model += chunk.empty() ? '\0' : chunk[0];
             break;
         case 2:
-            s.Set(piece.data(), static_cast<unsigned>(piece.size()));
-            model = piece;
+            s.Set(chunk.data(), static_cast<unsigned>(chunk.size()));
+            model = chunk;
             break;
         case 3:
             s.Clear(a);
@@ -171,10 +171,10 @@ TEST(TextOracle, StringEditsAgreeWithTheModel)
             break;
         case 6: {
             // A part at or past the end refers to an empty part at offset 0.
-            s(a, b) = CharSpanC(piece.data(), static_cast<unsigned>(piece.size()));
+            s(a, b) = CharSpanC(chunk.data(), static_cast<unsigned>(chunk.size()));
             size_t offset = a < model.size() ? a : 0;
             size_t count = a < model.size() ? std::min<size_t>(b, model.size() - a) : 0;
-            model.replace(offset, count, piece);
+            model.replace(offset, count, chunk);
             break;
         }
         case 7:
@@ -188,7 +188,7 @@ TEST(TextOracle, StringEditsAgreeWithTheModel)
             }
             break;
         case 8: {
-            std::string pattern = piece.substr(0, 2);
+            std::string pattern = chunk.substr(0, 2);
             std::string with = RandomText(rng, 3);
             s.ReplaceAll(CharSpanC(pattern.data(), static_cast<unsigned>(pattern.size())),
                          CharSpanC(with.data(), static_cast<unsigned>(with.size())));
