@@ -213,28 +213,40 @@ StringC& StringC::operator+=(char c)
     return *this;
 }
 
+static CharSpanC Decimal(char* digits, size_t size, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+static CharSpanC Decimal(char* digits, size_t size, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(digits, size, format, args);
+    va_end(args);
+    return CharSpanC(digits, static_cast<unsigned>(n));
+}
+
 StringC& StringC::operator+=(int n)
 {
     char digits[24];
-    return *this += CharSpanC(digits, static_cast<unsigned>(std::snprintf(digits, sizeof digits, "%d", n)));
+    return *this += Decimal(digits, sizeof digits, "%d", n);
 }
 
 StringC& StringC::operator+=(unsigned n)
 {
     char digits[24];
-    return *this += CharSpanC(digits, static_cast<unsigned>(std::snprintf(digits, sizeof digits, "%u", n)));
+    return *this += Decimal(digits, sizeof digits, "%u", n);
 }
 
 StringC& StringC::operator+=(long n)
 {
     char digits[24];
-    return *this += CharSpanC(digits, static_cast<unsigned>(std::snprintf(digits, sizeof digits, "%ld", n)));
+    return *this += Decimal(digits, sizeof digits, "%ld", n);
 }
 
 StringC& StringC::operator+=(unsigned long n)
 {
     char digits[24];
-    return *this += CharSpanC(digits, static_cast<unsigned>(std::snprintf(digits, sizeof digits, "%lu", n)));
+    return *this += Decimal(digits, sizeof digits, "%lu", n);
 }
 
 SubStringRefC StringC::operator()(unsigned offset, unsigned count)
@@ -358,10 +370,12 @@ void StringC::ReplaceAll(const CharSpanC& pattern, const CharSpanC& replacement)
 
 int StringC::ReadLine(FILE* fp, bool trim)
 {
-    int c = std::getc(fp);
+    if (!fp)
+        return EOF;
+    int c = getc_unlocked(fp);
     if (trim) {
         while (c == ' ' || c == '\t')
-            c = std::getc(fp);
+            c = getc_unlocked(fp);
     }
     char chunk[1024];
     unsigned used = 0;
@@ -372,7 +386,7 @@ int StringC::ReadLine(FILE* fp, bool trim)
             *this += chunk;
             used = 0;
         }
-        c = std::getc(fp);
+        c = getc_unlocked(fp);
     }
     chunk[used] = '\0';
     *this += chunk;
@@ -390,12 +404,14 @@ int StringC::ReadLine(FILE* fp, bool trim)
 int StringC::ReadWord(FILE* fp)
 {
     *this = "";
-    int c = std::getc(fp);
+    if (!fp)
+        return EOF;
+    int c = getc_unlocked(fp);
     while (c == ' ' || c == '\t' || c == '\n')
-        c = std::getc(fp);
+        c = getc_unlocked(fp);
     while (c != EOF && c != ' ' && c != '\t' && c != '\n') {
         *this += static_cast<char>(c);
-        c = std::getc(fp);
+        c = getc_unlocked(fp);
     }
     return c;
 }
@@ -523,18 +539,6 @@ static StringC Joined(const CharSpanC& a, const CharSpanC& b)
     result.Append(a.data, a.length);
     result.Append(b.data, b.length);
     return result;
-}
-
-static CharSpanC Decimal(char* digits, size_t size, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
-
-static CharSpanC Decimal(char* digits, size_t size, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(digits, size, format, args);
-    va_end(args);
-    return CharSpanC(digits, static_cast<unsigned>(n));
 }
 
 StringC operator+(const StringC& a, const StringC& b) { return Joined(a, b); }
