@@ -200,3 +200,59 @@ TEST(ListTemplates, OtherInstancesBehaveAlike)
     two.Remove(static_cast<const void*>(&x));
     EXPECT_EQ(two.Size(), 0u);
 }
+
+static int Descending(const void* a, const void* b)
+{
+    return static_cast<const StringC*>(b)->Compare(*static_cast<const StringC*>(a));
+}
+
+static int ByKeyDescending(const void* a, const void* b)
+{
+    return (*static_cast<Rec* const*>(b))->key - (*static_cast<Rec* const*>(a))->key;
+}
+
+TEST(ListTemplates, SortingObjectsAndPointers)
+{
+    StringListC strings;
+    for (const char* s : {"pear", "apple", "fig"})
+        strings.Append(s);
+    strings.SetSorted(true);
+    EXPECT_EQ(strings[0]->Compare("apple"), 0);
+    EXPECT_EQ(strings[2]->Compare("pear"), 0);
+    strings.Sort(Descending);
+    EXPECT_EQ(strings[0]->Compare("pear"), 0);
+    EXPECT_EQ(strings[2]->Compare("apple"), 0);
+    strings.Sort(nullptr);
+    EXPECT_EQ(strings[0]->Compare("pear"), 0);
+
+    Rec a{1}, b{2}, c{3};
+    RecListC recs;
+    recs.Append(&b);
+    recs.Append(&c);
+    recs.Append(&a);
+    recs.Sort(ByKeyDescending);
+    EXPECT_EQ(recs[0], &c);
+    EXPECT_EQ(recs[2], &a);
+    recs.SetSorted(true);
+    EXPECT_EQ(recs[0], &a);
+    EXPECT_EQ(recs.OrderedIndex(&b), 1u);
+}
+
+TEST(ListTemplates, GrowBelowTheCapacityDropsElementsOnlyWithAutoShrink)
+{
+    IntListC list;
+    for (int i = 0; i < 10; ++i)
+        list.Append(i);
+    list.AutoShrink(false);
+    list.SetCapacity(3);
+    EXPECT_EQ(list.Size(), 10u);
+    list.AutoShrink(true);
+    list.SetCapacity(3);
+    EXPECT_EQ(list.Size(), 3u);
+    EXPECT_EQ(list.Capacity(), 3u);
+    EXPECT_EQ(*list.Last(), 2);
+    IntListC sized(0u);
+    sized.Append(1);  // a size of 0 still makes room
+    sized.Append(2);
+    EXPECT_EQ(sized.Size(), 2u);
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 TEST(StringDictC, FirstDefinitionWins)
 {
     StringDictC dict;
@@ -38,4 +40,14 @@ TEST(PartialMsgDictC, StoresPointersByKey)
     EXPECT_NE(dict.Add("id@host", set), nullptr);
     EXPECT_EQ(dict.Add("id@host", nullptr), nullptr);
     EXPECT_EQ(*dict.ValueOf("id@host"), set);
+}
+
+TEST(StringDictC, PrintsKeyAndValue)
+{
+    StringDictC dict;
+    dict.Add("gif", "image/gif");
+    dict.Add("txt", "text/plain");
+    std::ostringstream out;
+    dict.Print(out);
+    EXPECT_EQ(out.str(), "gif = image/gif\ntxt = text/plain\n");
 }
