@@ -1,0 +1,6 @@
+#include "content/PartialMsgC.h"
+
+PartialMsgC::PartialMsgC()
+{
+    pieces.AllowDuplicates(true);
+}

@@ -1,0 +1,381 @@
+#include "content/QpCoder.h"
+
+#include "content/CoderIoC.h"
+
+#include <cstring>
+
+namespace {
+
+const char HEX_DIGITS[] = "0123456789ABCDEF";
+
+// How an encoder treats one input byte.
+enum ByteClassT : unsigned char { PLAIN, BLANK, ESCAPED, NEWLINE, DOT, LETTER_F };
+
+struct TablesC {
+    ByteClassT body[256];     // body encoding
+    bool phraseSafe[256];     // stays as it is in a "Q" header word
+    signed char hexValue[256];
+};
+
+constexpr TablesC MakeTables()
+{
+    TablesC t{};
+    for (int c = 0; c < 256; ++c) {
+        // RFC 2045, 6.7 (1)-(3): controls but TAB and LF, "=" and 8-bit bytes.
+        t.body[c] = (c < 32 && c != '\t' && c != '\n') || c == '=' || c > 126 ? ESCAPED : PLAIN;
+        t.phraseSafe[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                          (c >= '0' && c <= '9') || c == '!' || c == '*' || c == '+' ||
+                          c == '-' || c == '/';
+        t.hexValue[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
+                        : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
+                        : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+                                               : -1;
+    }
+    t.body[static_cast<unsigned char>(' ')] = BLANK;
+    t.body[static_cast<unsigned char>('\t')] = BLANK;
+    t.body[static_cast<unsigned char>('\n')] = NEWLINE;
+    t.body[static_cast<unsigned char>('.')] = DOT;
+    t.body[static_cast<unsigned char>('F')] = LETTER_F;
+    return t;
+}
+
+constexpr TablesC TABLES = MakeTables();
+
+// A line is broken once its column passes this.
+constexpr unsigned MAX_COLUMN = 72;
+// Input bytes per output request; one byte gives at most five characters.
+constexpr size_t ENCODE_SLICE = 4096;
+constexpr size_t DECODE_SLICE = 64 * 1024;
+
+inline char* PutEscape(char* out, unsigned char c)
+{
+    out[0] = '=';
+    out[1] = HEX_DIGITS[c >> 4];
+    out[2] = HEX_DIGITS[c & 15];
+    return out + 3;
+}
+
+// What guards a line start against being read as a mailbox separator.
+enum LineStartRuleT { GUARD_FROM_WORD, GUARD_LETTER_F };
+
+class EncoderC {
+public:
+    EncoderC(bool softBreaksOn, LineStartRuleT lineStartRule)
+        : softBreaks(softBreaksOn), rule(lineStartRule)
+    {
+    }
+
+    // "From " is recognised within one block; text inputs come as one.
+    void Encode(CoderIoC& io, const char* data, size_t length)
+    {
+        const unsigned char* in = reinterpret_cast<const unsigned char*>(data);
+        const unsigned char* end = in + length;
+        while (in < end && !io.Failed()) {
+            const unsigned char* sliceEnd = end - in > static_cast<long>(ENCODE_SLICE) ? in + ENCODE_SLICE : end;
+            char* out = io.Room(ENCODE_SLICE * 5 + 16);
+            while (in < sliceEnd) {
+                unsigned char c = *in++;
+                switch (TABLES.body[c]) {
+                case NEWLINE:
+                    // RFC 2045, 6.7 (3): a soft break keeps a trailing blank.
+                    if (last == LAST_BLANK) {
+                        *out++ = '=';
+                        *out++ = '\n';
+                    }
+                    *out++ = '\n';
+                    column = 0;
+                    last = LAST_LINE_END;
+                    continue;
+                case LETTER_F:
+                    if (last == LAST_LINE_END) {
+                        if (rule == GUARD_LETTER_F) {
+                            out = Escape(out, c);
+                            break;
+                        }
+                        if (end - in >= 4 && memcmp(in, "rom ", 4) == 0) {
+                            memcpy(out, "=46rom ", 7);
+                            out += 7;
+                            in += 4;
+                            column += 7;
+                            last = LAST_BLANK;
+                            break;
+                        }
+                    }
+                    out = Plain(out, c);
+                    break;
+                case DOT:
+                    out = column == 0 ? Escape(out, c) : Plain(out, c);
+                    break;
+                case ESCAPED:
+                    out = Escape(out, c);
+                    break;
+                case BLANK:
+                    *out++ = static_cast<char>(c);
+                    ++column;
+                    last = LAST_BLANK;
+                    break;
+                case PLAIN:
+                    out = Plain(out, c);
+                    break;
+                }
+                if (column > MAX_COLUMN) {
+                    if (softBreaks) {
+                        *out++ = '=';
+                        *out++ = '\n';
+                        last = LAST_LINE_END;
+                    }
+                    column = 0;
+                }
+            }
+            io.Commit(out);
+        }
+    }
+
+    // Output that does not end with a line end ends with a soft break.
+    void Finish(CoderIoC& io)
+    {
+        if (softBreaks && column > 0) {
+            char* out = io.Room(2);
+            *out++ = '=';
+            *out++ = '\n';
+            io.Commit(out);
+            column = 0;
+        }
+    }
+
+private:
+    enum LastUnitT { LAST_LINE_END, LAST_BLANK, LAST_OTHER };
+
+    char* Escape(char* out, unsigned char c)
+    {
+        column += 3;
+        last = LAST_OTHER;
+        return PutEscape(out, c);
+    }
+
+    char* Plain(char* out, unsigned char c)
+    {
+        *out++ = static_cast<char>(c);
+        ++column;
+        last = LAST_OTHER;
+        return out;
+    }
+
+    bool softBreaks;
+    LineStartRuleT rule;
+    unsigned column = 0;
+    LastUnitT last = LAST_LINE_END;
+};
+
+class DecoderC {
+public:
+    explicit DecoderC(bool underscoresAreBlanks) : headerWord(underscoresAreBlanks) {}
+
+    // Decodes a block; returns how many bytes at its end wait for the next
+    // block (an "=" without the two bytes that decide it).  With final set
+    // nothing waits.
+    size_t Decode(CoderIoC& io, const CharSpanC& block, bool final)
+    {
+        const char* in = block.data;
+        const char* end = in + block.length;
+        while (in < end && !io.Failed()) {
+            const char* sliceEnd = end - in > static_cast<long>(DECODE_SLICE) ? in + DECODE_SLICE : end;
+            char* out = io.Room(DECODE_SLICE + 4);
+            while (in < sliceEnd) {
+                const char* stop = FindSpecial(in, sliceEnd);
+                memcpy(out, in, stop - in);
+                out += stop - in;
+                in = stop;
+                if (in == sliceEnd) break;
+                if (*in == '_') {
+                    *out++ = ' ';
+                    ++in;
+                    continue;
+                }
+                size_t after = end - in - 1;
+                if (after == 0 || (after == 1 && (in[1] == '\r' || TABLES.hexValue[static_cast<unsigned char>(in[1])] >= 0))) {
+                    if (!final) {
+                        io.Commit(out);
+                        return end - in;
+                    }
+                } else if (in[1] == '\n') {
+                    in += 2;
+                    continue;
+                } else if (in[1] == '\r' && in[2] == '\n') {
+                    in += 3;
+                    continue;
+                } else if (int high = TABLES.hexValue[static_cast<unsigned char>(in[1])]; high >= 0) {
+                    // A hexadecimal digit here has a byte after it (see above).
+                    int low = TABLES.hexValue[static_cast<unsigned char>(in[2])];
+                    if (low >= 0) {
+                        *out++ = static_cast<char>(high << 4 | low);
+                        in += 3;
+                        continue;
+                    }
+                }
+                // Not an escape: the "=" stays and what follows is read as text.
+                *out++ = '=';
+                ++in;
+            }
+            io.Commit(out);
+        }
+        return 0;
+    }
+
+private:
+    const char* FindSpecial(const char* in, const char* end) const
+    {
+        if (!headerWord) {
+            const char* equals = static_cast<const char*>(memchr(in, '=', end - in));
+            return equals ? equals : end;
+        }
+        while (in < end && *in != '=' && *in != '_') ++in;
+        return in;
+    }
+
+    bool headerWord;
+};
+
+bool Encode(CoderIoC& io, bool softBreaks, LineStartRuleT rule)
+{
+    EncoderC encoder(softBreaks, rule);
+    CharSpanC block;
+    while (!io.Failed() && io.NextBlock(block)) encoder.Encode(io, block.data, block.length);
+    encoder.Finish(io);
+    return io.Finish();
+}
+
+bool Decode(CoderIoC& io, bool headerWord)
+{
+    DecoderC decoder(headerWord);
+    CharSpanC block;
+    size_t keep = 0;
+    while (!io.Failed() && io.NextBlock(block, keep)) keep = decoder.Decode(io, block, false);
+    if (!io.Failed()) decoder.Decode(io, block, true);
+    return io.Finish();
+}
+
+const char ENCODING[] = "encoding";
+const char DECODING[] = "decoding";
+
+} // namespace
+
+bool QpEncodeText(const CharSpanC& text, StringC& output, bool softBreaks)
+{
+    CoderIoC io("QP", ENCODING, CoderIoC::SHORT_TEXT_PLURAL);
+    io.InputText(text);
+    io.OutputText(output, text.length + text.length / 8 + 2);
+    return Encode(io, softBreaks, GUARD_FROM_WORD);
+}
+
+bool QpEncodeFile(const char* inputName, const char* outputName, FILE* inputStream,
+                  FILE* outputStream, off_t offset, off_t count)
+{
+    CoderIoC io("QP", ENCODING, CoderIoC::SHORT_TEXT_PLURAL);
+    if (!io.InputFile(inputName, inputStream, offset, count)) return false;
+    if (!io.OutputFile(outputName, outputStream)) return false;
+    return Encode(io, true, GUARD_LETTER_F);
+}
+
+bool QpEncodeTextToFile(const CharSpanC& text, const char* outputName, FILE* outputStream)
+{
+    CoderIoC io("QP", ENCODING, CoderIoC::SHORT_TEXT_PLURAL);
+    io.InputText(text);
+    if (!io.OutputFile(outputName, outputStream)) return false;
+    return Encode(io, true, GUARD_FROM_WORD);
+}
+
+bool QpEncodeFileToText(const char* inputName, StringC& output, bool softBreaks,
+                        FILE* inputStream, off_t offset, off_t count)
+{
+    CoderIoC io("QP", ENCODING, CoderIoC::SHORT_TEXT_PLURAL);
+    if (!io.InputFile(inputName, inputStream, offset, count)) return false;
+    io.OutputText(output, 0);
+    return Encode(io, softBreaks, GUARD_LETTER_F);
+}
+
+bool QpEncodeHeaderWords(const CharSpanC& text, const StringC& charset, StringC& output)
+{
+    StringC encoded(text.length * 3 + 1);
+    for (unsigned i = 0; i < text.length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text.data[i]);
+        char escape[3];
+        if (TABLES.phraseSafe[c])
+            encoded += static_cast<char>(c);
+        else if (c == ' ')
+            encoded += '_';
+        else
+            encoded.Append(escape, static_cast<unsigned>(PutEscape(escape, c) - escape));
+    }
+
+    // RFC 2047, 2: a word is at most 75 characters.  A word never ends
+    // inside an escape, and holds at least one character or escape however
+    // long the charset name is, so the loop always ends.
+    long room = 68 - static_cast<long>(charset.length);
+    size_t perWord = room > 1 ? static_cast<size_t>(room) : 1;
+    const char* rest = encoded.data ? encoded.data : "";
+    size_t left = encoded.length;
+    for (;;) {
+        size_t take = left;
+        if (left > perWord) {
+            take = perWord;
+            if (rest[take - 1] == '=')
+                take -= 1;
+            else if (take >= 2 && rest[take - 2] == '=')
+                take -= 2;
+            if (take == 0) take = rest[0] == '=' ? 3 : 1;
+        }
+        output += "=?";
+        output += charset;
+        output += "?Q?";
+        output.Append(rest, static_cast<unsigned>(take));
+        rest += take;
+        left -= take;
+        if (left == 0) break;
+        output += "?= ";
+    }
+    output += "?=";
+    return true;
+}
+
+bool QpDecodeText(const CharSpanC& text, StringC& output)
+{
+    CoderIoC io("QP", DECODING, CoderIoC::SHORT_TEXT_PLURAL);
+    io.InputText(text);
+    io.OutputText(output, text.length);
+    return Decode(io, false);
+}
+
+bool QpDecodeFile(const char* inputName, const char* outputName, FILE* inputStream,
+                  FILE* outputStream, off_t offset, off_t count)
+{
+    CoderIoC io("QP", DECODING, CoderIoC::SHORT_TEXT_PLURAL);
+    if (!io.InputFile(inputName, inputStream, offset, count)) return false;
+    if (!io.OutputFile(outputName, outputStream)) return false;
+    return Decode(io, false);
+}
+
+bool QpDecodeFileToText(const char* inputName, StringC& output, FILE* inputStream,
+                        off_t offset, off_t count)
+{
+    CoderIoC io("QP", DECODING, CoderIoC::SHORT_TEXT_PLURAL);
+    if (!io.InputFile(inputName, inputStream, offset, count)) return false;
+    io.OutputText(output, 0);
+    return Decode(io, false);
+}
+
+bool QpDecodeTextToFile(const CharSpanC& text, const char* outputName, FILE* outputStream)
+{
+    CoderIoC io("QP", DECODING, CoderIoC::SHORT_TEXT_PLURAL);
+    io.InputText(text);
+    if (!io.OutputFile(outputName, outputStream)) return false;
+    return Decode(io, false);
+}
+
+bool QpDecodeHeaderWord(const CharSpanC& text, StringC& output)
+{
+    CoderIoC io("QP", DECODING, CoderIoC::SHORT_TEXT_PLURAL);
+    io.InputText(text);
+    io.OutputText(output, text.length);
+    return Decode(io, true);
+}
