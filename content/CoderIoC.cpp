@@ -178,7 +178,7 @@ void CoderIoC::Flush()
 
 bool CoderIoC::Finish()
 {
-    if (finished) return false;
+    if (finished) return succeeded;
     finished = true;
     Flush();
     if (outStream) {
@@ -209,5 +209,6 @@ bool CoderIoC::Finish()
             text += remaining > 1 ? " more bytes." : " more byte.";
         ReportMessage(text.data, ERROR_MESSAGE);
     }
-    return !failed && !readFailed && !shortInput;
+    succeeded = !failed && !readFailed && !shortInput;
+    return succeeded;
 }

@@ -105,6 +105,7 @@ private:
 
     bool failed = false;
     bool finished = false;
+    bool succeeded = false;
 };
 
 #endif

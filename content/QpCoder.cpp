@@ -6,7 +6,7 @@
 
 namespace {
 
-const char HEX_DIGITS[] = "0123456789ABCDEF";
+constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
 // How an encoder treats one input byte.
 enum ByteClassT : unsigned char { PLAIN, BLANK, ESCAPED, NEWLINE, DOT, LETTER_F };

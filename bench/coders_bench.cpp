@@ -1,0 +1,162 @@
+// Speed of the Base64 and quoted-printable coders on 256 MiB, text to text
+// and file to file, beside a plain memory copy of the same data and the
+// coreutils base64 program on the same files.  Prints MB/s (medians of
+// three runs); asserts nothing.
+#include "content/Base64Coder.h"
+#include "content/QpCoder.h"
+#include "foundation/StringC.h"
+#include "foundation/TempFile.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t DATA_SIZE = 256u << 20;
+constexpr int RUNS = 3;
+
+double Seconds(const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < RUNS; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[RUNS / 2];
+}
+
+void Print(const char* what, size_t bytes, double seconds, double reference = 0)
+{
+    double rate = bytes / seconds / 1e6;
+    if (reference > 0)
+        printf("%-44s %9.1f MB/s  (%.2f x coreutils)\n", what, rate, reference / seconds);
+    else
+        printf("%-44s %9.1f MB/s\n", what, rate);
+    fflush(stdout);
+}
+
+std::string TempName(const char* prefix)
+{
+    StringC path;
+    int fd = MakeTempFile(path, prefix);
+    if (fd < 0) {
+        perror("temporary file");
+        exit(1);
+    }
+    close(fd);
+    return std::string(path.data, path.length);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    FILE* out = fopen(path.c_str(), "w");
+    if (!out || fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || fclose(out) != 0) {
+        perror(path.c_str());
+        exit(1);
+    }
+}
+
+void Run(const std::string& command)
+{
+    if (system(command.c_str()) != 0) {
+        fprintf(stderr, "failed: %s\n", command.c_str());
+        exit(1);
+    }
+}
+
+// Text as mail carries it: words, line ends, some 8-bit letters and "=".
+std::string MailText(std::mt19937& random)
+{
+    static const char* words[] = {"the ", "message ", "From ", "folder ", "=", "caf\xe9 ", "na\xefve ",
+                                  "of ", "a ", "and ", ".", "\n", "index ", "to ", "\t"};
+    std::string text;
+    text.reserve(DATA_SIZE + 16);
+    while (text.size() < DATA_SIZE) text += words[random() % (sizeof words / sizeof *words)];
+    text.resize(DATA_SIZE);
+    return text;
+}
+
+} // namespace
+
+int main()
+{
+    std::mt19937 random(256);
+    std::string binary(DATA_SIZE, '\0');
+    for (size_t i = 0; i < DATA_SIZE; i += 4) {
+        uint32_t r = random();
+        memcpy(&binary[i], &r, 4);
+    }
+    std::string text = MailText(random);
+    CharSpanC binarySpan(binary.data(), DATA_SIZE), textSpan(text.data(), DATA_SIZE);
+
+    printf("Coders on %zu MiB (medians of %d runs)\n", DATA_SIZE >> 20, RUNS);
+    std::vector<char> copy(DATA_SIZE);
+    Print("memcpy", DATA_SIZE, Seconds([&] { memcpy(copy.data(), binary.data(), DATA_SIZE); }));
+
+    // Text to text.
+    StringC encoded, decoded;
+    Print("Base64 encode, text to text", DATA_SIZE, Seconds([&] {
+              encoded.Clear(0);
+              Base64EncodeText(binarySpan, encoded, false, true);
+          }));
+    Print("Base64 decode, text to text", DATA_SIZE, Seconds([&] {
+              decoded.Clear(0);
+              Base64DecodeText(CharSpanC(encoded), decoded, false);
+          }));
+    if (decoded.length != DATA_SIZE || memcmp(decoded.data, binary.data(), DATA_SIZE) != 0)
+        printf("  Base64 round trip FAILED\n");
+    Print("QP encode, text to text (mail text)", DATA_SIZE, Seconds([&] {
+              encoded.Clear(0);
+              QpEncodeText(textSpan, encoded, true);
+          }));
+    Print("QP decode, text to text", DATA_SIZE, Seconds([&] {
+              decoded.Clear(0);
+              QpDecodeText(CharSpanC(encoded), decoded);
+          }));
+    if (decoded.length != DATA_SIZE || memcmp(decoded.data, text.data(), DATA_SIZE) != 0)
+        printf("  QP round trip FAILED\n");
+    encoded.Set(nullptr, 0);
+    decoded.Set(nullptr, 0);
+
+    // File to file, and coreutils on the same files.
+    std::string plainFile = TempName("bench."), codedFile = TempName("bench."), backFile = TempName("bench.");
+    WriteFile(plainFile, binary);
+    const char* plain = plainFile.c_str();
+    const char* coded = codedFile.c_str();
+    const char* back = backFile.c_str();
+
+    double toolEncode = Seconds([&] { Run("base64 -w 72 < '" + plainFile + "' > '" + codedFile + "'"); });
+    double toolDecode = Seconds([&] { Run("base64 -d < '" + codedFile + "' > '" + backFile + "'"); });
+    Print("coreutils base64 -w 72, file to file", DATA_SIZE, toolEncode);
+    Print("coreutils base64 -d, file to file", DATA_SIZE, toolDecode);
+    Print("Base64 encode, file to file", DATA_SIZE,
+          Seconds([&] { Base64EncodeFile(plain, coded, false, nullptr, nullptr, 0, 0); }), toolEncode);
+    Print("Base64 decode, file to file", DATA_SIZE,
+          Seconds([&] { Base64DecodeFile(coded, back, false, nullptr, nullptr, 0, 0); }), toolDecode);
+    if (system(("cmp -s '" + plainFile + "' '" + backFile + "'").c_str()) != 0)
+        printf("  Base64 file round trip FAILED\n");
+
+    WriteFile(plainFile, text);
+    Print("QP encode, file to file (mail text)", DATA_SIZE,
+          Seconds([&] { QpEncodeFile(plain, coded, nullptr, nullptr, 0, 0); }));
+    Print("QP decode, file to file", DATA_SIZE,
+          Seconds([&] { QpDecodeFile(coded, back, nullptr, nullptr, 0, 0); }));
+    if (system(("cmp -s '" + plainFile + "' '" + backFile + "'").c_str()) != 0)
+        printf("  QP file round trip FAILED\n");
+
+    unlink(plain);
+    unlink(coded);
+    unlink(back);
+    return 0;
+}
