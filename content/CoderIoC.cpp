@@ -102,7 +102,6 @@ void CoderIoC::InputStream(FILE* stream)
 void CoderIoC::OutputText(StringC& string, size_t expected)
 {
     outText = &string;
-    room = new char[ROOM_SIZE];
     size_t wanted = string.length + expected;
     if (expected && wanted <= maxTextLength && wanted >= string.capacity)
         string.SetCapacity(static_cast<unsigned>(wanted));
@@ -123,6 +122,7 @@ bool CoderIoC::OutputFile(const char* name, FILE* stream)
         setvbuf(outStream, nullptr, _IONBF, 0);
     }
     room = new char[ROOM_SIZE];
+    roomSize = ROOM_SIZE;
     return true;
 }
 
@@ -158,6 +158,20 @@ bool CoderIoC::NextBlock(CharSpanC& block, size_t keep)
     inLength = keep + got;
     block = CharSpanC(inBuffer, static_cast<unsigned>(inLength));
     return got > 0;
+}
+
+// Text outputs (header words, short texts) start with a small buffer that
+// grows with what the coder asks for; file outputs have the whole one.
+void CoderIoC::MakeRoom(size_t n)
+{
+    Flush();
+    if (n <= roomSize) return;
+    size_t size = roomSize * 2 > n ? roomSize * 2 : n;
+    if (size < 4096) size = 4096;
+    if (size > ROOM_SIZE) size = ROOM_SIZE > n ? ROOM_SIZE : n;
+    delete[] room;
+    room = new char[size];
+    roomSize = size;
 }
 
 void CoderIoC::Flush()

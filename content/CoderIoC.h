@@ -63,7 +63,7 @@ public:
     // hand back the end of what was written to Commit.
     char* Room(size_t n)
     {
-        if (roomUsed + n > ROOM_SIZE) Flush();
+        if (roomUsed + n > roomSize) MakeRoom(n);
         return room + roomUsed;
     }
     void Commit(const char* end) { roomUsed = end - room; }
@@ -78,6 +78,7 @@ public:
 
 private:
     void Flush();
+    void MakeRoom(size_t n);
     void ReportFile(const char* what, const char* name, const char* stream, int error);
 
     const char* coder;
@@ -101,6 +102,7 @@ private:
     FILE* outStream = nullptr;
     bool ownOutput = false;
     char* room = nullptr;
+    size_t roomSize = 0;
     size_t roomUsed = 0;
 
     bool failed = false;

@@ -72,7 +72,7 @@ public:
         const unsigned char* end = in + length;
         while (in < end && !io.Failed()) {
             const unsigned char* sliceEnd = end - in > static_cast<long>(ENCODE_SLICE) ? in + ENCODE_SLICE : end;
-            char* out = io.Room(ENCODE_SLICE * 5 + 16);
+            char* out = io.Room((sliceEnd - in) * 5 + 16);
             while (in < sliceEnd) {
                 unsigned char c = *in++;
                 switch (TABLES.body[c]) {
@@ -180,7 +180,7 @@ public:
         const char* end = in + block.length;
         while (in < end && !io.Failed()) {
             const char* sliceEnd = end - in > static_cast<long>(DECODE_SLICE) ? in + DECODE_SLICE : end;
-            char* out = io.Room(DECODE_SLICE + 4);
+            char* out = io.Room((sliceEnd - in) + 4);
             while (in < sliceEnd) {
                 const char* stop = FindSpecial(in, sliceEnd);
                 memcpy(out, in, stop - in);

@@ -287,6 +287,20 @@ TEST_F(Base64, FileFailuresAreReported)
         {[&] { return Base64DecodeTextToFile(Span("Zm9v"), "/dev/full", false, nullptr); },
          "Could not write file \"/dev/full\" for Base64 decoding.\n" + enospc},
         {[&] {
+             int ends[2];
+             EXPECT_EQ(pipe(ends), 0);
+             FILE* input = fdopen(ends[0], "r");
+             StringC out;
+             bool ok = Base64DecodeFileToText("pipe", out, false, input, 5, 10);
+             fclose(input);
+             close(ends[1]);
+             return ok;
+         },
+         "Could not seek to offset 5 in input file \"pipe\" for Base64 decoding.\n" +
+             std::string(strerror(ESPIPE))},
+        {[&] { return Base64DecodeFile(dir.c_str(), Path("out").c_str(), false, nullptr, nullptr, 0, 10); },
+         "Could not read file \"" + dir + "\" for Base64 decoding.\n" + std::string(strerror(EISDIR))},
+        {[&] {
              FILE* full = fopen("/dev/full", "w");
              FILE* input = fopen(in.c_str(), "r");
              bool ok = Base64EncodeStream(input, full, false);
