@@ -1,0 +1,180 @@
+#include "content/HeaderC.h"
+
+#include "foundation/ProcessSwitches.h"
+
+#include <climits>
+#include <ostream>
+
+namespace {
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// A numbered reply prefix at pos: "re", "[" or "(", digits, "]" or ")", and
+// ":".  Returns its length and sets worth, or returns 0.
+unsigned NumberedPrefix(const StringC& text, unsigned pos, long long& worth)
+{
+    const char* t = text.data + pos;
+    unsigned n = text.length - pos;
+    if (n < 6 || (t[0] | 0x20) != 'r' || (t[1] | 0x20) != 'e' ||
+        (t[2] != '[' && t[2] != '('))
+        return 0;
+    unsigned i = 3;
+    long long number = 0;
+    for (; i < n && t[i] >= '0' && t[i] <= '9'; i++)
+        number = number * 10 + (t[i] - '0') > INT_MAX
+                     ? INT_MAX
+                     : number * 10 + (t[i] - '0');
+    if (i == 3 || i + 1 >= n || (t[i] != ']' && t[i] != ')') || t[i + 1] != ':')
+        return 0;
+    worth = number;
+    return i + 2;
+}
+
+// A reply prefix at pos, "re:" or a numbered one; its length, or 0.
+unsigned ReplyPrefix(const StringC& text, unsigned pos, long long& worth)
+{
+    if (text.StartsWith("re:", 3, pos, false)) {
+        worth = 1;
+        return 3;
+    }
+    return NumberedPrefix(text, pos, worth);
+}
+
+// Two or more leading reply prefixes become one that counts them all.
+void NormaliseSubject(StringC& subject)
+{
+    long long total = 0;
+    int prefixes = 0;
+    unsigned pos = 0;
+    long long worth;
+    while (unsigned length = ReplyPrefix(subject, pos, worth)) {
+        prefixes++;
+        total = total + worth > INT_MAX ? INT_MAX : total + worth;
+        pos += length;
+        while (pos < subject.length && IsBlankOrTab(subject.data[pos])) pos++;
+    }
+    if (prefixes < 2) return;
+
+    while (unsigned length = ReplyPrefix(subject, 0, worth)) {
+        subject.CutHead(length);
+        subject.Trim();
+    }
+    StringC normalised;
+    if (total < 2) {
+        normalised = "Re: ";
+    } else {
+        normalised = "Re[";
+        normalised += static_cast<int>(total);
+        normalised += "]: ";
+    }
+    normalised += subject;
+    subject = normalised;
+}
+
+// A newline ends a line unless a backslash stands before it.
+bool EndsLine(const CharSpanC& text, unsigned pos)
+{
+    return text.data[pos] == '\n' && (pos == 0 || text.data[pos - 1] != '\\');
+}
+
+bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+} // namespace
+
+HeaderC::HeaderC(const CharSpanC& text) : raw(text)
+{
+    unsigned end = raw.length;
+    while (end > 0 && raw.data[end - 1] == '\n') end--;
+    raw.Clear(end);
+
+    StringC unfolded(raw.length);
+    for (unsigned i = 0; i < raw.length; i++)
+        if (raw.data[i] != '\n') unfolded += raw.data[i];
+
+    const char* colon = raw.Find(':');
+    if (colon) {
+        unsigned first = 0;
+        unsigned last = static_cast<unsigned>(colon - raw.data);
+        while (first < last && IsTrimmed(raw.data[first])) first++;
+        while (last > first && IsTrimmed(raw.data[last - 1])) last--;
+        key = raw.Span(first, last - first);
+    } else {
+        key = CharSpanC(raw.data, 0);
+    }
+
+    // The value follows the colon, whatever blanks stand before it.
+    StringC valueText;
+    const char* valueColon = unfolded.Find(':');
+    if (valueColon)
+        valueText = unfolded.Span(
+            static_cast<unsigned>(valueColon - unfolded.data) + 1,
+            unfolded.length);
+    else
+        valueText = unfolded;
+    valueText.Trim();
+    if (key.Equals("Subject", 7, 0, false)) NormaliseSubject(valueText);
+    value = new HeaderValC(valueText);
+}
+
+HeaderC::~HeaderC()
+{
+    delete value;
+    // Iterative, so that a list of a million lines is no deeper a call.
+    HeaderC* line = next;
+    while (line) {
+        HeaderC* following = line->next;
+        line->next = nullptr;
+        delete line;
+        line = following;
+    }
+}
+
+void HeaderC::GetValueText(StringC& out) const
+{
+    value->GetText(out);
+}
+
+void HeaderC::Print(std::ostream& out) const
+{
+    out << "Header [";
+    out.write(raw.data, raw.length);
+    out << "]\n";
+    if (DebugLevel() >= 3) {
+        out << "   Key [";
+        out.write(key.data, key.length);
+        out << "]\n Value [";
+        value->Print(out);
+        out << "]\n";
+    }
+}
+
+HeaderC* ParseHeaders(const CharSpanC& block)
+{
+    CharSpanC text = block;
+    text.Trim();
+    HeaderC* first = nullptr;
+    HeaderC* last = nullptr;
+    unsigned pos = 0;
+    StringC line;
+    while (pos < text.length) {
+        // Empty lines between headers are skipped.
+        if (text.data[pos] == '\n' || IsBlankOrTab(text.data[pos])) {
+            pos++;
+            continue;
+        }
+        line.Clear(0);
+        do {
+            unsigned start = pos;
+            while (pos < text.length && !EndsLine(text, pos)) pos++;
+            line += text(start, pos - start);
+            if (pos < text.length) pos++;
+        } while (pos < text.length && IsBlankOrTab(text.data[pos]));
+        HeaderC* header = new HeaderC(line);
+        if (last)
+            last->next = header;
+        else
+            first = header;
+        last = header;
+    }
+    return first;
+}

@@ -1,0 +1,47 @@
+// One header line of a message or body part: its raw text as it stood, its
+// key and its decoded value, in a singly linked list of the lines of one
+// header block.
+#ifndef QRV_CONTENT_HEADERC_H
+#define QRV_CONTENT_HEADERC_H
+
+#include "content/HeaderValC.h"
+#include "foundation/CharSpanC.h"
+#include "foundation/StringC.h"
+
+#include <iosfwd>
+
+class HeaderC {
+public:
+    // text is one header line with its continuation lines.  A Subject
+    // value with two or more reply prefixes gets them counted into one
+    // ("Re: Re: x" becomes "Re[2]: x"); the raw text stays as given.
+    explicit HeaderC(const CharSpanC& text);
+    // Deletes the value and every later line of the list.
+    ~HeaderC();
+    HeaderC(const HeaderC&) = delete;
+    HeaderC& operator=(const HeaderC&) = delete;
+
+    // Appends the value's decoded text (see HeaderValC::GetText).
+    void GetValueText(StringC& out) const;
+
+    // "Header [" raw "]"; at debug level 3 and above the key and value too.
+    void Print(std::ostream& out) const;
+
+    // The line as given, continuation lines and their newlines included,
+    // trailing newlines removed; written back unchanged.
+    StringC raw;
+    // The text before the first ":", trimmed; empty without a colon.
+    CharSpanC key;
+    // The text after the first ":", unfolded and trimmed, decoded; the
+    // whole line when it has no colon.
+    HeaderValC* value = nullptr;
+    HeaderC* next = nullptr;
+};
+
+// Parses a block of header lines (as typed in a composition window) into a
+// list: a line that begins with a blank or tab continues the one before,
+// and a newline after a backslash does not end a line.  Null for a text
+// without any line.
+HeaderC* ParseHeaders(const CharSpanC& text);
+
+#endif

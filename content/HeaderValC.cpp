@@ -1,0 +1,106 @@
+#include "content/HeaderValC.h"
+
+#include "content/Base64Coder.h"
+#include "content/EncodedWordC.h"
+#include "content/QpCoder.h"
+
+#include <ostream>
+
+static bool IsWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
+           c == '\f';
+}
+
+// RFC 2047, 6.2: white space between two encoded words is not shown.  Only
+// one white-space character, or a line end and one, counts.
+static bool IsSpaceBetweenWords(const CharSpanC& gap)
+{
+    if (gap.length == 1) return IsWhiteSpace(gap.data[0]);
+    return gap.length == 2 && gap.data[0] == '\n' && IsWhiteSpace(gap.data[1]);
+}
+
+HeaderValC::HeaderValC(const CharSpanC& value) : raw(value)
+{
+    raw.Trim();
+    CharSpanC whole(raw);
+    EncodedWordC word;
+    if (!word.Find(whole, 0)) {
+        textIsRaw = true;
+        return;
+    }
+
+    // This object is the first piece; text is set in place for it.
+    HeaderValC* last = nullptr;
+    unsigned pos = 0;
+    bool afterWord = false;
+    do {
+        CharSpanC gap = whole(pos, word.start - pos);
+        if (word.start > pos && !(afterWord && IsSpaceBetweenWords(gap)))
+            last = AddPiece(last, gap);
+        last = AddPiece(last, CharSpanC());
+        last->charset = word.charset;
+        if (word.encoding == 'B' || word.encoding == 'b')
+            Base64DecodeText(word.encoded, last->text, false);
+        else
+            QpDecodeHeaderWord(word.encoded, last->text);
+        pos = word.start + word.length;
+        afterWord = true;
+    } while (word.Find(whole, pos));
+    if (pos < whole.length) AddPiece(last, whole(pos, whole.length - pos));
+}
+
+// Fills the first piece, or appends a new one after last; returns it.
+HeaderValC* HeaderValC::AddPiece(HeaderValC* last, const CharSpanC& pieceText)
+{
+    HeaderValC* piece = this;
+    if (last) {
+        piece = new HeaderValC;
+        last->next = piece;
+    }
+    piece->text = pieceText;
+    return piece;
+}
+
+HeaderValC::~HeaderValC()
+{
+    // Iterative, so that a value of a million pieces is no deeper a call.
+    HeaderValC* piece = next;
+    while (piece) {
+        HeaderValC* following = piece->next;
+        piece->next = nullptr;
+        delete piece;
+        piece = following;
+    }
+}
+
+CharSpanC HeaderValC::Text() const
+{
+    return textIsRaw ? CharSpanC(raw) : CharSpanC(text);
+}
+
+void HeaderValC::GetText(StringC& out) const
+{
+    for (const HeaderValC* piece = this; piece; piece = piece->next)
+        out += piece->Text();
+}
+
+void HeaderValC::GetTextForOutgoingHeader(StringC& out) const
+{
+    unsigned start = out.length;
+    GetText(out);
+    for (unsigned i = start; i < out.length; i++) {
+        char c = out.data[i];
+        if (c == '\r' || c == '\n' || c == 0) out.data[i] = ' ';
+    }
+}
+
+void HeaderValC::Print(std::ostream& out) const
+{
+    for (const HeaderValC* piece = this; piece; piece = piece->next) {
+        if (piece->charset.data)
+            out << "(" << piece->charset.data << ")";
+        CharSpanC pieceText = piece->Text();
+        out.write(pieceText.data, pieceText.length);
+    }
+}

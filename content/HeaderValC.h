@@ -1,0 +1,53 @@
+// The value of a header line as a chain of pieces: plain text as it stood,
+// and RFC 2047 encoded words decoded into their bytes, each keeping the
+// character set it named.  No character set conversion is done.
+#ifndef QRV_CONTENT_HEADERVALC_H
+#define QRV_CONTENT_HEADERVALC_H
+
+#include "foundation/CharSpanC.h"
+#include "foundation/StringC.h"
+
+#include <iosfwd>
+
+class HeaderValC {
+public:
+    // Decodes text (trimmed first) into this piece and the ones after it.
+    explicit HeaderValC(const CharSpanC& text);
+    ~HeaderValC();
+    HeaderValC(const HeaderValC&) = delete;
+    HeaderValC& operator=(const HeaderValC&) = delete;
+
+    // Appends the text of every piece in order, character sets dropped.
+    // Decoded words may hold any byte, line ends and NUL included: this is
+    // the text to show, never to write into a header line.
+    void GetText(StringC& out) const;
+
+    // The same text with every CR, LF and NUL turned into a blank.  The
+    // one form in which a received value may go into a header line that
+    // we write (replies, forwards, folder names), so that a decoded word
+    // cannot add a line of its own.
+    void GetTextForOutgoingHeader(StringC& out) const;
+
+    // For each piece, "(" charset ")" when it has one, then its text.
+    void Print(std::ostream& out) const;
+
+    // This piece's text: plain text as given, or the bytes of a word.
+    CharSpanC Text() const;
+
+    // In the first piece only: the whole trimmed value as given.
+    StringC raw{static_cast<const char*>(nullptr)};
+    // The character set an encoded word named, as written; a string
+    // without a buffer (null data) for plain pieces.
+    StringC charset{static_cast<const char*>(nullptr)};
+    HeaderValC* next = nullptr;
+
+private:
+    HeaderValC() = default;
+    HeaderValC* AddPiece(HeaderValC* last, const CharSpanC& text);
+
+    StringC text{static_cast<const char*>(nullptr)};
+    // A value without encoded words is one piece whose text is raw.
+    bool textIsRaw = false;
+};
+
+#endif

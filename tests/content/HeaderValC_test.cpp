@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "content/HeaderValC.h"
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Each piece as "(charset)text" or "text", joined by "|".
+std::string Pieces(const HeaderValC& value)
+{
+    std::string out;
+    for (const HeaderValC* piece = &value; piece; piece = piece->next) {
+        if (piece != &value) out += "|";
+        if (piece->charset.data) out += "(" + std::string(piece->charset.data) + ")";
+        CharSpanC text = piece->Text();
+        out.append(text.data ? text.data : "", text.length);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(HeaderValC, DecodesEncodedWords)
+{
+    const struct {
+        const char* value;
+        const char* pieces;
+    } cases[] = {
+        {"  plain text  ", "plain text"},
+        {"=?iso-8859-1?q?caf=E9?=", "(iso-8859-1)caf\xe9"},
+        {"=?ISO-8859-15?Q?=A4uro_and_=5F?=", "(ISO-8859-15)\xa4uro and _"},
+        {"=?UTF-8?B?w6l0w6k=?=", "(UTF-8)\xc3\xa9t\xc3\xa9"},
+        {"=?koi8-r?b?8NLJ18XU?=", "(koi8-r)\xf0\xd2\xc9\xd7\xc5\xd4"},
+        // White space between two words goes when it is one character, or a
+        // line end and one; more stays as a piece of its own.
+        {"=?utf-8?b?SGVsbG8=?= =?utf-8?q?_World?=", "(utf-8)Hello|(utf-8) World"},
+        {"=?a?Q?x?=\t=?b?Q?y?=", "(a)x|(b)y"},
+        {"=?a?Q?x?=\n =?b?Q?y?=", "(a)x|(b)y"},
+        {"=?a?Q?x?==?b?Q?y?=", "(a)x|(b)y"},
+        {"=?a?Q?x?=  =?b?Q?y?=", "(a)x|  |(b)y"},
+        {"=?a?Q?x?= - =?b?Q?y?=", "(a)x| - |(b)y"},
+        // Text before the first word stays whole, its blank too.
+        {"Re: =?utf-8?Q?d=C3=A9j=C3=A0?= vu", "Re: |(utf-8)d\xc3\xa9j\xc3\xa0| vu"},
+        {"a =?x?Q?b?=", "a |(x)b"},
+        // Not encoded words: they stay as written.
+        {"=?x?X?abc?=", "=?x?X?abc?="},
+        {"=?x?Q?" "?=", "=?x?Q?" "?="},
+        {"=? x?Q?abc?=", "=? x?Q?abc?="},
+        {"=?x?Q?abc?", "=?x?Q?abc?"},
+        {"=?x?Q?a?b?=", "=?x?Q?a?b?="},
+        {"==?x?Q?a?=?=", "=|(x)a|?="},
+    };
+    for (const auto& c : cases) {
+        HeaderValC value(c.value);
+        EXPECT_EQ(c.pieces, Pieces(value)) << c.value;
+        CharSpanC trimmed(c.value);
+        trimmed.Trim();
+        EXPECT_EQ(std::string(trimmed.data, trimmed.length), value.raw.data);
+        if (value.next) {
+            EXPECT_EQ(nullptr, value.next->raw.data);
+        }
+    }
+}
+
+TEST(HeaderValC, TextForOutgoingHeadersHasNoLineEndsOrNul)
+{
+    HeaderValC value("Hi =?utf-8?Q?there=0D=0ABcc:_evil=40x.org=00!?=");
+    StringC shown;
+    value.GetText(shown);
+    EXPECT_EQ(std::string("Hi there\r\nBcc: evil@x.org\0!", 27),
+              std::string(shown.data, shown.length));
+
+    StringC outgoing("Re: ");
+    value.GetTextForOutgoingHeader(outgoing);
+    EXPECT_EQ(std::string("Re: Hi there  Bcc: evil@x.org !"),
+              std::string(outgoing.data, outgoing.length));
+
+    HeaderValC plain("a\rb");
+    StringC plainOut;
+    plain.GetTextForOutgoingHeader(plainOut);
+    EXPECT_STREQ("a b", plainOut.data);
+}
+
+TEST(HeaderValC, Print)
+{
+    HeaderValC value("Re: =?utf-8?Q?caf=C3=A9?=");
+    std::ostringstream out;
+    value.Print(out);
+    EXPECT_EQ("Re: (utf-8)caf\xc3\xa9", out.str());
+}
+
+TEST(HeaderValC, AMillionPiecesNeedNoDeepStack)
+{
+    std::string text;
+    // A word and a gap of two blanks: two pieces each.
+    for (int i = 0; i < 500000; i++) text += "=?x?Q?a?=  ";
+    HeaderValC* value = new HeaderValC(text.c_str());
+    unsigned count = 0;
+    for (const HeaderValC* piece = value; piece; piece = piece->next) count++;
+    EXPECT_EQ(999999u, count);
+    delete value;
+}
