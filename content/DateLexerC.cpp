@@ -73,7 +73,10 @@ const DateWordT* FindWord(const DateWordT (&table)[N], const char* word)
 }
 
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsLetter(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 bool IsBlank(int c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
@@ -106,14 +109,17 @@ int DateLexerC::Next(long long& value)
             return c;
         }
         // A comment, nested comments inside, a backslash quoting the next
-        // character.  Control and 8-bit bytes make it no date at all.
+        // character.  A CR, NUL or 8-bit byte in it makes the text no date;
+        // nothing past the NUL is read.
         int depth = 0;
         do {
-            c = *pos++;
+            c = *pos;
             if (c == 0 || c == '\r' || c >= 128) return '?';
+            pos++;
             if (c == '\\') {
-                c = *pos++;
+                c = *pos;
                 if (c == 0 || c >= 128) return '?';
+                pos++;
             } else if (c == '(') {
                 depth++;
             } else if (c == ')') {

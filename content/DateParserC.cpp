@@ -1,6 +1,7 @@
 #include "content/DateParserC.h"
 
-static const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+static const int monthDays[12] = {31, 28, 31, 30, 31, 30,
+                                  31, 31, 30, 31, 30, 31};
 
 // Within 1970-2038 every fourth year is a leap year, 2000 included.
 static bool IsLeapYear(long long year) { return year % 4 == 0; }
