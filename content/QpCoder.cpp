@@ -115,7 +115,12 @@ public:
                     last = LAST_BLANK;
                     break;
                 case PLAIN:
+                    // A run of ordinary bytes up to the end of the line.
                     out = Plain(out, c);
+                    while (column <= MAX_COLUMN && in < sliceEnd && TABLES.body[*in] == PLAIN) {
+                        *out++ = static_cast<char>(*in++);
+                        ++column;
+                    }
                     break;
                 }
                 if (column > MAX_COLUMN) {
