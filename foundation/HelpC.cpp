@@ -1,5 +1,6 @@
 #include "foundation/HelpC.h"
 
+#include "foundation/HelpResWinC.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/Resources.h"
@@ -32,7 +33,16 @@ HelpC::HelpC(bool editHelp) : editable(editHelp)
     std::fflush(stdout);
 }
 
-HelpC::~HelpC() = default;
+HelpC::~HelpC()
+{
+    delete resWin;
+}
+
+HelpResWinC* HelpC::HelpResWin()
+{
+    if (!resWin) resWin = new HelpResWinC(vekApp->appShell);
+    return resWin;
+}
 
 StringC HelpC::GetCardName(Widget w, const char* resourceName)
 {

@@ -12,6 +12,8 @@
 
 #include <X11/Intrinsic.h>
 
+class HelpResWinC;
+
 class HelpC {
 public:
     explicit HelpC(bool editable);
@@ -26,6 +28,9 @@ public:
     // its nearest ancestor that has one, over parent.
     void ShowHelp(Widget w, const char* resourceName, Widget parent);
     void ShowIndex(Widget w);
+    // The help-resource editor window, made on first use on the
+    // application shell.
+    HelpResWinC* HelpResWin();
 
     // The card name: the first non-empty resourceName resource ("helpcard"
     // when null) on the widget or its ancestors; empty when none has one.
@@ -34,6 +39,7 @@ public:
 private:
     StringListC databases;  // paths of the loaded database files, in order
     bool editable;
+    HelpResWinC* resWin = nullptr;
 };
 
 #endif

@@ -1,9 +1,14 @@
 #include "foundation/VekAppC.h"
 
+#include "foundation/DialogReporterC.h"
 #include "foundation/HelpC.h"
+#include "foundation/MessageDialogC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/Resources.h"
+#include "foundation/ShellCursor.h"
 #include "foundation/SignalDispatcher.h"
+#include "foundation/VekShellC.h"
+#include "foundation/WorkingBoxC.h"
 
 #include <X11/Shell.h>
 #include <X11/cursorfont.h>
@@ -33,6 +38,11 @@ static Atom windowAtom = 0;
 static PtrListC followers;
 
 static const int exitSignals[] = {SIGHUP, SIGINT, SIGTERM};
+
+// Reports of the headless layers go to the message dialog from the moment
+// the display is open; the reporter found before comes back at the end.
+static DialogReporterC dialogReporter;
+static MessageReporterC* reporterBefore = nullptr;
 
 static void Trace(const char* text)
 {
@@ -103,6 +113,7 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
     argv[argc] = nullptr;
 
     displayOpen = true;
+    reporterBefore = SetMessageReporter(&dialogReporter);
     fcntl(ConnectionNumber(display), F_SETFD, FD_CLOEXEC);
 
     XSetErrorHandler(HandleXError);
@@ -498,6 +509,9 @@ VekAppC::~VekAppC()
     Trace("Deleting help");
     delete help;
     help = nullptr;
+    delete workingBox;
+    workingBox = nullptr;
+    if (CurrentMessageReporter() == &dialogReporter) SetMessageReporter(reporterBefore);
 
     for (int signal : exitSignals) RemoveSignalCallback(signal, ExitSignalCB, this);
     RemoveSignalCallback(SIGPIPE, ExitSignalCB, this);
@@ -529,4 +543,85 @@ VekAppC::~VekAppC()
     argc = 0;
     if (vekApp == this) vekApp = nullptr;
     Trace("Leaving VekAppC destructor");
+}
+
+// ---- The working dialog, the message dialog, the busy cursor and the shell registry
+
+WorkingBoxC* VekAppC::WorkingBox()
+{
+    if (!workingBox) workingBox = new WorkingBoxC(appShell);
+    return workingBox;
+}
+
+void VekAppC::PopupMessage(const char* text, Widget w, unsigned char type)
+{
+    if (!displayOpen) {
+        std::fprintf(stderr, "%s\n", text ? text : "");
+        std::fflush(stderr);
+        return;
+    }
+    MessageDialogC::Popup(appShell, text, w, type);
+    if (!messageDialog) messageDialog = MessageDialogC::FirstDialog();
+}
+
+void VekAppC::PopupMessage(const char* text, unsigned char type)
+{
+    PopupMessage(text, appShell, type);
+}
+
+static void SetRegisteredCursor(PtrListC& shells, Cursor cursor)
+{
+    for (unsigned i = 0; i < shells.Size(); i++)
+        SetShellTreeCursor(static_cast<VekShellC*>(*shells[i])->Shell(), cursor);
+}
+
+void VekAppC::BusyCursor(bool on)
+{
+    if (!displayOpen) return;
+    if (on) {
+        if (!busyCursorShown) {
+            SetRegisteredCursor(shellList, busyCursor);
+            XFlush(display);
+            busyCursorShown = true;
+        }
+        busyCount++;
+        return;
+    }
+    if (busyCount > 0) busyCount--;
+    if (busyCount == 0 && busyCursorShown) {
+        SetRegisteredCursor(shellList, None);
+        XFlush(display);
+        busyCursorShown = false;
+    }
+}
+
+void VekAppC::RegisterShell(VekShellC* shell)
+{
+    if (!shellList.Includes(shell)) shellList.Add(shell);
+    if (!displayOpen) return;
+    if (busyCursorShown) SetShellTreeCursor(shell->Shell(), busyCursor);
+    if (quickHelpShown)
+        shell->ShowQuickHelpLine();
+    else
+        shell->HideQuickHelpLine();
+}
+
+void VekAppC::UnregisterShell(VekShellC* shell)
+{
+    if (!shellList.Includes(shell)) return;
+    shellList.Remove(shell);
+    if (displayOpen && busyCursorShown) SetShellTreeCursor(shell->Shell(), None);
+}
+
+void VekAppC::ShowQuickHelp(bool on)
+{
+    if (on == quickHelpShown) return;
+    for (unsigned i = 0; i < shellList.Size(); i++) {
+        auto* shell = static_cast<VekShellC*>(*shellList[i]);
+        if (on)
+            shell->ShowQuickHelpLine();
+        else
+            shell->HideQuickHelpLine();
+    }
+    quickHelpShown = on;
 }

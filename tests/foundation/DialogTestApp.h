@@ -1,0 +1,99 @@
+// The application object and the input helpers of the dialog tests.  CTest
+// runs every test case in a process of its own, so each case may start the
+// application with its own command line and built-in resources.
+#ifndef QRV_TESTS_FOUNDATION_DIALOGTESTAPP_H
+#define QRV_TESTS_FOUNDATION_DIALOGTESTAPP_H
+
+#include <gtest/gtest.h>
+
+#include "foundation/VekAppC.h"
+
+#include <X11/extensions/XTest.h>
+#include <Xm/Xm.h>
+
+#include <string>
+#include <vector>
+
+// Makes the application object once per process with the extra command
+// words and the built-in resource lines.
+inline VekAppC* StartApp(const std::vector<std::string>& words = {},
+                         const std::vector<std::string>& resources = {})
+{
+    if (vekApp)
+        return vekApp;
+    static std::vector<std::string> keptWords;
+    static std::vector<char*> argv;
+    static std::vector<std::string> keptResources;
+    static std::vector<String> fallback;
+    keptWords = {"quorvel"};
+    keptWords.insert(keptWords.end(), words.begin(), words.end());
+    for (std::string& word : keptWords)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    keptResources = resources;
+    for (std::string& line : keptResources)
+        fallback.push_back(&line[0]);
+    fallback.push_back(nullptr);
+    int argc = static_cast<int>(keptWords.size());
+    new VekAppC(&argc, argv.data(), "quorvel", "Quorvel", fallback.data());
+    return vekApp;
+}
+
+// Runs every pending event, timer and input until the program is idle.
+inline void Settle()
+{
+    XSync(vekApp->display, False);
+    while (XtAppPending(vekApp->context)) {
+        XtAppProcessEvent(vekApp->context, XtIMAll);
+        XSync(vekApp->display, False);
+    }
+}
+
+// A real button-1 click in the middle of w, through the XTEST extension;
+// the events wait in the server's queue for the program's next loop.
+inline void Click(Widget w)
+{
+    Position x = 0, y = 0;
+    Dimension width = 0, height = 0;
+    XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+    XtTranslateCoords(w, static_cast<Position>(width / 2), static_cast<Position>(height / 2), &x,
+                      &y);
+    Display* display = XtDisplayOfObject(w);
+    XTestFakeMotionEvent(display, -1, x, y, 0);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XSync(display, False);
+}
+
+// The text of a compound string, each separator a newline.
+inline std::string TextOf(XmString string)
+{
+    std::string text;
+    XmStringContext context;
+    if (!string || !XmStringInitContext(&context, string))
+        return text;
+    char* segment = nullptr;
+    XmStringCharSet charset = nullptr;
+    XmStringDirection direction;
+    Boolean separator = False;
+    while (XmStringGetNextSegment(context, &segment, &charset, &direction, &separator)) {
+        text += segment ? segment : "";
+        if (separator)
+            text += '\n';
+        XtFree(segment);
+        XtFree(charset);
+    }
+    XmStringFreeContext(context);
+    return text;
+}
+
+inline std::string ResourceText(Widget w, const char* resource)
+{
+    XmString string = nullptr;
+    XtVaGetValues(w, resource, &string, nullptr);
+    std::string text = TextOf(string);
+    XmStringFree(string);
+    return text;
+}
+
+#endif
