@@ -60,6 +60,9 @@ WorkingBoxC::WorkingBoxC(Widget parentWidget) : parent(parentWidget)
     XtVaSetValues(dialog, XmNautoUnmanage, True, nullptr);
     shell = XtParent(dialog);
     symbol = XmMessageBoxGetChild(dialog, XmDIALOG_SYMBOL_LABEL);
+    // The frames are copied to where the label starts its picture; a label
+    // wider than its picture would otherwise centre it elsewhere.
+    XtVaSetValues(symbol, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
 
     scaleForm = XmCreateForm(dialog, XtText("scaleForm"), nullptr, 0);
     XtSetArg(args[n], XmNdecimalPoints, 0); n++;
@@ -141,6 +144,16 @@ void WorkingBoxC::BuildFrames()
     XtVaSetValues(dialog, XmNsymbolPixmap, frames[0], nullptr);
     frameWidth = frameHeight = frameSize;
 
+    XGCValues values;
+    values.foreground = foreground;
+    values.background = background;
+    gc = XtGetGC(dialog, GCForeground | GCBackground, &values);
+}
+
+// Where the symbol label draws its picture.  Found once the box is laid
+// out: at the first pop-up the label has not yet taken its place.
+void WorkingBoxC::FindOrigin()
+{
     Position x, y;
     Dimension highlight, shadow, marginWidth, marginHeight, marginLeft, marginTop;
     XtVaGetValues(symbol, XmNx, &x, XmNy, &y, XmNhighlightThickness, &highlight,
@@ -148,11 +161,6 @@ void WorkingBoxC::BuildFrames()
                   &marginHeight, XmNmarginLeft, &marginLeft, XmNmarginTop, &marginTop, nullptr);
     originX = static_cast<short>(x + highlight + shadow + marginWidth + marginLeft);
     originY = static_cast<short>(y + highlight + shadow + marginHeight + marginTop);
-
-    XGCValues values;
-    values.foreground = foreground;
-    values.background = background;
-    gc = XtGetGC(dialog, GCForeground | GCBackground, &values);
 }
 
 void WorkingBoxC::Show(Widget w)
@@ -168,6 +176,7 @@ void WorkingBoxC::Show(Widget w)
         XMapRaised(XtDisplay(shell), XtWindow(shell));
     WaitUntilViewable(dialog);
     window = XtWindow(dialog);
+    FindOrigin();
     frame = 0;
     cancelled = false;
     DrawFrame();

@@ -49,6 +49,7 @@ public:
 
 private:
     void BuildFrames();
+    void FindOrigin();
     void DrawFrame();
     void ProcessEvents();
     bool InDialog(Window window) const;

@@ -223,3 +223,25 @@ TEST_F(MessageDialog, QuestionAnswersByButtonAndReason)
     QueryAnswerCB(question, &answer, &other);
     EXPECT_EQ(answer, QUERY_WAITING);
 }
+
+// With "useErrorText" the text goes to the body that the rich-text widget
+// plugs in, in place of the message label.
+class RecordingBody : public MessageDialogC::BodyC {
+public:
+    void SetText(const char* text) override { texts.push_back(text); }
+    static std::vector<std::string> texts;
+};
+std::vector<std::string> RecordingBody::texts;
+
+TEST(MessageDialogBody, PluggedInBodyCarriesTheText)
+{
+    MessageDialogC::SetBodyMaker([](Widget) -> MessageDialogC::BodyC* { return new RecordingBody; });
+    StartApp({}, {"Quorvel.useErrorText: True"});
+    SetQueryResponder([](Widget, void*) { return static_cast<int>(QUERY_OK); }, nullptr);
+    vekApp->PopupMessage("A long text\nthat scrolls", XmDIALOG_ERROR);
+    SetQueryResponder(nullptr, nullptr);
+    EXPECT_EQ(RecordingBody::texts, std::vector<std::string>{"A long text\nthat scrolls"});
+    Widget label = XmMessageBoxGetChild(vekApp->messageDialog, XmDIALOG_MESSAGE_LABEL);
+    EXPECT_FALSE(XtIsManaged(label));
+    MessageDialogC::SetBodyMaker(nullptr);
+}

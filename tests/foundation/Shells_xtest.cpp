@@ -4,6 +4,8 @@
 // exit confirmation and the first main window's geometry.
 #include "tests/foundation/DialogTestApp.h"
 
+#include "foundation/HelpC.h"
+#include "foundation/HelpResWinC.h"
 #include "foundation/ModalQuery.h"
 #include "foundation/ShellCursor.h"
 #include "foundation/VekDialogC.h"
@@ -18,6 +20,7 @@
 #include <Xm/TextF.h>
 
 #include <map>
+#include <unistd.h>
 
 class CountingDialog : public VekDialogC {
 public:
@@ -337,6 +340,33 @@ TEST(Shells, MenusWithoutHelpFiles)
     EXPECT_EQ(helpWidget, main.HelpCB());
     EXPECT_FALSE(XtIsSensitive(main.HelpCB()));
     EXPECT_EQ(main.HelpPD(), nullptr);
+}
+
+TEST(Shells, HelpMenuWithHelpFilesAndHelpEditing)
+{
+    char path[] = "/tmp/shellshelpXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    StartApp({"-editHelp"}, {std::string("Quorvel.helpcardDbFiles: ") + path});
+    unlink(path);
+    SampleMainWin main;
+    ASSERT_NE(main.HelpPD(), nullptr);
+    EXPECT_TRUE(XtIsSensitive(main.HelpCB()));
+    for (Widget item : {main.HelpContextPB(), main.HelpWindowPB(), main.HelpAppPB(),
+                        main.HelpIndexPB(), main.HelpHelpPB(), main.HelpKeysPB(),
+                        main.HelpVerPB()}) {
+        EXPECT_EQ(XtParent(item), main.HelpPD());
+        EXPECT_TRUE(XtIsManaged(item)) << XtName(item);
+    }
+    EXPECT_TRUE(XtIsManaged(XtNameToWidget(main.HelpPD(), "helpSep1")));
+    Widget editor = XtNameToWidget(main.HelpPD(), "helpModPB");
+    ASSERT_NE(editor, nullptr);
+    XtCallCallbacks(editor, XmNactivateCallback, nullptr);
+    HelpResWinC* window = vekApp->Help()->HelpResWin();
+    EXPECT_STREQ(XtName(window->Shell()), "helpResWin");
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_FALSE(vekApp->busyCursorShown);
 }
 
 TEST(Shells, GeometryOptionSizesTheFirstMainWindowOnly)
