@@ -1,0 +1,199 @@
+// One node of a message's MIME body-part tree.  A part never holds its
+// text: it records where its header block, its external-body header block
+// and its body lie in the message file, how many bytes and lines each has,
+// and what its content headers say; the text is read back on demand.
+//
+// Failures are shown to the user (ReportMessage) and reported as false; a
+// part keeps what it had read.
+#ifndef QRV_CONTENT_MSGPARTC_H
+#define QRV_CONTENT_MSGPARTC_H
+
+#include "foundation/CharSpanC.h"
+#include "foundation/StringC.h"
+
+#include <cstdio>
+#include <iosfwd>
+
+class HeaderC;
+class HeaderValC;
+class MimeLineReaderC;
+class MimeParamC;
+class MsgPartOwnerC;
+
+// The owning message's separator test: true when line starts the next
+// message.  previousBlank tells whether the line before it was blank.
+using PartLineTestFn = bool (*)(MsgPartOwnerC* msg, const CharSpanC& line, bool previousBlank);
+
+class MsgPartC {
+public:
+    // Multiparts nested deeper than this are kept as one opaque body.
+    static constexpr int MAX_DEPTH = 64;
+
+    explicit MsgPartC(MsgPartC* parent = nullptr);
+    ~MsgPartC();
+    MsgPartC(const MsgPartC&) = delete;
+    MsgPartC& operator=(const MsgPartC&) = delete;
+
+    // Frees everything the part holds and empties it; keeps the parent,
+    // the siblings, the owning message and the part number.
+    void Reset();
+
+    // Header lines: the external header list first, then the header list;
+    // names compared with ASCII case ignored.  Null when none.
+    HeaderC* Header(const CharSpanC& name) const;
+    HeaderValC* HeaderValue(const CharSpanC& name) const;
+    // Appends the header's decoded value text; false when there is none.
+    bool GetHeaderText(const CharSpanC& name, StringC& out) const;
+
+    // The first parameter of that key (case ignored) in the type, then the
+    // external, then the disposition parameters; null when none.
+    MimeParamC* Param(const CharSpanC& name) const;
+    // The same parameter's value, or null.
+    const CharSpanC* ParamValue(const CharSpanC& name) const;
+    static MimeParamC* FindParam(const CharSpanC& name, MimeParamC* list);
+    // Replace the value of that key (unless equal ignoring case) or append
+    // a parameter at the end.
+    void SetTypeParam(const CharSpanC& key, const CharSpanC& value);
+    void SetExtParam(const CharSpanC& key, const CharSpanC& value);
+    void SetDispositionParam(const CharSpanC& key, const CharSpanC& value);
+
+    // Reads the header block (and an external header block) from fp, or
+    // from the message file opened here.  Runs once.  False when the file
+    // cannot be opened.
+    bool ScanHeaders(FILE* fp = nullptr);
+    void AddHeader(const CharSpanC& text);
+    void AddExtHeader(const CharSpanC& text);
+    void ParseContentHeader(HeaderC* header);
+    void SetContentType(const CharSpanC& value);
+    void SetDisposition(const CharSpanC& value);
+    void SetEncoding(const CharSpanC& value);
+    void SetSubjectHeader(const CharSpanC& text);
+
+    // Scans the body into its parts (runs once).  limit is the body's byte
+    // count when known (negative: unknown); test ends the body where the
+    // next message starts when no limit is known; delimiter is the
+    // enclosing multipart's "--" and boundary, or null.  closingSeen and
+    // lastBlank, when given, receive whether the enclosing closing
+    // delimiter ended the part and whether its last line was blank.
+    // False when the file cannot be opened or a closing boundary is
+    // missing.
+    bool Scan(FILE* fp = nullptr, long limit = -1, PartLineTestFn test = nullptr,
+              const char* delimiter = nullptr, bool* closingSeen = nullptr,
+              bool* lastBlank = nullptr);
+    void ComputeSizes();
+
+    void SetPartNumber(const StringC& prefix);
+    int MaxNumberLength() const;
+    MsgPartC* LastPart();
+    MsgPartC* FindPart(const CharSpanC& number);
+    void MoveOffsets(long headerDelta, long bodyDelta);
+    int ChildCount() const;
+    // Leaves below a multipart, nested multiparts counted by their leaves.
+    int LeafCount() const;
+    void InvalidateSizes();
+    // Trace of the tree, at debug level 1 and above.
+    void Print(std::ostream& out) const;
+
+    // Appends the raw text of the selected pieces; unescape turns ">From "
+    // lines back into "From " lines in the body.
+    bool GetText(StringC& out, FILE* fp, bool headers, bool externalHeaders, bool body,
+                 bool unescape = false);
+    bool ReadRange(StringC& out, FILE* fp, long offset, long length, bool unescape);
+    // Appends the decoded body.
+    bool GetData(StringC& out, FILE* fp = nullptr);
+    // Writes the decoded body of an encoded part into a new data file.
+    bool Decode(FILE* fp = nullptr);
+    // Makes sure the decoded body is in the data file (viewers, printing).
+    bool CreateDataFile();
+    // The message enclosed in a message/rfc822 part, made once; null for
+    // other parts or when it cannot be made.
+    MsgPartOwnerC* EmbeddedMsg();
+    bool Copy(const char* outputName, FILE* output, FILE* input, bool headers,
+              bool externalHeaders, bool body, bool escape, bool unescape,
+              bool finalNewline);
+    bool CopyRange(const char* outputName, FILE* output, FILE* input, long offset,
+                   long length, bool escape, bool unescape, bool finalNewline);
+    // Writes the whole part as a file of its own, with a Content-Type line
+    // first when the part has none.
+    bool WriteTyped(const char* outputName, FILE* output);
+
+    void GetLabel(StringC& label);
+    void GetLabelNoLoad(StringC& label);
+    // The name offered when the part is saved or handed to a viewer.  A
+    // name taken from the message is reduced to its last path component
+    // without control characters.
+    void GetFileName(StringC& name) const;
+    void Description(StringC& out) const;
+    void Disposition(StringC& out) const;
+    bool IsAttachment() const;
+
+    MsgPartC* BestAlternative(bool forPrinting);
+    MsgPartC* TextAlternative();
+    bool AllPlainText();
+    // Whether an external body must still be retrieved; a local file counts
+    // as not retrieved until the user confirmed it.
+    bool NeedsFetch() const;
+
+    // Text fields start without a buffer: a tree may hold many parts.
+    static constexpr const char* NO_TEXT = nullptr;
+
+    MsgPartOwnerC* embeddedMsg = nullptr;    // owned
+    int kind;
+    int group;
+    int accessType;
+    int encoding;
+    StringC typeText{NO_TEXT};
+    StringC type{NO_TEXT};
+    StringC subtype{NO_TEXT};
+    MimeParamC* typeParams = nullptr;         // owned
+    MimeParamC* extParams = nullptr;          // owned
+    MimeParamC* dispositionParams = nullptr;  // owned
+    bool noContentType;
+    StringC messageFile{NO_TEXT};
+    bool deleteMessageFile = false;
+    long headerOffset;
+    long totalBytes, totalLines;
+    long headerBytes, headerLines;
+    long extHeaderOffset, extHeaderBytes, extHeaderLines;
+    int separator;
+    long bodyOffset, bodyBytes, bodyLines;
+    bool headersScanned;
+    bool bodyScanned;
+    HeaderC* headers = nullptr;              // owned
+    HeaderC* extHeaders = nullptr;           // owned
+    HeaderC* embeddedSubject = nullptr;      // owned
+    StringC dataFile{NO_TEXT};
+    // Set while the data file is ours to remove: a decoded body, data for
+    // a viewer, an enclosed message or a fetched external body.
+    bool deleteDataFile = false;
+    MsgPartC* child = nullptr;               // owned, with its siblings
+    MsgPartC* parent;
+    MsgPartC* prev = nullptr;
+    MsgPartC* next = nullptr;
+    MsgPartOwnerC* msg = nullptr;
+    StringC remoteUser{NO_TEXT};
+    StringC remotePassword{NO_TEXT};                  // never shown or traced
+    StringC partNumber{NO_TEXT};
+    // A local-file external body is read or handed on only after the user
+    // asked for it; the reading window sets this.
+    bool userConfirmed = false;
+
+private:
+    void Init();
+    void Free();
+    bool OpenMessageFile(FILE*& fp) const;
+    bool ReadHeaders(MimeLineReaderC& in, long end, PartLineTestFn test);
+    bool ReadHeaderBlock(MimeLineReaderC& in, long end, PartLineTestFn test, bool external,
+                         long& lines, long& bytes);
+    void ReadEmbeddedSubject(MimeLineReaderC& in, long end);
+    bool ScanBody(MimeLineReaderC& in, long end, PartLineTestFn test, const char* delimiter,
+                  bool* closingSeen, bool* lastBlank, int depth);
+    bool SelectRange(bool headers, bool externalHeaders, bool body, bool forCopy,
+                     long& offset, long& length) const;
+    bool HasFetchedData() const;
+    bool UsableDescription(StringC& out) const;
+    void ForgetDataFile();
+    void GetLabelFrom(StringC& label, bool load);
+};
+
+#endif

@@ -1,0 +1,7 @@
+#include "content/MsgPartOwnerC.h"
+
+static EmbeddedMsgMakerT embeddedMsgMaker = nullptr;
+
+void SetEmbeddedMsgMaker(EmbeddedMsgMakerT maker) { embeddedMsgMaker = maker; }
+
+EmbeddedMsgMakerT EmbeddedMsgMaker() { return embeddedMsgMaker; }

@@ -1,0 +1,762 @@
+// The body-part tree over a small corpus of messages written for these
+// tests: tree shape, types, extents and bodies, then the broken and hostile
+// forms, reading, decoding, copying and labels.
+#include "content/FromLinePattern.h"
+#include "content/HeaderC.h"
+#include "content/MimeCodes.h"
+#include "content/MimeParamC.h"
+#include "content/MsgPartC.h"
+#include "content/MsgPartOwnerC.h"
+#include "foundation/RegexC.h"
+#include "tests/support/CapturingReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string Str(const StringC& s) { return s.data ? std::string(s.data, s.length) : std::string(); }
+std::string Str(const CharSpanC& s) { return s.data ? std::string(s.data, s.length) : std::string(); }
+CharSpanC Span(const std::string& s) { return CharSpanC(s.data(), static_cast<unsigned>(s.size())); }
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// A message as the folder layer will present it: a number, an optional
+// server, a root part over a file range.
+class TestMsg : public MsgPartOwnerC {
+public:
+    int Number() const override { return 7; }
+    bool IsImap() const override { return imap; }
+    bool CheckSafeFroms() override { return safeFroms; }
+    bool GetPartTextHeld(MsgPartC*, StringC& out, bool, bool, bool body) override
+    {
+        if (body) out += Span(serverBody);
+        return true;
+    }
+    void GetSubject(StringC& out) override
+    {
+        if (!root.GetHeaderText("Subject", out)) out += "[No subject]";
+    }
+    MsgPartC* Body() override
+    {
+        root.Scan(nullptr, limit);
+        return &root;
+    }
+
+    bool imap = false;
+    bool safeFroms = false;
+    std::string serverBody;
+    long limit = -1;
+    MsgPartC root;
+};
+
+MsgPartOwnerC* MakeEnclosed(const StringC& file, long offset, long length)
+{
+    TestMsg* enclosed = new TestMsg;
+    enclosed->root.messageFile = file;
+    enclosed->root.headerOffset = offset;
+    enclosed->root.msg = enclosed;
+    enclosed->root.ScanHeaders();
+    enclosed->limit = std::max(0L, length - enclosed->root.headerBytes - 1);
+    return enclosed;
+}
+
+// A separator test of the "From "-separated kind: "From " after a blank line.
+bool FromAfterBlank(MsgPartOwnerC*, const CharSpanC& line, bool previousBlank)
+{
+    return previousBlank && line.StartsWith("From ", 5, 0, true);
+}
+
+// "number type" per part in document order, leaves with their body text;
+// multiparts indent their children.
+void Describe(MsgPartC* part, std::string& out, int depth = 0)
+{
+    out += std::string(depth * 2, ' ');
+    if (part->group == GROUP_MULTIPART) {
+        out += Str(part->typeText) + "\n";
+    } else {
+        StringC body;
+        part->GetText(body, nullptr, false, false, true);
+        out += Str(part->partNumber) + " " + Str(part->typeText) + " [" + Str(body) + "]\n";
+    }
+    for (MsgPartC* c = part->child; c; c = c->next) Describe(c, out, depth + 1);
+}
+
+class MsgPartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mimetree.XXXXXX";
+        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+        dir = pattern;
+        if (tmp) savedTmpdir = tmp;
+        setenv("TMPDIR", dir.c_str(), 1);
+        SetEmbeddedMsgMaker(MakeEnclosed);
+    }
+    void TearDown() override
+    {
+        message.reset();
+        FromLinePattern = nullptr;
+        if (savedTmpdir.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", savedTmpdir.c_str(), 1);
+        ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    }
+
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    // Scans text as a message file of its own; the root part is numbered.
+    MsgPartC& Parse(const std::string& text, long limit = -1, PartLineTestFn test = nullptr,
+                    bool expectOk = true)
+    {
+        message.reset(new TestMsg);
+        MsgPartC& root = message->root;
+        root.messageFile = Write("msg", text).c_str();
+        root.msg = message.get();
+        EXPECT_TRUE(root.ScanHeaders());
+        EXPECT_EQ(root.Scan(nullptr, limit, test), expectOk);
+        root.SetPartNumber("1");
+        return root;
+    }
+
+    std::string Tree(const std::string& text)
+    {
+        std::string out;
+        Describe(&Parse(text), out);
+        return out;
+    }
+
+    int DataFiles()
+    {
+        return system(("test -z \"$(ls '" + dir + "' | grep -v '^msg$')\"").c_str()) == 0 ? 0 : 1;
+    }
+
+    std::string dir;
+    std::string savedTmpdir;
+    std::unique_ptr<TestMsg> message;
+    CapturingReporter reporter;
+};
+
+const std::string kMixed =
+    "From: a@example.org\n"
+    "Subject: report\n"
+    "MIME-Version: 1.0\n"
+    "Content-Type: multipart/mixed; boundary=\"=b1\"\n"
+    "\n"
+    "preamble\n"
+    "--=b1\n"
+    "\n"
+    "Hello.\n"
+    "\n"
+    "--=b1\n"
+    "Content-Type: application/octet-stream; name=\"data.bin\"\n"
+    "Content-Transfer-Encoding: base64\n"
+    "Content-Disposition: attachment; filename=\"data.bin\"\n"
+    "\n"
+    "AAEC/w==\n"
+    "--=b1--\n"
+    "epilogue\n";
+
+struct TreeCase {
+    const char* name;
+    std::string text;
+    std::string tree;
+    // A header block that runs to the end still counts its blank line.
+    long missingBlankLine = 0;
+};
+
+TEST_F(MsgPartTest, CorpusTreesTypesAndBodies)
+{
+    const TreeCase cases[] = {
+        {"simple", "Subject: hi\n\nHello\nWorld\n", "1 text/plain [Hello\nWorld\n]\n"},
+        {"empty first header line", "\nBody\n", "1 text/plain [Body\n]\n"},
+        {"mixed with attachment", kMixed,
+         "multipart/mixed\n"
+         "  1 text/plain [Hello.\n]\n"
+         "  2 application/octet-stream [AAEC/w==]\n"},
+        {"alternative",
+         "Content-Type: multipart/alternative; boundary=alt\n\n"
+         "--alt\nContent-Type: text/plain\n\nplain\n"
+         "--alt\nContent-Type: text/enriched\n\n<bold>rich</bold>\n"
+         "--alt--\n",
+         "multipart/alternative\n"
+         "  1 text/plain [plain]\n"
+         "  2 text/enriched [<bold>rich</bold>]\n"},
+        {"digest",
+         "Content-Type: multipart/digest; boundary=d\n\n"
+         "--d\n\nSubject: one\n\nfirst\n"
+         "--d\nContent-Type: text/plain\n\nnote\n"
+         "--d--\n",
+         "multipart/digest\n"
+         "  1 message/rfc822 [Subject: one\n\nfirst]\n"
+         "  2 text/plain [note]\n"},
+        {"nested multipart and rfc822",
+         "Content-Type: multipart/mixed; boundary=outer\n\n"
+         "--outer\n\nfirst\n"
+         "--outer\nContent-Type: multipart/alternative; boundary=inner\n\n"
+         "--inner\n\ninner one\n"
+         "--inner\nContent-Type: message/rfc822\n\nSubject: enclosed\n\nhi\n"
+         "--inner--\n"
+         "--outer--\n",
+         "multipart/mixed\n"
+         "  1 text/plain [first]\n"
+         "  multipart/alternative\n"
+         "    2.1 text/plain [inner one]\n"
+         "    2.2 message/rfc822 [Subject: enclosed\n\nhi]\n"},
+        {"partial",
+         "Content-Type: message/partial; id=\"abc@x\"; number=2; total=3\n\npiece two\n",
+         "1 message/partial [piece two\n]\n"},
+        {"single part multipart takes the prefix",
+         "Content-Type: multipart/mixed; boundary=s\n\n--s\n\nonly\n--s--\n",
+         "multipart/mixed\n  1 text/plain [only]\n"},
+        {"own closing delimiter before any part is preamble",
+         "Content-Type: multipart/mixed; boundary=e\n\n--e--\ntext\n",
+         "multipart/mixed\n"},
+        {"delimiter with trailing blanks is a body line",
+         "Content-Type: multipart/mixed; boundary=t\n\n--t\n\nx\n--t  \ny\n--t--\n",
+         "multipart/mixed\n  1 text/plain [x\n--t  \ny]\n"},
+        {"CRLF lines never end the header block",
+         "Subject: crlf\r\n\r\nbody\r\n", "1 text/plain []\n", 1},
+        {"8-bit header bytes kept",
+         "Subject: caf\xe9 \xff\n"
+         "Content-Type: text/plain; name=\"r\xe9sum\xe9.txt\"\n\n\xe9t\xe9\n",
+         "1 text/plain [\xe9t\xe9\n]\n"},
+    };
+    for (const TreeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Tree(c.text), c.tree);
+        MsgPartC& root = message->root;
+        EXPECT_EQ(root.totalBytes, static_cast<long>(c.text.size()) + c.missingBlankLine);
+        EXPECT_EQ(root.totalLines,
+                  std::count(c.text.begin(), c.text.end(), '\n') + c.missingBlankLine);
+        EXPECT_EQ(reporter.AllText(), "");
+    }
+}
+
+TEST_F(MsgPartTest, ExtentsOfHeadersBodiesAndBlankLinesBeforeDelimiters)
+{
+    MsgPartC& root = Parse(kMixed);
+    EXPECT_EQ(root.headerLines, 4);
+    EXPECT_EQ(root.headerBytes, static_cast<long>(kMixed.find("\n\n") + 1));
+    EXPECT_EQ(root.bodyOffset, root.headerBytes + 1);
+    MsgPartC* text = root.child;
+    ASSERT_NE(text, nullptr);
+    // The blank line before the delimiter belongs to the delimiter.
+    EXPECT_EQ(text->bodyLines, 1);
+    EXPECT_EQ(text->bodyBytes, 7);
+    EXPECT_TRUE(text->noContentType);
+    EXPECT_EQ(text->headerOffset, static_cast<long>(kMixed.find("--=b1\n") + 6));
+    MsgPartC* data = text->next;
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->prev, text);
+    EXPECT_EQ(data->parent, &root);
+    EXPECT_EQ(data->encoding, ENC_BASE64);
+    EXPECT_EQ(data->kind, CT_APPLICATION_OCTET_STREAM);
+    EXPECT_EQ(data->group, GROUP_APPLICATION);
+    EXPECT_FALSE(data->noContentType);
+    EXPECT_TRUE(data->IsAttachment());
+    EXPECT_EQ(data->headerLines, 3);
+    EXPECT_EQ(data->totalBytes, data->headerBytes + 1 + 8);
+    EXPECT_EQ(Str(*data->ParamValue("name")), "data.bin");
+    EXPECT_EQ(Str(*data->ParamValue("FILENAME")), "data.bin");
+    EXPECT_EQ(data->ParamValue("charset"), nullptr);
+
+    StringC decoded;
+    ASSERT_TRUE(data->GetData(decoded));
+    EXPECT_EQ(Str(decoded), std::string("\x00\x01\x02\xff", 4));
+    EXPECT_EQ(root.ChildCount(), 2);
+    EXPECT_EQ(root.LeafCount(), 2);
+    EXPECT_EQ(root.FindPart("2"), data);
+    EXPECT_EQ(root.LastPart(), data);
+}
+
+TEST_F(MsgPartTest, HeaderLinesFoldAndCollapseDoubleSemicolons)
+{
+    const std::string text = "Subject: one\n\ttwo\nContent-Type: text/plain;; charset=koi8-r\n\nx\n";
+    MsgPartC& root = Parse(text);
+    HeaderC* subject = root.Header("subject");
+    ASSERT_NE(subject, nullptr);
+    EXPECT_EQ(Str(subject->raw), "Subject: one\n\ttwo");
+    StringC value;
+    root.GetHeaderText("SUBJECT", value);
+    EXPECT_EQ(Str(value), "one\ttwo");
+    EXPECT_EQ(Str(root.Header("content-type")->raw), "Content-Type: text/plain; charset=koi8-r");
+    EXPECT_EQ(Str(*root.ParamValue("charset")), "koi8-r");
+    // The header byte count is the file's, before the collapse.
+    EXPECT_EQ(root.headerBytes, static_cast<long>(text.find("\n\n") + 1));
+    EXPECT_EQ(root.headerLines, 3);
+}
+
+TEST_F(MsgPartTest, NumbersAcrossNestingAndMessageParts)
+{
+    MsgPartC& root = Parse(
+        "Content-Type: multipart/mixed; boundary=a\n\n"
+        "--a\n\none\n"
+        "--a\nContent-Type: multipart/mixed; boundary=b\n\n"
+        "--b\n\nx\n--b\n\ny\n--b--\n"
+        "--a--\n");
+    std::string numbers;
+    for (MsgPartC* p = root.child; p; p = p->next) {
+        numbers += Str(p->partNumber) + ";";
+        for (MsgPartC* q = p->child; q; q = q->next) numbers += Str(q->partNumber) + ";";
+    }
+    EXPECT_EQ(numbers, "1;;2.1;2.2;");
+    EXPECT_EQ(Str(root.child->partNumber), "1");
+    EXPECT_EQ(root.MaxNumberLength(), 3);
+    EXPECT_EQ(root.LeafCount(), 3);
+    EXPECT_EQ(root.FindPart("2.2"), root.child->next->child->next);
+    EXPECT_EQ(root.FindPart("2"), nullptr);
+}
+
+TEST_F(MsgPartTest, MissingBoundaryParameterBecomesOnePlainBody)
+{
+    MsgPartC& root = Parse(
+        "Content-Type: multipart/mixed\nContent-Description: letters\n\n--x\n\nbody\n--x--\n");
+    EXPECT_EQ(reporter.AllText(),
+              "Malformed MIME message.\nMissing boundary parameter for part\nletters");
+    EXPECT_EQ(reporter.Entries().size(), 1u);
+    EXPECT_EQ(root.kind, CT_TEXT_PLAIN);
+    EXPECT_EQ(root.child, nullptr);
+    EXPECT_EQ(root.bodyLines, 4);
+}
+
+const std::string kUnclosed =
+    "Content-Type: multipart/mixed; boundary=out\n\n"
+    "--out\nContent-Type: multipart/mixed; boundary=in\n\n"
+    "--in\n\nnever closed\n"
+    "--out--\n";
+
+TEST_F(MsgPartTest, MissingClosingBoundaryFailsWithTheDelimiter)
+{
+    Parse(kUnclosed, -1, nullptr, false);
+    EXPECT_EQ(reporter.AllText(), "Malformed MIME message 7.\nCannot find closing boundary:\n--in--");
+}
+
+// A nested multipart without its closing boundary stops at the end of its
+// message: at the byte count the folder knows, or at the next message's
+// separator, at every level; never in the next message.
+TEST_F(MsgPartTest, UnclosedPartsStopAtTheMessageEnd)
+{
+    const std::string next = "\nFrom b@example.org Mon Jan 25 10:00:00 1999\n"
+                             "Content-Type: multipart/mixed; boundary=in\n\n--in--\n";
+    {
+        SCOPED_TRACE("separator test");
+        MsgPartC& root = Parse(kUnclosed + next, -1, FromAfterBlank, false);
+        EXPECT_LE(root.child->child->bodyOffset + root.child->child->bodyBytes,
+                  static_cast<long>(kUnclosed.size() + 1));
+        EXPECT_NE(reporter.AllText().find("Cannot find closing boundary:\n--in--"),
+                  std::string::npos);
+    }
+    reporter.Clear();
+    {
+        SCOPED_TRACE("byte limit");
+        std::string header = "Content-Type: multipart/mixed; boundary=out\n\n";
+        MsgPartC& root = Parse(kUnclosed + next, kUnclosed.size() - header.size(), nullptr, false);
+        MsgPartC* inner = root.child->child;
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(inner->bodyOffset + inner->bodyBytes, static_cast<long>(kUnclosed.size()));
+        EXPECT_NE(reporter.AllText().find("--in--"), std::string::npos);
+    }
+    reporter.Clear();
+    {
+        SCOPED_TRACE("well-formed message before the separator");
+        std::string good = "Subject: a\n\nline\nFrom the start\n\n";
+        MsgPartC& root = Parse(good + "From x Mon Jan 25 10:00:00 1999\n\nnext\n", -1, FromAfterBlank);
+        EXPECT_EQ(root.bodyBytes, static_cast<long>(good.size() - 12));
+        EXPECT_EQ(root.bodyLines, 3);
+    }
+}
+
+TEST_F(MsgPartTest, LongLinesArriveInPiecesThatAreNeverLineStarts)
+{
+    std::string pad(1022, 'x');
+    std::string pad2(2 * 1022 - 8, 'y');
+    std::string text =
+        "Subject: " + pad + "\n"                      // header of 1032 bytes: one header
+        "X-Long: " + std::string(1014, 'z') + "\n"    // ends at 1022: the newline piece is no blank line
+        "Content-Type: multipart/mixed; boundary=b\n\n"
+        "--b\n\n" +
+        pad + "--b\n" +                                // delimiter text at a piece start
+        pad + "From x Mon Jan 25 10:00:00 1999\n" +
+        pad2 + "\n\n"
+        "--b--\n";
+    MsgPartC& root = Parse(text);
+    EXPECT_EQ(root.headerLines, 3);
+    EXPECT_NE(root.Header("Content-Type"), nullptr);
+    EXPECT_EQ(root.Header("Subject")->raw.length, 9u + 1022u);
+    ASSERT_EQ(root.ChildCount(), 1);
+    MsgPartC* part = root.child;
+    EXPECT_EQ(part->bodyLines, 3);
+    EXPECT_EQ(root.totalBytes, static_cast<long>(text.size()));
+    EXPECT_EQ(root.totalLines, std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(reporter.AllText(), "");
+
+    // Escaping and unescaping touch line starts only.
+    std::string copied = Write("copy", "");
+    FILE* out = fopen(copied.c_str(), "w");
+    ASSERT_TRUE(part->Copy(copied.c_str(), out, nullptr, false, false, true, true, false, true));
+    fclose(out);
+    StringC body;
+    part->GetText(body, nullptr, false, false, true);
+    EXPECT_EQ(ReadFile(copied), Str(body));
+}
+
+TEST_F(MsgPartTest, DeepNestingIsBoundedAndStaysOpaque)
+{
+    const int levels = 5000;
+    std::string text;
+    for (int i = 0; i < levels; i++)
+        text += "Content-Type: multipart/mixed; boundary=\"b" + std::to_string(i) + "\"\n\n--b" +
+                std::to_string(i) + "\n";
+    text += "\ncore\n";
+    for (int i = levels - 1; i >= 0; i--) text += "--b" + std::to_string(i) + "--\n";
+    MsgPartC& root = Parse(text);
+    int depth = 0;
+    MsgPartC* p = &root;
+    while (p->child) {
+        p = p->child;
+        depth++;
+    }
+    EXPECT_EQ(depth, MsgPartC::MAX_DEPTH);
+    EXPECT_EQ(p->kind, CT_APPLICATION_OCTET_STREAM);
+    EXPECT_EQ(root.totalBytes, static_cast<long>(text.size()));
+    EXPECT_EQ(reporter.AllText(), "");
+}
+
+TEST_F(MsgPartTest, ExternalBodyLocalFileWaitsForTheUser)
+{
+    std::string secret = Write("secret", "private data\n");
+    MsgPartC& root = Parse("Content-Type: message/external-body; name=\"" + secret +
+                           "\"\n\nContent-Type: text/plain\n\nphantom\n");
+    EXPECT_EQ(root.accessType, ACCESS_LOCAL_FILE);
+    EXPECT_EQ(root.kind, CT_TEXT_PLAIN);
+    EXPECT_EQ(Str(root.typeText), "text/plain");
+    EXPECT_EQ(Str(root.dataFile), secret);
+    EXPECT_FALSE(root.deleteDataFile);
+    EXPECT_EQ(root.separator, 1);
+    EXPECT_EQ(root.extHeaderLines, 1);
+    EXPECT_EQ(Str(*root.ParamValue("name")), secret);
+
+    StringC data;
+    EXPECT_TRUE(root.NeedsFetch());
+    EXPECT_FALSE(root.CreateDataFile());
+    ASSERT_TRUE(root.GetData(data));
+    EXPECT_EQ(Str(data), "phantom\n");
+    StringC name;
+    root.GetFileName(name);
+    EXPECT_EQ(Str(name), secret);
+
+    root.userConfirmed = true;
+    data.Clear();
+    EXPECT_FALSE(root.NeedsFetch());
+    ASSERT_TRUE(root.GetData(data));
+    EXPECT_EQ(Str(data), "private data\n");
+    EXPECT_TRUE(root.CreateDataFile());
+    root.Reset();
+    EXPECT_TRUE(Exists(secret));
+}
+
+TEST_F(MsgPartTest, ExternalBodyFetchRules)
+{
+    struct {
+        std::string params;
+        bool withDataFile;
+        bool needsFetch;
+    } cases[] = {
+        {"access-type=mail-server; server=s@x", true, true},
+        {"access-type=anon-ftp; site=x; name=f", false, true},
+        {"access-type=anon-ftp; site=x; name=f", true, false},
+        {"access-type=ftp; site=x; name=f; permission=Read-Write", true, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.params);
+        MsgPartC& root = Parse("Content-Type: message/external-body; " + c.params +
+                               "\n\nContent-Type: text/plain\n\n");
+        if (c.withDataFile) root.dataFile = "fetched";
+        EXPECT_EQ(root.NeedsFetch(), c.needsFetch);
+    }
+}
+
+TEST_F(MsgPartTest, QuotedPrintableDecodesOnceIntoItsDataFile)
+{
+    MsgPartC& root = Parse("Content-Transfer-Encoding: quoted-printable\n\ncaf=E9 =\nend\n");
+    StringC data;
+    ASSERT_TRUE(root.GetData(data));
+    EXPECT_EQ(Str(data), "caf\xe9 end\n");
+    std::string dataFile = Str(root.dataFile);
+    EXPECT_EQ(dataFile.rfind(dir + "/dec.", 0), 0u);
+    EXPECT_TRUE(root.deleteDataFile);
+    Write(dataFile.substr(dir.size() + 1), "changed");
+    data.Clear();
+    ASSERT_TRUE(root.GetData(data));
+    EXPECT_EQ(Str(data), "changed");
+    root.Reset();
+    EXPECT_FALSE(Exists(dataFile));
+}
+
+// "=" is common in uuencoded text; such bodies (and BinHex) reach their data
+// file as they stand, from a file and from a server.
+TEST_F(MsgPartTest, UuencodeAndBinhexBodiesAreCopiedUnchanged)
+{
+    const std::string uu = "begin 644 a\n#86)C\n`\nend\n=3D=\n";
+    for (const char* encoding : {"x-uuencode", "binhex"}) {
+        for (bool server : {false, true}) {
+            SCOPED_TRACE(std::string(encoding) + (server ? " from the server" : " from a file"));
+            MsgPartC& root = Parse("Content-Transfer-Encoding: " + std::string(encoding) +
+                                   "\n\n" + uu);
+            if (server) {
+                root.messageFile.Clear();
+                message->imap = true;
+                message->serverBody = uu;
+            }
+            StringC data;
+            ASSERT_TRUE(root.GetData(data));
+            EXPECT_EQ(Str(data), uu);
+            EXPECT_EQ(ReadFile(Str(root.dataFile)), uu);
+        }
+    }
+}
+
+TEST_F(MsgPartTest, DataFilesForViewers)
+{
+    MsgPartC& root = Parse("Subject: x\n\nplain text\n");
+    ASSERT_TRUE(root.CreateDataFile());
+    std::string dataFile = Str(root.dataFile);
+    EXPECT_EQ(dataFile.rfind(dir + "/data.", 0), 0u);
+    EXPECT_EQ(ReadFile(dataFile), "plain text\n");
+    message.reset();
+    EXPECT_FALSE(Exists(dataFile));
+    EXPECT_EQ(DataFiles(), 0);
+}
+
+TEST_F(MsgPartTest, EnclosedMessages)
+{
+    MsgPartC& root = Parse(
+        "Content-Type: multipart/mixed; boundary=m\n\n"
+        "--m\nContent-Type: message/rfc822\n\nSubject: inside\nContent-Type: multipart/mixed; "
+        "boundary=n\n\n--n\n\nA\n--n\n\nB\n--n--\n"
+        "--m\nContent-Type: message/rfc822\nContent-Transfer-Encoding: base64\n\n"
+        "U3ViamVjdDogZGVjb2RlZAoKYm9keQo=\n"
+        "--m--\n");
+    MsgPartC* plain = root.child;
+    MsgPartC* encoded = plain->next;
+    StringC label;
+    plain->GetLabelNoLoad(label);
+    EXPECT_EQ(Str(label), "inside");
+    EXPECT_EQ(plain->embeddedMsg, nullptr);
+    MsgPartOwnerC* enclosed = plain->EmbeddedMsg();
+    ASSERT_NE(enclosed, nullptr);
+    EXPECT_EQ(plain->EmbeddedMsg(), enclosed);
+    std::string tree;
+    Describe(enclosed->Body(), tree);
+    EXPECT_EQ(tree, "multipart/mixed\n   text/plain [A]\n   text/plain [B]\n");
+
+    ASSERT_TRUE(encoded->Decode());
+    MsgPartOwnerC* decoded = encoded->EmbeddedMsg();
+    ASSERT_NE(decoded, nullptr);
+    StringC subject;
+    decoded->GetSubject(subject);
+    EXPECT_EQ(Str(subject), "decoded");
+    label.Clear();
+    encoded->GetLabel(label);
+    EXPECT_EQ(Str(label), "decoded");
+    EXPECT_EQ(root.child->kind, CT_MESSAGE_RFC822);
+}
+
+TEST_F(MsgPartTest, FileNamesTakenFromMailAreReducedToOneComponent)
+{
+    struct {
+        std::string headers;
+        std::string name;
+    } cases[] = {
+        {"Content-Disposition: attachment; filename=\"../../.profile\"", ".profile"},
+        {"Content-Type: text/plain; name=\"/etc/cron.d/x\"", "x"},
+        {"Content-Type: text/plain; name=\"a\x01" "b\x7f" "c\"", "abc"},
+        {"Content-Type: text/plain; name=\"..\"\nContent-Description: dir/notes.txt", "notes.txt"},
+        {"Content-Description: DeFaulT", "MSG"},
+        {"Content-Type: message/external-body; access-type=anon-ftp; site=h; "
+         "name=\"pub/tools.tar\"\n\nContent-Type: text/plain",
+         "tools.tar"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.headers);
+        MsgPartC& root = Parse(c.headers + "\n\nbody\n");
+        StringC name;
+        root.GetFileName(name);
+        EXPECT_EQ(Str(name), c.name == "MSG" ? dir + "/msg" : c.name);
+    }
+    MsgPartC detached;
+    StringC name;
+    detached.GetFileName(name);
+    EXPECT_EQ(Str(name), "Unknown");
+}
+
+TEST_F(MsgPartTest, Labels)
+{
+    struct {
+        std::string headers;
+        std::string label;
+    } cases[] = {
+        {"Content-Description: the plan\nContent-Type: text/plain; name=n", "the plan"},
+        {"Content-Description: default\nContent-Type: text/plain; name=n", "n"},
+        {"Content-Disposition: inline; filename=f.txt", "f.txt"},
+        {"Content-Type: image/gif", "image/gif"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.headers);
+        StringC label;
+        Parse(c.headers + "\n\nx\n").GetLabel(label);
+        EXPECT_EQ(Str(label), c.label);
+    }
+}
+
+TEST_F(MsgPartTest, AlternativesToShowAndPrint)
+{
+    struct {
+        std::string types;
+        int show;
+        int print;
+        int text;
+    } cases[] = {
+        {"text/plain text/enriched x-unknown/thing", 1, 1, 1},
+        {"x-a/b x-c/d", 1, 1, 0},
+        {"text/plain image/gif", 1, 0, 0},
+        {"text/plain text/html", 0, 0, 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.types);
+        std::string text = "Content-Type: multipart/alternative; boundary=z\n\n";
+        std::istringstream types(c.types);
+        std::string type;
+        while (types >> type) text += "--z\nContent-Type: " + type + "\n\nx\n";
+        text += "--z--\n";
+        MsgPartC& root = Parse(text);
+        auto index = [&](MsgPartC* p) {
+            int i = 0;
+            for (MsgPartC* c = root.child; c && c != p; c = c->next) i++;
+            return i;
+        };
+        EXPECT_EQ(index(root.BestAlternative(false)), c.show);
+        EXPECT_EQ(index(root.BestAlternative(true)), c.print);
+        EXPECT_EQ(index(root.TextAlternative()), c.text);
+        EXPECT_EQ(root.child->BestAlternative(false), nullptr);
+    }
+    EXPECT_TRUE(Parse(kMixed).AllPlainText());
+    EXPECT_FALSE(Parse("Content-Type: text/enriched\n\nx\n").AllPlainText());
+}
+
+TEST_F(MsgPartTest, CopyingEscapesAndUnescapesFromLines)
+{
+    const std::string body = "From here\n>From there\nFrom a Mon Jan 25 10:00:00 1999\nlast";
+    MsgPartC& root = Parse("Subject: f\n\n" + body);
+    RegexC pattern("From \\([^ \t\n]+\\)[ \t]+[a-zA-Z]+[ \t]+[a-zA-Z]+[ \t]+[0-9]+[ \t]+"
+                   "[0-9][0-9]:[0-9][0-9]:?[0-9]?[0-9]?[ \t]+.*\n?");
+    pattern.Compile();
+    struct {
+        bool withPattern, escape, unescape;
+        std::string out;
+    } cases[] = {
+        {false, true, false, ">From here\n>From there\n>From a Mon Jan 25 10:00:00 1999\nlast\n"},
+        {true, true, false, "From here\n>From there\n>From a Mon Jan 25 10:00:00 1999\nlast\n"},
+        {false, false, true, "From here\nFrom there\nFrom a Mon Jan 25 10:00:00 1999\nlast\n"},
+        {false, false, false, body + "\n"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        FromLinePattern = c.withPattern ? &pattern : nullptr;
+        std::string path = Write("copy", "");
+        FILE* out = fopen(path.c_str(), "w");
+        ASSERT_TRUE(root.Copy(path.c_str(), out, nullptr, false, false, true, c.escape,
+                              c.unescape, true));
+        fclose(out);
+        EXPECT_EQ(ReadFile(path), c.out);
+    }
+    FromLinePattern = nullptr;
+    StringC text;
+    ASSERT_TRUE(root.GetText(text, nullptr, false, false, true, true));
+    EXPECT_EQ(Str(text), "From here\nFrom there\nFrom a Mon Jan 25 10:00:00 1999\nlast");
+    message->safeFroms = true;
+    text.Clear();
+    ASSERT_TRUE(root.GetData(text));
+    EXPECT_EQ(Str(text), "From here\nFrom there\nFrom a Mon Jan 25 10:00:00 1999\nlast");
+}
+
+TEST_F(MsgPartTest, WriteTypedAddsContentTypeOnlyWhenMissing)
+{
+    for (std::string headers : {"Subject: s\n", "Content-Type: text/enriched\n"}) {
+        SCOPED_TRACE(headers);
+        std::string text = headers + "\nbody\n";
+        MsgPartC& root = Parse(text);
+        std::string path = Write("typed", "");
+        FILE* out = fopen(path.c_str(), "w");
+        ASSERT_TRUE(root.WriteTyped(path.c_str(), out));
+        fclose(out);
+        EXPECT_EQ(ReadFile(path), (root.noContentType ? "Content-Type: text/plain\n" : "") + text);
+    }
+}
+
+TEST_F(MsgPartTest, FileErrorsAreShown)
+{
+    MsgPartC part;
+    part.messageFile = (dir + "/missing").c_str();
+    EXPECT_FALSE(part.ScanHeaders());
+    EXPECT_EQ(reporter.AllText(),
+              "Could not open file: \"" + dir + "/missing\".\nNo such file or directory");
+    StringC text;
+    EXPECT_FALSE(part.ReadRange(text, nullptr, 0, 10, false));
+}
+
+TEST_F(MsgPartTest, ParametersAndOffsets)
+{
+    MsgPartC part;
+    part.SetTypeParam("charset", "us-ascii");
+    part.SetTypeParam("CHARSET", "US-ASCII");
+    part.SetTypeParam("charset", "koi8-r");
+    part.SetDispositionParam("filename", "a");
+    part.SetExtParam("name", "b");
+    EXPECT_EQ(Str(part.typeParams->text), "charset=koi8-r");
+    EXPECT_EQ(part.typeParams->next, nullptr);
+    EXPECT_EQ(Str(*part.ParamValue("Filename")), "a");
+    EXPECT_EQ(Str(*part.ParamValue("name")), "b");
+    EXPECT_EQ(part.FindParam("name", part.typeParams), nullptr);
+
+    MsgPartC& root = Parse(kMixed);
+    long body = root.child->bodyOffset;
+    root.MoveOffsets(10, 25);
+    EXPECT_EQ(root.child->bodyOffset, body + 25);
+    EXPECT_EQ(root.headerBytes, root.bodyOffset - root.headerOffset - 1);
+    EXPECT_EQ(root.headerLines, 5);
+    root.InvalidateSizes();
+    EXPECT_EQ(root.totalBytes, -1);
+    EXPECT_EQ(root.bodyLines, -1);
+}
+
+}  // namespace
