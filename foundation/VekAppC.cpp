@@ -11,6 +11,8 @@
 #include "foundation/WorkingBoxC.h"
 
 #include <X11/Shell.h>
+#include <X11/Xatom.h>
+#include <X11/Xcms.h>
 #include <X11/cursorfont.h>
 #include <Xm/AtomMgr.h>
 #include <Xm/DragIcon.h>
@@ -141,6 +143,9 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
     fontId = font ? font->fid : 0;
 
     if (privateColors) {
+        // Xlib looks up the screen's colour management atoms inside the copy
+        // while it holds the display lock, and deadlocks; look them up first.
+        XcmsDefaultCCC(display, screenNumber);
         Colormap colormap = XCopyColormapAndFree(display, DefaultColormapOfScreen(screen));
         XtVaSetValues(appShell, XmNcolormap, colormap, nullptr);
     }
@@ -156,16 +161,7 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
 
     busyCursor = XCreateFontCursor(display, XC_watch);
 
-    if (GetBooleanResource(appShell, "hasDragAndDrop", True)) {
-        Widget xmScreen = XmGetXmScreen(screen);
-        Widget valid = XmCreateDragIcon(appShell, const_cast<char*>("validDropIcon"), nullptr, 0);
-        Widget invalid =
-            XmCreateDragIcon(appShell, const_cast<char*>("invalidDropIcon"), nullptr, 0);
-        Widget none = XmCreateDragIcon(appShell, const_cast<char*>("noDropIcon"), nullptr, 0);
-        XtVaSetValues(xmScreen, XmNdefaultValidCursorIcon, valid,
-                      XmNdefaultInvalidCursorIcon, invalid, XmNdefaultNoneCursorIcon, none,
-                      nullptr);
-    }
+    if (GetBooleanResource(appShell, "hasDragAndDrop", True)) InstallDropIcons();
 
     deleteWindowAtom = XmInternAtom(display, const_cast<char*>("WM_DELETE_WINDOW"), False);
     exitCallbacks.AllowDuplicates(true);
@@ -178,6 +174,27 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
     help = new HelpC(editHelp);
     helpAvailable = help->HasHelp();
     if (helpAvailable) helpCursor = XCreateFontCursor(display, XC_question_arrow);
+}
+
+// The drag-and-drop cursor icons, from the pixmaps the resources give them;
+// an icon without a pixmap leaves the widget set's default in place.
+void VekAppC::InstallDropIcons()
+{
+    static const struct {
+        const char* icon;
+        const char* screenResource;
+    } icons[] = {
+        {"validDropIcon", XmNdefaultValidCursorIcon},
+        {"invalidDropIcon", XmNdefaultInvalidCursorIcon},
+        {"noDropIcon", XmNdefaultNoneCursorIcon},
+    };
+    Widget xmScreen = XmGetXmScreen(screen);
+    for (const auto& entry : icons) {
+        if (GetNamedStringSubresource("XmDragIcon", entry.icon, XmNpixmap, appShell, "").length == 0)
+            continue;
+        Widget icon = XmCreateDragIcon(appShell, const_cast<char*>(entry.icon), nullptr, 0);
+        XtVaSetValues(xmScreen, entry.screenResource, icon, nullptr);
+    }
 }
 
 // Removes "noMemMap", "editHelp" and "privateColors", each with or without
@@ -217,12 +234,31 @@ void VekAppC::RegisterProtocols()
     windowAtom = XmInternAtom(display, const_cast<char*>("_VKT_WINDOW"), False);
     if (windowAtom) Trace("Interned windowAtom successfully");
 
+    // The widget set's protocol manager fails when the shell of a second
+    // protocol property is destroyed, so this property is kept by hand: it
+    // lists the two atoms, and its client messages are dispatched below.
     Atom protocols[2] = {cancelAtom, windowAtom};
-    XmAddProtocols(appShell, vktPropAtom, protocols, 2);
-    XmAddProtocolCallback(appShell, vktPropAtom, cancelAtom, CancelCB, this);
+    XChangeProperty(display, XtWindow(appShell), vktPropAtom, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(protocols), 2);
+    XtAddEventHandler(appShell, NoEventMask, True, VktMessageHandler, this);
     Trace("Added callback for cancelAtom");
-    XmAddProtocolCallback(appShell, vktPropAtom, windowAtom, AddFollowerCB, this);
     Trace("Added callback for windowAtom");
+}
+
+void VekAppC::VktMessageHandler(Widget, XtPointer clientData, XEvent* event, Boolean*)
+{
+    if (event->type != ClientMessage || event->xclient.message_type != vktPropAtom ||
+        event->xclient.format != 32)
+        return;
+    VekAppC* app = static_cast<VekAppC*>(clientData);
+    Atom protocol = static_cast<Atom>(event->xclient.data.l[0]);
+    if (protocol == cancelAtom) {
+        // Only a follower takes a leader's word for it.
+        if (app->isFollower) DoExit(app->appShell, reinterpret_cast<XtPointer>(1), nullptr);
+    } else if (protocol == windowAtom) {
+        Window follower = static_cast<Window>(event->xclient.data.l[1]);
+        if (follower) followers.Add(reinterpret_cast<void*>(follower));
+    }
 }
 
 static bool windowMissing = false;
@@ -264,21 +300,6 @@ void VekAppC::InformLeader()
     XFlush(display);
     isFollower = true;
     Trace("Informed the leader window");
-}
-
-void VekAppC::AddFollowerCB(Widget, XtPointer, XtPointer callData)
-{
-    XmAnyCallbackStruct* cb = static_cast<XmAnyCallbackStruct*>(callData);
-    if (!cb || !cb->event || cb->event->type != ClientMessage) return;
-    Window follower = static_cast<Window>(cb->event->xclient.data.l[1]);
-    if (follower) followers.Add(reinterpret_cast<void*>(follower));
-}
-
-void VekAppC::CancelCB(Widget w, XtPointer clientData, XtPointer)
-{
-    VekAppC* app = static_cast<VekAppC*>(clientData);
-    if (!app->isFollower) return;
-    DoExit(w, reinterpret_cast<XtPointer>(1), nullptr);
 }
 
 // Followers that are not direct children of the root window now are gone
@@ -493,14 +514,6 @@ void VekAppC::DoHelpIndex(Widget w, XtPointer, XtPointer)
 
 VekAppC::~VekAppC()
 {
-    if (displayOpen) {
-        XmRemoveProtocolCallback(appShell, vktPropAtom, cancelAtom, CancelCB, this);
-        Trace("Removed callback for cancelAtom");
-        XmRemoveProtocolCallback(appShell, vktPropAtom, windowAtom, AddFollowerCB, this);
-        Trace("Removed callback for windowAtom");
-        Atom protocols[2] = {cancelAtom, windowAtom};
-        XmRemoveProtocols(appShell, vktPropAtom, protocols, 2);
-    }
 
     Trace("Deleting exit calls");
     DeleteCallbacks(exitCallbacks);
@@ -518,6 +531,9 @@ VekAppC::~VekAppC()
     if (signalInput && displayOpen) XtRemoveInput(signalInput);
 
     if (displayOpen) {
+        XtRemoveEventHandler(appShell, NoEventMask, True, VktMessageHandler, this);
+        Trace("Removed callback for cancelAtom");
+        Trace("Removed callback for windowAtom");
         Trace("Freeing X resources");
         Colormap colormap = 0;
         XtVaGetValues(appShell, XmNcolormap, &colormap, nullptr);

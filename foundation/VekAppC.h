@@ -115,6 +115,7 @@ public:
 
 private:
     void ConsumeOptions(bool* editHelp, bool* privateColors);
+    void InstallDropIcons();
     void RegisterProtocols();
     void InformLeader();
     void TellFollowers();
@@ -123,8 +124,7 @@ private:
     static void ExitTimeoutCB(XtPointer clientData, XtIntervalId* id);
     static void SignalInputCB(XtPointer clientData, int* fd, XtInputId* id);
     static void SaveYourselfCB(Widget w, XtPointer clientData, XtPointer callData);
-    static void CancelCB(Widget w, XtPointer clientData, XtPointer callData);
-    static void AddFollowerCB(Widget w, XtPointer clientData, XtPointer callData);
+    static void VktMessageHandler(Widget w, XtPointer clientData, XEvent* event, Boolean*);
     static int HandleXError(Display* display, XErrorEvent* error);
     static int HandleXIOError(Display* display);
 
