@@ -1,0 +1,57 @@
+// A message whose text is a byte range of a file that belongs to it alone:
+// a reassembled message/partial set, a message enclosed in a message/rfc822
+// part, a decrypted message, a reloaded composition.  Optionally the
+// message removes its file when it is destroyed.
+#ifndef QRV_MAILSTORE_FILEMSGC_H
+#define QRV_MAILSTORE_FILEMSGC_H
+
+#include "mailstore/MsgC.h"
+
+class FileMsgC : public MsgC {
+public:
+    // length -1: the message runs to the end of the file.  The header
+    // block is read at once.
+    FileMsgC(const char* fileName, long offset, long length, bool deleteFile,
+             FolderC* folder = nullptr);
+    ~FileMsgC() override;
+
+    bool ScanBody() override;
+    bool GetPartText(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
+                     bool body) override;
+    bool GetPartTextHeld(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
+                         bool body) override;
+    bool GetPartData(MsgPartC* part, StringC& out) override;
+    bool GetPartDataHeld(MsgPartC* part, StringC& out) override;
+    bool GetHeaderBlock(StringC& out) override;
+    bool GetHeaderBlockHeld(StringC& out) override;
+    bool WriteBody(FILE* out, bool addBlank, bool escapeFroms) override;
+
+    // The held stream when it is open, else the file opened for this one
+    // use (null, shown to the user, when it cannot be opened).
+    FILE* OpenOnce();
+    // Closes a stream from OpenOnce unless it is the held one.
+    void CloseOnce(FILE* fp);
+    // Counted open and close of the held stream.
+    bool OpenHeld();
+    void CloseHeld(bool force = false);
+    // Takes another file, removing the old one when it was the message's.
+    void SetFile(const char* fileName, bool deleteFile);
+
+    const StringC& FileName() const { return fileName; }
+
+    // The maker of enclosed messages that the part tree uses.
+    static MsgPartOwnerC* MakeEmbedded(const StringC& file, long offset, long length);
+
+private:
+    void ReadHeaders(long length);
+    using MsgC::ScanBody;
+    FILE* Open();
+
+    int fileOpenCount = 0;
+    StringC fileName;
+    FILE* heldStream = nullptr;
+    bool deleteFile;
+    long length;
+};
+
+#endif

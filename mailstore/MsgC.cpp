@@ -1,0 +1,794 @@
+#include "mailstore/MsgC.h"
+
+#include "content/AddressC.h"
+#include "content/HeaderC.h"
+#include "content/HeaderValC.h"
+#include "content/MailDate.h"
+#include "content/MimeCodes.h"
+#include "foundation/MessageReporterC.h"
+#include "foundation/ProcessSwitches.h"
+#include "foundation/RegexC.h"
+#include "foundation/RuleDictC.h"
+#include "mailstore/FileMsgC.h"
+#include "mailstore/FolderC.h"
+#include "mailstore/MailStoreHostC.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
+
+// Reply prefixes, plain or numbered: "Re:", "RE[2]:", "re(3):".
+static RegexC* threadKeyPattern = nullptr;
+
+static bool NeverSeparator(MsgPartOwnerC*, const CharSpanC&, bool)
+{
+    return false;
+}
+
+void MsgListTraitsC::Print(std::ostream& out, const MsgC* message)
+{
+    if (message)
+        message->Print(out);
+}
+
+MsgC::MsgC(FolderC* owningFolder) : body(new MsgPartC), folder(owningFolder)
+{
+    if (!threadKeyPattern)
+        threadKeyPattern = new RegexC("^[ \t]*[Rr][Ee][[(]?[0-9]*[])]?:[ \t]*");
+    // Enclosed messages are messages in files of their own.
+    if (!EmbeddedMsgMaker())
+        SetEmbeddedMsgMaker(FileMsgC::MakeEmbedded);
+    body->msg = this;
+}
+
+MsgC::~MsgC()
+{
+    MailStoreHost().ForgetMessage(this);
+    delete from;
+    delete to;
+    delete cc;
+    delete replyTo;
+    delete returnPath;
+    delete sender;
+    if (msgItem)
+        MailStoreHost().DeleteMsgItem(msgItem);
+    delete body;
+}
+
+// ---- Defaults of the storage operations.
+
+PartLineTestFn MsgC::SeparatorFn()
+{
+    return NeverSeparator;
+}
+
+bool MsgC::OpenFroms()
+{
+    return false;
+}
+
+bool MsgC::CheckOpenFroms()
+{
+    return false;
+}
+
+bool MsgC::SafeFroms()
+{
+    return false;
+}
+
+bool MsgC::CheckSafeFroms()
+{
+    return false;
+}
+
+bool MsgC::HasSafeFroms()
+{
+    return false;
+}
+
+int MsgC::FramingBytes()
+{
+    return 0;
+}
+
+// The body's extent must be known before its text can be read.
+bool MsgC::GetBodyText(StringC& out)
+{
+    BodyBytes();
+    return GetPartText(body, out, false, true, true);
+}
+
+bool MsgC::GetBodyTextHeld(StringC& out)
+{
+    BodyBytes();
+    return GetPartTextHeld(body, out, false, true, true);
+}
+
+HeaderValC* MsgC::DateHeader()
+{
+    return HeaderValue("Date");
+}
+
+// ---- Status.
+
+void MsgC::NotifyIndex(bool notify)
+{
+    if (notify && indexOffset >= 0 && folder->writable)
+        folder->RewriteIndexEntry(this);
+}
+
+void MsgC::SetStatus(uint32_t bits, bool notify)
+{
+    if (IsSet(bits))
+        return;
+    status |= bits;
+    if (!folder)
+        return;
+
+    if (bits == MSG_VIEWED) {
+        if (IsSet(MSG_READ)) {
+            if (msgItem)
+                MailStoreHost().UpdateMsgItem(msgItem);
+            return;
+        }
+        status = (status | MSG_READ | MSG_CHANGED) & ~static_cast<uint32_t>(MSG_NEW);
+        if (!inHeaderScan)
+            folder->MsgStatusChanged();
+    } else {
+        if (bits & MSG_READ)
+            status &= ~static_cast<uint32_t>(MSG_NEW);
+        if (bits & MSG_NEW)
+            status &= ~static_cast<uint32_t>(MSG_READ);
+        if (!inHeaderScan) {
+            if (bits == MSG_DELETED)
+                folder->MsgDeleted(this);
+            else if (bits == MSG_NEW || bits == MSG_READ)
+                folder->MsgStatusChanged();
+        }
+        status |= MSG_CHANGED;
+    }
+    NotifyIndex(notify);
+    if (msgItem)
+        MailStoreHost().UpdateMsgItem(msgItem);
+}
+
+void MsgC::ClearStatus(uint32_t bits, bool notify)
+{
+    if (!IsSet(bits))
+        return;
+    status &= ~bits;
+    if (!folder)
+        return;
+
+    if (bits != MSG_VIEWED) {
+        if (!inHeaderScan) {
+            if (bits == MSG_DELETED)
+                folder->MsgUndeleted(this);
+            else if (bits == MSG_NEW || bits == MSG_READ)
+                folder->MsgStatusChanged();
+        }
+        if (bits != MSG_CHANGED)
+            status |= MSG_CHANGED;
+        NotifyIndex(notify);
+    }
+    if (msgItem)
+        MailStoreHost().UpdateMsgItem(msgItem);
+}
+
+void MsgC::SetNumber(int n)
+{
+    number = n;
+    if (msgItem)
+        MailStoreHost().UpdateMsgItem(msgItem);
+}
+
+void MsgC::CreateItem()
+{
+    if (!msgItem)
+        msgItem = MailStoreHost().CreateMsgItem(this);
+}
+
+// ---- Headers.
+
+HeaderC* MsgC::Headers() const
+{
+    return body->headers;
+}
+
+HeaderC* MsgC::Header(const CharSpanC& name) const
+{
+    return body->Header(name);
+}
+
+HeaderValC* MsgC::HeaderValue(const CharSpanC& name) const
+{
+    return body->HeaderValue(name);
+}
+
+void MsgC::GetSubject(StringC& out)
+{
+    if (HeaderValC* subject = SubjectValue())
+        subject->GetText(out);
+    else
+        out += "[No subject]";
+}
+
+HeaderValC* MsgC::SubjectValue() const
+{
+    return HeaderValue("Subject");
+}
+
+// The raw value of a header line: what follows its first colon.
+static CharSpanC RawValue(const HeaderC* header)
+{
+    CharSpanC raw(header->raw);
+    const char* colon = raw.Find(':');
+    if (!colon)
+        return raw;
+    unsigned start = static_cast<unsigned>(colon - raw.data) + 1;
+    return raw(start, raw.length - start);
+}
+
+AddressC* MsgC::AddressList(const CharSpanC& name) const
+{
+    HeaderC* header = Header(name);
+    return header ? new AddressC(RawValue(header)) : nullptr;
+}
+
+bool MsgC::ScanHeaders(FILE* fp)
+{
+    inHeaderScan = true;
+    bool ok = body->ScanHeaders(fp);
+    if (ok) {
+        if (Debug2()) {
+            StringC subject;
+            GetSubject(subject);
+            std::printf("Found: %s\n", subject.data);
+            std::fflush(stdout);
+        }
+        for (HeaderC* header = body->headers; header; header = header->next)
+            AnalyseHeader(header);
+        body->SetPartNumber("1");
+        if (IsSet(MSG_MIME) && body->kind == CT_TEXT_PLAIN && !body->IsAttachment() &&
+            body->encoding != ENC_BASE64 && body->encoding != ENC_BINHEX &&
+            body->encoding != ENC_QUOTED_PRINTABLE && body->encoding != ENC_UUENCODE)
+            ClearStatus(MSG_MIME, true);
+        ClearStatus(MSG_CHANGED, true);
+    }
+    inHeaderScan = false;
+    return ok;
+}
+
+// Appends list at the end of the chain that starts at head.
+static void AppendAddresses(AddressC*& head, AddressC* list)
+{
+    AddressC** end = &head;
+    while (*end)
+        end = &(*end)->next;
+    *end = list;
+}
+
+void MsgC::AnalyseHeader(HeaderC* header)
+{
+    const CharSpanC& key = header->key;
+    if (key.StartsWith("Content-", 8, 0, false) || key.StartsWith("X-Content-", 10, 0, false)) {
+        if (key.Equals(CharSpanC("content-type"), 0, false)) {
+            if (FindCaseless(header->raw.data, "X-Sun-Attachment"))
+                SetStatus(MSG_SUN, true);
+            else if (FindCaseless(header->raw.data, "message/partial"))
+                SetStatus(MSG_PARTIAL, true);
+        }
+        return;
+    }
+    struct {
+        const char* name;
+        AddressC*& list;
+    } const addressHeaders[] = {
+        {"To", to}, {"Cc", cc}, {"From", from},
+        {"Reply-To", replyTo}, {"Return-Path", returnPath}, {"Sender", sender},
+    };
+    for (const auto& entry : addressHeaders) {
+        if (key.Equals(CharSpanC(entry.name), 0, false)) {
+            AppendAddresses(entry.list, new AddressC(RawValue(header)));
+            return;
+        }
+    }
+    StringC value;
+    if (header->value)
+        header->value->GetText(value);
+    if (key.Equals(CharSpanC("Date"), 0, false)) {
+        date = ParseDate(value.data ? value.data : "");
+    } else if (key.Equals(CharSpanC("Status"), 0, false)) {
+        ClearStatus(MSG_NEW, true);
+        if (header->raw.Find('R'))
+            SetStatus(MSG_READ, true);
+        else
+            ClearStatus(MSG_READ, true);
+    } else if (key.Equals(CharSpanC("Subject"), 0, false)) {
+        if (!threadKey.data)
+            MakeThreadKey(value);
+    } else if (key.Equals(CharSpanC("Message-Id"), 0, false)) {
+        messageId += value;
+    } else if (key.Equals(CharSpanC("Mime-Version"), 0, false)) {
+        SetStatus(MSG_MIME, true);
+    }
+}
+
+StringC SubjectThreadKey(const StringC& subject)
+{
+    if (!threadKeyPattern)
+        threadKeyPattern = new RegexC("^[ \t]*[Rr][Ee][[(]?[0-9]*[])]?:[ \t]*");
+    StringC key = subject;
+    key.Trim();
+    for (;;) {
+        int prefix = threadKeyPattern->Match(key, 0);
+        if (prefix > 0)
+            key.CutHead(static_cast<unsigned>(prefix));
+        else if (key.StartsWith("fwd:", 4, 0, false))
+            key.CutHead(4);
+        else if (key.StartsWith("(fwd)", 5, 0, false))
+            key.CutHead(5);
+        else if (key.length >= 5 && key.EndsWith("(fwd)", 5, key.length - 1, false))
+            key.CutTail(5);
+        else
+            break;
+        key.Trim();
+    }
+    return key;
+}
+
+void MsgC::MakeThreadKey(const StringC& subject)
+{
+    threadKey = SubjectThreadKey(subject);
+    if (!threadKey.data)
+        threadKey = "";
+}
+
+bool MsgC::ReadIndexEntry(FILE* index)
+{
+    if (indexOffset < 0 || std::fseek(index, indexOffset, SEEK_SET) != 0) {
+        if (Debug1()) {
+            std::printf("Bad index offset %ld for message %d\n", indexOffset, number);
+            std::fflush(stdout);
+        }
+        return false;
+    }
+    // The whole line, however long: an id is as long as the message made it.
+    StringC line;
+    if (line.ReadLine(index) == EOF && line.length == 0)
+        return false;
+    unsigned newStatus, bytes, lines;
+    int idStart = 0;
+    if (std::sscanf(line.data ? line.data : "", "%8x %8x %8x %n", &newStatus, &bytes, &lines,
+                    &idStart) != 3 || idStart == 0)
+        return false;
+    CharSpanC id = line.Span(static_cast<unsigned>(idStart), line.length);
+    if (id.Compare(CharSpanC(messageId)) != 0) {
+        if (Debug1()) {
+            std::printf("Bad id in index file for message %d\nExpecting \"%s\"\nGot       \"%.*s\"\n",
+                        number, messageId.data ? messageId.data : "", static_cast<int>(id.length),
+                        id.data);
+            std::fflush(stdout);
+        }
+        return false;
+    }
+    status = newStatus;
+    body->bodyBytes = bytes;
+    body->bodyLines = lines;
+    bodyKnown = true;
+    body->ComputeSizes();
+    return true;
+}
+
+const StringC* MsgC::MatchRule(RuleDictC& rules) const
+{
+    for (unsigned i = 0; i < rules.Size(); ++i) {
+        RuleDictCEntry* rule = rules[i];
+        for (HeaderC* header = body->headers; header; header = header->next) {
+            if (rule->key.Search(CharSpanC(header->raw), 0) >= 0 ||
+                (rule->key.data && FindCaseless(header->raw.data, rule->key.data)))
+                return &rule->value;
+        }
+    }
+    return nullptr;
+}
+
+static bool IsVariableChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+void MsgC::ReplaceVars(StringC& text, bool enriched) const
+{
+    unsigned pos = 0;
+    while (pos < text.length) {
+        const char* percent = text.Find('%', pos);
+        if (!percent)
+            break;
+        unsigned start = static_cast<unsigned>(percent - text.data);
+        if (start + 1 < text.length && text.data[start + 1] == '%') {
+            text(start, 2) = "%";
+            pos = start + 1;
+            continue;
+        }
+        unsigned end = start + 1;
+        while (end < text.length && IsVariableChar(text.data[end]))
+            ++end;
+        if (end == start + 1) {
+            pos = start + 1;
+            continue;
+        }
+        CharSpanC name = text.Span(start + 1, end - start - 1);
+        StringC value;
+        if (name.Equals(CharSpanC("fromname"), 0, false)) {
+            if (from && from->name)
+                from->name->GetText(value);
+            else if (from)
+                value = from->address;
+        } else if (name.Equals(CharSpanC("fromaddr"), 0, false)) {
+            if (from)
+                value = from->address;
+        } else if (HeaderValC* header = HeaderValue(name)) {
+            header->GetText(value);
+        }
+        if (enriched)
+            value.ReplaceAll(CharSpanC("<"), CharSpanC("<<"));
+        if (value.length == 0)
+            value = "Unknown";
+        text(start, end - start) = value;
+        pos = start + value.length;
+    }
+}
+
+StringC MsgC::Attribution() const
+{
+    StringC text = MailStoreHost().AttributionString();
+    ReplaceVars(text);
+    return text;
+}
+
+StringC MsgC::BeginForward() const
+{
+    StringC text = MailStoreHost().BeginForwardString();
+    ReplaceVars(text);
+    return text;
+}
+
+StringC MsgC::EndForward() const
+{
+    StringC text = MailStoreHost().EndForwardString();
+    ReplaceVars(text);
+    return text;
+}
+
+void MsgC::StatusLetters(StringC& out) const
+{
+    if (IsSet(MSG_VIEWED))
+        out += '*';
+    if (IsSet(MSG_PARTIAL))
+        out += 'm';
+    else if (IsSet(MSG_MIME))
+        out += 'M';
+    if (IsSet(MSG_NEW))
+        out += 'N';
+    else if (!IsSet(MSG_READ))
+        out += 'U';
+    static const struct {
+        uint32_t bit;
+        char letter;
+    } letters[] = {
+        {MSG_DELETED, 'D'}, {MSG_SAVED, 'S'},   {MSG_REPLIED, '>'}, {MSG_FORWARDED, 'F'},
+        {MSG_RESENT, 'B'},  {MSG_PRINTED, 'P'}, {MSG_FILTERED, '|'},
+    };
+    for (const auto& entry : letters) {
+        if (IsSet(entry.bit))
+            out += entry.letter;
+    }
+}
+
+void MsgC::Print(std::ostream& out) const
+{
+    bool detail = Debug2();
+    if (detail) {
+        out << "........................................\n";
+        for (HeaderC* header = body->headers; header; header = header->next) {
+            header->Print(out);
+            out << '\n';
+        }
+        out << "........................................\n";
+    }
+    auto printList = [&out](const char* label, const AddressC* list) {
+        out << label;
+        if (list)
+            list->Print(out);
+        out << '\n';
+    };
+    printList("  From: ", from);
+    printList("    To: ", to);
+    printList("    Cc: ", cc);
+    if (detail) {
+        printList("   Reply-To: ", replyTo);
+        printList("Return-Path: ", returnPath);
+        printList("     Sender: ", sender);
+        out << "     Thread: " << (threadKey.data ? threadKey.data : "") << '\n';
+    }
+    out << "  Date: ";
+    if (HeaderValC* value = HeaderValue("Date"))
+        value->Print(out);
+    out << "\nStatus: ";
+    static const struct {
+        uint32_t bit;
+        const char* name;
+    } names[] = {
+        {MSG_NEW, "New "},           {MSG_READ, "Read "},
+        {MSG_DELETED, "Deleted "},   {MSG_SAVED, "Saved "},
+        {MSG_REPLIED, "Replied "},   {MSG_FORWARDED, "Forwarded "},
+        {MSG_RESENT, "Resent "},     {MSG_PRINTED, "Printed "},
+        {MSG_FILTERED, "Filtered "}, {MSG_FLAGGED, "Flagged "},
+        {MSG_MIME, "Mime "},         {MSG_SUN, "Sun "},
+        {MSG_OPEN_FROMS, "Open-froms "}, {MSG_SAFE_FROMS, "Safe-froms "},
+        {MSG_FROMS_CHECKED, "Froms-checked "}, {MSG_VIEWED, "Viewed "},
+        {MSG_IN_USE, "In-use "},     {MSG_CHANGED, "Changed "},
+        {MSG_PARTIAL, "Partial "},
+    };
+    for (const auto& entry : names) {
+        if (IsSet(entry.bit))
+            out << entry.name;
+    }
+    if (body->kind != CT_TEXT_PLAIN)
+        out << "Not-plain ";
+    if (body->encoding == ENC_BASE64 || body->encoding == ENC_BINHEX ||
+        body->encoding == ENC_QUOTED_PRINTABLE || body->encoding == ENC_UUENCODE)
+        out << "Encoded ";
+    out << '\n';
+    body->Print(out);
+}
+
+// ---- Body.
+
+// Lines in bytes bytes of fp from offset; a last line without a newline
+// counts.  -1 when they cannot be read.
+static long CountLines(FILE* fp, long offset, long bytes)
+{
+    if (!fp || std::fseek(fp, offset, SEEK_SET) != 0)
+        return -1;
+    long lines = 0;
+    int last = '\n';
+    for (long i = 0; i < bytes; ++i) {
+        int c = getc_unlocked(fp);
+        if (c == EOF)
+            return -1;
+        if (c == '\n')
+            ++lines;
+        last = c;
+    }
+    return last == '\n' ? lines : lines + 1;
+}
+
+bool MsgC::ScanBody(FILE* fp, long extentBytes, long extentLines)
+{
+    if (Debug2()) {
+        std::printf("Scanning body for message %d at offset %ld\n", number, body->bodyOffset);
+        std::fflush(stdout);
+    }
+    // The counts the index file gave win over what the storage knows.
+    long knownBytes = bodyKnown ? body->bodyBytes : extentBytes;
+    long knownLines = bodyKnown ? body->bodyLines : extentLines;
+    bool ok = body->Scan(fp, knownBytes, SeparatorFn(), nullptr, nullptr, nullptr);
+    if (ok) {
+        body->SetPartNumber("1");
+        if (Debug2()) {
+            std::printf("Found %ld lines\n", body->bodyLines);
+            std::fflush(stdout);
+        }
+    }
+    // A broken body must not move the end of the message: it keeps the
+    // extent its storage knows.
+    if (knownBytes >= 0 && (!ok || body->bodyBytes != knownBytes)) {
+        body->bodyBytes = knownBytes;
+        if (knownLines < 0)
+            knownLines = CountLines(fp, body->bodyOffset, knownBytes);
+        if (knownLines >= 0)
+            body->bodyLines = knownLines;
+        body->ComputeSizes();
+        bodyKnown = true;
+    } else if (ok) {
+        bodyKnown = true;
+    }
+    return ok;
+}
+
+long MsgC::BodyBytes()
+{
+    if (!bodyKnown && body->bodyBytes < 0)
+        ScanBody();
+    return body->bodyBytes;
+}
+
+long MsgC::BodyLines()
+{
+    if (IsImapMsg() && folder)
+        return 0;
+    if (!bodyKnown && body->bodyLines < 0)
+        ScanBody();
+    return body->bodyLines;
+}
+
+MsgPartC* MsgC::Body()
+{
+    if (!body->bodyScanned)
+        ScanBody();
+    return body;
+}
+
+MsgPartC* MsgC::FindPart(const CharSpanC& partNumber)
+{
+    return Body()->FindPart(partNumber);
+}
+
+long MsgC::HeaderOffset() const
+{
+    return body->headerOffset;
+}
+
+long MsgC::HeaderBytes() const
+{
+    return body->headerBytes;
+}
+
+long MsgC::HeaderLines() const
+{
+    return body->headerLines;
+}
+
+long MsgC::BodyOffset() const
+{
+    return body->bodyOffset;
+}
+
+bool MsgC::GetHeaderText(FILE* fp, StringC& out)
+{
+    return body->GetText(out, fp, true, false, false);
+}
+
+bool MsgC::GetBodyFrom(FILE* fp, StringC& out)
+{
+    return body->GetText(out, fp, false, false, true);
+}
+
+// ---- Writing.
+
+static bool WriteText(FILE* out, const char* text, size_t length)
+{
+    return length == 0 || std::fwrite(text, 1, length, out) == length;
+}
+
+static bool WriteText(FILE* out, const StringC& text)
+{
+    return WriteText(out, text.data, text.length);
+}
+
+bool MsgC::WriteHeaders(FILE* out, bool allHeaders, bool statusLine)
+{
+    writtenHeaderOffset = std::ftell(out);
+    bool ok = true;
+    bool wroteRaw = false;
+    for (HeaderC* header = body->headers; ok && header; header = header->next) {
+        if (!allHeaders && !MailStoreHost().IsDisplayed(header->key))
+            continue;
+        if (header->key.Equals(CharSpanC("Content-Length"), 0, false)) {
+            StringC value(RawValue(header));
+            value.Trim();
+            long stated = std::strtol(value.data ? value.data : "", nullptr, 10);
+            long actual = BodyBytes();
+            if (stated == actual) {
+                ok = WriteText(out, header->raw) && std::fputc('\n', out) != EOF;
+                wroteRaw = true;
+            } else {
+                if (Debug1()) {
+                    std::printf("Fixing Content-Length header for message %d.\nWas %s, should be %ld\n",
+                                number, value.data ? value.data : "", actual);
+                    std::fflush(stdout);
+                }
+                ok = std::fprintf(out, "Content-Length: %ld\n", actual) > 0;
+            }
+        } else if (header->key.Equals(CharSpanC("Status"), 0, false)) {
+            continue;
+        } else {
+            ok = WriteText(out, header->raw) && std::fputc('\n', out) != EOF;
+            wroteRaw = true;
+        }
+    }
+    if (ok && statusLine && !IsSet(MSG_NEW))
+        ok = std::fputs(IsSet(MSG_READ) ? "Status: RO\n" : "Status: O\n", out) != EOF;
+    if (ok && wroteRaw)
+        ok = std::fputc('\n', out) != EOF;
+    return std::fflush(out) == 0 && ok;
+}
+
+bool MsgC::Write(FILE* out, bool withHeaders, bool allHeaders, bool statusLine, bool addBlank,
+                 bool escapeFroms, bool withBody)
+{
+    if (withHeaders && !WriteHeaders(out, allHeaders, statusLine))
+        return false;
+    return !withBody || WriteBody(out, addBlank, escapeFroms);
+}
+
+// Opens fileName for appending, showing the failure.
+static FILE* OpenForAppend(const char* fileName)
+{
+    FILE* fp = std::fopen(fileName, "a");
+    if (!fp) {
+        StringC text = StringC("Could not open file: ") + fileName + ".\n" + SystemErrorText(errno);
+        ReportMessage(text.data, ERROR_MESSAGE);
+    }
+    return fp;
+}
+
+bool MsgC::AppendToFile(const char* fileName, bool withHeaders, bool allHeaders, bool statusLine,
+                        bool addBlank, bool escapeFroms)
+{
+    FILE* fp = OpenForAppend(fileName);
+    if (!fp)
+        return false;
+    bool ok = Write(fp, withHeaders, allHeaders, statusLine, addBlank, escapeFroms);
+    return std::fclose(fp) == 0 && ok;
+}
+
+bool MsgC::AppendHeadersToFile(const char* fileName, bool allHeaders, bool statusLine)
+{
+    FILE* fp = OpenForAppend(fileName);
+    if (!fp)
+        return false;
+    bool ok = WriteHeaders(fp, allHeaders, statusLine);
+    return std::fclose(fp) == 0 && ok;
+}
+
+bool MsgC::AppendBodyToFile(const char* fileName, bool addBlank, bool escapeFroms)
+{
+    if (!bodyKnown)
+        ScanBody();
+    FILE* fp = OpenForAppend(fileName);
+    if (!fp)
+        return false;
+    bool ok = WriteBody(fp, addBlank, escapeFroms);
+    return std::fclose(fp) == 0 && ok;
+}
+
+bool MsgC::CopyBody(FILE* in, FILE* out, bool addBlank, bool escapeFroms)
+{
+    if (!bodyKnown)
+        ScanBody();
+    long start = std::ftell(out);
+    bool inFromFile = type == UNIX_MSG;
+    bool escape = escapeFroms && !inFromFile && (!IsSet(MSG_FROMS_CHECKED) || IsSet(MSG_OPEN_FROMS));
+    bool unescape = !escapeFroms && inFromFile &&
+                    (!IsSet(MSG_FROMS_CHECKED) || IsSet(MSG_SAFE_FROMS));
+    bool external = body->kind == CT_MESSAGE_EXTERNAL_BODY;
+    bool ok = body->Copy(nullptr, out, in, false, external, true, escape, unescape, true);
+    if (ok && addBlank && body->bodyLines > 0)
+        ok = std::fputc('\n', out) != EOF;
+    writtenBodyOffset = start;
+    return std::fflush(out) == 0 && ok;
+}
+
+long MsgC::SavedSize()
+{
+    long size = 0;
+    for (HeaderC* header = body->headers; header; header = header->next) {
+        if (!header->key.Equals(CharSpanC("Status"), 0, false))
+            size += header->raw.length + 1;
+    }
+    if (!IsSet(MSG_NEW))
+        size += (IsSet(MSG_READ) ? 10 : 9) + 1;
+    return size + 1 + BodyBytes() + FramingBytes();
+}
+
+void MsgC::UpdateOffsets()
+{
+    long headerDelta = writtenHeaderOffset - body->headerOffset;
+    long bodyDelta = writtenBodyOffset - body->bodyOffset;
+    if (headerDelta != 0 || bodyDelta != 0)
+        body->MoveOffsets(headerDelta, bodyDelta);
+}

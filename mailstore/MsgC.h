@@ -1,0 +1,280 @@
+// The base of every message, whatever its storage (a "From "-separated or
+// MMDF folder file, an MH file, an IMAP server, a file of its own): the
+// MIME part tree with the header lines, the facts drawn from the headers,
+// the status word and the message's line in its folder's index file.
+// Status changes keep the folder, the index line and the summary row up to
+// date.  The storage classes supply the virtual operations that reach the
+// message's bytes; writing and copying are built on them here.
+#ifndef QRV_MAILSTORE_MSGC_H
+#define QRV_MAILSTORE_MSGC_H
+
+#include "content/MsgPartC.h"
+#include "content/MsgPartOwnerC.h"
+#include "foundation/StringC.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <iosfwd>
+
+class AddressC;
+class FolderC;
+class HeaderC;
+class HeaderValC;
+class MsgItemC;
+class RuleDictC;
+
+// The status word, as stored in the index file.
+enum MsgStatusT : uint32_t {
+    MSG_NEW = 0x1,
+    MSG_READ = 0x2,
+    MSG_DELETED = 0x4,
+    MSG_SAVED = 0x8,
+    MSG_REPLIED = 0x10,
+    MSG_FORWARDED = 0x20,
+    MSG_RESENT = 0x40,
+    MSG_PRINTED = 0x80,
+    MSG_FILTERED = 0x100,
+    MSG_FLAGGED = 0x200,
+    MSG_MIME = 0x10000,
+    MSG_SUN = 0x20000,
+    MSG_OPEN_FROMS = 0x40000,
+    MSG_SAFE_FROMS = 0x80000,
+    MSG_FROMS_CHECKED = 0x100000,
+    MSG_VIEWED = 0x200000,     // never stored in the index file
+    MSG_IN_USE = 0x400000,
+    MSG_PARTIAL = 0x800000,
+    MSG_CHANGED = 0x1000000,
+    MSG_ANNOUNCED = 0x2000000  // the main window announced it as new mail
+};
+
+// Storage codes.
+enum MsgStorageT {
+    MH_MSG = 0,
+    UNIX_MSG = 1,
+    MMDF_MSG = 2,
+    IMAP_MSG = 3,
+    FILE_MSG = 4
+};
+
+class MsgC : public MsgPartOwnerC {
+public:
+    explicit MsgC(FolderC* folder);
+    MsgC(const MsgC&) = delete;
+    MsgC& operator=(const MsgC&) = delete;
+
+    // ---- What each storage class provides.
+    // Scans the body into the part tree, through the message's held stream.
+    virtual bool ScanBody() = 0;
+    // The test that ends a body where the next message starts; the base
+    // test never does.
+    virtual PartLineTestFn SeparatorFn();
+    ~MsgC() override;
+    virtual void ClearStatus(uint32_t bits, bool notify = true);
+    virtual void SetStatus(uint32_t bits, bool notify = true);
+    // Whether the body holds unescaped "From " lines / escaped ">From "
+    // lines (only "From "-separated folders know); the Check forms run the
+    // full check first.
+    virtual bool OpenFroms();
+    virtual bool CheckOpenFroms();
+    virtual bool SafeFroms();
+    bool CheckSafeFroms() override;
+    // Whether escaped ">From " lines are to be shown unescaped.
+    virtual bool HasSafeFroms();
+    // Bytes the folder format adds around the message when written.
+    virtual int FramingBytes();
+    // A part's raw text or decoded body, through a stream opened for the
+    // call or through the held stream.
+    virtual bool GetPartText(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
+                             bool body) = 0;
+    bool GetPartTextHeld(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
+                         bool body) override = 0;
+    virtual bool GetPartData(MsgPartC* part, StringC& out) = 0;
+    virtual bool GetPartDataHeld(MsgPartC* part, StringC& out) = 0;
+    // The body text (no headers; an external body's header block included).
+    virtual bool GetBodyText(StringC& out);
+    virtual bool GetBodyTextHeld(StringC& out);
+    virtual bool GetHeaderBlock(StringC& out) = 0;
+    virtual bool GetHeaderBlockHeld(StringC& out) = 0;
+    virtual HeaderValC* DateHeader();
+    // Writes the body to out, with a blank line after it and with "From "
+    // lines escaped when asked.
+    virtual bool WriteBody(FILE* out, bool addBlank, bool escapeFroms) = 0;
+
+    // ---- Status.
+    bool IsSet(uint32_t bits) const { return (status & bits) != 0; }
+    uint32_t Status() const { return status; }
+    bool IsNew() const { return IsSet(MSG_NEW); }
+    bool IsRead() const { return IsSet(MSG_READ); }
+    bool IsUnread() const { return !IsSet(MSG_READ); }
+    bool IsDeleted() const { return IsSet(MSG_DELETED); }
+    bool IsSaved() const { return IsSet(MSG_SAVED); }
+    bool IsReplied() const { return IsSet(MSG_REPLIED); }
+    bool IsForwarded() const { return IsSet(MSG_FORWARDED); }
+    bool IsResent() const { return IsSet(MSG_RESENT); }
+    bool IsPrinted() const { return IsSet(MSG_PRINTED); }
+    bool IsFiltered() const { return IsSet(MSG_FILTERED); }
+    bool IsFlagged() const { return IsSet(MSG_FLAGGED); }
+    bool IsMime() const { return IsSet(MSG_MIME); }
+    bool IsSun() const { return IsSet(MSG_SUN); }
+    bool IsOpenFroms() const { return IsSet(MSG_OPEN_FROMS); }
+    bool IsSafeFroms() const { return IsSet(MSG_SAFE_FROMS); }
+    bool IsFromsChecked() const { return IsSet(MSG_FROMS_CHECKED); }
+    bool IsViewed() const { return IsSet(MSG_VIEWED); }
+    bool IsInUse() const { return IsSet(MSG_IN_USE); }
+    bool IsPartial() const { return IsSet(MSG_PARTIAL); }
+    bool IsChanged() const { return IsSet(MSG_CHANGED); }
+    bool IsAnnounced() const { return IsSet(MSG_ANNOUNCED); }
+
+    void SetNew() { SetStatus(MSG_NEW); }
+    void SetRead() { SetStatus(MSG_READ); }
+    void SetDeleted() { SetStatus(MSG_DELETED); }
+    void SetSaved() { SetStatus(MSG_SAVED); }
+    void SetReplied() { SetStatus(MSG_REPLIED); }
+    void SetForwarded() { SetStatus(MSG_FORWARDED); }
+    void SetResent() { SetStatus(MSG_RESENT); }
+    void SetPrinted() { SetStatus(MSG_PRINTED); }
+    void SetFiltered() { SetStatus(MSG_FILTERED); }
+    void SetMime() { SetStatus(MSG_MIME); }
+    void SetViewed() { SetStatus(MSG_VIEWED); }
+    void SetPartial() { SetStatus(MSG_PARTIAL); }
+    void SetChanged() { SetStatus(MSG_CHANGED); }
+    void SetAnnounced() { SetStatus(MSG_ANNOUNCED); }
+    void ClearNew() { ClearStatus(MSG_NEW); }
+    void ClearRead() { ClearStatus(MSG_READ); }
+    void ClearDeleted() { ClearStatus(MSG_DELETED); }
+    void ClearSaved() { ClearStatus(MSG_SAVED); }
+    void ClearReplied() { ClearStatus(MSG_REPLIED); }
+    void ClearForwarded() { ClearStatus(MSG_FORWARDED); }
+    void ClearResent() { ClearStatus(MSG_RESENT); }
+    void ClearPrinted() { ClearStatus(MSG_PRINTED); }
+    void ClearFiltered() { ClearStatus(MSG_FILTERED); }
+    void ClearMime() { ClearStatus(MSG_MIME); }
+    void ClearViewed() { ClearStatus(MSG_VIEWED); }
+    void ClearPartial() { ClearStatus(MSG_PARTIAL); }
+    void ClearChanged() { ClearStatus(MSG_CHANGED); }
+
+    bool IsMhMsg() const { return type == MH_MSG; }
+    bool IsUnixMsg() const { return type == UNIX_MSG; }
+    bool IsMmdfMsg() const { return type == MMDF_MSG; }
+    bool IsImapMsg() const { return type == IMAP_MSG; }
+    bool IsFileMsg() const { return type == FILE_MSG; }
+
+    // ---- The message's place and its row.
+    // Stores the number and refreshes the summary row.
+    void SetNumber(int n);
+    // Makes the summary row once, when there is a main window.
+    void CreateItem();
+
+    // ---- Headers.
+    HeaderC* Headers() const;
+    HeaderC* Header(const CharSpanC& name) const;
+    HeaderValC* HeaderValue(const CharSpanC& name) const;
+    // The Subject value text, or "[No subject]".
+    void GetSubject(StringC& out) override;
+    HeaderValC* SubjectValue() const;
+    // A new address list of that header's value (the caller owns it), or
+    // null when the header is absent.
+    AddressC* AddressList(const CharSpanC& name) const;
+    // Reads and analyses the header block; false when it cannot be read.
+    bool ScanHeaders(FILE* fp);
+    // Takes status and body counts from the message's index line.  False,
+    // leaving the message as it was, when the line is missing, unreadable
+    // or for another message.
+    bool ReadIndexEntry(FILE* index);
+    // The value of the first rule one of whose patterns occurs in a header
+    // line, or null.
+    const StringC* MatchRule(RuleDictC& rules) const;
+    // Expands %-variables in place: "%%", %fromname, %fromaddr and header
+    // names.  With enriched, every "<" of an inserted value is doubled.
+    void ReplaceVars(StringC& text, bool enriched = true) const;
+    StringC Attribution() const;
+    StringC BeginForward() const;
+    StringC EndForward() const;
+    // The status column text, such as "*MN>".
+    void StatusLetters(StringC& out) const;
+    void Print(std::ostream& out) const;
+
+    // ---- Body and writing.
+    // The body scan of the file-based classes.  extentBytes and extentLines
+    // are the body's extent as the storage knows it (-1: unknown); a scan
+    // that fails or stops short leaves the counts at that extent, so a
+    // broken message keeps its place in its folder.
+    bool ScanBody(FILE* fp, long extentBytes = -1, long extentLines = -1);
+    long BodyBytes();
+    long BodyLines();
+    MsgPartC* Body() override;
+    MsgPartC* FindPart(const CharSpanC& number);
+    long HeaderOffset() const;
+    long HeaderBytes() const;
+    long HeaderLines() const;
+    long BodyOffset() const;
+    bool GetHeaderText(FILE* fp, StringC& out);
+    bool GetBodyFrom(FILE* fp, StringC& out);
+    // The header block then (withBody) the body.
+    bool Write(FILE* out, bool withHeaders, bool allHeaders, bool statusLine, bool addBlank,
+               bool escapeFroms, bool withBody = true);
+    bool AppendToFile(const char* fileName, bool withHeaders, bool allHeaders, bool statusLine,
+                      bool addBlank, bool escapeFroms);
+    bool AppendHeadersToFile(const char* fileName, bool allHeaders, bool statusLine);
+    bool WriteHeaders(FILE* out, bool allHeaders, bool statusLine);
+    bool AppendBodyToFile(const char* fileName, bool addBlank, bool escapeFroms);
+    bool CopyBody(FILE* in, FILE* out, bool addBlank, bool escapeFroms);
+    // The bytes the message takes written with all headers and a status line.
+    long SavedSize();
+    // Moves the part offsets to where the last write put the message.
+    void UpdateOffsets();
+
+    // ---- Plain accessors.
+    const StringC& Id() const { return messageId; }
+    int Number() const override { return number; }
+    bool IsImap() const override { return type == IMAP_MSG; }
+    AddressC* From() const { return from; }
+    AddressC* To() const { return to; }
+    AddressC* Cc() const { return cc; }
+    AddressC* ReplyTo() const { return replyTo; }
+    AddressC* ReturnPath() const { return returnPath; }
+    AddressC* Sender() const { return sender; }
+    const char* ThreadKey() const { return threadKey.data; }
+    time_t Date() const { return date; }
+    MsgPartC* RootPart() const { return body; }
+    FolderC* Folder() const { return folder; }
+    MsgItemC* Item() const { return msgItem; }
+    long IndexOffset() const { return indexOffset; }
+    void SetIndexOffset(long offset) { indexOffset = offset; }
+    int StorageType() const { return type; }
+    bool BodyKnown() const { return bodyKnown; }
+
+protected:
+    bool inHeaderScan = false;
+    time_t date = 0;
+    MsgPartC* body;
+    bool bodyKnown = false;
+    AddressC* from = nullptr;
+    AddressC* to = nullptr;
+    AddressC* cc = nullptr;
+    AddressC* replyTo = nullptr;
+    AddressC* returnPath = nullptr;
+    AddressC* sender = nullptr;
+    StringC threadKey{static_cast<const char*>(nullptr)};  // null data: none
+    StringC messageId;
+    int number = 0;
+    FolderC* folder;
+    MsgItemC* msgItem = nullptr;
+    int type = FILE_MSG;
+    uint32_t status = MSG_NEW;
+    long indexOffset = -1;
+    long writtenHeaderOffset = 0;
+    long writtenBodyOffset = 0;
+
+private:
+    void AnalyseHeader(HeaderC* header);
+    void MakeThreadKey(const StringC& subject);
+    void NotifyIndex(bool notify);
+};
+
+// The Subject reduced for threading: reply prefixes ("Re:", "Re[2]:",
+// "RE(3):"), "fwd:" and "(fwd)" removed from both ends, blanks trimmed.
+StringC SubjectThreadKey(const StringC& subject);
+
+#endif
