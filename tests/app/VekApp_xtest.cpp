@@ -3,6 +3,7 @@
 // pipes, and the leader/follower protocol between two programs.
 #include <gtest/gtest.h>
 
+#include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/VekAppC.h"
 
@@ -364,4 +365,49 @@ TEST(VekApp, LeaderTellsItsFollowerToExit)
     EXPECT_EQ(ReadAll(leaderLog),
               "follower " + followerWindow.substr(7) + "\nleader forced=0 signal=0\n");
     unlink(leaderLog.c_str());
+}
+
+class LogReporter : public MessageReporterC {
+public:
+    void Report(const char* text, int type, void*) override { Log("%d %s", type, text); }
+};
+
+TEST(VekApp, HelpManagerLoadsTheNamedHelpFiles)
+{
+    std::string present = TestDir() + "/present.hlp";
+    std::ofstream(present) << "cards\n";
+    struct Case {
+        std::string files;
+        std::string log;
+    } cases[] = {
+        {"", "no help\n2 There are no help files available.\n2 There are no help files available.\n"},
+        {TestDir() + "/missing.hlp " + present,
+         "help\n2 I could not find a \"contextHelp\" resource for the widget \"quorvel\"\n"
+         "2 I could not find the help card \"intro\" for the widget \"quorvel\"\n"
+         "in the help file: " + present + "\n"},
+    };
+    for (const Case& c : cases) {
+        std::string resources = TestDir() + "/help.rc";
+        std::ofstream(resources) << "quorvel.helpcardDbFiles: "
+                                 << (c.files.empty() ? TestDir() + "/none.hlp" : c.files)
+                                 << "\nquorvel.helpcard: intro\n";
+        ChildResultT result = RunInChild([&] {
+            setenv("XENVIRONMENT", resources.c_str(), 1);
+            VekAppC* app = NewApp({"quorvel"});
+            LogReporter reporter;
+            SetMessageReporter(&reporter);
+            Log("%s", app->HelpAvailable() ? "help" : "no help");
+            VekAppC::DoHelp(app->appShell, nullptr, nullptr);
+            if (app->HelpAvailable())
+                VekAppC::DoHelp(app->appShell, const_cast<char*>("helpcard"), nullptr);
+            else
+                VekAppC::DoHelpIndex(app->appShell, nullptr, nullptr);
+            SetMessageReporter(nullptr);
+            VekAppC::DoExit(nullptr, nullptr, nullptr);
+        });
+        EXPECT_TRUE(result.ExitedWith(0)) << result.errors;
+        EXPECT_EQ(result.log, c.log);
+        unlink(resources.c_str());
+    }
+    unlink(present.c_str());
 }

@@ -5,10 +5,13 @@
 #include "foundation/ColorNames.h"
 #include "foundation/ResourceArgListC.h"
 #include "foundation/Resources.h"
+#include "foundation/WidgetColors.h"
 
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
 #include <X11/Xresource.h>
+#include <Xm/Form.h>
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
 #include <cstdlib>
@@ -197,4 +200,40 @@ TEST(ResourceArgListC, AddingANameAgainReplacesItsValue)
     EXPECT_EQ(args.Args()[1].value, 20);
     args.Reset();
     EXPECT_EQ(args.NumArgs(), 0u);
+}
+
+TEST_F(ResourcesTest, InvalidColoursReturnToNormalAtTheNextChange)
+{
+    Open("Quorvel*field.background: #0000ff\n"
+         "Quorvel*field.foreground: #ffff00\n"
+         "Quorvel*field.invalidBackground: #ff0000\n"
+         "Quorvel*insensitiveForeground: #808080\n");
+    Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
+    Widget field = XtVaCreateManagedWidget("field", xmTextFieldWidgetClass, form, nullptr);
+    auto colors = [&] {
+        Pixel bg = 0, fg = 0;
+        XtVaGetValues(field, XmNbackground, &bg, XmNforeground, &fg, nullptr);
+        return std::string(PixelToColorName(shell, bg).data) + "/" +
+               PixelToColorName(shell, fg).data;
+    };
+    const std::string normal = "#00000000ffff/#ffffffff0000";
+    EXPECT_EQ(colors(), normal);
+
+    SetInvalidColors(field, true, true);
+    SetInvalidColors(field, true, true);  // armed once
+    EXPECT_EQ(colors(), "#ffff00000000/#ffffffffffff");
+    XmTextFieldSetString(field, const_cast<char*>("changed"));
+    EXPECT_EQ(colors(), normal);
+    SetColorResource(field, XmNbackground, "invalidBackground", 0);
+    XmTextFieldSetString(field, const_cast<char*>("again"));
+    EXPECT_EQ(colors(), "#ffff00000000/#ffffffff0000");  // nothing armed any more
+
+    SetSensitive(field, false);
+    EXPECT_FALSE(XtIsSensitive(field));
+    EXPECT_EQ(colors(), "#ffffffffffff/#808080808080");
+    SetSensitive(field, true);
+    EXPECT_TRUE(XtIsSensitive(field));
+    EXPECT_EQ(colors(), normal);
+    SetOptionalColors(field, true);
+    EXPECT_EQ(colors(), "#ffffffffffff/#000000000000");
 }
