@@ -1,14 +1,377 @@
 #include "content/Mailcap.h"
 
+#include "app/proc/SafeSystem.h"
+#include "content/MailcapC.h"
+#include "content/MailcapFileC.h"
+#include "content/MimeCodes.h"
+#include "content/MimeParamC.h"
 #include "content/MsgPartC.h"
+#include "foundation/MessageReporterC.h"
+#include "foundation/ProcessSwitches.h"
+#include "foundation/ShellQuote.h"
 
-// No mailcap file is read yet, so no entry fits any type.
-MailcapC* FindMailcapType(const StringC&, const StringC&, MsgPartC*)
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+// What a path element looked like when the files were read.
+struct PathFileT {
+    StringC name;
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified = {0, 0};
+};
+
+struct MailcapStateT {
+    MailcapFileC* files = nullptr;
+    MailcapFileC* last = nullptr;
+    StringC searchPath;
+    std::vector<PathFileT> pathFiles;
+    int lastError = 0;
+    bool anyRead = false;
+};
+
+MailcapStateT& State()
 {
-    return nullptr;
+    static MailcapStateT state;
+    return state;
 }
+
+void DeleteFiles()
+{
+    MailcapStateT& state = State();
+    while (MailcapFileC* file = state.files) {
+        state.files = file->next;
+        delete file;
+    }
+    state.last = nullptr;
+}
+
+StringC SearchPath()
+{
+    if (const char* path = std::getenv("MAILCAPS")) return StringC(path);
+    const char* home = std::getenv("HOME");
+    StringC path(home ? home : "");
+    path += "/.mailcap:/etc/mailcap:/usr/etc/mailcap:/usr/local/etc/mailcap";
+    return path;
+}
+
+// The elements of the path; empty ones are skipped, "\:" stands for ":".
+std::vector<StringC> SplitPath(const StringC& path)
+{
+    std::vector<StringC> names;
+    StringC name;
+    for (unsigned i = 0; i <= path.length; i++) {
+        if (i < path.length && path.data[i] == '\\' && i + 1 < path.length && path.data[i + 1] == ':') {
+            name += ':';
+            i++;
+        } else if (i == path.length || path.data[i] == ':') {
+            if (name.length) names.push_back(name);
+            name = "";
+        } else {
+            name += path.data[i];
+        }
+    }
+    return names;
+}
+
+PathFileT LookAt(const StringC& name)
+{
+    PathFileT file;
+    file.name = name;
+    struct stat info;
+    if (stat(name.data, &info) == 0) {
+        file.exists = true;
+        file.device = info.st_dev;
+        file.inode = info.st_ino;
+        file.size = info.st_size;
+        file.modified = info.st_mtim;
+    }
+    return file;
+}
+
+bool SameLook(const PathFileT& a, const PathFileT& b)
+{
+    if (a.exists != b.exists) return false;
+    return !a.exists || (a.device == b.device && a.inode == b.inode && a.size == b.size &&
+                         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec);
+}
+
+bool Matches(const StringC& pattern, const StringC& wanted)
+{
+    return pattern.Equals('*') || pattern.Equals(wanted, 0, false);
+}
+
+// The expansion of one command: the output so far and the shell's quoting
+// state at its end.  Values leave the state as they found it.
+class ExpansionC {
+public:
+    explicit ExpansionC(const CharSpanC& command) : command(command) {}
+
+    void Literal(const char* text, unsigned length)
+    {
+        out.Append(text, length);
+        for (unsigned i = 0; i < length; i++) scan.Feed(text[i]);
+    }
+
+    void Value(const CharSpanC& value)
+    {
+        if (refused) return;
+        if (scan.escaped) {
+            Refuse("it puts a backslash before a value");
+        } else if (!ShellQuote(value, out, scan.state)) {
+            Refuse("a value holds a NUL or line-end character");
+        }
+    }
+
+    void Refuse(const char* why)
+    {
+        refused = true;
+        StringC text("The mailcap command \"");
+        text += command;
+        text += "\" was not used: ";
+        text += why;
+        text += ".";
+        ReportMessage(text.data, ERROR_MESSAGE);
+    }
+
+    CharSpanC command;
+    StringC out;
+    ShellScanC scan;
+    bool refused = false;
+};
+
+// Where "%{name}" finds its parameter: a chain, or a body part.
+struct ParamSourceT {
+    const MimeParamC* params = nullptr;
+    const MsgPartC* part = nullptr;
+
+    const MimeParamC* Find(const CharSpanC& name) const
+    {
+        if (part) return part->Param(name);
+        for (const MimeParamC* param = params; param; param = param->next)
+            if (param->key.Equals(name, 0, false)) return param;
+        return nullptr;
+    }
+};
+
+StringC Expand(const CharSpanC& command, const CharSpanC& file, const CharSpanC& encoding,
+               const CharSpanC& typeText, const ParamSourceT& source, const CharSpanC& remoteUser,
+               const CharSpanC& remotePassword, bool* secret);
+
+} // namespace
 
 MailcapC* FindMailcapEntry(MsgPartC* part)
 {
     return part ? FindMailcapType(part->type, part->subtype, part) : nullptr;
+}
+
+MailcapFileC* MailcapFiles()
+{
+    return State().files;
+}
+
+int ReadMailcapFile(const StringC& name)
+{
+    MailcapStateT& state = State();
+    if (Debug1()) std::printf("Reading mailcap file: %s\n", name.data);
+    StringC text;
+    struct stat info;
+    if (stat(name.data, &info) != 0) return errno;
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    errno = 0;
+    if (!text.ReadFile(name.data)) return errno ? errno : EIO;
+    MailcapFileC* file = new MailcapFileC(name, text);
+    if (state.last)
+        state.last->next = file;
+    else
+        state.files = file;
+    state.last = file;
+    return 0;
+}
+
+void ReadMailcaps()
+{
+    MailcapStateT& state = State();
+    DeleteFiles();
+    state.searchPath = SearchPath();
+    state.pathFiles.clear();
+    state.lastError = ENOENT;
+    state.anyRead = false;
+    for (const StringC& name : SplitPath(state.searchPath)) {
+        // Looked at before reading: a change during the read shows next time.
+        state.pathFiles.push_back(LookAt(name));
+        int error = ReadMailcapFile(name);
+        if (error)
+            state.lastError = error;
+        else
+            state.anyRead = true;
+    }
+}
+
+int InitMailcap()
+{
+    ReadMailcaps();
+    return State().anyRead ? 0 : State().lastError;
+}
+
+void UpdateMailcap()
+{
+    MailcapStateT& state = State();
+    if (!SearchPath().Equals(state.searchPath)) {
+        ReadMailcaps();
+        return;
+    }
+    for (const PathFileT& known : state.pathFiles) {
+        if (!SameLook(known, LookAt(known.name))) {
+            ReadMailcaps();
+            return;
+        }
+    }
+}
+
+MailcapC* FindMailcapType(const StringC& type, const StringC& subtype, MsgPartC* part)
+{
+    UpdateMailcap();
+    for (MailcapFileC* file = State().files; file; file = file->next) {
+        for (unsigned i = 0; i < file->entries.count; i++) {
+            MailcapC* entry = file->entries[i];
+            if (Matches(entry->type, type) && Matches(entry->subtype, subtype) && MailcapTest(entry, part))
+                return entry;
+        }
+    }
+    return nullptr;
+}
+
+// The test command with the values of the entry's own type.
+static StringC TypeTestCommand(const MailcapC* entry, bool* secret)
+{
+    StringC typeText(entry->type);
+    if (!entry->subtype.Equals('*')) {
+        typeText += '/';
+        typeText += entry->subtype;
+    }
+    return ExpandMailcapCommand(entry->test, CharSpanC(), CharSpanC(), typeText, nullptr, CharSpanC(),
+                                CharSpanC(), secret);
+}
+
+bool MailcapTest(MailcapC* entry, MsgPartC* part)
+{
+    if (!entry || entry->test.length == 0) return true;
+    bool secret = false;
+    StringC command;
+    if (!part) {
+        command = TypeTestCommand(entry, &secret);
+    } else if (!entry->test.Find("%s", 2, 0, true)) {
+        command = ExpandPartCommand(entry->test, part, CharSpanC(), &secret);
+    } else if (part->CreateDataFile()) {
+        command = ExpandPartCommand(entry->test, part, part->dataFile, &secret);
+    }
+    if (command.length == 0) return false;
+    int status = SafeSystem(command.data, nullptr, secret);
+    if (Debug1()) {
+        std::printf("%s returns %d\n", secret ? "(secret test command)" : command.data, status);
+        std::fflush(stdout);
+    }
+    return status == 0;
+}
+
+StringC ExpandMailcapCommand(const CharSpanC& command, const CharSpanC& file, const CharSpanC& encoding,
+                             const CharSpanC& typeText, const MimeParamC* params, const CharSpanC& remoteUser,
+                             const CharSpanC& remotePassword, bool* secret)
+{
+    ParamSourceT source;
+    source.params = params;
+    return Expand(command, file, encoding, typeText, source, remoteUser, remotePassword, secret);
+}
+
+StringC ExpandPartCommand(const CharSpanC& command, MsgPartC* part, const CharSpanC& file, bool* secret)
+{
+    if (!part) return ExpandMailcapCommand(command, file, CharSpanC(), CharSpanC(), nullptr, CharSpanC(),
+                                           CharSpanC(), secret);
+    ParamSourceT source;
+    source.part = part;
+    return Expand(command, file, EncodingName(part->encoding), part->typeText, source, part->remoteUser,
+                  part->remotePassword, secret);
+}
+
+namespace {
+
+StringC Expand(const CharSpanC& command, const CharSpanC& file, const CharSpanC& encoding,
+               const CharSpanC& typeText, const ParamSourceT& source, const CharSpanC& remoteUser,
+               const CharSpanC& remotePassword, bool* secret)
+{
+    if (secret) *secret = false;
+    ExpansionC expansion(command);
+    bool fileUsed = false;
+    unsigned i = 0;
+    while (i < command.length && !expansion.refused) {
+        const char* here = command.data + i;
+        char next = i + 1 < command.length ? here[1] : '\0';
+        if (here[0] != '%' || !next || !std::strchr("%set{", next)) {
+            expansion.Literal(here, 1);
+            i++;
+            continue;
+        }
+        if (next == '%') {
+            expansion.Literal("%", 1);
+            i += 2;
+            continue;
+        }
+        if (next == '{') {
+            const char* close = static_cast<const char*>(std::memchr(here + 2, '}', command.length - i - 2));
+            if (!close || close == here + 2) {
+                expansion.Literal(here, 2);
+                i += 2;
+                continue;
+            }
+            CharSpanC name(here + 2, static_cast<unsigned>(close - here - 2));
+            if (const MimeParamC* param = source.Find(name)) {
+                expansion.Value(param->value);
+            } else if (remoteUser.length && name.Equals("ruser", 5, 0, false)) {
+                expansion.Value(remoteUser);
+            } else if (remotePassword.length && name.Equals("rpwd", 4, 0, false)) {
+                // The password is kept as typed, so the substitution is the
+                // identity; what matters is that it is quoted and untraced.
+                expansion.Value(remotePassword);
+                if (secret) *secret = true;
+            }
+            i = static_cast<unsigned>(close - command.data) + 1;
+            continue;
+        }
+        const CharSpanC& value = next == 's' ? file : next == 'e' ? encoding : typeText;
+        if (value.length == 0) {
+            expansion.Literal(here, 2);
+        } else {
+            expansion.Value(value);
+            if (next == 's') fileUsed = true;
+        }
+        i += 2;
+    }
+    if (!fileUsed && file.length && !expansion.refused) {
+        StringC piped("cat ");
+        if (ShellQuote(file, piped)) {
+            piped += " | ";
+            piped += expansion.out;
+            expansion.out = piped;
+        } else {
+            expansion.Refuse("the file name holds a NUL or line-end character");
+        }
+    }
+    if (expansion.refused) return StringC();
+    return expansion.out;
+}
+
+} // namespace
+
+StringC ExpandMailcapCommand(const CharSpanC& command, const CharSpanC& file, const CharSpanC& typeText)
+{
+    return ExpandMailcapCommand(command, file, CharSpanC(), typeText, nullptr, CharSpanC(), CharSpanC());
 }

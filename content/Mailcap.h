@@ -1,18 +1,81 @@
-// Finding the mailcap entry for a body part or a content type.
+// The mailcap files of the search path (RFC 1524): reading them, finding
+// the entry for a body part or a content type, and expanding an entry's
+// command into a shell command line.
+//
+// The search path is MAILCAPS when set, else
+// "$HOME/.mailcap:/etc/mailcap:/usr/etc/mailcap:/usr/local/etc/mailcap";
+// it splits at ":" (a backslash before a ":" keeps it in the name).  Files
+// that are missing or unreadable are skipped without a message.
 #ifndef QRV_CONTENT_MAILCAP_H
 #define QRV_CONTENT_MAILCAP_H
 
+#include "foundation/CharSpanC.h"
 #include "foundation/StringC.h"
 
 class MailcapC;
+class MailcapFileC;
+class MimeParamC;
 class MsgPartC;
 
-// The entry for a content type; part, when given, serves the entry's test
-// command.  Null when no entry fits.  Entries belong to the files read and
-// must not be kept across a re-reading.
+// Drops every entry held and reads the search path.  0 when at least one
+// file was read, otherwise the system error number of the last failure
+// (ENOENT for an empty path).
+int InitMailcap();
+
+// Reads the search path anew, every file in order.
+void ReadMailcaps();
+
+// Reads one file and appends it to the files held; a file that cannot be
+// read adds nothing.  The system error number of the failure, or 0.
+int ReadMailcapFile(const StringC& name);
+
+// Reads the search path again when a file on it changed, appeared or went
+// away since the last reading.  Changes are noticed by the file's
+// identity, size and modification time to the nanosecond, so a file
+// rewritten within the second of the last reading is noticed too.
+void UpdateMailcap();
+
+// The files held, in search-path order.
+MailcapFileC* MailcapFiles();
+
+// The entry for a content type: after UpdateMailcap, the first entry, files
+// in path order and entries in their sorted order, whose type and subtype
+// match (ASCII case ignored, "*" matching any) and whose test passes.
+// part, when given, serves the test command.  Null when no entry fits.
+// Entries belong to the files and must not be kept across a re-reading.
 MailcapC* FindMailcapType(const StringC& type, const StringC& subtype, MsgPartC* part);
 
-// The entry for part's type and subtype, or null.
+// The entry for the part's type and subtype, or null.
 MailcapC* FindMailcapEntry(MsgPartC* part);
+
+// Whether the entry's test command passes: no test passes; otherwise the
+// expanded test runs through the user's shell and passes with status 0.
+bool MailcapTest(MailcapC* entry, MsgPartC* part);
+
+// The shell command for a mailcap command and a file.  "%%" becomes "%";
+// "%s" the file name, "%e" the encoding name, "%t" the type text (each
+// left as written when its value is empty); "%{name}" the parameter of
+// that name (case ignored), else "ruser" the remote user and "rpwd" the
+// remote password when given, else nothing.  Without a "%s" replaced and
+// with a file, the result is "cat ", the file, " | " and the command.
+//
+// Every value is quoted for the quoting state where it lands in the
+// command (outside quotes, inside the command's single or inside its
+// double quotes), so it stays one word of exactly its bytes and cannot end
+// the command's quotes.  file must be a file this program made or one the
+// user chose, never a name taken from a message.  The result is empty,
+// after an error report, when a value holds NUL, CR or LF or would follow
+// a backslash of the command.  secret, when given, is set when the
+// password was inserted: such a command must not be traced.
+StringC ExpandMailcapCommand(const CharSpanC& command, const CharSpanC& file, const CharSpanC& encoding,
+                             const CharSpanC& typeText, const MimeParamC* params, const CharSpanC& remoteUser,
+                             const CharSpanC& remotePassword, bool* secret = nullptr);
+// The same with only a file and a type text.
+StringC ExpandMailcapCommand(const CharSpanC& command, const CharSpanC& file, const CharSpanC& typeText);
+// The same with the part's values: its encoding name, type text,
+// parameters (type, external-body and disposition) and remote user and
+// password.
+StringC ExpandPartCommand(const CharSpanC& command, MsgPartC* part, const CharSpanC& file,
+                          bool* secret = nullptr);
 
 #endif

@@ -3,10 +3,18 @@
 #ifndef QRV_CONTENT_MAILCAPC_H
 #define QRV_CONTENT_MAILCAPC_H
 
+#include "foundation/CharSpanC.h"
 #include "foundation/StringC.h"
 
 class MailcapC {
 public:
+    MailcapC() = default;
+    // Parses a logical line (continuations already joined): fields split at
+    // ";" not preceded by a backslash, the type first, the view command
+    // second, then named fields and flags.  Never fails: whatever does not
+    // parse is left empty, and an empty type or subtype becomes "*".
+    explicit MailcapC(const CharSpanC& line);
+
     StringC typeText;      // the first field as written, trimmed
     StringC type;          // before "/", "*" when empty
     StringC subtype;       // after "/", "*" when missing or empty
