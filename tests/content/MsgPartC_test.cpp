@@ -113,6 +113,8 @@ protected:
         dir = pattern;
         if (tmp) savedTmpdir = tmp;
         setenv("TMPDIR", dir.c_str(), 1);
+        // No mailcap file: the machine's own entries must not decide.
+        setenv("MAILCAPS", (dir + "/no-mailcap").c_str(), 1);
         SetEmbeddedMsgMaker(MakeEnclosed);
     }
     void TearDown() override
