@@ -44,7 +44,6 @@ public:
 
 private:
     void ReadHeaders(long length);
-    using MsgC::ScanBody;
     FILE* Open();
 
     int fileOpenCount = 0;

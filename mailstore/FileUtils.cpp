@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>

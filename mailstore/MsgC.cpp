@@ -513,10 +513,10 @@ void MsgC::Print(std::ostream& out) const
         printList("     Sender: ", sender);
         out << "     Thread: " << (threadKey.data ? threadKey.data : "") << '\n';
     }
-    out << "  Date: ";
+    StringC dateText;
     if (HeaderValC* value = HeaderValue("Date"))
-        value->Print(out);
-    out << "\nStatus: ";
+        value->GetText(dateText);
+    out << "  Date: " << (dateText.data ? dateText.data : "") << "\nStatus: ";
     static const struct {
         uint32_t bit;
         const char* name;

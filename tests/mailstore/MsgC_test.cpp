@@ -7,6 +7,7 @@
 #include "tests/support/CapturingReporter.h"
 
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -395,4 +396,17 @@ TEST_F(MsgTest, RowsAndCompositionWindowsGoThroughTheHost)
     auto headless = Message("Subject: s\n");
     headless->CreateItem();
     EXPECT_EQ(headless->Item(), nullptr);
+}
+
+TEST_F(MsgTest, PrintNamesAddressesAndStatus)
+{
+    auto message = Message("From: Ann <ann@x>\nDate: Mon, 25 Jan 1999 10:00:00 +0000\n"
+                           "Mime-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n"
+                           "Status: RO\n");
+    std::ostringstream out;
+    message->Print(out);
+    std::string trace = out.str();
+    EXPECT_NE(trace.find("  From: [Ann <ann@x>]\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("  Date: Mon, 25 Jan 1999 10:00:00 +0000\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Status: Read Mime Not-plain \n"), std::string::npos) << trace;
 }
