@@ -185,6 +185,20 @@ TEST(VekApp, ExitCallbacksRunLastFirstUntilOneCancels)
                           "A forced=1 signal=2\n");
 }
 
+TEST(VekApp, EachExitSignalIsKeptForTheExitCallbacks)
+{
+    for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        ChildResultT result = RunInChild([&] {
+            VekAppC* app = NewApp({"quorvel"});
+            app->AddExitCallback(LogExit, const_cast<char*>("exit"));
+            kill(getpid(), signal);
+            app->MainLoop();
+        });
+        EXPECT_TRUE(result.ExitedWith(0)) << signal << result.errors;
+        EXPECT_EQ(result.log, "exit forced=1 signal=" + std::to_string(signal) + "\n");
+    }
+}
+
 static Window keptWindow = 0;
 
 static void KeepWindow(void* callData, void*)
