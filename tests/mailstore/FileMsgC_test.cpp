@@ -171,3 +171,21 @@ TEST_F(FileMsgTest, FileOwnershipAndOpenFailures)
     EXPECT_FALSE(message.OpenHeld());
     EXPECT_EQ(reporter.AllText(), openError);
 }
+
+TEST_F(FileMsgTest, BodySizeFromTheIndexEndsTheBody)
+{
+    std::string file = Write("m", "Subject: a\n\nline1\nline2\nno separator here\n");
+    std::string index = Write("index", "00000002 0000000c 00000002 \n");
+    FileMsgC message(file.c_str(), 0, -1, false);
+    message.SetIndexOffset(0);
+    FILE* fp = fopen(index.c_str(), "r");
+    ASSERT_TRUE(message.ReadIndexEntry(fp));
+    fclose(fp);
+    EXPECT_TRUE(message.IsRead());
+    message.Body();
+    EXPECT_EQ(message.BodyBytes(), 12);
+    EXPECT_EQ(message.BodyLines(), 2);
+    StringC text;
+    EXPECT_TRUE(message.GetBodyText(text));
+    EXPECT_EQ(Text(text), "line1\nline2\n");
+}
