@@ -760,7 +760,6 @@ void MsgPartC::Print(std::ostream& out) const
             for (MimeParamC* p = list; p; p = p->next) {
                 out << "   ";
                 p->Print(out);
-                out << '\n';
             }
     }
     for (MsgPartC* c = child; c; c = c->next) c->Print(out);

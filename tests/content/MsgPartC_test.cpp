@@ -7,6 +7,7 @@
 #include "content/MimeParamC.h"
 #include "content/MsgPartC.h"
 #include "content/MsgPartOwnerC.h"
+#include "foundation/ProcessSwitches.h"
 #include "foundation/RegexC.h"
 #include "tests/support/CapturingReporter.h"
 
@@ -298,6 +299,20 @@ TEST_F(MsgPartTest, ExtentsOfHeadersBodiesAndBlankLinesBeforeDelimiters)
     EXPECT_EQ(root.LeafCount(), 2);
     EXPECT_EQ(root.FindPart("2"), data);
     EXPECT_EQ(root.LastPart(), data);
+
+    std::ostringstream trace;
+    SetDebugLevel(2);
+    root.Print(trace);
+    SetDebugLevel(0);
+    EXPECT_EQ(trace.str(),
+              "multipart/mixed\n"
+              "   Parameter [boundary=\"=b1\"]\n"
+              "1 text/plain  none (2, 8, " + std::to_string(text->headerOffset) + ")\n"
+              "2 application/octet-stream attachment; filename=\"data.bin\" base64 (5, " +
+                  std::to_string(data->totalBytes) + ", " + std::to_string(data->headerOffset) +
+                  ")\n"
+              "   Parameter [name=\"data.bin\"]\n"
+              "   Parameter [filename=\"data.bin\"]\n");
 }
 
 TEST_F(MsgPartTest, HeaderLinesFoldAndCollapseDoubleSemicolons)
