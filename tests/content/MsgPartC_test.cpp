@@ -3,6 +3,7 @@
 // forms, reading, decoding, copying and labels.
 #include "content/FromLinePattern.h"
 #include "content/HeaderC.h"
+#include "content/Mailcap.h"
 #include "content/MimeCodes.h"
 #include "content/MimeParamC.h"
 #include "content/MsgPartC.h"
@@ -560,6 +561,28 @@ TEST_F(MsgPartTest, UuencodeAndBinhexBodiesAreCopiedUnchanged)
             EXPECT_EQ(ReadFile(Str(root.dataFile)), uu);
         }
     }
+}
+
+// The mailcap entry decides: text types decode base64 in text mode, and an
+// unknown alternative with a view command may be shown.
+TEST_F(MsgPartTest, MailcapEntriesDecideTextModeAndAlternatives)
+{
+    setenv("MAILCAPS", Write("mailcap", "text/x-note; cat %s\nx-unknown/thing; viewer %s\n").c_str(), 1);
+    ReadMailcaps();
+    for (std::string type : {"text/x-note", "application/octet-stream"}) {
+        SCOPED_TRACE(type);
+        StringC data;
+        ASSERT_TRUE(Parse("Content-Type: " + type + "\nContent-Transfer-Encoding: base64\n\nYQ0KYg0K\n")
+                        .GetData(data));
+        EXPECT_EQ(Str(data), type == "text/x-note" ? "a\nb\n" : "a\r\nb\r\n");
+    }
+    MsgPartC& root = Parse("Content-Type: multipart/alternative; boundary=z\n\n"
+                           "--z\n\nplain\n--z\nContent-Type: x-unknown/thing\n\nx\n"
+                           "--z\nContent-Type: x-other/thing\n\ny\n--z--\n");
+    EXPECT_EQ(root.BestAlternative(false), root.child->next);
+    EXPECT_EQ(root.BestAlternative(true), root.child);
+    setenv("MAILCAPS", (dir + "/no-mailcap").c_str(), 1);
+    ReadMailcaps();
 }
 
 TEST_F(MsgPartTest, DataFilesForViewers)
