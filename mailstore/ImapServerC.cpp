@@ -1,0 +1,972 @@
+#include "mailstore/ImapServerC.h"
+
+#include "foundation/MessageReporterC.h"
+#include "foundation/ProcessSwitches.h"
+#include "foundation/PtrList2.h"
+#include "mailstore/ImapAskerC.h"
+#include "mailstore/ImapText.h"
+#include "mailstore/LoginCache.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+PtrList2* registry = nullptr;
+unsigned tagCounter = 0;
+
+const unsigned lineReadSize = 255;
+const unsigned literalReadSize = 65536;
+
+// Keeps the SIGPIPE-expected switch set while the socket is used.
+struct SigpipeScopeC {
+    SigpipeScopeC() { SetSigpipeExpected(true); }
+    ~SigpipeScopeC() { SetSigpipeExpected(false); }
+};
+
+const char timeoutQuestion[] = "Timeout trying to select the IMAP server\n\n\nRetry?";
+const char lostQuestion[] = "Lost connection to the IMAP server\n\n\nTry to re-connect ?";
+
+// Message statuses that have an IMAP system flag.
+const struct {
+    unsigned bit;
+    const char* flag;
+} storedFlags[] = {
+    {0x2, "\\Seen"}, {0x4, "\\Deleted"}, {0x10, "\\Answered"}, {0x200, "\\Flagged"},
+};
+
+// A literal's bytes as text: its CR LF line ends become LF.
+StringC LiteralText(const StringC& bytes)
+{
+    StringC text;
+    text.Reserve(bytes.length, false);
+    for (unsigned i = 0; i < bytes.length; i++) {
+        if (bytes.data[i] == '\r' && i + 1 < bytes.length && bytes.data[i + 1] == '\n')
+            continue;
+        text += bytes.data[i];
+    }
+    return text;
+}
+
+bool StartsWithCaseless(const StringC& text, const char* prefix)
+{
+    return text.StartsWith(CharSpanC(prefix), 0, false);
+}
+
+// The name of the reply item that answers a request for item:
+// "BODY.PEEK[1]" is answered by "BODY[1]".
+StringC ReplyItemName(const char* item)
+{
+    StringC name(item);
+    const char* peek = name.Find(CharSpanC(".PEEK"), 0, false);
+    if (peek)
+        name(static_cast<unsigned>(peek - name.data), 5) = "";
+    return name;
+}
+
+// The items of one "* n FETCH (...)" reply, name and value.
+struct FetchItemC {
+    StringC name;
+    StringC value;
+};
+
+// Splits the item list of a FETCH reply starting at pos.  A literal value is
+// its text with LF line ends, any other value its wire form ("NIL" empty).
+bool ParseFetchItems(const StringC& reply, unsigned pos, FetchItemC items[], unsigned& count,
+                     unsigned capacity)
+{
+    count = 0;
+    while (pos < reply.length && reply.data[pos] == ' ')
+        pos++;
+    if (pos < reply.length && reply.data[pos] == '(')
+        pos++;
+    while (count < capacity) {
+        while (pos < reply.length && reply.data[pos] == ' ')
+            pos++;
+        if (pos >= reply.length || reply.data[pos] == ')')
+            return true;
+        unsigned start = pos;
+        int brackets = 0;
+        while (pos < reply.length && (brackets > 0 || reply.data[pos] != ' ')) {
+            if (reply.data[pos] == '[')
+                brackets++;
+            else if (reply.data[pos] == ']')
+                brackets--;
+            pos++;
+        }
+        FetchItemC& item = items[count++];
+        item.name = reply.Span(start, pos - start);
+        while (pos < reply.length && reply.data[pos] == ' ')
+            pos++;
+        if (pos >= reply.length)
+            return false;
+        start = pos;
+        char c = reply.data[pos];
+        if (c == '(') {
+            if (!SkipImapList(reply, pos))
+                return false;
+            item.value = reply.Span(start, pos - start);
+        } else if (c == '{') {
+            StringC bytes;
+            if (!ParseImapString(reply, pos, bytes))
+                return false;
+            item.value = LiteralText(bytes);
+        } else {
+            StringC ignored;
+            if (!ParseImapString(reply, pos, ignored))
+                return false;
+            item.value = reply.Span(start, pos - start);
+            if (item.value.Equals(CharSpanC("NIL"), 0, false))
+                item.value.Clear();
+        }
+    }
+    return true;
+}
+
+const unsigned maxFetchItems = 16;
+
+}  // namespace
+
+ImapServerC* FindImapServer(const StringC& host)
+{
+    if (registry) {
+        for (unsigned i = 0; i < registry->Size(); i++) {
+            ImapServerC* server = static_cast<ImapServerC*>((*registry)[i]);
+            if (server->host.Equals(host))
+                return server;
+        }
+    }
+    return new ImapServerC(host);
+}
+
+void CloseImapServers()
+{
+    if (!registry)
+        return;
+    while (registry->Size() > 0)
+        delete static_cast<ImapServerC*>((*registry)[registry->Size() - 1]);
+    delete registry;
+    registry = nullptr;
+}
+
+ImapServerC::ImapServerC(const StringC& hostName)
+    : host(hostName), protocolLevel(4), socket(-1), connected(false), connecting(false),
+      findRefused(false)
+{
+    connected = Connect();
+    if (connected) {
+        Capability();
+        if (!registry)
+            registry = new PtrList2;
+        registry->Append(this);
+    }
+}
+
+ImapServerC::~ImapServerC()
+{
+    if (connected) {
+        StringListC replies;
+        Logout(replies);
+    }
+    if (registry)
+        registry->Remove(static_cast<const void*>(this));
+    CloseSocket();
+    ClearSecret(password);
+}
+
+void ImapServerC::CloseSocket()
+{
+    if (socket >= 0)
+        close(socket);
+    socket = -1;
+    buffer.Clear();
+}
+
+bool ImapServerC::Connect()
+{
+    CloseSocket();
+    connected = false;
+    selectedMailbox.Clear();
+
+    addrinfo hints = {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* entry = nullptr;
+    int lookup = getaddrinfo(host.data ? host.data : "", "143", &hints, &entry);
+    if (lookup != 0 || !entry) {
+        StringC text = "Could not find entry for host: " + host + ".\n";
+        text += lookup == EAI_SYSTEM ? SystemErrorText(errno) : StringC(gai_strerror(lookup));
+        ReportMessage(text.data, ERROR_MESSAGE);
+        return false;
+    }
+    socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) {
+        StringC text = "Could not create socket.\n" + SystemErrorText(errno);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        freeaddrinfo(entry);
+        return false;
+    }
+    int result = connect(socket, entry->ai_addr, entry->ai_addrlen);
+    int connectError = errno;
+    freeaddrinfo(entry);
+    if (result != 0) {
+        StringC text = "Could not connect to host: " + host + ".\n" + SystemErrorText(connectError);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        CloseSocket();
+        return false;
+    }
+
+    // A lost connection while connecting fails the connect; it does not
+    // start another one.
+    bool wasConnecting = connecting;
+    connecting = true;
+    bool usable = false;
+    StringC greeting;
+    if (GetLine(greeting) && (!greeting.StartsWith(CharSpanC("ld.so:")) || GetLine(greeting))) {
+        if (greeting.StartsWith(CharSpanC("* OK "))) {
+            usable = LoginLoop();
+        } else if (greeting.StartsWith(CharSpanC("* PREAUTH"))) {
+            usable = true;
+        } else if (greeting.StartsWith(CharSpanC("* BYE"))) {
+            StringC reason = greeting.Span(5, greeting.length);
+            reason.Trim();
+            StringC text = "The IMAP server on host " + host +
+                           "\nwould not accept a connection:\n\n" + reason;
+            ReportMessage(text.data, ERROR_MESSAGE);
+        } else {
+            UnexpectedReply(greeting);
+        }
+    }
+    connecting = wasConnecting;
+    if (!usable)
+        CloseSocket();
+    connected = usable;
+    return usable;
+}
+
+bool ImapServerC::LoginLoop()
+{
+    for (;;) {
+        StringC typedUser, typedPassword;
+        if (!GetLogin(host, typedUser, typedPassword))
+            return false;
+        user = typedUser;
+        ClearSecret(password);
+        password = typedPassword;
+        ClearSecret(typedPassword);
+
+        StringListC replies;
+        if (!Login(user, password, replies))
+            return false;
+        bool accepted = false;
+        bool untagged = false;
+        for (unsigned i = 0; i < replies.Size(); i++) {
+            const StringC& line = *replies[i];
+            const char* question = nullptr;
+            unsigned skip = 0;
+            if (line.StartsWith(CharSpanC("NO"))) {
+                question = "\ndenied access for the following reason:\n\n";
+                skip = 2;
+            } else if (line.StartsWith(CharSpanC("BAD"))) {
+                question = "\ncould not complete the login for the following reason:\n";
+                skip = 3;
+            } else if (line.StartsWith(CharSpanC("OK"))) {
+                accepted = true;
+                continue;
+            } else {
+                untagged = true;
+                UnexpectedReply(line);
+                continue;
+            }
+            ForgetLogin(host);
+            ClearSecret(password);
+            StringC reason = line.Span(skip, line.length);
+            reason.Trim();
+            if (!AskRetry("The IMAP server on host " + host + question + reason + "\n\nRetry?"))
+                return false;
+        }
+        // Servers announce their capabilities in untagged lines around a
+        // successful login; only a login that was not accepted is forgotten.
+        if (accepted)
+            return true;
+        if (untagged)
+            ForgetLogin(host);
+    }
+}
+
+bool ImapServerC::Reconnect()
+{
+    if (!Connect())
+        return false;
+    ImapAsker().RescanShownFolder();
+    return true;
+}
+
+StringC ImapServerC::NewTag()
+{
+    StringC tag = "QRV";
+    tag += tagCounter++;
+    tag += ' ';
+    return tag;
+}
+
+bool ImapServerC::AskRetry(const StringC& text)
+{
+    return ImapAsker().AskRetry(text);
+}
+
+void ImapServerC::UnexpectedReply(const StringC& line)
+{
+    fprintf(stderr, "Unexpected reply from IMAP server %s:\n\"", host.data ? host.data : "");
+    fwrite(line.data, 1, line.length, stderr);
+    fputs("\"\n", stderr);
+}
+
+int ImapServerC::WaitSocket(bool forWrite, int seconds, bool& failed)
+{
+    failed = false;
+    for (;;) {
+        pollfd watched = {socket, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
+        int ready = poll(&watched, 1, seconds * 1000);
+        if (ready >= 0)
+            return ready;
+        if (errno != EINTR) {
+            failed = true;
+            return -1;
+        }
+        if (Debug1())
+            printf("Select got SIGINTR, retrying\n");
+    }
+}
+
+bool ImapServerC::WriteBytes(const char* bytes, unsigned length)
+{
+    SigpipeScopeC expectSigpipe;
+    while (length > 0) {
+        const char* question = nullptr;
+        bool failed = false;
+        if (socket < 0 || WaitSocket(true, 5, failed) == 0) {
+            question = timeoutQuestion;
+        } else if (failed) {
+            StringC text = "Could not select socket ";
+            text += socket;
+            text += " for writing to the IMAP server " + host + ".\n" + SystemErrorText(errno);
+            ReportMessage(text.data, ERROR_MESSAGE);
+            return false;
+        } else {
+            ssize_t written = send(socket, bytes, length, MSG_NOSIGNAL);
+            if (written > 0) {
+                bytes += written;
+                length -= static_cast<unsigned>(written);
+                continue;
+            }
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0 && errno != EPIPE && errno != ECONNRESET) {
+                StringC text = "Could not write socket ";
+                text += socket;
+                text += " for IMAP server " + host + ".\n" + SystemErrorText(errno);
+                ReportMessage(text.data, ERROR_MESSAGE);
+                return false;
+            }
+            question = lostQuestion;
+        }
+        // The rest of a cut command is never sent on a new connection: it
+        // would run there as a command of its own.
+        CloseSocket();
+        connected = false;
+        if (!connecting && AskRetry(question))
+            connected = Reconnect();
+        return false;
+    }
+    return true;
+}
+
+bool ImapServerC::PutLine(const StringC& text, bool addLineEnd, unsigned traceLength)
+{
+    unsigned length = text.length;
+    if (addLineEnd && length > 0 && text.data[length - 1] == '\n')
+        length--;
+    if (Debug1()) {
+        unsigned shown = traceLength < length ? traceLength : length;
+        printf("\033[1m>> [%.*s]\033[0m\n", static_cast<int>(shown), text.data ? text.data : "");
+        fflush(stdout);
+    }
+    StringC line(text.Span(0, length));
+    if (addLineEnd)
+        line += "\r\n";
+    bool written = WriteBytes(line.data, line.length);
+    if (traceLength < length)
+        ClearSecret(line);
+    return written;
+}
+
+bool ImapServerC::FillBuffer()
+{
+    SigpipeScopeC expectSigpipe;
+    bool failed = false;
+    int ready = socket < 0 ? 0 : WaitSocket(false, 10, failed);
+    if (failed) {
+        StringC text = "Could not select socket ";
+        text += socket;
+        text += " for IMAP server " + host + ".\n" + SystemErrorText(errno);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        return false;
+    }
+    ssize_t got = 0;
+    if (ready > 0) {
+        char bytes[lineReadSize];
+        do
+            got = read(socket, bytes, sizeof bytes);
+        while (got < 0 && errno == EINTR);
+        if (got > 0) {
+            if (DebugLevel() >= 3)
+                printf("Buffer [%.*s]\n", static_cast<int>(got), bytes);
+            buffer.Append(bytes, static_cast<unsigned>(got));
+            return true;
+        }
+        if (got < 0 && errno != ECONNRESET) {
+            StringC text = "Could not read socket ";
+            text += socket;
+            text += " for IMAP server " + host + ".\n" + SystemErrorText(errno);
+            ReportMessage(text.data, ERROR_MESSAGE);
+            return false;
+        }
+    }
+    // A stall or a closed connection.
+    CloseSocket();
+    connected = false;
+    if (!connecting && AskRetry(timeoutQuestion))
+        connected = Reconnect();
+    return false;
+}
+
+bool ImapServerC::GetLine(StringC& line)
+{
+    for (;;) {
+        const char* end = buffer.Find('\n');
+        if (end) {
+            unsigned length = static_cast<unsigned>(end - buffer.data);
+            unsigned taken = length + 1;
+            if (length > 0 && buffer.data[length - 1] == '\r')
+                length--;
+            line = buffer.Span(0, length);
+            buffer.CutHead(taken);
+            if (Debug2())
+                printf("<< [%.*s]\n", static_cast<int>(line.length), line.data ? line.data : "");
+            return true;
+        }
+        if (!FillBuffer())
+            return false;
+    }
+}
+
+bool ImapServerC::GetLiteral(unsigned long n, StringC& bytes)
+{
+    bytes.Clear();
+    bytes.Reserve(static_cast<unsigned>(n) + 1, false);
+    while (bytes.length < n) {
+        if (buffer.length == 0 && !FillBuffer())
+            return false;
+        unsigned missing = static_cast<unsigned>(n - bytes.length);
+        unsigned take = buffer.length < missing ? buffer.length : missing;
+        bytes.Append(buffer.data, take);
+        buffer.CutHead(take);
+    }
+    return true;
+}
+
+bool ImapServerC::GetReply(StringC& reply)
+{
+    if (!GetLine(reply))
+        return false;
+    // Tagged status lines and continuation requests carry no literals.
+    if (reply.StartsWith(CharSpanC("QRV")) || reply.StartsWith('+'))
+        return true;
+    for (long n; (n = TrailingLiteralLength(reply)) >= 0;) {
+        StringC bytes, rest;
+        if (!GetLiteral(static_cast<unsigned long>(n), bytes) || !GetLine(rest))
+            return false;
+        reply += "\r\n";
+        reply += bytes;
+        reply += rest;
+    }
+    return true;
+}
+
+bool ImapServerC::SendCommand(const StringC& tag, const StringC& text, StringListC& replies,
+                              bool addLineEnd, unsigned secretFrom)
+{
+    StringC command = tag + text;
+    unsigned secretAt = secretFrom == ~0u ? ~0u : tag.length + secretFrom;
+    unsigned pieceStart = 0;
+    bool sent = true;
+    for (unsigned pos = 0; pos < command.length && sent;) {
+        char c = command.data[pos];
+        if (c != '\r' && c != '\n') {
+            pos++;
+            continue;
+        }
+        StringC piece(command.Span(pieceStart, pos - pieceStart));
+        long n = -1;
+        if (c == '\r' && pos + 1 < command.length && command.data[pos + 1] == '\n')
+            n = TrailingLiteralLength(piece);
+        if (n < 0) {
+            ReportMessage("An IMAP command may not hold a line break outside a literal.",
+                          ERROR_MESSAGE);
+            sent = false;
+            break;
+        }
+        unsigned traceLength = secretAt > pieceStart ? secretAt - pieceStart : 0;
+        if (!PutLine(piece, true, traceLength)) {
+            sent = false;
+            break;
+        }
+        // A literal's bytes go out once the server asks for them with "+".
+        StringC line;
+        for (;;) {
+            if (!GetReply(line)) {
+                sent = false;
+                break;
+            }
+            if (line.StartsWith('+'))
+                break;
+            if (line.StartsWith(tag)) {
+                line.CutHead(tag.length);
+                replies.Append(line);
+                sent = false;
+                break;
+            }
+            replies.Append(line);
+        }
+        if (!sent)
+            break;
+        pos += 2;
+        unsigned available = command.length - pos;
+        unsigned take = static_cast<unsigned long>(n) < available ? static_cast<unsigned>(n)
+                                                                  : available;
+        if (Debug1())
+            printf("\033[1m>> [{%u bytes}]\033[0m\n", take);
+        sent = WriteBytes(command.data + pos, take);
+        pos += take;
+        pieceStart = pos;
+    }
+    if (sent && (addLineEnd || pieceStart < command.length)) {
+        StringC piece(command.Span(pieceStart, command.length - pieceStart));
+        unsigned traceLength = secretAt > pieceStart ? secretAt - pieceStart : 0;
+        sent = PutLine(piece, addLineEnd, traceLength);
+        if (secretAt != ~0u)
+            ClearSecret(piece);
+    }
+    if (secretAt != ~0u)
+        ClearSecret(command);
+    return sent;
+}
+
+bool ImapServerC::ReadStatus(const StringC& tag, StringListC& replies)
+{
+    StringC line;
+    for (;;) {
+        if (!GetReply(line))
+            return false;
+        if (line.StartsWith(tag)) {
+            line.CutHead(tag.length);
+            replies.Append(line);
+            return true;
+        }
+        replies.Append(line);
+    }
+}
+
+bool ImapServerC::RunCommand(const StringC& text, StringListC& replies, unsigned secretFrom)
+{
+    StringC tag = NewTag();
+    if (!SendCommand(tag, text, replies, true, secretFrom))
+        return false;
+    return ReadStatus(tag, replies);
+}
+
+bool ImapServerC::Command(const StringC& text, StringListC& replies)
+{
+    return RunCommand(text, replies);
+}
+
+bool ImapServerC::Noop(StringListC& replies) { return RunCommand("NOOP", replies); }
+
+bool ImapServerC::Login(const StringC& name, const StringC& secret, StringListC& replies)
+{
+    StringC text = "LOGIN " + ImapString(name);
+    unsigned secretFrom = text.length;
+    text += ' ';
+    StringC quoted = ImapString(secret);
+    text += quoted;
+    ClearSecret(quoted);
+    bool ran = RunCommand(text, replies, secretFrom);
+    ClearSecret(text);
+    return ran;
+}
+
+bool ImapServerC::Logout(StringListC& replies) { return RunCommand("LOGOUT", replies); }
+
+bool ImapServerC::Capability()
+{
+    StringListC replies;
+    protocolLevel = 4;
+    if (!RunCommand("CAPABILITY", replies))
+        return false;
+    for (unsigned i = 0; i < replies.Size(); i++)
+        if (StartsWithCaseless(*replies[i], "BAD"))
+            protocolLevel = 2;
+    return true;
+}
+
+bool ImapServerC::Create(const StringC& mailbox, StringListC& replies)
+{
+    return RunCommand("CREATE " + ImapString(mailbox), replies);
+}
+
+bool ImapServerC::Delete(const StringC& mailbox, StringListC& replies)
+{
+    return RunCommand("DELETE " + ImapString(mailbox), replies);
+}
+
+bool ImapServerC::Rename(const StringC& oldName, const StringC& newName, StringListC& replies)
+{
+    if (!RunCommand("RENAME " + ImapString(oldName) + " " + ImapString(newName), replies))
+        return false;
+    if (oldName.Equals(selectedMailbox))
+        selectedMailbox = newName;
+    return true;
+}
+
+bool ImapServerC::Select(const StringC& mailbox, StringListC& replies)
+{
+    if (!RunCommand("SELECT " + ImapString(mailbox), replies))
+        return false;
+    selectedMailbox = mailbox;
+    return true;
+}
+
+bool ImapServerC::Expunge(StringListC& replies) { return RunCommand("EXPUNGE", replies); }
+
+bool ImapServerC::Copy(int number, const StringC& mailbox, StringListC& replies)
+{
+    StringC text = "COPY ";
+    text += number;
+    return RunCommand(text + " " + ImapString(mailbox), replies);
+}
+
+bool ImapServerC::SetFlags(int number, unsigned status)
+{
+    StringC text = "STORE ";
+    text += number;
+    text += " FLAGS (";
+    bool first = true;
+    for (const auto& stored : storedFlags) {
+        if (!(status & stored.bit))
+            continue;
+        if (!first)
+            text += ' ';
+        text += stored.flag;
+        first = false;
+    }
+    text += ')';
+    StringListC replies;
+    return RunCommand(text, replies);
+}
+
+bool ImapServerC::Search(const StringC& criteria, IntListC& numbers, StringListC& replies)
+{
+    if (!RunCommand("SEARCH " + criteria, replies))
+        return false;
+    for (unsigned i = 0; i < replies.Size();) {
+        StringC& line = *replies[i];
+        // A search without matches answers "* SEARCH" alone.
+        if (!StartsWithCaseless(line, "* SEARCH ") && !line.Equals(CharSpanC("* SEARCH"), 0, false)) {
+            i++;
+            continue;
+        }
+        StringC rest = line.Span(8, line.length);
+        rest.Trim();
+        for (unsigned pos = 0;;) {
+            CharSpanC word = rest.NextWord(pos, " \t\n");
+            if (!word.length)
+                break;
+            numbers.Append(atoi(StringC(word).data));
+            pos = static_cast<unsigned>(word.data - rest.data) + word.length;
+        }
+        replies.Remove(i);
+    }
+    return true;
+}
+
+bool ImapServerC::ListMailboxes(const StringC& pattern, StringListC& names, StringListC& replies)
+{
+    if (!RunCommand("LIST \"\" " + ImapString(pattern), replies))
+        return false;
+    for (unsigned i = 0; i < replies.Size();) {
+        StringC& line = *replies[i];
+        if (!StartsWithCaseless(line, "* LIST ")) {
+            i++;
+            continue;
+        }
+        unsigned pos = 7;
+        while (pos < line.length && line.data[pos] == ' ')
+            pos++;
+        StringC delimiter, name;
+        if (SkipImapList(line, pos) && ParseImapString(line, pos, delimiter) &&
+            ParseImapString(line, pos, name))
+            names.Append(name);
+        else
+            UnexpectedReply(line);
+        replies.Remove(i);
+    }
+    return true;
+}
+
+bool ImapServerC::FindMailboxes(const StringC& pattern, StringListC& names, StringListC& replies)
+{
+    if (findRefused)
+        return ListMailboxes(pattern, names, replies);
+    unsigned before = replies.Size();
+    if (!RunCommand("FIND ALL.MAILBOXES " + ImapString(pattern), replies))
+        return false;
+    if (StartsWithCaseless(*replies[replies.Size() - 1], "BAD")) {
+        // IMAP4rev1 servers dropped FIND; they list with LIST.
+        findRefused = true;
+        while (replies.Size() > before)
+            replies.RemoveLast();
+        return ListMailboxes(pattern, names, replies);
+    }
+    for (unsigned i = 0; i < replies.Size();) {
+        StringC& line = *replies[i];
+        if (!StartsWithCaseless(line, "* MAILBOX ")) {
+            i++;
+            continue;
+        }
+        unsigned pos = 10;
+        StringC name;
+        if (ParseImapString(line, pos, name))
+            names.Append(name);
+        replies.Remove(i);
+    }
+    return true;
+}
+
+bool ImapServerC::MailboxExists(const StringC& mailbox)
+{
+    StringListC names, replies;
+    if (!FindMailboxes(mailbox, names, replies))
+        return false;
+    for (unsigned i = 0; i < names.Size(); i++)
+        if (names[i]->Equals(mailbox, 0, false))
+            return true;
+    return false;
+}
+
+bool ImapServerC::ExpandMailboxPatterns(StringListC& names, StringListC& replies)
+{
+    for (unsigned i = 0; i < names.Size();) {
+        const StringC& entry = *names[i];
+        if (!entry.Find('*') && !entry.Find('%') && !entry.Find('?')) {
+            i++;
+            continue;
+        }
+        StringListC found;
+        if (!FindMailboxes(entry, found, replies))
+            return false;
+        if (found.Size() == 0) {
+            i++;
+            continue;
+        }
+        names.Remove(i);
+        for (unsigned k = 0; k < found.Size(); k++)
+            names.Insert(*found[k], i + k);
+        i += found.Size();
+    }
+    return true;
+}
+
+bool ImapServerC::ReadFetchReply(int number, const StringC& tag, StringC& reply, StringC& status,
+                                 bool& failed)
+{
+    StringC prefix = "* ";
+    prefix += number;
+    prefix += " FETCH ";
+    failed = false;
+    for (;;) {
+        if (!GetReply(reply)) {
+            failed = true;
+            return false;
+        }
+        if (reply.StartsWith(tag)) {
+            status = reply.Span(tag.length, reply.length);
+            return false;
+        }
+        if (reply.StartsWith(prefix, 0, false)) {
+            reply.CutHead(prefix.length);
+            return true;
+        }
+        UnexpectedReply(reply);
+    }
+}
+
+bool ImapServerC::Fetch(int number, const char* item, StringC& data, StringC& flags,
+                        StringC& status)
+{
+    data.Clear();
+    flags.Clear();
+    status.Clear();
+    StringC tag = NewTag();
+    StringC text = "FETCH ";
+    text += number;
+    text += ' ';
+    text += item;
+    StringListC ignored;
+    if (!SendCommand(tag, text, ignored, true))
+        return false;
+    StringC reply;
+    bool failed;
+    if (!ReadFetchReply(number, tag, reply, status, failed))
+        return false;
+
+    FetchItemC items[maxFetchItems];
+    unsigned count = 0;
+    if (!ParseFetchItems(reply, 0, items, count, maxFetchItems))
+        UnexpectedReply(reply);
+    StringC wanted = ReplyItemName(item);
+    int chosen = -1;
+    for (unsigned i = 0; i < count; i++) {
+        if (items[i].name.Equals(CharSpanC("FLAGS"), 0, false))
+            flags = items[i].value;
+        else if (items[i].name.Equals(wanted, 0, false) || chosen < 0)
+            chosen = static_cast<int>(i);
+        if (items[i].name.Equals(wanted, 0, false))
+            chosen = static_cast<int>(i);
+    }
+    if (chosen >= 0)
+        data = items[chosen].value;
+
+    StringListC rest;
+    if (!ReadStatus(tag, rest))
+        return false;
+    status = *rest[rest.Size() - 1];
+    return true;
+}
+
+bool ImapServerC::FetchHeaders(int number, ImapFetchStateC& state, int& size, StringC& header,
+                               StringC& flags, StringC& status)
+{
+    size = 0;
+    header.Clear();
+    flags.Clear();
+    status.Clear();
+    if (state.pending) {
+        state.pending = false;
+        state.tag = NewTag();
+        StringC text = "FETCH ";
+        text += number;
+        text += ':';
+        text += state.last;
+        text += " (FLAGS RFC822.SIZE RFC822.HEADER)";
+        StringListC ignored;
+        if (!SendCommand(state.tag, text, ignored, true))
+            return false;
+    }
+    StringC reply;
+    bool failed;
+    if (!ReadFetchReply(number, state.tag, reply, status, failed))
+        return false;
+    FetchItemC items[maxFetchItems];
+    unsigned count = 0;
+    bool parsed = ParseFetchItems(reply, 0, items, count, maxFetchItems);
+    bool gotHeader = false;
+    for (unsigned i = 0; i < count; i++) {
+        if (items[i].name.Equals(CharSpanC("FLAGS"), 0, false)) {
+            flags = items[i].value;
+        } else if (items[i].name.Equals(CharSpanC("RFC822.SIZE"), 0, false)) {
+            size = atoi(items[i].value.data ? items[i].value.data : "0");
+        } else if (items[i].name.Equals(CharSpanC("RFC822.HEADER"), 0, false)) {
+            header = items[i].value;
+            gotHeader = true;
+        }
+    }
+    if (!parsed || !gotHeader) {
+        UnexpectedReply(reply);
+        return false;
+    }
+    return true;
+}
+
+bool ImapServerC::Drain(const StringC& tag)
+{
+    StringC line;
+    while (GetReply(line))
+        if (line.StartsWith(tag))
+            return true;
+    return false;
+}
+
+bool ImapServerC::Append(const StringC& mailbox, const StringC& text, StringListC& replies)
+{
+    StringC command = "APPEND " + ImapString(mailbox) + " {";
+    command += text.length;
+    command += "}\r\n";
+    command += text;
+    return RunCommand(command, replies);
+}
+
+bool ImapServerC::AppendFile(const StringC& mailbox, const StringListC& headerLines,
+                             const char* fileName, StringListC& replies)
+{
+    FILE* file = fopen(fileName, "rb");
+    struct stat info;
+    if (!file || fstat(fileno(file), &info) != 0) {
+        StringC text = StringC("Could not open file \"") + fileName + "\"\n" + SystemErrorText(errno);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        if (file)
+            fclose(file);
+        return false;
+    }
+    unsigned long length = 1 + static_cast<unsigned long>(info.st_size);
+    for (unsigned i = 0; i < headerLines.Size(); i++)
+        length += headerLines[i]->length;
+    StringC tag = NewTag();
+    StringC command = "APPEND " + ImapString(mailbox) + " {";
+    command += length;
+    command += "}\r\n";
+    if (!SendCommand(tag, command, replies, false)) {
+        fclose(file);
+        return false;
+    }
+    bool sent = true;
+    for (unsigned i = 0; i < headerLines.Size() && sent; i++)
+        sent = WriteBytes(headerLines[i]->data, headerLines[i]->length);
+    sent = sent && WriteBytes("\n", 1);
+    // The server counts the announced bytes: send exactly the size
+    // announced, even when the file changed meanwhile.
+    unsigned long missing = static_cast<unsigned long>(info.st_size);
+    char piece[1023];
+    while (sent && missing > 0) {
+        size_t want = missing < sizeof piece ? missing : sizeof piece;
+        size_t got = fread(piece, 1, want, file);
+        if (got == 0) {
+            std::fill(piece, piece + want, '\n');
+            got = want;
+        }
+        sent = WriteBytes(piece, static_cast<unsigned>(got));
+        missing -= got;
+    }
+    fclose(file);
+    sent = sent && WriteBytes("\r\n", 2);
+    return sent && ReadStatus(tag, replies);
+}

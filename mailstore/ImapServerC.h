@@ -1,0 +1,138 @@
+// The connection to one IMAP server (RFC 3501), shared by every folder and
+// message on that host: one tagged command per operation, the reply lines
+// handed to the caller in a list.
+//
+// The command operations return true when the command was written and its
+// tagged status line was read, whatever that status says: the last entry of
+// the replies is the status line without its tag ("OK ...", "NO ...",
+// "BAD ..."), and callers judge it.  They return false when writing or
+// reading failed.  A reply that carries a literal is one entry holding the
+// literal in its wire form ("{n}" CR LF and the bytes) and the rest of the
+// reply after it.
+//
+// User names, passwords and mailbox names go out as IMAP strings; the
+// names kept here and handed back are the plain names.  The password stays
+// in memory only and never appears in a trace.
+#ifndef QRV_MAILSTORE_IMAPSERVERC_H
+#define QRV_MAILSTORE_IMAPSERVERC_H
+
+#include "foundation/IntListC.h"
+#include "foundation/StringC.h"
+#include "foundation/StringListC.h"
+
+// The state of one folder's pipelined header fetch.
+struct ImapFetchStateC {
+    bool pending = true;   // the request is still to be sent
+    int last = 0;          // the number of the folder's last message
+    StringC tag;           // the tag of the outstanding request
+};
+
+class ImapServerC {
+public:
+    StringC host;
+    StringC user;
+    StringC password;
+    int protocolLevel;     // 2 or 4
+    int socket;            // -1 when closed
+    bool connected;
+    StringC selectedMailbox;
+
+    // Connects at once; when that works, asks for the capabilities and
+    // joins the registry.
+    explicit ImapServerC(const StringC& host);
+    ~ImapServerC();
+    ImapServerC(const ImapServerC&) = delete;
+    ImapServerC& operator=(const ImapServerC&) = delete;
+
+    // Connects and logs in; true when the connection is usable.  Clears the
+    // selected mailbox.
+    bool Connect();
+    // Connects again and has the shown folder re-read itself; true when the
+    // connection is usable again.
+    bool Reconnect();
+
+    bool Noop(StringListC& replies);
+    bool Login(const StringC& user, const StringC& password, StringListC& replies);
+    bool Logout(StringListC& replies);
+    bool Capability();
+    bool Create(const StringC& mailbox, StringListC& replies);
+    bool Delete(const StringC& mailbox, StringListC& replies);
+    bool Rename(const StringC& oldName, const StringC& newName, StringListC& replies);
+    bool Select(const StringC& mailbox, StringListC& replies);
+    bool Expunge(StringListC& replies);
+    bool Copy(int number, const StringC& mailbox, StringListC& replies);
+    // Replaces the message's flags by those of the status word.
+    bool SetFlags(int number, unsigned status);
+    // criteria are sent as given; literals in them ("{n}" CR LF and the
+    // bytes) wait for the server's "+".  The numbers of "* SEARCH" lines go
+    // to numbers and those lines leave the replies.
+    bool Search(const StringC& criteria, IntListC& numbers, StringListC& replies);
+    // Mailbox names matching pattern ("*" and "%" wildcards) go to names
+    // and their lines leave the replies.  Lists with "FIND ALL.MAILBOXES",
+    // and with LIST once the server has refused FIND.
+    bool FindMailboxes(const StringC& pattern, StringListC& names, StringListC& replies);
+    // True when the server lists mailbox (case ignored).
+    bool MailboxExists(const StringC& mailbox);
+    // Replaces each entry holding "*", "%" or "?" by the names it matches,
+    // when it matches any.
+    bool ExpandMailboxPatterns(StringListC& names, StringListC& replies);
+
+    // One item of a message: the item's value goes to data (a literal with
+    // its CR LF line ends made LF), its flags list to flags and the tagged
+    // status line to status.  The items of the reply may come in any order.
+    // False when no FETCH reply came (status then holds the refusal) or on
+    // a failed read or write.
+    bool Fetch(int number, const char* item, StringC& data, StringC& flags, StringC& status);
+    // One message of a folder's pipelined header fetch; the first call
+    // sends the request for every message up to state.last.  The folder
+    // reads the request's status line with Drain.
+    bool FetchHeaders(int number, ImapFetchStateC& state, int& size, StringC& header,
+                      StringC& flags, StringC& status);
+    // Reads lines until one begins with tag or a read fails.
+    bool Drain(const StringC& tag);
+    // Appends text as a new message of mailbox, sent exactly as given.
+    bool Append(const StringC& mailbox, const StringC& text, StringListC& replies);
+    // Appends the header lines, "\n" and the file's content.
+    bool AppendFile(const StringC& mailbox, const StringListC& headerLines,
+                    const char* fileName, StringListC& replies);
+
+    // "QRV", the process-wide counter and a blank.
+    StringC NewTag();
+    // Writes text (one trailing newline dropped and CR LF added when
+    // addLineEnd); only the first traceLength bytes are traced.
+    bool PutLine(const StringC& text, bool addLineEnd = true, unsigned traceLength = ~0u);
+    // The next reply line without its line end.
+    bool GetLine(StringC& line);
+    // Runs text as one tagged command.
+    bool Command(const StringC& text, StringListC& replies);
+    void UnexpectedReply(const StringC& line);
+    bool AskRetry(const StringC& text);
+
+private:
+    StringC buffer;          // bytes read but not handed out yet
+    bool connecting;         // no nested reconnect while connecting
+    bool findRefused;        // the server answered FIND with BAD
+
+    void CloseSocket();
+    bool LoginLoop();
+    int WaitSocket(bool forWrite, int seconds, bool& failed);
+    bool WriteBytes(const char* bytes, unsigned length);
+    bool FillBuffer();
+    bool GetLiteral(unsigned long n, StringC& bytes);
+    bool GetReply(StringC& reply);
+    bool SendCommand(const StringC& tag, const StringC& text, StringListC& replies,
+                     bool addLineEnd, unsigned secretFrom = ~0u);
+    bool ReadStatus(const StringC& tag, StringListC& replies);
+    bool RunCommand(const StringC& text, StringListC& replies, unsigned secretFrom = ~0u);
+    bool ListMailboxes(const StringC& pattern, StringListC& names, StringListC& replies);
+    bool ReadFetchReply(int number, const StringC& tag, StringC& reply, StringC& status,
+                        bool& failed);
+};
+
+// The registered connection for host (byte comparison), else a new one,
+// which is registered only when it could connect.
+ImapServerC* FindImapServer(const StringC& host);
+// Deletes every registered connection, last registered first.
+void CloseImapServers();
+
+#endif

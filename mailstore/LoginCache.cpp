@@ -1,0 +1,75 @@
+#include "mailstore/LoginCache.h"
+
+#include "foundation/PtrList2.h"
+#include "mailstore/ImapAskerC.h"
+
+#include <cstring>
+
+namespace {
+
+struct LoginEntryC {
+    StringC host;
+    StringC user;
+    StringC password;
+};
+
+PtrList2* cache = nullptr;
+
+LoginEntryC* EntryAt(unsigned i)
+{
+    return static_cast<LoginEntryC*>((*cache)[i]);
+}
+
+}  // namespace
+
+void ClearSecret(StringC& secret)
+{
+    if (secret.data && secret.capacity) {
+        // volatile keeps the compiler from dropping a store to memory that
+        // is about to be reused or freed.
+        volatile char* p = secret.data;
+        for (unsigned i = 0; i < secret.capacity; i++)
+            p[i] = 0;
+    }
+    secret.Clear();
+}
+
+bool GetLogin(const StringC& host, StringC& user, StringC& password)
+{
+    if (!cache)
+        cache = new PtrList2;
+    for (unsigned i = 0; i < cache->Size(); i++) {
+        LoginEntryC* entry = EntryAt(i);
+        if (entry->host.Equals(host)) {
+            user = entry->user;
+            password = entry->password;
+            return true;
+        }
+    }
+    StringC typedUser, typedPassword;
+    if (!ImapAsker().QueryLogin(host, typedUser, typedPassword)) {
+        ClearSecret(typedPassword);
+        return false;
+    }
+    LoginEntryC* entry = new LoginEntryC{host, typedUser, typedPassword};
+    ClearSecret(typedPassword);
+    cache->Append(entry);
+    user = entry->user;
+    password = entry->password;
+    return true;
+}
+
+void ForgetLogin(const StringC& host)
+{
+    if (!cache)
+        return;
+    for (unsigned i = 0; i < cache->Size(); i++) {
+        LoginEntryC* entry = EntryAt(i);
+        if (entry->host.Equals(host)) {
+            ClearSecret(entry->password);
+            cache->Remove(i);
+            delete entry;
+            return;
+        }
+    }
+}

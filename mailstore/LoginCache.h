@@ -1,0 +1,20 @@
+// User names and passwords by host name, asked for once and kept in memory
+// for the run: the IMAP logins and the POP command's "%user" and "%pass".
+// Nothing of it is ever written, traced or shown.
+#ifndef QRV_MAILSTORE_LOGINCACHE_H
+#define QRV_MAILSTORE_LOGINCACHE_H
+
+#include "foundation/StringC.h"
+
+// The cached login for host (byte comparison), else the login dialog's
+// answer, which is then cached.  False when the user cancels.
+bool GetLogin(const StringC& host, StringC& user, StringC& password);
+
+// Removes the first cache entry for host; its password is overwritten
+// before the memory is freed.
+void ForgetLogin(const StringC& host);
+
+// Overwrites the bytes of a secret and empties it.
+void ClearSecret(StringC& secret);
+
+#endif

@@ -1,0 +1,328 @@
+// The connection against a scripted server: greetings, replies in pieces,
+// literals both ways, stalls and dropped connections, and the exact bytes
+// the client sends.
+#include "mailstore/ImapServerC.h"
+
+#include "ImapPeers.h"
+#include "foundation/ProcessSwitches.h"
+#include "mailstore/LoginCache.h"
+#include "tests/support/CapturingReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+static std::string Str(const StringC& s) { return std::string(s.data ? s.data : "", s.length); }
+
+static std::vector<std::string> Lines(const StringListC& list)
+{
+    std::vector<std::string> lines;
+    for (unsigned i = 0; i < list.Size(); i++)
+        lines.push_back(Str(*list[i]));
+    return lines;
+}
+
+// The tag of the first command line in bytes the client sent.
+static std::string FirstTag(const std::string& sent) { return sent.substr(0, sent.find(' ') + 1); }
+
+static const char capabilityReply[] = "* CAPABILITY IMAP4rev1\r\n$T OK done\r\n";
+
+// A peer that lets the client in without a login and answers CAPABILITY.
+static void PreauthOpening(ScriptedPeer& peer, const std::string& greeting = "* PREAUTH hi\r\n")
+{
+    peer.Send(greeting).Receive().Send(capabilityReply);
+}
+
+// The answer to the LOGOUT of a connection going away.
+static void LogoutAnswer(ScriptedPeer& peer) { peer.Receive().Send("* BYE\r\n$T OK bye\r\n"); }
+
+TEST(ImapScripted, GreetingForms)
+{
+    const struct {
+        const char* greeting;
+        bool logsIn;
+        bool connects;
+        const char* shown;
+    } cases[] = {
+        {"* OK ready\r\n", true, true, ""},
+        {"ld.so: warning: something\r\n* OK ready\r\n", true, true, ""},
+        {"ld.so: one\r\nld.so: two\r\n* OK ready\r\n", false, false, ""},
+        {"* PREAUTH welcome\r\n", false, true, ""},
+        {"* BYE  too busy \r\n", false, false,
+         "would not accept a connection:\n\ntoo busy"},
+        {"HELLO\r\n", false, false, ""},
+    };
+    for (const auto& c : cases) {
+        TestAsker asker;
+        asker.logins = {{"ann", "pw"}};
+        CapturingReporter reporter;
+        ScriptedPeer peer;
+        peer.Send(c.greeting);
+        if (c.logsIn)
+            peer.Receive().Send("$T OK logged in\r\n");
+        if (c.connects)
+            peer.Receive().Send(capabilityReply).Receive().Send("$T OK bye\r\n");
+        ASSERT_TRUE(peer.Start());
+        ImapServerC* server = FindImapServer(peer.address.c_str());
+        EXPECT_EQ(server->connected, c.connects) << c.greeting;
+        EXPECT_EQ(asker.loginHosts.size(), c.logsIn ? 1u : 0u) << c.greeting;
+        // Only a connection that could connect is registered.
+        ImapServerC* again = c.connects ? FindImapServer(peer.address.c_str()) : nullptr;
+        EXPECT_EQ(again == server, c.connects) << c.greeting;
+        if (*c.shown) {
+            EXPECT_NE(reporter.AllText().find(std::string("The IMAP server on host ") +
+                                              peer.address + "\n" + c.shown),
+                      std::string::npos)
+                << reporter.AllText();
+        }
+        if (c.connects)
+            CloseImapServers();
+        else
+            delete server;
+        if (c.logsIn) {
+            std::string sent = peer.Received();
+            int first = std::stoi(FirstTag(sent).substr(3));
+            EXPECT_EQ(sent, "QRV" + std::to_string(first) + " LOGIN \"ann\" \"pw\"\r\nQRV" +
+                                std::to_string(first + 1) + " CAPABILITY\r\nQRV" +
+                                std::to_string(first + 2) + " LOGOUT\r\n");
+        }
+        ForgetLogin(peer.address.c_str());
+    }
+}
+
+TEST(ImapScripted, RepliesSplitAtEveryByte)
+{
+    ScriptedPeer peer;
+    peer.Trickle("* PREAUTH hi\r\n").Receive().Trickle(capabilityReply);
+    peer.Receive().Trickle("* 3 EXISTS\r\n\r\n* FLAGS (\\Seen)\r\n$T OK [READ-WRITE] done\r\n");
+    LogoutAnswer(peer);
+    ASSERT_TRUE(peer.Start());
+    ImapServerC server(peer.address.c_str());
+    ASSERT_TRUE(server.connected);
+    StringListC replies;
+    ASSERT_TRUE(server.Select("INBOX", replies));
+    EXPECT_EQ(Lines(replies), (std::vector<std::string>{"* 3 EXISTS", "", "* FLAGS (\\Seen)",
+                                                        "OK [READ-WRITE] done"}));
+    EXPECT_EQ(Str(server.selectedMailbox), "INBOX");
+}
+
+TEST(ImapScripted, FetchRepliesInAnyOrderAndAnyPieces)
+{
+    const std::string body = "line one\r\n\r\nQRV77 OK looks like a tag\r\n* 2 FETCH (x)\r\nend";
+    const std::string text = "line one\n\nQRV77 OK looks like a tag\n* 2 FETCH (x)\nend";
+    const std::string literal = "{" + std::to_string(body.size()) + "}\r\n" + body;
+    const struct {
+        std::string reply;
+        const char* item;
+        std::string data;
+        std::string flags;
+    } cases[] = {
+        {"* 1 FETCH (FLAGS (\\Seen \\Recent) RFC822.TEXT " + literal + ")\r\n", "RFC822.TEXT",
+         text, "(\\Seen \\Recent)"},
+        {"* 1 FETCH (RFC822.TEXT " + literal + " FLAGS (\\Seen))\r\n", "RFC822.TEXT", text,
+         "(\\Seen)"},
+        {"* 1 FETCH (UID 9 BODY[1] " + literal + ")\r\n", "BODY.PEEK[1]", text, ""},
+        {"* 1 FETCH (RFC822.TEXT {0}\r\n FLAGS ())\r\n", "RFC822.TEXT", "", "()"},
+        {"* 1 FETCH (BODY[1.0] NIL)\r\n", "BODY[1.0]", "", ""},
+        {"* 1 FETCH (BODY (\"TEXT\" \"PLAIN\" NIL NIL NIL \"7BIT\" 3 1))\r\n", "BODY",
+         "(\"TEXT\" \"PLAIN\" NIL NIL NIL \"7BIT\" 3 1)", ""},
+        {"* 5 EXISTS\r\n* 1 FETCH (INTERNALDATE \"01-Jan-2024 00:00:00 +0000\")\r\n",
+         "INTERNALDATE", "\"01-Jan-2024 00:00:00 +0000\"", ""},
+    };
+    for (bool trickle : {false, true}) {
+        ScriptedPeer peer;
+        PreauthOpening(peer);
+        for (const auto& c : cases) {
+            peer.Receive();
+            if (trickle)
+                peer.Trickle(c.reply + "$T OK fetched\r\n");
+            else
+                peer.Send(c.reply + "$T OK fetched\r\n");
+        }
+        LogoutAnswer(peer);
+        ASSERT_TRUE(peer.Start());
+        ImapServerC server(peer.address.c_str());
+        ASSERT_TRUE(server.connected);
+        for (const auto& c : cases) {
+            StringC data, flags, status;
+            ASSERT_TRUE(server.Fetch(1, c.item, data, flags, status)) << c.reply;
+            EXPECT_EQ(Str(data), c.data) << c.reply;
+            EXPECT_EQ(Str(flags), c.flags) << c.reply;
+            EXPECT_EQ(Str(status), "OK fetched");
+        }
+    }
+}
+
+TEST(ImapScripted, RefusedFetchGivesTheStatus)
+{
+    ScriptedPeer peer;
+    PreauthOpening(peer);
+    peer.Receive().Send("$T NO no such message\r\n");
+    LogoutAnswer(peer);
+    ASSERT_TRUE(peer.Start());
+    ImapServerC server(peer.address.c_str());
+    StringC data, flags, status;
+    EXPECT_FALSE(server.Fetch(9, "RFC822.TEXT", data, flags, status));
+    EXPECT_EQ(Str(status), "NO no such message");
+}
+
+TEST(ImapScripted, TextsWithLineBreaksGoOutAsLiterals)
+{
+    const std::string password = "p\r\nQRV9 DELETE INBOX";
+    const std::string mailbox = "a\r\nb";
+    TestAsker asker;
+    asker.logins = {{"u", password}};
+    ScriptedPeer peer;
+    peer.Send("* OK hi\r\n").Receive().Send("+ go ahead\r\n").ReceiveBytes(password.size());
+    peer.Receive().Send("$T OK in\r\n").Receive().Send(capabilityReply);
+    peer.Receive().Send("+ \r\n").ReceiveBytes(mailbox.size()).Receive().Send("$T NO none\r\n");
+    // A server that refuses the literal ends the command there.
+    peer.Receive().Send("* 1 RECENT\r\n$T BAD no literals\r\n");
+    LogoutAnswer(peer);
+    ASSERT_TRUE(peer.Start());
+    auto server = std::make_unique<ImapServerC>(peer.address.c_str());
+    ASSERT_TRUE(server->connected);
+    StringListC replies;
+    EXPECT_TRUE(server->Select(mailbox.c_str(), replies));
+    EXPECT_EQ(Str(server->selectedMailbox), mailbox);
+    EXPECT_EQ(Lines(replies), (std::vector<std::string>{"NO none"}));
+    replies.RemoveAll();
+    EXPECT_FALSE(server->Create(mailbox.c_str(), replies));
+    EXPECT_EQ(Lines(replies), (std::vector<std::string>{"* 1 RECENT", "BAD no literals"}));
+
+    server.reset();
+    std::string sent = peer.Received();
+    std::string tag = FirstTag(sent);
+    int first = std::stoi(tag.substr(3));
+    auto Tag = [&](int k) { return "QRV" + std::to_string(first + k) + " "; };
+    EXPECT_EQ(sent, Tag(0) + "LOGIN \"u\" {20}\r\n" + password + "\r\n" + Tag(1) +
+                        "CAPABILITY\r\n" + Tag(2) + "SELECT {4}\r\n" + mailbox + "\r\n" +
+                        Tag(3) + "CREATE {4}\r\n" + Tag(4) + "LOGOUT\r\n");
+}
+
+TEST(ImapScripted, TracesNeverShowThePassword)
+{
+    for (std::string password : {"se cret word", "li\r\nteral"}) {
+        TestAsker asker;
+        asker.logins = {{"ann", password}};
+        ScriptedPeer peer;
+        peer.Send("* OK hi\r\n").Receive();
+        if (password.find('\n') != std::string::npos)
+            peer.Send("+\r\n").ReceiveBytes(password.size()).Receive();
+        peer.Send("$T OK in\r\n").Receive().Send(capabilityReply);
+        ASSERT_TRUE(peer.Start());
+        SetDebugLevel(3);
+        testing::internal::CaptureStdout();
+        {
+            ImapServerC server(peer.address.c_str());
+            EXPECT_TRUE(server.connected);
+            peer.Finish();
+            server.connected = false;
+        }
+        std::string trace = testing::internal::GetCapturedStdout();
+        SetDebugLevel(0);
+        EXPECT_NE(trace.find("LOGIN \"ann\""), std::string::npos) << trace;
+        for (const char* piece : {"se", "cret", "word", "li", "teral"})
+            if (password.find(piece) != std::string::npos) {
+                EXPECT_EQ(trace.find(piece), std::string::npos) << piece << "\n" << trace;
+            }
+        ForgetLogin(peer.address.c_str());
+    }
+}
+
+TEST(ImapScripted, StallAnsweredNoLeavesTheConnectionClosed)
+{
+    TestAsker asker;
+    ScriptedPeer peer;
+    PreauthOpening(peer);
+    peer.Receive().Stall(11000);
+    ASSERT_TRUE(peer.Start());
+    ImapServerC server(peer.address.c_str());
+    ASSERT_TRUE(server.connected);
+    StringListC replies;
+    EXPECT_FALSE(server.Noop(replies));
+    EXPECT_EQ(asker.questions,
+              (std::vector<std::string>{"Timeout trying to select the IMAP server\n\n\nRetry?"}));
+    EXPECT_FALSE(server.connected);
+    EXPECT_EQ(server.socket, -1);
+}
+
+TEST(ImapScripted, DroppedConnectionReconnectsWithoutResumingTheCommand)
+{
+    TestAsker asker;
+    asker.retryAnswers = {true};
+    ScriptedPeer peer;
+    PreauthOpening(peer);
+    peer.Receive().Send("* 2 EXISTS\r\n$T OK selected\r\n");
+    peer.Receive().Send("* 1 FETCH (RFC822.TEXT {40}\r\nonly part").Drop();
+    peer.Send("* PREAUTH again\r\n").Receive().Send("$T OK noop\r\n");
+    LogoutAnswer(peer);
+    ASSERT_TRUE(peer.Start());
+    auto server = std::make_unique<ImapServerC>(peer.address.c_str());
+    StringListC replies;
+    ASSERT_TRUE(server->Select("INBOX", replies));
+    EXPECT_EQ(Str(server->selectedMailbox), "INBOX");
+
+    StringC data, flags, status;
+    EXPECT_FALSE(server->Fetch(1, "RFC822.TEXT", data, flags, status));
+    EXPECT_TRUE(server->connected);
+    EXPECT_EQ(asker.rescans, 1);
+    EXPECT_EQ(Str(server->selectedMailbox), "");
+
+    replies.RemoveAll();
+    EXPECT_TRUE(server->Noop(replies));
+    EXPECT_EQ(Lines(replies), (std::vector<std::string>{"OK noop"}));
+    server.reset();
+    std::string sent = peer.Received();
+    int first = std::stoi(FirstTag(sent).substr(3));
+    auto Tag = [&](int k) { return "QRV" + std::to_string(first + k) + " "; };
+    EXPECT_EQ(sent, Tag(0) + "CAPABILITY\r\n" + Tag(1) + "SELECT \"INBOX\"\r\n" + Tag(2) +
+                        "FETCH 1 RFC822.TEXT\r\n" + Tag(3) + "NOOP\r\n" + Tag(4) + "LOGOUT\r\n");
+    EXPECT_EQ(peer.Connections(), 2);
+}
+
+TEST(ImapScripted, CommandsAreWrittenAsTheProtocolNeeds)
+{
+    ScriptedPeer peer;
+    PreauthOpening(peer);
+    for (int i = 0; i < 6; i++)
+        peer.Receive().Send("$T OK\r\n");
+    peer.Receive().Send("* SEARCH 2 4\t7\r\n* 3 EXISTS\r\n$T OK searched\r\n");
+    peer.Receive().Send("+ more\r\n").ReceiveBytes(3).Receive().Send("* SEARCH\r\n$T OK\r\n");
+    LogoutAnswer(peer);
+    ASSERT_TRUE(peer.Start());
+    auto server = std::make_unique<ImapServerC>(peer.address.c_str());
+    StringListC replies;
+    EXPECT_TRUE(server->SetFlags(1, 0x2 | 0x4 | 0x10 | 0x200));
+    EXPECT_TRUE(server->SetFlags(2, 0x1 | 0x8));
+    EXPECT_TRUE(server->SetFlags(3, 0x10));
+    EXPECT_TRUE(server->Copy(4, "Saved \"mail\"", replies));
+    EXPECT_TRUE(server->Rename("old", "new", replies));
+    EXPECT_TRUE(server->Expunge(replies));
+    IntListC numbers;
+    replies.RemoveAll();
+    EXPECT_TRUE(server->Search("FROM ann", numbers, replies));
+    ASSERT_EQ(numbers.Size(), 3u);
+    EXPECT_EQ(*numbers[0] + *numbers[1] * 10 + *numbers[2] * 100, 742);
+    EXPECT_EQ(Lines(replies), (std::vector<std::string>{"* 3 EXISTS", "OK searched"}));
+    replies.RemoveAll();
+    numbers.RemoveAll();
+    EXPECT_TRUE(server->Search("BODY {3}\r\nx y", numbers, replies));
+    EXPECT_EQ(numbers.Size(), 0u);
+    EXPECT_EQ(Lines(replies), (std::vector<std::string>{"OK"}));
+    // A line break outside a literal never reaches the server->
+    CapturingReporter reporter;
+    EXPECT_FALSE(server->Search("ALL\r\nQRV1 DELETE INBOX", numbers, replies));
+
+    server.reset();
+    std::string sent = peer.Received();
+    std::string body = sent.substr(sent.find("\r\n") + 2);
+    int first = std::stoi(FirstTag(sent).substr(3)) + 1;
+    auto Tag = [&](int k) { return "QRV" + std::to_string(first + k) + " "; };
+    EXPECT_EQ(body, Tag(0) + "STORE 1 FLAGS (\\Seen \\Deleted \\Answered \\Flagged)\r\n" +
+                        Tag(1) + "STORE 2 FLAGS ()\r\n" + Tag(2) + "STORE 3 FLAGS (\\Answered)\r\n" +
+                        Tag(3) + "COPY 4 \"Saved \\\"mail\\\"\"\r\n" + Tag(4) +
+                        "RENAME \"old\" \"new\"\r\n" + Tag(5) + "EXPUNGE\r\n" + Tag(6) +
+                        "SEARCH FROM ann\r\n" + Tag(7) + "SEARCH BODY {3}\r\nx y\r\n" + Tag(9) +
+                        "LOGOUT\r\n");
+}

@@ -1,0 +1,81 @@
+#include "mailstore/ImapText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+static std::string Str(const StringC& s) { return std::string(s.data ? s.data : "", s.length); }
+
+TEST(ImapText, StringsGoOutQuotedOrAsLiterals)
+{
+    const struct {
+        std::string text, wire;
+    } cases[] = {
+        {"INBOX", "\"INBOX\""},
+        {"", "\"\""},
+        {"with blank", "\"with blank\""},
+        {"q\"uo\\te", "\"q\\\"uo\\\\te\""},
+        {"a\r\nQRV9 DELETE INBOX", "{20}\r\na\r\nQRV9 DELETE INBOX"},
+        {"lf\nonly", "{7}\r\nlf\nonly"},
+        {"caf\xc3\xa9", "{5}\r\ncaf\xc3\xa9"},
+        {std::string("n\0l", 3), std::string("{3}\r\nn\0l", 8)},
+    };
+    for (const auto& c : cases) {
+        StringC text;
+        text.Set(c.text.data(), static_cast<unsigned>(c.text.size()));
+        EXPECT_EQ(Str(ImapString(text)), c.wire) << c.text;
+        // What goes out reads back as the same text.
+        StringC wire = ImapString(text), back;
+        unsigned pos = 0;
+        ASSERT_TRUE(ParseImapString(wire, pos, back)) << c.text;
+        EXPECT_EQ(Str(back), c.text);
+        EXPECT_EQ(pos, wire.length);
+    }
+}
+
+TEST(ImapText, RepliesReadAsStrings)
+{
+    const struct {
+        const char* reply;
+        bool ok;
+        const char* text;
+        unsigned end;
+    } cases[] = {
+        {"  atom rest", true, "atom", 6},
+        {"NIL)", true, "", 3},
+        {"\"a \\\"b\\\\\" x", true, "a \"b\\", 9},
+        {"{3}\r\nabcdef", true, "abc", 8},
+        {"{0}\r\n", true, "", 5},
+        {"{9}\r\nabc", false, "", 0},      // literal longer than the reply
+        {"{3}abc", false, "", 0},          // no line end after the count
+        {"\"unended", false, "", 0},
+        {"(list)", false, "", 0},
+        {"", false, "", 0},
+    };
+    for (const auto& c : cases) {
+        StringC reply(c.reply), out;
+        unsigned pos = 0;
+        EXPECT_EQ(ParseImapString(reply, pos, out), c.ok) << c.reply;
+        if (c.ok) {
+            EXPECT_EQ(Str(out), c.text) << c.reply;
+            EXPECT_EQ(pos, c.end) << c.reply;
+        }
+    }
+}
+
+TEST(ImapText, ListsAndLiteralAnnouncements)
+{
+    StringC reply("(a (b \")\") {2}\r\n))) c");
+    unsigned pos = 0;
+    EXPECT_TRUE(SkipImapList(reply, pos));
+    EXPECT_EQ(pos, reply.length - 2);
+    StringC unended("(a (b)");
+    pos = 0;
+    EXPECT_FALSE(SkipImapList(unended, pos));
+
+    EXPECT_EQ(TrailingLiteralLength("* 1 FETCH (RFC822 {331}"), 331);
+    EXPECT_EQ(TrailingLiteralLength("{0}"), 0);
+    EXPECT_EQ(TrailingLiteralLength("text }"), -1);
+    EXPECT_EQ(TrailingLiteralLength("{}"), -1);
+    EXPECT_EQ(TrailingLiteralLength("{12a}"), -1);
+}
