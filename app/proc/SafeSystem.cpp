@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,7 +42,11 @@ static ShellCommandT SafeSystemBuildArgs(const char* shell, const char* command)
     return built;
 }
 
-[[noreturn]] static void RunChild(const ShellCommandT& built, int outputFd)
+// Runs in the child: args[0] is the program, found on PATH when it has no
+// "/".  inputFd and outputFd (-1: kept) become its standard input and output.
+// A program started directly always says why it could not run ("exec
+// failed"); the shell of SafeSystem only at debug level 1.
+[[noreturn]] static void RunChild(const char* const* args, int inputFd, int outputFd, bool direct)
 {
     // The child starts with default signal handling and nothing blocked,
     // whatever the program was doing when it forked.
@@ -53,14 +58,16 @@ static ShellCommandT SafeSystemBuildArgs(const char* shell, const char* command)
 
     if (setegid(getgid()) != 0) _exit(errno);
     setsid();
+    if (inputFd >= 0 && dup2(inputFd, 0) < 0) _exit(errno);
     if (outputFd >= 0 && dup2(outputFd, 1) < 0) _exit(errno);
-    execvp(built.args[0], const_cast<char* const*>(built.args));
+    execvp(args[0], const_cast<char* const*>(args));
     int error = errno;
-    if (Debug1()) {
+    if (direct || Debug1()) {
         char line[160];
-        int n = std::snprintf(line, sizeof line,
-                              "SafeSystem(child): execvp failed, errno = %d\nSafeSystem(child): %s\n",
-                              error, std::strerror(error));
+        int n = direct ? std::snprintf(line, sizeof line, "exec failed: %s: %s\n", args[0], std::strerror(error))
+                       : std::snprintf(line, sizeof line,
+                                       "SafeSystem(child): execvp failed, errno = %d\nSafeSystem(child): %s\n",
+                                       error, std::strerror(error));
         if (n > 0) {
             ssize_t written = write(2, line, static_cast<size_t>(n) < sizeof line ? n : sizeof line - 1);
             (void)written;
@@ -98,7 +105,7 @@ int SafeSystem(const char* command, StringC* output, bool secret)
         }
         return error;
     }
-    if (pid == 0) RunChild(built, outputFd);
+    if (pid == 0) RunChild(built.args, -1, outputFd, false);
 
     if (Debug2()) {
         std::printf("SafeSystem: pid = %d\n", static_cast<int>(pid));
@@ -130,4 +137,35 @@ int SafeSystem(const char* command, StringC* output, bool secret)
         std::fflush(stdout);
     }
     return result;
+}
+
+pid_t StartProgramOnPipe(const char* const* args, int* inputFd)
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+    if (Debug2()) {
+        std::printf("StartProgramOnPipe: %s\n", args[0]);
+        std::fflush(stdout);
+    }
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) {
+        int error = errno;
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        errno = error;
+        return -1;
+    }
+    if (pid == 0) RunChild(args, pipeFds[0], -1, true);
+    close(pipeFds[0]);
+    *inputFd = pipeFds[1];
+    return pid;
+}
+
+int WaitForProgram(pid_t pid)
+{
+    int status = 0;
+    if (!WaitForChild(pid, &status)) return errno == ECHILD ? -1 : errno;
+    if ((status & 0xff) != 0) return status & 0xff;
+    return (status >> 8) & 0xff;
 }

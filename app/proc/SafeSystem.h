@@ -5,6 +5,8 @@
 
 #include "foundation/StringC.h"
 
+#include <sys/types.h>
+
 // The shell is SHELL ("/bin/sh" when unset), given "-norc -c" when its
 // name ends in "bash", "-fbc" when it ends in "csh", else "-c".
 //
@@ -17,5 +19,19 @@
 // A secret command (one that carries a password) is traced without its
 // text.
 int SafeSystem(const char* command, StringC* output, bool secret = false);
+
+// Starts the program args[0] (searched on PATH without a "/") with the
+// null-terminated argument list args, reading the returned pipe on its
+// standard input; *inputFd receives the pipe's write end (close-on-exec),
+// which the caller closes.  The child starts with default signal handling
+// and its real group.  A program that cannot be run writes the reason to
+// the error stream and exits with the system error number.  -1 with errno
+// set when the pipe or the child cannot be made.
+pid_t StartProgramOnPipe(const char* const* args, int* inputFd);
+
+// Waits for a child started above; its exit code as for SafeSystem.  -1
+// when it was collected already elsewhere, so its status is not known; a
+// positive system error number when it cannot be waited for.
+int WaitForProgram(pid_t pid);
 
 #endif
