@@ -459,6 +459,16 @@ int sun2mime(const char* inputName, long offset, long length, const char* output
         length = static_cast<long>(info.st_size);
     }
     std::fseek(input, offset, SEEK_SET);
+    if (Debug2()) {
+        char line[LINE_SIZE];
+        if (std::fgets(line, sizeof line, input)) std::fprintf(stderr, "First line:\n%s\n", line);
+        std::fseek(input, offset + length, SEEK_SET);
+        if (std::fgets(line, sizeof line, input))
+            std::fprintf(stderr, "First line of next msg:\n%s\n", line);
+        else
+            std::fprintf(stderr, "No data past end\n");
+        std::fseek(input, offset, SEEK_SET);
+    }
 
     StringC tempName;
     FILE* temp = OpenTempFile(tempName, "", nullptr, "w+");
