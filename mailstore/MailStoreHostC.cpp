@@ -60,3 +60,8 @@ StringC MailStoreHostC::AutomountRoot()
 {
     return "/tmp_mnt";
 }
+
+bool MailStoreHostC::PasswordFieldFirst()
+{
+    return true;
+}

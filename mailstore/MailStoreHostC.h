@@ -42,6 +42,9 @@ public:
     virtual mode_t FolderFileMode();        // 0600
     // The general preferences' automountRoot, expanded.
     virtual StringC AutomountRoot();        // "/tmp_mnt"
+    // The general preferences' pwFieldFirst: the login dialog's password
+    // row comes first.
+    virtual bool PasswordFieldFirst();      // true
 };
 
 // The installed host, or the built-in one; never null.

@@ -1,0 +1,133 @@
+// The login dialog and the retry question on a display, answered through
+// the toolkit's query responder.
+#include <gtest/gtest.h>
+
+#include "content/MailIdentityC.h"
+#include "foundation/ModalQuery.h"
+#include "mailstore/ImapDialogAskerC.h"
+#include "mailstore/LoginCache.h"
+#include "mailstore/LoginWinC.h"
+#include "tests/foundation/DialogTestApp.h"
+#include "toolkit/RowColC.h"
+
+#include <Xm/TextF.h>
+
+#include <functional>
+
+static std::string Str(const StringC& s) { return std::string(s.data ? s.data : "", s.length); }
+
+// The responder runs the test's typing once per dialog and answers.
+static std::function<int(Widget)> respond;
+static int Respond(Widget dialog, void*) { return respond ? respond(dialog) : 0; }
+
+static std::string FieldText(Widget field)
+{
+    char* text = XmTextFieldGetString(field);
+    std::string kept = text;
+    XtFree(text);
+    return kept;
+}
+
+// Types each character as its own change, as keys do.
+static void Type(Widget field, const std::string& text)
+{
+    for (char c : text) {
+        char one[2] = {c, 0};
+        XmTextPosition end = XmTextFieldGetLastPosition(field);
+        XmTextFieldReplace(field, end, end, one);
+    }
+}
+
+TEST(LoginWin, TypedLoginIsCachedAndThePasswordNeverShown)
+{
+    StartApp();
+    ImapDialogAskerC asker;
+    ImapAskerC* previous = SetImapAsker(&asker);
+    SetQueryResponder(Respond, nullptr);
+    int asked = 0;
+    respond = [&](Widget) {
+        LoginWinC* win = asker.LoginWin();
+        asked++;
+        XmTextFieldSetString(win->nameTF, const_cast<char*>("ann"));
+        Type(win->passTF, "se cret");
+        // A paste is refused; backspace removes the last character.
+        XmTextFieldInsert(win->passTF, XmTextFieldGetLastPosition(win->passTF),
+                          const_cast<char*>("pasted"));
+        XmTextPosition end = XmTextFieldGetLastPosition(win->passTF);
+        XmTextFieldReplace(win->passTF, end - 1, end, const_cast<char*>(""));
+        Type(win->passTF, "T");
+        EXPECT_EQ(FieldText(win->passTF), "*******");
+        return QUERY_OK;
+    };
+    StringC user, password;
+    ASSERT_TRUE(GetLogin("imap.example.org", user, password));
+    EXPECT_EQ(Str(user), "ann");
+    EXPECT_EQ(Str(password), "se creT");
+    EXPECT_EQ(Str(asker.LoginWin()->typedPassword), "");
+    ASSERT_TRUE(GetLogin("imap.example.org", user, password));
+    EXPECT_EQ(asked, 1);
+
+    // The password row comes first by default.
+    const std::vector<Widget>& rows = asker.LoginWin()->inputRC->Children();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_STREQ(XtName(rows[0]), "passLabel");
+    EXPECT_STREQ(XtName(rows[1]), "passTF");
+
+    respond = [](Widget) { return QUERY_CANCEL; };
+    EXPECT_FALSE(GetLogin("other.example.org", user, password));
+    ForgetLogin("imap.example.org");
+    SetQueryResponder(nullptr, nullptr);
+    SetImapAsker(previous);
+}
+
+TEST(LoginWin, RetryQuestionAnswers)
+{
+    StartApp();
+    ImapDialogAskerC asker;
+    SetQueryResponder(Respond, nullptr);
+    for (int answer : {QUERY_OK, QUERY_CANCEL}) {
+        respond = [&](Widget) { return answer; };
+        EXPECT_EQ(asker.AskRetry("Lost connection to the IMAP server\n\n\nTry to re-connect ?"),
+                  answer == QUERY_OK);
+    }
+    EXPECT_STREQ(XtName(asker.RetryDialog()), "retryLoginWin");
+    SetQueryResponder(nullptr, nullptr);
+}
+
+TEST(LoginWin, MissingInputsKeepTheDialogUpAndEachQueryStartsAfresh)
+{
+    StartApp();
+    ImapDialogAskerC asker;
+    ImapAskerC* previous = SetImapAsker(&asker);
+    SetQueryResponder(Respond, nullptr);
+    TheMailIdentity().userName = "loginname";
+    std::vector<std::string> namesShown;
+    int asked = 0;
+    respond = [&](Widget) {
+        LoginWinC* win = asker.LoginWin();
+        namesShown.push_back(FieldText(win->nameTF));
+        EXPECT_EQ(FieldText(win->passTF), "");
+        switch (asked++) {
+        case 0:  // no name
+            XmTextFieldSetString(win->nameTF, const_cast<char*>(""));
+            return QUERY_OK;
+        case 1:  // no password
+            XmTextFieldSetString(win->nameTF, const_cast<char*>("refused"));
+            return QUERY_OK;
+        default:
+            Type(win->passTF, "pw");
+            return QUERY_OK;
+        }
+    };
+    StringC user, password;
+    ASSERT_TRUE(GetLogin("host.example.org", user, password));
+    EXPECT_EQ(Str(user), "refused");
+    EXPECT_EQ(asked, 3);
+    ForgetLogin("host.example.org");
+    asked = 2;
+    ASSERT_TRUE(GetLogin("host.example.org", user, password));
+    EXPECT_EQ(namesShown.back(), "loginname");
+    ForgetLogin("host.example.org");
+    SetQueryResponder(nullptr, nullptr);
+    SetImapAsker(previous);
+}
