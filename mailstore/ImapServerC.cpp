@@ -25,7 +25,7 @@ PtrList2* registry = nullptr;
 unsigned tagCounter = 0;
 
 const unsigned lineReadSize = 255;
-const unsigned literalReadSize = 65536;
+const unsigned long literalReserve = 1 << 20;
 
 // Keeps the SIGPIPE-expected switch set while the socket is used.
 struct SigpipeScopeC {
@@ -398,6 +398,10 @@ bool ImapServerC::PutLine(const StringC& text, bool addLineEnd, unsigned traceLe
         length--;
     if (Debug1()) {
         unsigned shown = traceLength < length ? traceLength : length;
+        // A login written by hand shows neither of its arguments.
+        const char* login = text.Find(CharSpanC(" LOGIN "), 0, false);
+        if (traceLength == ~0u && login)
+            shown = static_cast<unsigned>(login - text.data) + 6;
         printf("\033[1m>> [%.*s]\033[0m\n", static_cast<int>(shown), text.data ? text.data : "");
         fflush(stdout);
     }
@@ -472,8 +476,9 @@ bool ImapServerC::GetLine(StringC& line)
 
 bool ImapServerC::GetLiteral(unsigned long n, StringC& bytes)
 {
+    // The announced size is the server's word: grow as the bytes arrive.
     bytes.Clear();
-    bytes.Reserve(static_cast<unsigned>(n) + 1, false);
+    bytes.Reserve(n < literalReserve ? static_cast<unsigned>(n) + 1 : literalReserve, false);
     while (bytes.length < n) {
         if (buffer.length == 0 && !FillBuffer())
             return false;

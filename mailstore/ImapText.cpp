@@ -9,7 +9,10 @@ StringC ImapString(const CharSpanC& text)
         unsigned char c = static_cast<unsigned char>(text.data[i]);
         literal = c == '\r' || c == '\n' || c == 0 || c >= 0x80;
     }
+    // Room for the whole result at once: growing would leave copies of a
+    // password behind in freed buffers.
     StringC out;
+    out.Reserve(text.length * 2 + 16, false);
     if (literal) {
         out += "{";
         out += text.length;

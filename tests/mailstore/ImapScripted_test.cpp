@@ -166,6 +166,21 @@ TEST(ImapScripted, RefusedFetchGivesTheStatus)
     EXPECT_EQ(Str(status), "NO no such message");
 }
 
+TEST(ImapScripted, LiteralCutShortByTheServerFails)
+{
+    TestAsker asker;
+    ScriptedPeer peer;
+    PreauthOpening(peer);
+    peer.Receive().Send("* 1 FETCH (RFC822.TEXT {999999999}\r\nshort").Drop();
+    ASSERT_TRUE(peer.Start());
+    ImapServerC server(peer.address.c_str());
+    StringC data, flags, status;
+    EXPECT_FALSE(server.Fetch(1, "RFC822.TEXT", data, flags, status));
+    EXPECT_EQ(Str(data), "");
+    EXPECT_FALSE(server.connected);
+    EXPECT_EQ(asker.questions.size(), 1u);
+}
+
 TEST(ImapScripted, TextsWithLineBreaksGoOutAsLiterals)
 {
     const std::string password = "p\r\nQRV9 DELETE INBOX";
@@ -210,12 +225,19 @@ TEST(ImapScripted, TracesNeverShowThePassword)
         if (password.find('\n') != std::string::npos)
             peer.Send("+\r\n").ReceiveBytes(password.size()).Receive();
         peer.Send("$T OK in\r\n").Receive().Send(capabilityReply);
+        if (password.find('\n') == std::string::npos)
+            peer.Receive().Send("$T OK again\r\n");
         ASSERT_TRUE(peer.Start());
         SetDebugLevel(3);
         testing::internal::CaptureStdout();
         {
             ImapServerC server(peer.address.c_str());
             EXPECT_TRUE(server.connected);
+            // A login sent as a plain command hides its arguments as well.
+            StringListC replies;
+            if (password.find('\n') == std::string::npos) {
+                EXPECT_TRUE(server.Command(("LOGIN ann " + password).c_str(), replies));
+            }
             peer.Finish();
             server.connected = false;
         }
