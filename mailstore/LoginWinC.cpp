@@ -80,6 +80,13 @@ LoginWinC::~LoginWinC()
     inputRC = nullptr;
 }
 
+void LoginWinC::Hide()
+{
+    if (answer == LOGIN_WAITING)
+        answer = LOGIN_CANCEL;
+    VekDialogC::Hide();
+}
+
 void LoginWinC::OkCB(Widget, XtPointer self, XtPointer)
 {
     static_cast<LoginWinC*>(self)->CheckOk();

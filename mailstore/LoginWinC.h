@@ -29,6 +29,9 @@ public:
     StringC typedPassword;
     int answer;
 
+    // The window manager's close hides the dialog: that answers Cancel.
+    void Hide() override;
+
     // The OK check: both inputs present sets the answer to OK.
     void CheckOk();
 

@@ -75,6 +75,12 @@ TEST(LoginWin, TypedLoginIsCachedAndThePasswordNeverShown)
 
     respond = [](Widget) { return QUERY_CANCEL; };
     EXPECT_FALSE(GetLogin("other.example.org", user, password));
+    // Closed by the window manager.
+    respond = [&](Widget) {
+        asker.LoginWin()->Hide();
+        return 0;
+    };
+    EXPECT_FALSE(GetLogin("other.example.org", user, password));
     ForgetLogin("imap.example.org");
     SetQueryResponder(nullptr, nullptr);
     SetImapAsker(previous);
