@@ -1,6 +1,6 @@
-#include "content/BinhexCoder.h"
+#include "mailstore/BinhexCoder.h"
 
-#include "content/ExternalCoder.h"
+#include "mailstore/ExternalCoder.h"
 
 static bool CopyInto(const char* output, void* input)
 {

@@ -1,4 +1,4 @@
-#include "content/Sun2Mime.h"
+#include "mailstore/Sun2Mime.h"
 
 #include "app/proc/SafeSystem.h"
 #include "content/Base64Coder.h"

@@ -2,8 +2,8 @@
 // "Content-Type: X-sun-attachment", parts after lines of ten hyphens with
 // "X-Sun-" headers) into a MIME multipart/mixed message, uuencoded data
 // turned into Base64.
-#ifndef QRV_CONTENT_SUN2MIME_H
-#define QRV_CONTENT_SUN2MIME_H
+#ifndef QRV_MAILSTORE_SUN2MIME_H
+#define QRV_MAILSTORE_SUN2MIME_H
 
 // Converts the byte range (offset, length; a length below 1 means the
 // whole file from offset 0) of the input file into the output file,

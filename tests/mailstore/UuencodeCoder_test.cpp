@@ -1,8 +1,8 @@
 // The uuencode and binhex coders through the external commands: round
 // trips, the "begin" line's name, stream outputs, temporary files, odd file
 // names and missing commands.
-#include "content/BinhexCoder.h"
-#include "content/UuencodeCoder.h"
+#include "mailstore/BinhexCoder.h"
+#include "mailstore/UuencodeCoder.h"
 
 #include "tests/content/CoderFiles.h"
 #include "tests/support/CapturingReporter.h"

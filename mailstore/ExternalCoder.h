@@ -1,8 +1,8 @@
 // What the coders that run external commands share: a shell command over
 // two file names, each quoted as one word, and the detour through a
 // temporary file when the output is an open stream.
-#ifndef QRV_CONTENT_EXTERNALCODER_H
-#define QRV_CONTENT_EXTERNALCODER_H
+#ifndef QRV_MAILSTORE_EXTERNALCODER_H
+#define QRV_MAILSTORE_EXTERNALCODER_H
 
 #include "foundation/CharSpanC.h"
 #include "foundation/StringC.h"

@@ -1,4 +1,4 @@
-#include "content/ExternalCoder.h"
+#include "mailstore/ExternalCoder.h"
 
 #include "app/proc/SafeSystem.h"
 #include "foundation/MessageReporterC.h"

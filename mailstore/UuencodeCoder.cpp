@@ -1,6 +1,6 @@
-#include "content/UuencodeCoder.h"
+#include "mailstore/UuencodeCoder.h"
 
-#include "content/ExternalCoder.h"
+#include "mailstore/ExternalCoder.h"
 #include "mailstore/FileUtils.h"
 
 #include <unistd.h>

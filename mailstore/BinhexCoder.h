@@ -4,8 +4,8 @@
 // output goes through a temporary "bh." file, removed on every path.
 // These functions show no messages of their own (a file name that cannot
 // be given to a command is reported); they return false on failure.
-#ifndef QRV_CONTENT_BINHEXCODER_H
-#define QRV_CONTENT_BINHEXCODER_H
+#ifndef QRV_MAILSTORE_BINHEXCODER_H
+#define QRV_MAILSTORE_BINHEXCODER_H
 
 #include "foundation/CharSpanC.h"
 #include "foundation/StringC.h"

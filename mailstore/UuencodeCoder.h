@@ -4,8 +4,8 @@
 // Temporary files have the prefix "uu." and are removed on every path.
 // These functions show no messages of their own (a file name that cannot
 // be given to a command is reported); they return false on failure.
-#ifndef QRV_CONTENT_UUENCODECODER_H
-#define QRV_CONTENT_UUENCODECODER_H
+#ifndef QRV_MAILSTORE_UUENCODECODER_H
+#define QRV_MAILSTORE_UUENCODECODER_H
 
 #include "foundation/CharSpanC.h"
 #include "foundation/StringC.h"

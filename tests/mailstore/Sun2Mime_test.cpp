@@ -1,7 +1,7 @@
 // Conversion of Sun attachment messages: the MIME result parsed back by the
 // part tree, counts that do not fit, data types, ranges, and a decoder
 // that is missing or dies early.
-#include "content/Sun2Mime.h"
+#include "mailstore/Sun2Mime.h"
 
 #include "content/MimeParamC.h"
 #include "content/MsgPartC.h"
