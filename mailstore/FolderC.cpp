@@ -1,22 +1,137 @@
 #include "mailstore/FolderC.h"
 
+#include "content/HeaderC.h"
+#include "content/MimeParamC.h"
+#include "content/PartialMsgC.h"
 #include "foundation/MessageReporterC.h"
+#include "foundation/PartialMsgDictC.h"
 #include "foundation/ProcessSwitches.h"
+#include "foundation/RuleDictC.h"
+#include "foundation/TempFile.h"
+#include "mailstore/FileMsgC.h"
+#include "mailstore/FileUtils.h"
+#include "mailstore/ImapFolderC.h"
+#include "mailstore/MailStoreHostC.h"
 #include "mailstore/MsgC.h"
+#include "mailstore/ParseHeaderLines.h"
+#include "mailstore/SortMgrC.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <unistd.h>
+
+static PartialMsgDictC* partialMsgDict = nullptr;
+
+PartialMsgDictC* PartialMsgDict()
+{
+    if (!partialMsgDict)
+        partialMsgDict = new PartialMsgDictC;
+    return partialMsgDict;
+}
+
+static void Trace(const char* format, const char* text)
+{
+    std::printf(format, text ? text : "");
+    std::fflush(stdout);
+}
 
 FolderC::FolderC(const char* folderName, int folderType, bool)
-    : name(folderName), type(folderType), msgList(new MsgListC)
+    : savedSelection(new MsgItemListC), shownItems(new MsgItemListC),
+      deletedItems(new MsgItemListC), name(folderName), type(folderType), msgList(new MsgListC)
 {
+    PartialMsgDict();
+    // A folder may hold very many messages: membership tests by identity
+    // must not scan the lists.
+    msgList->UseMembershipIndex(true);
+    shownItems->UseMembershipIndex(true);
+    deletedItems->UseMembershipIndex(true);
+    savedSelection->UseMembershipIndex(true);
+
+    StringC spool = MailStoreHost().MailSpoolPath();
+    inBox = name.length > 0 && name.Compare(spool) == 0;
+    if (inBox) {
+        label = "In-box";
+    } else {
+        label = name;
+        MailStoreHost().AbbreviateFolderName(label);
+    }
+    if (Debug1())
+        Trace("Opening folder %s\n", label.data);
+    if (type != FOLDER_IMAP)
+        SetIndexFileName();
+
+    if (RuleDictC* keys = MailStoreHost().FolderSortKeys()) {
+        for (unsigned i = 0; i < keys->Size(); ++i) {
+            if ((*keys)[i]->key.Compare(name) == 0) {
+                sortMgr = new SortMgrC((*keys)[i]->value.data ? (*keys)[i]->value.data : "");
+                break;
+            }
+        }
+    }
 }
 
 FolderC::~FolderC()
 {
-    for (unsigned i = 0; i < msgList->Size(); ++i)
-        delete (*msgList)[i];
-    delete msgList;
+    ClearMsgs();
     CloseIndex(true);
+    delete savedSelection;
+    delete shownItems;
+    delete deletedItems;
+    delete msgList;
+    if (icon)
+        MailStoreHost().DeleteFolderIcon(icon);
+    delete sortMgr;
+    if (removeStorage && indexFile.length > 0)
+        unlink(indexFile.data);
+}
+
+// The in-box's index lies where the spool directory allows: in QRVIDX when
+// set (as for every folder), beside the spool file when that directory is
+// writable, else in the home directory (the usual case with a /var/mail
+// that only the delivery agent writes).
+void FolderC::SetIndexFileName()
+{
+    StringC path = name;
+    struct stat linkStatus;
+    if (lstat(name.data ? name.data : "", &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
+        path = ResolvePath(name);
+        if (Debug1())
+            Trace("Folder is a link to: %s\n", path.data);
+    }
+    StringC base;
+    BaseName(path, base);
+    StringC dir(DirName(path));
+    StringC indexDir = MailStoreHost().IndexDirectory();
+    if (Debug1()) {
+        Trace("Dir  name is \"%s\"\n", dir.data);
+        Trace("Base name is \"%s\"\n", base.data);
+    }
+
+    StringC oldToc = dir + "/." + base + "-toc";
+    if (access(oldToc.data, F_OK) == 0) {
+        if (Debug1())
+            Trace("Removing old toc file \"%s\"\n", oldToc.data);
+        unlink(oldToc.data);
+    }
+
+    if (indexDir.length > 0) {
+        dir = indexDir;
+    } else if (inBox && access(dir.length > 0 ? dir.data : "/", W_OK) != 0) {
+        dir = MailStoreHost().HomeDirectory();
+        static bool told = false;
+        if (!told) {
+            told = true;
+            std::fprintf(stderr, "The in-box index file is kept in %s/.%s-idx\n", dir.data,
+                         base.data);
+        }
+    }
+    indexFile = dir + "/." + base + "-idx";
+    if (Debug1())
+        Trace("Index file name is \"%s\"\n", indexFile.data);
+    stat(indexFile.data, &indexStatus);
 }
 
 bool FolderC::Lock(bool)
@@ -29,6 +144,397 @@ time_t FolderC::ModTime()
     return 0;
 }
 
+void FolderC::Print(std::ostream& out) const
+{
+    static const char* const types[] = {" (Unknown)", " (MH)", " (Unix)", " (MMDF)", " (IMAP)"};
+    out << "Folder: " << (name.data ? name.data : "")
+        << (type >= 0 && type <= FOLDER_IMAP ? types[type] : types[0]);
+    if (!writable)
+        out << " read-only";
+    out << '\n';
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        (*msgList)[i]->Print(out);
+        out << '\n';
+    }
+}
+
+int FolderC::Compare(const FolderC& other) const
+{
+    return name.Compare(other.name);
+}
+
+// ---- Messages and counts.
+
+MsgC* FolderC::FindMsg(int number) const
+{
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        if ((*msgList)[i]->Number() == number)
+            return (*msgList)[i];
+    }
+    return nullptr;
+}
+
+MsgC* FolderC::LastNewMsg() const
+{
+    for (unsigned i = msgList->Size(); i > 0; --i) {
+        MsgC* message = (*msgList)[i - 1];
+        if (message->IsNew() && !message->IsDeleted())
+            return message;
+    }
+    return nullptr;
+}
+
+static bool IsNewStatus(uint32_t s)
+{
+    return (s & MSG_NEW) && !(s & MSG_DELETED);
+}
+
+static bool IsUnreadStatus(uint32_t s)
+{
+    return !(s & (MSG_READ | MSG_DELETED));
+}
+
+static bool IsDeletedStatus(uint32_t s)
+{
+    return (s & MSG_DELETED) != 0;
+}
+
+static int CountMsgs(const MsgListC& list, bool (*test)(uint32_t))
+{
+    int n = 0;
+    for (unsigned i = 0; i < list.Size(); ++i) {
+        if (test(list[i]->Status()))
+            ++n;
+    }
+    return n;
+}
+
+int FolderC::NewMsgCount() const
+{
+    return CountMsgs(*msgList, IsNewStatus);
+}
+
+int FolderC::UnreadMsgCount() const
+{
+    return CountMsgs(*msgList, [](uint32_t s) { return !(s & (MSG_DELETED | MSG_READ | MSG_NEW)); });
+}
+
+int FolderC::SavedMsgCount() const
+{
+    return CountMsgs(*msgList, [](uint32_t s) { return (s & MSG_SAVED) != 0; });
+}
+
+int FolderC::DeletedMsgCount() const
+{
+    return CountMsgs(*msgList, IsDeletedStatus);
+}
+
+void FolderC::ShowAddedMsg(MsgC* message)
+{
+    message->CreateItem();
+    if (!message->Item())
+        return;
+    InsertInThread(message->Item());
+    shownItems->Add(message->Item());
+    MailStoreHost().AddMsgItem(message->Item());
+}
+
+void FolderC::ReplaceMsg(MsgC* oldMsg, MsgC* newMsg)
+{
+    int at = msgList->IndexOf(oldMsg);
+    msgList->Insert(newMsg, at < 0 ? msgList->Size() : static_cast<unsigned>(at) + 1);
+    // An insertion in the middle may change which message comes first in
+    // its thread.
+    ForgetThreads();
+    if (active) {
+        MailStoreHost().DeferMsgBoxRefresh(true);
+        ShowAddedMsg(newMsg);
+    }
+    oldMsg->SetStatus(MSG_DELETED);
+    if (active) {
+        MailStoreHost().DeleteMsg(oldMsg);
+        if (newMsg->Item())
+            MailStoreHost().ScrollToMsgItem(newMsg->Item());
+        MailStoreHost().DeferMsgBoxRefresh(false);
+    } else {
+        MsgDeleted(oldMsg);
+    }
+    UpdateIndex();
+}
+
+// ---- Status tests.
+
+bool FolderC::StatusScan(bool (*test)(uint32_t status))
+{
+    if (!scanned && MailStoreHost().ShowFolderStatus() && indexFile.length > 0 && !IndexIsCurrent()) {
+        Lock(true);
+        Scan();
+        Lock(false);
+    }
+    if (!scanned) {
+        if (indexFile.length == 0)
+            return false;
+        if (!StatusCacheIsCurrent())
+            ReadStatusSummary();
+        return summaryTime != 0 && test(statusSummary);
+    }
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        if (test((*msgList)[i]->Status()))
+            return true;
+    }
+    return false;
+}
+
+bool FolderC::HasNewMsgs()
+{
+    return StatusScan(IsNewStatus);
+}
+
+bool FolderC::HasUnreadMsgs()
+{
+    return StatusScan(IsUnreadStatus);
+}
+
+bool FolderC::HasDeletedMsgs()
+{
+    if (shownItems->Size() > 0 || deletedItems->Size() > 0)
+        return deletedItems->Size() > 0;
+    return StatusScan(IsDeletedStatus);
+}
+
+bool FolderC::IsChanged()
+{
+    return changed || HasDeletedMsgs();
+}
+
+void FolderC::SetLabelTag(bool isChanged, bool newMail)
+{
+    const char* tag = isChanged ? (newMail ? "bold-italic" : "bold") : (newMail ? "italic" : "plain");
+    MailStoreHost().SetFolderIconLabelTag(icon, tag);
+}
+
+void FolderC::SetChanged(bool on)
+{
+    if (changed == on)
+        return;
+    changed = on;
+    if (icon)
+        SetLabelTag(IsChanged(), HasNewMsgs());
+}
+
+// ---- Showing the folder.
+
+void FolderC::CreateIcon()
+{
+    if (icon)
+        return;
+    icon = MailStoreHost().CreateFolderIcon(this, label);
+    UpdateIcon();
+}
+
+void FolderC::UpdateIcon()
+{
+    if (!icon)
+        return;
+    bool showStatus = MailStoreHost().ShowFolderStatus();
+    bool newMail = (inBox || showStatus) && HasNewMsgs();
+    MailStoreHost().SetFolderIconPixmaps(icon, inBox, active, newMail);
+    MailStoreHost().SetFolderIconDropTarget(icon, !active && !inBox && writable);
+    if (showStatus)
+        SetLabelTag(IsChanged(), newMail);
+}
+
+void FolderC::Activate()
+{
+    if (active || !icon)
+        return;
+    MailStoreHostC& host = MailStoreHost();
+    host.Broadcast("");
+    host.ShowFolderIcon(icon);
+    host.DeferMsgBoxRefresh(true);
+    host.RemoveAllMsgItems();
+
+    Lock(true);
+    if (!scanned) {
+        Scan();
+    } else if (!(inBox && host.UsingPop())) {
+        if (IsImap() && !static_cast<ImapFolderC*>(this)->SelectChecked()) {
+            host.DeferMsgBoxRefresh(false);
+            Lock(false);
+            return;
+        }
+        NewMail();
+    }
+    Lock(false);
+
+    if (!scanned) {
+        host.DeferMsgBoxRefresh(false);
+        return;
+    }
+    active = true;
+    UpdateIcon();
+    CreateMsgItems();
+    host.SelectMsgItems(*savedSelection);
+    host.DeferMsgBoxRefresh(false);
+    host.StartRestoreScroll(this);
+}
+
+void FolderC::RestoreScroll()
+{
+    if (!icon)
+        return;
+    MsgC* newest = MailStoreHost().ScrollToNew() ? LastNewMsg() : nullptr;
+    if (newest && newest->Item())
+        MailStoreHost().ScrollToMsgItem(newest->Item());
+    else
+        MailStoreHost().SetMsgBoxScrollPosition(scrollPosition);
+}
+
+void FolderC::Deactivate()
+{
+    if (!active || !icon)
+        return;
+    active = false;
+    MailStoreHostC& host = MailStoreHost();
+    scrollPosition = host.MsgBoxScrollPosition();
+    savedSelection->RemoveAll();
+    host.SelectedMsgItems(*savedSelection);
+    host.DeferMsgBoxRefresh(true);
+    host.RemoveAllMsgItems();
+    host.DeferMsgBoxRefresh(false);
+    UpdateIcon();
+}
+
+void FolderC::CreateMsgItems()
+{
+    MailStoreHostC& host = MailStoreHost();
+    bool progress = host.MainWindowShown() && shownItems->Size() == 0;
+    unsigned count = msgList->Size();
+    for (unsigned i = 0; i < count; ++i) {
+        if (progress && i % 10 == 0) {
+            StringC text = label + " - Creating message icons: " + StringC(std::to_string(i).c_str());
+            host.MainWindowMessage(text.data);
+        }
+        MsgC* message = (*msgList)[i];
+        if (message->Item())
+            continue;
+        message->CreateItem();
+        if (!message->Item())
+            continue;
+        InsertInThread(message->Item());
+        if (message->IsDeleted())
+            deletedItems->Add(message->Item());
+        else
+            shownItems->Add(message->Item());
+    }
+    if (progress) {
+        StringC text = label + " - Creating message icons: " + StringC(std::to_string(count).c_str());
+        host.MainWindowMessage(text.data);
+    }
+    host.DeferMsgBoxRefresh(true);
+    host.ShowMsgItems(*shownItems, *deletedItems);
+    if (host.ScrollToNew())
+        host.ScrollToUnread();
+    host.DeferMsgBoxRefresh(false);
+    UpdateIcon();
+    host.MainWindowMessage(" ");
+}
+
+void FolderC::UpdateMsgItems()
+{
+    if (!icon)
+        return;
+    for (MsgItemListC* rows : {shownItems, deletedItems}) {
+        for (unsigned i = 0; i < rows->Size(); ++i)
+            MailStoreHost().LoadMsgItemFields((*rows)[i]);
+    }
+}
+
+// ---- Threads.
+
+static std::string ThreadMapKey(const char* key)
+{
+    std::string lower(key);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+void FolderC::ForgetThreads()
+{
+    threads.clear();
+    threadsIndexed = 0;
+    lastThreaded = nullptr;
+}
+
+// The chain of the message's key, after entering every message appended
+// since the last call (the first message of a key wins).  A list that
+// changed other than by appending is entered again from the start.
+FolderC::ThreadChainC* FolderC::ThreadOf(MsgC* message)
+{
+    unsigned count = msgList->Size();
+    if (threadsIndexed > count ||
+        (threadsIndexed > 0 && (*msgList)[threadsIndexed - 1] != lastThreaded))
+        ForgetThreads();
+    for (; threadsIndexed < count; ++threadsIndexed) {
+        MsgC* next = (*msgList)[threadsIndexed];
+        if (next->ThreadKey())
+            threads.emplace(ThreadMapKey(next->ThreadKey()), ThreadChainC{next, nullptr});
+    }
+    lastThreaded = count > 0 ? (*msgList)[count - 1] : nullptr;
+    auto found = threads.find(ThreadMapKey(message->ThreadKey()));
+    return found == threads.end() ? nullptr : &found->second;
+}
+
+void FolderC::InsertInThread(MsgItemC* row)
+{
+    MailStoreHostC& host = MailStoreHost();
+    MsgC* message = host.ItemMsg(row);
+    if (!row || !message || !message->ThreadKey())
+        return;
+    ThreadChainC* chain = ThreadOf(message);
+    if (!chain)
+        return;
+    // The tail is only a hint: it may have left the folder since.
+    if (chain->tail && (!msgList->Includes(chain->tail) || !chain->tail->Item()))
+        chain->tail = nullptr;
+    MsgC* first = chain->first;
+    if (first == message || !first->Item())
+        return;
+    MsgItemC* last = chain->tail ? chain->tail->Item() : first->Item();
+    if (last == row)
+        return;
+    while (MsgItemC* next = host.NextInThread(last)) {
+        if (next == row)
+            return;
+        last = next;
+    }
+    host.LinkInThread(last, row);
+    chain->tail = message;
+    if (Debug2()) {
+        std::printf("Inserted message %d after %d\n", message->Number(), first->Number());
+        std::fflush(stdout);
+    }
+}
+
+// ---- Row bookkeeping.
+
+static int CompareItemNumbers(const void* a, const void* b)
+{
+    MsgC* first = MailStoreHost().ItemMsg(*static_cast<MsgItemC* const*>(a));
+    MsgC* second = MailStoreHost().ItemMsg(*static_cast<MsgItemC* const*>(b));
+    int x = first ? first->Number() : 0;
+    int y = second ? second->Number() : 0;
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+void FolderC::SortShownItems()
+{
+    shownItems->Sort(CompareItemNumbers);
+}
+
 void FolderC::MsgStatusChanged()
 {
     SetChanged(true);
@@ -36,27 +542,185 @@ void FolderC::MsgStatusChanged()
         UpdateIcon();
 }
 
-void FolderC::MsgDeleted(MsgC*)
+void FolderC::MsgDeleted(MsgC* message)
 {
+    if (MsgItemC* row = message->Item()) {
+        deletedItems->Add(row);
+        shownItems->Remove(row);
+    }
     SetChanged(true);
     UpdateIcon();
 }
 
-void FolderC::MsgUndeleted(MsgC*)
+void FolderC::MsgUndeleted(MsgC* message)
 {
+    if (MsgItemC* row = message->Item()) {
+        deletedItems->Remove(row);
+        shownItems->Add(row);
+        SortShownItems();
+    }
     SetChanged(true);
     UpdateIcon();
 }
+
+// Moves the given rows that are in from to to; true when any was.
+static bool MoveRows(MsgItemListC& rows, MsgItemListC& from, MsgItemListC& to)
+{
+    bool moved = false;
+    for (unsigned i = 0; i < rows.Size(); ++i) {
+        if (from.Includes(rows[i])) {
+            to.Add(rows[i]);
+            moved = true;
+        }
+    }
+    if (!moved)
+        return false;
+    for (unsigned i = 0; i < rows.Size(); ++i) {
+        int at = from.IndexOf(rows[i]);
+        if (at >= 0)
+            from.Replace(static_cast<MsgItemC*>(nullptr), static_cast<unsigned>(at));
+    }
+    from.RemoveNulls();
+    return true;
+}
+
+void FolderC::ItemsDeleted(MsgItemListC& rows)
+{
+    if (!MoveRows(rows, *shownItems, *deletedItems))
+        return;
+    SetChanged(true);
+    UpdateIcon();
+}
+
+void FolderC::ItemsUndeleted(MsgItemListC& rows)
+{
+    if (!MoveRows(rows, *deletedItems, *shownItems))
+        return;
+    SortShownItems();
+    SetChanged(true);
+    UpdateIcon();
+}
+
+// ---- Re-reading.
+
+bool FolderC::Rescan()
+{
+    if (IsBusy())
+        return false;
+    BusyC busy(*this);
+    MailStoreHostC& host = MailStoreHost();
+    Lock(true);
+    if (active) {
+        host.BusyCursor(true);
+        host.DeferMsgBoxRefresh(true);
+        host.HideReadingWindows(this);
+    }
+    ClearMsgs();
+    if (indexFile.length > 0) {
+        CloseIndex(true);
+        unlink(indexFile.data);
+        stat(indexFile.data, &indexStatus);
+        statusSummary = 0;
+        summaryTime = 0;
+    }
+    bool ok = Scan();
+    if (active) {
+        CreateMsgItems();
+        host.DeferMsgBoxRefresh(false);
+        host.BusyCursor(false);
+    }
+    host.UpdateTitle();
+    host.EnableButtons();
+    Lock(false);
+    return ok;
+}
+
+void FolderC::ClearMsgs()
+{
+    if (active)
+        MailStoreHost().RemoveAllMsgItems();
+    DeleteAllMsgs();
+    scanned = false;
+}
+
+void FolderC::DeleteAllMsgs()
+{
+    // The sets of message/partial pieces lose every piece of this folder;
+    // the sets that belong to it go altogether.
+    if (partialMsgDict) {
+        for (unsigned i = partialMsgDict->Size(); i > 0; --i) {
+            PartialMsgC* set = *partialMsgDict->ValueAt(i - 1);
+            if (set->folder == this) {
+                partialMsgDict->Remove(i - 1);
+                delete set;
+                continue;
+            }
+            for (unsigned n = 0; n < set->pieces.Size(); ++n) {
+                MsgC* piece = set->pieces[n];
+                if (piece && piece->Folder() == this)
+                    set->pieces.Replace(static_cast<MsgC*>(nullptr), n);
+            }
+        }
+    }
+    ForgetThreads();
+    shownItems->RemoveAll();
+    deletedItems->RemoveAll();
+    savedSelection->RemoveAll();
+    for (unsigned i = 0; i < msgList->Size(); ++i)
+        delete (*msgList)[i];
+    msgList->RemoveAll();
+    UpdateIcon();
+}
+
+// ---- Sort keys.
+
+SortMgrC* FolderC::SortMgr() const
+{
+    return sortMgr ? sortMgr : MailStoreHost().DefaultSortMgr();
+}
+
+void FolderC::SetSortMgr(SortMgrC* manager)
+{
+    if (manager != sortMgr)
+        delete sortMgr;
+    sortMgr = manager;
+    RuleDictC* keys = MailStoreHost().FolderSortKeys();
+    if (!keys)
+        return;
+    int at = -1;
+    for (unsigned i = 0; i < keys->Size(); ++i) {
+        if ((*keys)[i]->key.Compare(name) == 0) {
+            at = static_cast<int>(i);
+            break;
+        }
+    }
+    if (!manager) {
+        if (at >= 0)
+            keys->Remove(static_cast<unsigned>(at));
+    } else if (at >= 0) {
+        keys->ModifyAt(static_cast<unsigned>(at), manager->text);
+    } else {
+        keys->Add(RegexC(name.data ? name.data : ""), manager->text);
+    }
+}
+
+void FolderC::SetSortKeys(const char* text)
+{
+    if (sortMgr)
+        sortMgr->Set(text);
+    else
+        sortMgr = new SortMgrC(text);
+}
+
+// ---- The index file.
 
 bool FolderC::OpenIndex()
 {
     ++indexOpenCount;
     if (indexStream)
         return true;
-    if (Debug2()) {
-        std::printf("Opening index file %s\n", indexFile.data ? indexFile.data : "");
-        std::fflush(stdout);
-    }
+    if (Debug2())
+        Trace("Opening index file %s\n", indexFile.data);
     indexStream = indexFile.length > 0 ? std::fopen(indexFile.data, writable ? "r+" : "r") : nullptr;
     if (!indexStream) {
         int err = indexFile.length > 0 ? errno : ENOENT;
@@ -78,10 +742,8 @@ void FolderC::CloseIndex(bool force)
     if (indexOpenCount > 0)
         return;
     indexOpenCount = 0;
-    if (Debug2()) {
-        std::printf("Closing index file %s\n", indexFile.data);
-        std::fflush(stdout);
-    }
+    if (Debug2())
+        Trace("Closing index file %s\n", indexFile.data);
     std::fclose(indexStream);
     indexStream = nullptr;
 }
@@ -126,9 +788,407 @@ bool FolderC::RewriteIndexEntry(MsgC* message)
         return false;
     }
     WriteIndexLine(message->Status(), message->BodyBytes(), message->BodyLines(), message->Id());
+    std::fflush(indexStream);
     CloseIndex();
     RefreshIndexStatus();
     statusSummary = 0;
     summaryTime = 0;
+    return true;
+}
+
+void FolderC::CreateIndex()
+{
+    Lock(true);
+    CloseIndex(true);
+    if (Debug1())
+        Trace("Creating index file %s\n", indexFile.data);
+    indexStream = indexFile.length > 0 ? std::fopen(indexFile.data, "w") : nullptr;
+    if (!indexStream) {
+        // Said once: a folder whose index cannot be made still works, and
+        // every scan would try again.
+        if (!indexCreateReported) {
+            indexCreateReported = true;
+            StringC text = "Could not create index file \"" + indexFile + "\".\n" + SystemErrorText(errno);
+            ReportMessage(text.data, ERROR_MESSAGE);
+        }
+        Lock(false);
+        return;
+    }
+    indexCreateReported = false;
+    indexOpenCount = 1;
+    statusSummary = 0;
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        MsgC* message = (*msgList)[i];
+        message->SetIndexOffset(AppendIndexEntry(message->Status(), message->BodyBytes(),
+                                                 message->BodyLines(), message->Id()));
+    }
+    CloseIndex();
+    chmod(indexFile.data, MailStoreHost().FolderFileMode());
+    stat(indexFile.data, &indexStatus);
+    Lock(false);
+}
+
+void FolderC::SyncIndex()
+{
+    if (!writable) {
+        ReadIndex();
+        return;
+    }
+    if (access(indexFile.data ? indexFile.data : "", W_OK) != 0) {
+        CreateIndex();
+        return;
+    }
+    Lock(true);
+    if (Debug2())
+        Trace("Updating index file \"%s\"\n", indexFile.data);
+    if (OpenIndex()) {
+        std::rewind(indexStream);
+        bool atEnd = std::feof(indexStream) != 0;
+        bool recreated = false;
+        for (unsigned i = 0; i < msgList->Size(); ++i) {
+            MsgC* message = (*msgList)[i];
+            if (!atEnd) {
+                message->SetIndexOffset(std::ftell(indexStream));
+                if (message->ReadIndexEntry(indexStream))
+                    continue;
+                if (!std::feof(indexStream)) {
+                    message->SetIndexOffset(-1);
+                    CloseIndex();
+                    CreateIndex();
+                    recreated = true;
+                    break;
+                }
+                atEnd = true;
+            }
+            message->SetIndexOffset(AppendIndexEntry(message->Status(), message->BodyBytes(),
+                                                     message->BodyLines(), message->Id()));
+        }
+        if (!recreated)
+            CloseIndex();
+    }
+    Lock(false);
+}
+
+void FolderC::UpdateIndex()
+{
+    if (IsImap() || !writable)
+        return;
+    if (access(indexFile.data ? indexFile.data : "", W_OK) != 0) {
+        CreateIndex();
+        return;
+    }
+    Lock(true);
+    if (Debug1())
+        Trace("Updating index file \"%s\"\n", indexFile.data);
+    if (OpenIndex()) {
+        for (unsigned i = 0; i < msgList->Size(); ++i) {
+            MsgC* message = (*msgList)[i];
+            if (message->IndexOffset() < 0)
+                message->SetIndexOffset(AppendIndexEntry(message->Status(), message->BodyBytes(),
+                                                         message->BodyLines(), message->Id()));
+        }
+        CloseIndex();
+    }
+    Lock(false);
+}
+
+void FolderC::ReadIndex()
+{
+    if (Debug1())
+        Trace("Reading index file \"%s\"\n", indexFile.data);
+    if (!OpenIndex())
+        return;
+    std::rewind(indexStream);
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        MsgC* message = (*msgList)[i];
+        message->SetIndexOffset(std::ftell(indexStream));
+        if (!message->ReadIndexEntry(indexStream)) {
+            message->SetIndexOffset(-1);
+            break;
+        }
+    }
+    CloseIndex();
+}
+
+bool FolderC::IndexIsCurrent() const
+{
+    return indexStatus.st_mtime >= const_cast<FolderC*>(this)->ModTime();
+}
+
+bool FolderC::StatusCacheIsCurrent() const
+{
+    return summaryTime != 0 && summaryTime >= indexStatus.st_mtime;
+}
+
+// Whole lines, however long: a long id must not end the summary early.
+void FolderC::ReadStatusSummary()
+{
+    if (indexFile.length == 0 || StatusCacheIsCurrent())
+        return;
+    if (Debug1())
+        Trace("Checking index status: \"%s\"\n", indexFile.data);
+    statusSummary = 0;
+    summaryTime = 0;
+    if (!OpenIndex())
+        return;
+    std::rewind(indexStream);
+    StringC line;
+    for (;;) {
+        line.Clear(0);
+        int got = line.ReadLine(indexStream);
+        if (got == EOF && line.length == 0)
+            break;
+        unsigned status;
+        if (std::sscanf(line.data ? line.data : "", "%8x", &status) == 1)
+            statusSummary |= status;
+    }
+    CloseIndex();
+    summaryTime = std::time(nullptr);
+}
+
+bool FolderC::BeginIndexMatch()
+{
+    indexMismatch = false;
+    if (!OpenIndex())
+        return false;
+    std::rewind(indexStream);
+    return true;
+}
+
+bool FolderC::IndexCountsFit(MsgC*, long, long)
+{
+    return true;
+}
+
+// The body counts of the line at offset, without taking them.
+static bool PeekIndexCounts(FILE* index, long offset, long& bytes, long& lines)
+{
+    if (std::fseek(index, offset, SEEK_SET) != 0)
+        return false;
+    StringC line;
+    if (line.ReadLine(index) == EOF && line.length == 0)
+        return false;
+    unsigned status, b, l;
+    if (std::sscanf(line.data ? line.data : "", "%8x %8x %8x", &status, &b, &l) != 3)
+        return false;
+    bytes = b;
+    lines = l;
+    return true;
+}
+
+bool FolderC::MatchIndexEntry(MsgC* message)
+{
+    if (!indexStream || indexMismatch)
+        return false;
+    long offset = std::ftell(indexStream);
+    message->SetIndexOffset(offset);
+    bool ok = true;
+    // A line without an id could belong to any message: only counts that
+    // fit make it this one's.
+    if (message->Id().length == 0) {
+        long bytes, lines;
+        ok = PeekIndexCounts(indexStream, offset, bytes, lines) &&
+             IndexCountsFit(message, bytes, lines);
+    }
+    ok = ok && message->ReadIndexEntry(indexStream);
+    if (!ok) {
+        std::fseek(indexStream, offset, SEEK_SET);
+        std::fgetc(indexStream);
+        if (!std::feof(indexStream) && writable) {
+            std::fflush(indexStream);
+            if (ftruncate(fileno(indexStream), offset) != 0 && Debug1())
+                Trace("Could not cut index file %s\n", indexFile.data);
+        }
+        message->SetIndexOffset(-1);
+        indexMismatch = true;
+        return false;
+    }
+    long next = std::ftell(indexStream);
+    if (!IndexCountsFit(message, message->BodyBytes(), message->BodyLines())) {
+        if (Debug1()) {
+            std::printf("Fixing index entry for message %d\n", message->Number());
+            std::fflush(stdout);
+        }
+        message->ForgetBodyCounts();
+        if (writable)
+            RewriteIndexEntry(message);
+        std::fseek(indexStream, next, SEEK_SET);
+    }
+    return true;
+}
+
+void FolderC::EndIndexMatch(bool opened)
+{
+    if (!opened) {
+        SyncIndex();
+        return;
+    }
+    CloseIndex();
+    RefreshIndexStatus();
+    UpdateIndex();
+}
+
+// ---- message/partial reassembly.
+
+// A piece number or total: a decimal number from 1 to this; anything else
+// is no piece.  RFC 2046, 5.2.2 sets no limit, but a set of more pieces is
+// no real message.
+static const long maxPieces = 10000;
+
+static long PieceNumber(const MimeParamC* param)
+{
+    if (!param || param->value.length == 0 || param->value.length > 9)
+        return -1;
+    long n = 0;
+    for (unsigned i = 0; i < param->value.length; ++i) {
+        char c = param->value.data[i];
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n >= 1 && n <= maxPieces ? n : -1;
+}
+
+bool FolderC::AddPartial(MsgC* message)
+{
+    MsgPartC* root = message->RootPart();
+    MimeParamC* id = root ? root->Param("id") : nullptr;
+    long number = PieceNumber(root ? root->Param("number") : nullptr);
+    if (!id || id->value.length == 0 || number < 0)
+        return false;
+    MimeParamC* totalParam = root->Param("total");
+    long total = totalParam ? PieceNumber(totalParam) : 0;
+    if (total < 0 || (total > 0 && number > total))
+        return false;
+
+    StringC key(id->value);
+    PartialMsgDictC* dict = PartialMsgDict();
+    PartialMsgC* set = nullptr;
+    if (PartialMsgC** found = dict->ValueOf(key)) {
+        set = *found;
+    } else {
+        set = new PartialMsgC;
+        set->folder = this;
+        dict->Add(key, set);
+    }
+    // A piece beyond a total already known cannot belong to the set.
+    if (set->total > 0 && number > set->total)
+        return false;
+    while (set->pieces.Size() < static_cast<unsigned>(number))
+        set->pieces.Append(nullptr);
+    set->pieces.Replace(static_cast<MsgC*>(nullptr), static_cast<unsigned>(number - 1));
+    set->pieces.Replace(message, static_cast<unsigned>(number - 1));
+    if (set->total == 0 && total > 0)
+        set->total = static_cast<int>(total);
+
+    if (set->total == 0 || set->pieces.Size() != static_cast<unsigned>(set->total))
+        return true;
+    for (unsigned i = 0; i < set->pieces.Size(); ++i) {
+        if (!set->pieces[i])
+            return true;
+    }
+    return JoinPartial(set, key);
+}
+
+static bool IsEnclosedHeader(const CharSpanC& key)
+{
+    static const char* const names[] = {"Subject", "Message-Id", "Encrypted", "Mime-Version"};
+    if (key.StartsWith("Content-", 8, 0, false))
+        return true;
+    for (const char* n : names) {
+        if (key.Equals(CharSpanC(n), 0, false))
+            return true;
+    }
+    return false;
+}
+
+static bool WriteLine(FILE* out, const StringC& text)
+{
+    return (text.length == 0 || std::fwrite(text.data, 1, text.length, out) == text.length) &&
+           std::fputc('\n', out) != EOF;
+}
+
+bool FolderC::JoinPartial(PartialMsgC* set, const StringC& key)
+{
+    StringC fileName;
+    FILE* out = OpenTempFile(fileName, "part.");
+    if (!out) {
+        StringC text = "Could not create temp file \"" + fileName +
+                       "\" while combining partial messages.\n" + SystemErrorText(errno);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        return false;
+    }
+    MsgC* first = set->pieces[0];
+    bool ok = true;
+    for (HeaderC* header = first->Headers(); ok && header; header = header->next) {
+        if (!IsEnclosedHeader(header->key))
+            ok = WriteLine(out, header->raw);
+    }
+    StringC bodyText;
+    ok = ok && first->GetBodyTextHeld(bodyText);
+    CharSpanC rest(bodyText);
+    if (ok && (rest.length == 0 || rest.data[0] != '\n')) {
+        HeaderC* enclosed = ParseHeaderLines(rest);
+        for (HeaderC* header = enclosed; ok && header; header = header->next) {
+            if (IsEnclosedHeader(header->key))
+                ok = WriteLine(out, header->raw);
+        }
+        delete enclosed;
+    } else if (ok) {
+        rest = CharSpanC(rest.data + 1, rest.length - 1);
+    }
+    ok = ok && std::fputc('\n', out) != EOF &&
+         (rest.length == 0 || std::fwrite(rest.data, 1, rest.length, out) == rest.length);
+    for (unsigned i = 1; ok && i < set->pieces.Size(); ++i)
+        ok = set->pieces[i]->WriteBody(out, false, false);
+    ok = std::fflush(out) == 0 && ok;
+    long size = ok ? std::ftell(out) : -1;
+    int writeError = errno;
+    ok = std::fclose(out) == 0 && ok && size >= 0;
+    if (!ok) {
+        StringC text = "Could not write temp file \"" + fileName +
+                       "\" while combining partial messages.\n" + SystemErrorText(writeError);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        unlink(fileName.data);
+        return false;
+    }
+
+    // The joined message must not live only in a temporary file: the
+    // folder's own append stores it (in the folder file, the MH directory,
+    // on the server) before its pieces are marked deleted.  The append
+    // reads it into the list unless the folder is busy (a scan); then the
+    // next new-mail check does.
+    FileMsgC* whole = new FileMsgC(fileName.data, 0, size, true, this);
+    unsigned before = msgList->Size();
+    bool stored = AddMsg(whole);
+    delete whole;
+    if (!stored)
+        return false;
+    MsgC* joined = msgList->Size() > before ? msgList->Last() : nullptr;
+    MailStoreHostC& host = MailStoreHost();
+    if (active) {
+        host.DeferMsgBoxRefresh(true);
+        if (joined)
+            ShowAddedMsg(joined);
+    }
+    MsgItemListC deletedRows;
+    for (unsigned i = 0; i < set->pieces.Size(); ++i) {
+        MsgC* piece = set->pieces[i];
+        piece->SetStatus(MSG_DELETED);
+        if (active && piece->Item())
+            deletedRows.Add(piece->Item());
+        else if (!active)
+            piece->Folder()->MsgDeleted(piece);
+    }
+    if (active) {
+        host.DeleteMsgs(deletedRows);
+        if (host.ScrollToNew() && joined && joined->Item())
+            host.ScrollToMsgItem(joined->Item());
+        host.DeferMsgBoxRefresh(false);
+    }
+    host.NewMail(this);
+    PartialMsgDict()->Remove(key);
+    delete set;
+    UpdateIndex();
     return true;
 }

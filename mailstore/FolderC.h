@@ -1,25 +1,34 @@
-// The base of every folder class: its name and type, its messages, its
-// flags and its index file, the small text file with one line per message
-// ("%08x %08x %08x %s\n": status word, body bytes, body lines, message id)
-// that keeps each message's status from one run to the next.
+// The base of every folder class: its name and type, its messages and their
+// summary rows, its counts, threading, re-reading, and its index file, the
+// small text file with one line per message ("%08x %08x %08x %s\n": status
+// word, body bytes, body lines, message id) that keeps each message's status
+// from one run to the next.  The storage classes fill in the virtual
+// operations (locking, adding, new-mail checks, saving, scanning).
 //
-// For now this holds what the messages need of their folder: the
-// notifications of status changes and the index writers.  The folder
-// operations proper (scanning, saving, icons and rows) come with the folder
-// classes.
+// Windows and settings are reached through the mail-store host; without a
+// main window the folder has no icon and no rows and works all the same.
 #ifndef QRV_MAILSTORE_FOLDERC_H
 #define QRV_MAILSTORE_FOLDERC_H
 
 #include "content/MsgListC.h"
 #include "foundation/StringC.h"
+#include "mailstore/MsgItemListC.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <iosfwd>
+#include <string>
 #include <sys/stat.h>
+#include <unordered_map>
 
 class HeaderC;
 class MsgC;
+class MsgItemC;
+class PartialMsgC;
+class PartialMsgDictC;
+class SortMgrC;
+class VItemC;
 
 // Folder type codes.
 enum FolderTypeT {
@@ -29,6 +38,9 @@ enum FolderTypeT {
     FOLDER_MMDF = 3,
     FOLDER_IMAP = 4
 };
+
+// The process-wide message/partial sets by id, made by the first folder.
+PartialMsgDictC* PartialMsgDict();
 
 class FolderC {
 public:
@@ -44,18 +56,82 @@ public:
     virtual bool AddFile(HeaderC* headers, const char* bodyFile) = 0;
     // The modification time of the storage as last seen; 0 in the base.
     virtual time_t ModTime();
+    // Storage classes skip a check while IsBusy (see BusyC).
     virtual bool NewMail() = 0;
     virtual bool Save() = 0;
     virtual bool Scan() = 0;
 
+    // While a scan, save, rescan or server command runs, the folder is
+    // busy: nested event loops (questions, the login dialog) can fire the
+    // mail check meanwhile, and a new-mail check or rescan of a busy folder
+    // does nothing (the next timer tick tries again).
+    class BusyC {
+    public:
+        explicit BusyC(FolderC& f) : folder(f) { ++folder.busyCount; }
+        ~BusyC() { --folder.busyCount; }
+        BusyC(const BusyC&) = delete;
+        BusyC& operator=(const BusyC&) = delete;
+
+    private:
+        FolderC& folder;
+    };
+    bool IsBusy() const { return busyCount > 0; }
+
+    // "Folder: " name, the type, " read-only", then every message.
+    void Print(std::ostream& out) const;
+    // Byte comparison of the names.
+    int Compare(const FolderC& other) const;
+    bool operator==(const FolderC& other) const { return Compare(other) == 0; }
+    bool operator!=(const FolderC& other) const { return Compare(other) != 0; }
+    bool operator<(const FolderC& other) const { return Compare(other) < 0; }
+    bool operator>(const FolderC& other) const { return Compare(other) > 0; }
     bool IsMh() const { return type == FOLDER_MH; }
     bool IsUnix() const { return type == FOLDER_UNIX; }
     bool IsMmdf() const { return type == FOLDER_MMDF; }
     bool IsImap() const { return type == FOLDER_IMAP; }
 
-    void SetChanged(bool on) { changed = on; }
-    // Refreshes the folder's icon; nothing until folders have icons.
-    void UpdateIcon() {}
+    // ---- Messages.
+    unsigned MsgCount() const { return msgList->Size(); }
+    MsgC* MsgAt(unsigned index) const { return (*msgList)[index]; }
+    // The first message with this number, or null.
+    MsgC* FindMsg(int number) const;
+    // The last message that is New and not Deleted, or null.
+    MsgC* LastNewMsg() const;
+    int NewMsgCount() const;
+    int UnreadMsgCount() const;
+    int SavedMsgCount() const;
+    int DeletedMsgCount() const;
+    // Puts newMsg right after oldMsg and deletes oldMsg (a decrypted form).
+    void ReplaceMsg(MsgC* oldMsg, MsgC* newMsg);
+    // Records a message/partial piece; joins the set when it is complete.
+    // False when the message is no usable piece or joining failed.
+    bool AddPartial(MsgC* message);
+
+    // ---- Status tests without a full scan.
+    bool StatusScan(bool (*test)(uint32_t status));
+    bool HasNewMsgs();
+    bool HasUnreadMsgs();
+    bool HasDeletedMsgs();
+    bool IsChanged();
+    void SetChanged(bool on);
+
+    // ---- Showing the folder in the main window.
+    void CreateIcon();
+    void UpdateIcon();
+    void Activate();
+    void Deactivate();
+    // The timer procedure of activation: scroll to the newest new message
+    // or back to where the box was.
+    void RestoreScroll();
+    void CreateMsgItems();
+    void UpdateMsgItems();
+    MsgItemListC* ShownItems() const { return shownItems; }
+    MsgItemListC* DeletedItems() const { return deletedItems; }
+    // Links the new row after the last row of the thread of the first
+    // other message with the same thread key (ASCII case ignored).
+    void InsertInThread(MsgItemC* row);
+    void ItemsDeleted(MsgItemListC& rows);
+    void ItemsUndeleted(MsgItemListC& rows);
 
     // From the messages: a status change, a deletion, an undeletion.  Each
     // marks the folder changed.
@@ -63,6 +139,20 @@ public:
     void MsgDeleted(MsgC* message);
     void MsgUndeleted(MsgC* message);
 
+    // ---- Re-reading.
+    // Discards the messages and the index file and scans again; false when
+    // the scan fails or the folder is busy.
+    bool Rescan();
+    void ClearMsgs();
+    void DeleteAllMsgs();
+
+    // ---- Sort keys.
+    // The folder's own sort manager, else the main window's default one.
+    SortMgrC* SortMgr() const;
+    void SetSortMgr(SortMgrC* manager);
+    void SetSortKeys(const char* text);
+
+    // ---- The index file.
     // Counted open of the index stream ("r+" when writable, else "r");
     // a missing index file is no error worth showing.
     bool OpenIndex();
@@ -72,6 +162,36 @@ public:
     long AppendIndexEntry(uint32_t status, long bytes, long lines, const StringC& id);
     // Writes the message's line again over the old one at its offset.
     bool RewriteIndexEntry(MsgC* message);
+    // Writes the whole file anew, one line per message.
+    void CreateIndex();
+    // Brings the file in step with the message list after a scan that
+    // could not use it.
+    void SyncIndex();
+    // Appends a line for every message that has none.
+    void UpdateIndex();
+    // Reads the lines of a read-only folder into its messages.
+    void ReadIndex();
+    // The index file is not older than the folder's storage.
+    bool IndexIsCurrent() const;
+    // The status summary is not older than the index file.
+    bool StatusCacheIsCurrent() const;
+
+    // The line-by-line matching of a full scan.  BeginIndexMatch opens the
+    // index at its start (false when there is none to read);
+    // MatchIndexEntry reads the next line for each message found, in folder
+    // order, and is true when it matched; the first mismatch cuts the stale
+    // rest of the file and ends the matching.  EndIndexMatch closes the
+    // index and gives every message without a line its line (SyncIndex when
+    // the index could not be opened).
+    bool BeginIndexMatch();
+    bool MatchIndexEntry(MsgC* message);
+    void EndIndexMatch(bool opened);
+    // Whether a matching line's body counts fit the storage (a separator
+    // line or the end of the file after the body; an MH file's size).  A
+    // line that does not fit is measured again and rewritten; a line
+    // without a message id that does not fit counts as not matching.  The
+    // base cannot tell and trusts the line.
+    virtual bool IndexCountsFit(MsgC* message, long bytes, long lines);
 
     bool changed = false;
     StringC indexFile;            // empty for IMAP folders
@@ -79,17 +199,54 @@ public:
     int indexOpenCount = 0;
     uint32_t statusSummary = 0;   // OR of every line's status word
     time_t summaryTime = 0;       // when it was computed, 0 unknown
+    int scrollPosition = 0;       // of the message box when last hidden
+    MsgItemListC* savedSelection;
+    MsgItemListC* shownItems;     // rows of messages not deleted
+    MsgItemListC* deletedItems;
+    SortMgrC* sortMgr = nullptr;  // owned, may be null
     StringC name;
+    StringC label;
     int type;
     MsgListC* msgList;            // the list is owned, the messages too
     FILE* indexStream = nullptr;
+    VItemC* icon = nullptr;       // owned through the host, may be null
+    bool inBox = false;
     bool writable = true;
     bool scanned = false;
     bool opened = false;
+    bool active = false;
+    bool removeStorage = false;
+
+protected:
+    // Makes the summary row of a message added while the folder is shown,
+    // threads it and adds it to the box.
+    void ShowAddedMsg(MsgC* message);
 
 private:
+    // The first message of a thread key and the last one linked after it.
+    struct ThreadChainC {
+        MsgC* first;
+        MsgC* tail;
+    };
+
     void WriteIndexLine(uint32_t status, long bytes, long lines, const StringC& id);
     void RefreshIndexStatus();
+    void ReadStatusSummary();
+    void SetIndexFileName();
+    void SetLabelTag(bool isChanged, bool newMail);
+    void SortShownItems();
+    bool JoinPartial(PartialMsgC* set, const StringC& key);
+    ThreadChainC* ThreadOf(MsgC* message);
+    void ForgetThreads();
+
+    int busyCount = 0;
+    bool indexMismatch = false;
+    bool indexCreateReported = false;
+    // Thread chains by lower-cased key; they cover the first threadsIndexed
+    // messages of the list, the last of which was lastThreaded.
+    std::unordered_map<std::string, ThreadChainC> threads;
+    unsigned threadsIndexed = 0;
+    MsgC* lastThreaded = nullptr;
 };
 
 #endif

@@ -1,5 +1,10 @@
 #include "mailstore/MailStoreHostC.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
 static MailStoreHostC builtInHost;
 static MailStoreHostC* installedHost = nullptr;
 
@@ -65,3 +70,127 @@ bool MailStoreHostC::PasswordFieldFirst()
 {
     return true;
 }
+
+static StringC Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+StringC MailStoreHostC::MailSpoolPath()
+{
+    StringC spool = Environment("MAIL");
+    if (spool.length > 0)
+        return spool;
+    StringC login = Environment("LOGNAME");
+    if (login.length == 0)
+        login = Environment("USER");
+    if (login.length == 0) {
+        if (const struct passwd* entry = getpwuid(getuid()))
+            login = entry->pw_name;
+    }
+    return "/var/mail/" + login;
+}
+
+StringC MailStoreHostC::IndexDirectory()
+{
+    return Environment("QRVIDX");
+}
+
+StringC MailStoreHostC::HomeDirectory()
+{
+    return Environment("HOME");
+}
+
+void MailStoreHostC::AbbreviateFolderName(StringC&) {}
+
+void MailStoreHostC::Broadcast(const char* text)
+{
+    if (text && *text)
+        std::fprintf(stderr, "%s\n", text);
+}
+
+bool MailStoreHostC::ShowFolderStatus()
+{
+    return false;
+}
+
+bool MailStoreHostC::UsingPop()
+{
+    return false;
+}
+
+bool MailStoreHostC::ScrollToNew()
+{
+    return false;
+}
+
+bool MailStoreHostC::HideDeleted()
+{
+    return false;
+}
+
+RuleDictC* MailStoreHostC::FolderSortKeys()
+{
+    return nullptr;
+}
+
+SortMgrC* MailStoreHostC::DefaultSortMgr()
+{
+    return nullptr;
+}
+
+bool MailStoreHostC::MainWindowShown()
+{
+    return false;
+}
+
+void MailStoreHostC::MainWindowMessage(const char*) {}
+void MailStoreHostC::UpdateTitle() {}
+void MailStoreHostC::EnableButtons() {}
+void MailStoreHostC::NewMail(FolderC*) {}
+void MailStoreHostC::DeleteMsg(MsgC*) {}
+void MailStoreHostC::DeleteMsgs(MsgItemListC&) {}
+void MailStoreHostC::HideReadingWindows(FolderC*) {}
+void MailStoreHostC::BusyCursor(bool) {}
+
+VItemC* MailStoreHostC::CreateFolderIcon(FolderC*, const StringC&)
+{
+    return nullptr;
+}
+
+void MailStoreHostC::DeleteFolderIcon(VItemC*) {}
+void MailStoreHostC::SetFolderIconPixmaps(VItemC*, bool, bool, bool) {}
+void MailStoreHostC::SetFolderIconDropTarget(VItemC*, bool) {}
+void MailStoreHostC::SetFolderIconLabelTag(VItemC*, const char*) {}
+void MailStoreHostC::ShowFolderIcon(VItemC*) {}
+
+void MailStoreHostC::DeferMsgBoxRefresh(bool) {}
+void MailStoreHostC::AddMsgItem(MsgItemC*) {}
+void MailStoreHostC::ShowMsgItems(MsgItemListC&, MsgItemListC&) {}
+void MailStoreHostC::RemoveAllMsgItems() {}
+void MailStoreHostC::ScrollToMsgItem(MsgItemC*) {}
+void MailStoreHostC::ScrollToUnread() {}
+
+int MailStoreHostC::MsgBoxScrollPosition()
+{
+    return 0;
+}
+
+void MailStoreHostC::SetMsgBoxScrollPosition(int) {}
+void MailStoreHostC::SelectedMsgItems(MsgItemListC&) {}
+void MailStoreHostC::SelectMsgItems(MsgItemListC&) {}
+void MailStoreHostC::StartRestoreScroll(FolderC*) {}
+
+MsgC* MailStoreHostC::ItemMsg(MsgItemC*)
+{
+    return nullptr;
+}
+
+MsgItemC* MailStoreHostC::NextInThread(MsgItemC*)
+{
+    return nullptr;
+}
+
+void MailStoreHostC::LinkInThread(MsgItemC*, MsgItemC*) {}
+void MailStoreHostC::LoadMsgItemFields(MsgItemC*) {}

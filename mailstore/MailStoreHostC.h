@@ -1,6 +1,9 @@
-// What the mail store asks of the layers above it: the main window and its
-// message rows (MainWinC, MsgItemC), the composition windows (SendWinC) and
-// the preference records (GeneralPrefC, FolderPrefC, HeadPrefC, ReplyPrefC).
+// What the mail store asks of the layers above it: the mail application
+// (MailAppC), the main window with its folder and message boxes and its
+// message rows (MainWinC, VBoxC, VItemC, MsgItemC), the undelete dialog
+// (UndelWinC), the reading and composition windows (ReadWinC, SendWinC) and
+// the preference records (GeneralPrefC, FolderPrefC, HeadPrefC, ReplyPrefC,
+// SortPrefC).
 // The mail store links none of them: the mail application installs a host
 // that forwards to them once they exist.  Until then, and in headless
 // programs and tests, this base class answers: window calls do nothing and
@@ -13,8 +16,13 @@
 
 #include <sys/types.h>
 
+class FolderC;
 class MsgC;
 class MsgItemC;
+class MsgItemListC;
+class RuleDictC;
+class SortMgrC;
+class VItemC;
 
 class MailStoreHostC {
 public:
@@ -45,6 +53,85 @@ public:
     // The general preferences' pwFieldFirst: the login dialog's password
     // row comes first.
     virtual bool PasswordFieldFirst();      // true
+
+    // ---- The mail application.
+    // The mail spool path: the in-box is the folder of exactly this name.
+    virtual StringC MailSpoolPath();        // MAIL, else "/var/mail/" and the login name
+    // The index directory (QRVIDX), empty when unset.
+    virtual StringC IndexDirectory();
+    virtual StringC HomeDirectory();        // HOME
+    // MailAppC::AbbreviateFolderName: the label of a folder; unchanged here.
+    virtual void AbbreviateFolderName(StringC& name);
+    // MailAppC::Broadcast: the text on every status line; empty clears.
+    virtual void Broadcast(const char* text);
+
+    // ---- Settings the folders read.
+    virtual bool ShowFolderStatus();        // folder preferences, False
+    virtual bool UsingPop();                // general preferences, False
+    virtual bool ScrollToNew();             // general preferences, False
+    virtual bool HideDeleted();             // general preferences, False
+    // The sort preferences' folderSortKeys, by folder name; null: none.
+    virtual RuleDictC* FolderSortKeys();
+    // The main window's default sort manager; null without a main window.
+    virtual SortMgrC* DefaultSortMgr();
+
+    // ---- The main window (MainWinC); nothing happens without one.
+    virtual bool MainWindowShown();
+    // VekShellC::Message on the main window's message line.
+    virtual void MainWindowMessage(const char* text);
+    virtual void UpdateTitle();
+    virtual void EnableButtons();
+    virtual void NewMail(FolderC* folder);
+    virtual void DeleteMsg(MsgC* message);
+    virtual void DeleteMsgs(MsgItemListC& rows);
+    // Hides every shown reading window whose message lies in the folder.
+    virtual void HideReadingWindows(FolderC* folder);
+    // The busy cursor on every window.
+    virtual void BusyCursor(bool on);
+
+    // ---- The folder box and the folder's icon (VItemC).
+    // A new icon named and labelled with label, recording the folder, added
+    // to nothing yet; null without a main window.
+    virtual VItemC* CreateFolderIcon(FolderC* folder, const StringC& label);
+    // Removes the icon from the folder box and deletes it.
+    virtual void DeleteFolderIcon(VItemC* icon);
+    // VItemC::SetPixmaps with the folder preferences' pair for the case.
+    virtual void SetFolderIconPixmaps(VItemC* icon, bool inBox, bool active, bool newMail);
+    virtual void SetFolderIconDropTarget(VItemC* icon, bool on);
+    // VItemC::SetLabelTag: "plain", "bold", "italic" or "bold-italic".
+    virtual void SetFolderIconLabelTag(VItemC* icon, const char* tag);
+    // Scrolls the folder box's current view to the icon.
+    virtual void ShowFolderIcon(VItemC* icon);
+
+    // ---- The message box (VBoxC) and the undelete dialog (UndelWinC).
+    virtual void DeferMsgBoxRefresh(bool on);
+    virtual void AddMsgItem(MsgItemC* row);
+    // Rebuilds the box from the rows: the shown ones, the deleted ones too
+    // unless hideDeleted (then they go to the undelete dialog), sorted.
+    virtual void ShowMsgItems(MsgItemListC& shown, MsgItemListC& deleted);
+    // Empties the box and the undelete dialog.
+    virtual void RemoveAllMsgItems();
+    // The current view scrolls to the row.
+    virtual void ScrollToMsgItem(MsgItemC* row);
+    // With scrollToNew: scrolls to the last and then the first displayed
+    // row that is neither deleted nor read.
+    virtual void ScrollToUnread();
+    virtual int MsgBoxScrollPosition();     // 0
+    // Sets the vertical scroll position, lowered to the scroll bar's
+    // maximum less the slider size.
+    virtual void SetMsgBoxScrollPosition(int position);
+    virtual void SelectedMsgItems(MsgItemListC& rows);
+    virtual void SelectMsgItems(MsgItemListC& rows);
+    // Starts the 100 ms timer that runs FolderC::RestoreScroll.
+    virtual void StartRestoreScroll(FolderC* folder);
+
+    // ---- Message rows (MsgItemC).
+    virtual MsgC* ItemMsg(MsgItemC* row);   // null
+    virtual MsgItemC* NextInThread(MsgItemC* row);
+    // Makes row the next-in-thread of previous, previous row's previous.
+    virtual void LinkInThread(MsgItemC* previous, MsgItemC* row);
+    // MsgItemC::LoadFields.
+    virtual void LoadMsgItemFields(MsgItemC* row);
 };
 
 // The installed host, or the built-in one; never null.

@@ -381,6 +381,13 @@ bool MsgC::ReadIndexEntry(FILE* index)
     return true;
 }
 
+void MsgC::ForgetBodyCounts()
+{
+    bodyKnown = false;
+    body->bodyBytes = -1;
+    body->bodyLines = -1;
+}
+
 const StringC* MsgC::MatchRule(RuleDictC& rules) const
 {
     for (unsigned i = 0; i < rules.Size(); ++i) {

@@ -182,6 +182,9 @@ public:
     // leaving the message as it was, when the line is missing, unreadable
     // or for another message.
     bool ReadIndexEntry(FILE* index);
+    // Drops body counts that an index line gave but the storage does not
+    // bear out: the next use measures the body again.
+    void ForgetBodyCounts();
     // The value of the first rule one of whose patterns occurs in a header
     // line, or null.
     const StringC* MatchRule(RuleDictC& rules) const;

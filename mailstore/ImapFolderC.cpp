@@ -1,0 +1,6 @@
+#include "mailstore/ImapFolderC.h"
+
+bool ImapFolderC::SelectChecked()
+{
+    return true;
+}

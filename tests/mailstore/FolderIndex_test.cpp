@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include "mailstore/MsgC.h"
+#include "tests/mailstore/StoreFiles.h"
+#include "tests/mailstore/TestFolder.h"
+#include "tests/support/CapturingReporter.h"
+
+#include "foundation/ProcessSwitches.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Message(const std::string& id, const std::string& body)
+{
+    return (id.empty() ? std::string() : "Message-Id: " + id + "\n") + "Subject: s\n\n" + body;
+}
+
+std::string Line(uint32_t status, const std::string& body, const std::string& id)
+{
+    long lines = static_cast<long>(std::count(body.begin(), body.end(), '\n'));
+    char text[64];
+    std::snprintf(text, sizeof text, "%08x %08lx %08lx ", status, static_cast<long>(body.size()),
+                  lines);
+    return text + id + "\n";
+}
+
+class FolderIndexTest : public StoreFiles {
+protected:
+    void SetUp() override
+    {
+        StoreFiles::SetUp();
+        folderDir = Path("work");
+        mkdir(folderDir.c_str(), 0700);
+        host.home = dir;
+    }
+
+    // Writes messages 1..n with ids <1> ... and the given bodies.
+    void WriteMessages(const std::vector<std::string>& bodies, const std::vector<std::string>& ids)
+    {
+        for (size_t i = 0; i < bodies.size(); ++i)
+            Write("work/" + std::to_string(i + 1), Message(ids[i], bodies[i]));
+    }
+
+    std::string IndexPath() const { return Path(".work-idx"); }
+
+    RowHost host;
+    std::string folderDir;
+};
+
+} // namespace
+
+// The index name lies beside the folder, or in the index directory.
+TEST_F(FolderIndexTest, IndexFileNames)
+{
+    TestFolder beside(folderDir);
+    EXPECT_EQ(Str(beside.indexFile), IndexPath());
+    host.indexDir = Path("idx");
+    TestFolder inDirectory(folderDir);
+    EXPECT_EQ(Str(inDirectory.indexFile), Path("idx/.work-idx"));
+}
+
+TEST_F(FolderIndexTest, OldTocFileIsRemoved)
+{
+    Write(".work-toc", "old\n");
+    TestFolder folder(folderDir);
+    EXPECT_NE(access(Path(".work-toc").c_str(), F_OK), 0);
+}
+
+// Written at the first scan, read back at the next, rewritten in place.
+TEST_F(FolderIndexTest, WrittenReadAndRewrittenInPlace)
+{
+    WriteMessages({"one\n", "two\nlines\n", ""}, {"<1@x>", "<2@x>", "<3@x>"});
+    {
+        TestFolder folder(folderDir);
+        ASSERT_TRUE(folder.Scan());
+        EXPECT_EQ(Read(IndexPath()), Line(MSG_NEW, "one\n", "<1@x>") +
+                                         Line(MSG_NEW, "two\nlines\n", "<2@x>") +
+                                         Line(MSG_NEW, "", "<3@x>"));
+        struct stat status;
+        ASSERT_EQ(stat(IndexPath().c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+        folder.MsgAt(1)->SetStatus(MSG_VIEWED);
+        folder.MsgAt(2)->SetStatus(MSG_FLAGGED);
+        // Viewed is never stored; the read message is no longer new.
+        EXPECT_EQ(Read(IndexPath()),
+                  Line(MSG_NEW, "one\n", "<1@x>") +
+                      Line(MSG_READ | MSG_CHANGED, "two\nlines\n", "<2@x>") +
+                      Line(MSG_NEW | MSG_FLAGGED | MSG_CHANGED, "", "<3@x>"));
+    }
+    TestFolder reopened(folderDir);
+    ASSERT_TRUE(reopened.Scan());
+    EXPECT_TRUE(reopened.MsgAt(1)->IsRead());
+    EXPECT_FALSE(reopened.MsgAt(1)->IsNew());
+    EXPECT_TRUE(reopened.MsgAt(2)->IsFlagged());
+    EXPECT_TRUE(reopened.MsgAt(0)->IsNew());
+    EXPECT_EQ(reopened.NewMsgCount(), 2);
+}
+
+// Lines that do not match: the first mismatch cuts the file and every
+// message from there on gets a new line with its own status.
+TEST_F(FolderIndexTest, StaleCorruptTruncatedAndLongLines)
+{
+    const std::string longId = "<" + std::string(5000, 'l') + "@x>";
+    const std::vector<std::string> bodies = {"a\n", "bb\n", "ccc\n"};
+    const std::vector<std::string> ids = {"<1@x>", longId, "<3@x>"};
+    const uint32_t kept = MSG_READ | MSG_REPLIED;
+    struct Case {
+        const char* what;
+        std::string index;
+        std::vector<bool> keeps;  // which messages keep the stored status
+    } const cases[] = {
+        {"all match, long id", Line(kept, "a\n", ids[0]) + Line(kept, "bb\n", longId) +
+                                   Line(kept, "ccc\n", ids[2]),
+         {true, true, true}},
+        {"stale id", Line(kept, "a\n", ids[0]) + Line(kept, "bb\n", "<other@x>") +
+                         Line(kept, "ccc\n", ids[2]),
+         {true, false, false}},
+        {"corrupt line", Line(kept, "a\n", ids[0]) + "zz garbage\n" + Line(kept, "ccc\n", ids[2]),
+         {true, false, false}},
+        {"truncated", Line(kept, "a\n", ids[0]) + Line(kept, "bb\n", longId).substr(0, 40),
+         {true, false, false}},
+        {"missing lines", Line(kept, "a\n", ids[0]), {true, false, false}},
+        {"lines left over", Line(kept, "a\n", ids[0]) + Line(kept, "bb\n", longId) +
+                                Line(kept, "ccc\n", ids[2]) + Line(kept, "x\n", "<9@x>"),
+         {true, true, true}},
+    };
+    WriteMessages(bodies, ids);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(".work-idx", c.index);
+        TestFolder folder(folderDir);
+        ASSERT_TRUE(folder.Scan());
+        std::string expected;
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            EXPECT_EQ(folder.MsgAt(static_cast<unsigned>(i))->Status() == kept, c.keeps[i]) << i;
+            expected += Line(c.keeps[i] ? kept : MSG_NEW, bodies[i], ids[i]);
+        }
+        std::string written = Read(IndexPath());
+        EXPECT_EQ(written.substr(0, expected.size()), expected);
+        // The file is whole again: a second folder keeps every status.
+        TestFolder again(folderDir);
+        ASSERT_TRUE(again.Scan());
+        for (unsigned i = 0; i < again.MsgCount(); ++i)
+            EXPECT_EQ(again.MsgAt(i)->Status(), folder.MsgAt(i)->Status()) << i;
+    }
+}
+
+// Counts that no longer fit the message are measured again and the line
+// rewritten (its status kept); a line without an id matches only when its
+// counts fit.
+TEST_F(FolderIndexTest, CountsThatDoNotFit)
+{
+    WriteMessages({"one\n", "two\n", "three\n"}, {"<1@x>", "", ""});
+    const uint32_t kept = MSG_READ | MSG_SAVED;
+    Write(".work-idx", Line(kept, "one\nmore\n", "<1@x>") + Line(kept, "two\n", "") +
+                           Line(kept, "3\n", ""));
+    SetDebugLevel(1);
+    testing::internal::CaptureStdout();
+    TestFolder folder(folderDir);
+    ASSERT_TRUE(folder.Scan());
+    std::string trace = testing::internal::GetCapturedStdout();
+    SetDebugLevel(0);
+    EXPECT_NE(trace.find("Fixing index entry for message 1\n"), std::string::npos);
+    EXPECT_EQ(folder.MsgAt(0)->Status(), kept);
+    EXPECT_EQ(folder.MsgAt(0)->BodyBytes(), 4);
+    EXPECT_EQ(folder.MsgAt(1)->Status(), kept);
+    EXPECT_EQ(folder.MsgAt(2)->Status(), static_cast<uint32_t>(MSG_NEW));
+    EXPECT_EQ(Read(IndexPath()), Line(kept, "one\n", "<1@x>") + Line(kept, "two\n", "") +
+                                     Line(MSG_NEW, "three\n", ""));
+}
+
+// A status change of a message without a line writes nothing; a read-only
+// folder never writes its index.
+TEST_F(FolderIndexTest, NoLineNoWrite)
+{
+    WriteMessages({"one\n"}, {"<1@x>"});
+    Write(".work-idx", Line(MSG_READ, "one\n", "<1@x>"));
+    TestFolder folder(folderDir);
+    folder.writable = false;
+    ASSERT_TRUE(folder.Scan());
+    EXPECT_TRUE(folder.MsgAt(0)->IsRead());
+    folder.MsgAt(0)->SetStatus(MSG_FLAGGED);
+    folder.MsgAt(0)->SetIndexOffset(-1);
+    folder.writable = true;
+    folder.MsgAt(0)->SetStatus(MSG_SAVED);
+    EXPECT_EQ(Read(IndexPath()), Line(MSG_READ, "one\n", "<1@x>"));
+}
+
+// A rescan discards the index: statuses only it held are lost.
+TEST_F(FolderIndexTest, RescanStartsAfresh)
+{
+    WriteMessages({"one\n", "two\n"}, {"<1@x>", "<2@x>"});
+    TestFolder folder(folderDir);
+    ASSERT_TRUE(folder.Scan());
+    folder.MsgAt(0)->SetStatus(MSG_READ);
+    ASSERT_TRUE(folder.Rescan());
+    EXPECT_EQ(folder.scans, 2);
+    EXPECT_EQ(folder.NewMsgCount(), 2);
+    EXPECT_EQ(Read(IndexPath()), Line(MSG_NEW, "one\n", "<1@x>") + Line(MSG_NEW, "two\n", "<2@x>"));
+}
+
+// The status of an unscanned folder comes from its index file, read again
+// only when the file changed.
+TEST_F(FolderIndexTest, StatusSummaryOfUnscannedFolder)
+{
+    Write(".work-idx", Line(MSG_NEW, "a\n", "<" + std::string(400, 'x') + ">") +
+                           Line(MSG_DELETED, "b\n", "<2@x>"));
+    TestFolder folder(folderDir);
+    EXPECT_FALSE(folder.HasNewMsgs());  // the summary holds New and Deleted
+    EXPECT_TRUE(folder.HasDeletedMsgs());
+    EXPECT_FALSE(folder.HasUnreadMsgs());
+    EXPECT_EQ(folder.statusSummary, static_cast<uint32_t>(MSG_NEW | MSG_DELETED));
+    EXPECT_EQ(folder.scans, 0);
+}
+
+// The in-box beside a spool directory it cannot write keeps its index in
+// the home directory; a failure to create an index is said once.
+TEST_F(FolderIndexTest, InBoxIndexAndCreateFailure)
+{
+    host.spool = "/proc/sys/inbox";
+    if (access("/proc/sys", W_OK) == 0)
+        GTEST_SKIP() << "no unwritable directory here";
+    testing::internal::CaptureStderr();
+    TestFolder inBox(host.spool);
+    TestFolder again(host.spool);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(inBox.inBox);
+    EXPECT_EQ(Str(inBox.label), "In-box");
+    EXPECT_EQ(Str(inBox.indexFile), Path(".inbox-idx"));
+    EXPECT_EQ(said, "The in-box index file is kept in " + dir + "/.inbox-idx\n");
+
+    host.indexDir = Path("missing/dir");
+    WriteMessages({"one\n"}, {"<1@x>"});
+    CapturingReporter reports;
+    TestFolder folder(folderDir);
+    ASSERT_TRUE(folder.Scan());
+    ASSERT_TRUE(folder.Rescan());
+    ASSERT_EQ(reports.Entries().size(), 1u);
+    EXPECT_EQ(reports.Entries()[0].text.rfind("Could not create index file \"" +
+                                                  Path("missing/dir/.work-idx") + "\".\n", 0),
+              0u);
+}

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "content/PartialMsgC.h"
+#include "foundation/PartialMsgDictC.h"
+#include "mailstore/MsgC.h"
+#include "mailstore/ParseHeaderLines.h"
+#include "content/HeaderC.h"
+#include "tests/mailstore/StoreFiles.h"
+#include "tests/mailstore/TestFolder.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+// Piece n of a set, the first carrying the enclosed message's header block.
+std::string Piece(const std::string& id, const std::string& number, const std::string& total,
+                  const std::string& body)
+{
+    return "From: split@example.org\n"
+           "Subject: part " + number + "\n"
+           "Message-Id: <piece" + number + "@x>\n"
+           "X-Keep: outer\n"
+           "Mime-Version: 1.0\n"
+           "Content-Type: message/partial; id=\"" + id + "\"; number=" + number +
+           (total.empty() ? "" : "; total=" + total) + "\n\n" + body;
+}
+
+const std::string firstBody =
+    "Subject: the whole\n"
+    "Message-Id: <whole@x>\n"
+    "X-Dropped: inner\n"
+    "Content-Type: text/plain;\n"
+    "  charset=us-ascii\n"
+    "\n"
+    "first part\n";
+
+const std::string joined =
+    "From: split@example.org\n"
+    "X-Keep: outer\n"
+    "Subject: the whole\n"
+    "Message-Id: <whole@x>\n"
+    "Content-Type: text/plain;  charset=us-ascii\n"
+    "\n"
+    "first part\nsecond part\nthird part\n";
+
+class PartialTest : public StoreFiles {
+protected:
+    void SetUp() override
+    {
+        StoreFiles::SetUp();
+        folderDir = Path("f");
+        mkdir(folderDir.c_str(), 0700);
+    }
+
+    // Writes the pieces as messages 1.. in the given order and scans.
+    void Arrive(TestFolder& folder, const std::vector<std::string>& pieces)
+    {
+        for (size_t i = 0; i < pieces.size(); ++i)
+            Write("f/" + std::to_string(i + 1), pieces[i]);
+        ASSERT_TRUE(folder.Scan());
+    }
+
+    static const std::string& Body(int n)
+    {
+        static const std::string bodies[] = {firstBody, "second part\n", "third part\n"};
+        return bodies[n - 1];
+    }
+
+    static std::string P(int n, const std::string& total = "3", const std::string& id = "set1")
+    {
+        return Piece(id, std::to_string(n), total, Body(n));
+    }
+
+    RowHost host;
+    std::string folderDir;
+};
+
+} // namespace
+
+// Sets arriving in any order join once complete; the whole message is
+// stored through the folder's append and its pieces are deleted.
+TEST_F(PartialTest, JoinsWhenComplete)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces;
+        bool joins;
+    } const cases[] = {
+        {"in order", {P(1), P(2), P(3)}, true},
+        {"out of order", {P(3), P(1), P(2)}, true},
+        {"duplicate piece", {P(2), P(2), P(3), P(1)}, true},
+        {"missing piece", {P(1), P(3)}, false},
+        {"no total", {P(1, ""), P(2, ""), P(3, "")}, false},
+        {"total only on the last", {P(1, ""), P(2, ""), P(3)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::system(("rm -f '" + folderDir + "'/*").c_str());
+        TestFolder folder(folderDir);
+        Arrive(folder, c.pieces);
+        // The scan kept the folder busy: the joined message was stored, the
+        // next new-mail check reads it.
+        folder.NewMail();
+        unsigned n = static_cast<unsigned>(c.pieces.size());
+        ASSERT_EQ(folder.MsgCount(), c.joins ? n + 1 : n);
+        if (!c.joins) {
+            EXPECT_EQ(folder.DeletedMsgCount(), 0);
+            EXPECT_EQ(PartialMsgDict()->Size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(Read(folder.FileOf(static_cast<int>(n + 1))), joined);
+        EXPECT_EQ(PartialMsgDict()->Size(), 0u);
+        for (unsigned i = 0; i < n; ++i) {
+            // The piece a duplicate replaced stays as it was.
+            bool replaced = std::string(c.what) == "duplicate piece" && i == 0;
+            EXPECT_EQ(folder.MsgAt(i)->IsDeleted(), !replaced) << i;
+        }
+        EXPECT_EQ(host.newMailCalls, 1);
+        host.newMailCalls = 0;
+        EXPECT_FALSE(folder.MsgAt(n)->IsDeleted());
+    }
+}
+
+// Numbers and totals that are no piece count: nothing grows, nothing
+// breaks, the message stays an ordinary one.
+TEST_F(PartialTest, HostilePieceNumbers)
+{
+    const char* const numbers[] = {"0", "-1", "4294967297", "99999999999999", "2x", "", "1e9"};
+    std::vector<std::string> pieces;
+    for (const char* number : numbers)
+        pieces.push_back(Piece("evil", number, "3", "body\n"));
+    pieces.push_back(Piece("evil2", "1", "-5", "body\n"));
+    pieces.push_back(Piece("evil3", "7", "3", "body\n"));
+    pieces.push_back(Piece("evil4", "1", "1000000000", "body\n"));
+    TestFolder folder(folderDir);
+    Arrive(folder, pieces);
+    for (unsigned i = 0; i < folder.MsgCount(); ++i) {
+        EXPECT_FALSE(folder.AddPartial(folder.MsgAt(i))) << i;
+        EXPECT_FALSE(folder.MsgAt(i)->IsDeleted());
+    }
+    EXPECT_EQ(PartialMsgDict()->Size(), 0u);
+}
+
+// A folder that discards its messages takes its pieces out of every set,
+// and the sets it owns away altogether.
+TEST_F(PartialTest, DiscardedFolderDropsItsPieces)
+{
+    std::string otherDir = Path("g");
+    mkdir(otherDir.c_str(), 0700);
+    TestFolder folder(folderDir);
+    Arrive(folder, {P(1)});
+    Write("g/1", P(2));
+    {
+        TestFolder other(otherDir);
+        ASSERT_TRUE(other.Scan());
+        ASSERT_EQ(PartialMsgDict()->Size(), 1u);
+        PartialMsgC* set = *PartialMsgDict()->ValueAt(0);
+        ASSERT_EQ(set->pieces.Size(), 2u);
+        EXPECT_EQ(set->pieces[1], other.MsgAt(0));
+    }
+    PartialMsgC* set = *PartialMsgDict()->ValueAt(0);
+    EXPECT_EQ(set->pieces[1], nullptr);
+    EXPECT_EQ(set->folder, &folder);
+    folder.DeleteAllMsgs();
+    EXPECT_EQ(PartialMsgDict()->Size(), 0u);
+}
+
+TEST(ParseHeaderLines, BlockAndRest)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+        const char* rest;
+    } const cases[] = {
+        {"", {}, ""},
+        {"\nbody\n", {}, "body\n"},
+        {"A: 1\nB: 2\n\tmore\n\nbody\n", {"A: 1", "B: 2\tmore"}, "body\n"},
+        {"A: 1\nB: 2", {"A: 1", "B: 2"}, ""},
+    };
+    for (const Case& c : cases) {
+        CharSpanC text(c.text);
+        HeaderC* headers = ParseHeaderLines(text);
+        std::vector<std::string> got;
+        for (HeaderC* h = headers; h; h = h->next)
+            got.push_back(Str(h->raw));
+        delete headers;
+        EXPECT_EQ(got, c.lines) << c.text;
+        EXPECT_EQ(Str(text), c.rest) << c.text;
+    }
+    // A header block of 200,000 lines costs no call depth.
+    std::string big;
+    for (int i = 0; i < 200000; ++i)
+        big += "X: y\n";
+    CharSpanC text(big.c_str(), static_cast<unsigned>(big.size()));
+    HeaderC* headers = ParseHeaderLines(text);
+    EXPECT_NE(headers, nullptr);
+    delete headers;
+}
