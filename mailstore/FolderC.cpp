@@ -119,7 +119,8 @@ void FolderC::SetIndexFileName()
 
     if (indexDir.length > 0) {
         dir = indexDir;
-    } else if (inBox && access(dir.length > 0 ? dir.data : "/", W_OK) != 0) {
+    } else if (inBox && access(dir.length > 0 ? dir.data : "/", W_OK) != 0 &&
+               MailStoreHost().HomeDirectory().length > 0) {
         dir = MailStoreHost().HomeDirectory();
         static bool told = false;
         if (!told) {
@@ -949,6 +950,7 @@ void FolderC::ReadStatusSummary()
 bool FolderC::BeginIndexMatch()
 {
     indexMismatch = false;
+    indexMatchNext = 0;
     if (!OpenIndex())
         return false;
     std::rewind(indexStream);
@@ -980,7 +982,9 @@ bool FolderC::MatchIndexEntry(MsgC* message)
 {
     if (!indexStream || indexMismatch)
         return false;
-    long offset = std::ftell(indexStream);
+    // Not the stream position: status changes made meanwhile (the pieces of
+    // a joined message/partial set) rewrite earlier lines through it.
+    long offset = indexMatchNext;
     message->SetIndexOffset(offset);
     bool ok = true;
     // A line without an id could belong to any message: only counts that
@@ -1003,7 +1007,7 @@ bool FolderC::MatchIndexEntry(MsgC* message)
         indexMismatch = true;
         return false;
     }
-    long next = std::ftell(indexStream);
+    indexMatchNext = std::ftell(indexStream);
     if (!IndexCountsFit(message, message->BodyBytes(), message->BodyLines())) {
         if (Debug1()) {
             std::printf("Fixing index entry for message %d\n", message->Number());
@@ -1012,7 +1016,6 @@ bool FolderC::MatchIndexEntry(MsgC* message)
         message->ForgetBodyCounts();
         if (writable)
             RewriteIndexEntry(message);
-        std::fseek(indexStream, next, SEEK_SET);
     }
     return true;
 }
@@ -1051,6 +1054,11 @@ static long PieceNumber(const MimeParamC* param)
 
 bool FolderC::AddPartial(MsgC* message)
 {
+    // A deleted piece was joined before (its whole message is stored in the
+    // folder) or was given up by the user: joining it again would store
+    // the message twice.
+    if (message->IsDeleted())
+        return false;
     MsgPartC* root = message->RootPart();
     MimeParamC* id = root ? root->Param("id") : nullptr;
     long number = PieceNumber(root ? root->Param("number") : nullptr);
@@ -1076,7 +1084,6 @@ bool FolderC::AddPartial(MsgC* message)
         return false;
     while (set->pieces.Size() < static_cast<unsigned>(number))
         set->pieces.Append(nullptr);
-    set->pieces.Replace(static_cast<MsgC*>(nullptr), static_cast<unsigned>(number - 1));
     set->pieces.Replace(message, static_cast<unsigned>(number - 1));
     if (set->total == 0 && total > 0)
         set->total = static_cast<int>(total);

@@ -241,6 +241,7 @@ private:
 
     int busyCount = 0;
     bool indexMismatch = false;
+    long indexMatchNext = 0;      // where the next line to match starts
     bool indexCreateReported = false;
     // Thread chains by lower-cased key; they cover the first threadsIndexed
     // messages of the list, the last of which was lastThreaded.

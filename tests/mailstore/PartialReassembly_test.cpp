@@ -8,7 +8,9 @@
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
 
+#include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -195,4 +197,35 @@ TEST(ParseHeaderLines, BlockAndRest)
     HeaderC* headers = ParseHeaderLines(text);
     EXPECT_NE(headers, nullptr);
     delete headers;
+}
+
+// A set joined during a scan rewrites its pieces' lines: the lines after
+// them still match, and a later scan does not join the deleted pieces
+// again.
+TEST_F(PartialTest, JoinDuringScanKeepsTheIndex)
+{
+    const uint32_t piece = MSG_NEW | MSG_MIME | MSG_PARTIAL;
+    auto line = [](uint32_t status, const std::string& body, const std::string& id) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%08x %08zx %08zx ", status, body.size(),
+                      static_cast<size_t>(std::count(body.begin(), body.end(), '\n')));
+        return text + id + "\n";
+    };
+    Write(".f-idx", line(piece, Body(3), "<piece3@x>") + line(piece, Body(1), "<piece1@x>") +
+                        line(piece, Body(2), "<piece2@x>") +
+                        line(MSG_READ, "plain\n", "<m4@x>"));
+    Write("f/4", "Message-Id: <m4@x>\nSubject: plain\n\nplain\n");
+    {
+        TestFolder folder(folderDir);
+        Arrive(folder, {P(3), P(1), P(2)});
+        EXPECT_TRUE(folder.MsgAt(3)->IsRead());
+        EXPECT_EQ(folder.DeletedMsgCount(), 3);
+        EXPECT_EQ(Read(folder.FileOf(5)), joined);
+    }
+    TestFolder again(folderDir);
+    ASSERT_TRUE(again.Scan());
+    EXPECT_EQ(again.MsgCount(), 5u);
+    EXPECT_EQ(again.DeletedMsgCount(), 3);
+    EXPECT_TRUE(again.MsgAt(3)->IsRead());
+    EXPECT_NE(access(again.FileOf(6).c_str(), F_OK), 0);
 }
