@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "foundation/RuleDictC.h"
 #include "mailstore/MsgC.h"
+#include "mailstore/SortMgrC.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
 
@@ -177,4 +179,107 @@ TEST_F(FolderTest, NamesTypesAndPrint)
     std::ostringstream out;
     other.Print(out);
     EXPECT_EQ(out.str(), "Folder: " + Path("./inbox") + " (MH) read-only\n");
+}
+
+namespace {
+
+// A main window that records what the folder asks of its boxes.
+class BoxHost : public RowHost {
+public:
+    void RemoveAllMsgItems() override { calls.push_back("clear"); }
+    void ShowMsgItems(MsgItemListC& shown, MsgItemListC& deleted) override
+    {
+        calls.push_back("show " + std::to_string(shown.Size()) + "+" +
+                        std::to_string(deleted.Size()));
+    }
+    void SelectedMsgItems(MsgItemListC& rows) override { rows.Add(selected); }
+    void SelectMsgItems(MsgItemListC& rows) override
+    {
+        calls.push_back("select " + std::to_string(rows.Size()));
+    }
+    int MsgBoxScrollPosition() override { return 42; }
+    void SetMsgBoxScrollPosition(int position) override
+    {
+        calls.push_back("scroll " + std::to_string(position));
+    }
+    void SetFolderIconLabelTag(VItemC*, const char* tag) override { tags.push_back(tag); }
+    bool ShowFolderStatus() override { return showStatus; }
+    RuleDictC* FolderSortKeys() override { return &sortKeys; }
+
+    std::vector<std::string> calls;
+    std::vector<std::string> tags;
+    MsgItemC* selected = nullptr;
+    bool showStatus = false;
+    RuleDictC sortKeys;
+};
+
+} // namespace
+
+// Hidden and shown again, a folder gets back its selection and scroll
+// position; a second activation does nothing.
+TEST_F(FolderTest, ActivationRestoresSelectionAndScroll)
+{
+    BoxHost box;
+    std::string dirPath = Path("f");
+    mkdir(dirPath.c_str(), 0700);
+    Write("f/1", "Subject: a\n\na\n");
+    Write("f/2", "Subject: b\n\nb\n");
+    TestFolder folder(dirPath);
+    folder.Activate();
+    EXPECT_FALSE(folder.active) << "no icon, no activation";
+    folder.CreateIcon();
+    folder.Activate();
+    ASSERT_TRUE(folder.active);
+    folder.Activate();
+    EXPECT_EQ(folder.scans, 1);
+    box.selected = folder.MsgAt(1)->Item();
+    folder.Deactivate();
+    EXPECT_FALSE(folder.active);
+    box.calls.clear();
+    folder.Activate();
+    folder.RestoreScroll();
+    EXPECT_EQ(folder.newMailChecks, 1);
+    EXPECT_EQ(box.calls,
+              (std::vector<std::string>{"clear", "show 2+0", "select 1", "scroll 42"}));
+}
+
+// Without the folder status setting only SetChanged sets the label font.
+TEST_F(FolderTest, LabelFontFollowsChanges)
+{
+    BoxHost box;
+    std::string dirPath = Path("f");
+    mkdir(dirPath.c_str(), 0700);
+    Write("f/1", "Subject: a\n\na\n");
+    TestFolder folder(dirPath);
+    folder.CreateIcon();
+    ASSERT_TRUE(folder.Scan());
+    folder.MsgAt(0)->SetStatus(MSG_FLAGGED);
+    EXPECT_TRUE(box.tags.empty());
+    folder.MsgAt(0)->SetStatus(MSG_READ);
+    folder.SetChanged(false);
+    EXPECT_EQ(box.tags, (std::vector<std::string>{"bold", "plain"}));
+    box.showStatus = true;
+    box.tags.clear();
+    folder.MsgAt(0)->SetStatus(MSG_DELETED);
+    EXPECT_EQ(box.tags.back(), "bold");
+}
+
+// A folder's own sort keys come from the per-folder setting and go back
+// into it.
+TEST_F(FolderTest, OwnSortKeys)
+{
+    BoxHost box;
+    std::string name = Path("f");
+    box.sortKeys.Add(RegexC("other"), "DATE(D)");
+    box.sortKeys.Add(RegexC(name.c_str()), "subject(d)");
+    TestFolder folder(name);
+    ASSERT_NE(folder.SortMgr(), nullptr);
+    EXPECT_EQ(Str(folder.SortMgr()->text), "SUBJECT(D)");
+    folder.SetSortMgr(new SortMgrC("number"));
+    EXPECT_EQ(Str(box.sortKeys[1]->value), "NUMBER(A)");
+    folder.SetSortMgr(nullptr);
+    EXPECT_EQ(box.sortKeys.Size(), 1u);
+    EXPECT_EQ(folder.SortMgr(), nullptr);
+    folder.SetSortKeys("date");
+    EXPECT_EQ(Str(folder.SortMgr()->text), "DATE(A)");
 }
