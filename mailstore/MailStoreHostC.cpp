@@ -66,6 +66,11 @@ StringC MailStoreHostC::AutomountRoot()
     return "/tmp_mnt";
 }
 
+StringC MailStoreHostC::DotlockProgram()
+{
+    return "/usr/bin/dotlockfile";
+}
+
 bool MailStoreHostC::PasswordFieldFirst()
 {
     return true;

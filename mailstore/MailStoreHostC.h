@@ -50,6 +50,9 @@ public:
     virtual mode_t FolderFileMode();        // 0600
     // The general preferences' automountRoot, expanded.
     virtual StringC AutomountRoot();        // "/tmp_mnt"
+    // The setgid helper that makes the in-box's lock file where the spool
+    // directory is not writable by the user (dotlockProgram).
+    virtual StringC DotlockProgram();       // "/usr/bin/dotlockfile"
     // The general preferences' pwFieldFirst: the login dialog's password
     // row comes first.
     virtual bool PasswordFieldFirst();      // true

@@ -1,0 +1,192 @@
+#include "mailstore/InboxLockC.h"
+
+#include "app/proc/SafeSystem.h"
+#include "foundation/MessageReporterC.h"
+#include "foundation/ProcessSwitches.h"
+#include "mailstore/FileUtils.h"
+#include "mailstore/MailStoreHostC.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static const int heldSignals[5] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP};
+
+static void SleepOneSecond()
+{
+    sleep(1);
+}
+
+static int lockWaits = 60;
+static void (*lockWait)() = SleepOneSecond;
+
+void SetLockWaits(int waits, void (*wait)())
+{
+    lockWaits = waits;
+    lockWait = wait ? wait : SleepOneSecond;
+}
+
+// The helper's exit status when the lock file is held by another program
+// (it was told to try once).
+static const int helperLockBusy = 4;
+
+// Runs the helper with its input closed; its exit code, or -1 when it could
+// not be run or its status is not known.
+static int RunHelper(const char* const* args)
+{
+    int input = -1;
+    pid_t pid = StartProgramOnPipe(args, &input);
+    if (pid < 0)
+        return -1;
+    close(input);
+    return WaitForProgram(pid);
+}
+
+InboxLockC::InboxLockC(const StringC& spool) : spoolName(spool), lockFileName(spool)
+{
+    lockFileName += ".lock";
+}
+
+InboxLockC::~InboxLockC()
+{
+    if (count > 0) {
+        count = 1;
+        Lock(false);
+    }
+}
+
+static bool Exists(const StringC& name)
+{
+    struct stat status;
+    return lstat(name.data, &status) == 0;
+}
+
+bool InboxLockC::Lock(bool lock)
+{
+    if (!lock) {
+        if (count <= 0)
+            return true;
+        if (--count > 0)
+            return true;
+        // Reverse order of taking: the lock file, then the fcntl lock.
+        bool removed = RemoveLockFile();
+        UnlockSpool();
+        for (int i = 0; i < 5; ++i) sigaction(heldSignals[i], &savedHandlers[i], nullptr);
+        return removed;
+    }
+
+    ++count;
+    if (count > 1 && Exists(lockFileName))
+        return true;
+    if (count == 1) {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        for (int i = 0; i < 5; ++i) sigaction(heldSignals[i], &ignore, &savedHandlers[i]);
+    }
+    bool locked = (count > 1 || LockSpool()) && CreateLockFile(lockFileName);
+    if (locked)
+        return true;
+    int error = errno;
+    if (--count == 0) {
+        UnlockSpool();
+        for (int i = 0; i < 5; ++i) sigaction(heldSignals[i], &savedHandlers[i], nullptr);
+    }
+    errno = error;
+    return false;
+}
+
+bool InboxLockC::LockSpool()
+{
+    spoolFd = open(spoolName.data, O_RDWR | O_CLOEXEC);
+    if (spoolFd < 0) {
+        // A spool that does not exist has nothing to lock yet; the lock
+        // file alone keeps others out while it is made again.
+        return errno == ENOENT;
+    }
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    for (int waits = 0;; ++waits) {
+        if (fcntl(spoolFd, F_OFD_SETLK, &whole) == 0)
+            return true;
+        int error = errno;
+        if ((error != EAGAIN && error != EACCES) || waits >= lockWaits) {
+            UnlockSpool();
+            errno = error == EACCES ? EAGAIN : error;
+            return false;
+        }
+        if (Debug1()) {
+            std::printf("Waiting for the fcntl lock of %s\n", spoolName.data);
+            std::fflush(stdout);
+        }
+        lockWait();
+    }
+}
+
+void InboxLockC::UnlockSpool()
+{
+    if (spoolFd < 0)
+        return;
+    // Closing the only descriptor of the description drops its lock.
+    close(spoolFd);
+    spoolFd = -1;
+}
+
+bool InboxLockC::CreateLockFile(const StringC& name)
+{
+    StringC directory(DirName(name));
+    bool useHelper = access(directory.data, W_OK) != 0;
+    StringC helper = MailStoreHost().DotlockProgram();
+    if (useHelper && access(helper.data, X_OK) != 0)
+        return false;
+    for (int waits = 0;; ++waits) {
+        if (useHelper) {
+            const char* args[] = {helper.data, "-l", "-r", "0", "-q", name.data, nullptr};
+            int status = RunHelper(args);
+            if (status == 0) {
+                helperMade = true;
+                return true;
+            }
+            errno = status == helperLockBusy ? EEXIST : EACCES;
+        } else {
+            int fd = open(name.data, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
+            if (fd >= 0) {
+                close(fd);
+                helperMade = false;
+                return true;
+            }
+        }
+        if (errno != EEXIST || waits >= lockWaits)
+            return false;
+        if (Debug1()) {
+            std::printf("Waiting for lock file %s\n", name.data);
+            std::fflush(stdout);
+        }
+        lockWait();
+    }
+}
+
+bool InboxLockC::RemoveLockFile()
+{
+    int error = 0;
+    if (helperMade) {
+        StringC helper = MailStoreHost().DotlockProgram();
+        const char* args[] = {helper.data, "-u", "-q", lockFileName.data, nullptr};
+        if (RunHelper(args) != 0)
+            error = Exists(lockFileName) ? EACCES : 0;
+    } else if (unlink(lockFileName.data) != 0 && errno != ENOENT) {
+        error = errno;
+    }
+    if (error == 0)
+        return true;
+    StringC text("Could not remove lock file: \"");
+    text += lockFileName;
+    text += "\".\n";
+    text += SystemErrorText(error);
+    ReportMessage(text.data, ERROR_MESSAGE);
+    errno = error;
+    return false;
+}

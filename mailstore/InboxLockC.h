@@ -1,0 +1,65 @@
+// The lock of the in-box, taken the way the system's delivery agents expect
+// it: first an fcntl write lock on the whole spool file, then the lock file
+// beside it (the spool file's name with ".lock" added), made exclusively.
+// Locks nest; the lock exists exactly while the count is above 0, and while
+// it does SIGHUP, SIGINT, SIGQUIT, SIGTERM and SIGTSTP are ignored, so that
+// the spool is not left half rewritten.
+//
+// The fcntl lock is an open-file-description lock: a classic one would be
+// dropped whenever any descriptor of the spool file is closed, which the
+// folder's streams do all the time.  Where the spool directory is not
+// writable by the user (as /var/mail), the lock file is made and removed by
+// the setgid helper named by MailStoreHostC::DotlockProgram, run without a
+// shell.
+//
+// Either lock held by another program makes an attempt wait one second and
+// try again; after the 60th wait it fails.
+#ifndef QRV_MAILSTORE_INBOXLOCKC_H
+#define QRV_MAILSTORE_INBOXLOCKC_H
+
+#include "foundation/StringC.h"
+
+#include <csignal>
+
+class InboxLockC {
+public:
+    explicit InboxLockC(const StringC& spoolName);
+    // Releases a lock still held.
+    ~InboxLockC();
+    InboxLockC(const InboxLockC&) = delete;
+    InboxLockC& operator=(const InboxLockC&) = delete;
+
+    // Lock (true) raises the count and, for the first lock or when the lock
+    // file has vanished meanwhile, takes the locks; false with errno set
+    // (EAGAIN or EEXIST when another holder outlasted the waits), the count
+    // unchanged.  Unlock (false) lowers the count and at 0 removes the lock
+    // file, then drops the fcntl lock; false only when the lock file could
+    // not be removed (reported as an error; the rest is released anyway).
+    bool Lock(bool lock);
+
+    // Makes the lock file exclusively, waiting while another holder has
+    // it; false with errno set.
+    bool CreateLockFile(const StringC& name);
+
+    int Count() const { return count; }
+    const StringC& LockFileName() const { return lockFileName; }
+
+private:
+    bool LockSpool();
+    void UnlockSpool();
+    bool RemoveLockFile();
+
+    StringC spoolName;
+    StringC lockFileName;
+    int count = 0;
+    int spoolFd = -1;
+    // The lock file was made by the helper, so the helper removes it.
+    bool helperMade = false;
+    struct sigaction savedHandlers[5];
+};
+
+// For tests: how often an attempt waits (60) and the wait itself (one
+// second's sleep); null restores the sleep.
+void SetLockWaits(int waits, void (*wait)());
+
+#endif

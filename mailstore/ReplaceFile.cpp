@@ -1,0 +1,283 @@
+#include "mailstore/ReplaceFile.h"
+
+#include "foundation/ProcessSwitches.h"
+#include "foundation/TempFile.h"
+#include "mailstore/FileUtils.h"
+#include "mailstore/MailStoreHostC.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+static bool FileSystemFreeSpace(const char* path, unsigned long long* freeBytes)
+{
+    struct statvfs fs;
+    if (statvfs(path, &fs) != 0)
+        return false;
+    unsigned long long blocks = fs.f_bavail;
+    unsigned long long blockSize = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
+    // Saturate rather than wrap on very large file systems.
+    *freeBytes = blockSize && blocks > ULLONG_MAX / blockSize ? ULLONG_MAX : blocks * blockSize;
+    return true;
+}
+
+static FreeSpaceQueryT freeSpaceQuery = FileSystemFreeSpace;
+static std::function<void(const char*, const StringC&)> stepHook;
+
+void SetFreeSpaceQuery(FreeSpaceQueryT query)
+{
+    freeSpaceQuery = query ? query : FileSystemFreeSpace;
+}
+
+void SetReplaceStepHook(std::function<void(const char* step, const StringC& copyName)> hook)
+{
+    stepHook = std::move(hook);
+}
+
+static void Step(const char* step, const StringC& copyName = StringC())
+{
+    if (stepHook)
+        stepHook(step, copyName);
+}
+
+static void Trace(const char* text, const StringC& name)
+{
+    if (Debug1()) {
+        std::printf("%s%s\n", text, name.data ? name.data : "");
+        std::fflush(stdout);
+    }
+}
+
+static bool IsSpaceError(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
+static bool SyncDirectoryOf(const StringC& path)
+{
+    StringC directory(DirName(path));
+    int fd = open(directory.data, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int synced = fsync(fd);
+    int error = errno;
+    close(fd);
+    errno = error;
+    return synced == 0;
+}
+
+// Runs the writer on out, then flushes, syncs and closes it (always); false
+// with errno set when any of it failed.
+static bool WriteComplete(FILE* out, const ContentWriterT& writer)
+{
+    errno = 0;
+    bool ok = writer(out);
+    int error = errno;
+    if (ok && std::fflush(out) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && std::ferror(out)) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && fsync(fileno(out)) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (std::fclose(out) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    errno = ok ? 0 : error ? error : EIO;
+    return ok;
+}
+
+static ReplaceResultT& Fail(ReplaceResultT& result, ReplaceStage stage, int error,
+                            const StringC& copyName = StringC())
+{
+    result.ok = false;
+    result.stage = stage;
+    result.error = error ? error : EIO;
+    result.copyName = copyName;
+    return result;
+}
+
+// Copies the complete, synced copy over the target in place, then syncs
+// the target; the copy is removed only after that.
+static ReplaceResultT& CopyBack(ReplaceResultT& result, const StringC& copy, bool exists,
+                                mode_t mode)
+{
+    Trace("Updating original file in place from: ", copy);
+    result.copiedBack = true;
+    FILE* in = std::fopen(copy.data, "re");
+    if (!in)
+        return Fail(result, ReplaceStage::CopyBack, errno, copy);
+    struct stat copyStatus;
+    int fd = fstat(fileno(in), &copyStatus) == 0
+                 ? open(result.target.data,
+                        O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (exists ? 0 : O_CREAT), mode)
+                 : -1;
+    if (fd < 0) {
+        int error = errno;
+        std::fclose(in);
+        return Fail(result, ReplaceStage::CopyBack, error, copy);
+    }
+    // Claim the room first where the file system can, so that a full disk
+    // stops the copy before it has overwritten anything.
+    if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, copyStatus.st_size) != 0 && IsSpaceError(errno)) {
+        int error = errno;
+        close(fd);
+        std::fclose(in);
+        return Fail(result, ReplaceStage::NoSpace, error, copy);
+    }
+    FILE* out = fdopen(fd, "w");
+    if (!out) {
+        int error = errno;
+        close(fd);
+        std::fclose(in);
+        return Fail(result, ReplaceStage::CopyBack, error, copy);
+    }
+    Step("copy back", copy);
+    errno = 0;
+    bool ok = CopyFile(copy.data, nullptr, FinalNewline::Omit, FromLines::Copy, in, out);
+    int error = errno;
+    Step("copied back", copy);
+    if (ok && (ftruncate(fd, copyStatus.st_size) != 0 || fsync(fd) != 0)) {
+        ok = false;
+        error = errno;
+    }
+    if (std::fclose(out) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    std::fclose(in);
+    if (!ok)
+        return Fail(result, ReplaceStage::CopyBack, error, copy);
+    result.replaced = true;
+    Step("synced", copy);
+    unlink(copy.data);
+    result.ok = true;
+    result.stage = ReplaceStage::Done;
+    return result;
+}
+
+// Writes the content into a temporary file of the user's, in the home
+// directory (which survives a reboot) or else the temporary directory, and
+// copies it back over the target.
+static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long long bytesNeeded,
+                                          const ContentWriterT& writer, bool exists, mode_t mode)
+{
+    StringC places[2];
+    int count = 0;
+    StringC home = MailStoreHost().HomeDirectory();
+    if (home.length > 0 && IsDir(home.data))
+        places[count++] = home;
+    StringC temp = TempDirectory();
+    if (count == 0 || !temp.Equals(CharSpanC(places[0])))
+        places[count++] = temp;
+
+    bool lackedSpace = false;
+    int lastError = 0;
+    for (int i = 0; i < count; ++i) {
+        unsigned long long freeBytes = 0;
+        if (!freeSpaceQuery(places[i].data, &freeBytes) || freeBytes < bytesNeeded) {
+            lackedSpace = true;
+            continue;
+        }
+        StringC copy;
+        FILE* out = OpenTempFile(copy, "save.", places[i].data, "w");
+        if (!out) {
+            lastError = errno;
+            continue;
+        }
+        Trace("Save file is: ", copy);
+        Step("copy open");
+        if (!WriteComplete(out, writer) || !SyncDirectoryOf(copy)) {
+            int error = errno;
+            unlink(copy.data);
+            if (!IsSpaceError(error))
+                return Fail(result, ReplaceStage::Write, error);
+            lackedSpace = true;
+            continue;
+        }
+        Step("copy written", copy);
+        return CopyBack(result, copy, exists, mode);
+    }
+    if (lackedSpace)
+        return Fail(result, ReplaceStage::NoSpace, ENOSPC);
+    return Fail(result, ReplaceStage::CreateSaveFile, lastError);
+}
+
+ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
+                           const ContentWriterT& writer)
+{
+    ReplaceResultT result;
+    result.target = name;
+    struct stat status;
+    if (lstat(name.data, &status) == 0 && S_ISLNK(status.st_mode)) {
+        result.target = ResolvePath(name);
+        Trace("Folder is a link to: ", result.target);
+        if (lstat(result.target.data, &status) != 0 && errno != ENOENT)
+            return Fail(result, ReplaceStage::Resolve, errno);
+        // An unresolvable link: renaming over it would replace the link.
+        if (S_ISLNK(status.st_mode) || result.target.Equals(CharSpanC(name)))
+            return Fail(result, ReplaceStage::Resolve, ELOOP);
+    }
+    bool exists = stat(result.target.data, &status) == 0;
+    if (!exists && errno != ENOENT)
+        return Fail(result, ReplaceStage::Resolve, errno);
+    mode_t mode = exists ? status.st_mode & 0777 : MailStoreHost().FolderFileMode();
+
+    StringC saveName(result.target);
+    saveName += ".qrv-sav";
+    StringC directory(DirName(result.target));
+    unsigned long long freeBytes = 0;
+    if (!freeSpaceQuery(directory.data, &freeBytes) || freeBytes < bytesNeeded)
+        return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode);
+
+    // A save file left by an earlier run is stale; a fresh exclusive one
+    // cannot have been prepared as a link by anyone else.
+    unlink(saveName.data);
+    int fd = open(saveName.data, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        int error = errno;
+        if (error == EACCES || error == EPERM || IsSpaceError(error))
+            return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode);
+        return Fail(result, ReplaceStage::CreateSaveFile, error);
+    }
+    Trace("Save file is: ", saveName);
+    // Where the owner or group cannot be kept, the others get no access.
+    if (exists && fchown(fd, status.st_uid, status.st_gid) != 0)
+        mode &= S_IRWXU;
+    // Should this fail, the file keeps its private creation mode.
+    fchmod(fd, mode);
+    FILE* out = fdopen(fd, "w");
+    if (!out) {
+        int error = errno;
+        close(fd);
+        unlink(saveName.data);
+        return Fail(result, ReplaceStage::CreateSaveFile, error);
+    }
+    Step("save file open");
+    if (!WriteComplete(out, writer)) {
+        int error = errno;
+        unlink(saveName.data);
+        if (IsSpaceError(error))
+            return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode);
+        return Fail(result, ReplaceStage::Write, error);
+    }
+    Step("save file written", saveName);
+    Trace("Updating original file using rename()", StringC());
+    if (rename(saveName.data, result.target.data) != 0)
+        return Fail(result, ReplaceStage::Rename, errno, saveName);
+    result.replaced = true;
+    Step("renamed");
+    if (!SyncDirectoryOf(result.target))
+        return Fail(result, ReplaceStage::SyncDirectory, errno);
+    result.ok = true;
+    return result;
+}

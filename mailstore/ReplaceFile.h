@@ -1,0 +1,62 @@
+// The one safe replacement of a file's whole content, used by every folder
+// save.  The target is never unlinked or truncated before a complete
+// replacement exists on disk.
+//
+// The new content goes to the save file beside the target (its name with
+// ".qrv-sav" added), is flushed and synced, renamed over the target, and the
+// directory is synced.  When no save file can be made beside the target
+// (not enough free space, or the directory is not writable, as /var/mail
+// is), the content is written and synced in a temporary file "save.*" in
+// the home directory or else the temporary directory, then copied back over
+// the target in place (keeping its owner, group, mode and links), synced,
+// and only then is the temporary file removed.  A target reached through a
+// symbolic link is replaced where the link points; the link stays.
+#ifndef QRV_MAILSTORE_REPLACEFILE_H
+#define QRV_MAILSTORE_REPLACEFILE_H
+
+#include "foundation/StringC.h"
+
+#include <cstdio>
+#include <functional>
+
+// Writes the whole new content to out from its start; false on a failed
+// write, with errno set.  It may be called more than once, each time on a
+// new empty stream, when a first place runs out of space.
+using ContentWriterT = std::function<bool(FILE* out)>;
+
+enum class ReplaceStage {
+    Done,           // replaced
+    Resolve,        // the symbolic link leads nowhere; nothing written
+    CreateSaveFile, // no save file could be made anywhere
+    NoSpace,        // no place has room for the content
+    Write,          // the writer or a flush or sync failed; target untouched
+    Rename,         // the save file could not be renamed over the target
+    SyncDirectory,  // replaced, but the directory could not be synced
+    CopyBack        // copying back over the target failed part-way
+};
+
+struct ReplaceResultT {
+    bool ok = false;
+    ReplaceStage stage = ReplaceStage::Done;
+    int error = 0;          // the system's error number of the failure
+    bool replaced = false;  // the target holds the new content
+    bool copiedBack = false; // the content went through a temporary file
+    StringC target;         // the file replaced (the link's target)
+    StringC copyName;       // on failure: a complete copy of the new content,
+                            // kept for the user; empty when there is none
+};
+
+// Replaces the content of the file name; bytesNeeded is the size the writer
+// will produce, for the free-space checks.
+ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
+                           const ContentWriterT& writer);
+
+// For tests: the free-space query (false when it fails), null restoring the
+// file system's own; and a hook called at each step of a replacement with
+// the name of the complete copy that exists at that moment besides the
+// target (empty when none).
+using FreeSpaceQueryT = bool (*)(const char* path, unsigned long long* freeBytes);
+void SetFreeSpaceQuery(FreeSpaceQueryT query);
+void SetReplaceStepHook(std::function<void(const char* step, const StringC& copyName)> hook);
+
+#endif

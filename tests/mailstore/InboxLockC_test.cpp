@@ -1,0 +1,322 @@
+#include "mailstore/InboxLockC.h"
+
+#include "mailstore/ReplaceFile.h"
+#include "tests/mailstore/StoreFiles.h"
+#include "tests/support/CapturingReporter.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The waits the lock made, and what happens at the n-th one.
+int waitsMade = 0;
+int releaseAtWait = -1;
+void (*atRelease)() = nullptr;
+
+void CountingWait()
+{
+    if (++waitsMade == releaseAtWait && atRelease)
+        atRelease();
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
+// A classic fcntl lock attempt from another process, as a delivery agent
+// makes it: true when it would be granted.
+bool OtherProcessGetsFcntlLock(const std::string& spool)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(spool.c_str(), O_RDWR);
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        _exit(fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Another program that locks the spool like a delivery agent: the fcntl
+// lock, then the lock file, each when asked; it releases both, in reverse
+// order, when told to.
+class DeliveryAgent {
+public:
+    DeliveryAgent(const std::string& spool, bool fcntlLock, bool lockFile)
+    {
+        int ready[2], release[2];
+        EXPECT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(release), 0);
+        pid = fork();
+        if (pid == 0) {
+            int fd = open(spool.c_str(), O_RDWR);
+            struct flock whole = {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            if (fcntlLock && fcntl(fd, F_SETLKW, &whole) != 0)
+                _exit(2);
+            std::string lock = spool + ".lock";
+            if (lockFile && close(open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644)) != 0)
+                _exit(3);
+            char c = 'r';
+            if (write(ready[1], &c, 1) != 1 || read(release[0], &c, 1) != 1)
+                _exit(4);
+            if (lockFile)
+                unlink(lock.c_str());
+            close(fd);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        char c;
+        EXPECT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        releaseFd = release[1];
+    }
+    ~DeliveryAgent() { Release(); }
+
+    void Release()
+    {
+        if (pid <= 0)
+            return;
+        char c = 'x';
+        EXPECT_EQ(write(releaseFd, &c, 1), 1);
+        close(releaseFd);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        pid = -1;
+    }
+
+private:
+    pid_t pid = -1;
+    int releaseFd = -1;
+};
+
+DeliveryAgent* agent = nullptr;
+void ReleaseAgent()
+{
+    agent->Release();
+}
+
+class InboxLockTest : public StoreFiles {
+protected:
+    void SetUp() override
+    {
+        StoreFiles::SetUp();
+        spool = Write("inbox", "From a Mon Jan 25 10:00:00 1999\n\nbody\n\n");
+        waitsMade = 0;
+        releaseAtWait = -1;
+        SetLockWaits(3, CountingWait);
+    }
+    void TearDown() override
+    {
+        SetLockWaits(60, nullptr);
+        StoreFiles::TearDown();
+    }
+    std::string spool;
+};
+
+TEST_F(InboxLockTest, WaitsForADeliveryAgentsLocksAndGivesUpAfterTheLastWait)
+{
+    struct Case {
+        bool fcntlLock, lockFile;
+        int releaseAt; // -1: the agent keeps its locks
+        bool locked;
+        int waits;
+        int error;
+    };
+    const Case cases[] = {
+        {true, true, 2, true, 2, 0},
+        {true, false, 1, true, 1, 0},
+        {false, true, 3, true, 3, 0},
+        {true, true, -1, false, 3, EAGAIN},
+        {false, true, -1, false, 3, EEXIST},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fcntlLock << c.lockFile << c.releaseAt);
+        waitsMade = 0;
+        DeliveryAgent delivery(spool, c.fcntlLock, c.lockFile);
+        agent = &delivery;
+        releaseAtWait = c.releaseAt;
+        atRelease = ReleaseAgent;
+        InboxLockC lock(StringC(spool.c_str()));
+        errno = 0;
+        EXPECT_EQ(lock.Lock(true), c.locked);
+        EXPECT_EQ(waitsMade, c.waits);
+        if (c.locked) {
+            EXPECT_EQ(lock.Count(), 1);
+            EXPECT_TRUE(Exists(spool + ".lock"));
+            EXPECT_TRUE(lock.Lock(false));
+        } else {
+            EXPECT_EQ(errno, c.error);
+            EXPECT_EQ(lock.Count(), 0);
+        }
+        delivery.Release();
+        // Nothing of ours is left behind either way.
+        EXPECT_FALSE(Exists(spool + ".lock"));
+        EXPECT_TRUE(OtherProcessGetsFcntlLock(spool));
+    }
+}
+
+TEST_F(InboxLockTest, HeldLockSurvivesClosedDescriptorsAndNests)
+{
+    struct sigaction mine = {};
+    mine.sa_handler = [](int) {};
+    sigemptyset(&mine.sa_mask);
+    sigaction(SIGTERM, &mine, nullptr);
+
+    InboxLockC lock(StringC(spool.c_str()));
+    ASSERT_TRUE(lock.Lock(true));
+    // Other streams of the spool come and go; the lock must stay.
+    close(open(spool.c_str(), O_RDONLY));
+    EXPECT_FALSE(OtherProcessGetsFcntlLock(spool));
+    struct sigaction now;
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+
+    EXPECT_TRUE(lock.Lock(true));
+    EXPECT_EQ(lock.Count(), 2);
+    // Someone removed the lock file while it was held: the next nested
+    // lock makes it again.
+    unlink((spool + ".lock").c_str());
+    EXPECT_TRUE(lock.Lock(true));
+    EXPECT_TRUE(Exists(spool + ".lock"));
+    EXPECT_TRUE(lock.Lock(false));
+    EXPECT_TRUE(lock.Lock(false));
+    EXPECT_TRUE(Exists(spool + ".lock"));
+    EXPECT_FALSE(OtherProcessGetsFcntlLock(spool));
+    EXPECT_TRUE(lock.Lock(false));
+    EXPECT_FALSE(Exists(spool + ".lock"));
+    EXPECT_TRUE(OtherProcessGetsFcntlLock(spool));
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, mine.sa_handler);
+    EXPECT_TRUE(lock.Lock(false));
+    EXPECT_EQ(lock.Count(), 0);
+    signal(SIGTERM, SIG_DFL);
+}
+
+TEST_F(InboxLockTest, StaleLockFileOutlastsTheWaitsAndIsLeftAlone)
+{
+    Write("inbox.lock", "");
+    InboxLockC lock(StringC(spool.c_str()));
+    EXPECT_FALSE(lock.Lock(true));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(waitsMade, 3);
+    EXPECT_EQ(lock.Count(), 0);
+    EXPECT_TRUE(Exists(spool + ".lock"));
+    EXPECT_TRUE(OtherProcessGetsFcntlLock(spool));
+    struct sigaction now;
+    sigaction(SIGHUP, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST_F(InboxLockTest, MissingSpoolIsLockedByTheLockFileAlone)
+{
+    unlink(spool.c_str());
+    InboxLockC lock(StringC(spool.c_str()));
+    EXPECT_TRUE(lock.Lock(true));
+    EXPECT_TRUE(Exists(spool + ".lock"));
+    EXPECT_TRUE(lock.Lock(false));
+    EXPECT_FALSE(Exists(spool + ".lock"));
+}
+
+// The spool directory belongs to root and group mail, as /var/mail does, and
+// the user is not in that group: the lock file comes from the setgid
+// helper, and the save goes through a copy of the user's own.
+TEST_F(InboxLockTest, UnwritableSpoolDirectoryUsesTheHelperAndCopiesBack)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a part of the test as user nobody";
+    if (access("/usr/bin/dotlockfile", X_OK) != 0)
+        GTEST_SKIP() << "/usr/bin/dotlockfile (liblockfile-bin) is not installed";
+    // The lookups share one static record: keep each id at once.
+    struct passwd* nobody = getpwnam("nobody");
+    uid_t uid = nobody ? nobody->pw_uid : 0;
+    struct group* group = getgrnam("mail");
+    gid_t mailGid = group ? group->gr_gid : 0;
+    group = getgrnam("nogroup");
+    gid_t gid = group ? group->gr_gid : 0;
+    if (uid == 0 || mailGid == 0 || gid == 0)
+        GTEST_SKIP() << "no user nobody or no group mail or nogroup on this machine";
+
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    std::string spoolDir = Path("spool"), home = Path("home");
+    ASSERT_EQ(mkdir(spoolDir.c_str(), 0700), 0);
+    ASSERT_EQ(chown(spoolDir.c_str(), 0, mailGid), 0);
+    ASSERT_EQ(chmod(spoolDir.c_str(), 02775), 0);
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(chown(home.c_str(), uid, gid), 0);
+    std::string inbox = Write("spool/nobody", "From a Mon Jan 25 10:00:00 1999\n\nold body\n\n");
+    ASSERT_EQ(chown(inbox.c_str(), uid, mailGid), 0);
+    ASSERT_EQ(chmod(inbox.c_str(), 0660), 0);
+    const std::string fresh = "From b Mon Jan 25 11:00:00 1999\n\nnew\n\n";
+    // Another program's lock file, present when the user first tries.
+    Write("spool/nobody.lock", "");
+
+    int toParent[2], toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 ||
+            setresuid(uid, uid, uid) != 0)
+            _exit(10);
+        setenv("HOME", home.c_str(), 1);
+        setenv("MAIL", inbox.c_str(), 1);
+        CapturingReporter reports;
+        InboxLockC lock(StringC(inbox.c_str()));
+        SetLockWaits(2, CountingWait);
+        if (lock.Lock(true) || errno != EEXIST || waitsMade != 2)
+            _exit(11);
+        char c = 'w';
+        if (write(toParent[1], &c, 1) != 1 || read(toChild[0], &c, 1) != 1)
+            _exit(12);
+        if (!lock.Lock(true) || !Exists(inbox + ".lock"))
+            _exit(13);
+        ReplaceResultT result = ReplaceFile(StringC(inbox.c_str()), fresh.size(), [&](FILE* out) {
+            return std::fwrite(fresh.data(), 1, fresh.size(), out) == fresh.size();
+        });
+        if (!result.ok || !result.copiedBack)
+            _exit(14);
+        if (!lock.Lock(false) || Exists(inbox + ".lock") || !reports.Entries().empty())
+            _exit(15);
+        _exit(0);
+    }
+    close(toParent[1]);
+    close(toChild[0]);
+    char c = 'g';
+    // Should the child stop early, the read ends and its status tells why.
+    if (read(toParent[0], &c, 1) == 1) {
+        unlink((inbox + ".lock").c_str());
+        EXPECT_EQ(write(toChild[1], &c, 1), 1);
+    }
+    close(toChild[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    EXPECT_EQ(Read(inbox), fresh);
+    struct stat after;
+    ASSERT_EQ(stat(inbox.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, uid);
+    EXPECT_EQ(after.st_gid, mailGid);
+    EXPECT_EQ(after.st_mode & 07777, 0660u);
+    EXPECT_FALSE(Exists(inbox + ".lock"));
+    EXPECT_FALSE(Exists(inbox + ".qrv-sav"));
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + home + "')\"").c_str()), 0);
+}
+
+} // namespace

@@ -1,0 +1,299 @@
+#include "mailstore/ReplaceFile.h"
+
+#include "tests/mailstore/StoreFiles.h"
+
+#include <cerrno>
+#include <csignal>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Only the folder directory lacks space; every other place has plenty.
+std::string fullDirectory;
+bool FolderDiskFull(const char* path, unsigned long long* freeBytes)
+{
+    *freeBytes = std::string(path).rfind(fullDirectory, 0) == 0 ? 0 : 1ull << 40;
+    return true;
+}
+bool EveryDiskFull(const char*, unsigned long long* freeBytes)
+{
+    *freeBytes = 10;
+    return true;
+}
+
+ContentWriterT WriterOf(const std::string& content)
+{
+    return [content](FILE* out) {
+        return std::fwrite(content.data(), 1, content.size(), out) == content.size();
+    };
+}
+
+ino_t Inode(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
+class ReplaceFileTest : public StoreFiles {
+protected:
+    void SetUp() override
+    {
+        StoreFiles::SetUp();
+        mkdir(Path("folders").c_str(), 0700);
+        mkdir(Path("home").c_str(), 0700);
+        setenv("HOME", Path("home").c_str(), 1);
+        fullDirectory = Path("folders");
+        folder = Write("folders/box", "old content\n");
+        chmod(folder.c_str(), 0640);
+    }
+    void TearDown() override
+    {
+        SetFreeSpaceQuery(nullptr);
+        SetReplaceStepHook(nullptr);
+        StoreFiles::TearDown();
+    }
+    bool HomeIsEmpty() const
+    {
+        return std::system(("test -z \"$(ls -A '" + Path("home") + "')\"").c_str()) == 0;
+    }
+    std::string folder;
+};
+
+TEST_F(ReplaceFileTest, ReplacesBesideOrThroughACopyKeepingTheMode)
+{
+    for (bool diskFull : {false, true}) {
+        SCOPED_TRACE(diskFull ? "disk full" : "room beside");
+        SetFreeSpaceQuery(diskFull ? FolderDiskFull : nullptr);
+        folder = Write("folders/box", "an old content that is longer than the new one\n");
+        chmod(folder.c_str(), 0640);
+        // A stale save file that someone made a link to another file.
+        std::string victim = Write("victim", "keep me");
+        unlink((folder + ".qrv-sav").c_str());
+        ASSERT_EQ(symlink(victim.c_str(), (folder + ".qrv-sav").c_str()), 0);
+        ino_t before = Inode(folder);
+
+        ReplaceResultT result = ReplaceFile(StringC(folder.c_str()), 12, WriterOf("new content\n"));
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.stage, ReplaceStage::Done);
+        EXPECT_TRUE(result.replaced);
+        EXPECT_EQ(result.copiedBack, diskFull);
+        EXPECT_EQ(Read(folder), "new content\n");
+        EXPECT_EQ(Read(victim), "keep me");
+        struct stat status;
+        ASSERT_EQ(stat(folder.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0640u);
+        // In place through the copy; a new file by rename beside.
+        EXPECT_EQ(Inode(folder) == before, diskFull);
+        EXPECT_EQ(Exists(folder + ".qrv-sav"), diskFull);
+        EXPECT_TRUE(HomeIsEmpty());
+    }
+}
+
+TEST_F(ReplaceFileTest, LinkedFolderIsReplacedWhereTheLinkPoints)
+{
+    for (bool diskFull : {false, true}) {
+        SCOPED_TRACE(diskFull ? "disk full" : "room beside");
+        SetFreeSpaceQuery(diskFull ? FolderDiskFull : nullptr);
+        std::string link = Path("link");
+        unlink(link.c_str());
+        ASSERT_EQ(symlink(folder.c_str(), link.c_str()), 0);
+        std::string content = diskFull ? "through a copy\n" : "beside\n";
+        ReplaceResultT result = ReplaceFile(StringC(link.c_str()), 20, WriterOf(content));
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(Str(result.target), folder);
+        struct stat status;
+        ASSERT_EQ(lstat(link.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode));
+        EXPECT_EQ(Read(folder), content);
+    }
+    // A link that leads nowhere is not replaced by a file.
+    std::string dangling = Path("dangling");
+    ASSERT_EQ(symlink(Path("nowhere/box").c_str(), dangling.c_str()), 0);
+    ReplaceResultT result = ReplaceFile(StringC(dangling.c_str()), 5, WriterOf("lost\n"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.stage, ReplaceStage::Resolve);
+    struct stat status;
+    ASSERT_EQ(lstat(dangling.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+}
+
+TEST_F(ReplaceFileTest, FailuresLeaveTheTargetOrNameACompleteCopy)
+{
+    // The writer fails: nothing changes and nothing is left.
+    ReplaceResultT result = ReplaceFile(StringC(folder.c_str()), 5, [](FILE* out) {
+        std::fputs("half", out);
+        errno = EIO;
+        return false;
+    });
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.stage, ReplaceStage::Write);
+    EXPECT_EQ(result.error, EIO);
+    EXPECT_EQ(Read(folder), "old content\n");
+    EXPECT_FALSE(Exists(folder + ".qrv-sav"));
+    EXPECT_EQ(result.copyName.length, 0u);
+
+    // No place has room.
+    SetFreeSpaceQuery(EveryDiskFull);
+    result = ReplaceFile(StringC(folder.c_str()), 100, WriterOf(std::string(100, 'x')));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.stage, ReplaceStage::NoSpace);
+    EXPECT_EQ(Read(folder), "old content\n");
+    EXPECT_TRUE(HomeIsEmpty());
+
+    // Copying back breaks off (the file size limit stands in for a failing
+    // disk): the complete copy is kept and named.
+    SetFreeSpaceQuery(FolderDiskFull);
+    std::string fresh(200000, 'n');
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_IGN);
+    SetReplaceStepHook([](const char* step, const StringC&) {
+        if (std::string(step) == "copy written") {
+            struct rlimit small = {4096, RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+    });
+    result = ReplaceFile(StringC(folder.c_str()), fresh.size(), WriterOf(fresh));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.stage, ReplaceStage::CopyBack);
+    EXPECT_EQ(result.error, EFBIG);
+    ASSERT_GT(result.copyName.length, 0u);
+    EXPECT_EQ(Str(result.copyName).rfind(Path("home/save."), 0), 0u);
+    EXPECT_EQ(Read(Str(result.copyName)), fresh);
+}
+
+// A replacement killed at any instant leaves the old or the new content
+// complete in the target, or a complete copy whose name was given out.
+class ReplaceCrashTest : public ReplaceFileTest {
+protected:
+    enum Outcome { Finished, Killed };
+
+    // Runs a replacement in a child that kills itself at its killAt-th step
+    // (each step of the replacement and each piece the writer writes), or
+    // that the parent kills after killAfterMicros; returns what happened
+    // and the last complete copy named.
+    Outcome Run(const std::string& fresh, int killAt, int killAfterMicros, std::string& named)
+    {
+        int names[2];
+        EXPECT_EQ(pipe(names), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(names[0]);
+            static int stepsLeft;
+            static int namesFd;
+            stepsLeft = killAt;
+            namesFd = names[1];
+            static auto point = [](const StringC& copy) {
+                if (copy.length > 0) {
+                    std::string line = Str(copy) + "\n";
+                    if (write(namesFd, line.data(), line.size()) < 0)
+                        _exit(3);
+                }
+                if (--stepsLeft == 0)
+                    raise(SIGKILL);
+            };
+            SetReplaceStepHook([](const char*, const StringC& copy) { point(copy); });
+            ReplaceResultT result = ReplaceFile(StringC(folder.c_str()), fresh.size(), [&](FILE* out) {
+                for (size_t at = 0; at < fresh.size(); at += 65536) {
+                    point(StringC());
+                    size_t n = std::min<size_t>(65536, fresh.size() - at);
+                    if (std::fwrite(fresh.data() + at, 1, n, out) != n)
+                        return false;
+                }
+                return true;
+            });
+            _exit(result.ok ? 0 : 1);
+        }
+        close(names[1]);
+        if (killAfterMicros >= 0) {
+            usleep(killAfterMicros);
+            kill(pid, SIGKILL);
+        }
+        std::string all;
+        char buffer[512];
+        ssize_t got;
+        while ((got = read(names[0], buffer, sizeof buffer)) > 0)
+            all.append(buffer, got);
+        close(names[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        named.clear();
+        size_t end = all.rfind('\n');
+        if (end != std::string::npos) {
+            size_t start = all.rfind('\n', end - 1);
+            named = all.substr(start == std::string::npos ? 0 : start + 1,
+                               end - (start == std::string::npos ? 0 : start + 1));
+        }
+        if (WIFSIGNALED(status))
+            return Killed;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return Finished;
+    }
+
+    // Beside the folder the rename is the one moment of change, so the
+    // folder itself is always whole; only a copy back may leave it mixed.
+    void ExpectNothingLost(const std::string& old, const std::string& fresh,
+                           const std::string& named, bool copyBack)
+    {
+        std::string now = Read(folder);
+        if (now == old || now == fresh)
+            return;
+        ASSERT_TRUE(copyBack) << "the folder is neither old nor new";
+        ASSERT_FALSE(named.empty()) << "the folder is mixed and no copy was named";
+        EXPECT_EQ(Read(named), fresh);
+    }
+};
+
+TEST_F(ReplaceCrashTest, KilledAtEveryStepLosesNothing)
+{
+    struct Case {
+        bool diskFull;
+        size_t oldSize, freshSize;
+    };
+    const Case cases[] = {
+        {false, 300000, 200000}, {true, 300000, 200000}, {true, 100000, 250000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.diskFull << " " << c.oldSize << "->" << c.freshSize);
+        SetFreeSpaceQuery(c.diskFull ? FolderDiskFull : nullptr);
+        const std::string old(c.oldSize, 'o'), fresh(c.freshSize, 'f');
+        std::string named;
+        int killAt = 1;
+        for (;; ++killAt) {
+            Write("folders/box", old);
+            if (Run(fresh, killAt, -1, named) == Finished)
+                break;
+            ExpectNothingLost(old, fresh, named, c.diskFull);
+        }
+        EXPECT_EQ(Read(folder), fresh);
+        // Every step and piece was a kill point before the run got through.
+        EXPECT_GT(killAt, static_cast<int>(c.freshSize / 65536) + 3);
+    }
+}
+
+TEST_F(ReplaceCrashTest, KilledAtRandomInstantsLosesNothing)
+{
+    SetFreeSpaceQuery(FolderDiskFull);
+    const std::string old(4000000, 'o'), fresh(3000000, 'f');
+    std::mt19937 random(12);
+    std::uniform_int_distribution<int> delay(0, 40000);
+    for (int run = 0; run < 25; ++run) {
+        Write("folders/box", old);
+        std::string named;
+        Run(fresh, -1, delay(random), named);
+        ExpectNothingLost(old, fresh, named, true);
+    }
+}
+
+} // namespace
