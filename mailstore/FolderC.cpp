@@ -267,7 +267,11 @@ void FolderC::ReplaceMsg(MsgC* oldMsg, MsgC* newMsg)
 
 bool FolderC::StatusScan(bool (*test)(uint32_t status))
 {
-    if (!scanned && MailStoreHost().ShowFolderStatus() && indexFile.length > 0 && !IndexIsCurrent()) {
+    // Not while busy: a scan in progress reaches here through the icon
+    // (a joined message/partial set deletes its pieces), and a nested scan
+    // would free the messages the outer one works on.
+    if (!scanned && !IsBusy() && MailStoreHost().ShowFolderStatus() && indexFile.length > 0 &&
+        !IndexIsCurrent()) {
         Lock(true);
         Scan();
         Lock(false);

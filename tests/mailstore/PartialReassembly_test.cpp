@@ -229,3 +229,19 @@ TEST_F(PartialTest, JoinDuringScanKeepsTheIndex)
     EXPECT_TRUE(again.MsgAt(3)->IsRead());
     EXPECT_NE(access(again.FileOf(6).c_str(), F_OK), 0);
 }
+
+// With the folder status shown, the icon update of a piece deleted during
+// the first scan does not start a scan inside the scan.
+TEST_F(PartialTest, JoinDuringFirstScanDoesNotScanAgain)
+{
+    class StatusHost : public RowHost {
+        bool ShowFolderStatus() override { return true; }
+    } status;
+    TestFolder folder(folderDir);
+    folder.modTime = std::time(nullptr) + 1000;  // the index is never current
+    folder.CreateIcon();  // its status test scans the folder once
+    int before = folder.scans;
+    Arrive(folder, {P(1), P(2), P(3)});
+    EXPECT_EQ(folder.scans, before + 1);
+    EXPECT_EQ(folder.DeletedMsgCount(), 3);
+}

@@ -69,6 +69,7 @@ public:
         return ok;
     }
 
+    time_t ModTime() override { return modTime; }
     bool AddFile(HeaderC*, const char*) override { return false; }
     bool Save() override { return false; }
 
@@ -85,6 +86,7 @@ public:
     std::function<void()> duringScan;
     int scans = 0;
     int newMailChecks = 0;
+    time_t modTime = 0;
 
 private:
     std::vector<int> Numbers() const
