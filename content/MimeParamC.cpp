@@ -4,11 +4,17 @@
 
 #include <ostream>
 
-// The first c at or after from that no backslash protects, or length.
+// The first c at or after from that no backslash protects, or length.  A
+// backslash protects the one character after it (RFC 822, 3.4.1), so the
+// quote after an escaped backslash ends the value.
 static unsigned FindUnescaped(const CharSpanC& text, char c, unsigned from)
 {
-    for (unsigned i = from; i < text.length; i++)
-        if (text.data[i] == c && (i == 0 || text.data[i - 1] != '\\')) return i;
+    for (unsigned i = from; i < text.length; i++) {
+        if (text.data[i] == '\\')
+            i++;
+        else if (text.data[i] == c)
+            return i;
+    }
     return text.length;
 }
 

@@ -42,6 +42,8 @@ TEST(MimeParamC, ParsesParameterLists)
         {"name=\"a \\\"q\\\" b\"; x=1", "name=a \\\"q\\\" b|x=1"},
         {"name=\"x\" ; charset=y", "name=x|charset=y"},
         {"name=a\\;b; x=y", "name=a\\;b|x=y"},
+        // An escaped backslash does not protect the closing quote after it.
+        {"name=\"dir\\\\\"; x=1", "name=dir\\\\|x=1"},
         {"boundary=\"----=_Part_1\"", "boundary=----=_Part_1"},
         {"name=\"\"", "name="},
         {"a=1;;b=2", "a=1|b=2"},
