@@ -7,6 +7,7 @@
 #include "content/HeaderC.h"
 #include "content/MimeParamC.h"
 #include "content/MsgPartC.h"
+#include "foundation/ProcessSwitches.h"
 #include "mailstore/ImapServerC.h"
 #include "mailstore/LoginCache.h"
 
@@ -15,6 +16,7 @@
 #include <climits>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 static std::string Str(const StringC& s) { return std::string(s.data ? s.data : "", s.length); }
 
@@ -230,6 +232,42 @@ TEST(ImapBodyReader, DeepNestingIsBoundedAndLongRestsAreCut)
     result = ReadStructure(deepEnvelopes);
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.shape, "1=message/rfc822 1/-1");
+}
+
+TEST(ImapBodyReader, TracesAtDebugLevels)
+{
+    const std::string structure =
+        R"((("text" "plain" ("charset" "us-ascii") NIL NIL NIL 5 1)("message" "rfc822" NIL NIL)"
+        R"( NIL NIL 9 (NIL "Inner" NIL NIL NIL NIL NIL NIL NIL NIL))"
+        R"( ("text" "plain" NIL NIL NIL NIL 1) 2) "mixed"))";
+    const struct {
+        int level;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {0, {}, {"Creating"}},
+        {2,
+         {"Creating first child in multipart\n", "Creating another child in multipart\n",
+          "Creating child in message/rfc822\n"},
+         {"Found"}},
+        {3,
+         {"Scanning parameters\n", "Found param [charset=us-ascii]\n", "Found text [Inner]\n",
+          "Found number [9]\n", "Scanning envelope\n", "Scanning address list\n"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream traces;
+        std::streambuf* saved = std::cout.rdbuf(traces.rdbuf());
+        SetDebugLevel(c.level);
+        ReadResult result = ReadStructure(structure);
+        SetDebugLevel(0);
+        std::cout.rdbuf(saved);
+        EXPECT_FALSE(result.failed) << result.errors;
+        for (const auto& text : c.present)
+            EXPECT_NE(traces.str().find(text), std::string::npos) << c.level << " " << text;
+        for (const auto& text : c.absent)
+            EXPECT_EQ(traces.str().find(text), std::string::npos) << c.level << " " << text;
+    }
 }
 
 TEST(ImapBodyReader, SectionsForHeadersAndBodies)
