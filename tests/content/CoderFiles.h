@@ -1,10 +1,12 @@
-// What the coder tests share: a private directory for their files, whole
-// files read and written as std::string, and seeded random data.
+// What the coder tests share: a private directory for their files and
+// seeded random data.
 #ifndef QRV_TESTS_CONTENT_CODERFILES_H
 #define QRV_TESTS_CONTENT_CODERFILES_H
 
 #include "foundation/CharSpanC.h"
 #include "foundation/StringC.h"
+
+#include "tests/support/TempDirTest.h"
 
 #include <gtest/gtest.h>
 
@@ -38,42 +40,17 @@ inline std::string RandomBytes(std::mt19937& random, size_t length, const std::s
     return bytes;
 }
 
-class CoderFiles : public ::testing::Test {
+class CoderFiles : public TempDirTest {
 protected:
-    void SetUp() override
-    {
-        const char* tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/coders.XXXXXX";
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { system(("rm -rf '" + dir + "'").c_str()); }
+    CoderFiles() : TempDirTest("coders") {}
 
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
-
-    // The path of name with no file there: rewriting a truncated file makes
-    // some file systems wait for its old blocks on close.
-    std::string Fresh(const std::string& name) const
-    {
-        unlink(Path(name).c_str());
-        return Path(name);
-    }
-
+    // Coder outputs are compared after rewriting the same names often, so
+    // each write starts a new file.
     std::string Write(const std::string& name, const std::string& bytes) const
     {
         std::ofstream(Fresh(name), std::ios::binary) << bytes;
         return Path(name);
     }
-
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-
-    std::string dir;
 };
 
 #endif
