@@ -130,6 +130,21 @@ bool MailStoreHostC::ScrollToNew()
     return false;
 }
 
+bool MailStoreHostC::MarkNewAsUnread()
+{
+    return false;
+}
+
+bool MailStoreHostC::Asleep()
+{
+    return false;
+}
+
+bool MailStoreHostC::Exiting()
+{
+    return false;
+}
+
 bool MailStoreHostC::HideDeleted()
 {
     return false;

@@ -73,6 +73,10 @@ public:
     virtual bool UsingPop();                // general preferences, False
     virtual bool ScrollToNew();             // general preferences, False
     virtual bool HideDeleted();             // general preferences, False
+    virtual bool MarkNewAsUnread();         // general preferences, False
+    // The main window is iconified by the sleep command / the program ends.
+    virtual bool Asleep();                  // false
+    virtual bool Exiting();                 // false
     // The sort preferences' folderSortKeys, by folder name; null: none.
     virtual RuleDictC* FolderSortKeys();
     // The main window's default sort manager; null without a main window.

@@ -1,0 +1,511 @@
+#include "mailstore/MhFolderC.h"
+
+#include "content/HeaderC.h"
+#include "content/PartialMsgC.h"
+#include "foundation/MessageReporterC.h"
+#include "foundation/PartialMsgDictC.h"
+#include "foundation/ProcessSwitches.h"
+#include "mailstore/FileUtils.h"
+#include "mailstore/MailStoreHostC.h"
+#include "mailstore/MhMsgC.h"
+#include "mailstore/ReplaceFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+static void Trace(const StringC& text)
+{
+    std::printf("%s\n", text.data ? text.data : "");
+    std::fflush(stdout);
+}
+
+static bool Newer(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+static bool SameTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The number a directory entry's name stands for: digits only, after at
+// most one comma (negative then).  False for any other name.
+static bool MsgNumberOf(const char* entry, int& number)
+{
+    bool deleted = entry[0] == ',';
+    const char* digits = entry + (deleted ? 1 : 0);
+    size_t length = std::strlen(digits);
+    if (length == 0 || length > 9 || std::strspn(digits, "0123456789") != length)
+        return false;
+    number = std::atoi(digits);
+    if (deleted)
+        number = -number;
+    return true;
+}
+
+MhFolderC::MhFolderC(const char* folderName, bool create) : FolderC(folderName, FOLDER_MH, create)
+{
+    if (stat(name.data, &dirStatus) != 0) {
+        int error = errno;
+        if (error != ENOENT || !create) {
+            StringC text = "Could not stat " + name + "\n" + SystemErrorText(error);
+            ReportMessage(text.data, ERROR_MESSAGE);
+            return;
+        }
+        if (Debug1())
+            Trace("Creating MH folder: " + name);
+        if (!MakeDir(name) || stat(name.data, &dirStatus) != 0)
+            return;
+    }
+    if (!S_ISDIR(dirStatus.st_mode)) {
+        StringC text = name + " is not an MH-format mail folder (a directory).";
+        ReportMessage(text.data, ERROR_MESSAGE);
+        return;
+    }
+    writable = access(name.data, W_OK) == 0;
+    if (!writable) {
+        StringC text = "Folder \"" + name + "\" is not writable and will be opened read-only";
+        ReportMessage(text.data, WARNING_MESSAGE);
+    }
+    opened = true;
+}
+
+MhFolderC::~MhFolderC()
+{
+    if (removeStorage)
+        RemoveDir(name);
+}
+
+bool MhFolderC::ReadDirectory()
+{
+    if (stat(name.data, &dirStatus) == 0 && (lastDirRead.tv_sec || lastDirRead.tv_nsec) &&
+        !Newer(dirStatus.st_mtim, lastDirRead))
+        return true;
+    msgNumbers.clear();
+    if (Debug1())
+        Trace("Reading directory");
+    DIR* dir = opendir(name.data);
+    if (!dir) {
+        StringC text = "Cannot open directory: " + name + ".\n" + SystemErrorText(errno);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        return false;
+    }
+    // The directory's own descriptor, not the working directory: nothing
+    // process-wide changes while reading.
+    int dirFd = dirfd(dir);
+    while (dirent* entry = readdir(dir)) {
+        int number;
+        struct stat status;
+        if (MsgNumberOf(entry->d_name, number) && fstatat(dirFd, entry->d_name, &status, 0) == 0 &&
+            !S_ISDIR(status.st_mode))
+            msgNumbers.push_back(number);
+    }
+    closedir(dir);
+    lastDirRead = dirStatus.st_mtim;
+    if (Debug1())
+        Trace("Sorting directory");
+    std::sort(msgNumbers.begin(), msgNumbers.end());
+    return true;
+}
+
+static StringC FileNameOf(const StringC& folder, int number)
+{
+    StringC file = folder;
+    if (file.length == 0 || file.data[file.length - 1] != '/')
+        file += "/";
+    if (number < 0)
+        file += ",";
+    file += std::to_string(number < 0 ? -number : number).c_str();
+    return file;
+}
+
+static int NumberOfFile(const StringC& file)
+{
+    StringC base;
+    BaseName(file, base);
+    int number = 0;
+    return MsgNumberOf(base.data ? base.data : "", number) ? number : 0;
+}
+
+void MhFolderC::NextFileName(StringC& out)
+{
+    ReadDirectory();
+    int m = msgNumbers.empty() ? 0 : std::max(0, msgNumbers.back());
+    do {
+        out = FileNameOf(name, ++m);
+    } while (access(out.data, F_OK) == 0);
+}
+
+bool MhFolderC::AnyFileChanged() const
+{
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        auto* message = static_cast<MhMsgC*>((*msgList)[i]);
+        if (message->FileChanged())
+            return true;
+    }
+    return false;
+}
+
+bool MhFolderC::Scan()
+{
+    bool ok;
+    {
+        BusyC busy(*this);
+        addedDuringScan = false;
+        ok = ScanDirectory();
+    }
+    // What an append wrote while the scan ran is read now that it is over.
+    if (ok && addedDuringScan) {
+        addedDuringScan = false;
+        NewMail();
+    }
+    return ok;
+}
+
+bool MhFolderC::ScanDirectory()
+{
+    time_t started = std::time(nullptr);
+    if (Debug1())
+        Trace("Entering MhFolderC(" + label + ")::Scan");
+    bool firstScan = !lastDirRead.tv_sec && !lastDirRead.tv_nsec;
+    struct timespec before = lastDirRead;
+    if (!ReadDirectory())
+        return false;
+    bool readAnew = firstScan || !SameTime(before, lastDirRead);
+    MailStoreHostC& host = MailStoreHost();
+    if (msgList->Size() == 0 || readAnew) {
+        if (Debug1())
+            Trace("Directory changed since last read");
+        bool showing = !firstScan && active;
+        if (showing)
+            host.DeferMsgBoxRefresh(true);
+        for (unsigned i = 0; i < msgList->Size(); ++i) {
+            auto* message = static_cast<MhMsgC*>((*msgList)[i]);
+            int number = NumberOfFile(message->FileName());
+            bool gone = !std::binary_search(msgNumbers.begin(), msgNumbers.end(), number);
+            if (gone) {
+                StringC text = "Message " + message->FileName() +
+                               " has disappeared.\nThe folder will be re-read.";
+                ReportMessage(text.data, WARNING_MESSAGE);
+            }
+            // A file rewritten or replaced by another program is read again
+            // with the rest: its old counts no longer describe it.
+            if (gone || message->FileChanged()) {
+                ClearMsgs();
+                break;
+            }
+        }
+        if (Debug1())
+            Trace("Checking for new messages");
+        for (int number : msgNumbers) {
+            if (FindMsg(number))
+                continue;
+            if (Debug2())
+                Trace("Found new message: " + StringC(std::to_string(number).c_str()));
+            auto* message = new MhMsgC(this, FileNameOf(name, number).data, number, false);
+            msgList->Append(message);
+            if (!firstScan && active)
+                ShowAddedMsg(message);
+            if (message->IsPartial())
+                AddPartial(message);
+        }
+        if (showing)
+            host.DeferMsgBoxRefresh(false);
+    }
+    scanned = true;
+    SetChanged(false);
+    if (firstScan)
+        SyncIndex();
+    else
+        UpdateIndex();
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        MsgC* message = (*msgList)[i];
+        if (message->Number() < 0 && !message->IsDeleted())
+            message->SetDeleted();
+    }
+    UpdateIcon();
+    host.MainWindowMessage(" ");
+    if (Debug1())
+        Trace("Leaving MhFolderC(" + label + ")::Scan after " +
+              StringC(std::to_string(std::time(nullptr) - started).c_str()) + " seconds");
+    return true;
+}
+
+void MhFolderC::RecordDirStatus()
+{
+    stat(name.data, &dirStatus);
+}
+
+bool MhFolderC::NewMail()
+{
+    if (IsBusy())
+        return false;
+    if (Debug2())
+        Trace("Checking for new mail in folder " + name);
+    MailStoreHostC& host = MailStoreHost();
+    if (changedWhileAsleep && !host.Asleep()) {
+        Rescan();
+        bool result = HasNewMsgs();
+        if (result && !host.Exiting())
+            UpdateIcon();
+        changedWhileAsleep = false;
+        return result;
+    }
+    struct stat now;
+    if (stat(name.data, &now) != 0) {
+        int error = errno;
+        if (host.Asleep()) {
+            changedWhileAsleep = true;
+            return false;
+        }
+        if (error == ENOENT) {
+            if (dirStatus.st_size > 0) {
+                StringC text = "Mail folder " + name + " has disappeared.\n" +
+                               "The last time we checked, it had a size of " +
+                               StringC(std::to_string(dirStatus.st_size).c_str()) + " bytes.";
+                ReportMessage(text.data, WARNING_MESSAGE);
+                ClearMsgs();
+                MakeDir(name);
+                RecordDirStatus();
+            }
+            return false;
+        }
+        StringC text = "Mail folder " + name + " could not be checked:\n" + SystemErrorText(error);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        return false;
+    }
+    if (SameTime(now.st_mtim, dirStatus.st_mtim) && !AnyFileChanged())
+        return false;
+    if (Debug2())
+        Trace("Directory changed.");
+    dirStatus = now;
+    if (host.Asleep()) {
+        changedWhileAsleep = true;
+        return true;
+    }
+    // A message file rewritten in place leaves the directory's time as it
+    // was: force the directory to be read again.
+    lastDirRead = {0, 1};
+    int before = NewMsgCount();
+    Scan();
+    int d = NewMsgCount() - before;
+    if (d >= 1) {
+        if (!host.Exiting())
+            UpdateIcon();
+        if (Debug2())
+            Trace(StringC(std::to_string(d).c_str()) + " new message" + (d > 1 ? "s" : ""));
+    }
+    return d >= 1;
+}
+
+bool MhFolderC::CreateMsgFile(StringC& fileName, FILE*& out)
+{
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        NextFileName(fileName);
+        int fd = open(fileName.data, O_WRONLY | O_CREAT | O_EXCL, MailStoreHost().FolderFileMode());
+        if (fd >= 0) {
+            out = fdopen(fd, "w");
+            if (out)
+                return true;
+            close(fd);
+            unlink(fileName.data);
+        } else if (errno == EEXIST) {
+            // Another program took the number meanwhile: try the next one.
+            lastDirRead = {0, 0};
+            continue;
+        }
+        break;
+    }
+    StringC text = "Could not create file: " + fileName + "\n" + SystemErrorText(errno);
+    ReportMessage(text.data, ERROR_MESSAGE);
+    return false;
+}
+
+bool MhFolderC::AddMsg(MsgC* message)
+{
+    bool indexCurrent = IndexIsCurrent();
+    StringC fileName;
+    FILE* out = nullptr;
+    if (!CreateMsgFile(fileName, out))
+        return false;
+    bool ok = message->Write(out, true, true, true, false, false);
+    ok = std::fflush(out) == 0 && fsync(fileno(out)) == 0 && ok;
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) {
+        unlink(fileName.data);
+        return false;
+    }
+    if (indexCurrent)
+        AppendIndexEntry(message->Status(), message->BodyBytes(), message->BodyLines(),
+                         message->Id());
+    if (IsBusy()) {
+        addedDuringScan = true;
+    } else if (scanned) {
+        NewMail();
+    } else {
+        int number = NumberOfFile(fileName);
+        msgNumbers.insert(std::upper_bound(msgNumbers.begin(), msgNumbers.end(), number), number);
+        RecordDirStatus();
+        UpdateIcon();
+    }
+    return true;
+}
+
+bool MhFolderC::AddFile(HeaderC* headers, const char* bodyFile)
+{
+    StringC fileName;
+    FILE* out = nullptr;
+    if (!CreateMsgFile(fileName, out))
+        return false;
+    StringListC lines;
+    for (HeaderC* header = headers; header; header = header->next)
+        lines.Add(header->raw + "\n");
+    bool ok = AppendLines(lines, nullptr, FinalNewline::Add, out) &&
+              CopyFile(bodyFile, nullptr, FinalNewline::Omit, FromLines::Copy, nullptr, out);
+    ok = std::fflush(out) == 0 && fsync(fileno(out)) == 0 && ok;
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok)
+        return false;
+    if (IsBusy()) {
+        addedDuringScan = true;
+    } else if (scanned) {
+        NewMail();
+    } else {
+        RecordDirStatus();
+        UpdateIcon();
+    }
+    return true;
+}
+
+bool MhFolderC::IndexCountsFit(MsgC* message, long bytes, long)
+{
+    auto* mhMsg = static_cast<MhMsgC*>(message);
+    return !mhMsg->FileChanged() && mhMsg->FileSize() == message->BodyOffset() + bytes;
+}
+
+bool MhFolderC::SaveMsgFile(MsgC* message)
+{
+    auto* mhMsg = static_cast<MhMsgC*>(message);
+    StringC fileName = mhMsg->FileName();
+    ReplaceResultT result = ReplaceFile(fileName, static_cast<unsigned long long>(message->SavedSize()),
+                                        [message](FILE* out) {
+                                            return message->Write(out, true, true, true, false,
+                                                                  false);
+                                        });
+    if (!result.replaced) {
+        StringC base;
+        BaseName(fileName, base);
+        StringC text = "Could not save message: " + base + " in folder: " + name + ".\n" +
+                       SystemErrorText(result.error);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        return false;
+    }
+    return true;
+}
+
+void MhFolderC::ForgetPiece(MsgC* message)
+{
+    PartialMsgDictC* dict = PartialMsgDict();
+    for (unsigned i = 0; i < dict->Size(); ++i) {
+        PartialMsgC* set = *dict->ValueAt(i);
+        for (unsigned n = 0; n < set->pieces.Size(); ++n) {
+            if (set->pieces[n] == message)
+                set->pieces.Replace(static_cast<MsgC*>(nullptr), n);
+        }
+    }
+}
+
+bool MhFolderC::Save()
+{
+    if (!writable)
+        return false;
+    BusyC busy(*this);
+    MailStoreHostC& host = MailStoreHost();
+    if (Debug1())
+        Trace("Saving folder: " + name);
+    bool showing = active && !host.Exiting();
+    if (showing)
+        host.DeferMsgBoxRefresh(true);
+    // Files another program rewrote are read again first, so that neither
+    // the rewrite nor the removal below works from stale counts.
+    if (!scanned || AnyFileChanged()) {
+        ClearMsgs();
+        lastDirRead = {0, 1};
+        ScanDirectory();
+    }
+    int kept = 0;
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        MsgC* message = (*msgList)[i];
+        if (kept % 10 == 0)
+            host.MainWindowMessage(("Saving " + label + " - " +
+                                    StringC(std::to_string(kept).c_str()) + " messages").data);
+        if (message->IsDeleted())
+            continue;
+        if (message->IsNew() && host.MarkNewAsUnread())
+            message->ClearStatus(MSG_NEW, false);
+        bool saved = true;
+        if (message->IsChanged()) {
+            if (Debug1())
+                Trace("   updating file: " + static_cast<MhMsgC*>(message)->FileName());
+            saved = SaveMsgFile(message);
+            if (saved) {
+                // Read again from the new file: its offsets moved.
+                auto* fresh = new MhMsgC(this, static_cast<MhMsgC*>(message)->FileName().data,
+                                         message->Number(), false);
+                fresh->ClearStatus(~0u, false);
+                fresh->SetStatus(message->Status() & ~MSG_CHANGED, false);
+                if (message->IsPartial())
+                    ForgetPiece(message);
+                if (showing && message->Item()) {
+                    MsgItemListC rows;
+                    rows.Add(message->Item());
+                    host.DeleteMsgs(rows);
+                }
+                msgList->Replace(fresh, i);
+                delete message;
+                if (showing)
+                    ShowAddedMsg(fresh);
+            }
+        }
+        if (saved)
+            ++kept;
+    }
+    host.MainWindowMessage(("Saving " + label + " - " + StringC(std::to_string(kept).c_str()) +
+                            " messages").data);
+    if (showing) {
+        host.DeleteMsgs(*deletedItems);
+        deletedItems->RemoveAll();
+    }
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        auto* message = static_cast<MhMsgC*>((*msgList)[i]);
+        if (!message->IsDeleted())
+            continue;
+        if (Debug2())
+            Trace("   removing message: " + StringC(std::to_string(message->Number()).c_str()));
+        // A piece of an unfinished message/partial set leaves its set.
+        ForgetPiece(message);
+        message->SetFile(message->FileName().data, true);
+        delete message;
+        msgList->Replace(static_cast<MsgC*>(nullptr), i);
+    }
+    msgList->RemoveNulls();
+    deletedItems->RemoveAll();
+    if (showing)
+        host.DeferMsgBoxRefresh(false);
+    CreateIndex();
+    lastDirRead = {0, 1};
+    ReadDirectory();
+    RecordDirStatus();
+    SetChanged(false);
+    UpdateIcon();
+    if (Debug1())
+        Trace("Folder save complete");
+    return true;
+}

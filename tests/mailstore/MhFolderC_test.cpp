@@ -1,0 +1,260 @@
+// Directory folders: what counts as a message file, appends under the next
+// free number, saves that nmh still reads, other programs changing the
+// folder while it checks for new mail, and a save killed midway.
+#include "mailstore/FileUtils.h"
+#include "mailstore/MhFolderC.h"
+#include "mailstore/MhMsgC.h"
+#include "mailstore/ReplaceFile.h"
+#include "tests/mailstore/StoreFiles.h"
+#include "tests/mailstore/TestFolder.h"
+#include "tests/support/CapturingReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Mail(int n, const std::string& body = "")
+{
+    std::string id = std::to_string(n);
+    return "From: sender" + id + "@example.org\nTo: user@example.org\nSubject: message " + id +
+           "\nMessage-ID: <" + id + "@example.org>\n\n" + (body.empty() ? "Body " + id + "\n" : body);
+}
+
+class MhFolderTest : public StoreFiles {
+protected:
+    void SetUp() override
+    {
+        StoreFiles::SetUp();
+        host.home = dir;
+        mkdir(Path("Mail").c_str(), 0700);
+        Write("profile", "Path: " + Path("Mail") + "\n");
+        folder = Path("Mail/inbox");
+    }
+
+    // Runs an nmh tool with the private profile; its output.
+    std::string Nmh(const std::string& command) const
+    {
+        std::string line = "HOME='" + dir + "' MH='" + Path("profile") + "' /usr/bin/mh/" +
+                           command + " 2>&1";
+        std::string out;
+        if (FILE* p = popen(line.c_str(), "r")) {
+            char buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+                out.append(buffer, n);
+            pclose(p);
+        }
+        return out;
+    }
+
+    // Incorporates messages from..to into the folder through nmh.
+    void Inc(int from, int to)
+    {
+        std::string box;
+        for (int n = from; n <= to; ++n)
+            box += "From sender" + std::to_string(n) + "@example.org Mon Dec 14 10:00:00 2026\n" +
+                   Mail(n) + "\n";
+        Write("in.mbox", box);
+        Nmh("inc +inbox -file '" + Path("in.mbox") + "' -notruncate -nochangecur");
+    }
+
+    // The subjects nmh's scan lists, one line each.
+    std::string Subjects() const { return Nmh("scan +inbox -format '%(msg) %{subject}'"); }
+
+    static std::vector<int> Numbers(FolderC& f)
+    {
+        std::vector<int> numbers;
+        for (unsigned i = 0; i < f.MsgCount(); ++i)
+            numbers.push_back(f.MsgAt(i)->Number());
+        return numbers;
+    }
+
+    RowHost host;
+    CapturingReporter reporter;
+    std::string folder;
+};
+
+TEST_F(MhFolderTest, OnlyNumberedFilesAreMessagesAndACommaMeansDeleted)
+{
+    mkdir(folder.c_str(), 0700);
+    for (const char* name : {"1", "2", "10", ",3", "notes", "1a", ",,4", "7~", ".mh_sequences"})
+        Write(std::string("Mail/inbox/") + name, Mail(1));
+    mkdir((folder + "/5").c_str(), 0700);
+    MhFolderC f(folder.c_str(), false);
+    ASSERT_TRUE(f.opened);
+    ASSERT_TRUE(f.Scan());
+    EXPECT_EQ(Numbers(f), (std::vector<int>{-3, 1, 2, 10}));
+    EXPECT_TRUE(f.FindMsg(-3)->IsDeleted());
+    EXPECT_FALSE(f.FindMsg(1)->IsDeleted());
+    EXPECT_TRUE(f.FindMsg(1)->IsMhMsg());
+    EXPECT_EQ(Str(f.FindMsg(2)->Id()), "<1@example.org>");
+}
+
+TEST_F(MhFolderTest, OpeningFailuresAreShown)
+{
+    struct Case {
+        const char* what;
+        bool create;
+        bool opened;
+        const char* text;
+    } cases[] = {
+        {"missing", false, false, "Could not stat "},
+        {"missing", true, true, ""},
+        {"file", false, false, " is not an MH-format mail folder (a directory)."},
+    };
+    Write("file", "x");
+    for (const Case& c : cases) {
+        reporter.Clear();
+        std::string path = Path(c.what);
+        MhFolderC f(path.c_str(), c.create);
+        EXPECT_EQ(f.opened, c.opened) << c.what;
+        EXPECT_NE(reporter.AllText().find(c.text), std::string::npos) << reporter.AllText();
+        if (c.create) {
+            EXPECT_TRUE(IsDir(path.c_str()));
+        }
+        rmdir(path.c_str());
+    }
+}
+
+TEST_F(MhFolderTest, AppendsUnderTheNextFreeNumberNeverOverwriting)
+{
+    mkdir(folder.c_str(), 0700);
+    Write("Mail/inbox/10", Mail(10));
+    mkdir((folder + "/11").c_str(), 0700);
+    MhFolderC f(folder.c_str(), false);
+    ASSERT_TRUE(f.Scan());
+    MhMsgC source(nullptr, Write("source", Mail(20)).c_str(), 0, false);
+    ASSERT_TRUE(f.AddMsg(&source));
+    EXPECT_NE(Read(folder + "/12").find("Subject: message 20\n"), std::string::npos);
+    // Another program took the next number meanwhile: its file stays.
+    Write("Mail/inbox/13", Mail(13));
+    ASSERT_TRUE(f.AddMsg(&source));
+    EXPECT_EQ(Read(folder + "/13"), Mail(13));
+    EXPECT_NE(Read(folder + "/14").find("Subject: message 20\n"), std::string::npos);
+    EXPECT_EQ(Numbers(f), (std::vector<int>{10, 12, 13, 14}));
+}
+
+TEST_F(MhFolderTest, SaveMakesExactlyTheIntendedChangesForNmh)
+{
+    Inc(1, 5);
+    Nmh("rmm +inbox 2");
+    ASSERT_EQ(access((folder + "/,2").c_str(), F_OK), 0) << "nmh kept no deleted file";
+    Nmh("mark +inbox 1 -sequence keep");
+    std::string sequences = Read(folder + "/.mh_sequences");
+    Write("Mail/inbox/3~", "editor leftover");
+    mkdir((folder + "/sub").c_str(), 0700);
+
+    MhFolderC f(folder.c_str(), false);
+    ASSERT_TRUE(f.Scan());
+    ASSERT_EQ(Numbers(f), (std::vector<int>{-2, 1, 3, 4, 5}));
+    f.FindMsg(4)->SetDeleted();
+    f.FindMsg(3)->SetRead();
+    ASSERT_TRUE(f.Save());
+
+    EXPECT_EQ(Subjects(), "1 message 1\n3 message 3\n5 message 5\n");
+    EXPECT_NE(access((folder + "/,2").c_str(), F_OK), 0);
+    EXPECT_NE(access((folder + "/4").c_str(), F_OK), 0);
+    EXPECT_EQ(Read(folder + "/.mh_sequences"), sequences);
+    EXPECT_EQ(Read(folder + "/3~"), "editor leftover");
+    EXPECT_TRUE(IsDir((folder + "/sub").c_str()));
+    EXPECT_NE(access((folder + "/3.qrv-sav").c_str(), F_OK), 0);
+    // The rewritten file holds the message whole, its status with it.
+    std::string three = Read(folder + "/3");
+    EXPECT_NE(three.find("Subject: message 3\n"), std::string::npos);
+    EXPECT_NE(three.find("\n\nBody 3\n"), std::string::npos);
+    EXPECT_EQ(Numbers(f), (std::vector<int>{1, 3, 5}));
+    EXPECT_TRUE(f.FindMsg(3)->IsRead());
+
+    // A fresh folder over the same directory keeps the status from the file.
+    MhFolderC again(folder.c_str(), false);
+    ASSERT_TRUE(again.Scan());
+    EXPECT_EQ(Numbers(again), (std::vector<int>{1, 3, 5}));
+    EXPECT_TRUE(again.FindMsg(3)->IsRead());
+}
+
+TEST_F(MhFolderTest, NewMailSeesWhatNmhAddsAnnotatesAndRemoves)
+{
+    Inc(1, 2);
+    MhFolderC f(folder.c_str(), false);
+    // The first check reads the folder even though nothing changed.
+    f.NewMail();
+    EXPECT_TRUE(f.scanned);
+    EXPECT_EQ(Numbers(f), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(f.NewMail());
+
+    Inc(3, 4);
+    EXPECT_TRUE(f.NewMail());
+    EXPECT_EQ(Numbers(f), (std::vector<int>{1, 2, 3, 4}));
+
+    // An annotation rewrites the file: it is read again, not trusted.
+    Nmh("anno +inbox 2 -component Replied -text yes -nodate");
+    f.NewMail();
+    StringC headers;
+    ASSERT_TRUE(f.FindMsg(2)->GetHeaderBlock(headers));
+    EXPECT_NE(Str(headers).find("Replied: yes"), std::string::npos) << Str(headers);
+    f.FindMsg(2)->SetRead();
+    ASSERT_TRUE(f.Save());
+    std::string two = Read(folder + "/2");
+    EXPECT_NE(two.find("Replied: yes\n"), std::string::npos);
+    EXPECT_NE(two.find("\n\nBody 2\n"), std::string::npos);
+
+    reporter.Clear();
+    unlink((folder + "/3").c_str());
+    f.NewMail();
+    EXPECT_NE(reporter.AllText().find("has disappeared.\nThe folder will be re-read."),
+              std::string::npos);
+    EXPECT_EQ(Numbers(f), (std::vector<int>{1, 2, 4}));
+
+    Nmh("rmm +inbox 4");
+    f.NewMail();
+    EXPECT_EQ(Numbers(f), (std::vector<int>{-4, 1, 2}));
+    EXPECT_TRUE(f.FindMsg(-4)->IsDeleted());
+
+    Nmh("folder +inbox -pack");
+    f.NewMail();
+    EXPECT_EQ(Numbers(f), (std::vector<int>{-4, 1, 2}));
+    EXPECT_EQ(Subjects(), "1 message 1\n2 message 2\n");
+}
+
+// A save killed at any step leaves every message whole in its old or new
+// form: nothing is removed before its replacement is in place.
+TEST_F(MhFolderTest, KilledSaveLosesNothing)
+{
+    Inc(1, 3);
+    std::string before = Subjects();
+    for (int killAt = 1;; ++killAt) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            static int stepsLeft;
+            stepsLeft = killAt;
+            SetReplaceStepHook([](const char*, const StringC&) {
+                if (--stepsLeft == 0)
+                    raise(SIGKILL);
+            });
+            MhFolderC f(folder.c_str(), false);
+            f.Scan();
+            for (unsigned i = 0; i < f.MsgCount(); ++i)
+                f.MsgAt(i)->SetRead();
+            _exit(f.Save() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_EQ(Subjects(), before) << "killed at step " << killAt;
+        for (int n = 1; n <= 3; ++n) {
+            std::string text = Read(folder + "/" + std::to_string(n));
+            EXPECT_NE(text.find("\n\nBody " + std::to_string(n) + "\n"), std::string::npos)
+                << "message " << n << " killed at step " << killAt;
+        }
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_GT(killAt, 3);
+            break;
+        }
+    }
+}
+
+}  // namespace
