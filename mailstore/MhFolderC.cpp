@@ -25,6 +25,10 @@ static void Trace(const StringC& text)
     std::fflush(stdout);
 }
 
+// A last-read time older than any directory's: the next read is a full one
+// but not a first scan.
+static const struct timespec readAgain = {0, 1};
+
 static bool Newer(const struct timespec& a, const struct timespec& b)
 {
     return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
@@ -162,11 +166,22 @@ bool MhFolderC::Scan()
         ok = ScanDirectory();
     }
     // What an append wrote while the scan ran is read now that it is over.
-    if (ok && addedDuringScan) {
-        addedDuringScan = false;
-        NewMail();
-    }
+    if (ok && addedDuringScan)
+        ReadNewFiles();
     return ok;
+}
+
+void MhFolderC::ReadNewFiles()
+{
+    addedDuringScan = false;
+    lastDirRead = readAgain;
+    {
+        BusyC busy(*this);
+        ScanDirectory();
+    }
+    RecordDirStatus();
+    if (addedDuringScan)
+        ReadNewFiles();
 }
 
 bool MhFolderC::ScanDirectory()
@@ -204,6 +219,10 @@ bool MhFolderC::ScanDirectory()
         }
         if (Debug1())
             Trace("Checking for new messages");
+        // A first scan (or one after the list was discarded) matches the
+        // index file line by line, in file order.
+        bool matching = msgList->Size() == 0;
+        bool indexOpened = matching && BeginIndexMatch();
         for (int number : msgNumbers) {
             if (FindMsg(number))
                 continue;
@@ -211,20 +230,21 @@ bool MhFolderC::ScanDirectory()
                 Trace("Found new message: " + StringC(std::to_string(number).c_str()));
             auto* message = new MhMsgC(this, FileNameOf(name, number).data, number, false);
             msgList->Append(message);
+            if (indexOpened)
+                MatchIndexEntry(message);
             if (!firstScan && active)
                 ShowAddedMsg(message);
             if (message->IsPartial())
                 AddPartial(message);
         }
+        if (matching)
+            EndIndexMatch(indexOpened);
         if (showing)
             host.DeferMsgBoxRefresh(false);
     }
     scanned = true;
     SetChanged(false);
-    if (firstScan)
-        SyncIndex();
-    else
-        UpdateIndex();
+    UpdateIndex();
     for (unsigned i = 0; i < msgList->Size(); ++i) {
         MsgC* message = (*msgList)[i];
         if (message->Number() < 0 && !message->IsDeleted())
@@ -251,11 +271,17 @@ bool MhFolderC::NewMail()
         Trace("Checking for new mail in folder " + name);
     MailStoreHostC& host = MailStoreHost();
     if (changedWhileAsleep && !host.Asleep()) {
-        Rescan();
+        // Read afresh, but through the index file: the statuses kept only
+        // there (pieces of a joined set marked deleted among them) stay.
+        changedWhileAsleep = false;
+        ClearMsgs();
+        lastDirRead = {0, 0};
+        Scan();
+        if (active)
+            CreateMsgItems();
         bool result = HasNewMsgs();
         if (result && !host.Exiting())
             UpdateIcon();
-        changedWhileAsleep = false;
         return result;
     }
     struct stat now;
@@ -292,7 +318,7 @@ bool MhFolderC::NewMail()
     }
     // A message file rewritten in place leaves the directory's time as it
     // was: force the directory to be read again.
-    lastDirRead = {0, 1};
+    lastDirRead = readAgain;
     int before = NewMsgCount();
     Scan();
     int d = NewMsgCount() - before;
@@ -318,7 +344,7 @@ bool MhFolderC::CreateMsgFile(StringC& fileName, FILE*& out)
             unlink(fileName.data);
         } else if (errno == EEXIST) {
             // Another program took the number meanwhile: try the next one.
-            lastDirRead = {0, 0};
+            lastDirRead = readAgain;
             continue;
         }
         break;
@@ -426,7 +452,21 @@ bool MhFolderC::Save()
 {
     if (!writable)
         return false;
-    BusyC busy(*this);
+    {
+        BusyC busy(*this);
+        SaveFiles();
+    }
+    // Mail another program added while the files were written is read now.
+    ReadNewFiles();
+    SetChanged(false);
+    UpdateIcon();
+    if (Debug1())
+        Trace("Folder save complete");
+    return true;
+}
+
+void MhFolderC::SaveFiles()
+{
     MailStoreHostC& host = MailStoreHost();
     if (Debug1())
         Trace("Saving folder: " + name);
@@ -437,7 +477,7 @@ bool MhFolderC::Save()
     // the rewrite nor the removal below works from stale counts.
     if (!scanned || AnyFileChanged()) {
         ClearMsgs();
-        lastDirRead = {0, 1};
+        lastDirRead = readAgain;
         ScanDirectory();
     }
     int kept = 0;
@@ -500,12 +540,4 @@ bool MhFolderC::Save()
     if (showing)
         host.DeferMsgBoxRefresh(false);
     CreateIndex();
-    lastDirRead = {0, 1};
-    ReadDirectory();
-    RecordDirStatus();
-    SetChanged(false);
-    UpdateIcon();
-    if (Debug1())
-        Trace("Folder save complete");
-    return true;
 }

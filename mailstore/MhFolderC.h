@@ -44,6 +44,9 @@ public:
 
 private:
     bool ScanDirectory();
+    void SaveFiles();
+    // Reads the files added since the directory was last read.
+    void ReadNewFiles();
     bool AnyFileChanged() const;
     // Writes a message to a new file under the next free number, made
     // exclusively so that a file another program just made stays.

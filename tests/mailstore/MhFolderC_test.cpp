@@ -1,6 +1,8 @@
 // Directory folders: what counts as a message file, appends under the next
 // free number, saves that nmh still reads, other programs changing the
 // folder while it checks for new mail, and a save killed midway.
+#include "content/PartialMsgC.h"
+#include "foundation/PartialMsgDictC.h"
 #include "mailstore/FileUtils.h"
 #include "mailstore/MhFolderC.h"
 #include "mailstore/MhMsgC.h"
@@ -22,6 +24,15 @@ std::string Mail(int n, const std::string& body = "")
     std::string id = std::to_string(n);
     return "From: sender" + id + "@example.org\nTo: user@example.org\nSubject: message " + id +
            "\nMessage-ID: <" + id + "@example.org>\n\n" + (body.empty() ? "Body " + id + "\n" : body);
+}
+
+std::string Piece(int n, int total)
+{
+    std::string number = std::to_string(n);
+    return "From: split@example.org\nSubject: part " + number + "\nMessage-Id: <piece" + number +
+           "@x>\nMime-Version: 1.0\nContent-Type: message/partial; id=\"set1\"; number=" +
+           number + "; total=" + std::to_string(total) + "\n\n" +
+           (n == 1 ? "Subject: the whole\n\nfirst part\n" : "second part\n");
 }
 
 class MhFolderTest : public StoreFiles {
@@ -218,6 +229,105 @@ TEST_F(MhFolderTest, NewMailSeesWhatNmhAddsAnnotatesAndRemoves)
     f.NewMail();
     EXPECT_EQ(Numbers(f), (std::vector<int>{-4, 1, 2}));
     EXPECT_EQ(Subjects(), "1 message 1\n2 message 2\n");
+}
+
+// Statuses not yet saved into the files live in the index file; the
+// re-read of the first check must not throw them away.
+TEST_F(MhFolderTest, FirstCheckKeepsStatusesFromTheIndex)
+{
+    Inc(1, 2);
+    {
+        MhFolderC f(folder.c_str(), false);
+        ASSERT_TRUE(f.Scan());
+        f.FindMsg(2)->SetRead();
+        f.FindMsg(1)->SetDeleted();
+    }
+    MhFolderC f(folder.c_str(), false);
+    ASSERT_TRUE(f.Scan());
+    f.NewMail();
+    EXPECT_FALSE(f.changedWhileAsleep);
+    EXPECT_TRUE(f.FindMsg(2)->IsRead());
+    EXPECT_TRUE(f.FindMsg(1)->IsDeleted());
+    EXPECT_EQ(Read(folder + "/1"), Mail(1));
+}
+
+TEST_F(MhFolderTest, MailArrivingDuringASaveIsSeen)
+{
+    Inc(1, 2);
+    MhFolderC f(folder.c_str(), false);
+    f.NewMail();
+    f.FindMsg(1)->SetRead();
+    static std::string arrival;
+    arrival = folder + "/3";
+    SetReplaceStepHook([](const char*, const StringC&) {
+        if (access(arrival.c_str(), F_OK) != 0)
+            std::ofstream(arrival, std::ios::binary) << Mail(3);
+    });
+    bool saved = f.Save();
+    SetReplaceStepHook(nullptr);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(Numbers(f), (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(f.FindMsg(1)->IsRead());
+}
+
+// Each Asleep answer of the host comes from the test.
+class SleepyHost : public RowHost {
+public:
+    bool Asleep() override { return asleep; }
+    bool asleep = false;
+};
+
+TEST_F(MhFolderTest, AsleepTheCheckOnlyNotesAndWakingReReads)
+{
+    Inc(1, 1);
+    SleepyHost sleepy;
+    sleepy.asleep = true;
+    MhFolderC f(folder.c_str(), false);
+    EXPECT_FALSE(f.NewMail());
+    EXPECT_FALSE(f.scanned);
+    Inc(2, 2);
+    EXPECT_TRUE(f.NewMail());
+    EXPECT_FALSE(f.scanned);
+    sleepy.asleep = false;
+    f.NewMail();
+    EXPECT_EQ(Numbers(f), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(f.changedWhileAsleep);
+}
+
+// A set completed by the scan is stored through the append, which the scan
+// must not take into its own list halfway: it is read when the scan ends.
+TEST_F(MhFolderTest, MessageJoinedDuringTheScanIsReadAfterIt)
+{
+    mkdir(folder.c_str(), 0700);
+    Write("Mail/inbox/1", Piece(1, 2));
+    Write("Mail/inbox/2", Piece(2, 2));
+    MhFolderC f(folder.c_str(), false);
+    ASSERT_TRUE(f.Scan());
+    ASSERT_EQ(Numbers(f), (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(f.FindMsg(1)->IsDeleted());
+    EXPECT_TRUE(f.FindMsg(2)->IsDeleted());
+    EXPECT_NE(Read(folder + "/3").find("\n\nfirst part\nsecond part\n"), std::string::npos);
+    ASSERT_TRUE(f.Save());
+    EXPECT_EQ(Numbers(f), (std::vector<int>{3}));
+}
+
+// A piece removed by a save leaves its unfinished set, which must not keep
+// a pointer to the freed message.
+TEST_F(MhFolderTest, SaveRemovesAPieceFromItsUnfinishedSet)
+{
+    mkdir(folder.c_str(), 0700);
+    Write("Mail/inbox/1", Piece(1, 3));
+    MhFolderC f(folder.c_str(), false);
+    ASSERT_TRUE(f.Scan());
+    ASSERT_EQ(PartialMsgDict()->Size(), 1u);
+    f.FindMsg(1)->SetDeleted();
+    ASSERT_TRUE(f.Save());
+    PartialMsgC* set = *PartialMsgDict()->ValueAt(0);
+    for (unsigned i = 0; i < set->pieces.Size(); ++i)
+        EXPECT_EQ(set->pieces[i], nullptr);
+    Write("Mail/inbox/2", Piece(2, 3));
+    f.NewMail();
+    EXPECT_EQ(Numbers(f), (std::vector<int>{2}));
 }
 
 // A save killed at any step leaves every message whole in its old or new
