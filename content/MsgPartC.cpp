@@ -856,37 +856,33 @@ bool MsgPartC::HasFetchedData() const
     return dataFile.length && (accessType != ACCESS_LOCAL_FILE || userConfirmed);
 }
 
+// Appends the part's data file to out; on failure shows action, the file,
+// the part's label and the system's error text, and returns false.
+bool MsgPartC::AppendDataFile(StringC& out, const char* action)
+{
+    if (out.AppendFile(dataFile.data)) return true;
+    int error = errno;
+    StringC label;
+    GetLabel(label);
+    StringC text(action);
+    text += dataFile;
+    text += "\nfor part \"";
+    text += label;
+    text += "\"\n";
+    text += SystemErrorText(error);
+    ShowError(text);
+    return false;
+}
+
 bool MsgPartC::GetData(StringC& out, FILE* fp)
 {
     if (accessType != ACCESS_INLINE) {
         if (!HasFetchedData()) return GetText(out, fp, false, false, true, false);
-        if (out.AppendFile(dataFile.data)) return true;
-        int error = errno;
-        StringC label;
-        GetLabel(label);
-        StringC text("Could not read file: ");
-        text += dataFile;
-        text += "\nfor part \"";
-        text += label;
-        text += "\"\n";
-        text += SystemErrorText(error);
-        ShowError(text);
-        return false;
+        return AppendDataFile(out, "Could not read file: ");
     }
     if (IsEncodedForDecode(encoding)) {
         if (!dataFile.length && !Decode(fp)) return GetText(out, fp, false, false, true, false);
-        if (out.AppendFile(dataFile.data)) return true;
-        int error = errno;
-        StringC label;
-        GetLabel(label);
-        StringC text("Could not read decoded body file: ");
-        text += dataFile;
-        text += "\nfor part \"";
-        text += label;
-        text += "\"\n";
-        text += SystemErrorText(error);
-        ShowError(text);
-        return false;
+        return AppendDataFile(out, "Could not read decoded body file: ");
     }
     return GetText(out, fp, false, false, true, msg && msg->CheckSafeFroms());
 }

@@ -194,6 +194,7 @@ private:
     bool UsableDescription(StringC& out) const;
     void ForgetDataFile();
     void GetLabelFrom(StringC& label, bool load);
+    bool AppendDataFile(StringC& out, const char* action);
 };
 
 #endif
