@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -123,6 +124,21 @@ bool MailStoreHostC::ShowFolderStatus()
 bool MailStoreHostC::UsingPop()
 {
     return false;
+}
+
+StringC MailStoreHostC::PopServer()
+{
+    char host[256] = "";
+    if (gethostname(host, sizeof host - 1) != 0)
+        host[0] = '\0';
+    if (char* dot = std::strchr(host, '.'))
+        *dot = '\0';
+    return StringC(host);
+}
+
+StringC MailStoreHostC::PopClientCommand()
+{
+    return StringC("popclient -3 -s -u %user -p %pass -o $MAIL");
 }
 
 bool MailStoreHostC::ScrollToNew()

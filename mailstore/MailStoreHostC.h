@@ -71,6 +71,9 @@ public:
     // ---- Settings the folders read.
     virtual bool ShowFolderStatus();        // folder preferences, False
     virtual bool UsingPop();                // general preferences, False
+    // The POP server and the POP client command of the general preferences.
+    virtual StringC PopServer();            // the short host name
+    virtual StringC PopClientCommand();     // "popclient -3 -s -u %user -p %pass -o $MAIL"
     virtual bool ScrollToNew();             // general preferences, False
     virtual bool HideDeleted();             // general preferences, False
     virtual bool MarkNewAsUnread();         // general preferences, False

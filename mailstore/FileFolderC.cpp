@@ -1,0 +1,603 @@
+#include "mailstore/FileFolderC.h"
+
+#include "app/proc/ExecuteCommand.h"
+#include "content/PartialMsgC.h"
+#include "foundation/MessageReporterC.h"
+#include "foundation/PartialMsgDictC.h"
+#include "foundation/ProcessSwitches.h"
+#include "foundation/ShellQuote.h"
+#include "mailstore/FileUtils.h"
+#include "mailstore/LoginCache.h"
+#include "mailstore/MailStoreHostC.h"
+#include "mailstore/MsgC.h"
+#include "mailstore/ReplaceFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+static void Trace(const StringC& text)
+{
+    std::printf("%s\n", text.data ? text.data : "");
+    std::fflush(stdout);
+}
+
+static StringC Number(long long n)
+{
+    return StringC(std::to_string(n).c_str());
+}
+
+FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
+    : FolderC(folderName, folderType, create), inboxLock(name)
+{
+    if (stat(name.data, &fileStatus) != 0) {
+        int error = errno;
+        if (error != ENOENT || !create) {
+            StringC text = "Could not stat " + name + "\n" + SystemErrorText(error);
+            ReportMessage(text.data, ERROR_MESSAGE);
+            return;
+        }
+        if (Debug1())
+            Trace("Creating folder: " + name);
+        if (!MakeFile(name) || stat(name.data, &fileStatus) != 0)
+            return;
+    }
+    if (!S_ISREG(fileStatus.st_mode)) {
+        if (name.Compare(StringC("/dev/null")) != 0) {
+            StringC text = name + " is not a folder.";
+            ReportMessage(text.data, ERROR_MESSAGE);
+            return;
+        }
+        // An empty folder that nothing may replace, and with no index
+        // file beside the device.
+        writable = false;
+        indexFile = "";
+        opened = true;
+        return;
+    }
+    writable = access(name.data, W_OK) == 0;
+    if (!writable) {
+        StringC text = "Folder \"" + name + "\" is not writable and will be opened read-only";
+        ReportMessage(text.data, WARNING_MESSAGE);
+    } else if (Lock(true)) {
+        Lock(false);
+    } else {
+        StringC text = "Folder \"" + name + "\" cannot be locked and will be opened read-only.\n" +
+                       SystemErrorText(errno);
+        ReportMessage(text.data, WARNING_MESSAGE);
+        writable = false;
+    }
+    opened = true;
+}
+
+FileFolderC::~FileFolderC()
+{
+    CloseFile(true);
+    if (removeStorage && name.length > 0)
+        unlink(name.data);
+}
+
+// ---- The folder stream.
+
+bool FileFolderC::OpenFile()
+{
+    ++fileOpenCount;
+    if (folderStream)
+        return true;
+    if (Debug2())
+        Trace("Opening folder file " + name);
+    // Never truncating: a file that vanished is made again empty, one that
+    // exists is read as it is.
+    int fd = writable ? open(name.data, O_RDWR | O_CREAT | O_CLOEXEC, MailStoreHost().FolderFileMode())
+                      : open(name.data, O_RDONLY | O_CLOEXEC);
+    folderStream = fd >= 0 ? fdopen(fd, writable ? "r+" : "r") : nullptr;
+    if (!folderStream) {
+        int error = errno;
+        if (fd >= 0)
+            close(fd);
+        StringC text = "Could not open file: " + name + "\n" + SystemErrorText(error);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        fileOpenCount = 0;
+        return false;
+    }
+    return true;
+}
+
+void FileFolderC::CloseFile(bool force)
+{
+    if (!folderStream)
+        return;
+    fileOpenCount = force ? 0 : fileOpenCount - 1;
+    if (fileOpenCount > 0)
+        return;
+    fileOpenCount = 0;
+    if (Debug2())
+        Trace("Closing folder file " + name);
+    std::fclose(folderStream);
+    folderStream = nullptr;
+}
+
+off_t FileFolderC::CurrentSize()
+{
+    struct stat now;
+    return stat(name.data, &now) == 0 ? now.st_size : -1;
+}
+
+void FileFolderC::RecordStatus()
+{
+    if (stat(name.data, &fileStatus) != 0)
+        fileStatus.st_size = 0;
+}
+
+// ---- Locking.
+
+bool FileFolderC::Lock(bool lock)
+{
+    if (!inBox || !writable)
+        return true;
+    return inboxLock.Lock(lock);
+}
+
+bool FileFolderC::CreateLockFile(const StringC& lockFile)
+{
+    return inboxLock.CreateLockFile(lockFile);
+}
+
+// ---- Scanning and new mail.
+
+bool FileFolderC::RunScan(bool onlyNew)
+{
+    bool ok;
+    bool different = false;
+    {
+        BusyC busy(*this);
+        Lock(true);
+        addedDuringScan = false;
+        if (onlyNew) {
+            ok = ScanNewMessages();
+            different = !ok;
+        } else {
+            ok = ScanFile();
+        }
+        Lock(false);
+    }
+    if (different) {
+        // The last known message is not where it was: the file was
+        // rewritten by another program.
+        if (!MailStoreHost().Asleep()) {
+            StringC text = "Mail folder " + name + " appears to be different than I think it should be.\n" +
+                           "I will now re-read it.";
+            ReportMessage(text.data, WARNING_MESSAGE);
+        }
+        return Rescan();
+    }
+    // What an append wrote while the scan ran is read now that it is over:
+    // the scan may have stopped short of it.
+    while (ok && addedDuringScan && !IsBusy()) {
+        BusyC busy(*this);
+        addedDuringScan = false;
+        Lock(true);
+        ok = ScanNewMessages();
+        Lock(false);
+    }
+    return ok;
+}
+
+bool FileFolderC::ReadChanges(bool evenAsleep)
+{
+    MailStoreHostC& host = MailStoreHost();
+    bool asleep = !evenAsleep && host.Asleep();
+    struct stat now;
+    if (stat(name.data, &now) != 0) {
+        int error = errno;
+        if (asleep) {
+            changedWhileAsleep = true;
+            return false;
+        }
+        if (error == ENOENT) {
+            if (fileStatus.st_size <= 0) {
+                if (Debug2())
+                    Trace("Folder not present");
+                return false;
+            }
+            StringC text = "Mail folder " + name + " has disappeared.\n" +
+                           "The last time we checked, it had a size of " +
+                           Number(fileStatus.st_size) + " bytes.";
+            ReportMessage(text.data, WARNING_MESSAGE);
+            Lock(true);
+            ClearMsgs();
+            MakeFile(name);
+            RecordStatus();
+            Lock(false);
+            return false;
+        }
+        StringC text = "Mail folder " + name + " could not be checked:\n" + SystemErrorText(error);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        return false;
+    }
+    if (Debug2())
+        Trace("Folder is " + Number(now.st_size) + " bytes at time " + Number(now.st_mtime));
+    bool same = now.st_size == fileStatus.st_size && now.st_ino == fileStatus.st_ino &&
+                now.st_mtim.tv_sec == fileStatus.st_mtim.tv_sec &&
+                now.st_mtim.tv_nsec == fileStatus.st_mtim.tv_nsec;
+    // A change noted while asleep is read now when the caller must have
+    // every message (a save).
+    if (same && !(evenAsleep && changedWhileAsleep)) {
+        if (Debug2())
+            Trace("No change.");
+        return false;
+    }
+    if (now.st_size < fileStatus.st_size) {
+        if (asleep) {
+            changedWhileAsleep = true;
+            return false;
+        }
+        StringC text = "Mail folder " + name + " has shrunk from " + Number(fileStatus.st_size) +
+                       " bytes to " + Number(now.st_size) + " bytes.";
+        ReportMessage(text.data, WARNING_MESSAGE);
+        changedWhileAsleep = false;
+        Rescan();
+        RecordStatus();
+        bool result = HasNewMsgs();
+        if (result && !host.Exiting())
+            UpdateIcon();
+        return result;
+    }
+    if (Debug2())
+        Trace("Folder changed.");
+    fileStatus = now;
+    if (asleep) {
+        changedWhileAsleep = true;
+        return true;
+    }
+    changedWhileAsleep = false;
+    int before = NewMsgCount();
+    if (scanned)
+        ScanNew();
+    else
+        Scan();
+    int d = NewMsgCount() - before;
+    if (d > 0) {
+        if (!host.Exiting())
+            UpdateIcon();
+        if (Debug2())
+            Trace(Number(d) + " new message" + (d > 1 ? "s" : ""));
+    }
+    return d > 0;
+}
+
+// The command with every "%user" and "%pass" replaced and the server
+// appended after a blank, built in one buffer and in one pass, so that no
+// copy of the password is left in freed memory and an inserted value is
+// never searched again.
+static StringC PopCommand(const StringC& command, const StringC& user, const StringC& password,
+                          const StringC& server)
+{
+    StringC out;
+    out.Reserve(command.length + 4 * (user.length + password.length) + server.length + 64, false);
+    for (unsigned i = 0; i < command.length;) {
+        CharSpanC rest = command.Span(i, command.length - i);
+        if (rest.StartsWith("%user", 5, 0, true)) {
+            out += user;
+            i += 5;
+        } else if (rest.StartsWith("%pass", 5, 0, true)) {
+            out += password;
+            i += 5;
+        } else {
+            out += command.data[i++];
+        }
+    }
+    out += " ";
+    out += server;
+    return out;
+}
+
+// Runs the POP client command for the in-box.  Its text holds the password
+// once the login is in: it is never traced or shown, and wiped after use.
+static void FetchPopMail()
+{
+    MailStoreHostC& host = MailStoreHost();
+    StringC command = host.PopClientCommand();
+    StringC server = host.PopServer();
+    StringC quotedServer, quotedUser, quotedPassword;
+    if (!ShellQuote(server, quotedServer)) {
+        ReportMessage("The POP server name holds a line break and cannot be used.", ERROR_MESSAGE);
+        return;
+    }
+    if (command.Find("%user") || command.Find("%pass")) {
+        StringC user, password;
+        if (!GetLogin(server, user, password))
+            return;
+        bool quoted = ShellQuote(user, quotedUser) && ShellQuote(password, quotedPassword);
+        ClearSecret(password);
+        if (!quoted) {
+            ClearSecret(quotedPassword);
+            ReportMessage("The POP user name or password holds a line break and cannot be used.",
+                          ERROR_MESSAGE);
+            return;
+        }
+    }
+    StringC filled = PopCommand(command, quotedUser, quotedPassword, quotedServer);
+    ClearSecret(quotedPassword);
+    StringC status = "Checking for mail on POP server " + server + "...";
+    host.Broadcast(status.data);
+    ExecuteCommand(filled.data, true);
+    host.Broadcast("");
+    ClearSecret(filled);
+}
+
+bool FileFolderC::NewMail()
+{
+    if (IsBusy())
+        return false;
+    if (Debug2())
+        Trace("Checking for new mail in folder " + name);
+    MailStoreHostC& host = MailStoreHost();
+    if (changedWhileAsleep && !host.Asleep()) {
+        if (Debug2())
+            Trace("Incorporating changes made while asleep.");
+        changedWhileAsleep = false;
+        Rescan();
+        RecordStatus();
+        bool result = HasNewMsgs();
+        if (result && !host.Exiting())
+            UpdateIcon();
+        return result;
+    }
+    if (inBox && host.UsingPop())
+        FetchPopMail();
+    // A read past the end makes a network file system fetch the file's
+    // attributes afresh; nothing of the file changes.
+    if (OpenFile()) {
+        if (std::fseek(folderStream, 1, SEEK_END) == 0)
+            std::fgetc(folderStream);
+        CloseFile();
+    }
+    return ReadChanges(false);
+}
+
+// ---- Appending.
+
+bool FileFolderC::AddMsg(MsgC* message)
+{
+    return Append(message, nullptr, nullptr);
+}
+
+bool FileFolderC::AddFile(HeaderC* headers, const char* bodyFile)
+{
+    return Append(nullptr, headers, bodyFile);
+}
+
+// Writes through a stream of its own, never the folder stream, which a
+// scan in progress may be reading; what was written is read into the list
+// once no scan runs.  A failed write is cut off again, so no half message
+// stays in the file.
+bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
+{
+    if (!writable)
+        return false;
+    auto fail = [this](int error) {
+        StringC text = "Could not save message to folder: " + name + ".\n" + SystemErrorText(error);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        return false;
+    };
+    if (!Lock(true))
+        return fail(errno);
+    int fd = open(name.data, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, MailStoreHost().FolderFileMode());
+    off_t oldSize = fd >= 0 ? lseek(fd, 0, SEEK_END) : -1;
+    FILE* out = oldSize >= 0 ? fdopen(fd, "a+") : nullptr;
+    if (!out) {
+        int error = errno;
+        if (fd >= 0)
+            close(fd);
+        Lock(false);
+        return fail(error);
+    }
+    errno = 0;
+    bool ok = true;
+    // A last line without its newline would swallow the next separator.
+    char last = '\n';
+    if (oldSize > 0 && pread(fd, &last, 1, oldSize - 1) == 1 && last != '\n')
+        ok = std::fputc('\n', out) != EOF;
+    ok = ok && (message ? WriteMsg(message, out) : WriteFileMsg(headers, bodyFile, out));
+    ok = std::fflush(out) == 0 && ok;
+    ok = ok && fsync(fd) == 0;
+    int error = errno ? errno : EIO;
+    if (!ok && ftruncate(fd, oldSize) != 0 && Debug1())
+        Trace("Could not cut the failed message off " + name);
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) {
+        Lock(false);
+        return fail(error);
+    }
+    if (IsBusy())
+        addedDuringScan = true;
+    else if (scanned)
+        ReadChanges(false);
+    UpdateIcon();
+    Lock(false);
+    return true;
+}
+
+// ---- Saving.
+
+bool FileFolderC::WriteKept(FILE* out, bool& wroteFileMsg)
+{
+    MailStoreHostC& host = MailStoreHost();
+    long written = 0;
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        MsgC* message = (*msgList)[i];
+        if (written % 10 == 0)
+            host.MainWindowMessage((label + " - Writing messages: " + Number(written)).data);
+        if (message->IsDeleted())
+            continue;
+        if (message->IsFileMsg())
+            wroteFileMsg = true;
+        if (!WriteMsg(message, out))
+            return false;
+        ++written;
+    }
+    host.MainWindowMessage((label + " - Writing messages: " + Number(written)).data);
+    return true;
+}
+
+void FileFolderC::ReportSaveFailure(const ReplaceResultT& result)
+{
+    StringC text;
+    switch (result.stage) {
+    case ReplaceStage::NoSpace:
+        text = "There is not enough space in the folder directory or the temp directory to save: " +
+               name + ".\nPlease free up some space before saving this folder.";
+        break;
+    case ReplaceStage::CreateSaveFile:
+        text = "Could not create save file for folder: " + name + ".\n" + SystemErrorText(result.error);
+        break;
+    case ReplaceStage::Rename:
+        text = "Could not rename folder: " + result.copyName + "\nto: " + result.target + ".\n" +
+               SystemErrorText(result.error);
+        break;
+    case ReplaceStage::CopyBack:
+        text = "Could not copy folder: " + result.copyName + "\nto: " + result.target + ".\n" +
+               SystemErrorText(result.error);
+        break;
+    default:
+        text = "Could not save folder: " + name + ".\n" + SystemErrorText(result.error);
+        break;
+    }
+    if (result.copyName.length > 0)
+        text += "\n\nChanges are in: " + result.copyName;
+    ReportMessage(text.data, ERROR_MESSAGE);
+}
+
+// A piece of an unfinished message/partial set leaves its set.
+static void ForgetPiece(MsgC* message)
+{
+    PartialMsgDictC* dict = PartialMsgDict();
+    for (unsigned i = 0; i < dict->Size(); ++i) {
+        PartialMsgC* set = *dict->ValueAt(i);
+        for (unsigned n = 0; n < set->pieces.Size(); ++n) {
+            if (set->pieces[n] == message)
+                set->pieces.Replace(static_cast<MsgC*>(nullptr), n);
+        }
+    }
+}
+
+void FileFolderC::RemoveDeleted()
+{
+    int number = 0;
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        MsgC* message = (*msgList)[i];
+        if (!message->IsDeleted()) {
+            message->SetNumber(++number);
+            message->UpdateOffsets();
+            continue;
+        }
+        if (Debug2())
+            Trace("   removing message: " + Number(message->Number()));
+        ForgetPiece(message);
+        delete message;
+        msgList->Replace(static_cast<MsgC*>(nullptr), i);
+    }
+    msgList->RemoveNulls();
+    deletedItems->RemoveAll();
+}
+
+bool FileFolderC::Save()
+{
+    if (!writable || !opened || IsBusy())
+        return false;
+    MailStoreHostC& host = MailStoreHost();
+    if (Debug1())
+        Trace("Saving folder: " + name);
+    bool showing = active && !host.Exiting();
+    if (showing)
+        host.DeferMsgBoxRefresh(true);
+    auto endDeferral = [&]() {
+        if (showing)
+            host.DeferMsgBoxRefresh(false);
+    };
+    // Never rewrite the in-box without holding its locks.
+    if (!Lock(true)) {
+        StringC text = "Folder \"" + name + "\" cannot be locked and was not saved.\n" +
+                       SystemErrorText(errno);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        endDeferral();
+        return false;
+    }
+    if (!scanned)
+        Scan();
+    // Under the lock, every message that arrived since the last check joins
+    // the list (without the POP fetch), so the new file drops none of them.
+    while (ReadChanges(true)) {
+    }
+
+    ReplaceResultT result;
+    bool wroteFileMsg = false;
+    {
+        BusyC busy(*this);
+        host.MainWindowMessage((label + " - Checking space ...").data);
+        unsigned long long bytesNeeded = 0;
+        for (unsigned i = 0; i < msgList->Size(); ++i) {
+            MsgC* message = (*msgList)[i];
+            if (message->IsDeleted())
+                continue;
+            if (message->IsNew() && host.MarkNewAsUnread())
+                message->ClearStatus(MSG_NEW, false);
+            bytesNeeded += static_cast<unsigned long long>(message->SavedSize());
+        }
+        if (Debug1()) {
+            Trace("need " + Number(static_cast<long long>(bytesNeeded)) + " bytes for folder");
+            Trace("Writing messages");
+        }
+        if (!OpenFile()) {
+            endDeferral();
+            Lock(false);
+            return false;
+        }
+        result = ReplaceFile(name, bytesNeeded,
+                             [&](FILE* out) { return WriteKept(out, wroteFileMsg); });
+        // The stream read the old file, or the old content of this one.
+        CloseFile(true);
+    }
+    if (!result.replaced) {
+        ReportSaveFailure(result);
+        // A copy back that failed part-way left the folder file changed:
+        // what the list knows of it is read again from the file.
+        if (result.stage == ReplaceStage::CopyBack) {
+            Rescan();
+            RecordStatus();
+        }
+        endDeferral();
+        Lock(false);
+        return false;
+    }
+    if (!result.ok) {
+        StringC text = "Folder " + name + " was saved, but its directory could not be synced.\n" +
+                       SystemErrorText(result.error);
+        ReportMessage(text.data, WARNING_MESSAGE);
+    }
+
+    RecordStatus();
+    struct timespec times[2] = {fileStatus.st_mtim, fileStatus.st_mtim};
+    utimensat(AT_FDCWD, result.target.data, times, 0);
+    if (wroteFileMsg) {
+        endDeferral();
+        Rescan();
+        RecordStatus();
+    } else {
+        if (showing) {
+            host.DeleteMsgs(*deletedItems);
+            deletedItems->RemoveAll();
+        }
+        RemoveDeleted();
+        endDeferral();
+        SetChanged(false);
+        CreateIndex();
+        UpdateIcon();
+    }
+    Lock(false);
+    if (Debug1())
+        Trace("Folder save complete");
+    return true;
+}

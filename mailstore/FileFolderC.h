@@ -1,0 +1,93 @@
+// The common base of the folders that keep every message in one file, one
+// after another (the "From "-separated and the MMDF formats): the counted
+// stream on the folder file, the in-box lock, the new-mail check (with the
+// in-box's POP fetch), appending at the end of the file and saving, which
+// writes the kept messages into a file that then replaces the folder file.
+// How messages are separated is the subclasses' part.
+//
+// The file is read through the stream, never mapped: a spool that another
+// program shrinks would kill a mapped reader.  Offsets are 64 bits wide, so
+// folder files past 4 GiB work.
+#ifndef QRV_MAILSTORE_FILEFOLDERC_H
+#define QRV_MAILSTORE_FILEFOLDERC_H
+
+#include "mailstore/FolderC.h"
+#include "mailstore/InboxLockC.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+class FileFolderC : public FolderC {
+public:
+    // A missing file is made when create is set; a file that cannot be
+    // read or is not a regular file (other than "/dev/null") leaves the
+    // folder unopened; one that cannot be written or locked opens
+    // read-only.
+    FileFolderC(const char* name, int type, bool create);
+    ~FileFolderC() override;
+
+    // The counted folder stream: "r" for a read-only folder, else "r+".
+    // False, shown to the user, when the file cannot be opened.
+    bool OpenFile();
+    // Closes when the count drops to 0, or at once with force.
+    void CloseFile(bool force = false);
+    // The open stream, or null.
+    FILE* Stream() const { return folderStream; }
+
+    // Only the in-box of a writable folder is locked (an fcntl lock and
+    // the lock file beside it); for every other folder true at once.
+    // False, with errno set, when another program held the lock through
+    // every wait.
+    bool Lock(bool lock) override;
+    // Makes the in-box's lock file exclusively, waiting while another
+    // program has it; false with errno set.
+    bool CreateLockFile(const StringC& lockFile);
+
+    // True when new messages were read (or a change was recorded while
+    // asleep).
+    bool NewMail() override;
+    bool AddMsg(MsgC* message) override;
+    bool AddFile(HeaderC* headers, const char* bodyFile) override;
+    bool Save() override;
+    time_t ModTime() override { return fileStatus.st_mtime; }
+
+    // What the formats provide: the scan of messages appended since the
+    // last scan, and the writing of one message at out's position.
+    virtual bool ScanNew() = 0;
+    virtual bool WriteMsg(MsgC* message, FILE* out) = 0;
+    virtual bool WriteFileMsg(HeaderC* headers, const char* bodyFile, FILE* out) = 0;
+
+    const StringC& LockFileName() const { return inboxLock.LockFileName(); }
+    // The file's status as last seen: the reference of the new-mail check.
+    struct stat fileStatus = {};
+    // A change of the file was noticed while the application was asleep.
+    bool changedWhileAsleep = false;
+
+protected:
+    // The file's size as it is now; -1 when it cannot be found.
+    off_t CurrentSize();
+    // The shared scan steps: ScanNew or Scan runs with the folder busy and
+    // locked; messages appended meanwhile are read as soon as it ends.
+    bool RunScan(bool onlyNew);
+    virtual bool ScanFile() = 0;
+    virtual bool ScanNewMessages() = 0;
+    // Reads what changed in the file since it was last seen; without
+    // evenAsleep a change while the application sleeps is only noted.
+    // True when new messages were read.
+    bool ReadChanges(bool evenAsleep);
+
+private:
+    bool Append(MsgC* message, HeaderC* headers, const char* bodyFile);
+    bool WriteKept(FILE* out, bool& wroteFileMsg);
+    void ReportSaveFailure(const struct ReplaceResultT& result);
+    void RemoveDeleted();
+    void RecordStatus();
+
+    int fileOpenCount = 0;
+    FILE* folderStream = nullptr;
+    InboxLockC inboxLock;
+    bool regularFile = true;
+    bool addedDuringScan = false;
+};
+
+#endif

@@ -1,0 +1,123 @@
+#include "mailstore/FileFolderMsgC.h"
+
+#include "mailstore/FileFolderC.h"
+
+FileFolderMsgC::FileFolderMsgC(FileFolderC* folder, int messageNumber, long headerOffset)
+    : MsgC(folder), fileFolder(folder)
+{
+    number = messageNumber;
+    body->headerOffset = headerOffset;
+    body->messageFile = folder->name;
+}
+
+bool FileFolderMsgC::ReadHeaders()
+{
+    if (!fileFolder->OpenFile())
+        return false;
+    bool ok = ScanHeaders(fileFolder->Stream());
+    fileFolder->CloseFile();
+    return ok;
+}
+
+bool FileFolderMsgC::ScanBody()
+{
+    if (!fileFolder->OpenFile())
+        return false;
+    FILE* fp = fileFolder->Stream();
+    bool measured = !bodyKnown;
+    bool ok = MsgC::ScanBody(fp);
+    // A body that ran to the next separator line ends with the empty line
+    // written before it, which belongs to the framing, not the body.  A
+    // body that does not end so (the last one of a file another program
+    // cut short) keeps every byte.
+    if (ok && measured && type == UNIX_MSG && body->bodyBytes > 0) {
+        char tail[2] = {0, 0};
+        long end = body->bodyOffset + body->bodyBytes;
+        bool blankLast = false;
+        if (body->bodyBytes == 1) {
+            blankLast = fseeko(fp, end - 1, SEEK_SET) == 0 && std::fread(tail, 1, 1, fp) == 1 &&
+                        tail[0] == '\n';
+        } else {
+            blankLast = fseeko(fp, end - 2, SEEK_SET) == 0 && std::fread(tail, 1, 2, fp) == 2 &&
+                        tail[0] == '\n' && tail[1] == '\n';
+        }
+        if (blankLast) {
+            body->bodyBytes--;
+            if (body->bodyLines > 0)
+                body->bodyLines--;
+            body->ComputeSizes();
+        }
+    }
+    fileFolder->CloseFile();
+    return ok;
+}
+
+bool FileFolderMsgC::GetPartText(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
+                                 bool bodyText)
+{
+    return GetPartTextHeld(part, out, headers, externalHeaders, bodyText);
+}
+
+bool FileFolderMsgC::GetPartTextHeld(MsgPartC* part, StringC& out, bool headers,
+                                     bool externalHeaders, bool bodyText)
+{
+    bool unescape = bodyText && CheckSafeFroms();
+    if (!fileFolder->OpenFile())
+        return false;
+    bool ok = part->GetText(out, fileFolder->Stream(), headers, externalHeaders, bodyText, unescape);
+    fileFolder->CloseFile();
+    return ok;
+}
+
+bool FileFolderMsgC::GetStoredBody(StringC& out)
+{
+    BodyBytes();
+    if (!fileFolder->OpenFile())
+        return false;
+    bool ok = body->GetText(out, fileFolder->Stream(), false, true, true, false);
+    fileFolder->CloseFile();
+    return ok;
+}
+
+bool FileFolderMsgC::GetPartData(MsgPartC* part, StringC& out)
+{
+    return GetPartDataHeld(part, out);
+}
+
+bool FileFolderMsgC::GetPartDataHeld(MsgPartC* part, StringC& out)
+{
+    if (!fileFolder->OpenFile())
+        return false;
+    bool ok = part->GetData(out, fileFolder->Stream());
+    fileFolder->CloseFile();
+    return ok;
+}
+
+bool FileFolderMsgC::GetHeaderBlock(StringC& out)
+{
+    return GetHeaderBlockHeld(out);
+}
+
+bool FileFolderMsgC::GetHeaderBlockHeld(StringC& out)
+{
+    if (!fileFolder->OpenFile())
+        return false;
+    bool ok = GetHeaderText(fileFolder->Stream(), out);
+    fileFolder->CloseFile();
+    return ok;
+}
+
+bool FileFolderMsgC::WriteBody(FILE* out, bool addBlank, bool escapeFroms)
+{
+    if (!bodyKnown)
+        ScanBody();
+    if (!fileFolder->OpenFile())
+        return false;
+    bool ok = CopyBody(fileFolder->Stream(), out, addBlank, escapeFroms);
+    fileFolder->CloseFile();
+    return ok;
+}
+
+void FileFolderMsgC::CheckFroms(const CharSpanC&)
+{
+}

@@ -1,0 +1,26 @@
+#include "mailstore/MmdfMsgC.h"
+
+const char MMDF_SEPARATOR[] = "\1\1\1\1\n";
+
+bool IsMmdfSeparator(MsgPartOwnerC*, const CharSpanC& line, bool)
+{
+    return line.length == MMDF_SEPARATOR_LENGTH &&
+           line.StartsWith(MMDF_SEPARATOR, MMDF_SEPARATOR_LENGTH, 0, true);
+}
+
+MmdfMsgC::MmdfMsgC(FileFolderC* folder, int messageNumber, long headerOffset)
+    : FileFolderMsgC(folder, messageNumber, headerOffset)
+{
+    type = MMDF_MSG;
+    ReadHeaders();
+}
+
+PartLineTestFn MmdfMsgC::SeparatorFn()
+{
+    return IsMmdfSeparator;
+}
+
+int MmdfMsgC::FramingBytes()
+{
+    return 2 * MMDF_SEPARATOR_LENGTH;
+}

@@ -1,0 +1,24 @@
+// A message of an MMDF folder file: its header block starts after the
+// opening separator line and its body ends at the closing one.
+#ifndef QRV_MAILSTORE_MMDFMSGC_H
+#define QRV_MAILSTORE_MMDFMSGC_H
+
+#include "mailstore/FileFolderMsgC.h"
+
+// The separator line, newline included.
+extern const char MMDF_SEPARATOR[];
+constexpr unsigned MMDF_SEPARATOR_LENGTH = 5;
+
+class MmdfMsgC : public FileFolderMsgC {
+public:
+    MmdfMsgC(FileFolderC* folder, int number, long headerOffset);
+
+    PartLineTestFn SeparatorFn() override;
+    // The two separator lines.
+    int FramingBytes() override;
+};
+
+// The line is exactly the separator line, newline included.
+bool IsMmdfSeparator(MsgPartOwnerC* message, const CharSpanC& line, bool previousBlank);
+
+#endif

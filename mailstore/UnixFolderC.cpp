@@ -1,0 +1,274 @@
+#include "mailstore/UnixFolderC.h"
+
+#include "content/AddressC.h"
+#include "content/FromLinePattern.h"
+#include "content/HeaderC.h"
+#include "content/MailIdentityC.h"
+#include "content/MimeLineReaderC.h"
+#include "foundation/MessageReporterC.h"
+#include "foundation/ProcessSwitches.h"
+#include "foundation/RegexC.h"
+#include "mailstore/FileUtils.h"
+#include "mailstore/MailStoreHostC.h"
+#include "mailstore/UnixMsgC.h"
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+static void Trace(const StringC& text)
+{
+    std::printf("%s\n", text.data ? text.data : "");
+    std::fflush(stdout);
+}
+
+static StringC Seconds(time_t since)
+{
+    return StringC(std::to_string(std::time(nullptr) - since).c_str());
+}
+
+// "From ", the sender, weekday, month, day, time with optional seconds, and
+// at least one blank before the rest of the line.
+static const char fromLinePatternText[] =
+    "From \\([^ \t\n]+\\)[ \t]+[a-zA-Z]+[ \t]+[a-zA-Z]+[ \t]+[0-9]+[ \t]+"
+    "[0-9][0-9]:[0-9][0-9]:?[0-9]?[0-9]?[ \t]+.*\n?";
+
+UnixFolderC::UnixFolderC(const char* folderName, bool create)
+    : FileFolderC(folderName, FOLDER_UNIX, create)
+{
+    if (!FromLinePattern)
+        FromLinePattern = new RegexC(fromLinePatternText);
+    if (!opened || fileStatus.st_size <= 0 || !OpenFile())
+        return;
+    MimeLineReaderC in(Stream());
+    bool fromFirst = in.Next() > 0 && IsFromLine(in.Piece());
+    CloseFile();
+    if (!fromFirst) {
+        StringC text = name + " is not a Unix-format mail folder.\n" +
+                       "A Unix folder begins with a line starting with \"From \".";
+        ReportMessage(text.data, ERROR_MESSAGE);
+        opened = false;
+    }
+}
+
+bool UnixFolderC::Scan()
+{
+    return RunScan(false);
+}
+
+bool UnixFolderC::ScanNew()
+{
+    return RunScan(true);
+}
+
+// Reads the messages whose separator lines lie at or after from.  Each
+// body is skipped by its known counts (from the index) or scanned to the
+// next separator line; lines between a body's end and the next separator
+// line are passed over.
+bool UnixFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
+{
+    MailStoreHostC& host = MailStoreHost();
+    FILE* fp = Stream();
+    bool progress = host.MainWindowShown();
+    bool indexOpened = matchIndex && BeginIndexMatch();
+    MsgC* firstNew = nullptr;
+    MsgC* lastNew = nullptr;
+    if (showNew && active)
+        host.DeferMsgBoxRefresh(true);
+    std::optional<MimeLineReaderC> in;
+    bool ok = fseeko(fp, from, SEEK_SET) == 0;
+    if (ok)
+        in.emplace(fp);
+    while (ok && in->Next() > 0) {
+        if (!in->LineStart() || !IsFromLine(in->Piece()))
+            continue;
+        StringC line(in->Piece());
+        while (line.data[line.length - 1] != '\n' && in->Next() > 0)
+            line += in->Piece();
+        long headerOffset = in->Position();
+        if (progress)
+            host.MainWindowMessage(
+                (label + " - Scanning messages: " + StringC(std::to_string(msgList->Size()).c_str())).data);
+        auto* message = new UnixMsgC(this, static_cast<int>(msgList->Size()) + 1, headerOffset, line);
+        msgList->Append(message);
+        if (indexOpened)
+            MatchIndexEntry(message);
+        if (showNew && active) {
+            ShowAddedMsg(message);
+            if (message->Item()) {
+                if (!firstNew)
+                    firstNew = message;
+                lastNew = message;
+            }
+        }
+        if (message->IsPartial())
+            AddPartial(message);
+        long next = message->BodyOffset() + message->BodyBytes();
+        // The message's reads moved the stream: the reader starts afresh.
+        ok = fseeko(fp, next > headerOffset ? next : headerOffset, SEEK_SET) == 0;
+        if (ok)
+            in.emplace(fp);
+    }
+    if (progress)
+        host.MainWindowMessage(
+            (label + " - Scanning messages: " + StringC(std::to_string(msgList->Size()).c_str())).data);
+    if (matchIndex)
+        EndIndexMatch(indexOpened);
+    if (showNew && active) {
+        if (lastNew && host.ScrollToNew()) {
+            host.ScrollToMsgItem(lastNew->Item());
+            host.ScrollToMsgItem(firstNew->Item());
+        }
+        host.DeferMsgBoxRefresh(false);
+    }
+    return true;
+}
+
+bool UnixFolderC::ScanFile()
+{
+    time_t started = std::time(nullptr);
+    if (Debug1())
+        Trace("Entering UnixFolderC(" + label + ")::Scan");
+    if (!OpenFile())
+        return false;
+    if (msgList->Size() > 0)
+        ClearMsgs();
+    ReadMessages(0, true, false);
+    CloseFile();
+    scanned = true;
+    SetChanged(false);
+    UpdateIcon();
+    MailStoreHost().MainWindowMessage(" ");
+    if (Debug1())
+        Trace("Leaving UnixFolderC(" + label + ")::Scan after " + Seconds(started) + " seconds");
+    return true;
+}
+
+// The last message read from the file, when it still starts where it did.
+// False when the file no longer looks so.
+static bool LastStillThere(FILE* fp, MsgC* last)
+{
+    if (fseeko(fp, last->HeaderOffset(), SEEK_SET) != 0)
+        return false;
+    MimeLineReaderC in(fp);
+    if (in.Next() == 0)
+        return false;
+    if (last->HeaderBytes() == 0)
+        return in.BlankLine();
+    HeaderC* first = last->Headers();
+    return first && in.Piece().StartsWith(first->key, 0, true);
+}
+
+bool UnixFolderC::ScanNewMessages()
+{
+    time_t started = std::time(nullptr);
+    if (Debug1())
+        Trace("Entering UnixFolderC(" + label + ")::ScanNew");
+    if (!OpenFile())
+        return true;
+    MsgC* last = nullptr;
+    for (unsigned i = msgList->Size(); i > 0 && !last; --i) {
+        if ((*msgList)[i - 1]->IsUnixMsg())
+            last = (*msgList)[i - 1];
+    }
+    long from = 0;
+    if (last) {
+        if (!LastStillThere(Stream(), last)) {
+            CloseFile();
+            return false;
+        }
+        from = last->BodyOffset() + last->BodyBytes();
+    }
+    ReadMessages(from, false, true);
+    CloseFile();
+    scanned = true;
+    UpdateIndex();
+    if (Debug1())
+        Trace("Leaving UnixFolderC(" + label + ")::ScanNew after " + Seconds(started) + " seconds");
+    return true;
+}
+
+bool UnixFolderC::IndexCountsFit(MsgC* message, long bytes, long)
+{
+    if (!OpenFile())
+        return true;
+    FILE* fp = Stream();
+    struct stat status;
+    long end = message->BodyOffset() + bytes;
+    bool fits = false;
+    if (bytes >= 0 && fstat(fileno(fp), &status) == 0 && end <= status.st_size) {
+        char before = '\n';
+        if (bytes > 0 && (fseeko(fp, end - 1, SEEK_SET) != 0 || std::fread(&before, 1, 1, fp) != 1))
+            before = 0;
+        if (before == '\n' && end == status.st_size) {
+            fits = true;
+        } else if (before == '\n' && fseeko(fp, end, SEEK_SET) == 0) {
+            MimeLineReaderC in(fp);
+            if (in.Next() > 0) {
+                fits = IsFromLine(in.Piece());
+                if (!fits && in.Piece().length == 1 && in.Piece().data[0] == '\n')
+                    fits = in.Next() == 0 || (in.LineStart() && IsFromLine(in.Piece()));
+            }
+        }
+    }
+    CloseFile();
+    return fits;
+}
+
+void MakeFromLine(MsgC* message, StringC& out)
+{
+    out = "From ";
+    AddressC* from = message->From();
+    if (from && from->address.length > 0) {
+        // A blank inside the address would make the line no separator.
+        StringC address(from->address);
+        for (unsigned i = 0; i < address.length; ++i) {
+            char c = address.data[i];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+                address.data[i] = '_';
+        }
+        out += address;
+    } else {
+        out += "unknown";
+    }
+    time_t date = message->Date();
+    char text[64];
+    if (!ctime_r(&date, text))
+        text[0] = '\0';
+    StringC when(text);
+    when.Trim();
+    out += " ";
+    out += when;
+}
+
+bool UnixFolderC::WriteMsg(MsgC* message, FILE* out)
+{
+    StringC line;
+    if (message->IsUnixMsg())
+        line = static_cast<UnixMsgC*>(message)->FromLine();
+    else
+        MakeFromLine(message, line);
+    line += "\n";
+    bool ok = std::fwrite(line.data, 1, line.length, out) == line.length;
+    ok = ok && message->WriteHeaders(out, true, true);
+    // The empty line after the body is the format's, written whatever the
+    // body is, so that a save gives back exactly what was read.
+    ok = ok && message->WriteBody(out, false, true);
+    return ok && std::fputc('\n', out) != EOF;
+}
+
+bool UnixFolderC::WriteFileMsg(HeaderC* headers, const char* bodyFile, FILE* out)
+{
+    const StringC& user = TheMailIdentity().userAtHost;
+    time_t now = std::time(nullptr);
+    char when[64];
+    if (!ctime_r(&now, when))
+        return false;
+    StringC line = "From " + (user.length > 0 ? user : StringC("unknown")) + " " + when;
+    bool ok = std::fwrite(line.data, 1, line.length, out) == line.length;
+    StringListC lines;
+    for (HeaderC* header = headers; header; header = header->next)
+        lines.Add(header->raw + "\n");
+    ok = ok && AppendLines(lines, nullptr, FinalNewline::Add, out);
+    return ok && CopyFile(bodyFile, nullptr, FinalNewline::Add, FromLines::Escape, nullptr, out);
+}

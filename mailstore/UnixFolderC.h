@@ -1,0 +1,43 @@
+// A folder file of messages each introduced by a separator line: "From ",
+// the sender and the date (see FromLinePattern).  A message is its
+// separator line, its header block and its body, followed by one empty
+// line; body lines that look like separator lines are stored with ">" in
+// front.  Only separator lines delimit messages: a "Content-Length" header
+// does not.  The in-box is a folder of this kind.
+#ifndef QRV_MAILSTORE_UNIXFOLDERC_H
+#define QRV_MAILSTORE_UNIXFOLDERC_H
+
+#include "mailstore/FileFolderC.h"
+
+class UnixFolderC : public FileFolderC {
+public:
+    // A non-empty file whose first line is not a separator line is refused
+    // (the folder stays unopened).
+    UnixFolderC(const char* name, bool create);
+
+    bool Scan() override;
+    bool ScanNew() override;
+    // Writes the message's separator line (made from its From address and
+    // date when it comes from another format), its header block with a
+    // status line and its body with separator lines escaped and an empty
+    // line after it.
+    bool WriteMsg(MsgC* message, FILE* out) override;
+    bool WriteFileMsg(HeaderC* headers, const char* bodyFile, FILE* out) override;
+    // A body's counts fit when the next separator line, or the end of the
+    // file, follows them (after the one empty line).
+    bool IndexCountsFit(MsgC* message, long bytes, long lines) override;
+
+protected:
+    bool ScanFile() override;
+    bool ScanNewMessages() override;
+
+private:
+    bool ReadMessages(long from, bool matchIndex, bool showNew);
+};
+
+// "From ", the address of the message's first From address ("unknown"
+// without one), a blank and the message's date in the system's ctime form,
+// without a newline.
+void MakeFromLine(MsgC* message, StringC& out);
+
+#endif

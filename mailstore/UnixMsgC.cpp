@@ -1,0 +1,152 @@
+#include "mailstore/UnixMsgC.h"
+
+#include "content/AddressC.h"
+#include "content/FromLinePattern.h"
+#include "content/HeaderC.h"
+#include "content/MimeLineReaderC.h"
+#include "foundation/ProcessSwitches.h"
+#include "foundation/RegexC.h"
+#include "mailstore/FileFolderC.h"
+
+#include <cstdlib>
+
+bool IsFromSeparator(MsgPartOwnerC*, const CharSpanC& line, bool)
+{
+    return IsFromLine(line);
+}
+
+UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, long headerOffset, const CharSpanC& line)
+    : FileFolderMsgC(folder, messageNumber, headerOffset), fromLine(line)
+{
+    type = UNIX_MSG;
+    fromLine.Trim();
+    ReadHeaders();
+    if (Debug1())
+        CheckContentLength();
+    if (!from && FromLinePattern && FromLinePattern->Match(fromLine, 0) >= 0) {
+        IndexRangeC sender = (*FromLinePattern)[1];
+        StringC header("From: ");
+        header += fromLine.Span(sender);
+        body->AddHeader(header);
+        from = new AddressC(fromLine.Span(sender));
+    }
+}
+
+// A trace of how far a stated Content-Length is from where the message
+// really ends; the length decides nothing.
+void UnixMsgC::CheckContentLength()
+{
+    HeaderValC* value = HeaderValue("Content-Length");
+    if (!value)
+        return;
+    StringC text;
+    value->GetText(text);
+    std::printf("Checking Content-Length %s\n", text.data ? text.data : "");
+    long stated = std::strtol(text.data ? text.data : "", nullptr, 10);
+    if (stated < 0 || !fileFolder->OpenFile())
+        return;
+    FILE* fp = fileFolder->Stream();
+    if (fseeko(fp, body->bodyOffset + stated, SEEK_SET) == 0) {
+        MimeLineReaderC in(fp);
+        long past = 0;
+        while (in.Next() > 0 && !(in.LineStart() && IsFromLine(in.Piece())))
+            past += in.Piece().length;
+        if (past > 1)
+            std::printf("Had to read %ld bytes past stated content length.\n", past);
+    }
+    std::fflush(stdout);
+    fileFolder->CloseFile();
+}
+
+PartLineTestFn UnixMsgC::SeparatorFn()
+{
+    return IsFromSeparator;
+}
+
+int UnixMsgC::FramingBytes()
+{
+    return static_cast<int>(fromLine.length) + 2;
+}
+
+// A separator-like line at the very start of the text or after a newline.
+static bool HasOpenFrom(const CharSpanC& text)
+{
+    if (IsFromLine(text))
+        return true;
+    const char* at = text.Find(CharSpanC("\nFrom "));
+    if (!at)
+        return false;
+    ++at;
+    return IsFromLine(CharSpanC(at, static_cast<unsigned>(text.data + text.length - at)));
+}
+
+static bool HasSafeFrom(const CharSpanC& text)
+{
+    return text.StartsWith(">From ", 6, 0, true) || text.Find(CharSpanC("\n>From ")) != nullptr;
+}
+
+void UnixMsgC::CheckFroms(const CharSpanC& bodyText)
+{
+    if (IsSet(MSG_FROMS_CHECKED))
+        return;
+    if (Debug1()) {
+        std::printf("Checking for From in body of message %d\n", number);
+        std::fflush(stdout);
+    }
+    if (HasOpenFrom(bodyText))
+        SetStatus(MSG_OPEN_FROMS, false);
+    if (HasSafeFrom(bodyText))
+        SetStatus(MSG_SAFE_FROMS, false);
+    SetStatus(MSG_FROMS_CHECKED, true);
+}
+
+bool UnixMsgC::OpenFroms()
+{
+    if (IsSet(MSG_FROMS_CHECKED))
+        return IsSet(MSG_OPEN_FROMS);
+    if (Debug1()) {
+        std::printf("Checking for From in body of message %d\n", number);
+        std::fflush(stdout);
+    }
+    StringC text;
+    return GetStoredBody(text) && HasOpenFrom(text);
+}
+
+bool UnixMsgC::SafeFroms()
+{
+    if (IsSet(MSG_FROMS_CHECKED))
+        return IsSet(MSG_SAFE_FROMS);
+    if (Debug1()) {
+        std::printf("Checking for >From in body of message %d\n", number);
+        std::fflush(stdout);
+    }
+    StringC text;
+    return GetStoredBody(text) && HasSafeFrom(text);
+}
+
+bool UnixMsgC::CheckOpenFroms()
+{
+    if (!IsSet(MSG_FROMS_CHECKED)) {
+        StringC text;
+        if (!GetStoredBody(text))
+            return false;
+        CheckFroms(text);
+    }
+    return IsSet(MSG_OPEN_FROMS);
+}
+
+bool UnixMsgC::CheckSafeFroms()
+{
+    if (!IsSet(MSG_FROMS_CHECKED)) {
+        StringC text;
+        if (!GetStoredBody(text))
+            return false;
+        CheckFroms(text);
+    }
+    return IsSet(MSG_SAFE_FROMS);
+}
+
+bool UnixMsgC::HasSafeFroms()
+{
+    return CheckSafeFroms();
+}

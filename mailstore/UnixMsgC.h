@@ -1,0 +1,40 @@
+// A message of a "From "-separated folder file.  It keeps its separator
+// line, which a save writes again unchanged; its body ends at the next
+// separator line (without the empty line before it); it records once, in
+// its status word, whether its body holds unescaped "From " lines that look
+// like separators ("open") or escaped ">From " lines ("safe"); and a
+// message without a From header gets one from the separator line's sender.
+#ifndef QRV_MAILSTORE_UNIXMSGC_H
+#define QRV_MAILSTORE_UNIXMSGC_H
+
+#include "mailstore/FileFolderMsgC.h"
+
+class UnixMsgC : public FileFolderMsgC {
+public:
+    // headerOffset is where the header block starts, right after line.
+    UnixMsgC(FileFolderC* folder, int number, long headerOffset, const CharSpanC& line);
+
+    PartLineTestFn SeparatorFn() override;
+    bool OpenFroms() override;
+    bool CheckOpenFroms() override;
+    bool SafeFroms() override;
+    bool CheckSafeFroms() override;
+    bool HasSafeFroms() override;
+    // The separator line's newline and the empty line after the body.
+    int FramingBytes() override;
+    void CheckFroms(const CharSpanC& bodyText) override;
+
+    // The separator line, trimmed.
+    const StringC& FromLine() const { return fromLine; }
+
+private:
+    void CheckContentLength();
+
+    StringC fromLine;
+};
+
+// The body-scan test that ends a message at the next separator line: a
+// line start that begins with "From " and matches FromLinePattern.
+bool IsFromSeparator(MsgPartOwnerC* message, const CharSpanC& line, bool previousBlank);
+
+#endif

@@ -1,0 +1,288 @@
+// "From "-separated folders: what ends a message, what a save writes back,
+// new mail read from where the folder left off, the index counts checked
+// against the file, and appends made while a scan runs.
+#include "content/FromLinePattern.h"
+#include "content/HeaderC.h"
+#include "mailstore/FileUtils.h"
+#include "mailstore/MmdfFolderC.h"
+#include "mailstore/UnixFolderC.h"
+#include "mailstore/UnixMsgC.h"
+#include "tests/mailstore/StoreFiles.h"
+#include "tests/mailstore/TestFolder.h"
+#include "tests/support/CapturingReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Msg(int n, const std::string& body = "", const std::string& extra = "")
+{
+    std::string id = std::to_string(n);
+    return "From sender" + id + "@example.org Mon Jan 25 10:00:0" + std::to_string(n % 10) +
+           " 1999\nFrom: sender" + id + "@example.org\nSubject: message " + id +
+           "\nMessage-ID: <" + id + "@example.org>\n" + extra + "\n" +
+           (body.empty() ? "Body " + id + "\n" : body) + "\n";
+}
+
+class UnixFolderTest : public StoreFiles {
+protected:
+    void SetUp() override
+    {
+        StoreFiles::SetUp();
+        host.home = dir;
+    }
+
+    std::unique_ptr<UnixFolderC> Open(const std::string& file, bool create = false)
+    {
+        auto folder = std::make_unique<UnixFolderC>(Path(file).c_str(), create);
+        return folder;
+    }
+
+    static std::string Body(MsgC* message)
+    {
+        StringC text;
+        EXPECT_TRUE(message->GetBodyText(text));
+        return Str(text);
+    }
+
+    static std::string Subject(MsgC* message)
+    {
+        StringC text;
+        message->GetSubject(text);
+        return Str(text);
+    }
+
+    RowHost host;
+    CapturingReporter reports;
+};
+
+TEST_F(UnixFolderTest, SeparatorLinesAloneEndMessages)
+{
+    std::string longLine(5000, 'x');
+    // A later piece of a long line that reads like a separator line.
+    std::string tricky = longLine + "From me Mon Jan 25 10:00:00 1999\n";
+    std::string box = Msg(1, "From here on it is a body line\n") +
+                      Msg(2, "first\n\nFrom me Mon Jan 25 10:00:00 1999\nSubject: split off\n\nrest\n") +
+                      Msg(3, tricky, "Content-Length: 3\n") +
+                      Msg(4, "");
+    Write("box", box);
+    auto folder = Open("box");
+    ASSERT_TRUE(folder->opened);
+    ASSERT_TRUE(folder->Scan());
+    ASSERT_EQ(folder->MsgCount(), 5u);
+    EXPECT_EQ(Body(folder->MsgAt(0)), "From here on it is a body line\n");
+    EXPECT_EQ(Body(folder->MsgAt(1)), "first\n");
+    EXPECT_EQ(Subject(folder->MsgAt(2)), "split off");
+    EXPECT_EQ(Body(folder->MsgAt(2)), "rest\n");
+    // Content-Length decides nothing.
+    EXPECT_EQ(Body(folder->MsgAt(3)), tricky);
+    EXPECT_EQ(Body(folder->MsgAt(4)), "Body 4\n");
+    // The message without a From header got one from its separator line.
+    HeaderC* from = folder->MsgAt(2)->Header("From");
+    ASSERT_NE(from, nullptr);
+    EXPECT_EQ(Str(from->raw), "From: me");
+    EXPECT_TRUE(reports.Entries().empty()) << reports.AllText();
+}
+
+TEST_F(UnixFolderTest, OpeningRefusesOtherFiles)
+{
+    struct {
+        const char* content;
+        bool opens;
+    } const cases[] = {
+        {"", true},
+        {"From a Mon Jan 25 10:00:00 1999\n\nbody\n", true},
+        {"From someone\n\nbody\n", false},
+        {"From a Mon Jan 25 10:00:00\n\nbody\n", false},
+        {"Subject: no separator\n\nbody\n", false},
+    };
+    for (const auto& c : cases) {
+        reports.Clear();
+        Write("case", c.content);
+        UnixFolderC folder(Path("case").c_str(), false);
+        EXPECT_EQ(folder.opened, c.opens) << c.content;
+        if (!c.opens) {
+            EXPECT_NE(reports.AllText().find(" is not a Unix-format mail folder.\n"), std::string::npos);
+        }
+    }
+    reports.Clear();
+    UnixFolderC missing(Path("missing").c_str(), false);
+    EXPECT_FALSE(missing.opened);
+    EXPECT_NE(reports.AllText().find("Could not stat "), std::string::npos);
+    UnixFolderC made(Path("made").c_str(), true);
+    EXPECT_TRUE(made.opened);
+    EXPECT_EQ(access(Path("made").c_str(), F_OK), 0);
+    mkdir(Path("adir").c_str(), 0700);
+    reports.Clear();
+    UnixFolderC directory(Path("adir").c_str(), false);
+    EXPECT_FALSE(directory.opened);
+    EXPECT_NE(reports.AllText().find(" is not a folder."), std::string::npos);
+    UnixFolderC devNull("/dev/null", false);
+    EXPECT_TRUE(devNull.opened);
+    EXPECT_TRUE(devNull.Scan());
+    EXPECT_EQ(devNull.MsgCount(), 0u);
+    EXPECT_FALSE(devNull.Save());
+}
+
+TEST_F(UnixFolderTest, SaveWritesBackExactlyWhatWasKept)
+{
+    std::string longLine(3000, 'y');
+    std::string box = Msg(1) + Msg(2, ">From escaped stays\nFrom here on\n" + longLine + "\n") +
+                      Msg(3, "", "Content-Type: multipart/mixed; boundary=\"none\"\n") + Msg(4, "");
+    Write("box", box);
+    {
+        auto folder = Open("box");
+        ASSERT_TRUE(folder->Scan());
+        ASSERT_EQ(folder->MsgCount(), 4u);
+        ASSERT_TRUE(folder->Save());
+    }
+    // Every message New: no status lines, nothing else changed.
+    EXPECT_EQ(Read(Path("box")), box);
+    {
+        auto folder = Open("box");
+        ASSERT_TRUE(folder->Scan());
+        folder->MsgAt(0)->SetRead();
+        folder->MsgAt(2)->SetDeleted();
+        ASSERT_TRUE(folder->Save());
+        ASSERT_EQ(folder->MsgCount(), 3u);
+        EXPECT_EQ(folder->MsgAt(2)->Number(), 3);
+        // The offsets moved with the save.
+        EXPECT_EQ(Body(folder->MsgAt(2)), "Body 4\n");
+    }
+    std::string first = Msg(1);
+    first.insert(first.find("\n\n") + 1, "Status: RO\n");
+    EXPECT_EQ(Read(Path("box")), first + Msg(2, ">From escaped stays\nFrom here on\n" + longLine + "\n") + Msg(4, ""));
+    auto again = Open("box");
+    ASSERT_TRUE(again->Scan());
+    ASSERT_EQ(again->MsgCount(), 3u);
+    EXPECT_TRUE(again->MsgAt(0)->IsRead());
+    EXPECT_FALSE(again->MsgAt(0)->IsNew());
+}
+
+TEST_F(UnixFolderTest, EscapedFromLinesShowUnescaped)
+{
+    Write("box", Msg(1, ">From me Mon Jan 25 10:00:00 1999\n>From here\n"));
+    auto folder = Open("box");
+    ASSERT_TRUE(folder->Scan());
+    MsgC* message = folder->MsgAt(0);
+    EXPECT_EQ(Body(message), "From me Mon Jan 25 10:00:00 1999\n>From here\n");
+    EXPECT_TRUE(message->IsSafeFroms());
+    EXPECT_FALSE(message->IsOpenFroms());
+    EXPECT_TRUE(message->IsFromsChecked());
+}
+
+TEST_F(UnixFolderTest, NewMailReadsOnlyWhatWasAppended)
+{
+    Write("box", Msg(1) + Msg(2));
+    auto folder = Open("box");
+    ASSERT_TRUE(folder->Scan());
+    EXPECT_FALSE(folder->NewMail());
+    {
+        std::ofstream out(Path("box"), std::ios::app | std::ios::binary);
+        out << Msg(3) << Msg(4);
+    }
+    MsgC* first = folder->MsgAt(0);
+    EXPECT_TRUE(folder->NewMail());
+    ASSERT_EQ(folder->MsgCount(), 4u);
+    EXPECT_EQ(folder->MsgAt(0), first);
+    EXPECT_EQ(Subject(folder->MsgAt(3)), "message 4");
+    EXPECT_EQ(Body(folder->MsgAt(3)), "Body 4\n");
+
+    // A file rewritten behind the folder's back is read again.
+    reports.Clear();
+    Write("box", Msg(7) + Msg(8) + Msg(9) + Msg(10) + Msg(11));
+    EXPECT_TRUE(folder->NewMail());
+    ASSERT_EQ(folder->MsgCount(), 5u);
+    EXPECT_EQ(Subject(folder->MsgAt(0)), "message 7");
+    EXPECT_NE(reports.AllText().find("appears to be different than I think it should be"),
+              std::string::npos);
+
+    // A shrunk file too.
+    reports.Clear();
+    Write("box", Msg(12));
+    folder->NewMail();
+    ASSERT_EQ(folder->MsgCount(), 1u);
+    EXPECT_NE(reports.AllText().find(" has shrunk from "), std::string::npos);
+}
+
+// A save first reads what was delivered since the last check, so a save
+// never drops it.
+TEST_F(UnixFolderTest, SaveKeepsMailDeliveredSinceTheLastCheck)
+{
+    Write("box", Msg(1) + Msg(2));
+    auto folder = Open("box");
+    ASSERT_TRUE(folder->Scan());
+    folder->MsgAt(0)->SetDeleted();
+    {
+        std::ofstream out(Path("box"), std::ios::app | std::ios::binary);
+        out << Msg(3);
+    }
+    ASSERT_TRUE(folder->Save());
+    EXPECT_EQ(Read(Path("box")), Msg(2) + Msg(3));
+    ASSERT_EQ(folder->MsgCount(), 2u);
+}
+
+TEST_F(UnixFolderTest, StaleIndexCountsAreMeasuredAgain)
+{
+    Write("box", Msg(1) + Msg(2, "short\n") + Msg(3));
+    {
+        auto folder = Open("box");
+        ASSERT_TRUE(folder->Scan());
+    }
+    // Another program makes message 2's body longer, and the index file
+    // still holds the old counts: the body is not cut at them.
+    std::string longer = "short\nand a second line\nand a third\n";
+    Write("box", Msg(1) + Msg(2, longer) + Msg(3));
+    auto folder = Open("box");
+    ASSERT_TRUE(folder->Scan());
+    ASSERT_EQ(folder->MsgCount(), 3u);
+    EXPECT_EQ(Body(folder->MsgAt(1)), longer);
+    EXPECT_EQ(folder->MsgAt(1)->BodyLines(), 3);
+    EXPECT_EQ(Subject(folder->MsgAt(2)), "message 3");
+    ASSERT_TRUE(folder->Save());
+    EXPECT_EQ(Read(Path("box")), Msg(1) + Msg(2, longer) + Msg(3));
+}
+
+// A folder reached through a link is saved where the link points.
+TEST_F(UnixFolderTest, LinkedFolderIsSavedWhereTheLinkPoints)
+{
+    Write("real", Msg(1) + Msg(2));
+    ASSERT_EQ(symlink(Path("real").c_str(), Path("link").c_str()), 0);
+    auto folder = Open("link");
+    ASSERT_TRUE(folder->Scan());
+    folder->MsgAt(0)->SetDeleted();
+    ASSERT_TRUE(folder->Save());
+    struct stat status;
+    ASSERT_EQ(lstat(Path("link").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(Read(Path("real")), Msg(2));
+}
+
+TEST_F(UnixFolderTest, AppendsWriteEveryFormatsSeparator)
+{
+    Write("box", Msg(1).substr(0, Msg(1).size() - 2));  // ends without a newline
+    Write("mmdf", "");
+    auto folder = Open("box");
+    MmdfFolderC mmdf(Path("mmdf").c_str(), false);
+    ASSERT_TRUE(folder->Scan());
+    ASSERT_TRUE(mmdf.Scan());
+    // From here into the MMDF folder and back: the separator line is made
+    // from the From address and the date.
+    Write("body", "From me Mon Jan 25 10:00:00 1999\nline\n");
+    HeaderC headers(CharSpanC("Subject: from a file"));
+    ASSERT_TRUE(mmdf.AddFile(&headers, Path("body").c_str()));
+    ASSERT_EQ(mmdf.MsgCount(), 1u);
+    ASSERT_TRUE(folder->AddMsg(mmdf.MsgAt(0)));
+    ASSERT_EQ(folder->MsgCount(), 2u);
+    EXPECT_EQ(Body(folder->MsgAt(0)), "Body 1");
+    EXPECT_EQ(Body(folder->MsgAt(1)), "From me Mon Jan 25 10:00:00 1999\nline\n");
+    std::string text = Read(Path("box"));
+    EXPECT_NE(text.find("\nFrom unknown "), std::string::npos);
+    EXPECT_NE(text.find("\n>From me Mon Jan 25"), std::string::npos);
+}
+
+}  // namespace
