@@ -240,8 +240,23 @@ void FolderC::ShowAddedMsg(MsgC* message)
     MailStoreHost().AddMsgItem(message->Item());
 }
 
+void FolderC::ForgetPiece(MsgC* message)
+{
+    PartialMsgDictC* dict = PartialMsgDict();
+    for (unsigned i = 0; i < dict->Size(); ++i) {
+        PartialMsgC* set = *dict->ValueAt(i);
+        for (unsigned n = 0; n < set->pieces.Size(); ++n) {
+            if (set->pieces[n] == message)
+                set->pieces.Replace(static_cast<MsgC*>(nullptr), n);
+        }
+    }
+}
+
 void FolderC::ReplaceMsg(MsgC* oldMsg, MsgC* newMsg)
 {
+    // A message that exists only here (a decrypted form) must be on the
+    // server before the original may go.
+    bool stored = !IsImap() || static_cast<ImapFolderC*>(this)->StoreLocalMsg(newMsg);
     int at = msgList->IndexOf(oldMsg);
     msgList->Insert(newMsg, at < 0 ? msgList->Size() : static_cast<unsigned>(at) + 1);
     // An insertion in the middle may change which message comes first in
@@ -251,13 +266,15 @@ void FolderC::ReplaceMsg(MsgC* oldMsg, MsgC* newMsg)
         MailStoreHost().DeferMsgBoxRefresh(true);
         ShowAddedMsg(newMsg);
     }
-    oldMsg->SetStatus(MSG_DELETED);
+    if (stored)
+        oldMsg->SetStatus(MSG_DELETED);
     if (active) {
-        MailStoreHost().DeleteMsg(oldMsg);
+        if (stored)
+            MailStoreHost().DeleteMsg(oldMsg);
         if (newMsg->Item())
             MailStoreHost().ScrollToMsgItem(newMsg->Item());
         MailStoreHost().DeferMsgBoxRefresh(false);
-    } else {
+    } else if (stored) {
         MsgDeleted(oldMsg);
     }
     UpdateIndex();

@@ -221,6 +221,9 @@ protected:
     // Makes the summary row of a message added while the folder is shown,
     // threads it and adds it to the box.
     void ShowAddedMsg(MsgC* message);
+    // Takes a message that leaves the folder out of the message/partial
+    // sets that hold it.
+    void ForgetPiece(MsgC* message);
 
 private:
     // The first message of a thread key and the last one linked after it.

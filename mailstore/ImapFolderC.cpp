@@ -1,6 +1,628 @@
 #include "mailstore/ImapFolderC.h"
 
+#include "content/HeaderC.h"
+#include "foundation/MessageReporterC.h"
+#include "foundation/ProcessSwitches.h"
+#include "mailstore/ImapMsgC.h"
+#include "mailstore/ImapNames.h"
+#include "mailstore/MailStoreHostC.h"
+#include "mailstore/SortMgrC.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+static StringC Number(long n)
+{
+    return StringC(std::to_string(n).c_str());
+}
+
+static void Trace(const StringC& text)
+{
+    std::printf("%s\n", text.data ? text.data : "");
+    std::fflush(stdout);
+}
+
+static bool StartsWithCaseless(const StringC& text, const char* prefix)
+{
+    return text.StartsWith(CharSpanC(prefix), 0, false);
+}
+
+// "* " number word: the number, or -1 when line is no such reply.
+static long CountReply(const StringC& line, const char* word)
+{
+    if (!line.StartsWith(CharSpanC("* ")))
+        return -1;
+    StringC rest = line.Span(2, line.length);
+    rest.Trim();
+    CharSpanC wanted(word);
+    if (rest.length <= wanted.length || !rest.EndsWith(wanted, rest.length - 1, false))
+        return -1;
+    StringC digits = rest.Span(0, rest.length - wanted.length);
+    digits.Trim();
+    if (digits.length == 0 || digits.length > 9)
+        return -1;
+    for (unsigned i = 0; i < digits.length; i++)
+        if (digits.data[i] < '0' || digits.data[i] > '9')
+            return -1;
+    return std::atol(digits.data);
+}
+
+// The last path component of a mailbox name, for traces.
+static StringC LastComponent(const StringC& mailbox)
+{
+    const char* slash = mailbox.length ? mailbox.FindLast('/', mailbox.length - 1) : nullptr;
+    return slash ? StringC(mailbox.Span(static_cast<unsigned>(slash - mailbox.data) + 1,
+                                        mailbox.length))
+                 : mailbox;
+}
+
+ImapFolderC::ImapFolderC(const char* folderName, bool create)
+    : FolderC(folderName, FOLDER_IMAP, create)
+{
+    host = ImapServerName(name);
+    mailbox = inBox ? StringC("INBOX") : ImapMailboxName(name);
+    connection = FindImapServer(host);
+    if (!connection->connected) {
+        // Not registered: nobody else holds it.
+        delete connection;
+        connection = nullptr;
+    } else {
+        connection->Watch(this);
+    }
+    if (!inBox && create && connection && !connection->MailboxExists(mailbox)) {
+        StringListC replies;
+        if (!connection->Create(mailbox, replies))
+            return;
+        for (unsigned i = 0; i < replies.Size(); i++)
+            if (replies[i]->StartsWith(CharSpanC("NO ")))
+                return;
+        // A BAD is no more a created mailbox than a NO.
+        if (!StartsWithCaseless(*replies[replies.Size() - 1], "OK"))
+            return;
+    }
+    opened = true;
+}
+
+ImapFolderC::~ImapFolderC()
+{
+    if (!connection)
+        return;
+    if (removeStorage) {
+        StringListC replies;
+        connection->Delete(mailbox, replies);
+    }
+    connection->Unwatch(this);
+}
+
+void ImapFolderC::ConnectionGone()
+{
+    connection = nullptr;
+    pipelineOpen = false;
+}
+
+// ---- Numbering.
+
+int ImapFolderC::KnownCount() const
+{
+    int known = 0;
+    for (unsigned i = 0; i < msgList->Size(); i++) {
+        MsgC* message = (*msgList)[i];
+        if (message->IsImapMsg() && message->Number() > 0)
+            known++;
+    }
+    return known;
+}
+
+ImapMsgC* ImapFolderC::LastKnownMsg() const
+{
+    for (unsigned i = msgList->Size(); i > 0; i--) {
+        MsgC* message = (*msgList)[i - 1];
+        if (message->IsImapMsg() && message->Number() > 0)
+            return static_cast<ImapMsgC*>(message);
+    }
+    return nullptr;
+}
+
+void ImapFolderC::ServerExpunged(int number)
+{
+    if (serverCount > 0)
+        serverCount--;
+    // The messages after the expunged one move down by one (RFC 3501, 7.4.1).
+    for (unsigned i = 0; i < msgList->Size(); i++) {
+        MsgC* message = (*msgList)[i];
+        if (!message->IsImapMsg() || message->Number() < number)
+            continue;
+        auto* imapMsg = static_cast<ImapMsgC*>(message);
+        if (imapMsg->Number() == number) {
+            imapMsg->SetExpunged();
+            anyExpunged = true;
+        } else {
+            imapMsg->Renumber(imapMsg->Number() - 1);
+        }
+    }
+}
+
+void ImapFolderC::ServerExists(int count)
+{
+    serverCount = count;
+}
+
+void ImapFolderC::ServerRecent(int count)
+{
+    recentCount = count;
+}
+
+bool ImapFolderC::NumberingHolds(int count, unsigned long validity)
+{
+    if (validity && uidValidity && validity != uidValidity)
+        return false;
+    int known = KnownCount();
+    if (count < known)
+        return false;
+    ImapMsgC* last = LastKnownMsg();
+    if (!last || !last->Uid())
+        return true;
+    // UIDs only grow: the last known message still at its number means no
+    // message before it went away.
+    StringC data, flags, status;
+    if (!connection->Fetch(known, "UID", data, flags, status))
+        return false;
+    return std::strtoul(data.data ? data.data : "0", nullptr, 10) == last->Uid();
+}
+
+void ImapFolderC::ReadReplies(const StringListC& replies, bool fromSelect)
+{
+    for (unsigned i = 0; i < replies.Size(); i++) {
+        StringC line = *replies[i];
+        if (line.StartsWith(CharSpanC("* "))) {
+            line.CutHead(2);
+            line.Trim();
+        }
+        if (StartsWithCaseless(line, "FLAGS") || StartsWithCaseless(line, "NO") ||
+            StartsWithCaseless(line, "OK") || CountReply(*replies[i], "EXISTS") >= 0 ||
+            CountReply(*replies[i], "RECENT") >= 0 || CountReply(*replies[i], "EXPUNGE") >= 0)
+            continue;
+        // A refused SELECT answers BAD; the caller tells the user.
+        if (fromSelect && i + 1 == replies.Size())
+            continue;
+        connection->UnexpectedReply(*replies[i]);
+    }
+}
+
+bool ImapFolderC::SelectMailbox(StringListC& replies)
+{
+    if (!connection || !connection->Select(mailbox, replies))
+        return false;
+    ReadReplies(replies, true);
+    int count = 0;
+    unsigned long validity = 0;
+    bool readOnly = false;
+    for (unsigned i = 0; i < replies.Size(); i++) {
+        const StringC& line = *replies[i];
+        long n = CountReply(line, "EXISTS");
+        if (n >= 0)
+            count = static_cast<int>(n);
+        if ((n = CountReply(line, "RECENT")) >= 0)
+            recentCount = static_cast<int>(n);
+        StringC rest = line;
+        if (rest.StartsWith(CharSpanC("* ")))
+            rest.CutHead(2);
+        if (!StartsWithCaseless(rest, "OK"))
+            continue;
+        // The tagged line comes last, so its response code decides.
+        readOnly = rest.Find(CharSpanC("[READ-ONLY]"), 0, false) != nullptr;
+        const char* code = rest.Find(CharSpanC("[UIDVALIDITY "), 0, false);
+        if (code)
+            validity = std::strtoul(code + 13, nullptr, 10);
+    }
+    if (!StartsWithCaseless(*replies[replies.Size() - 1], "OK")) {
+        // A mailbox that cannot be selected has no numbers to trust.
+        numberingLost = scanned;
+        return false;
+    }
+    if (!scanned) {
+        writable = !readOnly;
+        uidValidity = validity;
+        numberingLost = false;
+    } else if (!NumberingHolds(count, validity)) {
+        if (Debug1())
+            Trace("Mailbox " + mailbox + " changed while not selected");
+        numberingLost = true;
+    }
+    serverCount = count;
+    return true;
+}
+
+bool ImapFolderC::SelectIfNeeded(StringC& previous)
+{
+    previous.Clear();
+    if (connection->selectedMailbox.Equals(mailbox))
+        return true;
+    previous = connection->selectedMailbox;
+    StringListC replies;
+    return SelectMailbox(replies);
+}
+
+bool ImapFolderC::Reselect(const StringC& previous)
+{
+    if (!previous.length || !connection || connection->selectedMailbox.Equals(previous))
+        return true;
+    StringListC replies;
+    return connection->Select(previous, replies);
+}
+
 bool ImapFolderC::SelectChecked()
 {
+    if (!connection)
+        return false;
+    StringC previous;
+    if (SelectIfNeeded(previous))
+        return true;
+    StringC text = "Mail folder: " + mailbox + " on IMAP server: " + host + " could not be selected.";
+    ReportMessage(text.data, WARNING_MESSAGE);
+    return false;
+}
+
+bool ImapFolderC::SelectFor(const ImapMsgC* message)
+{
+    if (!connection || numberingLost || message->Number() <= 0)
+        return false;
+    StringC previous;
+    if (!SelectIfNeeded(previous))
+        return false;
+    return !numberingLost && message->Number() > 0;
+}
+
+bool ImapFolderC::ServerAccepted(const StringListC& replies, const StringC& what)
+{
+    StringC status = replies.Size() ? *replies[replies.Size() - 1] : StringC();
+    if (StartsWithCaseless(status, "OK"))
+        return true;
+    StringC text = what + " on IMAP server " + host + ":\n" + status;
+    ReportMessage(text.data, ERROR_MESSAGE);
+    return false;
+}
+
+// ---- Reading.
+
+bool ImapFolderC::Scan()
+{
+    if (!connection)
+        return false;
+    bool ok;
+    {
+        BusyC busy(*this);
+        ok = ScanMailbox();
+    }
+    if (ok)
+        JoinDeferredPieces();
+    return ok;
+}
+
+bool ImapFolderC::ScanMailbox()
+{
+    time_t started = std::time(nullptr);
+    if (Debug1())
+        Trace("Entering ImapFolderC(" + LastComponent(mailbox) + ")::Scan");
+    if (msgList->Size())
+        ClearMsgs();
+    scanned = false;
+    pipeline.last = 0;
+    StringListC replies;
+    if (!SelectMailbox(replies)) {
+        if (replies.Size()) {
+            StringC text =
+                "Mail folder: " + mailbox + " on IMAP server: " + host + " could not be selected.";
+            ReportMessage(text.data, WARNING_MESSAGE);
+        }
+        return false;
+    }
+    scanned = true;
+    anyExpunged = false;
+    int count = serverCount;
+    MailStoreHostC& mailHost = MailStoreHost();
+    pipeline.pending = true;
+    pipeline.last = count;
+    pipeline.withUid = connection->IsRev1();
+    pipelineOpen = count > 0;
+    for (int n = 1; n <= count; n++) {
+        mailHost.MainWindowMessage(
+            (label + " - Scanning messages: " + Number(msgList->Size() + 1)).data);
+        auto* message = new ImapMsgC(this, connection, n);
+        msgList->Append(message);
+        if (message->IsPartial())
+            deferredPieces.push_back(message);
+    }
+    mailHost.MainWindowMessage((label + " - Scanning messages: " + Number(msgList->Size())).data);
+    if (pipelineOpen && connection)
+        connection->Drain(pipeline.tag);
+    pipelineOpen = false;
+    SetChanged(false);
+    UpdateIcon();
+    mailHost.MainWindowMessage(" ");
+    if (Debug1())
+        Trace("Leaving ImapFolderC(" + LastComponent(mailbox) + ")::Scan after " +
+              Number(std::time(nullptr) - started) + " seconds");
     return true;
+}
+
+void ImapFolderC::PipelineFailed(const StringC& status)
+{
+    // The tagged line ended the request, or the connection is gone: nothing
+    // more of it will come.
+    if (status.length || !connection || !connection->connected)
+        pipelineOpen = false;
+}
+
+bool ImapFolderC::ReadNewMsgs()
+{
+    int known = KnownCount();
+    int last = serverCount;
+    if (last <= known)
+        return false;
+    MailStoreHostC& mailHost = MailStoreHost();
+    if (active)
+        mailHost.DeferMsgBoxRefresh(true);
+    pipeline.pending = true;
+    pipeline.last = last;
+    pipeline.withUid = connection->IsRev1();
+    pipelineOpen = true;
+    MsgC* first = nullptr;
+    MsgC* newest = nullptr;
+    for (int n = known + 1; n <= last && connection; n++) {
+        auto* message = new ImapMsgC(this, connection, n);
+        msgList->Append(message);
+        if (active) {
+            ShowAddedMsg(message);
+            if (!first)
+                first = message;
+            newest = message;
+        }
+        if (message->IsPartial())
+            deferredPieces.push_back(message);
+    }
+    if (pipelineOpen && connection)
+        connection->Drain(pipeline.tag);
+    pipelineOpen = false;
+    scanned = true;
+    if (active) {
+        if (newest && newest->Item() && mailHost.ScrollToNew()) {
+            mailHost.ScrollToMsgItem(newest->Item());
+            if (first->Item())
+                mailHost.ScrollToMsgItem(first->Item());
+        }
+        mailHost.DeferMsgBoxRefresh(false);
+    }
+    return true;
+}
+
+void ImapFolderC::JoinDeferredPieces()
+{
+    std::vector<MsgC*> pieces;
+    pieces.swap(deferredPieces);
+    for (MsgC* piece : pieces) {
+        // A piece may have left the folder while an earlier one was joined.
+        if (msgList->Includes(piece) && piece->Number() > 0)
+            AddPartial(piece);
+    }
+}
+
+void ImapFolderC::PurgeExpunged()
+{
+    if (!anyExpunged)
+        return;
+    anyExpunged = false;
+    MsgItemListC rows;
+    std::vector<MsgC*> gone;
+    for (unsigned i = 0; i < msgList->Size(); i++) {
+        MsgC* message = (*msgList)[i];
+        if (!message->IsImapMsg() || !static_cast<ImapMsgC*>(message)->IsExpunged())
+            continue;
+        if (MsgItemC* row = message->Item()) {
+            rows.Add(row);
+            shownItems->Remove(row);
+            deletedItems->Remove(row);
+            savedSelection->Remove(row);
+        }
+        ForgetPiece(message);
+        gone.push_back(message);
+        msgList->Replace(static_cast<MsgC*>(nullptr), i);
+    }
+    msgList->RemoveNulls();
+    if (active && rows.Size())
+        MailStoreHost().DeleteMsgs(rows);
+    for (MsgC* message : gone)
+        delete message;
+    UpdateIcon();
+}
+
+bool ImapFolderC::NewMail()
+{
+    if (!connection || IsBusy())
+        return false;
+    MailStoreHostC& mailHost = MailStoreHost();
+    bool result = false;
+    bool readAgain = false;
+    StringC previous;
+    {
+        BusyC busy(*this);
+        PurgeExpunged();
+        recentCount = 0;
+        if (!SelectIfNeeded(previous))
+            return false;
+        if (!numberingLost) {
+            StringListC replies;
+            if (!connection->Noop(replies))
+                return false;
+            ReadReplies(replies, false);
+            PurgeExpunged();
+        }
+        int known = KnownCount();
+        if (numberingLost) {
+            readAgain = true;
+        } else if (serverCount < known) {
+            StringC text = "Mail folder " + name + " has shrunk from " + Number(known) +
+                           " messages to " + Number(serverCount) + " messages.";
+            ReportMessage(text.data, WARNING_MESSAGE);
+            readAgain = true;
+        } else if (serverCount > known) {
+            ReadNewMsgs();
+            result = recentCount > 0;
+        }
+    }
+    if (readAgain)
+        Rescan();
+    else
+        JoinDeferredPieces();
+    if (result && !mailHost.Exiting())
+        UpdateIcon();
+    if (!Reselect(previous))
+        return false;
+    return result;
+}
+
+// ---- Writing.
+
+bool ImapFolderC::Save()
+{
+    if (!connection)
+        return false;
+    MailStoreHostC& mailHost = MailStoreHost();
+    bool accepted;
+    bool readAgain;
+    StringC previous;
+    {
+        BusyC busy(*this);
+        PurgeExpunged();
+        if (!SelectIfNeeded(previous))
+            return false;
+        // The server's EXPUNGE replies remove and renumber the messages as
+        // they arrive; whatever it kept stays, deleted or not.
+        StringListC replies;
+        if (!connection->Expunge(replies))
+            return false;
+        accepted = ServerAccepted(replies, "Could not expunge mailbox " + mailbox);
+        bool showing = active && !mailHost.Exiting();
+        if (showing)
+            mailHost.DeferMsgBoxRefresh(true);
+        PurgeExpunged();
+        MsgItemListC localRows;
+        for (unsigned i = 0; i < msgList->Size(); i++) {
+            MsgC* message = (*msgList)[i];
+            // A message that lives only here and is deleted goes at once.
+            if (!message->IsImapMsg() && message->IsDeleted()) {
+                if (message->Item()) {
+                    localRows.Add(message->Item());
+                    shownItems->Remove(message->Item());
+                    deletedItems->Remove(message->Item());
+                }
+                delete message;
+                msgList->Replace(static_cast<MsgC*>(nullptr), i);
+                continue;
+            }
+            if (message->Item())
+                mailHost.UpdateMsgItem(message->Item());
+            if (message->IsImapMsg() && !message->IsDeleted() && message->IsNew() &&
+                mailHost.MarkNewAsUnread())
+                message->ClearStatus(MSG_NEW, true);
+        }
+        msgList->RemoveNulls();
+        if (showing) {
+            if (localRows.Size())
+                mailHost.DeleteMsgs(localRows);
+            SortMgrC* sorter = SortMgr();
+            if (sorter && sorter->threaded)
+                mailHost.ShowMsgItems(*shownItems, *deletedItems);
+            mailHost.DeferMsgBoxRefresh(false);
+        }
+        readAgain = numberingLost;
+    }
+    if (readAgain)
+        Rescan();
+    if (!Reselect(previous))
+        return false;
+    SetChanged(false);
+    UpdateIcon();
+    return accepted;
+}
+
+void ImapFolderC::Refresh()
+{
+    if (scanned && !IsBusy() && !pipelineOpen)
+        NewMail();
+}
+
+bool ImapFolderC::AddMsg(MsgC* message)
+{
+    if (!connection || pipelineOpen)
+        return false;
+    auto* source = message->IsImapMsg() ? static_cast<ImapMsgC*>(message) : nullptr;
+    if (source && source->imapFolder && source->connection == connection) {
+        ImapFolderC* from = source->imapFolder;
+        StringC previous = connection->selectedMailbox;
+        if (!from->SelectFor(source)) {
+            StringC text = "Could not copy message " + Number(source->Number()) + " to mailbox " +
+                           mailbox + " on IMAP server " + host +
+                           ":\nits mailbox changed on the server and is read again.";
+            ReportMessage(text.data, ERROR_MESSAGE);
+            from->Reselect(previous);
+            return false;
+        }
+        StringListC replies;
+        bool ran = connection->Copy(source->Number(), mailbox, replies);
+        bool copied = ran && ServerAccepted(replies, "Could not copy message " +
+                                                         Number(source->Number()) +
+                                                         " to mailbox " + mailbox);
+        if (!Reselect(previous) || !copied)
+            return false;
+    } else if (!AppendMsg(message)) {
+        return false;
+    }
+    Refresh();
+    return true;
+}
+
+bool ImapFolderC::AddFile(HeaderC* headers, const char* bodyFile)
+{
+    if (!connection || pipelineOpen)
+        return false;
+    StringListC lines;
+    for (HeaderC* header = headers; header; header = header->next)
+        lines.Append(header->raw + "\n");
+    StringListC replies;
+    bool ran = connection->AppendFile(mailbox, lines, bodyFile, replies);
+    if (replies.Size() &&
+        !ServerAccepted(replies, "Could not append a message to mailbox " + mailbox))
+        return false;
+    if (!ran)
+        return false;
+    Refresh();
+    return true;
+}
+
+bool ImapFolderC::StoreLocalMsg(MsgC* message)
+{
+    return connection && !pipelineOpen && AppendMsg(message);
+}
+
+bool ImapFolderC::AppendMsg(MsgC* message)
+{
+    char* bytes = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&bytes, &size);
+    bool written = out && message->Write(out, true, true, false, false, false);
+    if (out)
+        std::fclose(out);
+    StringC text;
+    if (written)
+        text.Set(bytes, static_cast<unsigned>(size));
+    std::free(bytes);
+    if (!written)
+        return false;
+    StringListC replies;
+    bool ran = connection->Append(mailbox, text, replies);
+    return replies.Size() &&
+           ServerAccepted(replies, "Could not append a message to mailbox " + mailbox) && ran;
 }

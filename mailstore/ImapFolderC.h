@@ -1,17 +1,112 @@
-// A folder that is a mailbox on an IMAP server.  What the folder base needs
-// of it so far: selecting the mailbox before a new-mail check.
+// A folder that is a mailbox on an IMAP server.  The server holds the
+// messages and their flags; the folder keeps one ImapMsgC per message,
+// known by its sequence number, with no index file and no lock.  Headers
+// come in one pipelined request while the folder is scanned, bodies later
+// on demand.
+//
+// Sequence numbers move whenever any client expunges.  The folder follows
+// every untagged EXPUNGE and EXISTS the connection reads while its mailbox
+// is selected, and after each SELECT it checks that its numbering still
+// holds (UIDVALIDITY, the count, the UID of its last message); when it does
+// not, no message of the folder is sent another command by number until
+// the folder has been read again.
 #ifndef QRV_MAILSTORE_IMAPFOLDERC_H
 #define QRV_MAILSTORE_IMAPFOLDERC_H
 
 #include "mailstore/FolderC.h"
+#include "mailstore/ImapServerC.h"
+
+#include <vector>
+
+class ImapMsgC;
 
 class ImapFolderC : public FolderC {
 public:
-    ImapFolderC(const char* name, bool create) : FolderC(name, FOLDER_IMAP, create) {}
+    // With create, a missing mailbox is made; the opened flag tells whether
+    // the folder is usable.
+    ImapFolderC(const char* name, bool create);
+    // Deletes the mailbox when the remove-storage flag is set.
+    ~ImapFolderC() override;
 
-    // Selects the mailbox; false (shown to the user) when that fails.
-    // Nothing to select until the server connection is there.
+    // Selects the mailbox and fetches every message's flags, size and
+    // header block.
+    bool Scan() override;
+    // Asks the server for news; true when new messages arrived that the
+    // server counts as recent.
+    bool NewMail() override;
+    // Expunges the deleted messages.
+    bool Save() override;
+    // COPY from a mailbox on the same server, else APPEND of the text;
+    // false, shown to the user, when the server refused.
+    bool AddMsg(MsgC* message) override;
+    bool AddFile(HeaderC* headers, const char* bodyFile) override;
+
+    // Selects the mailbox before a new-mail check on activation; false,
+    // shown to the user, when that cannot be done.
     bool SelectChecked();
+
+    // Stores a message that exists only here (a decrypted form of one of
+    // the folder's messages) on the server, so that the original may be
+    // deleted; false, shown to the user, when the server refused it.
+    bool StoreLocalMsg(MsgC* message);
+
+    // ---- For the folder's messages.
+    // Makes the mailbox the selected one; false when that fails or when
+    // the message's number cannot be trusted any more.
+    bool SelectFor(const ImapMsgC* message);
+    // The pipelined header request is being read: a message made now reads
+    // its header from it.
+    bool InPipeline() const { return pipelineOpen; }
+    ImapFetchStateC& Pipeline() { return pipeline; }
+    // A header read of the request failed; status holds the tagged line
+    // when that ended it.
+    void PipelineFailed(const StringC& status);
+
+    // ---- From the connection, while the mailbox is the selected one.
+    void ServerExpunged(int number);
+    void ServerExists(int count);
+    void ServerRecent(int count);
+    // The connection is being deleted.
+    void ConnectionGone();
+
+    StringC host;
+    StringC mailbox;
+    ImapServerC* connection = nullptr;  // shared, not owned
+
+private:
+    bool ScanMailbox();
+    // Runs SELECT and checks the numbering against its replies; false when
+    // the command could not be run.
+    bool SelectMailbox(StringListC& replies);
+    // Selects the mailbox when another one is selected, naming that one in
+    // previous; false when the command could not be run.
+    bool SelectIfNeeded(StringC& previous);
+    bool Reselect(const StringC& previous);
+    bool NumberingHolds(int count, unsigned long validity);
+    void ReadReplies(const StringListC& replies, bool fromSelect);
+    // Reads the messages the server counts beyond the known ones.
+    bool ReadNewMsgs();
+    // Drops the messages other clients expunged, with their rows.
+    void PurgeExpunged();
+    // Joins the message/partial pieces read during the pipelined request.
+    void JoinDeferredPieces();
+    int KnownCount() const;
+    ImapMsgC* LastKnownMsg() const;
+    // APPENDs the message's header lines, a blank line and its body.
+    bool AppendMsg(MsgC* message);
+    // The tagged status of the last reply is OK; otherwise shows what.
+    bool ServerAccepted(const StringListC& replies, const StringC& what);
+    // After a change on the server: read what arrived, or read again.
+    void Refresh();
+
+    ImapFetchStateC pipeline;     // request pending, last message, tag
+    bool pipelineOpen = false;
+    int serverCount = 0;          // messages the server reported
+    int recentCount = 0;          // recent messages reported since the last check
+    unsigned long uidValidity = 0;
+    bool numberingLost = false;   // read again before any command by number
+    bool anyExpunged = false;
+    std::vector<MsgC*> deferredPieces;
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include "foundation/ProcessSwitches.h"
 #include "foundation/PtrList2.h"
 #include "mailstore/ImapAskerC.h"
+#include "mailstore/ImapFolderC.h"
 #include "mailstore/ImapText.h"
 #include "mailstore/LoginCache.h"
 
@@ -179,6 +180,8 @@ ImapServerC::~ImapServerC()
     }
     if (registry)
         registry->Remove(static_cast<const void*>(this));
+    for (ImapFolderC* folder : std::vector<ImapFolderC*>(watchers))
+        folder->ConnectionGone();
     CloseSocket();
     ClearSecret(password);
 }
@@ -505,7 +508,52 @@ bool ImapServerC::GetReply(StringC& reply)
         reply += bytes;
         reply += rest;
     }
+    NoteMailboxReply(reply);
     return true;
+}
+
+void ImapServerC::Watch(ImapFolderC* folder)
+{
+    if (std::find(watchers.begin(), watchers.end(), folder) == watchers.end())
+        watchers.push_back(folder);
+}
+
+void ImapServerC::Unwatch(ImapFolderC* folder)
+{
+    watchers.erase(std::remove(watchers.begin(), watchers.end(), folder), watchers.end());
+}
+
+void ImapServerC::NoteMailboxReply(const StringC& reply)
+{
+    // "* " number " EXPUNGE" / " EXISTS" / " RECENT" (RFC 3501, 7.3 and 7.4).
+    if (selectedMailbox.length == 0 || reply.length < 4 || !reply.StartsWith(CharSpanC("* ")))
+        return;
+    unsigned pos = 2;
+    long number = 0;
+    while (pos < reply.length && reply.data[pos] >= '0' && reply.data[pos] <= '9' &&
+           number < 100000000)
+        number = number * 10 + (reply.data[pos++] - '0');
+    if (pos == 2 || pos >= reply.length || reply.data[pos] != ' ')
+        return;
+    StringC word = reply.Span(pos + 1, reply.length);
+    word.Trim();
+    int kind = word.Equals(CharSpanC("EXPUNGE"), 0, false)  ? 1
+               : word.Equals(CharSpanC("EXISTS"), 0, false) ? 2
+               : word.Equals(CharSpanC("RECENT"), 0, false) ? 3
+                                                            : 0;
+    if (!kind)
+        return;
+    int n = static_cast<int>(number);
+    for (ImapFolderC* folder : std::vector<ImapFolderC*>(watchers)) {
+        if (!folder->mailbox.Equals(selectedMailbox))
+            continue;
+        if (kind == 1)
+            folder->ServerExpunged(n);
+        else if (kind == 2)
+            folder->ServerExists(n);
+        else
+            folder->ServerRecent(n);
+    }
 }
 
 bool ImapServerC::SendCommand(const StringC& tag, const StringC& text, StringListC& replies,
@@ -626,12 +674,35 @@ bool ImapServerC::Capability()
 {
     StringListC replies;
     protocolLevel = 4;
+    capabilities.Clear();
     if (!RunCommand("CAPABILITY", replies))
         return false;
-    for (unsigned i = 0; i < replies.Size(); i++)
-        if (StartsWithCaseless(*replies[i], "BAD"))
+    for (unsigned i = 0; i < replies.Size(); i++) {
+        const StringC& line = *replies[i];
+        if (StartsWithCaseless(line, "BAD"))
             protocolLevel = 2;
+        else if (StartsWithCaseless(line, "* CAPABILITY ")) {
+            StringC words = line.Span(13, line.length);
+            words.Trim();
+            if (capabilities.length)
+                capabilities += ' ';
+            capabilities += words;
+        }
+    }
     return true;
+}
+
+bool ImapServerC::HasCapability(const char* capability) const
+{
+    CharSpanC wanted(capability);
+    for (unsigned pos = 0;;) {
+        CharSpanC word = capabilities.NextWord(pos, " ");
+        if (!word.length)
+            return false;
+        if (word.Equals(wanted, 0, false))
+            return true;
+        pos = static_cast<unsigned>(word.data - capabilities.data) + word.length;
+    }
 }
 
 bool ImapServerC::Create(const StringC& mailbox, StringListC& replies)
@@ -655,6 +726,10 @@ bool ImapServerC::Rename(const StringC& oldName, const StringC& newName, StringL
 
 bool ImapServerC::Select(const StringC& mailbox, StringListC& replies)
 {
+    // The replies of a SELECT describe the new mailbox, and the server
+    // leaves the old one even when the SELECT fails: they are the
+    // caller's, no watcher's.
+    selectedMailbox.Clear();
     if (!RunCommand("SELECT " + ImapString(mailbox), replies))
         return false;
     selectedMailbox = mailbox;
@@ -869,8 +944,10 @@ bool ImapServerC::Fetch(int number, const char* item, StringC& data, StringC& fl
 }
 
 bool ImapServerC::FetchHeaders(int number, ImapFetchStateC& state, int& size, StringC& header,
-                               StringC& flags, StringC& status)
+                               StringC& flags, StringC& status, unsigned long* uid)
 {
+    if (uid)
+        *uid = 0;
     size = 0;
     header.Clear();
     flags.Clear();
@@ -882,7 +959,8 @@ bool ImapServerC::FetchHeaders(int number, ImapFetchStateC& state, int& size, St
         text += number;
         text += ':';
         text += state.last;
-        text += " (FLAGS RFC822.SIZE RFC822.HEADER)";
+        text += state.withUid ? " (FLAGS RFC822.SIZE RFC822.HEADER UID)"
+                              : " (FLAGS RFC822.SIZE RFC822.HEADER)";
         StringListC ignored;
         if (!SendCommand(state.tag, text, ignored, true))
             return false;
@@ -903,6 +981,8 @@ bool ImapServerC::FetchHeaders(int number, ImapFetchStateC& state, int& size, St
         } else if (items[i].name.Equals(CharSpanC("RFC822.HEADER"), 0, false)) {
             header = items[i].value;
             gotHeader = true;
+        } else if (uid && items[i].name.Equals(CharSpanC("UID"), 0, false)) {
+            *uid = std::strtoul(items[i].value.data ? items[i].value.data : "0", nullptr, 10);
         }
     }
     if (!parsed || !gotHeader) {

@@ -13,6 +13,11 @@
 // User names, passwords and mailbox names go out as IMAP strings; the
 // names kept here and handed back are the plain names.  The password stays
 // in memory only and never appears in a trace.
+//
+// Untagged EXPUNGE, EXISTS and RECENT replies may come with any command;
+// whichever command read them, they go at once to the folders watching
+// the selected mailbox, so that message numbers never lag behind the
+// server's.
 #ifndef QRV_MAILSTORE_IMAPSERVERC_H
 #define QRV_MAILSTORE_IMAPSERVERC_H
 
@@ -20,11 +25,16 @@
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
 
+#include <vector>
+
+class ImapFolderC;
+
 // The state of one folder's pipelined header fetch.
 struct ImapFetchStateC {
     bool pending = true;   // the request is still to be sent
     int last = 0;          // the number of the folder's last message
     StringC tag;           // the tag of the outstanding request
+    bool withUid = false;  // ask for each message's UID as well
 };
 
 class ImapServerC {
@@ -36,6 +46,8 @@ public:
     int socket;            // -1 when closed
     bool connected;
     StringC selectedMailbox;
+    // The words of the server's last CAPABILITY reply, blank-separated.
+    StringC capabilities;
 
     // Connects at once; when that works, asks for the capabilities and
     // joins the registry.
@@ -54,7 +66,12 @@ public:
     bool Noop(StringListC& replies);
     bool Login(const StringC& user, const StringC& password, StringListC& replies);
     bool Logout(StringListC& replies);
+    // Records the capabilities and sets the protocol level.
     bool Capability();
+    // Whether the CAPABILITY reply named capability (case ignored).
+    bool HasCapability(const char* capability) const;
+    // IMAP4rev1 servers know BODY[n.MIME] and UIDs.
+    bool IsRev1() const { return HasCapability("IMAP4rev1"); }
     bool Create(const StringC& mailbox, StringListC& replies);
     bool Delete(const StringC& mailbox, StringListC& replies);
     bool Rename(const StringC& oldName, const StringC& newName, StringListC& replies);
@@ -84,10 +101,12 @@ public:
     // a failed read or write.
     bool Fetch(int number, const char* item, StringC& data, StringC& flags, StringC& status);
     // One message of a folder's pipelined header fetch; the first call
-    // sends the request for every message up to state.last.  The folder
-    // reads the request's status line with Drain.
+    // sends the request for every message up to state.last.  The items may
+    // come in any order.  uid, when given, receives the message's UID (0
+    // when the reply had none).  The folder reads the request's status
+    // line with Drain.
     bool FetchHeaders(int number, ImapFetchStateC& state, int& size, StringC& header,
-                      StringC& flags, StringC& status);
+                      StringC& flags, StringC& status, unsigned long* uid = nullptr);
     // Reads lines until one begins with tag or a read fails.
     bool Drain(const StringC& tag);
     // Appends text as a new message of mailbox, sent exactly as given.
@@ -108,8 +127,15 @@ public:
     void UnexpectedReply(const StringC& line);
     bool AskRetry(const StringC& text);
 
+    // The folder hears of expunged and arriving messages while its
+    // mailbox is the selected one.  A connection that goes away first
+    // tells its folders (ImapFolderC::ConnectionGone).
+    void Watch(ImapFolderC* folder);
+    void Unwatch(ImapFolderC* folder);
+
 private:
     StringC buffer;          // bytes read but not handed out yet
+    std::vector<ImapFolderC*> watchers;
     bool connecting;         // no nested reconnect while connecting
     bool findRefused;        // the server answered FIND with BAD
 
@@ -120,6 +146,8 @@ private:
     bool FillBuffer();
     bool GetLiteral(unsigned long n, StringC& bytes);
     bool GetReply(StringC& reply);
+    // Hands an untagged EXPUNGE, EXISTS or RECENT reply to the watchers.
+    void NoteMailboxReply(const StringC& reply);
     bool SendCommand(const StringC& tag, const StringC& text, StringListC& replies,
                      bool addLineEnd, unsigned secretFrom = ~0u);
     bool ReadStatus(const StringC& tag, StringListC& replies);

@@ -77,6 +77,14 @@ bool MailStoreHostC::PasswordFieldFirst()
     return true;
 }
 
+StringC MailStoreHostC::ImapServer()
+{
+    char name[256] = "";
+    if (gethostname(name, sizeof name - 1) != 0)
+        return "localhost";
+    return name;
+}
+
 static StringC Environment(const char* name)
 {
     const char* value = std::getenv(name);

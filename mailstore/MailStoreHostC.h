@@ -77,6 +77,9 @@ public:
     virtual bool ScrollToNew();             // general preferences, False
     virtual bool HideDeleted();             // general preferences, False
     virtual bool MarkNewAsUnread();         // general preferences, False
+    // The general preferences' imapServer: the server of IMAP names
+    // without one.
+    virtual StringC ImapServer();           // the host's own name
     // The main window is iconified by the sleep command / the program ends.
     virtual bool Asleep();                  // false
     virtual bool Exiting();                 // false

@@ -1,0 +1,379 @@
+#include "mailstore/ImapMsgC.h"
+
+#include "content/FromLinePattern.h"
+#include "content/HeaderC.h"
+#include "content/MimeCodes.h"
+#include "foundation/ProcessSwitches.h"
+#include "mailstore/ImapBodyReaderC.h"
+#include "mailstore/ImapFolderC.h"
+#include "mailstore/ImapServerC.h"
+#include "mailstore/MailStoreHostC.h"
+#include "mailstore/ParseHeaderLines.h"
+
+#include <cstdio>
+#include <cstring>
+
+// The bits whose change is stored on the server.
+static const uint32_t storedBits = MSG_NEW | MSG_READ | MSG_DELETED | MSG_REPLIED;
+
+static long CountNewlines(const CharSpanC& text)
+{
+    long lines = 0;
+    for (unsigned i = 0; i < text.length; i++)
+        if (text.data[i] == '\n')
+            lines++;
+    return lines;
+}
+
+// Where the text after the first blank line starts, or -1.
+static long AfterBlankLine(const StringC& text)
+{
+    if (text.StartsWith('\n'))
+        return 1;
+    const char* blank = text.Find(CharSpanC("\n\n"));
+    return blank ? blank - text.data + 2 : -1;
+}
+
+static bool EndsWith(const StringC& text, const char* tail)
+{
+    return text.length > 0 && text.EndsWith(CharSpanC(tail), text.length - 1);
+}
+
+// A literal that the server closed on a line of its own leaves ")" and a
+// newline after the text.
+static void DropClosingParen(StringC& text)
+{
+    if (EndsWith(text, "\n)\n"))
+        text(text.length - 2, 2) = "";
+}
+
+ImapMsgC::ImapMsgC(ImapFolderC* owner, ImapServerC* server, int n)
+    : MsgC(owner), connection(server), imapFolder(owner)
+{
+    type = IMAP_MSG;
+    number = n;
+    LoadHeaders();
+}
+
+void ImapMsgC::LoadHeaders()
+{
+    StringC block;
+    if (!ReadHeaderBlock(block, true) || block.length == 0)
+        return;
+    // The block is read by the same rules as a header block in a file; the
+    // blank line after it ends it.
+    StringC withEnd = block + "\n";
+    FILE* in = fmemopen(withEnd.data, withEnd.length, "r");
+    if (!in)
+        return;
+    long total = body->totalBytes;
+    ScanHeaders(in);
+    std::fclose(in);
+    body->headerBytes = block.length;
+    body->headerOffset = body->bodyOffset = -1;
+    NumberImapParts(body);
+    if (body->accessType != ACCESS_INLINE)
+        FetchExtHeaders(body, 0);
+    if (total >= 0) {
+        long bytes = total;
+        if (body->headerBytes > 0)
+            bytes -= body->headerBytes + 1;
+        if (body->extHeaderBytes > 0)
+            bytes -= body->extHeaderBytes + 1;
+        body->bodyBytes = bytes < 0 ? 0 : bytes;
+    }
+    body->headersScanned = true;
+}
+
+bool ImapMsgC::ReadHeaderBlock(StringC& out, bool withFlags)
+{
+    StringC header, flags, status;
+    bool ok;
+    if (imapFolder->InPipeline()) {
+        int size = 0;
+        ok = connection->FetchHeaders(number, imapFolder->Pipeline(), size, header, flags,
+                                      status, &uid);
+        if (ok)
+            body->totalBytes = size;
+        else
+            imapFolder->PipelineFailed(status);
+    } else {
+        // Asked for after the scan: one fetch of its own.
+        ok = imapFolder->SelectFor(this) &&
+             connection->Fetch(number, "RFC822.HEADER", header, flags, status);
+    }
+    if (!ok)
+        return false;
+    if (EndsWith(header, "\n\n"))
+        header(header.length - 1, 1) = "";
+    out += header;
+    if (withFlags && flags.length)
+        ReadFlags(flags);
+    return true;
+}
+
+bool ImapMsgC::GetHeaderBlock(StringC& out)
+{
+    return ReadHeaderBlock(out, false);
+}
+
+bool ImapMsgC::GetHeaderBlockHeld(StringC& out)
+{
+    return ReadHeaderBlock(out, true);
+}
+
+void ImapMsgC::ReadFlags(const StringC& flags)
+{
+    auto has = [&](const char* flag) { return flags.Find(CharSpanC(flag), 0, false) != nullptr; };
+    bool wasInScan = inHeaderScan;
+    inHeaderScan = true;
+    if (has("\\seen")) {
+        status = (status | MSG_READ) & ~static_cast<uint32_t>(MSG_NEW);
+    } else if (has("\\recent")) {
+        status = (status | MSG_NEW) & ~static_cast<uint32_t>(MSG_READ);
+    }
+    if (has("\\deleted"))
+        status |= MSG_DELETED;
+    if (has("\\answered"))
+        status |= MSG_REPLIED;
+    if (has("\\flagged"))
+        status |= MSG_FLAGGED;
+    inHeaderScan = wasInScan;
+    if (msgItem)
+        MailStoreHost().UpdateMsgItem(msgItem);
+}
+
+bool ImapMsgC::FetchItem(const StringC& item, StringC& data, bool readFlags)
+{
+    StringC flags, status;
+    if (!imapFolder->SelectFor(this) || !connection->Fetch(number, item.data, data, flags, status))
+        return false;
+    if (readFlags && flags.length)
+        ReadFlags(flags);
+    return true;
+}
+
+bool ImapMsgC::ScanBody()
+{
+    if (Debug2()) {
+        std::printf("Scanning body in message %d\n", number);
+        std::fflush(stdout);
+    }
+    StringC data;
+    if (body->accessType != ACCESS_INLINE) {
+        if (!FetchItem("RFC822.TEXT", data, false))
+            return false;
+        long after = AfterBlankLine(data);
+        body->bodyLines = after < 0 ? 0 : CountNewlines(data.Span(after, data.length));
+    } else {
+        if (!FetchItem("BODY", data, true))
+            return false;
+        body->bodyLines = 0;
+        ImapBodyReaderC reader(data);
+        reader.Read(body);
+        NumberImapParts(body);
+        FetchExtHeaders(body, 0);
+    }
+    body->bodyScanned = true;
+    bodyKnown = true;
+    return true;
+}
+
+void ImapMsgC::FetchExtHeaders(MsgPartC* part, int depth)
+{
+    if (depth > MsgPartC::MAX_DEPTH)
+        return;
+    if (part->group == GROUP_MULTIPART) {
+        for (MsgPartC* c = part->child; c; c = c->next)
+            FetchExtHeaders(c, depth + 1);
+        return;
+    }
+    if (part->accessType == ACCESS_INLINE)
+        return;
+    StringC data;
+    if (!FetchItem(ImapPartSection(part, false, connection->IsRev1()), data, false))
+        return;
+    long after = AfterBlankLine(data);
+    if (after >= 0)
+        data(static_cast<unsigned>(after), data.length - static_cast<unsigned>(after)) = "";
+    if (!data.length || data.data[data.length - 1] != '\n')
+        data += '\n';
+    delete part->extHeaders;
+    part->extHeaders = nullptr;
+    part->extHeaderBytes = data.length;
+    part->extHeaderLines = CountNewlines(data);
+    CharSpanC rest(data);
+    HeaderC* lines = ParseHeaderLines(rest);
+    for (HeaderC* line = lines; line; line = line->next)
+        part->AddExtHeader(line->raw);
+    delete lines;
+}
+
+bool ImapMsgC::PartText(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
+                        bool wantBody, bool held)
+{
+    bool rev1 = connection->IsRev1();
+    StringC text;
+    if (headers) {
+        StringC header;
+        if (!FetchItem(ImapPartSection(part, true, rev1), header, held))
+            return false;
+        text += header;
+        text += '\n';
+    }
+    StringC data;
+    if (!FetchItem(ImapPartSection(part, false, rev1), data, held))
+        return false;
+    if (!held)
+        DropClosingParen(data);
+    long after = AfterBlankLine(data);
+    if (held) {
+        CharSpanC bodyText = after < 0 ? CharSpanC(data) : data.Span(after, data.length);
+        if (static_cast<long>(bodyText.length) != part->bodyBytes) {
+            if (Debug1() && part->bodyBytes >= 0) {
+                std::printf("We thought part was %ld bytes but we got %u bytes\n", part->bodyBytes,
+                            bodyText.length);
+                std::fflush(stdout);
+            }
+            part->bodyBytes = bodyText.length;
+            part->bodyLines = CountNewlines(bodyText);
+            part->ComputeSizes();
+        }
+    }
+    if (part->accessType != ACCESS_INLINE && !(externalHeaders && wantBody) && after >= 0) {
+        unsigned split = static_cast<unsigned>(after);
+        if (externalHeaders)
+            data(split, data.length - split) = "";
+        else
+            data(0, split) = "";
+    }
+    text += data;
+    out += text;
+    return true;
+}
+
+bool ImapMsgC::GetPartText(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
+                           bool wantBody)
+{
+    return PartText(part, out, headers, externalHeaders, wantBody, false);
+}
+
+bool ImapMsgC::GetPartTextHeld(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
+                               bool wantBody)
+{
+    return PartText(part, out, headers, externalHeaders, wantBody, true);
+}
+
+bool ImapMsgC::GetPartData(MsgPartC* part, StringC& out)
+{
+    return part->GetData(out);
+}
+
+bool ImapMsgC::GetPartDataHeld(MsgPartC* part, StringC& out)
+{
+    return part->GetData(out);
+}
+
+bool ImapMsgC::GetBodyText(StringC& out)
+{
+    StringC data;
+    if (!FetchItem("RFC822.TEXT", data, false))
+        return false;
+    out += data;
+    return true;
+}
+
+bool ImapMsgC::GetBodyTextHeld(StringC& out)
+{
+    StringC data;
+    if (!FetchItem("RFC822.TEXT", data, true))
+        return false;
+    DropClosingParen(data);
+    if (static_cast<long>(data.length) != body->bodyBytes) {
+        if (Debug1() && body->bodyBytes >= 0) {
+            std::printf("We thought body was %ld bytes but we got %u bytes\n", body->bodyBytes,
+                        data.length);
+            std::fflush(stdout);
+        }
+        body->bodyBytes = data.length;
+        body->bodyLines = CountNewlines(data);
+        body->ComputeSizes();
+    }
+    out += data;
+    return true;
+}
+
+bool ImapMsgC::WriteBody(FILE* out, bool addBlank, bool escapeFroms)
+{
+    writtenBodyOffset = std::ftell(out);
+    StringC text;
+    if (!GetBodyTextHeld(text))
+        return false;
+    // A body bound for a "From "-separated file must not hold a line that
+    // would start a message there.
+    bool ok = true;
+    unsigned start = 0;
+    while (ok && start < text.length) {
+        const char* end = static_cast<const char*>(
+            std::memchr(text.data + start, '\n', text.length - start));
+        unsigned length = end ? static_cast<unsigned>(end - text.data) + 1 - start
+                              : text.length - start;
+        CharSpanC line(text.data + start, length);
+        if (escapeFroms && IsFromLine(line))
+            ok = std::fputc('>', out) != EOF;
+        ok = ok && std::fwrite(line.data, 1, line.length, out) == line.length;
+        start += length;
+    }
+    if (ok && addBlank)
+        ok = std::fputc('\n', out) != EOF;
+    return std::fflush(out) == 0 && ok;
+}
+
+void ImapMsgC::StoreFlags()
+{
+    if (imapFolder->SelectFor(this))
+        connection->SetFlags(number, status);
+}
+
+void ImapMsgC::SetStatus(uint32_t bits, bool notify)
+{
+    if (IsSet(bits))
+        return;
+    status |= bits;
+    if (bits == MSG_VIEWED) {
+        if (!IsSet(MSG_READ)) {
+            status = (status | MSG_READ | MSG_CHANGED) & ~static_cast<uint32_t>(MSG_NEW);
+            if (notify && !inHeaderScan)
+                StoreFlags();
+        }
+    } else {
+        if (bits & MSG_READ)
+            status &= ~static_cast<uint32_t>(MSG_NEW);
+        if (bits & MSG_NEW)
+            status &= ~static_cast<uint32_t>(MSG_READ);
+        if ((bits & MSG_DELETED) && !inHeaderScan)
+            imapFolder->MsgDeleted(this);
+        status |= MSG_CHANGED;
+        if (notify && !inHeaderScan && (bits & storedBits))
+            StoreFlags();
+    }
+    if (msgItem)
+        MailStoreHost().UpdateMsgItem(msgItem);
+}
+
+void ImapMsgC::ClearStatus(uint32_t bits, bool notify)
+{
+    if (!IsSet(bits))
+        return;
+    status &= ~bits;
+    if (bits != MSG_VIEWED) {
+        if ((bits & MSG_DELETED) && !inHeaderScan)
+            imapFolder->MsgUndeleted(this);
+        if (bits != MSG_CHANGED)
+            status |= MSG_CHANGED;
+        if (notify && !inHeaderScan && (bits & storedBits))
+            StoreFlags();
+    }
+    if (msgItem)
+        MailStoreHost().UpdateMsgItem(msgItem);
+}

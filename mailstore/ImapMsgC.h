@@ -1,0 +1,70 @@
+// A message held on an IMAP server, known by its sequence number in its
+// folder's mailbox.  It is made with its flags, size and header block from
+// the folder's pipelined header request; the part tree is built from the
+// server's body structure when the body is first needed, and every text is
+// fetched again by IMAP section when asked for.  Status changes among New,
+// Read, Deleted and Replied are stored as the message's flags (\Flagged
+// goes along with them).
+//
+// Every command names the message by number: it selects the folder's
+// mailbox first and is refused once the number cannot be trusted (the
+// message was expunged, or the folder lost its numbering).
+#ifndef QRV_MAILSTORE_IMAPMSGC_H
+#define QRV_MAILSTORE_IMAPMSGC_H
+
+#include "mailstore/MsgC.h"
+
+class ImapFolderC;
+class ImapServerC;
+
+class ImapMsgC : public MsgC {
+public:
+    ImapMsgC(ImapFolderC* folder, ImapServerC* connection, int number);
+
+    // Fetches the body structure into the part tree.
+    bool ScanBody() override;
+    void ClearStatus(uint32_t bits, bool notify = true) override;
+    void SetStatus(uint32_t bits, bool notify = true) override;
+    bool GetPartText(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
+                     bool body) override;
+    bool GetPartTextHeld(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
+                         bool body) override;
+    bool GetPartData(MsgPartC* part, StringC& out) override;
+    bool GetPartDataHeld(MsgPartC* part, StringC& out) override;
+    bool GetBodyText(StringC& out) override;
+    bool GetBodyTextHeld(StringC& out) override;
+    bool GetHeaderBlock(StringC& out) override;
+    bool GetHeaderBlockHeld(StringC& out) override;
+    bool WriteBody(FILE* out, bool addBlank, bool escapeFroms) override;
+
+    // Applies a FLAGS list: "\Seen", "\Recent", "\Deleted", "\Answered"
+    // and "\Flagged", without notification.
+    void ReadFlags(const StringC& flags);
+
+    // The server's UID of the message, 0 when unknown.
+    unsigned long Uid() const { return uid; }
+    // The server expunged the message: its number names another one now.
+    void SetExpunged() { number = 0; expunged = true; }
+    bool IsExpunged() const { return expunged; }
+    // A new number after an expunge of an earlier message.
+    void Renumber(int n) { number = n; }
+
+    ImapServerC* connection;  // the folder's, not owned
+    ImapFolderC* imapFolder;  // the owner
+
+private:
+    void LoadHeaders();
+    bool ReadHeaderBlock(StringC& out, bool withFlags);
+    // One FETCH of item for this message; the flags of the reply are read
+    // when readFlags.
+    bool FetchItem(const StringC& item, StringC& data, bool readFlags);
+    void FetchExtHeaders(MsgPartC* part, int depth);
+    void StoreFlags();
+    bool PartText(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
+                  bool body, bool held);
+
+    unsigned long uid = 0;
+    bool expunged = false;
+};
+
+#endif
