@@ -240,7 +240,7 @@ void FolderC::ShowAddedMsg(MsgC* message)
     MailStoreHost().AddMsgItem(message->Item());
 }
 
-void FolderC::ForgetPiece(MsgC* message)
+void FolderC::ForgetPartialPiece(MsgC* message)
 {
     PartialMsgDictC* dict = PartialMsgDict();
     for (unsigned i = 0; i < dict->Size(); ++i) {

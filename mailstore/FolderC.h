@@ -223,7 +223,7 @@ protected:
     void ShowAddedMsg(MsgC* message);
     // Takes a message that leaves the folder out of the message/partial
     // sets that hold it.
-    void ForgetPiece(MsgC* message);
+    void ForgetPartialPiece(MsgC* message);
 
 private:
     // The first message of a thread key and the last one linked after it.

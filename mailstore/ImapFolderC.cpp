@@ -426,7 +426,7 @@ void ImapFolderC::PurgeExpunged()
             deletedItems->Remove(row);
             savedSelection->Remove(row);
         }
-        ForgetPiece(message);
+        ForgetPartialPiece(message);
         gone.push_back(message);
         msgList->Replace(static_cast<MsgC*>(nullptr), i);
     }
