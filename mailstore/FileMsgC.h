@@ -38,12 +38,18 @@ public:
     void SetFile(const char* fileName, bool deleteFile);
 
     const StringC& FileName() const { return fileName; }
+    // Whether the held stream is open (an operation on the file is under way).
+    bool IsHeld() const { return heldStream != nullptr; }
 
     // The maker of enclosed messages that the part tree uses.
     static MsgPartOwnerC* MakeEmbedded(const StringC& file, long offset, long length);
 
-private:
+protected:
+    // Reads the header block through the held stream; length as for the
+    // constructor.
     void ReadHeaders(long length);
+
+private:
     FILE* Open();
 
     int fileOpenCount = 0;

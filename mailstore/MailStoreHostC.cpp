@@ -189,6 +189,11 @@ bool MailStoreHostC::MainWindowShown()
     return false;
 }
 
+bool MailStoreHostC::MainWindowMapped()
+{
+    return false;
+}
+
 void MailStoreHostC::MainWindowMessage(const char*) {}
 void MailStoreHostC::UpdateTitle() {}
 void MailStoreHostC::EnableButtons() {}
@@ -210,6 +215,7 @@ void MailStoreHostC::SetFolderIconLabelTag(VItemC*, const char*) {}
 void MailStoreHostC::ShowFolderIcon(VItemC*) {}
 
 void MailStoreHostC::DeferMsgBoxRefresh(bool) {}
+void MailStoreHostC::SortMsgBox() {}
 void MailStoreHostC::AddMsgItem(MsgItemC*) {}
 void MailStoreHostC::ShowMsgItems(MsgItemListC&, MsgItemListC&) {}
 void MailStoreHostC::RemoveAllMsgItems() {}

@@ -90,6 +90,8 @@ public:
 
     // ---- The main window (MainWinC); nothing happens without one.
     virtual bool MainWindowShown();
+    // The main window's mapped flag: false while it is iconified.
+    virtual bool MainWindowMapped();
     // VekShellC::Message on the main window's message line.
     virtual void MainWindowMessage(const char* text);
     virtual void UpdateTitle();
@@ -118,6 +120,8 @@ public:
 
     // ---- The message box (VBoxC) and the undelete dialog (UndelWinC).
     virtual void DeferMsgBoxRefresh(bool on);
+    // VBoxC::Sort: the displayed rows sorted again, then refreshed.
+    virtual void SortMsgBox();
     virtual void AddMsgItem(MsgItemC* row);
     // Rebuilds the box from the rows: the shown ones, the deleted ones too
     // unless hideDeleted (then they go to the undelete dialog), sorted.

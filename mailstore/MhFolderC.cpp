@@ -9,6 +9,7 @@
 #include "mailstore/MailStoreHostC.h"
 #include "mailstore/MhMsgC.h"
 #include "mailstore/ReplaceFile.h"
+#include "mailstore/SortMgrC.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -147,11 +148,19 @@ void MhFolderC::NextFileName(StringC& out)
     } while (access(out.data, F_OK) == 0);
 }
 
+bool MhFolderC::AnyFileIn(MhMsgC::FileStateT state) const
+{
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        if (static_cast<MhMsgC*>((*msgList)[i])->FileState() == state)
+            return true;
+    }
+    return false;
+}
+
 bool MhFolderC::AnyFileChanged() const
 {
     for (unsigned i = 0; i < msgList->Size(); ++i) {
-        auto* message = static_cast<MhMsgC*>((*msgList)[i]);
-        if (message->FileChanged())
+        if (static_cast<MhMsgC*>((*msgList)[i])->FileChanged())
             return true;
     }
     return false;
@@ -184,17 +193,27 @@ void MhFolderC::ReadNewFiles()
         ReadNewFiles();
 }
 
+// The progress line of a scan: the label and how many numbers are done.
+static void ShowScanProgress(const StringC& label, size_t done)
+{
+    StringC text = label + " - Scanning messages: " + StringC(std::to_string(done).c_str());
+    MailStoreHost().MainWindowMessage(text.data);
+}
+
 bool MhFolderC::ScanDirectory()
 {
     time_t started = std::time(nullptr);
+    StringC baseName;
+    BaseName(name, baseName);
     if (Debug1())
-        Trace("Entering MhFolderC(" + label + ")::Scan");
+        Trace("Entering MhFolderC(" + baseName + ")::Scan");
     bool firstScan = !lastDirRead.tv_sec && !lastDirRead.tv_nsec;
+    MailStoreHostC& host = MailStoreHost();
+    bool progress = firstScan && host.MainWindowShown() && host.MainWindowMapped();
     struct timespec before = lastDirRead;
     if (!ReadDirectory())
         return false;
     bool readAnew = firstScan || !SameTime(before, lastDirRead);
-    MailStoreHostC& host = MailStoreHost();
     if (msgList->Size() == 0 || readAnew) {
         if (Debug1())
             Trace("Directory changed since last read");
@@ -204,18 +223,23 @@ bool MhFolderC::ScanDirectory()
         for (unsigned i = 0; i < msgList->Size(); ++i) {
             auto* message = static_cast<MhMsgC*>((*msgList)[i]);
             int number = NumberOfFile(message->FileName());
-            bool gone = !std::binary_search(msgNumbers.begin(), msgNumbers.end(), number);
-            if (gone) {
+            if (!std::binary_search(msgNumbers.begin(), msgNumbers.end(), number)) {
                 StringC text = "Message " + message->FileName() +
                                " has disappeared.\nThe folder will be re-read.";
                 ReportMessage(text.data, WARNING_MESSAGE);
-            }
-            // A file rewritten or replaced by another program is read again
-            // with the rest: its old counts no longer describe it.
-            if (gone || message->FileChanged()) {
                 ClearMsgs();
                 break;
             }
+            // Another message took the number (the folder was packed or
+            // sorted): none of the old messages can be trusted to be where
+            // they were.  A file rewritten in place is the same message.
+            MhMsgC::FileStateT state = message->FileState();
+            if (state == MhMsgC::FileStateT::Replaced) {
+                ClearMsgs();
+                break;
+            }
+            if (state == MhMsgC::FileStateT::Rewritten)
+                message->ReadFileAgain();
         }
         if (Debug1())
             Trace("Checking for new messages");
@@ -223,7 +247,12 @@ bool MhFolderC::ScanDirectory()
         // index file line by line, in file order.
         bool matching = msgList->Size() == 0;
         bool indexOpened = matching && BeginIndexMatch();
-        for (int number : msgNumbers) {
+        MsgItemC* firstNewRow = nullptr;
+        MsgItemC* lastNewRow = nullptr;
+        for (size_t i = 0; i < msgNumbers.size(); ++i) {
+            if (progress)
+                ShowScanProgress(label, i);
+            int number = msgNumbers[i];
             if (FindMsg(number))
                 continue;
             if (Debug2())
@@ -232,15 +261,30 @@ bool MhFolderC::ScanDirectory()
             msgList->Append(message);
             if (indexOpened)
                 MatchIndexEntry(message);
-            if (!firstScan && active)
+            if (showing) {
                 ShowAddedMsg(message);
+                if (message->Item()) {
+                    if (!firstNewRow)
+                        firstNewRow = message->Item();
+                    lastNewRow = message->Item();
+                }
+            }
             if (message->IsPartial())
                 AddPartial(message);
         }
         if (matching)
             EndIndexMatch(indexOpened);
-        if (showing)
+        if (progress)
+            ShowScanProgress(label, msgNumbers.size());
+        if (showing) {
+            // The last new row comes into view, then the first, so that as
+            // many of them as fit are seen.
+            if (firstNewRow) {
+                host.ScrollToMsgItem(lastNewRow);
+                host.ScrollToMsgItem(firstNewRow);
+            }
             host.DeferMsgBoxRefresh(false);
+        }
     }
     scanned = true;
     SetChanged(false);
@@ -253,7 +297,7 @@ bool MhFolderC::ScanDirectory()
     UpdateIcon();
     host.MainWindowMessage(" ");
     if (Debug1())
-        Trace("Leaving MhFolderC(" + label + ")::Scan after " +
+        Trace("Leaving MhFolderC(" + baseName + ")::Scan after " +
               StringC(std::to_string(std::time(nullptr) - started).c_str()) + " seconds");
     return true;
 }
@@ -397,8 +441,10 @@ bool MhFolderC::AddFile(HeaderC* headers, const char* bodyFile)
               CopyFile(bodyFile, nullptr, FinalNewline::Omit, FromLines::Copy, nullptr, out);
     ok = std::fflush(out) == 0 && fsync(fileno(out)) == 0 && ok;
     ok = std::fclose(out) == 0 && ok;
-    if (!ok)
+    if (!ok) {
+        unlink(fileName.data);
         return false;
+    }
     if (IsBusy()) {
         addedDuringScan = true;
     } else if (scanned) {
@@ -419,6 +465,9 @@ bool MhFolderC::IndexCountsFit(MsgC* message, long bytes, long)
 bool MhFolderC::SaveMsgFile(MsgC* message)
 {
     auto* mhMsg = static_cast<MhMsgC*>(message);
+    // The counts must be those of the file as it is now.
+    if (!mhMsg->CheckFile())
+        return false;
     StringC fileName = mhMsg->FileName();
     ReplaceResultT result = ReplaceFile(fileName, static_cast<unsigned long long>(message->SavedSize()),
                                         [message](FILE* out) {
@@ -433,6 +482,9 @@ bool MhFolderC::SaveMsgFile(MsgC* message)
         ReportMessage(text.data, ERROR_MESSAGE);
         return false;
     }
+    // Read again from the new file: the header block and the offsets moved.
+    mhMsg->ReadFileAgain();
+    message->ClearStatus(MSG_CHANGED, false);
     return true;
 }
 
@@ -473,9 +525,10 @@ void MhFolderC::SaveFiles()
     bool showing = active && !host.Exiting();
     if (showing)
         host.DeferMsgBoxRefresh(true);
-    // Files another program rewrote are read again first, so that neither
-    // the rewrite nor the removal below works from stale counts.
-    if (!scanned || AnyFileChanged()) {
+    // When another message took a message's number, the folder is read
+    // afresh first: a status the user gave one message must not rewrite or
+    // remove another.  Files rewritten in place are read again one by one.
+    if (!scanned || AnyFileIn(MhMsgC::FileStateT::Replaced)) {
         ClearMsgs();
         lastDirRead = readAgain;
         ScanDirectory();
@@ -495,24 +548,6 @@ void MhFolderC::SaveFiles()
             if (Debug1())
                 Trace("   updating file: " + static_cast<MhMsgC*>(message)->FileName());
             saved = SaveMsgFile(message);
-            if (saved) {
-                // Read again from the new file: its offsets moved.
-                auto* fresh = new MhMsgC(this, static_cast<MhMsgC*>(message)->FileName().data,
-                                         message->Number(), false);
-                fresh->ClearStatus(~0u, false);
-                fresh->SetStatus(message->Status() & ~MSG_CHANGED, false);
-                if (message->IsPartial())
-                    ForgetPiece(message);
-                if (showing && message->Item()) {
-                    MsgItemListC rows;
-                    rows.Add(message->Item());
-                    host.DeleteMsgs(rows);
-                }
-                msgList->Replace(fresh, i);
-                delete message;
-                if (showing)
-                    ShowAddedMsg(fresh);
-            }
         }
         if (saved)
             ++kept;
@@ -531,13 +566,19 @@ void MhFolderC::SaveFiles()
             Trace("   removing message: " + StringC(std::to_string(message->Number()).c_str()));
         // A piece of an unfinished message/partial set leaves its set.
         ForgetPiece(message);
-        message->SetFile(message->FileName().data, true);
+        // A file that another message took the place of meanwhile stays.
+        if (message->FileState() != MhMsgC::FileStateT::Replaced)
+            message->SetFile(message->FileName().data, true);
         delete message;
         msgList->Replace(static_cast<MsgC*>(nullptr), i);
     }
     msgList->RemoveNulls();
     deletedItems->RemoveAll();
-    if (showing)
+    if (showing) {
+        SortMgrC* sorter = SortMgr();
+        if (sorter && sorter->threaded)
+            host.SortMsgBox();
         host.DeferMsgBoxRefresh(false);
+    }
     CreateIndex();
 }

@@ -7,12 +7,11 @@
 #define QRV_MAILSTORE_MHFOLDERC_H
 
 #include "mailstore/FolderC.h"
+#include "mailstore/MhMsgC.h"
 
 #include <ctime>
 #include <sys/stat.h>
 #include <vector>
-
-class MhMsgC;
 
 class MhFolderC : public FolderC {
 public:
@@ -48,6 +47,7 @@ private:
     // Reads the files added since the directory was last read.
     void ReadNewFiles();
     bool AnyFileChanged() const;
+    bool AnyFileIn(MhMsgC::FileStateT state) const;
     // Writes a message to a new file under the next free number, made
     // exclusively so that a file another program just made stays.
     bool CreateMsgFile(StringC& fileName, FILE*& out);

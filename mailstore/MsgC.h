@@ -214,9 +214,10 @@ public:
     long BodyOffset() const;
     bool GetHeaderText(FILE* fp, StringC& out);
     bool GetBodyFrom(FILE* fp, StringC& out);
-    // The header block then (withBody) the body.
-    bool Write(FILE* out, bool withHeaders, bool allHeaders, bool statusLine, bool addBlank,
-               bool escapeFroms, bool withBody = true);
+    // The header block then (withBody) the body.  Virtual for storage that
+    // must make sure its counts still fit the bytes before writing them.
+    virtual bool Write(FILE* out, bool withHeaders, bool allHeaders, bool statusLine,
+                       bool addBlank, bool escapeFroms, bool withBody = true);
     bool AppendToFile(const char* fileName, bool withHeaders, bool allHeaders, bool statusLine,
                       bool addBlank, bool escapeFroms);
     bool AppendHeadersToFile(const char* fileName, bool allHeaders, bool statusLine);

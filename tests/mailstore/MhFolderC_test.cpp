@@ -7,9 +7,7 @@
 #include "mailstore/MhFolderC.h"
 #include "mailstore/MhMsgC.h"
 #include "mailstore/ReplaceFile.h"
-#include "tests/mailstore/StoreFiles.h"
-#include "tests/mailstore/TestFolder.h"
-#include "tests/support/CapturingReporter.h"
+#include "tests/mailstore/NmhFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string Mail(int n, const std::string& body = "")
-{
-    std::string id = std::to_string(n);
-    return "From: sender" + id + "@example.org\nTo: user@example.org\nSubject: message " + id +
-           "\nMessage-ID: <" + id + "@example.org>\n\n" + (body.empty() ? "Body " + id + "\n" : body);
-}
 
 std::string Piece(int n, int total)
 {
@@ -35,59 +26,7 @@ std::string Piece(int n, int total)
            (n == 1 ? "Subject: the whole\n\nfirst part\n" : "second part\n");
 }
 
-class MhFolderTest : public StoreFiles {
-protected:
-    void SetUp() override
-    {
-        StoreFiles::SetUp();
-        host.home = dir;
-        mkdir(Path("Mail").c_str(), 0700);
-        Write("profile", "Path: " + Path("Mail") + "\n");
-        folder = Path("Mail/inbox");
-    }
-
-    // Runs an nmh tool with the private profile; its output.
-    std::string Nmh(const std::string& command) const
-    {
-        std::string line = "HOME='" + dir + "' MH='" + Path("profile") + "' /usr/bin/mh/" +
-                           command + " 2>&1";
-        std::string out;
-        if (FILE* p = popen(line.c_str(), "r")) {
-            char buffer[4096];
-            size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-                out.append(buffer, n);
-            pclose(p);
-        }
-        return out;
-    }
-
-    // Incorporates messages from..to into the folder through nmh.
-    void Inc(int from, int to)
-    {
-        std::string box;
-        for (int n = from; n <= to; ++n)
-            box += "From sender" + std::to_string(n) + "@example.org Mon Dec 14 10:00:00 2026\n" +
-                   Mail(n) + "\n";
-        Write("in.mbox", box);
-        Nmh("inc +inbox -file '" + Path("in.mbox") + "' -notruncate -nochangecur");
-    }
-
-    // The subjects nmh's scan lists, one line each.
-    std::string Subjects() const { return Nmh("scan +inbox -format '%(msg) %{subject}'"); }
-
-    static std::vector<int> Numbers(FolderC& f)
-    {
-        std::vector<int> numbers;
-        for (unsigned i = 0; i < f.MsgCount(); ++i)
-            numbers.push_back(f.MsgAt(i)->Number());
-        return numbers;
-    }
-
-    RowHost host;
-    CapturingReporter reporter;
-    std::string folder;
-};
+class MhFolderTest : public NmhFolderTest {};
 
 TEST_F(MhFolderTest, OnlyNumberedFilesAreMessagesAndACommaMeansDeleted)
 {
@@ -213,22 +152,72 @@ TEST_F(MhFolderTest, NewMailSeesWhatNmhAddsAnnotatesAndRemoves)
     EXPECT_NE(two.find("Replied: yes\n"), std::string::npos);
     EXPECT_NE(two.find("\n\nBody 2\n"), std::string::npos);
 
+    // Filed away, message 3 leaves its old file behind as ",3".
     reporter.Clear();
-    unlink((folder + "/3").c_str());
+    Nmh("refile -src +inbox 3 +other");
     f.NewMail();
-    EXPECT_NE(reporter.AllText().find("has disappeared.\nThe folder will be re-read."),
+    EXPECT_NE(reporter.AllText().find("/3 has disappeared.\nThe folder will be re-read."),
               std::string::npos);
-    EXPECT_EQ(Numbers(f), (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(Numbers(f), (std::vector<int>{-3, 1, 2, 4}));
 
     Nmh("rmm +inbox 4");
     f.NewMail();
-    EXPECT_EQ(Numbers(f), (std::vector<int>{-4, 1, 2}));
+    EXPECT_EQ(Numbers(f), (std::vector<int>{-4, -3, 1, 2}));
     EXPECT_TRUE(f.FindMsg(-4)->IsDeleted());
 
     Nmh("folder +inbox -pack");
     f.NewMail();
-    EXPECT_EQ(Numbers(f), (std::vector<int>{-4, 1, 2}));
+    EXPECT_EQ(Numbers(f), (std::vector<int>{-4, -3, 1, 2}));
     EXPECT_EQ(Subjects(), "1 message 1\n2 message 2\n");
+    ASSERT_TRUE(f.Save());
+    EXPECT_EQ(Subjects(), "1 message 1\n2 message 2\n");
+    EXPECT_EQ(Numbers(f), (std::vector<int>{1, 2}));
+}
+
+// A main window that is shown, mapped unless the test says otherwise, and
+// records its message line and the rows it scrolls to.
+class WindowHost : public RowHost {
+public:
+    bool MainWindowShown() override { return true; }
+    bool MainWindowMapped() override { return mapped; }
+    void MainWindowMessage(const char* text) override { lines.push_back(text); }
+    void ScrollToMsgItem(MsgItemC* row) override { scrolledTo.push_back(ItemMsg(row)->Number()); }
+
+    bool mapped = true;
+    std::vector<std::string> lines;
+    std::vector<int> scrolledTo;
+};
+
+TEST_F(MhFolderTest, FirstScanShowsProgressAndNewMailScrollsToTheNewRows)
+{
+    Inc(1, 2);
+    WindowHost window;
+    window.mapped = false;
+    {
+        MhFolderC iconified(folder.c_str(), false);
+        ASSERT_TRUE(iconified.Scan());
+    }
+    EXPECT_EQ(window.lines, (std::vector<std::string>{" "}));
+
+    window.mapped = true;
+    window.lines.clear();
+    MhFolderC f(folder.c_str(), false);
+    ASSERT_TRUE(f.Scan());
+    std::string progress = folder + " - Scanning messages: ";
+    EXPECT_EQ(window.lines,
+              (std::vector<std::string>{progress + "0", progress + "1", progress + "2", " "}));
+
+    f.CreateIcon();
+    f.Activate();
+    ASSERT_TRUE(f.active);
+    window.lines.clear();
+    window.scrolledTo.clear();
+    Inc(3, 5);
+    EXPECT_TRUE(f.NewMail());
+    // The last new row first, then the first one; no progress after the
+    // first scan.
+    EXPECT_EQ(window.scrolledTo, (std::vector<int>{5, 3}));
+    EXPECT_EQ(window.lines, (std::vector<std::string>{" "}));
 }
 
 // Statuses not yet saved into the files live in the index file; the
@@ -268,6 +257,27 @@ TEST_F(MhFolderTest, MailArrivingDuringASaveIsSeen)
     ASSERT_TRUE(saved);
     EXPECT_EQ(Numbers(f), (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(f.FindMsg(1)->IsRead());
+}
+
+TEST_F(MhFolderTest, VanishedDirectoryIsSaidAndMadeAgain)
+{
+    Inc(1, 2);
+    MhFolderC f(folder.c_str(), false);
+    f.NewMail();
+    ASSERT_EQ(f.MsgCount(), 2u);
+    std::system(("rm -rf '" + folder + "'").c_str());
+    reporter.Clear();
+    EXPECT_FALSE(f.NewMail());
+    EXPECT_NE(reporter.AllText().find("Mail folder " + folder +
+                                      " has disappeared.\nThe last time we checked, it had a "
+                                      "size of "),
+              std::string::npos)
+        << reporter.AllText();
+    EXPECT_EQ(f.MsgCount(), 0u);
+    EXPECT_TRUE(IsDir(folder.c_str()));
+    Inc(3, 3);
+    EXPECT_TRUE(f.NewMail());
+    EXPECT_EQ(Numbers(f), (std::vector<int>{1}));
 }
 
 // Each Asleep answer of the host comes from the test.
