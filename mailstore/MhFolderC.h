@@ -2,7 +2,9 @@
 // decimal number; a name of digits after one comma is a deleted message,
 // whose file the next save removes.  Every other entry (sequence files,
 // editor leftovers, sub-folders) is left alone.  New mail shows as a new
-// modification time of the directory, compared to the nanosecond.
+// modification time of the directory, compared to the nanosecond; a check
+// also reads again the message files other programs rewrote in place, and
+// reads the whole folder afresh when they renumbered it.
 #ifndef QRV_MAILSTORE_MHFOLDERC_H
 #define QRV_MAILSTORE_MHFOLDERC_H
 
