@@ -191,10 +191,8 @@ void ImapFolderC::ReadReplies(const StringListC& replies, bool fromSelect)
     }
 }
 
-bool ImapFolderC::SelectMailbox(StringListC& replies)
+void ImapFolderC::MailboxSelected(const StringListC& replies)
 {
-    if (!connection || !connection->Select(mailbox, replies))
-        return false;
     ReadReplies(replies, true);
     int count = 0;
     unsigned long validity = 0;
@@ -217,10 +215,11 @@ bool ImapFolderC::SelectMailbox(StringListC& replies)
         if (code)
             validity = std::strtoul(code + 13, nullptr, 10);
     }
-    if (!StartsWithCaseless(*replies[replies.Size() - 1], "OK")) {
+    if (!replies.Size() || !StartsWithCaseless(*replies[replies.Size() - 1], "OK")) {
         // A mailbox that cannot be selected has no numbers to trust.
-        numberingLost = scanned;
-        return false;
+        if (scanned)
+            numberingLost = true;
+        return;
     }
     if (!scanned) {
         writable = !readOnly;
@@ -232,7 +231,12 @@ bool ImapFolderC::SelectMailbox(StringListC& replies)
         numberingLost = true;
     }
     serverCount = count;
-    return true;
+}
+
+bool ImapFolderC::SelectMailbox(StringListC& replies)
+{
+    return connection && connection->Select(mailbox, replies) && replies.Size() &&
+           StartsWithCaseless(*replies[replies.Size() - 1], "OK");
 }
 
 bool ImapFolderC::SelectIfNeeded(StringC& previous)

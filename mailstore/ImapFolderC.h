@@ -66,6 +66,9 @@ public:
     void ServerExpunged(int number);
     void ServerExists(int count);
     void ServerRecent(int count);
+    // After any SELECT of the mailbox: its count, UIDVALIDITY and access,
+    // and whether the folder's numbering still holds.
+    void MailboxSelected(const StringListC& replies);
     // The connection is being deleted.
     void ConnectionGone();
 
@@ -75,8 +78,7 @@ public:
 
 private:
     bool ScanMailbox();
-    // Runs SELECT and checks the numbering against its replies; false when
-    // the command could not be run.
+    // Runs SELECT; false when it could not be run or was refused.
     bool SelectMailbox(StringListC& replies);
     // Selects the mailbox when another one is selected, naming that one in
     // previous; false when the command could not be run.

@@ -523,27 +523,40 @@ void ImapServerC::Unwatch(ImapFolderC* folder)
     watchers.erase(std::remove(watchers.begin(), watchers.end(), folder), watchers.end());
 }
 
-void ImapServerC::NoteMailboxReply(const StringC& reply)
+// "* " number " EXPUNGE" / " EXISTS" / " RECENT" (RFC 3501, 7.3 and 7.4):
+// 1, 2 or 3, with the number; 0 for any other reply.
+static int MailboxCount(const StringC& reply, int& n)
 {
-    // "* " number " EXPUNGE" / " EXISTS" / " RECENT" (RFC 3501, 7.3 and 7.4).
-    if (selectedMailbox.length == 0 || reply.length < 4 || !reply.StartsWith(CharSpanC("* ")))
-        return;
+    if (reply.length < 4 || !reply.StartsWith(CharSpanC("* ")))
+        return 0;
     unsigned pos = 2;
     long number = 0;
     while (pos < reply.length && reply.data[pos] >= '0' && reply.data[pos] <= '9' &&
            number < 100000000)
         number = number * 10 + (reply.data[pos++] - '0');
     if (pos == 2 || pos >= reply.length || reply.data[pos] != ' ')
-        return;
+        return 0;
     StringC word = reply.Span(pos + 1, reply.length);
     word.Trim();
-    int kind = word.Equals(CharSpanC("EXPUNGE"), 0, false)  ? 1
-               : word.Equals(CharSpanC("EXISTS"), 0, false) ? 2
-               : word.Equals(CharSpanC("RECENT"), 0, false) ? 3
-                                                            : 0;
+    n = static_cast<int>(number);
+    return word.Equals(CharSpanC("EXPUNGE"), 0, false)  ? 1
+           : word.Equals(CharSpanC("EXISTS"), 0, false) ? 2
+           : word.Equals(CharSpanC("RECENT"), 0, false) ? 3
+                                                        : 0;
+}
+
+static bool IsMailboxCount(const StringC& reply)
+{
+    int n;
+    return MailboxCount(reply, n) != 0;
+}
+
+void ImapServerC::NoteMailboxReply(const StringC& reply)
+{
+    int n = 0;
+    int kind = selectedMailbox.length ? MailboxCount(reply, n) : 0;
     if (!kind)
         return;
-    int n = static_cast<int>(number);
     for (ImapFolderC* folder : std::vector<ImapFolderC*>(watchers)) {
         if (!folder->mailbox.Equals(selectedMailbox))
             continue;
@@ -733,6 +746,10 @@ bool ImapServerC::Select(const StringC& mailbox, StringListC& replies)
     if (!RunCommand("SELECT " + ImapString(mailbox), replies))
         return false;
     selectedMailbox = mailbox;
+    // Whoever selects the mailbox, its folders learn what it holds now.
+    for (ImapFolderC* folder : std::vector<ImapFolderC*>(watchers))
+        if (folder->mailbox.Equals(mailbox))
+            folder->MailboxSelected(replies);
     return true;
 }
 
@@ -876,6 +893,18 @@ bool ImapServerC::ExpandMailboxPatterns(StringListC& names, StringListC& replies
     return true;
 }
 
+// Whether reply is an untagged FETCH of another message: other clients'
+// flag changes come as such replies before or after the one asked for.
+static bool OtherFetch(const StringC& reply)
+{
+    if (!reply.StartsWith(CharSpanC("* ")))
+        return false;
+    unsigned pos = 2;
+    while (pos < reply.length && reply.data[pos] >= '0' && reply.data[pos] <= '9')
+        pos++;
+    return pos > 2 && reply.StartsWith(CharSpanC(" FETCH "), pos, false);
+}
+
 bool ImapServerC::ReadFetchReply(int number, const StringC& tag, StringC& reply, StringC& status,
                                  bool& failed)
 {
@@ -896,7 +925,8 @@ bool ImapServerC::ReadFetchReply(int number, const StringC& tag, StringC& reply,
             reply.CutHead(prefix.length);
             return true;
         }
-        UnexpectedReply(reply);
+        if (!OtherFetch(reply) && !IsMailboxCount(reply))
+            UnexpectedReply(reply);
     }
 }
 
@@ -914,33 +944,36 @@ bool ImapServerC::Fetch(int number, const char* item, StringC& data, StringC& fl
     StringListC ignored;
     if (!SendCommand(tag, text, ignored, true))
         return false;
-    StringC reply;
-    bool failed;
-    if (!ReadFetchReply(number, tag, reply, status, failed))
-        return false;
-
-    FetchItemC items[maxFetchItems];
-    unsigned count = 0;
-    if (!ParseFetchItems(reply, 0, items, count, maxFetchItems))
-        UnexpectedReply(reply);
+    // Every reply for the message up to the tagged line counts: a flag
+    // change may come apart from the item asked for.
     StringC wanted = ReplyItemName(item);
-    int chosen = -1;
-    for (unsigned i = 0; i < count; i++) {
-        if (items[i].name.Equals(CharSpanC("FLAGS"), 0, false))
-            flags = items[i].value;
-        else if (items[i].name.Equals(wanted, 0, false) || chosen < 0)
-            chosen = static_cast<int>(i);
-        if (items[i].name.Equals(wanted, 0, false))
-            chosen = static_cast<int>(i);
+    bool answered = false;
+    bool gotItem = false;
+    for (;;) {
+        StringC reply;
+        bool failed;
+        if (!ReadFetchReply(number, tag, reply, status, failed)) {
+            if (failed)
+                return false;
+            return answered;
+        }
+        answered = true;
+        FetchItemC items[maxFetchItems];
+        unsigned count = 0;
+        if (!ParseFetchItems(reply, 0, items, count, maxFetchItems))
+            UnexpectedReply(reply);
+        for (unsigned i = 0; i < count; i++) {
+            if (items[i].name.Equals(CharSpanC("FLAGS"), 0, false)) {
+                flags = items[i].value;
+            } else if (items[i].name.Equals(wanted, 0, false)) {
+                data = items[i].value;
+                gotItem = true;
+            } else if (!gotItem && !items[i].name.Equals(CharSpanC("UID"), 0, false)) {
+                // A server that names the item otherwise still answers it.
+                data = items[i].value;
+            }
+        }
     }
-    if (chosen >= 0)
-        data = items[chosen].value;
-
-    StringListC rest;
-    if (!ReadStatus(tag, rest))
-        return false;
-    status = *rest[rest.Size() - 1];
-    return true;
 }
 
 bool ImapServerC::FetchHeaders(int number, ImapFetchStateC& state, int& size, StringC& header,
@@ -965,31 +998,39 @@ bool ImapServerC::FetchHeaders(int number, ImapFetchStateC& state, int& size, St
         if (!SendCommand(state.tag, text, ignored, true))
             return false;
     }
-    StringC reply;
-    bool failed;
-    if (!ReadFetchReply(number, state.tag, reply, status, failed))
-        return false;
-    FetchItemC items[maxFetchItems];
-    unsigned count = 0;
-    bool parsed = ParseFetchItems(reply, 0, items, count, maxFetchItems);
-    bool gotHeader = false;
-    for (unsigned i = 0; i < count; i++) {
-        if (items[i].name.Equals(CharSpanC("FLAGS"), 0, false)) {
-            flags = items[i].value;
-        } else if (items[i].name.Equals(CharSpanC("RFC822.SIZE"), 0, false)) {
-            size = atoi(items[i].value.data ? items[i].value.data : "0");
-        } else if (items[i].name.Equals(CharSpanC("RFC822.HEADER"), 0, false)) {
-            header = items[i].value;
-            gotHeader = true;
-        } else if (uid && items[i].name.Equals(CharSpanC("UID"), 0, false)) {
-            *uid = std::strtoul(items[i].value.data ? items[i].value.data : "0", nullptr, 10);
+    // A reply of flags alone (another client's change) may come first.
+    for (;;) {
+        StringC reply;
+        bool failed;
+        if (!ReadFetchReply(number, state.tag, reply, status, failed))
+            return false;
+        FetchItemC items[maxFetchItems];
+        unsigned count = 0;
+        bool parsed = ParseFetchItems(reply, 0, items, count, maxFetchItems);
+        bool gotHeader = false;
+        for (unsigned i = 0; i < count; i++) {
+            if (items[i].name.Equals(CharSpanC("FLAGS"), 0, false)) {
+                flags = items[i].value;
+            } else if (items[i].name.Equals(CharSpanC("RFC822.SIZE"), 0, false)) {
+                size = atoi(items[i].value.data ? items[i].value.data : "0");
+            } else if (items[i].name.Equals(CharSpanC("RFC822.HEADER"), 0, false)) {
+                header = items[i].value;
+                gotHeader = true;
+            } else if (uid && items[i].name.Equals(CharSpanC("UID"), 0, false)) {
+                *uid = std::strtoul(items[i].value.data ? items[i].value.data : "0", nullptr, 10);
+            }
+        }
+        if (!parsed) {
+            UnexpectedReply(reply);
+            return false;
+        }
+        if (gotHeader)
+            return true;
+        if (count == 0 || !items[0].name.Equals(CharSpanC("FLAGS"), 0, false) || count > 2) {
+            UnexpectedReply(reply);
+            return false;
         }
     }
-    if (!parsed || !gotHeader) {
-        UnexpectedReply(reply);
-        return false;
-    }
-    return true;
 }
 
 bool ImapServerC::Drain(const StringC& tag)
