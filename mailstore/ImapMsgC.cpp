@@ -88,8 +88,9 @@ void ImapMsgC::LoadHeaders()
 bool ImapMsgC::ReadHeaderBlock(StringC& out, bool withFlags)
 {
     StringC header, flags, status;
-    bool ok;
-    if (imapFolder->InPipeline()) {
+    bool ok = false;
+    bool piped = imapFolder->InPipeline();
+    if (piped) {
         int size = 0;
         ok = connection->FetchHeaders(number, imapFolder->Pipeline(), size, header, flags,
                                       status, &uid);
@@ -97,8 +98,10 @@ bool ImapMsgC::ReadHeaderBlock(StringC& out, bool withFlags)
             body->totalBytes = size;
         else
             imapFolder->PipelineFailed(status);
-    } else {
-        // Asked for after the scan: one fetch of its own.
+    }
+    // Asked for after the scan, or after a request that ended before this
+    // message's reply: one fetch of its own.
+    if (!ok && !imapFolder->InPipeline() && (!piped || connection->connected)) {
         ok = imapFolder->SelectFor(this) &&
              connection->Fetch(number, "RFC822.HEADER", header, flags, status);
     }
@@ -125,22 +128,17 @@ bool ImapMsgC::GetHeaderBlockHeld(StringC& out)
 void ImapMsgC::ReadFlags(const StringC& flags)
 {
     auto has = [&](const char* flag) { return flags.Find(CharSpanC(flag), 0, false) != nullptr; };
-    bool wasInScan = inHeaderScan;
-    inHeaderScan = true;
-    if (has("\\seen")) {
-        status = (status | MSG_READ) & ~static_cast<uint32_t>(MSG_NEW);
-    } else if (has("\\recent")) {
-        status = (status | MSG_NEW) & ~static_cast<uint32_t>(MSG_READ);
-    }
+    // Without notification: reading flags never writes them back.
+    if (has("\\seen"))
+        SetStatus(MSG_READ, false);
+    else if (has("\\recent"))
+        SetStatus(MSG_NEW, false);
     if (has("\\deleted"))
-        status |= MSG_DELETED;
+        SetStatus(MSG_DELETED, false);
     if (has("\\answered"))
-        status |= MSG_REPLIED;
+        SetStatus(MSG_REPLIED, false);
     if (has("\\flagged"))
-        status |= MSG_FLAGGED;
-    inHeaderScan = wasInScan;
-    if (msgItem)
-        MailStoreHost().UpdateMsgItem(msgItem);
+        SetStatus(MSG_FLAGGED, false);
 }
 
 bool ImapMsgC::FetchItem(const StringC& item, StringC& data, bool readFlags)

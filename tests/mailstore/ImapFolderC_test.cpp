@@ -9,6 +9,7 @@
 #include "mailstore/ImapMsgC.h"
 #include "mailstore/ImapServerC.h"
 #include "mailstore/LoginCache.h"
+#include "tests/mailstore/TestFolder.h"
 #include "tests/support/CapturingReporter.h"
 
 #include <gtest/gtest.h>
@@ -365,6 +366,32 @@ TEST_F(ImapFolderTest, OtherClientExpungesAndAppendsWhileTheFolderIsSelected)
     ASSERT_TRUE(folder->Save());
     EXPECT_EQ(ServerSubjects(box), (std::vector<std::string>{"1", "4", "5"}));
     EXPECT_EQ(Subjects(*folder), (std::vector<std::string>{"1#1", "4#2", "5#3"}));
+}
+
+TEST_F(ImapFolderTest, RowsOfMessagesExpungedElsewhereLeaveTheShownFolder)
+{
+    Seed(box, {Plain("1"), Plain("2"), Plain("3")});
+    RowHost rows;
+    auto folder = std::make_unique<ImapFolderC>(Name(box).c_str(), false);
+    folder->CreateIcon();
+    folder->Activate();
+    ASSERT_TRUE(folder->active);
+    ASSERT_EQ(folder->ShownItems()->Size(), 3u);
+
+    StringListC replies;
+    other->Select(box.c_str(), replies);
+    other->SetFlags(1, 0x4);
+    other->SetFlags(3, 0x4);
+    replies.RemoveAll();
+    other->Expunge(replies);
+    replies.RemoveAll();
+    other->Append(box.c_str(), StringC(Plain("4").c_str()), replies);
+
+    folder->NewMail();
+    EXPECT_EQ(Subjects(*folder), (std::vector<std::string>{"2#1", "4#2"}));
+    EXPECT_EQ(rows.deletedRows, 2u);
+    ASSERT_EQ(folder->ShownItems()->Size(), 2u);
+    EXPECT_EQ(RowOf((*folder->ShownItems())[1])->message, folder->MsgAt(1));
 }
 
 TEST_F(ImapFolderTest, OtherClientChangesTheMailboxWhileAnotherIsSelected)
