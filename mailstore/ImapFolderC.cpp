@@ -63,14 +63,7 @@ ImapFolderC::ImapFolderC(const char* folderName, bool create)
 {
     host = ImapServerName(name);
     mailbox = inBox ? StringC("INBOX") : ImapMailboxName(name);
-    connection = FindImapServer(host);
-    if (!connection->connected) {
-        // Not registered: nobody else holds it.
-        delete connection;
-        connection = nullptr;
-    } else {
-        connection->Watch(this);
-    }
+    Connect();
     if (!inBox && create && connection && !connection->MailboxExists(mailbox)) {
         StringListC replies;
         if (!connection->Create(mailbox, replies))
@@ -94,6 +87,21 @@ ImapFolderC::~ImapFolderC()
         connection->Delete(mailbox, replies);
     }
     connection->Unwatch(this);
+}
+
+bool ImapFolderC::Connect()
+{
+    if (connection)
+        return true;
+    connection = FindImapServer(host);
+    if (!connection->IsRegistered()) {
+        // A connection that could not connect belongs to nobody.
+        delete connection;
+        connection = nullptr;
+        return false;
+    }
+    connection->Watch(this);
+    return true;
 }
 
 void ImapFolderC::ConnectionGone()
@@ -225,10 +233,12 @@ void ImapFolderC::MailboxSelected(const StringListC& replies)
         writable = !readOnly;
         uidValidity = validity;
         numberingLost = false;
-    } else if (!NumberingHolds(count, validity)) {
-        if (Debug1())
-            Trace("Mailbox " + mailbox + " changed while not selected");
+    } else if (!numberingLost && !NumberingHolds(count, validity)) {
         numberingLost = true;
+        StringC text = "Mail folder " + name +
+                       " was changed on the server by another program.\n"
+                       "The folder will be re-read.";
+        ReportMessage(text.data, WARNING_MESSAGE);
     }
     serverCount = count;
 }
@@ -264,9 +274,14 @@ bool ImapFolderC::SelectChecked()
     StringC previous;
     if (SelectIfNeeded(previous))
         return true;
+    ReportNotSelected();
+    return false;
+}
+
+void ImapFolderC::ReportNotSelected()
+{
     StringC text = "Mail folder: " + mailbox + " on IMAP server: " + host + " could not be selected.";
     ReportMessage(text.data, WARNING_MESSAGE);
-    return false;
 }
 
 bool ImapFolderC::SelectFor(const ImapMsgC* message)
@@ -293,7 +308,8 @@ bool ImapFolderC::ServerAccepted(const StringListC& replies, const StringC& what
 
 bool ImapFolderC::Scan()
 {
-    if (!connection)
+    // Opening the folder is worth another try at the server.
+    if (!Connect())
         return false;
     bool ok;
     {
@@ -316,11 +332,8 @@ bool ImapFolderC::ScanMailbox()
     pipeline.last = 0;
     StringListC replies;
     if (!SelectMailbox(replies)) {
-        if (replies.Size()) {
-            StringC text =
-                "Mail folder: " + mailbox + " on IMAP server: " + host + " could not be selected.";
-            ReportMessage(text.data, WARNING_MESSAGE);
-        }
+        if (replies.Size())
+            ReportNotSelected();
         return false;
     }
     scanned = true;

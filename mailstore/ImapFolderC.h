@@ -77,6 +77,10 @@ public:
     ImapServerC* connection = nullptr;  // shared, not owned
 
 private:
+    // Takes the host's connection when there is none yet; false when it
+    // cannot connect.
+    bool Connect();
+    void ReportNotSelected();
     bool ScanMailbox();
     // Runs SELECT; false when it could not be run or was refused.
     bool SelectMailbox(StringListC& replies);

@@ -186,6 +186,11 @@ ImapServerC::~ImapServerC()
     ClearSecret(password);
 }
 
+bool ImapServerC::IsRegistered() const
+{
+    return registry && registry->Includes(static_cast<const void*>(this));
+}
+
 void ImapServerC::CloseSocket()
 {
     if (socket >= 0)

@@ -56,6 +56,9 @@ public:
     ImapServerC(const ImapServerC&) = delete;
     ImapServerC& operator=(const ImapServerC&) = delete;
 
+    // Whether FindImapServer hands this connection out.
+    bool IsRegistered() const;
+
     // Connects and logs in; true when the connection is usable.  Clears the
     // selected mailbox.
     bool Connect();

@@ -414,7 +414,10 @@ TEST_F(ImapFolderTest, OtherClientChangesTheMailboxWhileAnotherIsSelected)
 
     // A flag change by the old number must not reach message "4"'s
     // successor: the folder refuses it and reads itself again.
+    CapturingReporter reporter;
     folder->MsgAt(2)->SetStatus(MSG_DELETED);
+    EXPECT_NE(reporter.AllText().find("was changed on the server by another program"),
+              std::string::npos);
     EXPECT_EQ(ServerFlags(box, 2), "()");
     EXPECT_EQ(ServerFlags(box, 3), "()");
 
@@ -434,7 +437,6 @@ TEST_F(ImapFolderTest, OtherClientChangesTheMailboxWhileAnotherIsSelected)
     replies.RemoveAll();
     other->Expunge(replies);
     elsewhere->NewMail();
-    CapturingReporter reporter;
     folder->NewMail();
     EXPECT_EQ(Subjects(*folder), (std::vector<std::string>{"2#1", "4#2"}));
 }

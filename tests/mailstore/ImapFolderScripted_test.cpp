@@ -220,7 +220,11 @@ TEST_F(ImapFolderScripted, NewUidValidityMeansReadingAgain)
     ASSERT_TRUE(other->Scan());
 
     // No flag goes out by a number that may name another message now.
+    CapturingReporter reporter;
     folder->MsgAt(0)->SetStatus(MSG_DELETED);
+    EXPECT_EQ(reporter.AllText(), "Mail folder {" + peer.address +
+                                      "}box was changed on the server by another program.\n"
+                                      "The folder will be re-read.");
     StringC text;
     EXPECT_FALSE(static_cast<ImapMsgC*>(folder->MsgAt(1))->GetBodyText(text));
     folder->NewMail();
