@@ -7,6 +7,7 @@
 #include "foundation/ProcessSwitches.h"
 #include "foundation/ShellQuote.h"
 #include "mailstore/FileUtils.h"
+#include "mailstore/FolderPrefC.h"
 #include "mailstore/LoginCache.h"
 #include "mailstore/MailStoreHostC.h"
 #include "mailstore/MsgC.h"
@@ -89,7 +90,7 @@ bool FileFolderC::OpenFile()
         Trace("Opening folder file " + name);
     // Never truncating: a file that vanished is made again empty, one that
     // exists is read as it is.
-    int fd = writable ? open(name.data, O_RDWR | O_CREAT | O_CLOEXEC, MailStoreHost().FolderFileMode())
+    int fd = writable ? open(name.data, O_RDWR | O_CREAT | O_CLOEXEC, FolderPrefs().folderFileMode)
                       : open(name.data, O_RDONLY | O_CLOEXEC);
     folderStream = fd >= 0 ? fdopen(fd, writable ? "r+" : "r") : nullptr;
     if (!folderStream) {
@@ -384,7 +385,7 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
     };
     if (!Lock(true))
         return fail(errno);
-    int fd = open(name.data, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, MailStoreHost().FolderFileMode());
+    int fd = open(name.data, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, FolderPrefs().folderFileMode);
     off_t oldSize = fd >= 0 ? lseek(fd, 0, SEEK_END) : -1;
     FILE* out = oldSize >= 0 ? fdopen(fd, "a+") : nullptr;
     if (!out) {

@@ -3,6 +3,7 @@
 #include "content/FromLinePattern.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
+#include "mailstore/FolderPrefC.h"
 #include "mailstore/MailStoreHostC.h"
 
 #include <cerrno>
@@ -139,7 +140,7 @@ bool MakeFile(const StringC& path)
         std::fflush(stdout);
     }
     // No O_TRUNC: a file that appeared since the test above keeps its mail.
-    int fd = open(path.data, O_CREAT | O_RDONLY, MailStoreHost().FolderFileMode());
+    int fd = open(path.data, O_CREAT | O_RDONLY, FolderPrefs().folderFileMode);
     if (fd < 0) {
         ReportFileError("Could not create file: ", path.data, ".\n", errno);
         return false;

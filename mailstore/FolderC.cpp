@@ -10,6 +10,7 @@
 #include "foundation/TempFile.h"
 #include "mailstore/FileMsgC.h"
 #include "mailstore/FileUtils.h"
+#include "mailstore/FolderPrefC.h"
 #include "mailstore/ImapFolderC.h"
 #include "mailstore/MailStoreHostC.h"
 #include "mailstore/MsgC.h"
@@ -287,7 +288,7 @@ bool FolderC::StatusScan(bool (*test)(uint32_t status))
     // Not while busy: a scan in progress reaches here through the icon
     // (a joined message/partial set deletes its pieces), and a nested scan
     // would free the messages the outer one works on.
-    if (!scanned && !IsBusy() && MailStoreHost().ShowFolderStatus() && indexFile.length > 0 &&
+    if (!scanned && !IsBusy() && FolderPrefs().showFolderStatus && indexFile.length > 0 &&
         !IndexIsCurrent()) {
         Lock(true);
         Scan();
@@ -358,9 +359,12 @@ void FolderC::UpdateIcon()
 {
     if (!icon)
         return;
-    bool showStatus = MailStoreHost().ShowFolderStatus();
+    FolderPrefC& prefs = FolderPrefs();
+    bool showStatus = prefs.showFolderStatus;
     bool newMail = (inBox || showStatus) && HasNewMsgs();
-    MailStoreHost().SetFolderIconPixmaps(icon, inBox, active, newMail);
+    unsigned picture = (inBox ? 0 : 4) + (active ? 2 : 0) + (newMail ? 1 : 0);
+    MailStoreHost().SetFolderIconPixmaps(icon, prefs.LargePicture(picture),
+                                         prefs.SmallPicture(picture));
     MailStoreHost().SetFolderIconDropTarget(icon, !active && !inBox && writable);
     if (showStatus)
         SetLabelTag(IsChanged(), newMail);
@@ -845,7 +849,7 @@ void FolderC::CreateIndex()
                                                  message->BodyLines(), message->Id()));
     }
     CloseIndex();
-    chmod(indexFile.data, MailStoreHost().FolderFileMode());
+    chmod(indexFile.data, FolderPrefs().folderFileMode);
     stat(indexFile.data, &indexStatus);
     Lock(false);
 }

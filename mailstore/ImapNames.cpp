@@ -1,29 +1,48 @@
 #include "mailstore/ImapNames.h"
 
 #include "foundation/RegexC.h"
+#include "mailstore/FolderPrefC.h"
 #include "mailstore/MailStoreHostC.h"
 
 static RegexC* serverPattern = nullptr;
+static RegexC* inboxPattern = nullptr;
 
 void InitImapNames()
 {
     if (serverPattern)
         return;
     serverPattern = new RegexC("{\\([^{}]+\\)}\\(.*\\)");
+    inboxPattern = new RegexC("\\(INBOX.*\\)");
+}
+
+// Matches the server pattern at the start of the name; its registers then
+// hold the server (1) and the mailbox (2).
+static bool HasServerPart(const StringC& name)
+{
+    InitImapNames();
+    return serverPattern->Match(name, 0) >= 0;
+}
+
+bool IsImapName(const StringC& name)
+{
+    if (!MailStoreHost().UsingImap())
+        return false;
+    if (!FolderPrefs().UsingLocal())
+        return true;
+    InitImapNames();
+    return HasServerPart(name) || inboxPattern->Match(name, 0) >= 0;
 }
 
 StringC ImapServerName(const StringC& name)
 {
-    InitImapNames();
-    if (serverPattern->Match(name, 0) >= 0)
+    if (HasServerPart(name))
         return StringC(name.Span((*serverPattern)[1]));
     return MailStoreHost().ImapServer();
 }
 
 StringC ImapMailboxName(const StringC& name)
 {
-    InitImapNames();
-    if (serverPattern->Match(name, 0) >= 0)
+    if (HasServerPart(name))
         return StringC(name.Span((*serverPattern)[2]));
     return name;
 }

@@ -1,5 +1,9 @@
 #include "mailstore/MailStoreHostC.h"
 
+#include "foundation/ProcessSwitches.h"
+#include "mailstore/ImapNames.h"
+#include "mailstore/ShellExpand.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,11 +61,6 @@ StringC MailStoreHostC::EndForwardString()
     return "<<<<< End forwarded message";
 }
 
-mode_t MailStoreHostC::FolderFileMode()
-{
-    return 0600;
-}
-
 StringC MailStoreHostC::AutomountRoot()
 {
     return "/tmp_mnt";
@@ -75,14 +74,6 @@ StringC MailStoreHostC::DotlockProgram()
 bool MailStoreHostC::PasswordFieldFirst()
 {
     return true;
-}
-
-StringC MailStoreHostC::ImapServer()
-{
-    char name[256] = "";
-    if (gethostname(name, sizeof name - 1) != 0)
-        return "localhost";
-    return name;
 }
 
 static StringC Environment(const char* name)
@@ -118,15 +109,76 @@ StringC MailStoreHostC::HomeDirectory()
 
 void MailStoreHostC::AbbreviateFolderName(StringC&) {}
 
+void MailStoreHostC::ExpandFolderName(StringC& name, const char* directory)
+{
+    StringC given;
+    if (Debug2())
+        given = name;
+    ShellExpand(name, true);
+    static const char* const placed[] = {"/", "./", "../", "{"};
+    bool keep = IsImapName(name);
+    for (const char* start : placed)
+        keep = keep || name.StartsWith(CharSpanC(start));
+    if (!keep) {
+        StringC full(directory ? StringC(directory) : FolderDirectory());
+        full += "/";
+        full += name;
+        name = full;
+    }
+    if (Debug2()) {
+        std::printf("%s expands to %s\n", given.data ? given.data : "", name.data ? name.data : "");
+        std::fflush(stdout);
+    }
+}
+
+Widget MailStoreHostC::AppShell()
+{
+    return nullptr;
+}
+
+FolderC* MailStoreHostC::InBox()
+{
+    return nullptr;
+}
+
+void MailStoreHostC::EditFolderPrefs(Widget) {}
+
 void MailStoreHostC::Broadcast(const char* text)
 {
     if (text && *text)
         std::fprintf(stderr, "%s\n", text);
 }
 
-bool MailStoreHostC::ShowFolderStatus()
+StringC MailStoreHostC::FolderDirectory()
+{
+    return HomeDirectory() + "/Mail";
+}
+
+bool MailStoreHostC::UsingImap()
 {
     return false;
+}
+
+// This machine's name up to its first dot; empty when it has none.
+static StringC ShortHostName()
+{
+    char host[256] = "";
+    if (gethostname(host, sizeof host - 1) != 0)
+        host[0] = '\0';
+    if (char* dot = std::strchr(host, '.'))
+        *dot = '\0';
+    return StringC(host);
+}
+
+StringC MailStoreHostC::ImapServer()
+{
+    StringC host = ShortHostName();
+    return host.length > 0 ? host : StringC("localhost");
+}
+
+bool MailStoreHostC::ConfirmFolderType()
+{
+    return true;
 }
 
 bool MailStoreHostC::UsingPop()
@@ -136,12 +188,7 @@ bool MailStoreHostC::UsingPop()
 
 StringC MailStoreHostC::PopServer()
 {
-    char host[256] = "";
-    if (gethostname(host, sizeof host - 1) != 0)
-        host[0] = '\0';
-    if (char* dot = std::strchr(host, '.'))
-        *dot = '\0';
-    return StringC(host);
+    return ShortHostName();
 }
 
 StringC MailStoreHostC::PopClientCommand()
@@ -209,10 +256,13 @@ VItemC* MailStoreHostC::CreateFolderIcon(FolderC*, const StringC&)
 }
 
 void MailStoreHostC::DeleteFolderIcon(VItemC*) {}
-void MailStoreHostC::SetFolderIconPixmaps(VItemC*, bool, bool, bool) {}
+void MailStoreHostC::SetFolderIconPixmaps(VItemC*, XpmDataT, XpmDataT) {}
 void MailStoreHostC::SetFolderIconDropTarget(VItemC*, bool) {}
 void MailStoreHostC::SetFolderIconLabelTag(VItemC*, const char*) {}
 void MailStoreHostC::ShowFolderIcon(VItemC*) {}
+void MailStoreHostC::DeferFolderBoxRefresh(bool) {}
+void MailStoreHostC::SetFolderBoxView(int) {}
+void MailStoreHostC::ResetFolderBox(bool) {}
 
 void MailStoreHostC::DeferMsgBoxRefresh(bool) {}
 void MailStoreHostC::SortMsgBox() {}

@@ -2,8 +2,10 @@
 // (MailAppC), the main window with its folder and message boxes and its
 // message rows (MainWinC, VBoxC, VItemC, MsgItemC), the undelete dialog
 // (UndelWinC), the reading and composition windows (ReadWinC, SendWinC) and
-// the preference records (GeneralPrefC, FolderPrefC, HeadPrefC, ReplyPrefC,
-// SortPrefC).
+// the preference records of the other subsystems (GeneralPrefC,
+// ConfirmPrefC, HeadPrefC, ReplyPrefC, SortPrefC) and the folder preferences
+// dialog.  The folder settings themselves live in the mail store's own
+// FolderPrefC.
 // The mail store links none of them: the mail application installs a host
 // that forwards to them once they exist.  Until then, and in headless
 // programs and tests, this base class answers: window calls do nothing and
@@ -13,8 +15,10 @@
 
 #include "foundation/CharSpanC.h"
 #include "foundation/StringC.h"
+#include "mailstore/FolderPictures.h"
 
-#include <sys/types.h>
+// The X Toolkit's widget handle, without the toolkit's headers.
+typedef struct _WidgetRec* Widget;
 
 class FolderC;
 class MsgC;
@@ -46,8 +50,6 @@ public:
     virtual StringC BeginForwardString();   // ">>>>> Forwarded message from $from:"
     virtual StringC EndForwardString();     // "<<<<< End forwarded message"
 
-    // The folder file mode of the folder preferences (folderFileMask).
-    virtual mode_t FolderFileMode();        // 0600
     // The general preferences' automountRoot, expanded.
     virtual StringC AutomountRoot();        // "/tmp_mnt"
     // The setgid helper that makes the in-box's lock file where the spool
@@ -65,11 +67,33 @@ public:
     virtual StringC HomeDirectory();        // HOME
     // MailAppC::AbbreviateFolderName: the label of a folder; unchanged here.
     virtual void AbbreviateFolderName(StringC& name);
+    // MailAppC::ExpandFolderName: ShellExpand of the first word, then the
+    // folder directory (or directory when given) and "/" put before a name
+    // that does not begin with "/", "./", "../" or "{" and is no IMAP name.
+    virtual void ExpandFolderName(StringC& name, const char* directory = nullptr);
+    // The application shell, on which the preference records read their
+    // resources; null without a display (every setting has its default).
+    virtual Widget AppShell();              // null
+    // The in-box folder object of the application; null without one.
+    virtual FolderC* InBox();               // null
+    // The busy cursor on every window.
+    virtual void BusyCursor(bool on);
+    // FolderPrefC::Edit: creates the folder preferences dialog
+    // "folderPrefWin" over parent on first use, keeps it and shows it.
+    virtual void EditFolderPrefs(Widget parent);
     // MailAppC::Broadcast: the text on every status line; empty clears.
     virtual void Broadcast(const char* text);
 
-    // ---- Settings the folders read.
-    virtual bool ShowFolderStatus();        // folder preferences, False
+    // ---- Settings of the other preference records.
+    // The general preferences' expanded folderDirectory: what "+" and "="
+    // stand for.
+    virtual StringC FolderDirectory();      // HOME "/Mail"
+    virtual bool UsingImap();               // general preferences, False
+    // The general preferences' imapServer: the server of IMAP names
+    // without one.
+    virtual StringC ImapServer();           // the short host name
+    // The confirmation preferences' confirmFolderType.
+    virtual bool ConfirmFolderType();       // True
     virtual bool UsingPop();                // general preferences, False
     // The POP server and the POP client command of the general preferences.
     virtual StringC PopServer();            // the short host name
@@ -77,9 +101,6 @@ public:
     virtual bool ScrollToNew();             // general preferences, False
     virtual bool HideDeleted();             // general preferences, False
     virtual bool MarkNewAsUnread();         // general preferences, False
-    // The general preferences' imapServer: the server of IMAP names
-    // without one.
-    virtual StringC ImapServer();           // the host's own name
     // The main window is iconified by the sleep command / the program ends.
     virtual bool Asleep();                  // false
     virtual bool Exiting();                 // false
@@ -101,8 +122,6 @@ public:
     virtual void DeleteMsgs(MsgItemListC& rows);
     // Hides every shown reading window whose message lies in the folder.
     virtual void HideReadingWindows(FolderC* folder);
-    // The busy cursor on every window.
-    virtual void BusyCursor(bool on);
 
     // ---- The folder box and the folder's icon (VItemC).
     // A new icon named and labelled with label, recording the folder, added
@@ -110,13 +129,21 @@ public:
     virtual VItemC* CreateFolderIcon(FolderC* folder, const StringC& label);
     // Removes the icon from the folder box and deletes it.
     virtual void DeleteFolderIcon(VItemC* icon);
-    // VItemC::SetPixmaps with the folder preferences' pair for the case.
-    virtual void SetFolderIconPixmaps(VItemC* icon, bool inBox, bool active, bool newMail);
+    // VItemC::SetPixmaps with the pictures of the folder preferences for the
+    // case; small is null in the names view.
+    virtual void SetFolderIconPixmaps(VItemC* icon, XpmDataT large, XpmDataT small);
     virtual void SetFolderIconDropTarget(VItemC* icon, bool on);
     // VItemC::SetLabelTag: "plain", "bold", "italic" or "bold-italic".
     virtual void SetFolderIconLabelTag(VItemC* icon, const char* tag);
     // Scrolls the folder box's current view to the icon.
     virtual void ShowFolderIcon(VItemC* icon);
+    // VBoxC::DeferRefresh of the folder box; every on is matched by an off.
+    virtual void DeferFolderBoxRefresh(bool on);
+    // VBoxC::SetView: 0 large icons, 1 small icons and names.
+    virtual void SetFolderBoxView(int view);
+    // With the box's refresh deferred: VBoxC::ResetDisplay with the sorted
+    // flag, then every item removed and added back.
+    virtual void ResetFolderBox(bool sorted);
 
     // ---- The message box (VBoxC) and the undelete dialog (UndelWinC).
     virtual void DeferMsgBoxRefresh(bool on);

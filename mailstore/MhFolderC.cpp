@@ -6,6 +6,7 @@
 #include "foundation/PartialMsgDictC.h"
 #include "foundation/ProcessSwitches.h"
 #include "mailstore/FileUtils.h"
+#include "mailstore/FolderPrefC.h"
 #include "mailstore/MailStoreHostC.h"
 #include "mailstore/MhMsgC.h"
 #include "mailstore/ReplaceFile.h"
@@ -379,7 +380,7 @@ bool MhFolderC::CreateMsgFile(StringC& fileName, FILE*& out)
 {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         NextFileName(fileName);
-        int fd = open(fileName.data, O_WRONLY | O_CREAT | O_EXCL, MailStoreHost().FolderFileMode());
+        int fd = open(fileName.data, O_WRONLY | O_CREAT | O_EXCL, FolderPrefs().folderFileMode);
         if (fd >= 0) {
             out = fdopen(fd, "w");
             if (out)

@@ -3,6 +3,7 @@
 #include "foundation/ProcessSwitches.h"
 #include "foundation/TempFile.h"
 #include "mailstore/FileUtils.h"
+#include "mailstore/FolderPrefC.h"
 #include "mailstore/MailStoreHostC.h"
 
 #include <cerrno>
@@ -230,7 +231,7 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
     bool exists = stat(result.target.data, &status) == 0;
     if (!exists && errno != ENOENT)
         return Fail(result, ReplaceStage::Resolve, errno);
-    mode_t mode = exists ? status.st_mode & 0777 : MailStoreHost().FolderFileMode();
+    mode_t mode = exists ? status.st_mode & 0777 : FolderPrefs().folderFileMode;
 
     StringC saveName(result.target);
     saveName += ".qrv-sav";

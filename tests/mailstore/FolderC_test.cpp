@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/RuleDictC.h"
+#include "mailstore/FolderPrefC.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/SortMgrC.h"
 #include "tests/mailstore/StoreFiles.h"
@@ -203,13 +204,11 @@ public:
         calls.push_back("scroll " + std::to_string(position));
     }
     void SetFolderIconLabelTag(VItemC*, const char* tag) override { tags.push_back(tag); }
-    bool ShowFolderStatus() override { return showStatus; }
     RuleDictC* FolderSortKeys() override { return &sortKeys; }
 
     std::vector<std::string> calls;
     std::vector<std::string> tags;
     MsgItemC* selected = nullptr;
-    bool showStatus = false;
     RuleDictC sortKeys;
 };
 
@@ -247,6 +246,7 @@ TEST_F(FolderTest, ActivationRestoresSelectionAndScroll)
 TEST_F(FolderTest, LabelFontFollowsChanges)
 {
     BoxHost box;
+    FolderPrefC prefs;
     std::string dirPath = Path("f");
     mkdir(dirPath.c_str(), 0700);
     Write("f/1", "Subject: a\n\na\n");
@@ -258,7 +258,7 @@ TEST_F(FolderTest, LabelFontFollowsChanges)
     folder.MsgAt(0)->SetStatus(MSG_READ);
     folder.SetChanged(false);
     EXPECT_EQ(box.tags, (std::vector<std::string>{"bold", "plain"}));
-    box.showStatus = true;
+    prefs.showFolderStatus = true;
     box.tags.clear();
     folder.MsgAt(0)->SetStatus(MSG_DELETED);
     EXPECT_EQ(box.tags.back(), "bold");

@@ -2,6 +2,7 @@
 
 #include "content/PartialMsgC.h"
 #include "foundation/PartialMsgDictC.h"
+#include "mailstore/FolderPrefC.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/ParseHeaderLines.h"
 #include "content/HeaderC.h"
@@ -234,9 +235,9 @@ TEST_F(PartialTest, JoinDuringScanKeepsTheIndex)
 // the first scan does not start a scan inside the scan.
 TEST_F(PartialTest, JoinDuringFirstScanDoesNotScanAgain)
 {
-    class StatusHost : public RowHost {
-        bool ShowFolderStatus() override { return true; }
-    } status;
+    RowHost rows;
+    FolderPrefC prefs;
+    prefs.showFolderStatus = true;
     TestFolder folder(folderDir);
     folder.modTime = std::time(nullptr) + 1000;  // the index is never current
     folder.CreateIcon();  // its status test scans the folder once

@@ -1,0 +1,409 @@
+#include "mailstore/FolderPrefC.h"
+
+#include "content/FromLinePattern.h"
+#include "content/MailText.h"
+#include "foundation/Resources.h"
+#include "mailstore/FolderC.h"
+#include "mailstore/FolderTypeWinC.h"
+#include "mailstore/ImapNames.h"
+#include "mailstore/MailStoreHostC.h"
+#include "mailstore/MhFolderC.h"
+#include "mailstore/ShellExpand.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Words of the initial folders text.
+static const char* const folderSeparators = " \t\n,";
+
+static FolderPrefC* currentRecord = nullptr;
+
+FolderPrefC& FolderPrefs()
+{
+    if (!currentRecord) {
+        // Made once, and only when the application made no record.
+        static FolderPrefC builtIn;
+        return builtIn;
+    }
+    return *currentRecord;
+}
+
+static int DefaultType(const StringC& text, bool usingImap, const FolderPrefC& record)
+{
+    if (usingImap && text.Equals(CharSpanC("imap"), 0, false))
+        return FOLDER_IMAP;
+    if (record.usingMh && text.Equals(CharSpanC("mh"), 0, false))
+        return FOLDER_MH;
+    if (record.usingMmdf && text.Equals(CharSpanC("mmdf"), 0, false))
+        return FOLDER_MMDF;
+    if (record.usingUnix && text.Equals(CharSpanC("unix"), 0, false))
+        return FOLDER_UNIX;
+    if (usingImap)
+        return FOLDER_IMAP;
+    if (record.usingUnix)
+        return FOLDER_UNIX;
+    return record.usingMh ? FOLDER_MH : FOLDER_MMDF;
+}
+
+static const char* TypeName(int type)
+{
+    switch (type) {
+    case FOLDER_MH: return "MH";
+    case FOLDER_UNIX: return "Unix";
+    case FOLDER_MMDF: return "MMDF";
+    case FOLDER_IMAP: return "IMAP";
+    default: return nullptr;
+    }
+}
+
+static const char* ViewName(int view)
+{
+    switch (view) {
+    case FOLDER_VIEW_SMALL: return "Small_Icon";
+    case FOLDER_VIEW_NAMES: return "Name";
+    default: return "Large_Icon";
+    }
+}
+
+FolderPrefC::FolderPrefC() : previousRecord(currentRecord)
+{
+    currentRecord = this;
+    Widget shell = MailStoreHost().AppShell();
+    initialFolders = GetStringResource(shell, "initialFolders", "");
+    sortFolders = GetBooleanResource(shell, "sortFolders", True);
+    rememberFolders = GetBooleanResource(shell, "rememberFolders", False);
+    showFolderStatus = GetBooleanResource(shell, "showFolderStatus", False);
+    Boolean showMh = GetBooleanResource(shell, "showMHFolders", True);
+    Boolean showUnix = GetBooleanResource(shell, "showUnixFolders", True);
+    usingMh = GetBooleanResource(shell, "usingMh", showMh);
+    usingUnix = GetBooleanResource(shell, "usingUnix", showUnix);
+    usingMmdf = GetBooleanResource(shell, "usingMmdf", showUnix);
+    defaultFolderType = DefaultType(GetStringResource(shell, "defaultFolderType", ""),
+                                    MailStoreHost().UsingImap(), *this);
+
+    StringC view = GetStringResource(shell, "folderViewType", "Large");
+    if (view.StartsWith(CharSpanC("small"), 0, false))
+        viewType = FOLDER_VIEW_SMALL;
+    else if (view.StartsWith(CharSpanC("name"), 0, false))
+        viewType = FOLDER_VIEW_NAMES;
+    else
+        viewType = FOLDER_VIEW_LARGE;
+
+    StringC mask = GetStringResource(shell, "folderFileMask", "0600");
+    unsigned mode = 0;
+    folderFileMode = mask.data && std::sscanf(mask.data, "%4o", &mode) == 1 ? mode : 0600;
+
+    initialFolderWords.AllowDuplicates(true);
+    ExtractList(initialFolders, initialFolderWords, folderSeparators);
+    for (unsigned i = 0; i < 8; i++) {
+        largePictures[i] = largeFolderPictures[i];
+        smallPictures[i] = viewType == FOLDER_VIEW_NAMES ? nullptr : smallFolderPictures[i];
+    }
+}
+
+FolderPrefC::~FolderPrefC()
+{
+    delete typeWin;
+    if (currentRecord == this)
+        currentRecord = previousRecord;
+}
+
+// ---- Writing back.
+
+bool FolderPrefC::WriteDatabase()
+{
+    StoreString("initialFolders", initialFolders);
+    StoreBool("sortFolders", sortFolders);
+    StoreBool("rememberFolders", rememberFolders);
+    StoreBool("showFolderStatus", showFolderStatus);
+    StoreBool("usingMh", usingMh);
+    StoreBool("usingUnix", usingUnix);
+    StoreBool("usingMmdf", usingMmdf);
+    StoreBool("confirmFolderType", MailStoreHost().ConfirmFolderType());
+    if (const char* type = TypeName(defaultFolderType))
+        StoreString("defaultFolderType", type);
+    StoreString("folderViewType", ViewName(viewType));
+    return true;
+}
+
+void FolderPrefC::UpdateFolderSettings(StringListC& lines)
+{
+    UpdateString(lines, "initialFolders", initialFolders);
+    UpdateBool(lines, "sortFolders", sortFolders);
+    UpdateBool(lines, "rememberFolders", rememberFolders);
+    UpdateBool(lines, "showFolderStatus", showFolderStatus);
+    UpdateBool(lines, "usingMh", usingMh);
+    UpdateBool(lines, "usingUnix", usingUnix);
+    UpdateBool(lines, "usingMmdf", usingMmdf);
+    UpdateBool(lines, "confirmFolderType", MailStoreHost().ConfirmFolderType());
+    if (const char* type = TypeName(defaultFolderType))
+        UpdateString(lines, "defaultFolderType", type);
+    UpdateString(lines, "folderViewType", ViewName(viewType));
+}
+
+bool FolderPrefC::WriteFile()
+{
+    StringListC lines;
+    if (!ReadResFile(lines))
+        return false;
+    UpdateFolderSettings(lines);
+    return WriteResFile(lines);
+}
+
+bool FolderPrefC::WriteInitialFolders()
+{
+    StringListC lines;
+    if (!ReadResFile(lines))
+        return false;
+    UpdateString(lines, "initialFolders", initialFolders);
+    return WriteResFile(lines);
+}
+
+// ---- Settings with effects.
+
+void FolderPrefC::ExpandInitialFolders()
+{
+    ShellExpandList(initialFolderWords);
+}
+
+void FolderPrefC::SetInitialFolders(const StringC& text)
+{
+    if (text.Compare(initialFolders) == 0)
+        return;
+    initialFolders = text;
+    initialFolderWords.RemoveAll();
+    ExtractList(initialFolders, initialFolderWords, folderSeparators);
+    ShellExpandList(initialFolderWords);
+}
+
+void FolderPrefC::SetViewType(int type)
+{
+    if (type == viewType)
+        return;
+    viewType = type;
+    MailStoreHostC& host = MailStoreHost();
+    host.DeferFolderBoxRefresh(true);
+    if (type != FOLDER_VIEW_LARGE) {
+        for (unsigned i = 0; i < 8; i++)
+            smallPictures[i] = type == FOLDER_VIEW_SMALL ? smallFolderPictures[i] : nullptr;
+        if (FolderC* inBox = host.InBox())
+            inBox->UpdateIcon();
+        for (unsigned i = 0; i < openFolders.Size(); i++)
+            openFolders[i]->UpdateIcon();
+    }
+    host.SetFolderBoxView(type == FOLDER_VIEW_LARGE ? 0 : 1);
+    host.DeferFolderBoxRefresh(false);
+}
+
+void FolderPrefC::SetSortFolders(bool sort)
+{
+    if (sort == sortFolders)
+        return;
+    sortFolders = sort;
+    MailStoreHost().ResetFolderBox(sortFolders);
+}
+
+void FolderPrefC::Edit(Widget parent)
+{
+    MailStoreHost().BusyCursor(true);
+    MailStoreHost().EditFolderPrefs(parent);
+    MailStoreHost().BusyCursor(false);
+}
+
+// ---- Type detection.
+
+// The first line of a file, without its line feed, as far as the first
+// kilobyte holds it; false when the file cannot be read or is empty.
+static bool ReadFirstLine(const char* name, StringC& line)
+{
+    int fd = open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[1024];
+    ssize_t got;
+    do {
+        got = read(fd, buffer, sizeof buffer);
+    } while (got < 0 && errno == EINTR);
+    close(fd);
+    if (got <= 0)
+        return false;
+    unsigned end = 0;
+    while (end < static_cast<unsigned>(got) && buffer[end] != '\n')
+        end++;
+    line.Set(buffer, end);
+    return true;
+}
+
+int FolderPrefC::FolderType(const StringC& name, bool ask)
+{
+    if (IsImapName(name))
+        return FOLDER_IMAP;
+    struct stat status;
+    if (stat(name.data ? name.data : "", &status) != 0) {
+        if (!ask || errno != ENOENT)
+            return FOLDER_UNKNOWN;
+        int type = AskFolderType();
+        errno = 0;
+        return type;
+    }
+    if (S_ISDIR(status.st_mode))
+        return usingMh ? FOLDER_MH : FOLDER_UNKNOWN;
+    // A pipe or a device is no folder, and opening one may never return.
+    if (!S_ISREG(status.st_mode)) {
+        errno = 0;
+        return FOLDER_UNKNOWN;
+    }
+    StringC line;
+    if (!ReadFirstLine(name.data, line))
+        return defaultFolderType;
+    if (line.Equals(CharSpanC("\1\1\1\1")))
+        return FOLDER_MMDF;
+    if (IsFromLine(line))
+        return FOLDER_UNIX;
+    errno = 0;
+    return FOLDER_UNKNOWN;
+}
+
+int FolderPrefC::AskFolderType()
+{
+    bool usingImap = MailStoreHost().UsingImap();
+    int choices = usingMh + usingUnix + usingMmdf + usingImap;
+    if (!MailStoreHost().ConfirmFolderType() || choices < 2)
+        return defaultFolderType;
+    if (!typeWin)
+        typeWin = FolderTypeWinC::Create(defaultFolderType);
+    if (!typeWin)
+        return defaultFolderType;
+    return typeWin->Ask(usingUnix, usingMh, usingMmdf, usingImap, defaultFolderType);
+}
+
+// ---- The factory and the registry.
+
+static bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+FolderC* FolderPrefC::FindRegistered(const StringC& name) const
+{
+    const FolderListC* lists[] = {&openFolders, &knownFolders};
+    for (const FolderListC* list : lists) {
+        for (unsigned i = 0; i < list->Size(); i++) {
+            if ((*list)[i]->name.Compare(name) == 0)
+                return (*list)[i];
+        }
+    }
+    // Another spelling of a local folder's path, or a link to it, is the
+    // same folder: a second object would save over the first one's changes.
+    struct stat status;
+    if (IsImapName(name) || stat(name.data, &status) != 0)
+        return nullptr;
+    for (const FolderListC* list : lists) {
+        for (unsigned i = 0; i < list->Size(); i++) {
+            FolderC* folder = (*list)[i];
+            struct stat known;
+            if (!folder->IsImap() && stat(folder->name.data, &known) == 0 &&
+                SameFile(status, known))
+                return folder;
+        }
+    }
+    return nullptr;
+}
+
+FolderC* FolderPrefC::GetFolder(StringC name, bool create)
+{
+    if (name.length == 0) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    MailStoreHostC& host = MailStoreHost();
+    host.ExpandFolderName(name);
+
+    if (FolderC* inBox = host.InBox()) {
+        StringC spool = host.MailSpoolPath();
+        if (name.Compare(spool) == 0)
+            return inBox;
+        struct stat status, spoolStatus;
+        if (!IsImapName(name) && spool.length > 0 && stat(name.data, &status) == 0 &&
+            stat(spool.data, &spoolStatus) == 0 && SameFile(status, spoolStatus))
+            return inBox;
+    }
+    if (FolderC* registered = FindRegistered(name))
+        return registered;
+
+    errno = 0;
+    FolderC* folder = nullptr;
+    switch (FolderType(name, create)) {
+    case FOLDER_MH:
+        folder = new MhFolderC(name.data, create);
+        break;
+    default:
+        return nullptr;
+    }
+    if (folder->opened) {
+        knownFolders.Append(folder);
+        return folder;
+    }
+    int error = errno;
+    delete folder;
+    errno = error;
+    return nullptr;
+}
+
+void FolderPrefC::FolderOpened(FolderC* folder)
+{
+    knownFolders.Remove(folder);
+    openFolders.Append(folder);
+    if (rememberFolders && !initialFolderWords.Includes(folder->name)) {
+        initialFolderWords.Append(folder->name);
+        initialFolders += '\t';
+        initialFolders += folder->label;
+    }
+}
+
+// Removes the first word of text equal to word, with the one separator
+// before it unless it is the first word; false when no word is equal.
+static bool RemoveWord(StringC& text, const StringC& word)
+{
+    bool first = true;
+    unsigned pos = 0;
+    for (CharSpanC next = text.NextWord(pos, folderSeparators); next.length > 0;
+         next = text.NextWord(pos, folderSeparators)) {
+        unsigned start = static_cast<unsigned>(next.data - text.data);
+        if (next.Compare(word) == 0) {
+            unsigned from = first ? start : start - 1;
+            text(from, start + next.length - from) = "";
+            return true;
+        }
+        first = false;
+        pos = start + next.length;
+    }
+    return false;
+}
+
+void FolderPrefC::FolderClosed(FolderC* folder)
+{
+    knownFolders.Remove(folder);
+    openFolders.Remove(folder);
+    if (rememberFolders)
+        ForgetInitialFolder(folder);
+}
+
+void FolderPrefC::ForgetInitialFolder(FolderC* folder)
+{
+    initialFolderWords.Remove(folder->name);
+    if (RemoveWord(initialFolders, folder->label) || RemoveWord(initialFolders, folder->name))
+        return;
+    StringC text;
+    for (unsigned i = 0; i < initialFolderWords.Size(); i++) {
+        StringC word(*initialFolderWords[i]);
+        MailStoreHost().AbbreviateFolderName(word);
+        if (i > 0)
+            text += '\t';
+        text += word;
+    }
+    initialFolders = text;
+}

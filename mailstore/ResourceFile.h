@@ -1,0 +1,37 @@
+// The user's resource file (".quorvelrc" in the home directory unless
+// QUORVELRC names another): X resource lines, most of them "Quorvel*", a
+// resource name, a colon and the value.  A physical line that ends in an
+// unescaped backslash goes on in the next one.  In memory the file is a
+// list of logical lines in file order, duplicates allowed; lines of other
+// forms (comments, other prefixes) are carried through unchanged.
+#ifndef QRV_MAILSTORE_RESOURCEFILE_H
+#define QRV_MAILSTORE_RESOURCEFILE_H
+
+#include "foundation/StringC.h"
+#include "foundation/StringListC.h"
+
+// QUORVELRC when set and not empty, else the home directory and
+// "/.quorvelrc".
+StringC ResourceFileName();
+
+// Empties lines and fills it with the logical lines of text: a physical
+// line ending in an odd number of backslashes loses that last backslash
+// and its line feed and is joined with the next line.  An even number is
+// escaped backslashes, the end of a value.  A last line without a line feed
+// is a line all the same.  With removeDuplicates a line for a resource that
+// an earlier line sets replaces the earlier line's text in place.
+void ParseResLines(const CharSpanC& text, StringListC& lines, bool removeDuplicates);
+
+// The first entry that sets the same resource as line (both beginning with
+// "*" or "Quorvel*", compared up to and including the first colon), or
+// null; a line without such a name part matches nothing.
+StringC* FindResLine(StringListC& lines, const StringC& line);
+
+// Rewrites the resource file from the lines, one per physical line; the
+// values of the rule resources are broken after their colon and after every
+// ";" so that each rule stands on a line of its own.  The old file is
+// replaced only by a complete new one.  False, shown to the user, when the
+// file could not be written.
+bool WriteResFile(const StringListC& lines);
+
+#endif
