@@ -5,10 +5,13 @@
 #include "foundation/Resources.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderTypeWinC.h"
+#include "mailstore/ImapFolderC.h"
 #include "mailstore/ImapNames.h"
 #include "mailstore/MailStoreHostC.h"
 #include "mailstore/MhFolderC.h"
+#include "mailstore/MmdfFolderC.h"
 #include "mailstore/ShellExpand.h"
+#include "mailstore/UnixFolderC.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -339,6 +342,15 @@ FolderC* FolderPrefC::GetFolder(StringC name, bool create)
     switch (FolderType(name, create)) {
     case FOLDER_MH:
         folder = new MhFolderC(name.data, create);
+        break;
+    case FOLDER_UNIX:
+        folder = new UnixFolderC(name.data, create);
+        break;
+    case FOLDER_MMDF:
+        folder = new MmdfFolderC(name.data, create);
+        break;
+    case FOLDER_IMAP:
+        folder = new ImapFolderC(name.data, create);
         break;
     default:
         return nullptr;

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "ImapPeers.h"
+#include "content/FromLinePattern.h"
 #include "mailstore/FileUtils.h"
 #include "mailstore/FolderPrefC.h"
+#include "mailstore/ImapFolderC.h"
 #include "mailstore/ImapNames.h"
+#include "mailstore/ImapServerC.h"
+#include "mailstore/LoginCache.h"
 #include "mailstore/MailStoreHostC.h"
 #include "mailstore/MhFolderC.h"
 #include "mailstore/ResourceFile.h"
+#include "mailstore/UnixFolderC.h"
 #include "tests/mailstore/MailStoreFixture.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/support/CapturingReporter.h"
@@ -33,7 +39,7 @@ public:
     StringC IndexDirectory() override { return indexDir.c_str(); }
     FolderC* InBox() override { return inBox; }
     bool UsingImap() override { return imap; }
-    StringC ImapServer() override { return "imap.example.org"; }
+    StringC ImapServer() override { return imapServer.c_str(); }
     bool ConfirmFolderType() override { return confirm; }
     void AbbreviateFolderName(StringC& name) override
     {
@@ -54,6 +60,7 @@ public:
     std::string folderDir, home, spool = "/nonexistent/spool", indexDir;
     FolderC* inBox = nullptr;
     bool imap = false;
+    std::string imapServer = "imap.example.org";
     bool confirm = true;
     std::vector<std::pair<XpmDataT, XpmDataT>> pictures;
     std::vector<int> views;
@@ -103,7 +110,7 @@ protected:
     int Run(const std::string& command) const
     {
         std::string line = "cd '" + dir + "' && HOME='" + dir + "' MH='" + Path("profile") +
-                           "' " + command + " >/dev/null 2>&1";
+                           "' " + command + " 2>/dev/null";
         return std::system(line.c_str());
     }
 
@@ -180,19 +187,44 @@ TEST_F(FolderPrefTest, TypeOfFoldersWrittenByOtherPrograms)
     Write("in.mbox", mboxText);
     Write("profile", "Path: " + Path("Mail") + "\n");
     ASSERT_EQ(Run("formail -ds < in.mbox > formail.mbox"), 0);
-    Run("/usr/bin/mh/inc +inbox -file in.mbox -notruncate -nochangecur");
+    Run("/usr/bin/mh/inc +inbox -file in.mbox -notruncate -nochangecur >/dev/null");
     ASSERT_EQ(Run("/usr/bin/mh/packf +inbox -mmdf -file packed.mmdf all"), 0);
     ASSERT_EQ(Run("/usr/bin/mh/packf +inbox -mbox -file packed.mbox all"), 0);
+    ASSERT_EQ(Read(Path("formail.mbox")), mboxText + std::string("\n"));
     EXPECT_EQ(Type(Path("formail.mbox")), FOLDER_UNIX);
     EXPECT_EQ(Type(Path("Mail/inbox")), FOLDER_MH);
     EXPECT_EQ(Type(Path("packed.mmdf")), FOLDER_MMDF);
     EXPECT_EQ(Type(Path("packed.mbox")), FOLDER_UNIX);
 
-    FolderC* folder = prefs->GetFolder("+inbox", false);
-    ASSERT_NE(folder, nullptr);
-    EXPECT_TRUE(folder->IsMh());
-    ASSERT_TRUE(folder->Scan());
-    EXPECT_EQ(folder->MsgCount(), 2u);
+    struct Opened {
+        std::string name;
+        int type;
+    } opened[] = {{"+inbox", FOLDER_MH},
+                  {Path("formail.mbox"), FOLDER_UNIX},
+                  {Path("packed.mmdf"), FOLDER_MMDF},
+                  {Path("packed.mbox"), FOLDER_UNIX}};
+    for (const Opened& o : opened) {
+        FolderC* folder = prefs->GetFolder(o.name.c_str(), false);
+        ASSERT_NE(folder, nullptr) << o.name;
+        EXPECT_EQ(folder->type, o.type) << o.name;
+        ASSERT_TRUE(folder->Scan()) << o.name;
+        EXPECT_EQ(folder->MsgCount(), 2u) << o.name;
+    }
+}
+
+// Before any Unix folder exists every "From " line counts as a separator;
+// afterwards only what the separator pattern accepts.
+TEST_F(FolderPrefTest, FromLineTestOnceAUnixFolderExists)
+{
+    Write("Mail/notes", "From here on, notes\n\ntext\n");
+    if (!FromLinePattern)
+        EXPECT_EQ(Type(Path("Mail/notes")), FOLDER_UNIX);
+    Write("valid", mboxText);
+    delete new UnixFolderC(Path("valid").c_str(), false);
+    ASSERT_NE(FromLinePattern, nullptr);
+    EXPECT_EQ(Type(Path("Mail/notes")), FOLDER_UNKNOWN);
+    EXPECT_EQ(prefs->GetFolder("+notes", true), nullptr);
+    EXPECT_EQ(Type(Path("valid")), FOLDER_UNIX);
 }
 
 TEST_F(FolderPrefTest, ImapNamesUnderEachSetting)
@@ -315,6 +347,20 @@ TEST_F(FolderPrefTest, MissingAndUnknownFolders)
     EXPECT_EQ(prefs->GetFolder("+notes", true), nullptr);
     EXPECT_EQ(errno, 0);
     EXPECT_EQ(Read(Path("Mail/notes")), "Subject: x\n\ntext\n");
+
+    // An empty file is a folder of the default type.
+    Write("Mail/empty", "");
+    FolderC* empty = prefs->GetFolder("+empty", false);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->IsUnix());
+
+    // Only one format to choose: nothing is asked.
+    prefs->usingMh = prefs->usingMmdf = false;
+    FolderC* single = prefs->GetFolder("+fresh", true);
+    ASSERT_NE(single, nullptr);
+    EXPECT_TRUE(single->IsUnix());
+    EXPECT_EQ(Read(Path("Mail/fresh")), "");
+    prefs->usingMh = true;
 
     // With create, a missing name becomes a folder of the default type.
     host.confirm = false;
@@ -483,4 +529,30 @@ TEST_F(FolderPrefTest, UnreadableResourceFileIsKept)
     EXPECT_TRUE(prefs->WriteFile());
     EXPECT_EQ(Read(Path("new-rc")).rfind("Quorvel*initialFolders:\t\n", 0), 0u);
     unsetenv("QUORVELRC");
+}
+
+// IMAP names reach mailboxes on the server, with create a new one.
+TEST_F(FolderPrefTest, ImapNamesGiveServerFolders)
+{
+    DovecotPeer dovecot;
+    ASSERT_TRUE(dovecot.Start({{"testuser", "secret"}}, mboxText)) << dovecot.Log();
+    TestAsker asker;
+    asker.logins = {{"testuser", "secret"}};
+    host.imap = true;
+    host.imapServer = dovecot.address;
+    FolderC* inbox = prefs->GetFolder("INBOX", false);
+    ASSERT_NE(inbox, nullptr);
+    EXPECT_TRUE(inbox->IsImap());
+    EXPECT_EQ(prefs->GetFolder("INBOX", false), inbox);
+    ASSERT_TRUE(inbox->Scan());
+    EXPECT_EQ(inbox->MsgCount(), 2u);
+
+    std::string made = "{" + dovecot.address + "}made";
+    FolderC* folder = prefs->GetFolder(made.c_str(), true);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(folder->IsImap());
+    EXPECT_TRUE(FindImapServer(dovecot.address.c_str())->MailboxExists("made"));
+    DeleteFolders();
+    CloseImapServers();
+    ForgetLogin(dovecot.address.c_str());
 }
