@@ -217,8 +217,9 @@ TEST_F(FolderPrefTest, TypeOfFoldersWrittenByOtherPrograms)
 TEST_F(FolderPrefTest, FromLineTestOnceAUnixFolderExists)
 {
     Write("Mail/notes", "From here on, notes\n\ntext\n");
-    if (!FromLinePattern)
+    if (!FromLinePattern) {
         EXPECT_EQ(Type(Path("Mail/notes")), FOLDER_UNIX);
+    }
     Write("valid", mboxText);
     delete new UnixFolderC(Path("valid").c_str(), false);
     ASSERT_NE(FromLinePattern, nullptr);
