@@ -2,9 +2,7 @@
 
 #include "content/FromLinePattern.h"
 #include "content/MailText.h"
-#include "foundation/Resources.h"
 #include "mailstore/FolderC.h"
-#include "mailstore/FolderTypeWinC.h"
 #include "mailstore/ImapFolderC.h"
 #include "mailstore/ImapNames.h"
 #include "mailstore/MailStoreHostC.h"
@@ -12,6 +10,10 @@
 #include "mailstore/MmdfFolderC.h"
 #include "mailstore/ShellExpand.h"
 #include "mailstore/UnixFolderC.h"
+
+// The X headers define Status, a name of the message class: they come last.
+#include "foundation/Resources.h"
+#include "mailstore/FolderTypeWinC.h"
 
 #include <cerrno>
 #include <cstdio>
