@@ -565,15 +565,27 @@ bool ImapFolderC::Save()
     return accepted;
 }
 
+bool ImapFolderC::ReadyForCommand()
+{
+    // The message/partial pieces of a scan are joined once its request is
+    // drained; nothing else adds a message meanwhile.
+    if (!connection->PipelineOutstanding())
+        return true;
+    StringC text = "Could not add a message to mailbox " + mailbox + " on IMAP server " + host +
+                   ":\nthe server is still sending message headers.";
+    ReportMessage(text.data, ERROR_MESSAGE);
+    return false;
+}
+
 void ImapFolderC::Refresh()
 {
-    if (scanned && !IsBusy() && !pipelineOpen)
+    if (scanned && !IsBusy() && !connection->PipelineOutstanding())
         NewMail();
 }
 
 bool ImapFolderC::AddMsg(MsgC* message)
 {
-    if (!connection || pipelineOpen)
+    if (!connection || !ReadyForCommand())
         return false;
     auto* source = message->IsImapMsg() ? static_cast<ImapMsgC*>(message) : nullptr;
     if (source && source->imapFolder && source->connection == connection) {
@@ -603,7 +615,7 @@ bool ImapFolderC::AddMsg(MsgC* message)
 
 bool ImapFolderC::AddFile(HeaderC* headers, const char* bodyFile)
 {
-    if (!connection || pipelineOpen)
+    if (!connection || !ReadyForCommand())
         return false;
     StringListC lines;
     for (HeaderC* header = headers; header; header = header->next)
@@ -621,7 +633,7 @@ bool ImapFolderC::AddFile(HeaderC* headers, const char* bodyFile)
 
 bool ImapFolderC::StoreLocalMsg(MsgC* message)
 {
-    return connection && !pipelineOpen && AppendMsg(message);
+    return connection && ReadyForCommand() && AppendMsg(message);
 }
 
 bool ImapFolderC::AppendMsg(MsgC* message)

@@ -102,6 +102,8 @@ private:
     bool AppendMsg(MsgC* message);
     // The tagged status of the last reply is OK; otherwise shows what.
     bool ServerAccepted(const StringListC& replies, const StringC& what);
+    // False, shown to the user, while a header request is being answered.
+    bool ReadyForCommand();
     // After a change on the server: read what arrived, or read again.
     void Refresh();
 

@@ -197,6 +197,7 @@ void ImapServerC::CloseSocket()
         close(socket);
     socket = -1;
     buffer.Clear();
+    pipelineTag.Clear();
 }
 
 bool ImapServerC::Connect()
@@ -924,6 +925,8 @@ bool ImapServerC::ReadFetchReply(int number, const StringC& tag, StringC& reply,
         }
         if (reply.StartsWith(tag)) {
             status = reply.Span(tag.length, reply.length);
+            if (tag.Equals(pipelineTag))
+                pipelineTag.Clear();
             return false;
         }
         if (reply.StartsWith(prefix, 0, false)) {
@@ -1002,6 +1005,7 @@ bool ImapServerC::FetchHeaders(int number, ImapFetchStateC& state, int& size, St
         StringListC ignored;
         if (!SendCommand(state.tag, text, ignored, true))
             return false;
+        pipelineTag = state.tag;
     }
     // A reply of flags alone (another client's change) may come first.
     for (;;) {
@@ -1041,10 +1045,12 @@ bool ImapServerC::FetchHeaders(int number, ImapFetchStateC& state, int& size, St
 bool ImapServerC::Drain(const StringC& tag)
 {
     StringC line;
-    while (GetReply(line))
-        if (line.StartsWith(tag))
-            return true;
-    return false;
+    bool drained = false;
+    while (!drained && GetReply(line))
+        drained = line.StartsWith(tag);
+    if (tag.Equals(pipelineTag))
+        pipelineTag.Clear();
+    return drained;
 }
 
 bool ImapServerC::Append(const StringC& mailbox, const StringC& text, StringListC& replies)

@@ -112,6 +112,9 @@ public:
                       StringC& flags, StringC& status, unsigned long* uid = nullptr);
     // Reads lines until one begins with tag or a read fails.
     bool Drain(const StringC& tag);
+    // A pipelined header request is still being answered: no other command
+    // may be sent until it is drained.
+    bool PipelineOutstanding() const { return pipelineTag.length > 0; }
     // Appends text as a new message of mailbox, sent exactly as given.
     bool Append(const StringC& mailbox, const StringC& text, StringListC& replies);
     // Appends the header lines, "\n" and the file's content.
@@ -139,6 +142,7 @@ public:
 private:
     StringC buffer;          // bytes read but not handed out yet
     std::vector<ImapFolderC*> watchers;
+    StringC pipelineTag;     // of the header request being answered
     bool connecting;         // no nested reconnect while connecting
     bool findRefused;        // the server answered FIND with BAD
 

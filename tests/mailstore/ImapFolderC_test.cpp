@@ -307,9 +307,6 @@ TEST_F(ImapFolderTest, CopyMoveAppendAndExpunge)
         FileMsgC file(name, 0, -1, false);
         ASSERT_TRUE(target->AddMsg(&file));
     }
-    StringListC replies;
-    main->Select(StringC(box.c_str()), replies);
-    ASSERT_TRUE(target->NewMail() || target->MsgCount() == 3);
     EXPECT_EQ(Subjects(*target), (std::vector<std::string>{"b#1", "a#2", "local#3"}));
     StringC body;
     ASSERT_TRUE(target->MsgAt(2)->GetBodyText(body));
@@ -318,7 +315,7 @@ TEST_F(ImapFolderTest, CopyMoveAppendAndExpunge)
     EXPECT_EQ(ServerSubjects(box + "-to"), (std::vector<std::string>{"b", "a", "local"}));
 
     // A refused copy is no success: the mailbox went away meanwhile.
-    replies.RemoveAll();
+    StringListC replies;
     other->Delete(StringC((box + "-to").c_str()), replies);
     CapturingReporter reporter;
     EXPECT_FALSE(target->AddMsg(source->MsgAt(0)));
@@ -457,6 +454,32 @@ TEST_F(ImapFolderTest, CreateAndRemoveTheMailbox)
     folder->removeStorage = true;
     folder.reset();
     EXPECT_FALSE(main->MailboxExists(name.c_str()));
+}
+
+TEST_F(ImapFolderTest, NothingIsAppendedWhileAHeaderRequestIsAnswered)
+{
+    Seed(box, {Plain("1"), Plain("2")});
+    auto folder = Open(box);
+    char name[] = "/tmp/imapmsg.XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    std::string local = Plain("local");
+    ASSERT_EQ(write(fd, local.data(), local.size()), static_cast<ssize_t>(local.size()));
+    close(fd);
+    FileMsgC file(name, 0, -1, true);
+
+    ImapFetchStateC request;
+    request.last = 2;
+    int size;
+    StringC header, flags, status;
+    ASSERT_TRUE(main->FetchHeaders(1, request, size, header, flags, status));
+    CapturingReporter reporter;
+    EXPECT_FALSE(folder->AddMsg(&file));
+    EXPECT_NE(reporter.AllText().find("the server is still sending message headers"),
+              std::string::npos);
+    ASSERT_TRUE(main->Drain(request.tag));
+    EXPECT_TRUE(folder->AddMsg(&file));
+    EXPECT_EQ(Subjects(*folder), (std::vector<std::string>{"1#1", "2#2", "local#3"}));
 }
 
 TEST_F(ImapFolderTest, PartialPiecesAreJoinedOnTheServer)
