@@ -482,6 +482,34 @@ TEST_F(ImapFolderTest, NothingIsAppendedWhileAHeaderRequestIsAnswered)
     EXPECT_EQ(Subjects(*folder), (std::vector<std::string>{"1#1", "2#2", "local#3"}));
 }
 
+TEST_F(ImapFolderTest, AReplacementIsStoredBeforeTheOriginalIsDeleted)
+{
+    Seed(box, {Plain("sealed"), Plain("kept")});
+    auto folder = Open(box);
+    auto replacement = [this](const std::string& subject) {
+        std::string file = "/tmp/imapreplace." + box + "." + subject;
+        std::ofstream(file, std::ios::binary) << Plain(subject);
+        return new FileMsgC(file.c_str(), 0, -1, true, nullptr);
+    };
+    MsgC* original = folder->MsgAt(0);
+    folder->ReplaceMsg(original, replacement("opened"));
+    EXPECT_TRUE(original->IsDeleted());
+    EXPECT_EQ(ServerSubjects(box), (std::vector<std::string>{"sealed", "kept", "opened"}));
+    EXPECT_NE(ServerFlags(box, 1).find("\\Deleted"), std::string::npos);
+
+    // Refused by the server: the original stays as it was.
+    StringListC replies;
+    other->Delete(box.c_str(), replies);
+    CapturingReporter reporter;
+    MsgC* second = folder->MsgAt(2);
+    ASSERT_EQ(Subject(second), "kept");
+    folder->ReplaceMsg(second, replacement("lost"));
+    EXPECT_FALSE(second->IsDeleted());
+    EXPECT_NE(reporter.AllText().find("Could not append a message to mailbox " + box),
+              std::string::npos)
+        << reporter.AllText();
+}
+
 TEST_F(ImapFolderTest, PartialPiecesAreJoinedOnTheServer)
 {
     auto piece = [](int n, const std::string& text) {
