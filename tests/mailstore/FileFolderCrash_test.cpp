@@ -1,0 +1,249 @@
+// A save of the in-box killed (SIGKILL) at any instant: at each step of
+// the file replacement and at random moments, both when the save file
+// lies beside the folder and when the folder's file system is full and
+// the new content goes through a copy in the home directory that is
+// written back in place.  Once the stale lock is removed, every message is
+// whole in the folder file, or in the copy the save named.
+#include "mailstore/InboxLockC.h"
+#include "mailstore/MsgC.h"
+#include "mailstore/ReplaceFile.h"
+#include "mailstore/UnixFolderC.h"
+#include "tests/mailstore/MailboxFiles.h"
+#include "tests/mailstore/StoreFiles.h"
+#include "tests/mailstore/TestFolder.h"
+#include "tests/support/CapturingReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace mailbox;
+
+namespace {
+
+// The spool directory has no room; every other place has plenty.
+std::string fullDirectory;
+bool SpoolDiskFull(const char* path, unsigned long long* freeBytes)
+{
+    *freeBytes = std::string(path).rfind(fullDirectory, 0) == 0 ? 0 : 1ull << 40;
+    return true;
+}
+
+void NoWait() {}
+
+struct Outcome {
+    bool killed = false;
+    int exitCode = -1;
+    std::string lastCopy;  // the complete copy the save last named
+};
+
+class FileFolderCrashTest : public StoreFiles {
+protected:
+    void SetUp() override
+    {
+        StoreFiles::SetUp();
+        mkdir(Path("spool").c_str(), 0700);
+        mkdir(Path("home").c_str(), 0700);
+        host.home = Path("home");
+        host.spool = Path("spool/inbox");
+        fullDirectory = Path("spool");
+        // A lock left behind must fail the checks at once, not after a minute.
+        SetLockWaits(2, NoWait);
+    }
+    void TearDown() override
+    {
+        SetLockWaits(60, nullptr);
+        StoreFiles::TearDown();
+    }
+
+    // count messages of about size bytes each; every third one is deleted
+    // by the save under test, every other one marked read.
+    void MakeFolder(int count, size_t size)
+    {
+        original.clear();
+        saved.clear();
+        for (int n = 1; n <= count; ++n) {
+            std::string message = NumberedMessage("crash", n, size);
+            original += message;
+            if (n % 3 == 0)
+                continue;
+            // Read: the status line joins the header block.
+            size_t blank = message.find("\n\n");
+            saved += message.substr(0, blank + 1) + "Status: RO\n" + message.substr(blank + 1);
+        }
+        Restore();
+    }
+
+    // Every run starts from the same folder file and no index file.
+    void Restore()
+    {
+        Write("spool/inbox", original);
+        unlink(Path("spool/.inbox-idx").c_str());
+        std::system(("rm -f " + Quoted(Path("home")) + "/save.*").c_str());
+    }
+
+    // In a child: opens the in-box, marks and deletes, then saves, killed
+    // at the killAt-th step of the replacement (never when 0).  Each step
+    // is logged with the copy it names.  With ready, a byte is written
+    // there just before the save starts.
+    [[noreturn]] void SaveInChild(int killAt, bool diskFull, int ready)
+    {
+        static int stepsLeft;
+        static int log;
+        stepsLeft = killAt;
+        log = open(Path("steps").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_TRUNC, 0600);
+        SetReplaceStepHook([](const char* step, const StringC& copyName) {
+            std::string line = std::string(step) + "\t" +
+                               (copyName.data ? copyName.data : "") + "\n";
+            if (write(log, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+                _exit(20);
+            if (--stepsLeft == 0)
+                raise(SIGKILL);
+        });
+        if (diskFull)
+            SetFreeSpaceQuery(SpoolDiskFull);
+        UnixFolderC folder(host.spool.c_str(), false);
+        if (!folder.opened || !folder.writable || !folder.Scan())
+            _exit(21);
+        for (unsigned i = 0; i < folder.MsgCount(); ++i) {
+            MsgC* message = folder.MsgAt(i);
+            if ((i + 1) % 3 == 0)
+                message->SetDeleted();
+            else
+                message->SetRead();
+        }
+        char c = 'r';
+        if (ready >= 0 && write(ready, &c, 1) != 1)
+            _exit(22);
+        _exit(folder.Save() ? 0 : 1);
+    }
+
+    static Outcome Reap(pid_t pid)
+    {
+        Outcome outcome;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        outcome.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return outcome;
+    }
+
+    // The checks after a run: what the folder or the named copy holds, the
+    // stale lock removed, and the folder usable again.
+    void Check(Outcome outcome, const std::string& what)
+    {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(outcome.killed || outcome.exitCode == 0) << "exit " << outcome.exitCode;
+        std::string steps = Read(Path("steps"));
+        for (size_t at = 0; at < steps.size();) {
+            size_t tab = steps.find('\t', at), eol = steps.find('\n', at);
+            if (eol > tab + 1)
+                outcome.lastCopy = steps.substr(tab + 1, eol - tab - 1);
+            at = eol + 1;
+        }
+
+        std::string folderNow = Read(host.spool);
+        bool whole = folderNow == original || folderNow == saved;
+        if (!whole) {
+            ASSERT_FALSE(outcome.lastCopy.empty())
+                << "the folder file is neither the old nor the new one, and no copy was named";
+            EXPECT_EQ(Read(outcome.lastCopy), saved) << "the named copy " << outcome.lastCopy;
+        }
+        if (!outcome.killed) {
+            EXPECT_EQ(folderNow, saved);
+            EXPECT_NE(access(LockFile().c_str(), F_OK), 0) << "a finished save left its lock";
+        }
+
+        // What the user does after a crash: remove the stale lock; the
+        // in-box then opens writable and reads every message of its file.
+        unlink(LockFile().c_str());
+        CapturingReporter reports;
+        UnixFolderC folder(host.spool.c_str(), false);
+        ASSERT_TRUE(folder.opened);
+        EXPECT_TRUE(folder.writable) << reports.AllText();
+        ASSERT_TRUE(folder.Scan());
+        EXPECT_EQ(folder.MsgCount(), Split(folderNow, false).size());
+    }
+
+    std::string LockFile() const { return host.spool + ".lock"; }
+
+    RowHost host;
+    std::string original, saved;
+};
+
+TEST_F(FileFolderCrashTest, KilledAtEachStepOfTheReplacement)
+{
+    MakeFolder(30, 2000);
+    for (bool diskFull : {false, true}) {
+        for (int killAt = 1;; ++killAt) {
+            Restore();
+            pid_t pid = fork();
+            if (pid == 0)
+                SaveInChild(killAt, diskFull, -1);
+            Outcome outcome = Reap(pid);
+            std::string what = std::string(diskFull ? "through a copy" : "beside") +
+                               ", killed at step " + std::to_string(killAt);
+            if (outcome.killed) {
+                EXPECT_EQ(access(LockFile().c_str(), F_OK), 0) << what << ": the lock was not held";
+            }
+            Check(outcome, what);
+            if (!outcome.killed) {
+                // Every step was reached once: three beside, five through a copy.
+                EXPECT_EQ(killAt, diskFull ? 6 : 4);
+                break;
+            }
+            ASSERT_LT(killAt, 10) << "the save never finished";
+        }
+    }
+}
+
+TEST_F(FileFolderCrashTest, KilledAtRandomMoments)
+{
+    MakeFolder(300, 4000);
+    std::mt19937 random(20261215);
+    for (bool diskFull : {false, true}) {
+        // How long an undisturbed save takes here, to spread the kills over
+        // (the measure includes the child's exit, which the kills skip).
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        Restore();
+        pid_t pid = fork();
+        if (pid == 0)
+            SaveInChild(0, diskFull, ready[1]);
+        close(ready[1]);
+        char c;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        auto start = std::chrono::steady_clock::now();
+        Outcome outcome = Reap(pid);
+        auto span = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - start).count();
+        close(ready[0]);
+        Check(outcome, "undisturbed");
+        std::uniform_int_distribution<long> delay(0, span * 3 / 4);
+
+        for (int run = 0; run < 16; ++run) {
+            ASSERT_EQ(pipe(ready), 0);
+            Restore();
+            pid = fork();
+            if (pid == 0)
+                SaveInChild(0, diskFull, ready[1]);
+            close(ready[1]);
+            ASSERT_EQ(read(ready[0], &c, 1), 1);
+            long wait = delay(random);
+            usleep(static_cast<useconds_t>(wait));
+            kill(pid, SIGKILL);
+            outcome = Reap(pid);
+            close(ready[0]);
+            Check(outcome, std::string(diskFull ? "through a copy" : "beside") + ", killed after " +
+                               std::to_string(wait) + " of " + std::to_string(span) + " us");
+        }
+    }
+}
+
+}  // namespace
