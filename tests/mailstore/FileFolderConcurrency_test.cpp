@@ -16,8 +16,13 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
 #include <random>
 #include <set>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,15 +86,75 @@ void ShortWait()
     _exit(0);
 }
 
+// What the folder's side of a run did: the ids it deleted, the ids its
+// list holds at the end, and what went wrong (empty when nothing did).
+struct FolderRun {
+    std::string failure;
+    std::set<std::string> deleted;
+    std::vector<std::string> listed;
+};
+
+// Rounds of new-mail checks, one deletion and a save each; then, once the
+// agent is done (agentDone returns), the last arrivals are read and saved.
+FolderRun FolderRounds(const std::string& spool, const std::function<void()>& agentDone)
+{
+    FolderRun run;
+    CapturingReporter reports;
+    UnixFolderC folder(spool.c_str(), false);
+    if (!folder.opened || !folder.writable || !folder.Scan()) {
+        run.failure = "the in-box did not open writable: " + reports.AllText();
+        return run;
+    }
+    std::mt19937 random(20261215);
+    for (int round = 0; round < rounds && run.failure.empty(); ++round) {
+        folder.NewMail();
+        if (folder.MsgCount() > 0) {
+            // The save before removed every deleted message.
+            MsgC* message = folder.MsgAt(random() % folder.MsgCount());
+            message->SetDeleted();
+            run.deleted.insert(Str(message->Id()));
+        }
+        if (round % 10 == 5 && folder.MsgCount() > 0)
+            folder.MsgAt(0)->SetRead();
+        if (!folder.Save())
+            run.failure = "round " + std::to_string(round) + ": " + reports.AllText();
+        // The time to the next round gives the agent its turns, as the
+        // time between mail checks does.
+        usleep(2000);
+    }
+    agentDone();
+    while (folder.NewMail()) {
+    }
+    if (run.failure.empty() && !folder.Save())
+        run.failure = "last save: " + reports.AllText();
+    if (run.failure.empty() && !reports.Entries().empty())
+        run.failure = "reported: " + reports.AllText();
+    for (unsigned i = 0; i < folder.MsgCount(); ++i)
+        run.listed.push_back(Str(folder.MsgAt(i)->Id()));
+    return run;
+}
+
+bool Exited0(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 class FileFolderConcurrencyTest : public StoreFiles {
 protected:
     void SetUp() override
     {
         StoreFiles::SetUp();
         mkdir(Path("spool").c_str(), 0700);
-        host.home = dir;
+        mkdir(Path("home").c_str(), 0700);
+        host.home = Path("home");
         host.spool = Path("spool/inbox");
         SetLockWaits(5000, ShortWait);
+        std::string box;
+        for (int n = 1; n <= kept; ++n)
+            box += NumberedMessage("kept", n, bodySize);
+        Write("spool/inbox", box);
     }
     void TearDown() override
     {
@@ -97,79 +162,130 @@ protected:
         StoreFiles::TearDown();
     }
 
+    // Every message kept or delivered and not deleted, once, whole, the
+    // delivered ones in the order they came; the folder's list the same.
+    void CheckSpool(const FolderRun& run)
+    {
+        EXPECT_EQ(run.failure, "");
+        std::vector<std::string> want;
+        for (int n = 1; n <= kept; ++n) {
+            if (!run.deleted.count(NumberedId("kept", n)))
+                want.push_back(NumberedId("kept", n));
+        }
+        for (int n = 1; n <= delivered; ++n) {
+            if (!run.deleted.count(NumberedId("delivered", n)))
+                want.push_back(NumberedId("delivered", n));
+        }
+        std::vector<StoredMsg> stored = SplitUnix(Read(host.spool));
+        EXPECT_EQ(Ids(stored), want);
+        for (const StoredMsg& msg : stored) {
+            std::string name = msg.id.rfind("<kept.", 0) == 0 ? "kept" : "delivered";
+            int n = std::atoi(msg.id.c_str() + name.size() + 2);
+            EXPECT_EQ(msg.body, NumberedBody(name, n, bodySize)) << msg.id;
+        }
+        EXPECT_FALSE(run.deleted.empty());
+        EXPECT_FALSE(want.empty());
+        EXPECT_EQ(run.listed, want);
+        EXPECT_NE(access((host.spool + ".lock").c_str(), F_OK), 0);
+    }
+
     RowHost host;
-    CapturingReporter reports;
 };
 
 TEST_F(FileFolderConcurrencyTest, SavesWhileAnAgentDeliversLoseNothing)
 {
-    std::string box;
-    for (int n = 1; n <= kept; ++n)
-        box += NumberedMessage("kept", n, bodySize);
-    Write("spool/inbox", box);
-
-    UnixFolderC folder(host.spool.c_str(), false);
-    ASSERT_TRUE(folder.opened);
-    ASSERT_TRUE(folder.writable) << reports.AllText();
-    ASSERT_TRUE(folder.Scan());
-    ASSERT_EQ(folder.MsgCount(), static_cast<unsigned>(kept));
-
     pid_t agent = fork();
     if (agent == 0)
         DeliveryAgent(host.spool, 7);
+    bool agentOk = false;
+    FolderRun run = FolderRounds(host.spool, [&] { agentOk = Exited0(agent); });
+    ASSERT_TRUE(agentOk) << "the agent could not deliver";
+    CheckSpool(run);
+}
 
-    std::mt19937 random(20261215);
-    std::set<std::string> deleted;
-    for (int round = 0; round < rounds; ++round) {
-        folder.NewMail();
-        if (folder.MsgCount() > 0) {
-            // The save before removed every deleted message.
-            MsgC* message = folder.MsgAt(random() % folder.MsgCount());
-            message->SetDeleted();
-            deleted.insert(Str(message->Id()));
-        }
-        if (round % 10 == 5 && folder.MsgCount() > 0)
-            folder.MsgAt(0)->SetRead();
-        ASSERT_TRUE(folder.Save()) << "round " << round << ": " << reports.AllText();
-        // The time to the next round gives the agent its turns, as the
-        // time between mail checks does.
-        usleep(2000);
-    }
-    int status = 0;
-    waitpid(agent, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "the agent could not deliver";
-    while (folder.NewMail()) {
-    }
-    ASSERT_TRUE(folder.Save()) << reports.AllText();
-    EXPECT_TRUE(reports.Entries().empty()) << reports.AllText();
+// The spool directory belongs to root and group mail, as /var/mail does,
+// and the user (nobody) is not in that group: the lock file comes from the
+// setgid helper and every save is copied back over the spool in place,
+// while the agent, running as root, delivers.
+TEST_F(FileFolderConcurrencyTest, UnwritableSpoolDirectoryAsAnotherUser)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the folder as user nobody";
+    if (access("/usr/bin/dotlockfile", X_OK) != 0)
+        GTEST_SKIP() << "/usr/bin/dotlockfile (liblockfile-bin) is not installed";
+    // The lookups share one static record: keep each id at once.
+    struct passwd* nobody = getpwnam("nobody");
+    uid_t uid = nobody ? nobody->pw_uid : 0;
+    struct group* group = getgrnam("mail");
+    gid_t mailGid = group ? group->gr_gid : 0;
+    group = getgrnam("nogroup");
+    gid_t gid = group ? group->gr_gid : 0;
+    if (uid == 0 || mailGid == 0 || gid == 0)
+        GTEST_SKIP() << "no user nobody or no group mail or nogroup on this machine";
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    ASSERT_EQ(chown(Path("spool").c_str(), 0, mailGid), 0);
+    ASSERT_EQ(chmod(Path("spool").c_str(), 02775), 0);
+    ASSERT_EQ(chown(Path("home").c_str(), uid, gid), 0);
+    ASSERT_EQ(chown(host.spool.c_str(), uid, mailGid), 0);
+    ASSERT_EQ(chmod(host.spool.c_str(), 0660), 0);
+    struct stat before;
+    ASSERT_EQ(stat(host.spool.c_str(), &before), 0);
 
-    // Every message kept or delivered and not deleted, once, whole, and
-    // the delivered ones in the order they came.
-    std::vector<std::string> want;
-    for (int n = 1; n <= kept; ++n) {
-        if (!deleted.count(NumberedId("kept", n)))
-            want.push_back(NumberedId("kept", n));
+    int agentDone[2];
+    ASSERT_EQ(pipe(agentDone), 0);
+    pid_t user = fork();
+    if (user == 0) {
+        close(agentDone[1]);
+        if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 ||
+            setresuid(uid, uid, uid) != 0)
+            _exit(10);
+        FolderRun run = FolderRounds(host.spool, [&] {
+            char c;
+            if (read(agentDone[0], &c, 1) != 1)
+                _exit(11);
+        });
+        std::ofstream out(Path("home/run"), std::ios::binary);
+        out << run.failure.size() << "\n" << run.failure;
+        for (const std::string& id : run.deleted)
+            out << "deleted " << id << "\n";
+        for (const std::string& id : run.listed)
+            out << "listed " << id << "\n";
+        out.close();
+        _exit(out ? 0 : 12);
     }
-    for (int n = 1; n <= delivered; ++n) {
-        if (!deleted.count(NumberedId("delivered", n)))
-            want.push_back(NumberedId("delivered", n));
-    }
-    std::vector<StoredMsg> stored = SplitUnix(Read(host.spool));
-    EXPECT_EQ(Ids(stored), want);
-    for (const StoredMsg& msg : stored) {
-        std::string name = msg.id.rfind("<kept.", 0) == 0 ? "kept" : "delivered";
-        int n = std::atoi(msg.id.c_str() + name.size() + 2);
-        EXPECT_EQ(msg.body, NumberedBody(name, n, bodySize)) << msg.id;
-    }
-    EXPECT_FALSE(deleted.empty());
-    EXPECT_FALSE(want.empty());
+    close(agentDone[0]);
+    pid_t agent = fork();
+    if (agent == 0)
+        DeliveryAgent(host.spool, 7);
+    bool agentOk = Exited0(agent);
+    char c = 'd';
+    EXPECT_EQ(write(agentDone[1], &c, 1), 1);
+    close(agentDone[1]);
+    ASSERT_TRUE(Exited0(user)) << "the folder's side stopped early";
+    ASSERT_TRUE(agentOk) << "the agent could not deliver";
 
-    // The folder's own list says the same.
-    ASSERT_EQ(folder.MsgCount(), want.size());
-    for (unsigned i = 0; i < folder.MsgCount(); ++i)
-        EXPECT_EQ(Str(folder.MsgAt(i)->Id()), want[i]);
-    EXPECT_NE(access((host.spool + ".lock").c_str(), F_OK), 0);
+    FolderRun run;
+    std::istringstream in(Read(Path("home/run")));
+    size_t failureSize = 0;
+    in >> failureSize;
+    in.get();
+    run.failure.resize(failureSize);
+    in.read(&run.failure[0], static_cast<std::streamsize>(failureSize));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("deleted ", 0) == 0)
+            run.deleted.insert(line.substr(8));
+        else if (line.rfind("listed ", 0) == 0)
+            run.listed.push_back(line.substr(7));
+    }
+    CheckSpool(run);
+    // Rewritten in place: the same file, its owner, group and mode kept.
+    struct stat after;
+    ASSERT_EQ(stat(host.spool.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, uid);
+    EXPECT_EQ(after.st_gid, mailGid);
+    EXPECT_EQ(after.st_mode & 07777, 0660u);
+    EXPECT_NE(access((host.spool + ".qrv-sav").c_str(), F_OK), 0);
 }
 
 }  // namespace
