@@ -29,26 +29,6 @@ static bool StartsWithCaseless(const StringC& text, const char* prefix)
     return text.StartsWith(CharSpanC(prefix), 0, false);
 }
 
-// "* " number word: the number, or -1 when line is no such reply.
-static long CountReply(const StringC& line, const char* word)
-{
-    if (!line.StartsWith(CharSpanC("* ")))
-        return -1;
-    StringC rest = line.Span(2, line.length);
-    rest.Trim();
-    CharSpanC wanted(word);
-    if (rest.length <= wanted.length || !rest.EndsWith(wanted, rest.length - 1, false))
-        return -1;
-    StringC digits = rest.Span(0, rest.length - wanted.length);
-    digits.Trim();
-    if (digits.length == 0 || digits.length > 9)
-        return -1;
-    for (unsigned i = 0; i < digits.length; i++)
-        if (digits.data[i] < '0' || digits.data[i] > '9')
-            return -1;
-    return std::atol(digits.data);
-}
-
 // The last path component of a mailbox name, for traces.
 static StringC LastComponent(const StringC& mailbox)
 {
@@ -189,8 +169,8 @@ void ImapFolderC::ReadReplies(const StringListC& replies, bool fromSelect)
             line.Trim();
         }
         if (StartsWithCaseless(line, "FLAGS") || StartsWithCaseless(line, "NO") ||
-            StartsWithCaseless(line, "OK") || CountReply(*replies[i], "EXISTS") >= 0 ||
-            CountReply(*replies[i], "RECENT") >= 0 || CountReply(*replies[i], "EXPUNGE") >= 0)
+            StartsWithCaseless(line, "OK") || ImapCountReply(*replies[i], "EXISTS") >= 0 ||
+            ImapCountReply(*replies[i], "RECENT") >= 0 || ImapCountReply(*replies[i], "EXPUNGE") >= 0)
             continue;
         // A refused SELECT answers BAD; the caller tells the user.
         if (fromSelect && i + 1 == replies.Size())
@@ -207,10 +187,10 @@ void ImapFolderC::MailboxSelected(const StringListC& replies)
     bool readOnly = false;
     for (unsigned i = 0; i < replies.Size(); i++) {
         const StringC& line = *replies[i];
-        long n = CountReply(line, "EXISTS");
+        long n = ImapCountReply(line, "EXISTS");
         if (n >= 0)
             count = static_cast<int>(n);
-        if ((n = CountReply(line, "RECENT")) >= 0)
+        if ((n = ImapCountReply(line, "RECENT")) >= 0)
             recentCount = static_cast<int>(n);
         StringC rest = line;
         if (rest.StartsWith(CharSpanC("* ")))

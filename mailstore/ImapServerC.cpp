@@ -529,49 +529,49 @@ void ImapServerC::Unwatch(ImapFolderC* folder)
     watchers.erase(std::remove(watchers.begin(), watchers.end(), folder), watchers.end());
 }
 
-// "* " number " EXPUNGE" / " EXISTS" / " RECENT" (RFC 3501, 7.3 and 7.4):
-// 1, 2 or 3, with the number; 0 for any other reply.
-static int MailboxCount(const StringC& reply, int& n)
+long ImapCountReply(const StringC& reply, const char* word)
 {
     if (reply.length < 4 || !reply.StartsWith(CharSpanC("* ")))
-        return 0;
+        return -1;
     unsigned pos = 2;
     long number = 0;
     while (pos < reply.length && reply.data[pos] >= '0' && reply.data[pos] <= '9' &&
            number < 100000000)
         number = number * 10 + (reply.data[pos++] - '0');
     if (pos == 2 || pos >= reply.length || reply.data[pos] != ' ')
-        return 0;
-    StringC word = reply.Span(pos + 1, reply.length);
-    word.Trim();
-    n = static_cast<int>(number);
-    return word.Equals(CharSpanC("EXPUNGE"), 0, false)  ? 1
-           : word.Equals(CharSpanC("EXISTS"), 0, false) ? 2
-           : word.Equals(CharSpanC("RECENT"), 0, false) ? 3
-                                                        : 0;
+        return -1;
+    unsigned start = pos + 1, end = reply.length;
+    while (start < end && reply.data[start] == ' ')
+        start++;
+    while (end > start && (reply.data[end - 1] == ' ' || reply.data[end - 1] == '\t'))
+        end--;
+    return reply.Span(start, end - start).Equals(CharSpanC(word), 0, false) ? number : -1;
 }
 
 static bool IsMailboxCount(const StringC& reply)
 {
-    int n;
-    return MailboxCount(reply, n) != 0;
+    return ImapCountReply(reply, "EXPUNGE") >= 0 || ImapCountReply(reply, "EXISTS") >= 0 ||
+           ImapCountReply(reply, "RECENT") >= 0;
 }
 
 void ImapServerC::NoteMailboxReply(const StringC& reply)
 {
-    int n = 0;
-    int kind = selectedMailbox.length ? MailboxCount(reply, n) : 0;
-    if (!kind)
+    if (selectedMailbox.length == 0)
+        return;
+    long expunged = ImapCountReply(reply, "EXPUNGE");
+    long exists = ImapCountReply(reply, "EXISTS");
+    long recent = ImapCountReply(reply, "RECENT");
+    if (expunged < 0 && exists < 0 && recent < 0)
         return;
     for (ImapFolderC* folder : std::vector<ImapFolderC*>(watchers)) {
         if (!folder->mailbox.Equals(selectedMailbox))
             continue;
-        if (kind == 1)
-            folder->ServerExpunged(n);
-        else if (kind == 2)
-            folder->ServerExists(n);
+        if (expunged >= 0)
+            folder->ServerExpunged(static_cast<int>(expunged));
+        else if (exists >= 0)
+            folder->ServerExists(static_cast<int>(exists));
         else
-            folder->ServerRecent(n);
+            folder->ServerRecent(static_cast<int>(recent));
     }
 }
 

@@ -164,6 +164,10 @@ private:
                         bool& failed);
 };
 
+// The number of an untagged reply "* " n " " word (RFC 3501, 7.3 and 7.4:
+// EXISTS, RECENT, EXPUNGE; word compared with case ignored), or -1.
+long ImapCountReply(const StringC& reply, const char* word);
+
 // The registered connection for host (byte comparison), else a new one,
 // which is registered only when it could connect.
 ImapServerC* FindImapServer(const StringC& host);
