@@ -354,7 +354,7 @@ bool MsgPartC::OpenMessageFile(FILE*& fp) const
     return true;
 }
 
-bool MsgPartC::ScanHeaders(FILE* fp)
+bool MsgPartC::ScanHeaders(FILE* fp, PartLineTestFn test)
 {
     if (headersScanned) return true;
     FILE* opened = nullptr;
@@ -363,7 +363,7 @@ bool MsgPartC::ScanHeaders(FILE* fp)
         fp = opened;
     }
     MimeLineReaderC in(fp);
-    bool ok = ReadHeaders(in, -1, nullptr);
+    bool ok = ReadHeaders(in, -1, test);
     if (opened) fclose(opened);
     return ok;
 }

@@ -58,9 +58,10 @@ public:
     void SetDispositionParam(const CharSpanC& key, const CharSpanC& value);
 
     // Reads the header block (and an external header block) from fp, or
-    // from the message file opened here.  Runs once.  False when the file
-    // cannot be opened.
-    bool ScanHeaders(FILE* fp = nullptr);
+    // from the message file opened here.  Runs once.  test, when given,
+    // ends a block that runs into the next message's first line.  False
+    // when the file cannot be opened.
+    bool ScanHeaders(FILE* fp = nullptr, PartLineTestFn test = nullptr);
     void AddHeader(const CharSpanC& text);
     void AddExtHeader(const CharSpanC& text);
     void ParseContentHeader(HeaderC* header);

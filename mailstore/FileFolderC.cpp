@@ -88,10 +88,9 @@ bool FileFolderC::OpenFile()
         return true;
     if (Debug2())
         Trace("Opening folder file " + name);
-    // Never truncating: a file that vanished is made again empty, one that
-    // exists is read as it is.
-    int fd = writable ? open(name.data, O_RDWR | O_CREAT | O_CLOEXEC, FolderPrefs().folderFileMode)
-                      : open(name.data, O_RDONLY | O_CLOEXEC);
+    // Never creating or truncating: a file that vanished is noticed by the
+    // next new-mail check, which makes it again.
+    int fd = open(name.data, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     folderStream = fd >= 0 ? fdopen(fd, writable ? "r+" : "r") : nullptr;
     if (!folderStream) {
         int error = errno;

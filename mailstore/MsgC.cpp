@@ -239,7 +239,9 @@ AddressC* MsgC::AddressList(const CharSpanC& name) const
 bool MsgC::ScanHeaders(FILE* fp)
 {
     inHeaderScan = true;
-    bool ok = body->ScanHeaders(fp);
+    // A header block without its empty line ends where the next message
+    // of the folder file begins.
+    bool ok = body->ScanHeaders(fp, SeparatorFn());
     if (ok) {
         if (Debug2()) {
             StringC subject;

@@ -68,19 +68,22 @@ TEST_F(UnixFolderTest, SeparatorLinesAloneEndMessages)
     std::string box = Msg(1, "From here on it is a body line\n") +
                       Msg(2, "first\n\nFrom me Mon Jan 25 10:00:00 1999\nSubject: split off\n\nrest\n") +
                       Msg(3, tricky, "Content-Length: 3\n") +
-                      Msg(4, "");
+                      "From bare Mon Jan 25 10:00:00 1999\nSubject: no empty line\n" + Msg(4, "");
     Write("box", box);
     auto folder = Open("box");
     ASSERT_TRUE(folder->opened);
     ASSERT_TRUE(folder->Scan());
-    ASSERT_EQ(folder->MsgCount(), 5u);
+    ASSERT_EQ(folder->MsgCount(), 6u);
     EXPECT_EQ(Body(folder->MsgAt(0)), "From here on it is a body line\n");
     EXPECT_EQ(Body(folder->MsgAt(1)), "first\n");
     EXPECT_EQ(Subject(folder->MsgAt(2)), "split off");
     EXPECT_EQ(Body(folder->MsgAt(2)), "rest\n");
     // Content-Length decides nothing.
     EXPECT_EQ(Body(folder->MsgAt(3)), tricky);
-    EXPECT_EQ(Body(folder->MsgAt(4)), "Body 4\n");
+    // A header block without its empty line ends at the next separator.
+    EXPECT_EQ(Subject(folder->MsgAt(4)), "no empty line");
+    EXPECT_EQ(Body(folder->MsgAt(4)), "");
+    EXPECT_EQ(Body(folder->MsgAt(5)), "Body 4\n");
     // The message without a From header got one from its separator line.
     HeaderC* from = folder->MsgAt(2)->Header("From");
     ASSERT_NE(from, nullptr);
