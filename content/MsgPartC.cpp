@@ -256,8 +256,11 @@ void MsgPartC::ParseContentHeader(HeaderC* header)
     else if (key.Equals("transfer-encoding", 17, 0, false))
         which = ENCODING;
     if (which == NONE) return;
+    // Some mailers double the semicolons between parameters; the header
+    // line itself keeps its bytes, so a folder save writes it unchanged.
     StringC value;
     header->GetValueText(value);
+    value.ReplaceAll(CharSpanC(";;", 2), CharSpanC(";", 1));
     if (which == TYPE)
         SetContentType(value);
     else if (which == DISPOSITION)
@@ -381,12 +384,10 @@ bool MsgPartC::ReadHeaderBlock(MimeLineReaderC& in, long end, PartLineTestFn tes
     bool blankEnd = false;
     auto complete = [&]() {
         if (!gathered.length) return;
-        if (external) {
+        if (external)
             AddExtHeader(gathered);
-        } else {
-            gathered.ReplaceAll(CharSpanC(";;", 2), CharSpanC(";", 1));
+        else
             AddHeader(gathered);
-        }
         gathered.Clear();
     };
     for (;;) {

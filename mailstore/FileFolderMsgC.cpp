@@ -30,7 +30,8 @@ bool FileFolderMsgC::ScanBody()
     // written before it, which belongs to the framing, not the body.  A
     // body that does not end so (the last one of a file another program
     // cut short) keeps every byte.
-    if (ok && measured && type == UNIX_MSG && body->bodyBytes > 0) {
+    // A broken body (a missing closing boundary) also ends there.
+    if (measured && type == UNIX_MSG && body->bodyBytes > 0) {
         char tail[2] = {0, 0};
         long end = body->bodyOffset + body->bodyBytes;
         bool blankLast = false;
@@ -67,6 +68,11 @@ bool FileFolderMsgC::GetPartTextHeld(MsgPartC* part, StringC& out, bool headers,
     bool ok = part->GetText(out, fileFolder->Stream(), headers, externalHeaders, bodyText, unescape);
     fileFolder->CloseFile();
     return ok;
+}
+
+bool FileFolderMsgC::HeaderBlockEnded() const
+{
+    return body->extHeaders || body->bodyOffset > body->headerOffset + body->headerBytes;
 }
 
 bool FileFolderMsgC::GetStoredBody(StringC& out)

@@ -27,6 +27,10 @@ public:
     // here (only the "From "-separated format cares).
     virtual void CheckFroms(const CharSpanC& bodyText);
 
+    // Whether the stored header block ends with its empty line (a block
+    // without one runs up to the next message).
+    bool HeaderBlockEnded() const;
+
     // The body's raw text as stored (">From " lines as they are); false
     // when it cannot be read.
     bool GetStoredBody(StringC& out);

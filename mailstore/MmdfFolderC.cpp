@@ -198,7 +198,8 @@ bool MmdfFolderC::IndexCountsFit(MsgC* message, long bytes, long)
 bool MmdfFolderC::WriteMsg(MsgC* message, FILE* out)
 {
     bool ok = std::fwrite(MMDF_SEPARATOR, 1, MMDF_SEPARATOR_LENGTH, out) == MMDF_SEPARATOR_LENGTH;
-    ok = ok && message->WriteHeaders(out, true, true);
+    bool headerBlank = !message->IsMmdfMsg() || static_cast<MmdfMsgC*>(message)->HeaderBlockEnded();
+    ok = ok && message->WriteHeaders(out, true, true, headerBlank);
     ok = ok && message->WriteBody(out, false, false);
     return ok && std::fwrite(MMDF_SEPARATOR, 1, MMDF_SEPARATOR_LENGTH, out) == MMDF_SEPARATOR_LENGTH;
 }

@@ -678,7 +678,7 @@ static bool WriteText(FILE* out, const StringC& text)
     return WriteText(out, text.data, text.length);
 }
 
-bool MsgC::WriteHeaders(FILE* out, bool allHeaders, bool statusLine)
+bool MsgC::WriteHeaders(FILE* out, bool allHeaders, bool statusLine, bool endBlank)
 {
     writtenHeaderOffset = std::ftell(out);
     bool ok = true;
@@ -711,7 +711,7 @@ bool MsgC::WriteHeaders(FILE* out, bool allHeaders, bool statusLine)
     }
     if (ok && statusLine && !IsSet(MSG_NEW))
         ok = std::fputs(IsSet(MSG_READ) ? "Status: RO\n" : "Status: O\n", out) != EOF;
-    if (ok && wroteRaw)
+    if (ok && wroteRaw && endBlank)
         ok = std::fputc('\n', out) != EOF;
     return std::fflush(out) == 0 && ok;
 }

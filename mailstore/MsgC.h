@@ -221,7 +221,9 @@ public:
     bool AppendToFile(const char* fileName, bool withHeaders, bool allHeaders, bool statusLine,
                       bool addBlank, bool escapeFroms);
     bool AppendHeadersToFile(const char* fileName, bool allHeaders, bool statusLine);
-    bool WriteHeaders(FILE* out, bool allHeaders, bool statusLine);
+    // Without endBlank the empty line after the header lines is left out
+    // (a stored block that had none is written back as it was).
+    bool WriteHeaders(FILE* out, bool allHeaders, bool statusLine, bool endBlank = true);
     bool AppendBodyToFile(const char* fileName, bool addBlank, bool escapeFroms);
     bool CopyBody(FILE* in, FILE* out, bool addBlank, bool escapeFroms);
     // The bytes the message takes written with all headers and a status line.

@@ -244,17 +244,22 @@ void MakeFromLine(MsgC* message, StringC& out)
 bool UnixFolderC::WriteMsg(MsgC* message, FILE* out)
 {
     StringC line;
-    if (message->IsUnixMsg())
-        line = static_cast<UnixMsgC*>(message)->FromLine();
-    else
+    // A message of this format keeps its framing as it was stored: the
+    // empty lines after its header block and after its body, where it had
+    // them, so that a save gives back exactly what was read.
+    UnixMsgC* unixMsg = message->IsUnixMsg() ? static_cast<UnixMsgC*>(message) : nullptr;
+    bool bodyBlank = true;
+    if (unixMsg) {
+        line = unixMsg->FromLine();
+        bodyBlank = unixMsg->FramedByEmptyLine();
+    } else {
         MakeFromLine(message, line);
+    }
     line += "\n";
     bool ok = std::fwrite(line.data, 1, line.length, out) == line.length;
-    ok = ok && message->WriteHeaders(out, true, true);
-    // The empty line after the body is the format's, written whatever the
-    // body is, so that a save gives back exactly what was read.
+    ok = ok && (unixMsg ? unixMsg->WriteStoredHeaders(out) : message->WriteHeaders(out, true, true));
     ok = ok && message->WriteBody(out, false, true);
-    return ok && std::fputc('\n', out) != EOF;
+    return ok && (!bodyBlank || std::fputc('\n', out) != EOF);
 }
 
 bool UnixFolderC::WriteFileMsg(HeaderC* headers, const char* bodyFile, FILE* out)

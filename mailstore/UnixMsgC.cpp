@@ -28,6 +28,8 @@ UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, long headerOffset, co
         StringC header("From: ");
         header += fromLine.Span(sender);
         body->AddHeader(header);
+        for (envelopeFrom = body->headers; envelopeFrom->next;)
+            envelopeFrom = envelopeFrom->next;
         from = new AddressC(fromLine.Span(sender));
     }
 }
@@ -56,6 +58,31 @@ void UnixMsgC::CheckContentLength()
     }
     std::fflush(stdout);
     fileFolder->CloseFile();
+}
+
+bool UnixMsgC::FramedByEmptyLine()
+{
+    long end = BodyOffset() + BodyBytes();
+    if (!fileFolder->OpenFile())
+        return true;
+    FILE* fp = fileFolder->Stream();
+    bool framed = fseeko(fp, end, SEEK_SET) == 0 && std::fgetc(fp) == '\n';
+    fileFolder->CloseFile();
+    return framed;
+}
+
+bool UnixMsgC::WriteStoredHeaders(FILE* out)
+{
+    HeaderC** link = &body->headers;
+    while (envelopeFrom && *link && *link != envelopeFrom)
+        link = &(*link)->next;
+    bool detach = envelopeFrom && *link == envelopeFrom;
+    if (detach)
+        *link = nullptr;
+    bool ok = WriteHeaders(out, true, true, HeaderBlockEnded());
+    if (detach)
+        *link = envelopeFrom;
+    return ok;
 }
 
 PartLineTestFn UnixMsgC::SeparatorFn()

@@ -9,6 +9,8 @@
 
 #include "mailstore/FileFolderMsgC.h"
 
+class HeaderC;
+
 class UnixMsgC : public FileFolderMsgC {
 public:
     // headerOffset is where the header block starts, right after line.
@@ -24,6 +26,16 @@ public:
     int FramingBytes() override;
     void CheckFroms(const CharSpanC& bodyText) override;
 
+    // Whether the stored body is followed by the empty line of the format
+    // (the last message of a file, or one from another writer, may lack it).
+    bool FramedByEmptyLine();
+
+    // Writes the header block with a status line as WriteHeaders does,
+    // without the From header taken from the separator line (that header
+    // is how the folder shows the message, not part of its stored text)
+    // and, when the stored block had none, without the empty line after it.
+    bool WriteStoredHeaders(FILE* out);
+
     // The separator line, trimmed.
     const StringC& FromLine() const { return fromLine; }
 
@@ -31,6 +43,7 @@ private:
     void CheckContentLength();
 
     StringC fromLine;
+    HeaderC* envelopeFrom = nullptr;  // the last header line, when made
 };
 
 // The body-scan test that ends a message at the next separator line: a

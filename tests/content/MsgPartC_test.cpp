@@ -316,7 +316,7 @@ TEST_F(MsgPartTest, ExtentsOfHeadersBodiesAndBlankLinesBeforeDelimiters)
               "   Parameter [filename=\"data.bin\"]\n");
 }
 
-TEST_F(MsgPartTest, HeaderLinesFoldAndCollapseDoubleSemicolons)
+TEST_F(MsgPartTest, HeaderLinesFoldAndParametersSkipDoubleSemicolons)
 {
     const std::string text = "Subject: one\n\ttwo\nContent-Type: text/plain;; charset=koi8-r\n\nx\n";
     MsgPartC& root = Parse(text);
@@ -326,7 +326,8 @@ TEST_F(MsgPartTest, HeaderLinesFoldAndCollapseDoubleSemicolons)
     StringC value;
     root.GetHeaderText("SUBJECT", value);
     EXPECT_EQ(Str(value), "one\ttwo");
-    EXPECT_EQ(Str(root.Header("content-type")->raw), "Content-Type: text/plain; charset=koi8-r");
+    // The line keeps its bytes; its parameters are read without the empty one.
+    EXPECT_EQ(Str(root.Header("content-type")->raw), "Content-Type: text/plain;; charset=koi8-r");
     EXPECT_EQ(Str(*root.ParamValue("charset")), "koi8-r");
     // The header byte count is the file's, before the collapse.
     EXPECT_EQ(root.headerBytes, static_cast<long>(text.find("\n\n") + 1));

@@ -134,13 +134,19 @@ TEST_F(UnixFolderTest, OpeningRefusesOtherFiles)
 TEST_F(UnixFolderTest, SaveWritesBackExactlyWhatWasKept)
 {
     std::string longLine(3000, 'y');
+    // Broken MIME, doubled semicolons, a header block without its empty
+    // line and a last message without the empty line after it.
+    std::string bare = "From bare Mon Jan 25 10:00:00 1999\nSubject: no empty line\nX-Semi: a;;b\n";
+    std::string last = "From last Mon Jan 25 10:00:00 1999\nSubject: last\n\nno empty line after\n";
     std::string box = Msg(1) + Msg(2, ">From escaped stays\nFrom here on\n" + longLine + "\n") +
-                      Msg(3, "", "Content-Type: multipart/mixed; boundary=\"none\"\n") + Msg(4, "");
+                      Msg(3, "", "Content-Type: multipart/mixed;; boundary=\"none\"\n") + bare +
+                      Msg(4, "") + last;
     Write("box", box);
     {
         auto folder = Open("box");
         ASSERT_TRUE(folder->Scan());
-        ASSERT_EQ(folder->MsgCount(), 4u);
+        ASSERT_EQ(folder->MsgCount(), 6u);
+        ASSERT_TRUE(folder->Save());
         ASSERT_TRUE(folder->Save());
     }
     // Every message New: no status lines, nothing else changed.
@@ -151,17 +157,18 @@ TEST_F(UnixFolderTest, SaveWritesBackExactlyWhatWasKept)
         folder->MsgAt(0)->SetRead();
         folder->MsgAt(2)->SetDeleted();
         ASSERT_TRUE(folder->Save());
-        ASSERT_EQ(folder->MsgCount(), 3u);
-        EXPECT_EQ(folder->MsgAt(2)->Number(), 3);
+        ASSERT_EQ(folder->MsgCount(), 5u);
+        EXPECT_EQ(folder->MsgAt(3)->Number(), 4);
         // The offsets moved with the save.
-        EXPECT_EQ(Body(folder->MsgAt(2)), "Body 4\n");
+        EXPECT_EQ(Body(folder->MsgAt(3)), "Body 4\n");
     }
     std::string first = Msg(1);
     first.insert(first.find("\n\n") + 1, "Status: RO\n");
-    EXPECT_EQ(Read(Path("box")), first + Msg(2, ">From escaped stays\nFrom here on\n" + longLine + "\n") + Msg(4, ""));
+    EXPECT_EQ(Read(Path("box")), first + Msg(2, ">From escaped stays\nFrom here on\n" + longLine + "\n") +
+                                     bare + Msg(4, "") + last);
     auto again = Open("box");
     ASSERT_TRUE(again->Scan());
-    ASSERT_EQ(again->MsgCount(), 3u);
+    ASSERT_EQ(again->MsgCount(), 5u);
     EXPECT_TRUE(again->MsgAt(0)->IsRead());
     EXPECT_FALSE(again->MsgAt(0)->IsNew());
 }
