@@ -225,8 +225,12 @@ bool ImapMsgC::PartText(MsgPartC* part, StringC& out, bool headers, bool externa
     if (!held)
         DropClosingParen(data);
     long after = AfterBlankLine(data);
+    bool external = part->accessType != ACCESS_INLINE;
     if (held) {
-        CharSpanC bodyText = after < 0 ? CharSpanC(data) : data.Span(after, data.length);
+        // Only an external body holds a header block of its own before its
+        // body; any other part's text is its body, blank lines and all.
+        CharSpanC bodyText =
+            external && after >= 0 ? data.Span(after, data.length) : CharSpanC(data);
         if (static_cast<long>(bodyText.length) != part->bodyBytes) {
             if (Debug1() && part->bodyBytes >= 0) {
                 std::printf("We thought part was %ld bytes but we got %u bytes\n", part->bodyBytes,
@@ -238,7 +242,7 @@ bool ImapMsgC::PartText(MsgPartC* part, StringC& out, bool headers, bool externa
             part->ComputeSizes();
         }
     }
-    if (part->accessType != ACCESS_INLINE && !(externalHeaders && wantBody) && after >= 0) {
+    if (external && !(externalHeaders && wantBody) && after >= 0) {
         unsigned split = static_cast<unsigned>(after);
         if (externalHeaders)
             data(split, data.length - split) = "";

@@ -225,6 +225,10 @@ TEST_F(ImapFolderTest, ScanReadsEveryPartOfEveryKindOfMessage)
     text.Clear();
     ASSERT_TRUE(nested->GetPartText(enclosed, text, false, false, true));
     EXPECT_EQ(Str(text), "From: carl@example.org\nSubject: inner subject\n\ninner body");
+    // Its size is that of the whole text, not of what follows a blank line.
+    data.Clear();
+    ASSERT_TRUE(nested->GetPartData(enclosed, data));
+    EXPECT_EQ(enclosed->bodyBytes, static_cast<long>(text.length));
 
     MsgC* eightBit = folder->MsgAt(3);
     ASSERT_NE(eightBit->From(), nullptr);
