@@ -324,7 +324,9 @@ bool ImapFolderC::ScanMailbox()
     pipeline.last = count;
     pipeline.withUid = connection->IsRev1();
     pipelineOpen = count > 0;
-    for (int n = 1; n <= count; n++) {
+    // Numbers stay dense when the connection goes away: the messages read
+    // so far are the mailbox's first ones, the next check reads the rest.
+    for (int n = 1; n <= count && connection && connection->connected; n++) {
         mailHost.MainWindowMessage(
             (label + " - Scanning messages: " + Number(msgList->Size() + 1)).data);
         auto* message = new ImapMsgC(this, connection, n);
@@ -368,7 +370,7 @@ bool ImapFolderC::ReadNewMsgs()
     pipelineOpen = true;
     MsgC* first = nullptr;
     MsgC* newest = nullptr;
-    for (int n = known + 1; n <= last && connection; n++) {
+    for (int n = known + 1; n <= last && connection && connection->connected; n++) {
         auto* message = new ImapMsgC(this, connection, n);
         msgList->Append(message);
         if (active) {

@@ -326,6 +326,21 @@ TEST_F(ImapFolderScripted, HeaderRequestEndedEarlyFetchesTheRestOneByOne)
     EXPECT_EQ(commands[4], "FETCH 3 RFC822.HEADER");
 }
 
+TEST_F(ImapFolderScripted, ScanEndsWithTheConnection)
+{
+    // A server that claims a million messages and goes away after one.
+    Open();
+    peer.Receive().Send(SelectReply(1000000, 7));
+    peer.Receive().Send(HeaderReply(1, "one", "FSHU")).Drop();
+    ASSERT_TRUE(peer.Start());
+    auto folder = Folder("box");
+    ASSERT_TRUE(folder->Scan());
+    EXPECT_EQ(folder->MsgCount(), 2u) << "the first, and the one whose reply never came";
+    EXPECT_EQ(Subject(folder->MsgAt(0)), "one");
+    EXPECT_EQ(asker.questions.size(), 1u);
+    EXPECT_FALSE(folder->connection->connected);
+}
+
 TEST_F(ImapFolderScripted, NewMailInAMailboxThatIsNotSelected)
 {
     Open();
