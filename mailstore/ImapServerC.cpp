@@ -1035,7 +1035,7 @@ bool ImapServerC::FetchHeaders(int number, ImapFetchStateC& state, int& size, St
         }
         if (gotHeader)
             return true;
-        if (count == 0 || !items[0].name.Equals(CharSpanC("FLAGS"), 0, false) || count > 2) {
+        if (!flags.length) {
             UnexpectedReply(reply);
             return false;
         }

@@ -121,7 +121,7 @@ TEST_F(ImapFolderScripted, HeaderFetchItemsInAnyOrder)
     Open();
     ScanOf(3, HeaderReply(1, "one", "FSHU") +
                   // Another client's flag change before the reply asked for.
-                  "* 2 FETCH (FLAGS (\\Deleted))\r\n" + HeaderReply(2, "two", "HUFS", "\\Answered") +
+                  "* 2 FETCH (UID 102 FLAGS (\\Deleted))\r\n" + HeaderReply(2, "two", "HUFS", "\\Answered") +
                   HeaderReply(3, "three", "USHF", "\\Recent"));
     Logout();
     ASSERT_TRUE(peer.Start());
