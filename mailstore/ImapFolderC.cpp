@@ -8,6 +8,7 @@
 #include "mailstore/MailStoreHostC.h"
 #include "mailstore/SortMgrC.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -308,6 +309,7 @@ bool ImapFolderC::ScanMailbox()
         Trace("Entering ImapFolderC(" + LastComponent(mailbox) + ")::Scan");
     if (msgList->Size())
         ClearMsgs();
+    deferredPieces.clear();
     scanned = false;
     pipeline.last = 0;
     StringListC replies;
@@ -426,6 +428,8 @@ void ImapFolderC::PurgeExpunged()
             savedSelection->Remove(row);
         }
         ForgetPartialPiece(message);
+        deferredPieces.erase(std::remove(deferredPieces.begin(), deferredPieces.end(), message),
+                             deferredPieces.end());
         gone.push_back(message);
         msgList->Replace(static_cast<MsgC*>(nullptr), i);
     }
