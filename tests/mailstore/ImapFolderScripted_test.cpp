@@ -326,6 +326,27 @@ TEST_F(ImapFolderScripted, HeaderRequestEndedEarlyFetchesTheRestOneByOne)
     EXPECT_EQ(commands[4], "FETCH 3 RFC822.HEADER");
 }
 
+TEST_F(ImapFolderScripted, WrittenBodyLosesAStrayParenAndEscapesFromLines)
+{
+    Open();
+    ScanOf(1, HeaderReply(1, "one", "FSHU"));
+    // The literal ends in the line that closes the reply.
+    const std::string sent = "first\nFrom here on\n)\n";
+    peer.Receive().Send("* 1 FETCH (RFC822.TEXT " + Literal(sent) + ")\r\n$T OK\r\n");
+    Logout();
+    ASSERT_TRUE(peer.Start());
+    auto folder = Folder("box");
+    ASSERT_TRUE(folder->Scan());
+    char* bytes = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&bytes, &size);
+    ASSERT_TRUE(folder->MsgAt(0)->WriteBody(out, true, true));
+    std::fclose(out);
+    EXPECT_EQ(std::string(bytes, size), "first\n>From here on\n\n");
+    std::free(bytes);
+    EXPECT_EQ(folder->MsgAt(0)->RootPart()->bodyBytes, 19);
+}
+
 TEST_F(ImapFolderScripted, ScanEndsWithTheConnection)
 {
     // A server that claims a million messages and goes away after one.
