@@ -709,9 +709,13 @@ bool MsgC::WriteHeaders(FILE* out, bool allHeaders, bool statusLine, bool endBla
             wroteRaw = true;
         }
     }
-    if (ok && statusLine && !IsSet(MSG_NEW))
+    bool wroteStatus = ok && statusLine && !IsSet(MSG_NEW);
+    if (wroteStatus)
         ok = std::fputs(IsSet(MSG_READ) ? "Status: RO\n" : "Status: O\n", out) != EOF;
-    if (ok && wroteRaw && endBlank)
+    // A stored header block always ends with its empty line, even one that
+    // holds nothing but the status line or no line at all: without it the
+    // body's first lines would be read as header lines.
+    if (ok && endBlank && (wroteRaw || wroteStatus || allHeaders))
         ok = std::fputc('\n', out) != EOF;
     return std::fflush(out) == 0 && ok;
 }

@@ -173,6 +173,25 @@ TEST_F(UnixFolderTest, SaveWritesBackExactlyWhatWasKept)
     EXPECT_FALSE(again->MsgAt(0)->IsNew());
 }
 
+// A header block of nothing but a status line, or of no line at all,
+// keeps its empty line: the body's first line must not become a header.
+TEST_F(UnixFolderTest, NearlyEmptyHeaderBlocksKeepTheirEmptyLine)
+{
+    std::string statusOnly = "From a Mon Jan 25 10:00:00 1999\nStatus: RO\n\nNote: not a header\n\n";
+    std::string none = "From b Mon Jan 25 10:00:00 1999\n\nSubject: not a header\n\n";
+    Write("box", statusOnly + none);
+    for (int round = 0; round < 2; ++round) {
+        auto folder = Open("box");
+        ASSERT_TRUE(folder->Scan());
+        ASSERT_EQ(folder->MsgCount(), 2u);
+        EXPECT_EQ(Body(folder->MsgAt(0)), "Note: not a header\n");
+        EXPECT_EQ(Subject(folder->MsgAt(1)), "[No subject]");
+        EXPECT_EQ(Body(folder->MsgAt(1)), "Subject: not a header\n");
+        ASSERT_TRUE(folder->Save());
+        EXPECT_EQ(Read(Path("box")), statusOnly + none);
+    }
+}
+
 TEST_F(UnixFolderTest, EscapedFromLinesShowUnescaped)
 {
     Write("box", Msg(1, ">From me Mon Jan 25 10:00:00 1999\n>From here\n"));
