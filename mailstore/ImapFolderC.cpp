@@ -574,26 +574,30 @@ bool ImapFolderC::AddMsg(MsgC* message)
     if (!connection || !ReadyForCommand())
         return false;
     auto* source = message->IsImapMsg() ? static_cast<ImapMsgC*>(message) : nullptr;
-    if (source && source->imapFolder && source->connection == connection) {
-        ImapFolderC* from = source->imapFolder;
-        StringC previous = connection->selectedMailbox;
-        if (!from->SelectFor(source)) {
-            StringC text = "Could not copy message " + Number(source->Number()) + " to mailbox " +
-                           mailbox + " on IMAP server " + host +
-                           ":\nits mailbox changed on the server and is read again.";
-            ReportMessage(text.data, ERROR_MESSAGE);
-            from->Reselect(previous);
+    {
+        // Neither folder is re-read under the commands by a reconnect.
+        BusyC busy(*this);
+        if (source && source->imapFolder && source->connection == connection) {
+            ImapFolderC* from = source->imapFolder;
+            BusyC sourceBusy(*from);
+            int number = source->Number();
+            StringC previous = connection->selectedMailbox;
+            StringC what = "Could not copy message " + Number(number) + " to mailbox " + mailbox;
+            if (!from->SelectFor(source)) {
+                StringC text = what + " on IMAP server " + host +
+                               ":\nthe message's own mailbox could not be selected.";
+                ReportMessage(text.data, ERROR_MESSAGE);
+                from->Reselect(previous);
+                return false;
+            }
+            StringListC replies;
+            bool copied = connection->Copy(source->Number(), mailbox, replies) &&
+                          ServerAccepted(replies, what);
+            if (!Reselect(previous) || !copied)
+                return false;
+        } else if (!AppendMsg(message)) {
             return false;
         }
-        StringListC replies;
-        bool ran = connection->Copy(source->Number(), mailbox, replies);
-        bool copied = ran && ServerAccepted(replies, "Could not copy message " +
-                                                         Number(source->Number()) +
-                                                         " to mailbox " + mailbox);
-        if (!Reselect(previous) || !copied)
-            return false;
-    } else if (!AppendMsg(message)) {
-        return false;
     }
     Refresh();
     return true;
@@ -607,7 +611,11 @@ bool ImapFolderC::AddFile(HeaderC* headers, const char* bodyFile)
     for (HeaderC* header = headers; header; header = header->next)
         lines.Append(header->raw + "\n");
     StringListC replies;
-    bool ran = connection->AppendFile(mailbox, lines, bodyFile, replies);
+    bool ran;
+    {
+        BusyC busy(*this);
+        ran = connection->AppendFile(mailbox, lines, bodyFile, replies);
+    }
     if (replies.Size() &&
         !ServerAccepted(replies, "Could not append a message to mailbox " + mailbox))
         return false;
@@ -619,7 +627,10 @@ bool ImapFolderC::AddFile(HeaderC* headers, const char* bodyFile)
 
 bool ImapFolderC::StoreLocalMsg(MsgC* message)
 {
-    return connection && ReadyForCommand() && AppendMsg(message);
+    if (!connection || !ReadyForCommand())
+        return false;
+    BusyC busy(*this);
+    return AppendMsg(message);
 }
 
 bool ImapFolderC::AppendMsg(MsgC* message)

@@ -102,6 +102,7 @@ bool ImapMsgC::ReadHeaderBlock(StringC& out, bool withFlags)
     // Asked for after the scan, or after a request that ended before this
     // message's reply: one fetch of its own.
     if (!ok && !imapFolder->InPipeline() && (!piped || connection->connected)) {
+        FolderC::BusyC busy(*imapFolder);
         ok = imapFolder->SelectFor(this) &&
              connection->Fetch(number, "RFC822.HEADER", header, flags, status);
     }
@@ -143,6 +144,9 @@ void ImapMsgC::ReadFlags(const StringC& flags)
 
 bool ImapMsgC::FetchItem(const StringC& item, StringC& data, bool readFlags)
 {
+    // A reconnect on the way re-reads the shown folder, unless it is busy:
+    // this message must outlive its own fetch.
+    FolderC::BusyC busy(*imapFolder);
     StringC flags, status;
     if (!imapFolder->SelectFor(this) || !connection->Fetch(number, item.data, data, flags, status))
         return false;
@@ -333,6 +337,7 @@ bool ImapMsgC::WriteBody(FILE* out, bool addBlank, bool escapeFroms)
 
 void ImapMsgC::StoreFlags()
 {
+    FolderC::BusyC busy(*imapFolder);
     if (imapFolder->SelectFor(this))
         connection->SetFlags(number, status);
 }

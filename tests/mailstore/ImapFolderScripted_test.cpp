@@ -347,6 +347,41 @@ TEST_F(ImapFolderScripted, WrittenBodyLosesAStrayParenAndEscapesFromLines)
     EXPECT_EQ(folder->MsgAt(0)->RootPart()->bodyBytes, 19);
 }
 
+// An asker whose reconnect re-reads a folder, as the main window does with
+// the folder it shows.
+class RescanningAsker : public TestAsker {
+public:
+    void RescanShownFolder() override
+    {
+        TestAsker::RescanShownFolder();
+        if (shown)
+            rescanned = shown->Rescan();
+    }
+    FolderC* shown = nullptr;
+    bool rescanned = false;
+};
+
+TEST_F(ImapFolderScripted, AReconnectDuringAFetchLeavesTheMessageInPlace)
+{
+    RescanningAsker reconnecting;
+    reconnecting.retryAnswers = {true};
+    Open();
+    ScanOf(1, HeaderReply(1, "one", "FSHU"));
+    peer.Receive().Drop().Send("* PREAUTH again\r\n");
+    Logout();
+    ASSERT_TRUE(peer.Start());
+    auto folder = Folder("box");
+    ASSERT_TRUE(folder->Scan());
+    reconnecting.shown = folder.get();
+    StringC text;
+    EXPECT_FALSE(folder->MsgAt(0)->GetBodyText(text));
+    EXPECT_EQ(reconnecting.rescans, 1);
+    EXPECT_FALSE(reconnecting.rescanned) << "no re-read under the message's own fetch";
+    ASSERT_EQ(folder->MsgCount(), 1u);
+    EXPECT_EQ(Subject(folder->MsgAt(0)), "one");
+    EXPECT_TRUE(folder->connection->connected);
+}
+
 TEST_F(ImapFolderScripted, ScanEndsWithTheConnection)
 {
     // A server that claims a million messages and goes away after one.
