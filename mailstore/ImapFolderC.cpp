@@ -169,9 +169,13 @@ void ImapFolderC::ReadReplies(const StringListC& replies, bool fromSelect)
             line.CutHead(2);
             line.Trim();
         }
+        // Another client's flag change ("* n FETCH (FLAGS ...)") is no
+        // surprise either.
         if (StartsWithCaseless(line, "FLAGS") || StartsWithCaseless(line, "NO") ||
             StartsWithCaseless(line, "OK") || ImapCountReply(*replies[i], "EXISTS") >= 0 ||
-            ImapCountReply(*replies[i], "RECENT") >= 0 || ImapCountReply(*replies[i], "EXPUNGE") >= 0)
+            ImapCountReply(*replies[i], "RECENT") >= 0 ||
+            ImapCountReply(*replies[i], "EXPUNGE") >= 0 ||
+            line.Find(CharSpanC(" FETCH ("), 0, false))
             continue;
         // A refused SELECT answers BAD; the caller tells the user.
         if (fromSelect && i + 1 == replies.Size())
