@@ -1,0 +1,292 @@
+// Times of a large "From "-separated folder: a plain read of the file in
+// 1 MiB blocks counting the lines that begin with "From " (the yardstick),
+// opening the folder without and with its index file, noticing 1,000
+// appended messages at half and at the full size, and saving after 1% of
+// the messages were deleted.  Each phase runs in a fresh child process with
+// the file in the page cache, best of several runs; each prints its time,
+// its ratio to the plain pass, its messages and megabytes per second and
+// the child's peak resident memory beyond the plain pass's.  Asserts
+// nothing.
+//
+// Usage: filefolder_bench [messages] [directory]
+// (100,000 messages of about 1 GiB by default; it needs about 2.5 times the
+// folder's size of free disk and says so when there is less).
+#include "foundation/TempFile.h"
+#include "mailstore/MsgC.h"
+#include "mailstore/UnixFolderC.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const int runs = 3;
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// One message of the generated folder: realistic headers with a unique
+// Message-Id, a body of mixed size, every tenth with a base64 attachment.
+std::string MakeMessage(long n, std::mt19937& random)
+{
+    static const char* const names[] = {"alice", "bob", "carol", "dave", "erin", "frank", "grace"};
+    static const char* const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    std::string from = names[random() % 7];
+    std::string day = days[n % 7];
+    char date[64];
+    std::snprintf(date, sizeof date, "%s Jan %2ld %02ld:%02ld:%02ld 2026", day.c_str(), n % 28 + 1,
+                  n % 24, n % 60, (n / 60) % 60);
+    std::string text = "From " + from + "@example.org " + date + "\n";
+    text += "Return-Path: <" + from + "@example.org>\n";
+    text += "Received: from mail.example.org (mail.example.org [192.0.2.7])\n\tby mx.example.net "
+            "with ESMTPS id " + std::to_string(n * 7919) + "\n\tfor <user@example.net>; " + date + "\n";
+    text += "From: " + from + " <" + from + "@example.org>\n";
+    text += "To: user@example.net\n";
+    text += "Subject: report number " + std::to_string(n % 5000) + (n % 3 ? "" : " (Re: follow-up)") + "\n";
+    text += "Date: " + std::string(date) + " +0000\n";
+    text += "Message-Id: <" + std::to_string(n) + "." + std::to_string(random()) + "@example.org>\n";
+    text += "MIME-Version: 1.0\n";
+    // Sizes from half a kilobyte to some 40 KiB, about 10 KiB on average.
+    size_t size = 512 + random() % 19000;
+    std::string line = "The quick brown fox jumps over the lazy dog, line of message " +
+                       std::to_string(n) + ".\n";
+    if (n % 10 == 0) {
+        text += "Content-Type: multipart/mixed; boundary=\"b" + std::to_string(n) + "\"\n\n";
+        text += "--b" + std::to_string(n) + "\nContent-Type: text/plain\n\n";
+        for (size_t b = 0; b < size / 2; b += line.size()) text += line;
+        text += "--b" + std::to_string(n) +
+                "\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n\n";
+        std::string base64(76, 'Q');
+        base64 += "\n";
+        for (size_t b = 0; b < size; b += base64.size()) text += base64;
+        text += "--b" + std::to_string(n) + "--\n";
+    } else {
+        text += "Content-Type: text/plain; charset=us-ascii\n\n";
+        for (size_t b = 0; b < size; b += line.size()) text += line;
+    }
+    return text + "\n";
+}
+
+bool Generate(const std::string& file, long first, long count)
+{
+    FILE* out = std::fopen(file.c_str(), first == 0 ? "w" : "a");
+    if (!out) return false;
+    std::mt19937 random(static_cast<unsigned>(first + 1));
+    for (long n = first; n < first + count; ++n) {
+        std::string message = MakeMessage(n, random);
+        if (std::fwrite(message.data(), 1, message.size(), out) != message.size()) break;
+    }
+    return std::fclose(out) == 0;
+}
+
+off_t SizeOf(const std::string& file)
+{
+    struct stat status;
+    return stat(file.c_str(), &status) == 0 ? status.st_size : -1;
+}
+
+struct Result {
+    double seconds = 0;
+    long peakKiB = 0;
+    long messages = 0;
+};
+
+// Runs phase in a fresh child and reports its time, its peak resident
+// memory and the messages it saw.
+Result InChild(const std::function<Result()>& phase)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        Result r = phase();
+        struct rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        r.peakKiB = usage.ru_maxrss;
+        ssize_t written = write(fds[1], &r, sizeof r);
+        _exit(written == sizeof r ? 0 : 1);
+    }
+    close(fds[1]);
+    Result r;
+    if (read(fds[0], &r, sizeof r) != sizeof r) r = {};
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return r;
+}
+
+Result Best(const std::function<Result()>& phase, int count = runs)
+{
+    Result best;
+    best.seconds = 1e30;
+    for (int i = 0; i < count; ++i) {
+        Result r = InChild(phase);
+        if (r.seconds < best.seconds) best = r;
+    }
+    return best;
+}
+
+Result PlainPass(const std::string& file)
+{
+    Clock::time_point start = Clock::now();
+    int fd = open(file.c_str(), O_RDONLY);
+    std::string block(1 << 20, '\0');
+    long froms = 0;
+    bool lineStart = true;
+    ssize_t got;
+    while ((got = read(fd, &block[0], block.size())) > 0) {
+        const char* p = block.data();
+        const char* end = p + got;
+        // Lines cut by a block end are rare enough to count by hand.
+        if (lineStart && end - p >= 5 && std::memcmp(p, "From ", 5) == 0) ++froms;
+        while ((p = static_cast<const char*>(std::memchr(p, '\n', end - p)))) {
+            ++p;
+            if (end - p >= 5 && std::memcmp(p, "From ", 5) == 0) ++froms;
+        }
+        lineStart = block[got - 1] == '\n';
+    }
+    close(fd);
+    Result r;
+    r.seconds = Since(start);
+    r.messages = froms;
+    return r;
+}
+
+std::string IndexOf(const std::string& file)
+{
+    size_t slash = file.rfind('/');
+    return file.substr(0, slash + 1) + "." + file.substr(slash + 1) + "-idx";
+}
+
+Result Open(const std::string& file, bool withIndex)
+{
+    if (!withIndex) unlink(IndexOf(file).c_str());
+    Clock::time_point start = Clock::now();
+    UnixFolderC folder(file.c_str(), false);
+    folder.Scan();
+    Result r;
+    r.seconds = Since(start);
+    r.messages = folder.MsgCount();
+    return r;
+}
+
+// Appends 1,000 messages behind the open folder's back and times the
+// check that reads them; the file is cut back afterwards.
+Result NewMail(const std::string& file, long base)
+{
+    UnixFolderC folder(file.c_str(), false);
+    folder.Scan();
+    off_t size = SizeOf(file);
+    Generate(file, base + 1000000, 1000);
+    Clock::time_point start = Clock::now();
+    unsigned before = folder.MsgCount();
+    folder.NewMail();
+    Result r;
+    r.seconds = Since(start);
+    r.messages = folder.MsgCount() - before;
+    if (truncate(file.c_str(), size) != 0) std::perror("truncate");
+    return r;
+}
+
+Result SaveAfterDeleting(const std::string& file)
+{
+    UnixFolderC folder(file.c_str(), false);
+    folder.Scan();
+    for (unsigned i = 0; i < folder.MsgCount(); i += 100) folder.MsgAt(i)->SetDeleted();
+    Clock::time_point start = Clock::now();
+    folder.Save();
+    Result r;
+    r.seconds = Since(start);
+    r.messages = folder.MsgCount();
+    return r;
+}
+
+void Print(const char* what, const Result& r, const Result& plain, double megabytes)
+{
+    std::printf("%-34s %8.3f s  %6.2fx plain  %10.0f msg/s  %8.1f MB/s  %+9ld KiB\n", what, r.seconds,
+                plain.seconds > 0 ? r.seconds / plain.seconds : 0.0,
+                r.seconds > 0 ? r.messages / r.seconds : 0.0, r.seconds > 0 ? megabytes / r.seconds : 0.0,
+                r.peakKiB - plain.peakKiB);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    long messages = argc > 1 ? std::atol(argv[1]) : 100000;
+    std::string dir = argc > 2 ? argv[2] : TempDirectory().data;
+    if (messages < 100) messages = 100;
+    std::string file = dir + "/filefolder_bench.mbox";
+    std::string half = dir + "/filefolder_bench_half.mbox";
+    double estimate = messages * 10500.0;
+    struct statvfs fs;
+    if (statvfs(dir.c_str(), &fs) == 0 &&
+        static_cast<double>(fs.f_bavail) * fs.f_frsize < 2.5 * estimate) {
+        std::printf("Not enough free disk in %s: about %.1f GiB needed for %ld messages; "
+                    "give fewer messages or another directory.\n",
+                    dir.c_str(), 2.5 * estimate / (1 << 30), messages);
+        return 0;
+    }
+    std::printf("Generating %ld messages in %s ...\n", messages, file.c_str());
+    std::fflush(stdout);
+    if (!Generate(half, 0, messages / 2) || !Generate(file, 0, messages / 2) ||
+        !Generate(file, messages / 2, messages - messages / 2)) {
+        std::printf("Could not write the folder files.\n");
+        return 1;
+    }
+    double megabytes = SizeOf(file) / 1e6;
+    std::printf("Folder: %.1f MB, %ld messages; best of %d runs, each in a fresh process\n\n",
+                megabytes, messages, runs);
+
+    Result plain = Best([&] { return PlainPass(file); });
+    Print("plain read, counting \"From \" lines", plain, plain, megabytes);
+    Result first = Best([&] { return Open(file, false); });
+    Print("open without an index file", first, plain, megabytes);
+    Result second = Best([&] { return Open(file, true); });
+    Print("open with its index file", second, plain, megabytes);
+    Best([&] { return Open(half, false); }, 1);
+    Result halfMail = Best([&] { return NewMail(half, messages / 2); });
+    Print("1,000 new messages at half size", halfMail, plain, 1000 * 10.5e-3);
+    Result fullMail = Best([&] { return NewMail(file, messages); });
+    Print("1,000 new messages at full size", fullMail, plain, 1000 * 10.5e-3);
+    unlink(half.c_str());
+    unlink(IndexOf(half).c_str());
+    Result save = Best([&] { return SaveAfterDeleting(file); });
+    Print("save after deleting 1%", save, plain, megabytes);
+
+    // Memory per message against the size of a header block.
+    double headerBytes = 0;
+    {
+        std::mt19937 random(1);
+        for (int n = 0; n < 100; ++n) {
+            std::string message = MakeMessage(n, random);
+            headerBytes += message.find("\n\n") + 1;
+        }
+        headerBytes /= 100;
+    }
+    double perMessage = (second.peakKiB - plain.peakKiB) * 1024.0 / std::max(1L, second.messages);
+    std::printf("\nmemory per message %.0f bytes, %.2f times an average header block of %.0f bytes\n",
+                perMessage, perMessage / headerBytes, headerBytes);
+    std::printf("goals: first open within 2x plain, second within 1.5x, new mail independent of "
+                "size, memory per message within 3x its header block\n");
+    unlink(file.c_str());
+    unlink(IndexOf(file).c_str());
+    return 0;
+}
