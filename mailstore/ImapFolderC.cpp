@@ -314,6 +314,7 @@ bool ImapFolderC::ScanMailbox()
     if (msgList->Size())
         ClearMsgs();
     deferredPieces.clear();
+    waitingForPipeline.clear();
     scanned = false;
     pipeline.last = 0;
     StringListC replies;
@@ -341,9 +342,7 @@ bool ImapFolderC::ScanMailbox()
             deferredPieces.push_back(message);
     }
     mailHost.MainWindowMessage((label + " - Scanning messages: " + Number(msgList->Size())).data);
-    if (pipelineOpen && connection)
-        connection->Drain(pipeline.tag);
-    pipelineOpen = false;
+    EndPipeline();
     SetChanged(false);
     UpdateIcon();
     mailHost.MainWindowMessage(" ");
@@ -388,9 +387,7 @@ bool ImapFolderC::ReadNewMsgs()
         if (message->IsPartial())
             deferredPieces.push_back(message);
     }
-    if (pipelineOpen && connection)
-        connection->Drain(pipeline.tag);
-    pipelineOpen = false;
+    EndPipeline();
     scanned = true;
     if (active) {
         if (newest && newest->Item() && mailHost.ScrollToNew()) {
@@ -401,6 +398,17 @@ bool ImapFolderC::ReadNewMsgs()
         mailHost.DeferMsgBoxRefresh(false);
     }
     return true;
+}
+
+void ImapFolderC::EndPipeline()
+{
+    if (pipelineOpen && connection)
+        connection->Drain(pipeline.tag);
+    pipelineOpen = false;
+    std::vector<ImapMsgC*> waiting;
+    waiting.swap(waitingForPipeline);
+    for (ImapMsgC* message : waiting)
+        message->LoadExternalHeaders();
 }
 
 void ImapFolderC::JoinDeferredPieces()

@@ -61,6 +61,9 @@ public:
     // A header read of the request failed; status holds the tagged line
     // when that ended it.
     void PipelineFailed(const StringC& status);
+    // The message's external headers are fetched once the request is
+    // drained.
+    void LoadAfterPipeline(ImapMsgC* message) { waitingForPipeline.push_back(message); }
 
     // ---- From the connection, while the mailbox is the selected one.
     void ServerExpunged(int number);
@@ -94,6 +97,8 @@ private:
     bool ReadNewMsgs();
     // Drops the messages other clients expunged, with their rows.
     void PurgeExpunged();
+    // Drains the pipelined request, then runs what waited for it.
+    void EndPipeline();
     // Joins the message/partial pieces read during the pipelined request.
     void JoinDeferredPieces();
     int KnownCount() const;
@@ -115,6 +120,7 @@ private:
     bool numberingLost = false;   // read again before any command by number
     bool anyExpunged = false;
     std::vector<MsgC*> deferredPieces;
+    std::vector<ImapMsgC*> waitingForPipeline;
 };
 
 #endif

@@ -66,23 +66,38 @@ void ImapMsgC::LoadHeaders()
     FILE* in = fmemopen(withEnd.data, withEnd.length, "r");
     if (!in)
         return;
-    long total = body->totalBytes;
     ScanHeaders(in);
     std::fclose(in);
     body->headerBytes = block.length;
     body->headerOffset = body->bodyOffset = -1;
     NumberImapParts(body);
-    if (body->accessType != ACCESS_INLINE)
-        FetchExtHeaders(body, 0);
-    if (total >= 0) {
-        long bytes = total;
-        if (body->headerBytes > 0)
-            bytes -= body->headerBytes + 1;
-        if (body->extHeaderBytes > 0)
-            bytes -= body->extHeaderBytes + 1;
-        body->bodyBytes = bytes < 0 ? 0 : bytes;
-    }
     body->headersScanned = true;
+    SetBodyBytes();
+    // No other command may cut into the folder's header request.
+    if (body->accessType != ACCESS_INLINE) {
+        if (imapFolder->InPipeline())
+            imapFolder->LoadAfterPipeline(this);
+        else
+            LoadExternalHeaders();
+    }
+}
+
+void ImapMsgC::LoadExternalHeaders()
+{
+    FetchExtHeaders(body, 0);
+    SetBodyBytes();
+}
+
+void ImapMsgC::SetBodyBytes()
+{
+    if (size < 0)
+        return;
+    long bytes = size;
+    if (body->headerBytes > 0)
+        bytes -= body->headerBytes + 1;
+    if (body->extHeaderBytes > 0)
+        bytes -= body->extHeaderBytes + 1;
+    body->bodyBytes = bytes < 0 ? 0 : bytes;
 }
 
 bool ImapMsgC::ReadHeaderBlock(StringC& out, bool withFlags)
@@ -91,11 +106,11 @@ bool ImapMsgC::ReadHeaderBlock(StringC& out, bool withFlags)
     bool ok = false;
     bool piped = imapFolder->InPipeline();
     if (piped) {
-        int size = 0;
-        ok = connection->FetchHeaders(number, imapFolder->Pipeline(), size, header, flags,
+        int messageSize = 0;
+        ok = connection->FetchHeaders(number, imapFolder->Pipeline(), messageSize, header, flags,
                                       status, &uid);
         if (ok)
-            body->totalBytes = size;
+            body->totalBytes = size = messageSize;
         else
             imapFolder->PipelineFailed(status);
     }

@@ -48,12 +48,17 @@ public:
     bool IsExpunged() const { return expunged; }
     // A new number after an expunge of an earlier message.
     void Renumber(int n) { number = n; }
+    // Fetches an external body's own header block (put off while the
+    // folder's header request was being answered).
+    void LoadExternalHeaders();
 
     ImapServerC* connection;  // the folder's, not owned
     ImapFolderC* imapFolder;  // the owner
 
 private:
     void LoadHeaders();
+    // The body's bytes: the message's size less its header blocks.
+    void SetBodyBytes();
     bool ReadHeaderBlock(StringC& out, bool withFlags);
     // One FETCH of item for this message; the flags of the reply are read
     // when readFlags.
@@ -64,6 +69,7 @@ private:
                   bool body, bool held);
 
     unsigned long uid = 0;
+    long size = -1;           // RFC822.SIZE, -1 unknown
     bool expunged = false;
 };
 

@@ -4,6 +4,7 @@
 #include "mailstore/ImapFolderC.h"
 
 #include "ImapPeers.h"
+#include "content/HeaderC.h"
 #include "content/MimeCodes.h"
 #include "mailstore/FileMsgC.h"
 #include "mailstore/ImapMsgC.h"
@@ -240,6 +241,28 @@ TEST_F(ImapFolderTest, ScanReadsEveryPartOfEveryKindOfMessage)
     text.Clear();
     ASSERT_TRUE(mixed->GetHeaderBlock(text));
     EXPECT_EQ(Str(text).substr(0, 22), "From: ann@example.org\n");
+}
+
+TEST_F(ImapFolderTest, ExternalBodyKeepsItsOwnHeaderBlock)
+{
+    Seed(box, {"From: ann@example.org\nSubject: pointer\nMIME-Version: 1.0\n"
+               "Content-Type: message/external-body; access-type=local-file;\n"
+               " name=\"/tmp/elsewhere\"\n\nContent-Type: text/plain\n"
+               "Content-Id: <x@example.org>\n\nphantom\n"});
+    auto folder = Open(box);
+    MsgC* message = folder->MsgAt(0);
+    MsgPartC* root = message->RootPart();
+    ASSERT_NE(root->extHeaders, nullptr);
+    EXPECT_EQ(Str(root->extHeaders->raw), "Content-Type: text/plain");
+    EXPECT_EQ(root->extHeaderBytes, 54);
+    StringC text;
+    ASSERT_TRUE(message->GetPartText(root, text, false, true, false));
+    EXPECT_EQ(Str(text), "Content-Type: text/plain\nContent-Id: <x@example.org>\n\n");
+    text.Clear();
+    ASSERT_TRUE(message->GetPartText(root, text, false, false, true));
+    EXPECT_EQ(Str(text), "phantom\n");
+    ASSERT_TRUE(message->ScanBody());
+    EXPECT_EQ(root->bodyLines, 1);
 }
 
 TEST_F(ImapFolderTest, StatusBitsReachTheServer)
