@@ -341,6 +341,19 @@ TEST_F(ImapFolderTest, CopyMoveAppendAndExpunge)
     unlink(name);
     EXPECT_EQ(ServerSubjects(box + "-to"), (std::vector<std::string>{"b", "a", "local"}));
 
+    // A header list and a body file.
+    HeaderC headers("From: ann@example.org");
+    headers.next = new HeaderC("Subject: filed");
+    std::string bodyFile = "/tmp/imapbody." + box;
+    std::ofstream(bodyFile, std::ios::binary) << "filed body\n";
+    ASSERT_TRUE(target->AddFile(&headers, bodyFile.c_str()));
+    unlink(bodyFile.c_str());
+    ASSERT_EQ(target->MsgCount(), 4u);
+    EXPECT_EQ(Subject(target->MsgAt(3)), "filed");
+    body.Clear();
+    ASSERT_TRUE(target->MsgAt(3)->GetBodyText(body));
+    EXPECT_EQ(Str(body), "filed body\n");
+
     // A refused copy is no success: the mailbox went away meanwhile.
     StringListC replies;
     other->Delete(StringC((box + "-to").c_str()), replies);
@@ -463,6 +476,21 @@ TEST_F(ImapFolderTest, OtherClientChangesTheMailboxWhileAnotherIsSelected)
     elsewhere->NewMail();
     folder->NewMail();
     EXPECT_EQ(Subjects(*folder), (std::vector<std::string>{"2#1", "4#2"}));
+}
+
+TEST_F(ImapFolderTest, TheInBoxIsTheServersInbox)
+{
+    StringListC replies;
+    ASSERT_TRUE(other->Append("INBOX", StringC(Plain("delivered").c_str()), replies));
+    RowHost host;
+    host.spool = Name("INBOX");
+    ImapFolderC inbox(host.spool.c_str(), false);
+    EXPECT_TRUE(inbox.inBox);
+    EXPECT_EQ(Str(inbox.label), "In-box");
+    EXPECT_EQ(Str(inbox.mailbox), "INBOX");
+    ASSERT_TRUE(inbox.Scan());
+    ASSERT_GE(inbox.MsgCount(), 1u);
+    EXPECT_EQ(Subject(inbox.MsgAt(inbox.MsgCount() - 1)), "delivered");
 }
 
 TEST_F(ImapFolderTest, CreateAndRemoveTheMailbox)
