@@ -17,7 +17,8 @@
 // Untagged EXPUNGE, EXISTS and RECENT replies may come with any command;
 // whichever command read them, they go at once to the folders watching
 // the selected mailbox, so that message numbers never lag behind the
-// server's.
+// server's.  After every SELECT, whoever sent it, the folders of that
+// mailbox get its replies.
 #ifndef QRV_MAILSTORE_IMAPSERVERC_H
 #define QRV_MAILSTORE_IMAPSERVERC_H
 
@@ -78,6 +79,7 @@ public:
     bool Create(const StringC& mailbox, StringListC& replies);
     bool Delete(const StringC& mailbox, StringListC& replies);
     bool Rename(const StringC& oldName, const StringC& newName, StringListC& replies);
+    // Hands the replies to the mailbox's folders (ImapFolderC::MailboxSelected).
     bool Select(const StringC& mailbox, StringListC& replies);
     bool Expunge(StringListC& replies);
     bool Copy(int number, const StringC& mailbox, StringListC& replies);
