@@ -526,6 +526,13 @@ bool MsgPartC::ScanBody(MimeLineReaderC& in, long end, PartLineTestFn test,
         ShowFileError("Could not read file: ", messageFile, errno);
         return false;
     }
+    // The parts of an earlier scan that failed go before they are read again.
+    for (MsgPartC* c = child; c;) {
+        MsgPartC* following = c->next;
+        delete c;
+        c = following;
+    }
+    child = nullptr;
     bodyLines = bodyBytes = 0;
     if (closingSeen) *closingSeen = false;
     bool previousBlank = true;

@@ -555,8 +555,10 @@ bool FileFolderC::Save()
             Lock(false);
             return false;
         }
+        // The in-box keeps its file: a delivery agent that opened it and
+        // waits for its lock must append to the file that is the in-box.
         result = ReplaceFile(name, bytesNeeded,
-                             [&](FILE* out) { return WriteKept(out, wroteFileMsg); });
+                             [&](FILE* out) { return WriteKept(out, wroteFileMsg); }, inBox);
         // The stream read the old file, or the old content of this one.
         CloseFile(true);
     }

@@ -386,6 +386,7 @@ bool MsgC::ReadIndexEntry(FILE* index)
 void MsgC::ForgetBodyCounts()
 {
     bodyKnown = false;
+    bodyScanFailed = false;
     body->bodyBytes = -1;
     body->bodyLines = -1;
 }
@@ -581,6 +582,10 @@ bool MsgC::ScanBody(FILE* fp, long extentBytes, long extentLines)
         std::printf("Scanning body for message %d at offset %ld\n", number, body->bodyOffset);
         std::fflush(stdout);
     }
+    // A broken body is scanned once: scanning it again would only show its
+    // errors again.
+    if (bodyScanFailed)
+        return false;
     // The counts the index file gave win over what the storage knows.
     long knownBytes = bodyKnown ? body->bodyBytes : extentBytes;
     long knownLines = bodyKnown ? body->bodyLines : extentLines;
@@ -602,9 +607,12 @@ bool MsgC::ScanBody(FILE* fp, long extentBytes, long extentLines)
             body->bodyLines = knownLines;
         body->ComputeSizes();
         bodyKnown = true;
-    } else if (ok) {
+    } else if (ok || body->bodyBytes >= 0) {
+        // A failed scan without a known extent keeps what it measured: the
+        // separator test ended it where the next message begins.
         bodyKnown = true;
     }
+    bodyScanFailed = !ok && bodyKnown;
     return ok;
 }
 

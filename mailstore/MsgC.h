@@ -256,6 +256,7 @@ protected:
     time_t date = 0;
     MsgPartC* body;
     bool bodyKnown = false;
+    bool bodyScanFailed = false;  // the body scan failed once (broken MIME)
     AddressC* from = nullptr;
     AddressC* to = nullptr;
     AddressC* cc = nullptr;

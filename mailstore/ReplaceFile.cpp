@@ -214,7 +214,7 @@ static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long 
 }
 
 ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
-                           const ContentWriterT& writer)
+                           const ContentWriterT& writer, bool keepFile)
 {
     ReplaceResultT result;
     result.target = name;
@@ -237,7 +237,7 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
     saveName += ".qrv-sav";
     StringC directory(DirName(result.target));
     unsigned long long freeBytes = 0;
-    if (!freeSpaceQuery(directory.data, &freeBytes) || freeBytes < bytesNeeded)
+    if (keepFile || !freeSpaceQuery(directory.data, &freeBytes) || freeBytes < bytesNeeded)
         return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode);
 
     // A save file left by an earlier run is stale; a fresh exclusive one

@@ -47,9 +47,12 @@ struct ReplaceResultT {
 };
 
 // Replaces the content of the file name; bytesNeeded is the size the writer
-// will produce, for the free-space checks.
+// will produce, for the free-space checks.  With keepFile the target is
+// always overwritten in place through the synced copy, so it stays the same
+// file: the mail spool, whose delivery agents may hold it open while they
+// wait for its lock and would append to a file renamed away.
 ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
-                           const ContentWriterT& writer);
+                           const ContentWriterT& writer, bool keepFile = false);
 
 // For tests: the free-space query (false when it fails), null restoring the
 // file system's own; and a hook called at each step of a replacement with

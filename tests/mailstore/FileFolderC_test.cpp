@@ -128,7 +128,7 @@ TEST_F(FileFolderTest, InboxIsRewrittenOnlyUnderBothLocks)
     bool lockFileSeen = false;
     bool fcntlLockSeen = false;
     SetReplaceStepHook([&](const char* step, const StringC&) {
-        if (std::string(step) != "save file written")
+        if (std::string(step) != "copy back")
             return;
         lockFileSeen = access((host.spool + ".lock").c_str(), F_OK) == 0;
         // Another open file description of the spool cannot lock it.
@@ -139,12 +139,18 @@ TEST_F(FileFolderTest, InboxIsRewrittenOnlyUnderBothLocks)
         fcntlLockSeen = fcntl(fd, F_OFD_SETLK, &whole) != 0;
         close(fd);
     });
+    struct stat before, after;
+    ASSERT_EQ(stat(host.spool.c_str(), &before), 0);
     inbox.MsgAt(0)->SetDeleted();
     ASSERT_TRUE(inbox.Save());
     EXPECT_TRUE(lockFileSeen);
     EXPECT_TRUE(fcntlLockSeen);
     EXPECT_EQ(access((host.spool + ".lock").c_str(), F_OK), -1);
     EXPECT_EQ(Read(host.spool), Msg(2));
+    // The spool stays the same file, though its directory is writable: a
+    // delivery agent waiting on it appends to the in-box.
+    ASSERT_EQ(stat(host.spool.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
 
     // A lock file another program keeps: the save is refused, the spool
     // stays as it was and the other program's lock file stays.

@@ -194,8 +194,9 @@ TEST_F(FileFolderCrashTest, KilledAtEachStepOfTheReplacement)
             }
             Check(outcome, what);
             if (!outcome.killed) {
-                // Every step was reached once: three beside, five through a copy.
-                EXPECT_EQ(killAt, diskFull ? 6 : 4);
+                // Every step was reached once: the in-box is always
+                // replaced in place through a copy, in five steps.
+                EXPECT_EQ(killAt, 6);
                 break;
             }
             ASSERT_LT(killAt, 10) << "the save never finished";

@@ -192,6 +192,27 @@ TEST_F(UnixFolderTest, NearlyEmptyHeaderBlocksKeepTheirEmptyLine)
     }
 }
 
+// A body whose MIME structure is broken is scanned once: its errors are
+// shown when it is read, not again at every save.
+TEST_F(UnixFolderTest, BrokenBodyIsScannedOnce)
+{
+    std::string broken = Msg(1, "--zz\nContent-Type: text/plain\n\npart one\n--zz\nContent-Type: text/plain\n\n",
+                             "Content-Type: multipart/mixed; boundary=\"zz\"\n");
+    Write("box", broken + Msg(2));
+    auto folder = Open("box");
+    ASSERT_TRUE(folder->Scan());
+    ASSERT_EQ(folder->MsgCount(), 2u);
+    folder->MsgAt(0)->Body();
+    folder->MsgAt(0)->Body();
+    std::string first = reports.AllText();
+    EXPECT_NE(first.find("Cannot find closing boundary"), std::string::npos);
+    reports.Clear();
+    ASSERT_TRUE(folder->Save());
+    folder->MsgAt(0)->Body();
+    EXPECT_EQ(reports.AllText(), "");
+    EXPECT_EQ(Read(Path("box")), broken + Msg(2));
+}
+
 TEST_F(UnixFolderTest, EscapedFromLinesShowUnescaped)
 {
     Write("box", Msg(1, ">From me Mon Jan 25 10:00:00 1999\n>From here\n"));
