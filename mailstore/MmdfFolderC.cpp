@@ -121,7 +121,7 @@ bool MmdfFolderC::ScanFile()
 {
     time_t started = std::time(nullptr);
     if (Debug1())
-        Trace("Entering MmdfFolderC(" + label + ")::Scan");
+        Trace("Entering MmdfFolderC(" + StringC(BaseName(name)) + ")::Scan");
     if (!OpenFile())
         return false;
     if (msgList->Size() > 0)
@@ -133,7 +133,7 @@ bool MmdfFolderC::ScanFile()
     UpdateIcon();
     MailStoreHost().MainWindowMessage(" ");
     if (Debug1())
-        Trace("Leaving MmdfFolderC(" + label + ")::Scan after " + Seconds(started) + " seconds");
+        Trace("Leaving MmdfFolderC(" + StringC(BaseName(name)) + ")::Scan after " + Seconds(started) + " seconds");
     return true;
 }
 
@@ -141,7 +141,7 @@ bool MmdfFolderC::ScanNewMessages()
 {
     time_t started = std::time(nullptr);
     if (Debug1())
-        Trace("Entering MmdfFolderC(" + label + ")::ScanNew");
+        Trace("Entering MmdfFolderC(" + StringC(BaseName(name)) + ")::ScanNew");
     if (!OpenFile())
         return true;
     MsgC* last = nullptr;
@@ -171,7 +171,7 @@ bool MmdfFolderC::ScanNewMessages()
     scanned = true;
     UpdateIndex();
     if (Debug1())
-        Trace("Leaving MmdfFolderC(" + label + ")::ScanNew after " + Seconds(started) + " seconds");
+        Trace("Leaving MmdfFolderC(" + StringC(BaseName(name)) + ")::ScanNew after " + Seconds(started) + " seconds");
     return true;
 }
 

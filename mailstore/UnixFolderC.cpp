@@ -128,7 +128,7 @@ bool UnixFolderC::ScanFile()
 {
     time_t started = std::time(nullptr);
     if (Debug1())
-        Trace("Entering UnixFolderC(" + label + ")::Scan");
+        Trace("Entering UnixFolderC(" + StringC(BaseName(name)) + ")::Scan");
     if (!OpenFile())
         return false;
     if (msgList->Size() > 0)
@@ -140,7 +140,7 @@ bool UnixFolderC::ScanFile()
     UpdateIcon();
     MailStoreHost().MainWindowMessage(" ");
     if (Debug1())
-        Trace("Leaving UnixFolderC(" + label + ")::Scan after " + Seconds(started) + " seconds");
+        Trace("Leaving UnixFolderC(" + StringC(BaseName(name)) + ")::Scan after " + Seconds(started) + " seconds");
     return true;
 }
 
@@ -163,7 +163,7 @@ bool UnixFolderC::ScanNewMessages()
 {
     time_t started = std::time(nullptr);
     if (Debug1())
-        Trace("Entering UnixFolderC(" + label + ")::ScanNew");
+        Trace("Entering UnixFolderC(" + StringC(BaseName(name)) + ")::ScanNew");
     if (!OpenFile())
         return true;
     MsgC* last = nullptr;
@@ -184,7 +184,7 @@ bool UnixFolderC::ScanNewMessages()
     scanned = true;
     UpdateIndex();
     if (Debug1())
-        Trace("Leaving UnixFolderC(" + label + ")::ScanNew after " + Seconds(started) + " seconds");
+        Trace("Leaving UnixFolderC(" + StringC(BaseName(name)) + ")::ScanNew after " + Seconds(started) + " seconds");
     return true;
 }
 
