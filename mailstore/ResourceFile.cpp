@@ -66,18 +66,8 @@ void ParseResLines(const CharSpanC& text, StringListC& lines, bool removeDuplica
     lines.RemoveAll();
     lines.AllowDuplicates(true);
     StringC logical;
-    unsigned pos = 0;
-    while (pos < text.length) {
-        unsigned end = pos;
-        while (end < text.length && text.data[end] != '\n')
-            end++;
-        CharSpanC physical = text(pos, end - pos);
-        pos = end + 1;
-        if (EndsInContinuation(physical) && end < text.length) {
-            logical += physical(0, physical.length - 1);
-            continue;
-        }
-        logical += physical;
+    bool continued = false;
+    auto endLine = [&]() {
         if (!logical.data)
             logical = "";
         StringC* earlier = removeDuplicates ? FindResLine(lines, logical) : nullptr;
@@ -86,7 +76,27 @@ void ParseResLines(const CharSpanC& text, StringListC& lines, bool removeDuplica
         else
             lines.Append(logical);
         logical = "";
+        continued = false;
+    };
+    unsigned pos = 0;
+    while (pos < text.length) {
+        unsigned end = pos;
+        while (end < text.length && text.data[end] != '\n')
+            end++;
+        CharSpanC physical = text(pos, end - pos);
+        pos = end + 1;
+        if (EndsInContinuation(physical)) {
+            logical += physical(0, physical.length - 1);
+            continued = true;
+            continue;
+        }
+        logical += physical;
+        endLine();
     }
+    // The file ends in a continued line: it goes on in nothing.  Kept with
+    // its backslash it would swallow the line written after it.
+    if (continued)
+        endLine();
 }
 
 static bool IsRuleLine(const StringC& line)

@@ -18,8 +18,9 @@ StringC ResourceFileName();
 // line ending in an odd number of backslashes loses that last backslash
 // and its line feed and is joined with the next line.  An even number is
 // escaped backslashes, the end of a value.  A last line without a line feed
-// is a line all the same.  With removeDuplicates a line for a resource that
-// an earlier line sets replaces the earlier line's text in place.
+// is a line all the same, and a continued last line ends there.  With
+// removeDuplicates a line for a resource that an earlier line sets
+// replaces the earlier line's text in place.
 void ParseResLines(const CharSpanC& text, StringListC& lines, bool removeDuplicates);
 
 // The first entry that sets the same resource as line (both beginning with

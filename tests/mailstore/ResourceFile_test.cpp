@@ -32,7 +32,8 @@ TEST(ParseResLines, JoinsOnlyContinuedLines)
         {"Quorvel*t:\tone\\n\\\ntwo\n", {"Quorvel*t:\tone\\ntwo"}},
         {"first\nlast", {"first", "last"}},
         {"\n\n", {"", ""}},
-        {"end\\", {"end\\"}},
+        {"end\\", {"end"}},
+        {"first\nlast\\\n", {"first", "last"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Lines(c.text), c.lines) << c.text;
@@ -78,6 +79,21 @@ TEST_F(ResourceFileTest, RuleLinesAreBrokenAndReadBackWhole)
     EXPECT_EQ(Lines(text), (std::vector<std::string>{
                                "! comment", "Quorvel*alerts:\tFrom: a\t:: beep; To: b\t:: x;",
                                "Quorvel*checkInterval:\t60"}));
+}
+
+// A file that ends in a continued line, with or without its line feed:
+// the lines a record adds after it stay lines of their own.
+TEST_F(ResourceFileTest, ContinuedLastLineKeepsTheLinesAddedAfterIt)
+{
+    for (const char* ending : {"Quorvel*a:\tx\\", "Quorvel*a:\tx\\\n"}) {
+        StringListC lines;
+        ParseResLines(CharSpanC(ending), lines, false);
+        lines.Append("Quorvel*b:\t1");
+        ASSERT_TRUE(WriteResFile(lines));
+        EXPECT_EQ(Lines(Read(file)),
+                  (std::vector<std::string>{"Quorvel*a:\tx", "Quorvel*b:\t1"}))
+            << ending;
+    }
 }
 
 TEST_F(ResourceFileTest, NameAndFailure)
