@@ -281,6 +281,12 @@ TEST_F(FolderPrefTest, FolderNamesExpand)
         {"INBOX", false, Path("Mail/INBOX")},
         {"INBOX", true, "INBOX"},
         {"{srv}+work", true, "{srv}work"},
+        {"+work", true, Path("Mail/work")},
+        {"=work", true, Path("Mail/work")},
+        {"work", true, Path("Mail/work")},
+        {"~/work", true, Path("work")},
+        {"./work", true, "./work"},
+        {"{srv}work", true, "{srv}work"},
         {"work two", false, Path("Mail/work")},
     };
     for (const Case& c : cases) {
