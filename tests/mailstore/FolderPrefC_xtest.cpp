@@ -68,8 +68,13 @@ TEST(FolderPrefResources, ReadFromTheResourceDatabase)
              EXPECT_EQ(p.ViewType(), FOLDER_VIEW_LARGE);
              EXPECT_EQ(p.folderFileMode, 0600u);
          }},
-        {{"Quorvel*showMHFolders: False", "Quorvel*showUnixFolders: False",
-          "Quorvel*usingMmdf: True"},
+        {{"Quorvel*showUnixFolders: False"}, false, [](const FolderPrefC& p) {
+             EXPECT_TRUE(p.usingMh);
+             EXPECT_FALSE(p.usingUnix);
+             EXPECT_FALSE(p.usingMmdf) << "MMDF follows showUnixFolders";
+             EXPECT_EQ(p.defaultFolderType, FOLDER_MH);
+         }},
+        {{"Quorvel*showMHFolders: False", "Quorvel*usingMmdf: True"},
          false, [](const FolderPrefC& p) {
              EXPECT_FALSE(p.usingMh);
              EXPECT_FALSE(p.usingUnix);
