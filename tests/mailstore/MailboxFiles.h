@@ -23,23 +23,16 @@ const std::string mmdfSeparator = "\1\1\1\1\n";
 // "From "-separated file (without its newline; empty in MMDF); headers run
 // up to, not including, the empty line that ends them; body runs from
 // after that line to the empty line before the next "From " line, or to
-// the closing separator line.
+// the closing separator line.  [start, end) is the message's whole extent
+// in the file, its framing included.
 struct StoredMsg {
     std::string separator;
     std::string headers;
     std::string body;
     std::string id;  // the Message-ID value, blanks trimmed
+    size_t start = 0;
+    size_t end = 0;
 };
-
-// The message as a folder writes it: the framing, the header block, the
-// empty line and the body.  Files that every writer leaves alike (all
-// but a few of nmh's) hold exactly this form.
-inline std::string Composed(const StoredMsg& msg, bool mmdf)
-{
-    if (mmdf)
-        return mmdfSeparator + msg.headers + "\n" + msg.body + mmdfSeparator;
-    return msg.separator + "\n" + msg.headers + "\n" + msg.body + "\n";
-}
 
 inline std::string HeaderValue(const std::string& headers, const std::string& key)
 {
@@ -90,10 +83,11 @@ inline std::vector<StoredMsg> SplitUnix(const std::string& file)
     std::vector<StoredMsg> messages;
     for (size_t i = 0; i < starts.size(); ++i) {
         StoredMsg msg;
-        size_t end = i + 1 < starts.size() ? starts[i + 1] : file.size();
-        size_t eol = file.find('\n', starts[i]);
-        msg.separator = file.substr(starts[i], eol - starts[i]);
-        SplitHeaders(file.substr(eol + 1, end - eol - 1), msg);
+        msg.start = starts[i];
+        msg.end = i + 1 < starts.size() ? starts[i + 1] : file.size();
+        size_t eol = file.find('\n', msg.start);
+        msg.separator = file.substr(msg.start, eol - msg.start);
+        SplitHeaders(file.substr(eol + 1, msg.end - eol - 1), msg);
         // The empty line before the next separator line is framing.
         if (!msg.body.empty() && msg.body.back() == '\n' &&
             (msg.body.size() == 1 || msg.body[msg.body.size() - 2] == '\n'))
@@ -113,9 +107,11 @@ inline std::vector<StoredMsg> SplitMmdf(const std::string& file)
         if (close == std::string::npos)
             break;
         StoredMsg msg;
+        msg.start = at;
+        msg.end = close + 1 + mmdfSeparator.size();
         SplitHeaders(file.substr(textStart, close + 1 - textStart), msg);
         messages.push_back(msg);
-        at = close + 1 + mmdfSeparator.size();
+        at = msg.end;
     }
     return messages;
 }
