@@ -42,16 +42,16 @@ void ShortWait()
 }
 
 // Delivers the messages one by one.  Each delivery opens the spool, takes
-// the fcntl lock and the lock file, and then makes sure the file it holds
-// is still the one at the spool's name: a save may have replaced it while
-// the agent waited, and appending to the old one would lose the message.
-// Exit status 0 when every message went in whole.
+// the fcntl lock and the lock file, and appends to the file it opened, as
+// the plainest agents do: while it waits for the locks, a save must not
+// put another file in the spool's place.  Exit status 0 when every
+// message went in whole.
 [[noreturn]] void DeliveryAgent(const std::string& spool, unsigned seed)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> pause(0, 1500);
     const std::string lockFile = spool + ".lock";
-    for (int n = 1; n <= delivered;) {
+    for (int n = 1; n <= delivered; ++n) {
         int fd = open(spool.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
         if (fd < 0)
             _exit(2);
@@ -69,16 +69,10 @@ void ShortWait()
             usleep(500);
         }
         close(lock);
-        struct stat held, named;
-        bool same = fstat(fd, &held) == 0 && stat(spool.c_str(), &named) == 0 &&
-                    held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-        if (same) {
-            std::string message = NumberedMessage("delivered", n, bodySize);
-            if (write(fd, message.data(), message.size()) != static_cast<ssize_t>(message.size()) ||
-                fsync(fd) != 0)
-                _exit(6);
-            ++n;
-        }
+        std::string message = NumberedMessage("delivered", n, bodySize);
+        if (write(fd, message.data(), message.size()) != static_cast<ssize_t>(message.size()) ||
+            fsync(fd) != 0)
+            _exit(6);
         unlink(lockFile.c_str());
         close(fd);
         usleep(static_cast<useconds_t>(pause(random)));
@@ -155,6 +149,7 @@ protected:
         for (int n = 1; n <= kept; ++n)
             box += NumberedMessage("kept", n, bodySize);
         Write("spool/inbox", box);
+        stat(host.spool.c_str(), &spoolBefore);
     }
     void TearDown() override
     {
@@ -187,9 +182,15 @@ protected:
         EXPECT_FALSE(want.empty());
         EXPECT_EQ(run.listed, want);
         EXPECT_NE(access((host.spool + ".lock").c_str(), F_OK), 0);
+        // Rewritten in place: the agent's file is still the in-box.
+        struct stat after;
+        ASSERT_EQ(stat(host.spool.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, spoolBefore.st_ino);
+        EXPECT_EQ(after.st_mode & 07777, spoolBefore.st_mode & 07777);
     }
 
     RowHost host;
+    struct stat spoolBefore = {};
 };
 
 TEST_F(FileFolderConcurrencyTest, SavesWhileAnAgentDeliversLoseNothing)
@@ -205,8 +206,7 @@ TEST_F(FileFolderConcurrencyTest, SavesWhileAnAgentDeliversLoseNothing)
 
 // The spool directory belongs to root and group mail, as /var/mail does,
 // and the user (nobody) is not in that group: the lock file comes from the
-// setgid helper and every save is copied back over the spool in place,
-// while the agent, running as root, delivers.
+// setgid helper, while the agent, running as root, delivers.
 TEST_F(FileFolderConcurrencyTest, UnwritableSpoolDirectoryAsAnotherUser)
 {
     if (geteuid() != 0)
@@ -228,8 +228,7 @@ TEST_F(FileFolderConcurrencyTest, UnwritableSpoolDirectoryAsAnotherUser)
     ASSERT_EQ(chown(Path("home").c_str(), uid, gid), 0);
     ASSERT_EQ(chown(host.spool.c_str(), uid, mailGid), 0);
     ASSERT_EQ(chmod(host.spool.c_str(), 0660), 0);
-    struct stat before;
-    ASSERT_EQ(stat(host.spool.c_str(), &before), 0);
+    ASSERT_EQ(stat(host.spool.c_str(), &spoolBefore), 0);
 
     int agentDone[2];
     ASSERT_EQ(pipe(agentDone), 0);
@@ -278,13 +277,10 @@ TEST_F(FileFolderConcurrencyTest, UnwritableSpoolDirectoryAsAnotherUser)
             run.listed.push_back(line.substr(7));
     }
     CheckSpool(run);
-    // Rewritten in place: the same file, its owner, group and mode kept.
     struct stat after;
     ASSERT_EQ(stat(host.spool.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_uid, uid);
     EXPECT_EQ(after.st_gid, mailGid);
-    EXPECT_EQ(after.st_mode & 07777, 0660u);
     EXPECT_NE(access((host.spool + ".qrv-sav").c_str(), F_OK), 0);
 }
 

@@ -1,8 +1,9 @@
-// A save of the in-box killed (SIGKILL) at any instant: at each step of
-// the file replacement and at random moments, both when the save file
-// lies beside the folder and when the folder's file system is full and
-// the new content goes through a copy in the home directory that is
-// written back in place.  Once the stale lock is removed, every message is
+// A save killed (SIGKILL) at any instant: at each step of the file
+// replacement and at random moments, on each way a save replaces the
+// file: the in-box, rewritten in place from a synced copy under its
+// locks; another folder, by a save file renamed over it; and another
+// folder whose file system is full, through a copy in the home directory
+// written back in place.  Once a stale lock is removed, every message is
 // whole in the folder file, or in the copy the save named.
 #include "mailstore/InboxLockC.h"
 #include "mailstore/MsgC.h"
@@ -37,6 +38,19 @@ bool SpoolDiskFull(const char* path, unsigned long long* freeBytes)
 
 void NoWait() {}
 
+struct Way {
+    const char* name;
+    bool inBox;
+    bool diskFull;
+    int steps;  // of the replacement, each with its hook call
+};
+
+const Way ways[] = {
+    {"the in-box, in place", true, false, 5},
+    {"a folder, beside", false, false, 3},
+    {"a folder on a full disk, through a copy", false, true, 5},
+};
+
 struct Outcome {
     bool killed = false;
     int exitCode = -1;
@@ -62,6 +76,11 @@ protected:
         StoreFiles::TearDown();
     }
 
+    void Use(const Way& way)
+    {
+        folderPath = way.inBox ? host.spool : Path("spool/box");
+    }
+
     // count messages of about size bytes each; every third one is deleted
     // by the save under test, every other one marked read.
     void MakeFolder(int count, size_t size)
@@ -83,12 +102,13 @@ protected:
     // Every run starts from the same folder file and no index file.
     void Restore()
     {
-        Write("spool/inbox", original);
+        Write(folderPath.substr(dir.size() + 1), original);
         unlink(Path("spool/.inbox-idx").c_str());
+        unlink(Path("spool/.box-idx").c_str());
         std::system(("rm -f " + Quoted(Path("home")) + "/save.*").c_str());
     }
 
-    // In a child: opens the in-box, marks and deletes, then saves, killed
+    // In a child: opens the folder, marks and deletes, then saves, killed
     // at the killAt-th step of the replacement (never when 0).  Each step
     // is logged with the copy it names.  With ready, a byte is written
     // there just before the save starts.
@@ -108,7 +128,7 @@ protected:
         });
         if (diskFull)
             SetFreeSpaceQuery(SpoolDiskFull);
-        UnixFolderC folder(host.spool.c_str(), false);
+        UnixFolderC folder(folderPath.c_str(), false);
         if (!folder.opened || !folder.writable || !folder.Scan())
             _exit(21);
         for (unsigned i = 0; i < folder.MsgCount(); ++i) {
@@ -148,7 +168,7 @@ protected:
             at = eol + 1;
         }
 
-        std::string folderNow = Read(host.spool);
+        std::string folderNow = Read(folderPath);
         bool whole = folderNow == original || folderNow == saved;
         if (!whole) {
             ASSERT_FALSE(outcome.lastCopy.empty())
@@ -161,42 +181,41 @@ protected:
         }
 
         // What the user does after a crash: remove the stale lock; the
-        // in-box then opens writable and reads every message of its file.
+        // folder then opens writable and reads every message of its file.
         unlink(LockFile().c_str());
         CapturingReporter reports;
-        UnixFolderC folder(host.spool.c_str(), false);
+        UnixFolderC folder(folderPath.c_str(), false);
         ASSERT_TRUE(folder.opened);
         EXPECT_TRUE(folder.writable) << reports.AllText();
         ASSERT_TRUE(folder.Scan());
         EXPECT_EQ(folder.MsgCount(), Split(folderNow, false).size());
     }
 
-    std::string LockFile() const { return host.spool + ".lock"; }
+    std::string LockFile() const { return folderPath + ".lock"; }
 
     RowHost host;
+    std::string folderPath;
     std::string original, saved;
 };
 
 TEST_F(FileFolderCrashTest, KilledAtEachStepOfTheReplacement)
 {
-    MakeFolder(30, 2000);
-    for (bool diskFull : {false, true}) {
+    for (const Way& way : ways) {
+        Use(way);
+        MakeFolder(30, 2000);
         for (int killAt = 1;; ++killAt) {
             Restore();
             pid_t pid = fork();
             if (pid == 0)
-                SaveInChild(killAt, diskFull, -1);
+                SaveInChild(killAt, way.diskFull, -1);
             Outcome outcome = Reap(pid);
-            std::string what = std::string(diskFull ? "through a copy" : "beside") +
-                               ", killed at step " + std::to_string(killAt);
-            if (outcome.killed) {
+            std::string what = std::string(way.name) + ", killed at step " + std::to_string(killAt);
+            if (outcome.killed && way.inBox) {
                 EXPECT_EQ(access(LockFile().c_str(), F_OK), 0) << what << ": the lock was not held";
             }
             Check(outcome, what);
             if (!outcome.killed) {
-                // Every step was reached once: the in-box is always
-                // replaced in place through a copy, in five steps.
-                EXPECT_EQ(killAt, 6);
+                EXPECT_EQ(killAt, way.steps + 1) << way.name << ": not every step was reached";
                 break;
             }
             ASSERT_LT(killAt, 10) << "the save never finished";
@@ -206,9 +225,10 @@ TEST_F(FileFolderCrashTest, KilledAtEachStepOfTheReplacement)
 
 TEST_F(FileFolderCrashTest, KilledAtRandomMoments)
 {
-    MakeFolder(300, 4000);
     std::mt19937 random(20261215);
-    for (bool diskFull : {false, true}) {
+    for (const Way& way : ways) {
+        Use(way);
+        MakeFolder(200, 4000);
         // How long an undisturbed save takes here, to spread the kills over
         // (the measure includes the child's exit, which the kills skip).
         int ready[2];
@@ -216,7 +236,7 @@ TEST_F(FileFolderCrashTest, KilledAtRandomMoments)
         Restore();
         pid_t pid = fork();
         if (pid == 0)
-            SaveInChild(0, diskFull, ready[1]);
+            SaveInChild(0, way.diskFull, ready[1]);
         close(ready[1]);
         char c;
         ASSERT_EQ(read(ready[0], &c, 1), 1);
@@ -225,15 +245,15 @@ TEST_F(FileFolderCrashTest, KilledAtRandomMoments)
         auto span = std::chrono::duration_cast<std::chrono::microseconds>(
                         std::chrono::steady_clock::now() - start).count();
         close(ready[0]);
-        Check(outcome, "undisturbed");
+        Check(outcome, std::string(way.name) + ", undisturbed");
         std::uniform_int_distribution<long> delay(0, span * 3 / 4);
 
-        for (int run = 0; run < 16; ++run) {
+        for (int run = 0; run < 12; ++run) {
             ASSERT_EQ(pipe(ready), 0);
             Restore();
             pid = fork();
             if (pid == 0)
-                SaveInChild(0, diskFull, ready[1]);
+                SaveInChild(0, way.diskFull, ready[1]);
             close(ready[1]);
             ASSERT_EQ(read(ready[0], &c, 1), 1);
             long wait = delay(random);
@@ -241,8 +261,8 @@ TEST_F(FileFolderCrashTest, KilledAtRandomMoments)
             kill(pid, SIGKILL);
             outcome = Reap(pid);
             close(ready[0]);
-            Check(outcome, std::string(diskFull ? "through a copy" : "beside") + ", killed after " +
-                               std::to_string(wait) + " of " + std::to_string(span) + " us");
+            Check(outcome, std::string(way.name) + ", killed after " + std::to_string(wait) +
+                               " of " + std::to_string(span) + " us");
         }
     }
 }
