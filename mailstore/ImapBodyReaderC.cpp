@@ -293,22 +293,58 @@ bool ImapBodyReaderC::ReadEnvelope(MsgPartC* part)
         return SyntaxError("envelope");
     if (subject.length)
         part->SetSubjectHeader(StringC("Subject: ") + OneLine(subject));
-    // The address lists are dropped; whatever a list holds is skipped as
-    // a whole, so odd text between addresses cannot stall the reader.
-    for (int list = 0; list < 6; list++) {
-        Trace(3, "Scanning address list");
-        StringC nil;
-        SkipBlanks();
-        unsigned start = pos;
-        if (At('(') ? !SkipImapList(text, pos) : !ReadString(nil) || nil.length != 0) {
-            pos = start;
-            return SyntaxError("address list");
-        }
-    }
+    // From, sender, reply-to, to, cc and bcc: read and dropped.
+    for (int list = 0; list < 6; list++)
+        if (!ReadAddressList())
+            return false;
     StringC inReplyTo, messageId;
     if (!ReadString(inReplyTo) || !ReadString(messageId))
         return SyntaxError("envelope");
     return SkipToPartEnd("envelope");
+}
+
+bool ImapBodyReaderC::ReadAddressList()
+{
+    Trace(3, "Scanning address list");
+    unsigned start = pos;
+    if (!At('(')) {
+        StringC nil;
+        if (ReadString(nil) && nil.length == 0)
+            return true;
+        pos = start;
+        SkipBlanks();
+        return SyntaxError("address list");
+    }
+    pos++;
+    for (;;) {
+        if (At(')')) {
+            pos++;
+            return true;
+        }
+        if (pos >= text.length)
+            return SyntaxError("address list");
+        if (text.data[pos] == '(') {
+            if (!ReadAddress())
+                return false;
+            continue;
+        }
+        // A NIL address, or a word that has no business here: passed over
+        // as one token, so the reader always moves on.
+        Trace(3, "Scanning address");
+        StringC ignored;
+        if (!ReadString(ignored))
+            return SyntaxError("address list");
+    }
+}
+
+bool ImapBodyReaderC::ReadAddress()
+{
+    Trace(3, "Scanning address");
+    pos++;
+    StringC name, route, mailbox, host;
+    if (!ReadString(name) || !ReadString(route) || !ReadString(mailbox) || !ReadString(host))
+        return SyntaxError("address");
+    return SkipToPartEnd("address");
 }
 
 bool ImapBodyReaderC::SkipToPartEnd(const char* expecting)

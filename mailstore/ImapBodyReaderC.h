@@ -44,6 +44,10 @@ private:
     bool ReadSinglePart(MsgPartC* part, int depth);
     bool ReadParams(StringC& typeText);
     bool ReadEnvelope(MsgPartC* part);
+    bool ReadAddressList();
+    // At the "(" of an address: name, route, mailbox and host, then up to
+    // and including the closing ")".
+    bool ReadAddress();
     // Skips extension data up to and including the closing ")".
     bool SkipToPartEnd(const char* expecting);
 };

@@ -196,6 +196,12 @@ TEST(ImapBodyReader, BrokenStructuresKeepWhatWasRead)
          R"(("message" "rfc822" NIL NIL NIL NIL 9 ("d" "s" x NIL NIL NIL NIL NIL NIL NIL) NIL 2))",
          "1=message/rfc822 subj=s 9/-1",
          "Syntax error.  Expecting address list: x NIL NIL NIL NIL NIL NIL NIL) NIL 2)\n"},
+        {"address of two strings",
+         R"(("message" "rfc822" NIL NIL NIL NIL 9 ("d" "s" (("Ann" NIL)) NIL NIL NIL NIL NIL NIL NIL) NIL 2))",
+         "1=message/rfc822 subj=s 9/-1", "Syntax error.  Expecting address: )) NIL NIL NIL NIL NIL NIL NIL) NIL 2)\n"},
+        {"word between addresses",
+         R"(("message" "rfc822" NIL NIL NIL NIL 9 ("d" "s" (("Ann" NIL "ann" "x.org") junk NIL ("Bob" NIL "bob" "x.org")) NIL NIL NIL NIL NIL NIL NIL) ("text" "plain" NIL NIL NIL NIL 1) 2))",
+         "1=message/rfc822 subj=s 9/2", ""},
         {"NIL where a size and lines stand", R"(("text" "plain" NIL NIL NIL NIL NIL NIL))",
          "1=text/plain -1/-1", ""},
         {"missing size", R"(("text" "plain" NIL NIL NIL))", "1=text/plain -1/-1",
@@ -238,7 +244,7 @@ TEST(ImapBodyReader, TracesAtDebugLevels)
 {
     const std::string structure =
         R"((("text" "plain" ("charset" "us-ascii") NIL NIL NIL 5 1)("message" "rfc822" NIL NIL)"
-        R"( NIL NIL 9 (NIL "Inner" NIL NIL NIL NIL NIL NIL NIL NIL))"
+        R"( NIL NIL 9 (NIL "Inner" (("Ann" NIL "ann" "x.org")) NIL NIL NIL NIL NIL NIL NIL))"
         R"( ("text" "plain" NIL NIL NIL NIL 1) 2) "mixed"))";
     const struct {
         int level;
@@ -252,7 +258,8 @@ TEST(ImapBodyReader, TracesAtDebugLevels)
          {"Found"}},
         {3,
          {"Scanning parameters\n", "Found param [charset=us-ascii]\n", "Found text [Inner]\n",
-          "Found number [9]\n", "Scanning envelope\n", "Scanning address list\n"},
+          "Found number [9]\n", "Scanning envelope\n", "Scanning address list\n",
+          "Scanning address\n"},
          {}},
     };
     for (const auto& c : cases) {
