@@ -482,6 +482,7 @@ bool ImapFolderC::NewMail()
                            " messages to " + Number(serverCount) + " messages.";
             ReportMessage(text.data, WARNING_MESSAGE);
             readAgain = true;
+            result = recentCount > 0;
         } else if (serverCount > known) {
             ReadNewMsgs();
             result = recentCount > 0;
@@ -493,8 +494,9 @@ bool ImapFolderC::NewMail()
         JoinDeferredPieces();
     if (result && !mailHost.Exiting())
         UpdateIcon();
-    if (!Reselect(previous))
-        return false;
+    // The news stands even when the previous mailbox cannot be selected
+    // again.
+    Reselect(previous);
     return result;
 }
 

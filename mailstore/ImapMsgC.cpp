@@ -157,6 +157,13 @@ void ImapMsgC::ReadFlags(const StringC& flags)
         SetStatus(MSG_FLAGGED, false);
 }
 
+bool ImapMsgC::Rev1() const
+{
+    // The folder forgets a connection that went away; this message's copy
+    // of the pointer is stale then.
+    return imapFolder->connection && connection->IsRev1();
+}
+
 bool ImapMsgC::FetchItem(const StringC& item, StringC& data, bool readFlags)
 {
     // A reconnect on the way re-reads the shown folder, unless it is busy:
@@ -208,7 +215,7 @@ void ImapMsgC::FetchExtHeaders(MsgPartC* part, int depth)
     if (part->accessType == ACCESS_INLINE)
         return;
     StringC data;
-    if (!FetchItem(ImapPartSection(part, false, connection->IsRev1()), data, false))
+    if (!FetchItem(ImapPartSection(part, false, Rev1()), data, false))
         return;
     long after = AfterBlankLine(data);
     if (after >= 0)
@@ -229,7 +236,7 @@ void ImapMsgC::FetchExtHeaders(MsgPartC* part, int depth)
 bool ImapMsgC::PartText(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
                         bool wantBody, bool held)
 {
-    bool rev1 = connection->IsRev1();
+    bool rev1 = Rev1();
     StringC text;
     if (headers) {
         StringC header;

@@ -63,6 +63,8 @@ private:
     // One FETCH of item for this message; the flags of the reply are read
     // when readFlags.
     bool FetchItem(const StringC& item, StringC& data, bool readFlags);
+    // The server knows IMAP4rev1; false without a connection.
+    bool Rev1() const;
     void FetchExtHeaders(MsgPartC* part, int depth);
     void StoreFlags();
     bool PartText(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,

@@ -426,3 +426,39 @@ TEST_F(ImapFolderScripted, NewMailInAMailboxThatIsNotSelected)
                                         "FETCH 2:2 (FLAGS RFC822.SIZE RFC822.HEADER UID)",
                                         "SELECT \"other\""}));
 }
+
+TEST_F(ImapFolderScripted, AShrunkMailboxIsReportedAndReadAgain)
+{
+    // A server that lost a message without telling which.
+    Open();
+    ScanOf(2, HeaderReply(1, "one", "FSHU") + HeaderReply(2, "two", "FSHU"));
+    peer.Receive().Send("* 1 EXISTS\r\n* 1 RECENT\r\n$T OK noop\r\n");
+    ScanOf(1, HeaderReply(1, "two", "FSHU"));
+    Logout();
+    ASSERT_TRUE(peer.Start());
+    auto folder = Folder("box");
+    ASSERT_TRUE(folder->Scan());
+    CapturingReporter reporter;
+    EXPECT_TRUE(folder->NewMail()) << "recent messages while the count changed";
+    ASSERT_EQ(reporter.Entries().size(), 1u);
+    EXPECT_EQ(reporter.Entries()[0].text,
+              "Mail folder " + Str(folder->name) + " has shrunk from 2 messages to 1 messages.");
+    ASSERT_EQ(folder->MsgCount(), 1u);
+    EXPECT_EQ(Subject(folder->MsgAt(0)), "two");
+}
+
+TEST_F(ImapFolderScripted, TextAskedForOnceTheConnectionIsGoneIsRefused)
+{
+    Open();
+    ScanOf(1, HeaderReply(1, "one", "FSHU"));
+    Logout();
+    ASSERT_TRUE(peer.Start());
+    auto folder = Folder("box");
+    ASSERT_TRUE(folder->Scan());
+    MsgC* message = folder->MsgAt(0);
+    CloseImapServers();
+    StringC text;
+    EXPECT_FALSE(message->GetPartText(message->RootPart(), text, true, false, true));
+    EXPECT_FALSE(message->GetPartTextHeld(message->RootPart(), text, false, false, true));
+    EXPECT_EQ(text.length, 0u);
+}
