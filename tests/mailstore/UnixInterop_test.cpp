@@ -202,6 +202,11 @@ struct Writer {
     bool mmdf;
 };
 
+void PrintTo(const Writer& writer, std::ostream* out)
+{
+    *out << writer.name << (writer.mmdf ? " MMDF" : " mbox");
+}
+
 class UnixInteropTest : public UnixInteropFiles, public testing::WithParamInterface<Writer> {
 protected:
     void SetUp() override
