@@ -1,9 +1,9 @@
 #include "mailstore/FileFolderC.h"
 
 #include "app/proc/ExecuteCommand.h"
-#include "content/PartialMsgC.h"
+#include "content/HeaderC.h"
+#include "content/MimeLineReaderC.h"
 #include "foundation/MessageReporterC.h"
-#include "foundation/PartialMsgDictC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/ShellQuote.h"
 #include "mailstore/FileUtils.h"
@@ -14,7 +14,9 @@
 #include "mailstore/ReplaceFile.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -106,22 +108,7 @@ bool FileFolderC::OpenFile()
 
 void FileFolderC::CloseFile(bool force)
 {
-    if (!folderStream)
-        return;
-    fileOpenCount = force ? 0 : fileOpenCount - 1;
-    if (fileOpenCount > 0)
-        return;
-    fileOpenCount = 0;
-    if (Debug2())
-        Trace("Closing folder file " + name);
-    std::fclose(folderStream);
-    folderStream = nullptr;
-}
-
-off_t FileFolderC::CurrentSize()
-{
-    struct stat now;
-    return stat(name.data, &now) == 0 ? now.st_size : -1;
+    CloseCounted(folderStream, fileOpenCount, force, "Closing folder file ", name);
 }
 
 void FileFolderC::RecordStatus()
@@ -146,20 +133,28 @@ bool FileFolderC::CreateLockFile(const StringC& lockFile)
 
 // ---- Scanning and new mail.
 
+bool FileFolderC::Scan()
+{
+    return RunScan(false);
+}
+
+bool FileFolderC::ScanNew()
+{
+    return RunScan(true);
+}
+
 bool FileFolderC::RunScan(bool onlyNew)
 {
-    bool ok;
+    bool ok = true;
     bool different = false;
     {
         BusyC busy(*this);
         Lock(true);
         addedDuringScan = false;
-        if (onlyNew) {
-            ok = ScanNewMessages();
-            different = !ok;
-        } else {
+        if (onlyNew)
+            different = !ScanNewMessages();
+        else
             ok = ScanFile();
-        }
         Lock(false);
     }
     if (different) {
@@ -182,6 +177,154 @@ bool FileFolderC::RunScan(bool onlyNew)
         Lock(false);
     }
     return ok;
+}
+
+void FileFolderC::SkipFraming(MimeLineReaderC&)
+{
+}
+
+static StringC Seconds(time_t since)
+{
+    return Number(std::time(nullptr) - since);
+}
+
+// Reads the messages that begin at or after from.  Each body is skipped
+// by its known counts (from the index) or scanned to where the next
+// message begins; lines between a message's end and the next message's
+// start are passed over.
+void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
+{
+    MailStoreHostC& host = MailStoreHost();
+    FILE* fp = Stream();
+    bool progress = host.MainWindowShown();
+    bool indexOpened = matchIndex && BeginIndexMatch();
+    MsgC* firstNew = nullptr;
+    MsgC* lastNew = nullptr;
+    if (showNew && active)
+        host.DeferMsgBoxRefresh(true);
+    auto showProgress = [&]() {
+        if (progress)
+            host.MainWindowMessage((label + " - Scanning messages: " + Number(msgList->Size())).data);
+    };
+    std::optional<MimeLineReaderC> in;
+    bool ok = fseeko(fp, from, SEEK_SET) == 0;
+    if (ok)
+        in.emplace(fp);
+    while (ok && in->Next() > 0) {
+        showProgress();
+        MsgC* message = MsgStartingAt(*in, static_cast<int>(msgList->Size()) + 1);
+        if (!message)
+            continue;
+        long consumed = in->Position();
+        msgList->Append(message);
+        if (indexOpened)
+            MatchIndexEntry(message);
+        if (showNew && active) {
+            ShowAddedMsg(message);
+            if (message->Item()) {
+                if (!firstNew)
+                    firstNew = message;
+                lastNew = message;
+            }
+        }
+        if (message->IsPartial())
+            AddPartial(message);
+        long next = message->BodyOffset() + message->BodyBytes();
+        // The message's reads moved the stream: the reader starts afresh.
+        ok = fseeko(fp, next > consumed ? next : consumed, SEEK_SET) == 0;
+        if (ok) {
+            in.emplace(fp);
+            SkipFraming(*in);
+        }
+    }
+    showProgress();
+    if (matchIndex)
+        EndIndexMatch(indexOpened);
+    if (showNew && active) {
+        if (lastNew && host.ScrollToNew()) {
+            host.ScrollToMsgItem(lastNew->Item());
+            host.ScrollToMsgItem(firstNew->Item());
+        }
+        host.DeferMsgBoxRefresh(false);
+    }
+}
+
+bool FileFolderC::ScanFile()
+{
+    time_t started = std::time(nullptr);
+    StringC trace = StringC(ClassName()) + "(" + StringC(BaseName(name)) + ")::Scan";
+    if (Debug1())
+        Trace("Entering " + trace);
+    if (!OpenFile())
+        return false;
+    if (msgList->Size() > 0)
+        ClearMsgs();
+    ReadMessages(0, true, false);
+    CloseFile();
+    scanned = true;
+    SetChanged(false);
+    UpdateIcon();
+    MailStoreHost().MainWindowMessage(" ");
+    if (Debug1())
+        Trace("Leaving " + trace + " after " + Seconds(started) + " seconds");
+    return true;
+}
+
+// The message still starts where it did: its header block's first line
+// begins with its first header's name (or is the empty line of an empty
+// block).
+static bool StillThere(FILE* fp, MsgC* last)
+{
+    if (fseeko(fp, last->HeaderOffset(), SEEK_SET) != 0)
+        return false;
+    MimeLineReaderC in(fp);
+    if (in.Next() == 0)
+        return false;
+    if (last->HeaderBytes() == 0)
+        return in.BlankLine();
+    HeaderC* first = last->Headers();
+    return first && in.Piece().StartsWith(first->key, 0, true);
+}
+
+bool FileFolderC::ScanNewMessages()
+{
+    time_t started = std::time(nullptr);
+    StringC trace = StringC(ClassName()) + "(" + StringC(BaseName(name)) + ")::ScanNew";
+    if (Debug1())
+        Trace("Entering " + trace);
+    if (!OpenFile())
+        return true;
+    MsgC* last = nullptr;
+    for (unsigned i = msgList->Size(); i > 0 && !last; --i) {
+        if ((*msgList)[i - 1]->StorageType() == MsgStorage())
+            last = (*msgList)[i - 1];
+    }
+    long from = 0;
+    if (last) {
+        if (!StillThere(Stream(), last)) {
+            CloseFile();
+            return false;
+        }
+        from = last->BodyOffset() + last->BodyBytes();
+    }
+    ReadMessages(from, false, true);
+    CloseFile();
+    scanned = true;
+    UpdateIndex();
+    if (Debug1())
+        Trace("Leaving " + trace + " after " + Seconds(started) + " seconds");
+    return true;
+}
+
+bool FileFolderC::ReadAgain()
+{
+    changedWhileAsleep = false;
+    Rescan();
+    RecordStatus();
+    bool result = HasNewMsgs();
+    if (result && !MailStoreHost().Exiting())
+        UpdateIcon();
+    return result;
 }
 
 bool FileFolderC::ReadChanges(bool evenAsleep)
@@ -236,13 +379,7 @@ bool FileFolderC::ReadChanges(bool evenAsleep)
         StringC text = "Mail folder " + name + " has shrunk from " + Number(fileStatus.st_size) +
                        " bytes to " + Number(now.st_size) + " bytes.";
         ReportMessage(text.data, WARNING_MESSAGE);
-        changedWhileAsleep = false;
-        Rescan();
-        RecordStatus();
-        bool result = HasNewMsgs();
-        if (result && !host.Exiting())
-            UpdateIcon();
-        return result;
+        return ReadAgain();
     }
     if (Debug2())
         Trace("Folder changed.");
@@ -337,13 +474,7 @@ bool FileFolderC::NewMail()
     if (changedWhileAsleep && !host.Asleep()) {
         if (Debug2())
             Trace("Incorporating changes made while asleep.");
-        changedWhileAsleep = false;
-        Rescan();
-        RecordStatus();
-        bool result = HasNewMsgs();
-        if (result && !host.Exiting())
-            UpdateIcon();
-        return result;
+        return ReadAgain();
     }
     if (inBox && host.UsingPop())
         FetchPopMail();
@@ -470,19 +601,6 @@ void FileFolderC::ReportSaveFailure(const ReplaceResultT& result)
     ReportMessage(text.data, ERROR_MESSAGE);
 }
 
-// A piece of an unfinished message/partial set leaves its set.
-static void ForgetPiece(MsgC* message)
-{
-    PartialMsgDictC* dict = PartialMsgDict();
-    for (unsigned i = 0; i < dict->Size(); ++i) {
-        PartialMsgC* set = *dict->ValueAt(i);
-        for (unsigned n = 0; n < set->pieces.Size(); ++n) {
-            if (set->pieces[n] == message)
-                set->pieces.Replace(static_cast<MsgC*>(nullptr), n);
-        }
-    }
-}
-
 void FileFolderC::RemoveDeleted()
 {
     int number = 0;
@@ -495,7 +613,7 @@ void FileFolderC::RemoveDeleted()
         }
         if (Debug2())
             Trace("   removing message: " + Number(message->Number()));
-        ForgetPiece(message);
+        ForgetPartialPiece(message);
         delete message;
         msgList->Replace(static_cast<MsgC*>(nullptr), i);
     }

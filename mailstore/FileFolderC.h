@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+class MimeLineReaderC;
+
 class FileFolderC : public FolderC {
 public:
     // A missing file is made when create is set; a file that cannot be
@@ -51,9 +53,13 @@ public:
     bool Save() override;
     time_t ModTime() override { return fileStatus.st_mtime; }
 
-    // What the formats provide: the scan of messages appended since the
-    // last scan, and the writing of one message at out's position.
-    virtual bool ScanNew() = 0;
+    // The full scan, and the scan of the messages appended since the last
+    // one; both run with the folder busy and locked, and messages appended
+    // meanwhile are read as soon as they end.
+    bool Scan() override;
+    virtual bool ScanNew();
+    // What the formats provide: the writing of one message at out's
+    // position.
     virtual bool WriteMsg(MsgC* message, FILE* out) = 0;
     virtual bool WriteFileMsg(HeaderC* headers, const char* bodyFile, FILE* out) = 0;
 
@@ -64,19 +70,30 @@ public:
     bool changedWhileAsleep = false;
 
 protected:
-    // The file's size as it is now; -1 when it cannot be found.
-    off_t CurrentSize();
-    // The shared scan steps: ScanNew or Scan runs with the folder busy and
-    // locked; messages appended meanwhile are read as soon as it ends.
-    bool RunScan(bool onlyNew);
-    virtual bool ScanFile() = 0;
-    virtual bool ScanNewMessages() = 0;
+    // What the scans ask of a format.  MsgStartingAt: the message that the
+    // piece the reader holds begins (its header block read), or null when
+    // the piece begins none; it may read on, past the whole separator line.
+    virtual MsgC* MsgStartingAt(MimeLineReaderC& in, int number) = 0;
+    // Reads past the framing after a body, from where the reader stands.
+    virtual void SkipFraming(MimeLineReaderC& in);
+    // The storage code of the format's messages, and the class name the
+    // scan traces give.
+    virtual int MsgStorage() const = 0;
+    virtual const char* ClassName() const = 0;
+
     // Reads what changed in the file since it was last seen; without
     // evenAsleep a change while the application sleeps is only noted.
     // True when new messages were read.
     bool ReadChanges(bool evenAsleep);
 
 private:
+    bool RunScan(bool onlyNew);
+    bool ScanFile();
+    // False when the last known message no longer starts where it did.
+    bool ScanNewMessages();
+    void ReadMessages(long from, bool matchIndex, bool showNew);
+    // Reads the whole folder again after a change it cannot follow.
+    bool ReadAgain();
     bool Append(MsgC* message, HeaderC* headers, const char* bodyFile);
     bool WriteKept(FILE* out, bool& wroteFileMsg);
     void ReportSaveFailure(const struct ReplaceResultT& result);

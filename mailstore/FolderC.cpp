@@ -760,18 +760,26 @@ bool FolderC::OpenIndex()
     return true;
 }
 
+void FolderC::CloseCounted(FILE*& stream, int& count, bool force, const char* trace,
+                           const StringC& file)
+{
+    if (!stream)
+        return;
+    count = force ? 0 : count - 1;
+    if (count > 0)
+        return;
+    count = 0;
+    if (Debug2()) {
+        std::printf("%s%s\n", trace, file.data ? file.data : "");
+        std::fflush(stdout);
+    }
+    std::fclose(stream);
+    stream = nullptr;
+}
+
 void FolderC::CloseIndex(bool force)
 {
-    if (!indexStream)
-        return;
-    indexOpenCount = force ? 0 : indexOpenCount - 1;
-    if (indexOpenCount > 0)
-        return;
-    indexOpenCount = 0;
-    if (Debug2())
-        Trace("Closing index file %s\n", indexFile.data);
-    std::fclose(indexStream);
-    indexStream = nullptr;
+    CloseCounted(indexStream, indexOpenCount, force, "Closing index file ", indexFile);
 }
 
 void FolderC::RefreshIndexStatus()

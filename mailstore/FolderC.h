@@ -224,6 +224,10 @@ protected:
     // Takes a message that leaves the folder out of the message/partial
     // sets that hold it.
     void ForgetPartialPiece(MsgC* message);
+    // The close of a counted stream (the index's, a folder file's): at once
+    // with force, else when the count drops to 0; the trace names the file.
+    static void CloseCounted(FILE*& stream, int& count, bool force, const char* trace,
+                             const StringC& file);
 
 private:
     // The first message of a thread key and the last one linked after it.

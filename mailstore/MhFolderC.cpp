@@ -1,9 +1,7 @@
 #include "mailstore/MhFolderC.h"
 
 #include "content/HeaderC.h"
-#include "content/PartialMsgC.h"
 #include "foundation/MessageReporterC.h"
-#include "foundation/PartialMsgDictC.h"
 #include "foundation/ProcessSwitches.h"
 #include "mailstore/FileUtils.h"
 #include "mailstore/FolderPrefC.h"
@@ -489,18 +487,6 @@ bool MhFolderC::SaveMsgFile(MsgC* message)
     return true;
 }
 
-void MhFolderC::ForgetPiece(MsgC* message)
-{
-    PartialMsgDictC* dict = PartialMsgDict();
-    for (unsigned i = 0; i < dict->Size(); ++i) {
-        PartialMsgC* set = *dict->ValueAt(i);
-        for (unsigned n = 0; n < set->pieces.Size(); ++n) {
-            if (set->pieces[n] == message)
-                set->pieces.Replace(static_cast<MsgC*>(nullptr), n);
-        }
-    }
-}
-
 bool MhFolderC::Save()
 {
     if (!writable)
@@ -566,7 +552,7 @@ void MhFolderC::SaveFiles()
         if (Debug2())
             Trace("   removing message: " + StringC(std::to_string(message->Number()).c_str()));
         // A piece of an unfinished message/partial set leaves its set.
-        ForgetPiece(message);
+        ForgetPartialPiece(message);
         // A file that another message took the place of meanwhile stays.
         if (message->FileState() != MhMsgC::FileStateT::Replaced)
             message->SetFile(message->FileName().data, true);

@@ -54,7 +54,6 @@ private:
     // exclusively so that a file another program just made stays.
     bool CreateMsgFile(StringC& fileName, FILE*& out);
     void RecordDirStatus();
-    void ForgetPiece(MsgC* message);
 
     struct timespec lastDirRead = {0, 0};  // {0,0}: never read
     std::vector<int> msgNumbers;          // sorted ascending

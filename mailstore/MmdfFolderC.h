@@ -4,6 +4,7 @@
 #define QRV_MAILSTORE_MMDFFOLDERC_H
 
 #include "mailstore/FileFolderC.h"
+#include "mailstore/MsgC.h"
 
 class MmdfFolderC : public FileFolderC {
 public:
@@ -11,8 +12,6 @@ public:
     // refused (the folder stays unopened).
     MmdfFolderC(const char* name, bool create);
 
-    bool Scan() override;
-    bool ScanNew() override;
     bool WriteMsg(MsgC* message, FILE* out) override;
     bool WriteFileMsg(HeaderC* headers, const char* bodyFile, FILE* out) override;
     // A body's counts fit when the closing separator line, or the end of
@@ -20,11 +19,14 @@ public:
     bool IndexCountsFit(MsgC* message, long bytes, long lines) override;
 
 protected:
-    bool ScanFile() override;
-    bool ScanNewMessages() override;
-
-private:
-    bool ReadMessages(long from, bool matchIndex, bool showNew);
+    // Separator lines are passed over; any other line begins a message, so
+    // text between a closing and an opening separator line becomes a
+    // message of its own.
+    MsgC* MsgStartingAt(MimeLineReaderC& in, int number) override;
+    // Up to and including the closing separator line.
+    void SkipFraming(MimeLineReaderC& in) override;
+    int MsgStorage() const override { return MMDF_MSG; }
+    const char* ClassName() const override { return "MmdfFolderC"; }
 };
 
 #endif

@@ -6,26 +6,11 @@
 #include "content/MailIdentityC.h"
 #include "content/MimeLineReaderC.h"
 #include "foundation/MessageReporterC.h"
-#include "foundation/ProcessSwitches.h"
 #include "foundation/RegexC.h"
 #include "mailstore/FileUtils.h"
-#include "mailstore/MailStoreHostC.h"
 #include "mailstore/UnixMsgC.h"
 
 #include <ctime>
-#include <optional>
-#include <string>
-
-static void Trace(const StringC& text)
-{
-    std::printf("%s\n", text.data ? text.data : "");
-    std::fflush(stdout);
-}
-
-static StringC Seconds(time_t since)
-{
-    return StringC(std::to_string(std::time(nullptr) - since).c_str());
-}
 
 // "From ", the sender, weekday, month, day, time with optional seconds, and
 // at least one blank before the rest of the line.
@@ -51,141 +36,14 @@ UnixFolderC::UnixFolderC(const char* folderName, bool create)
     }
 }
 
-bool UnixFolderC::Scan()
+MsgC* UnixFolderC::MsgStartingAt(MimeLineReaderC& in, int number)
 {
-    return RunScan(false);
-}
-
-bool UnixFolderC::ScanNew()
-{
-    return RunScan(true);
-}
-
-// Reads the messages whose separator lines lie at or after from.  Each
-// body is skipped by its known counts (from the index) or scanned to the
-// next separator line; lines between a body's end and the next separator
-// line are passed over.
-bool UnixFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
-{
-    MailStoreHostC& host = MailStoreHost();
-    FILE* fp = Stream();
-    bool progress = host.MainWindowShown();
-    bool indexOpened = matchIndex && BeginIndexMatch();
-    MsgC* firstNew = nullptr;
-    MsgC* lastNew = nullptr;
-    if (showNew && active)
-        host.DeferMsgBoxRefresh(true);
-    std::optional<MimeLineReaderC> in;
-    bool ok = fseeko(fp, from, SEEK_SET) == 0;
-    if (ok)
-        in.emplace(fp);
-    while (ok && in->Next() > 0) {
-        if (!in->LineStart() || !IsFromLine(in->Piece()))
-            continue;
-        StringC line(in->Piece());
-        while (line.data[line.length - 1] != '\n' && in->Next() > 0)
-            line += in->Piece();
-        long headerOffset = in->Position();
-        if (progress)
-            host.MainWindowMessage(
-                (label + " - Scanning messages: " + StringC(std::to_string(msgList->Size()).c_str())).data);
-        auto* message = new UnixMsgC(this, static_cast<int>(msgList->Size()) + 1, headerOffset, line);
-        msgList->Append(message);
-        if (indexOpened)
-            MatchIndexEntry(message);
-        if (showNew && active) {
-            ShowAddedMsg(message);
-            if (message->Item()) {
-                if (!firstNew)
-                    firstNew = message;
-                lastNew = message;
-            }
-        }
-        if (message->IsPartial())
-            AddPartial(message);
-        long next = message->BodyOffset() + message->BodyBytes();
-        // The message's reads moved the stream: the reader starts afresh.
-        ok = fseeko(fp, next > headerOffset ? next : headerOffset, SEEK_SET) == 0;
-        if (ok)
-            in.emplace(fp);
-    }
-    if (progress)
-        host.MainWindowMessage(
-            (label + " - Scanning messages: " + StringC(std::to_string(msgList->Size()).c_str())).data);
-    if (matchIndex)
-        EndIndexMatch(indexOpened);
-    if (showNew && active) {
-        if (lastNew && host.ScrollToNew()) {
-            host.ScrollToMsgItem(lastNew->Item());
-            host.ScrollToMsgItem(firstNew->Item());
-        }
-        host.DeferMsgBoxRefresh(false);
-    }
-    return true;
-}
-
-bool UnixFolderC::ScanFile()
-{
-    time_t started = std::time(nullptr);
-    if (Debug1())
-        Trace("Entering UnixFolderC(" + StringC(BaseName(name)) + ")::Scan");
-    if (!OpenFile())
-        return false;
-    if (msgList->Size() > 0)
-        ClearMsgs();
-    ReadMessages(0, true, false);
-    CloseFile();
-    scanned = true;
-    SetChanged(false);
-    UpdateIcon();
-    MailStoreHost().MainWindowMessage(" ");
-    if (Debug1())
-        Trace("Leaving UnixFolderC(" + StringC(BaseName(name)) + ")::Scan after " + Seconds(started) + " seconds");
-    return true;
-}
-
-// The last message read from the file, when it still starts where it did.
-// False when the file no longer looks so.
-static bool LastStillThere(FILE* fp, MsgC* last)
-{
-    if (fseeko(fp, last->HeaderOffset(), SEEK_SET) != 0)
-        return false;
-    MimeLineReaderC in(fp);
-    if (in.Next() == 0)
-        return false;
-    if (last->HeaderBytes() == 0)
-        return in.BlankLine();
-    HeaderC* first = last->Headers();
-    return first && in.Piece().StartsWith(first->key, 0, true);
-}
-
-bool UnixFolderC::ScanNewMessages()
-{
-    time_t started = std::time(nullptr);
-    if (Debug1())
-        Trace("Entering UnixFolderC(" + StringC(BaseName(name)) + ")::ScanNew");
-    if (!OpenFile())
-        return true;
-    MsgC* last = nullptr;
-    for (unsigned i = msgList->Size(); i > 0 && !last; --i) {
-        if ((*msgList)[i - 1]->IsUnixMsg())
-            last = (*msgList)[i - 1];
-    }
-    long from = 0;
-    if (last) {
-        if (!LastStillThere(Stream(), last)) {
-            CloseFile();
-            return false;
-        }
-        from = last->BodyOffset() + last->BodyBytes();
-    }
-    ReadMessages(from, false, true);
-    CloseFile();
-    scanned = true;
-    UpdateIndex();
-    if (Debug1())
-        Trace("Leaving UnixFolderC(" + StringC(BaseName(name)) + ")::ScanNew after " + Seconds(started) + " seconds");
-    return true;
+    if (!in.LineStart() || !IsFromLine(in.Piece()))
+        return nullptr;
+    StringC line(in.Piece());
+    while (line.data[line.length - 1] != '\n' && in.Next() > 0)
+        line += in.Piece();
+    return new UnixMsgC(this, number, in.Position(), line);
 }
 
 bool UnixFolderC::IndexCountsFit(MsgC* message, long bytes, long)

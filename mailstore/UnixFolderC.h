@@ -8,6 +8,7 @@
 #define QRV_MAILSTORE_UNIXFOLDERC_H
 
 #include "mailstore/FileFolderC.h"
+#include "mailstore/MsgC.h"
 
 class UnixFolderC : public FileFolderC {
 public:
@@ -15,8 +16,6 @@ public:
     // (the folder stays unopened).
     UnixFolderC(const char* name, bool create);
 
-    bool Scan() override;
-    bool ScanNew() override;
     // Writes the message's separator line (made from its From address and
     // date when it comes from another format), its header block with a
     // status line and its body with separator lines escaped and an empty
@@ -28,11 +27,10 @@ public:
     bool IndexCountsFit(MsgC* message, long bytes, long lines) override;
 
 protected:
-    bool ScanFile() override;
-    bool ScanNewMessages() override;
-
-private:
-    bool ReadMessages(long from, bool matchIndex, bool showNew);
+    // A separator line begins a message, whose header block follows it.
+    MsgC* MsgStartingAt(MimeLineReaderC& in, int number) override;
+    int MsgStorage() const override { return UNIX_MSG; }
+    const char* ClassName() const override { return "UnixFolderC"; }
 };
 
 // "From ", the address of the message's first From address ("unknown"
