@@ -34,18 +34,8 @@ static StringC Number(long long n)
 FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
     : FolderC(folderName, folderType, create), inboxLock(name)
 {
-    if (stat(name.data, &fileStatus) != 0) {
-        int error = errno;
-        if (error != ENOENT || !create) {
-            StringC text = "Could not stat " + name + "\n" + SystemErrorText(error);
-            ReportMessage(text.data, ERROR_MESSAGE);
-            return;
-        }
-        if (Debug1())
-            Trace("Creating folder: " + name);
-        if (!MakeFile(name) || stat(name.data, &fileStatus) != 0)
-            return;
-    }
+    if (!StatStorage(fileStatus, create, "folder", MakeFile))
+        return;
     if (!S_ISREG(fileStatus.st_mode)) {
         if (name.Compare(StringC("/dev/null")) != 0) {
             StringC text = name + " is not a folder.";
@@ -72,6 +62,20 @@ FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
         writable = false;
     }
     opened = true;
+}
+
+void FileFolderC::CheckFirstLine(bool (*fits)(const MimeLineReaderC& in), const char* refusal)
+{
+    if (!opened || fileStatus.st_size <= 0 || !OpenFile())
+        return;
+    MimeLineReaderC in(Stream());
+    bool fitting = in.Next() > 0 && fits(in);
+    CloseFile();
+    if (!fitting) {
+        StringC text = name + refusal;
+        ReportMessage(text.data, ERROR_MESSAGE);
+        opened = false;
+    }
 }
 
 FileFolderC::~FileFolderC()

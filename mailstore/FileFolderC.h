@@ -70,6 +70,10 @@ public:
     bool changedWhileAsleep = false;
 
 protected:
+    // Leaves the folder unopened when its file is not empty and fits
+    // rejects the first line; the error shown is the name and refusal.
+    void CheckFirstLine(bool (*fits)(const MimeLineReaderC& in), const char* refusal);
+
     // What the scans ask of a format.  MsgStartingAt: the message that the
     // piece the reader holds begins (its header block read), or null when
     // the piece begins none; it may read on, past the whole separator line.

@@ -760,6 +760,24 @@ bool FolderC::OpenIndex()
     return true;
 }
 
+bool FolderC::StatStorage(struct stat& status, bool create, const char* what,
+                          bool (*make)(const StringC& path))
+{
+    if (stat(name.data, &status) == 0)
+        return true;
+    int error = errno;
+    if (error != ENOENT || !create) {
+        StringC text = "Could not stat " + name + "\n" + SystemErrorText(error);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        return false;
+    }
+    if (Debug1()) {
+        std::printf("Creating %s: %s\n", what, name.data);
+        std::fflush(stdout);
+    }
+    return make(name) && stat(name.data, &status) == 0;
+}
+
 void FolderC::CloseCounted(FILE*& stream, int& count, bool force, const char* trace,
                            const StringC& file)
 {

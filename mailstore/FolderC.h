@@ -224,6 +224,11 @@ protected:
     // Takes a message that leaves the folder out of the message/partial
     // sets that hold it.
     void ForgetPartialPiece(MsgC* message);
+    // Reads the status of the folder's storage (its file or directory);
+    // with create a missing one is made by make, traced as creating what.
+    // False, shown to the user, when it can be neither read nor made.
+    bool StatStorage(struct stat& status, bool create, const char* what,
+                     bool (*make)(const StringC& path));
     // The close of a counted stream (the index's, a folder file's): at once
     // with force, else when the count drops to 0; the trace names the file.
     static void CloseCounted(FILE*& stream, int& count, bool force, const char* trace,

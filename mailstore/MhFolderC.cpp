@@ -56,18 +56,8 @@ static bool MsgNumberOf(const char* entry, int& number)
 
 MhFolderC::MhFolderC(const char* folderName, bool create) : FolderC(folderName, FOLDER_MH, create)
 {
-    if (stat(name.data, &dirStatus) != 0) {
-        int error = errno;
-        if (error != ENOENT || !create) {
-            StringC text = "Could not stat " + name + "\n" + SystemErrorText(error);
-            ReportMessage(text.data, ERROR_MESSAGE);
-            return;
-        }
-        if (Debug1())
-            Trace("Creating MH folder: " + name);
-        if (!MakeDir(name) || stat(name.data, &dirStatus) != 0)
-            return;
-    }
+    if (!StatStorage(dirStatus, create, "MH folder", MakeDir))
+        return;
     if (!S_ISDIR(dirStatus.st_mode)) {
         StringC text = name + " is not an MH-format mail folder (a directory).";
         ReportMessage(text.data, ERROR_MESSAGE);

@@ -2,7 +2,6 @@
 
 #include "content/HeaderC.h"
 #include "content/MimeLineReaderC.h"
-#include "foundation/MessageReporterC.h"
 #include "mailstore/FileUtils.h"
 #include "mailstore/MmdfMsgC.h"
 
@@ -14,17 +13,8 @@ static bool IsSeparatorPiece(const MimeLineReaderC& in)
 MmdfFolderC::MmdfFolderC(const char* folderName, bool create)
     : FileFolderC(folderName, FOLDER_MMDF, create)
 {
-    if (!opened || fileStatus.st_size <= 0 || !OpenFile())
-        return;
-    MimeLineReaderC in(Stream());
-    bool separatorFirst = in.Next() > 0 && IsSeparatorPiece(in);
-    CloseFile();
-    if (!separatorFirst) {
-        StringC text = name + " is not an MMDF-format mail folder.\n" +
-                       "An MMDF folder begins with a line containing four ctrl-A's.";
-        ReportMessage(text.data, ERROR_MESSAGE);
-        opened = false;
-    }
+    CheckFirstLine(IsSeparatorPiece, " is not an MMDF-format mail folder.\n"
+                                      "An MMDF folder begins with a line containing four ctrl-A's.");
 }
 
 MsgC* MmdfFolderC::MsgStartingAt(MimeLineReaderC& in, int number)

@@ -5,7 +5,6 @@
 #include "content/HeaderC.h"
 #include "content/MailIdentityC.h"
 #include "content/MimeLineReaderC.h"
-#include "foundation/MessageReporterC.h"
 #include "foundation/RegexC.h"
 #include "mailstore/FileUtils.h"
 #include "mailstore/UnixMsgC.h"
@@ -18,22 +17,18 @@ static const char fromLinePatternText[] =
     "From \\([^ \t\n]+\\)[ \t]+[a-zA-Z]+[ \t]+[a-zA-Z]+[ \t]+[0-9]+[ \t]+"
     "[0-9][0-9]:[0-9][0-9]:?[0-9]?[0-9]?[ \t]+.*\n?";
 
+static bool StartsWithFromLine(const MimeLineReaderC& in)
+{
+    return IsFromLine(in.Piece());
+}
+
 UnixFolderC::UnixFolderC(const char* folderName, bool create)
     : FileFolderC(folderName, FOLDER_UNIX, create)
 {
     if (!FromLinePattern)
         FromLinePattern = new RegexC(fromLinePatternText);
-    if (!opened || fileStatus.st_size <= 0 || !OpenFile())
-        return;
-    MimeLineReaderC in(Stream());
-    bool fromFirst = in.Next() > 0 && IsFromLine(in.Piece());
-    CloseFile();
-    if (!fromFirst) {
-        StringC text = name + " is not a Unix-format mail folder.\n" +
-                       "A Unix folder begins with a line starting with \"From \".";
-        ReportMessage(text.data, ERROR_MESSAGE);
-        opened = false;
-    }
+    CheckFirstLine(StartsWithFromLine, " is not a Unix-format mail folder.\n"
+                                        "A Unix folder begins with a line starting with \"From \".");
 }
 
 MsgC* UnixFolderC::MsgStartingAt(MimeLineReaderC& in, int number)

@@ -11,6 +11,7 @@
 #include "mailstore/ReplaceFile.h"
 #include "mailstore/UnixFolderC.h"
 #include "mailstore/UnixMsgC.h"
+#include "tests/mailstore/MsgTexts.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
 #include "tests/support/CapturingReporter.h"
@@ -103,13 +104,6 @@ protected:
     void Append(const std::string& file, const std::string& text)
     {
         std::ofstream(Path(file), std::ios::app | std::ios::binary) << text;
-    }
-
-    static std::string Subject(MsgC* message)
-    {
-        StringC text;
-        message->GetSubject(text);
-        return Str(text);
     }
 
     FileHost host;
@@ -257,10 +251,10 @@ TEST_F(FileFolderTest, AppendDuringScanLeavesTheScanWhole)
     UnixFolderC folder(Path("box").c_str(), false);
     ASSERT_TRUE(folder.Scan());
     ASSERT_EQ(folder.MsgCount(), 6u);
-    EXPECT_EQ(Subject(folder.MsgAt(3)), "message 4");
-    EXPECT_EQ(Subject(folder.MsgAt(4)), "message 5");
+    EXPECT_EQ(SubjectOf(folder.MsgAt(3)), "message 4");
+    EXPECT_EQ(SubjectOf(folder.MsgAt(4)), "message 5");
     MsgC* joined = folder.MsgAt(5);
-    EXPECT_EQ(Subject(joined), "the whole");
+    EXPECT_EQ(SubjectOf(joined), "the whole");
     StringC body;
     ASSERT_TRUE(joined->GetBodyText(body));
     EXPECT_EQ(Str(body), "first part\nsecond part\n");
@@ -271,7 +265,7 @@ TEST_F(FileFolderTest, AppendDuringScanLeavesTheScanWhole)
     UnixFolderC again(Path("box").c_str(), false);
     ASSERT_TRUE(again.Scan());
     ASSERT_EQ(again.MsgCount(), 4u);
-    EXPECT_EQ(Subject(again.MsgAt(3)), "the whole");
+    EXPECT_EQ(SubjectOf(again.MsgAt(3)), "the whole");
 }
 
 static bool NoRoomBesideFolder(const char* path, unsigned long long* freeBytes)
@@ -340,7 +334,7 @@ TEST_F(FileFolderTest, FailedCopyBackNamesTheCopy)
     // rest: the folder shows what is there, not the offsets it had.
     EXPECT_EQ(Read(Path("mail/box")).substr(0, 1000), Read(copy).substr(0, 1000));
     ASSERT_GE(folder.MsgCount(), 1u);
-    EXPECT_EQ(Subject(folder.MsgAt(0)), "message 1");
+    EXPECT_EQ(SubjectOf(folder.MsgAt(0)), "message 1");
 }
 
 // Offsets past 4 GiB, in a sparse file: a message found there reads its
@@ -367,7 +361,7 @@ TEST_F(FileFolderTest, OffsetsPastFourGigabytes)
     folder.msgList->Append(message);
     folder.scanned = true;
     EXPECT_EQ(message->HeaderOffset(), far + off_t(line.size()));
-    EXPECT_EQ(Subject(message), "message 2");
+    EXPECT_EQ(SubjectOf(message), "message 2");
     StringC body;
     ASSERT_TRUE(message->GetBodyText(body));
     EXPECT_EQ(Str(body), "Body 2\n");
@@ -376,7 +370,7 @@ TEST_F(FileFolderTest, OffsetsPastFourGigabytes)
     ASSERT_TRUE(folder.NewMail());
     ASSERT_EQ(folder.MsgCount(), 2u);
     EXPECT_GT(folder.MsgAt(1)->HeaderOffset(), far);
-    EXPECT_EQ(Subject(folder.MsgAt(1)), "message 3");
+    EXPECT_EQ(SubjectOf(folder.MsgAt(1)), "message 3");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "mailstore/MmdfFolderC.h"
 #include "mailstore/MmdfMsgC.h"
 #include "mailstore/UnixFolderC.h"
+#include "tests/mailstore/MsgTexts.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
 #include "tests/support/CapturingReporter.h"
@@ -30,20 +31,6 @@ protected:
         host.home = dir;
     }
 
-    static std::string Body(MsgC* message)
-    {
-        StringC text;
-        EXPECT_TRUE(message->GetBodyText(text));
-        return Str(text);
-    }
-
-    static std::string Subject(MsgC* message)
-    {
-        StringC text;
-        message->GetSubject(text);
-        return Str(text);
-    }
-
     RowHost host;
     CapturingReporter reports;
 };
@@ -60,11 +47,11 @@ TEST_F(MmdfFolderTest, OnlyTheExactSeparatorDelimits)
     ASSERT_EQ(folder.MsgCount(), 4u);
     // Five Ctrl-A characters, and four after a long line's first piece,
     // are body text.
-    EXPECT_EQ(Body(folder.MsgAt(0)), "\1\1\1\1\1\nFrom me Mon Jan 25 10:00:00 1999\n" + longLine + "\1\1\1\1\n");
-    EXPECT_EQ(Body(folder.MsgAt(1)), "");
-    EXPECT_EQ(Subject(folder.MsgAt(2)), "message 3");
-    EXPECT_EQ(Body(folder.MsgAt(2)), "Body 3\n");
-    EXPECT_EQ(Subject(folder.MsgAt(3)), "message 4");
+    EXPECT_EQ(BodyOf(folder.MsgAt(0)), "\1\1\1\1\1\nFrom me Mon Jan 25 10:00:00 1999\n" + longLine + "\1\1\1\1\n");
+    EXPECT_EQ(BodyOf(folder.MsgAt(1)), "");
+    EXPECT_EQ(SubjectOf(folder.MsgAt(2)), "message 3");
+    EXPECT_EQ(BodyOf(folder.MsgAt(2)), "Body 3\n");
+    EXPECT_EQ(SubjectOf(folder.MsgAt(3)), "message 4");
     EXPECT_TRUE(reports.Entries().empty()) << reports.AllText();
 }
 
@@ -109,7 +96,7 @@ TEST_F(MmdfFolderTest, SaveGivesBackWhatWasKept)
     third.insert(third.find("\n\n") + 1, "Status: RO\n");
     EXPECT_EQ(Read(Path("box")), Msg(2, "From here\n>From there\n") + third);
     ASSERT_EQ(folder.MsgCount(), 2u);
-    EXPECT_EQ(Body(folder.MsgAt(1)), "Body 3\n");
+    EXPECT_EQ(BodyOf(folder.MsgAt(1)), "Body 3\n");
 
     // Written into a "From "-separated folder, the body's separator-like
     // line is escaped and its escaped one stays.
@@ -132,12 +119,12 @@ TEST_F(MmdfFolderTest, NewMailAndStaleCounts)
         std::ofstream(Path("box"), std::ios::app | std::ios::binary) << Msg(3);
         EXPECT_TRUE(folder.NewMail());
         ASSERT_EQ(folder.MsgCount(), 3u);
-        EXPECT_EQ(Body(folder.MsgAt(2)), "Body 3\n");
+        EXPECT_EQ(BodyOf(folder.MsgAt(2)), "Body 3\n");
         Write("body", "appended\nwithout newline");
         HeaderC headers(CharSpanC("Subject: from a file"));
         ASSERT_TRUE(folder.AddFile(&headers, Path("body").c_str()));
         ASSERT_EQ(folder.MsgCount(), 4u);
-        EXPECT_EQ(Body(folder.MsgAt(3)), "appended\nwithout newline\n");
+        EXPECT_EQ(BodyOf(folder.MsgAt(3)), "appended\nwithout newline\n");
     }
     std::string longer = "short\nnow\nlonger\n";
     std::string rest = Read(Path("box")).substr((Msg(1) + Msg(2, "short\n")).size());
@@ -145,8 +132,8 @@ TEST_F(MmdfFolderTest, NewMailAndStaleCounts)
     MmdfFolderC folder(Path("box").c_str(), false);
     ASSERT_TRUE(folder.Scan());
     ASSERT_EQ(folder.MsgCount(), 4u);
-    EXPECT_EQ(Body(folder.MsgAt(1)), longer);
-    EXPECT_EQ(Subject(folder.MsgAt(2)), "message 3");
+    EXPECT_EQ(BodyOf(folder.MsgAt(1)), longer);
+    EXPECT_EQ(SubjectOf(folder.MsgAt(2)), "message 3");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "mailstore/MmdfFolderC.h"
 #include "mailstore/UnixFolderC.h"
 #include "mailstore/UnixMsgC.h"
+#include "tests/mailstore/MsgTexts.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
 #include "tests/support/CapturingReporter.h"
@@ -42,20 +43,6 @@ protected:
         return folder;
     }
 
-    static std::string Body(MsgC* message)
-    {
-        StringC text;
-        EXPECT_TRUE(message->GetBodyText(text));
-        return Str(text);
-    }
-
-    static std::string Subject(MsgC* message)
-    {
-        StringC text;
-        message->GetSubject(text);
-        return Str(text);
-    }
-
     RowHost host;
     CapturingReporter reports;
 };
@@ -74,16 +61,16 @@ TEST_F(UnixFolderTest, SeparatorLinesAloneEndMessages)
     ASSERT_TRUE(folder->opened);
     ASSERT_TRUE(folder->Scan());
     ASSERT_EQ(folder->MsgCount(), 6u);
-    EXPECT_EQ(Body(folder->MsgAt(0)), "From here on it is a body line\n");
-    EXPECT_EQ(Body(folder->MsgAt(1)), "first\n");
-    EXPECT_EQ(Subject(folder->MsgAt(2)), "split off");
-    EXPECT_EQ(Body(folder->MsgAt(2)), "rest\n");
+    EXPECT_EQ(BodyOf(folder->MsgAt(0)), "From here on it is a body line\n");
+    EXPECT_EQ(BodyOf(folder->MsgAt(1)), "first\n");
+    EXPECT_EQ(SubjectOf(folder->MsgAt(2)), "split off");
+    EXPECT_EQ(BodyOf(folder->MsgAt(2)), "rest\n");
     // Content-Length decides nothing.
-    EXPECT_EQ(Body(folder->MsgAt(3)), tricky);
+    EXPECT_EQ(BodyOf(folder->MsgAt(3)), tricky);
     // A header block without its empty line ends at the next separator.
-    EXPECT_EQ(Subject(folder->MsgAt(4)), "no empty line");
-    EXPECT_EQ(Body(folder->MsgAt(4)), "");
-    EXPECT_EQ(Body(folder->MsgAt(5)), "Body 4\n");
+    EXPECT_EQ(SubjectOf(folder->MsgAt(4)), "no empty line");
+    EXPECT_EQ(BodyOf(folder->MsgAt(4)), "");
+    EXPECT_EQ(BodyOf(folder->MsgAt(5)), "Body 4\n");
     // The message without a From header got one from its separator line.
     HeaderC* from = folder->MsgAt(2)->Header("From");
     ASSERT_NE(from, nullptr);
@@ -160,7 +147,7 @@ TEST_F(UnixFolderTest, SaveWritesBackExactlyWhatWasKept)
         ASSERT_EQ(folder->MsgCount(), 5u);
         EXPECT_EQ(folder->MsgAt(3)->Number(), 4);
         // The offsets moved with the save.
-        EXPECT_EQ(Body(folder->MsgAt(3)), "Body 4\n");
+        EXPECT_EQ(BodyOf(folder->MsgAt(3)), "Body 4\n");
     }
     std::string first = Msg(1);
     first.insert(first.find("\n\n") + 1, "Status: RO\n");
@@ -184,9 +171,9 @@ TEST_F(UnixFolderTest, NearlyEmptyHeaderBlocksKeepTheirEmptyLine)
         auto folder = Open("box");
         ASSERT_TRUE(folder->Scan());
         ASSERT_EQ(folder->MsgCount(), 2u);
-        EXPECT_EQ(Body(folder->MsgAt(0)), "Note: not a header\n");
-        EXPECT_EQ(Subject(folder->MsgAt(1)), "[No subject]");
-        EXPECT_EQ(Body(folder->MsgAt(1)), "Subject: not a header\n");
+        EXPECT_EQ(BodyOf(folder->MsgAt(0)), "Note: not a header\n");
+        EXPECT_EQ(SubjectOf(folder->MsgAt(1)), "[No subject]");
+        EXPECT_EQ(BodyOf(folder->MsgAt(1)), "Subject: not a header\n");
         ASSERT_TRUE(folder->Save());
         EXPECT_EQ(Read(Path("box")), statusOnly + none);
     }
@@ -219,7 +206,7 @@ TEST_F(UnixFolderTest, EscapedFromLinesShowUnescaped)
     auto folder = Open("box");
     ASSERT_TRUE(folder->Scan());
     MsgC* message = folder->MsgAt(0);
-    EXPECT_EQ(Body(message), "From me Mon Jan 25 10:00:00 1999\n>From here\n");
+    EXPECT_EQ(BodyOf(message), "From me Mon Jan 25 10:00:00 1999\n>From here\n");
     EXPECT_TRUE(message->IsSafeFroms());
     EXPECT_FALSE(message->IsOpenFroms());
     EXPECT_TRUE(message->IsFromsChecked());
@@ -239,15 +226,15 @@ TEST_F(UnixFolderTest, NewMailReadsOnlyWhatWasAppended)
     EXPECT_TRUE(folder->NewMail());
     ASSERT_EQ(folder->MsgCount(), 4u);
     EXPECT_EQ(folder->MsgAt(0), first);
-    EXPECT_EQ(Subject(folder->MsgAt(3)), "message 4");
-    EXPECT_EQ(Body(folder->MsgAt(3)), "Body 4\n");
+    EXPECT_EQ(SubjectOf(folder->MsgAt(3)), "message 4");
+    EXPECT_EQ(BodyOf(folder->MsgAt(3)), "Body 4\n");
 
     // A file rewritten behind the folder's back is read again.
     reports.Clear();
     Write("box", Msg(7) + Msg(8) + Msg(9) + Msg(10) + Msg(11));
     EXPECT_TRUE(folder->NewMail());
     ASSERT_EQ(folder->MsgCount(), 5u);
-    EXPECT_EQ(Subject(folder->MsgAt(0)), "message 7");
+    EXPECT_EQ(SubjectOf(folder->MsgAt(0)), "message 7");
     EXPECT_NE(reports.AllText().find("appears to be different than I think it should be"),
               std::string::npos);
 
@@ -290,9 +277,9 @@ TEST_F(UnixFolderTest, StaleIndexCountsAreMeasuredAgain)
     auto folder = Open("box");
     ASSERT_TRUE(folder->Scan());
     ASSERT_EQ(folder->MsgCount(), 3u);
-    EXPECT_EQ(Body(folder->MsgAt(1)), longer);
+    EXPECT_EQ(BodyOf(folder->MsgAt(1)), longer);
     EXPECT_EQ(folder->MsgAt(1)->BodyLines(), 3);
-    EXPECT_EQ(Subject(folder->MsgAt(2)), "message 3");
+    EXPECT_EQ(SubjectOf(folder->MsgAt(2)), "message 3");
     ASSERT_TRUE(folder->Save());
     EXPECT_EQ(Read(Path("box")), Msg(1) + Msg(2, longer) + Msg(3));
 }
@@ -328,8 +315,8 @@ TEST_F(UnixFolderTest, AppendsWriteEveryFormatsSeparator)
     ASSERT_EQ(mmdf.MsgCount(), 1u);
     ASSERT_TRUE(folder->AddMsg(mmdf.MsgAt(0)));
     ASSERT_EQ(folder->MsgCount(), 2u);
-    EXPECT_EQ(Body(folder->MsgAt(0)), "Body 1");
-    EXPECT_EQ(Body(folder->MsgAt(1)), "From me Mon Jan 25 10:00:00 1999\nline\n");
+    EXPECT_EQ(BodyOf(folder->MsgAt(0)), "Body 1");
+    EXPECT_EQ(BodyOf(folder->MsgAt(1)), "From me Mon Jan 25 10:00:00 1999\nline\n");
     std::string text = Read(Path("box"));
     EXPECT_NE(text.find("\nFrom unknown "), std::string::npos);
     EXPECT_NE(text.find("\n>From me Mon Jan 25"), std::string::npos);
