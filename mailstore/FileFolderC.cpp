@@ -242,6 +242,13 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
         }
     }
     showProgress();
+    // A read error is no end of the file: until a scan reads to the end,
+    // the list lacks what lies behind it, and no save may drop that.
+    readIncomplete = !ok || std::ferror(fp);
+    if (readIncomplete) {
+        StringC text = "Could not read file: \"" + name + "\".\n" + SystemErrorText(errno ? errno : EIO);
+        ReportMessage(text.data, ERROR_MESSAGE);
+    }
     if (matchIndex)
         EndIndexMatch(indexOpened);
     if (showNew && active) {
@@ -652,6 +659,13 @@ bool FileFolderC::Save()
     // Under the lock, every message that arrived since the last check joins
     // the list (without the POP fetch), so the new file drops none of them.
     while (ReadChanges(true)) {
+    }
+    if (!scanned || readIncomplete) {
+        StringC text = "Could not save folder: " + name + ".\nIts file could not be read to its end.";
+        ReportMessage(text.data, ERROR_MESSAGE);
+        endDeferral();
+        Lock(false);
+        return false;
     }
 
     ReplaceResultT result;

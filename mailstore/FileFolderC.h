@@ -109,6 +109,8 @@ private:
     InboxLockC inboxLock;
     bool regularFile = true;
     bool addedDuringScan = false;
+    // The last scan stopped at a read error, short of the file's end.
+    bool readIncomplete = false;
 };
 
 #endif
