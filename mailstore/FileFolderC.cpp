@@ -31,6 +31,25 @@ static StringC Number(long long n)
     return StringC(std::to_string(n).c_str());
 }
 
+// A save stopped while it wrote its complete copy back over the file may
+// have left the file part new, part old.  The user decides which to keep:
+// the copy may hold what the file lacks, or the reverse.
+static void ReportLeftoverCopies(const StringC& name)
+{
+    StringListC copies = LeftoverCopies(name);
+    if (copies.Size() == 0)
+        return;
+    StringC text = "An earlier save of folder \"" + name + "\" did not finish.\n";
+    if (copies.Size() == 1) {
+        text += "A complete copy of the folder is in: " + *copies[0];
+    } else {
+        text += "Complete copies of the folder, newest first, are in:";
+        for (unsigned i = 0; i < copies.Size(); ++i)
+            text += "\n" + *copies[i];
+    }
+    ReportMessage(text.data, WARNING_MESSAGE);
+}
+
 FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
     : FolderC(folderName, folderType, create), inboxLock(name)
 {
@@ -61,6 +80,7 @@ FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
         ReportMessage(text.data, WARNING_MESSAGE);
         writable = false;
     }
+    ReportLeftoverCopies(name);
     opened = true;
 }
 

@@ -6,12 +6,15 @@
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/MailStoreHostC.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <vector>
 
 static bool FileSystemFreeSpace(const char* path, unsigned long long* freeBytes)
 {
@@ -166,13 +169,10 @@ static ReplaceResultT& CopyBack(ReplaceResultT& result, const StringC& copy, boo
     return result;
 }
 
-// Writes the content into a temporary file of the user's, in the home
-// directory (which survives a reboot) or else the temporary directory, and
-// copies it back over the target.
-static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long long bytesNeeded,
-                                          const ContentWriterT& writer, bool exists, mode_t mode)
+// Where copies go, in order: the home directory (which survives a reboot)
+// and the temporary directory; returns how many of places were set.
+static int CopyPlaces(StringC (&places)[2])
 {
-    StringC places[2];
     int count = 0;
     StringC home = MailStoreHost().HomeDirectory();
     if (home.length > 0 && IsDir(home.data))
@@ -180,7 +180,96 @@ static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long 
     StringC temp = TempDirectory();
     if (count == 0 || !temp.Equals(CharSpanC(places[0])))
         places[count++] = temp;
+    return count;
+}
 
+// What the name of a complete copy of target's content begins with, before
+// the six unique characters: "save.", the target's base name and ".".  A
+// long base name is cut so that the whole name stays within NAME_MAX.
+static StringC CopyPrefix(const StringC& target)
+{
+    const unsigned room = NAME_MAX - 5 - 1 - 6; // "save.", "." and the unique part
+    CharSpanC base = BaseName(target);
+    StringC prefix("save.");
+    prefix += base(0, room);
+    prefix += ".";
+    return prefix;
+}
+
+// Gives the complete, synced copy in place the name LeftoverCopies finds
+// for target: a new exclusive name is made and the copy renamed over it,
+// so that no part of the content is ever found under such a name.  False
+// with errno set, the copy keeping its first name.
+static bool NameAfterTarget(StringC& copy, const StringC& target, const StringC& place)
+{
+    StringC lasting;
+    int fd = MakeTempFile(lasting, CopyPrefix(target).data, place.data);
+    if (fd < 0)
+        return false;
+    close(fd);
+    if (rename(copy.data, lasting.data) != 0) {
+        int error = errno;
+        unlink(lasting.data);
+        errno = error;
+        return false;
+    }
+    copy = lasting;
+    return true;
+}
+
+StringListC LeftoverCopies(const StringC& target)
+{
+    StringC prefix = CopyPrefix(ResolvePath(target));
+    struct Found {
+        struct timespec modified;
+        StringC name;
+    };
+    std::vector<Found> found;
+    StringC places[2];
+    int count = CopyPlaces(places);
+    for (int i = 0; i < count; ++i) {
+        DIR* directory = opendir(places[i].data);
+        if (!directory)
+            continue;
+        while (struct dirent* entry = readdir(directory)) {
+            CharSpanC name(entry->d_name);
+            // The length tells this target's copies from those of a longer
+            // name that begins with this one and a ".".
+            if (name.length != prefix.length + 6 || !name.StartsWith(CharSpanC(prefix)))
+                continue;
+            StringC path(places[i]);
+            path += "/";
+            path += name;
+            struct stat status;
+            // An empty one is a name made for a copy that was never
+            // renamed to it; copying nothing back cannot have stopped
+            // half-way either.
+            if (lstat(path.data, &status) == 0 && S_ISREG(status.st_mode) &&
+                status.st_uid == geteuid() && status.st_size > 0)
+                found.push_back({status.st_mtim, path});
+        }
+        closedir(directory);
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        if (a.modified.tv_sec != b.modified.tv_sec)
+            return a.modified.tv_sec > b.modified.tv_sec;
+        if (a.modified.tv_nsec != b.modified.tv_nsec)
+            return a.modified.tv_nsec > b.modified.tv_nsec;
+        return a.name.Compare(b.name) < 0;
+    });
+    StringListC copies;
+    for (const Found& copy : found)
+        copies.Append(copy.name);
+    return copies;
+}
+
+// Writes the content into a temporary file of the user's in one of the
+// copy places, and copies it back over the target.
+static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long long bytesNeeded,
+                                          const ContentWriterT& writer, bool exists, mode_t mode)
+{
+    StringC places[2];
+    int count = CopyPlaces(places);
     bool lackedSpace = false;
     int lastError = 0;
     for (int i = 0; i < count; ++i) {
@@ -197,7 +286,8 @@ static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long 
         }
         Trace("Save file is: ", copy);
         Step("copy open");
-        if (!WriteComplete(out, writer) || !SyncDirectoryOf(copy)) {
+        if (!WriteComplete(out, writer) || !NameAfterTarget(copy, result.target, places[i]) ||
+            !SyncDirectoryOf(copy)) {
             int error = errno;
             unlink(copy.data);
             if (!IsSpaceError(error))

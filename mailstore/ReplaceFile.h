@@ -6,8 +6,9 @@
 // ".qrv-sav" added), is flushed and synced, renamed over the target, and the
 // directory is synced.  When no save file can be made beside the target
 // (not enough free space, or the directory is not writable, as /var/mail
-// is), the content is written and synced in a temporary file "save.*" in
-// the home directory or else the temporary directory, then copied back over
+// is), the content is written and synced in a temporary file in the home
+// directory or else the temporary directory, which takes the name
+// "save.<target's base name>.*" once it is complete, then copied back over
 // the target in place (keeping its owner, group, mode and links), synced,
 // and only then is the temporary file removed.  A target reached through a
 // symbolic link is replaced where the link points; the link stays.
@@ -15,6 +16,7 @@
 #define QRV_MAILSTORE_REPLACEFILE_H
 
 #include "foundation/StringC.h"
+#include "foundation/StringListC.h"
 
 #include <cstdio>
 #include <functional>
@@ -53,6 +55,14 @@ struct ReplaceResultT {
 // wait for its lock and would append to a file renamed away.
 ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
                            const ContentWriterT& writer, bool keepFile = false);
+
+// The complete copies of target's new content that replacements through a
+// copy left behind, when they were stopped before they removed them (a
+// kill or a power loss while copying back may leave the target part new,
+// part old): the user's own non-empty regular files of that name in the
+// places a copy is written, newest first; empty when there are none.
+// Copies of another target with the same base name are listed too.
+StringListC LeftoverCopies(const StringC& target);
 
 // For tests: the free-space query (false when it fails), null restoring the
 // file system's own; and a hook called at each step of a replacement with

@@ -1,8 +1,8 @@
 // What every single-file folder shares: the in-box's locks around a
 // rewrite, new-mail checks while asleep and after waking, the POP fetch
 // command, appends made while a scan runs, saves through a copy in the
-// home directory and what the user is told when one fails, and offsets
-// past 4 GiB.
+// home directory and what the user is told when one fails or left its copy
+// behind, and offsets past 4 GiB.
 #include "content/PartialMsgC.h"
 #include "foundation/PartialMsgDictC.h"
 #include "mailstore/ImapAskerC.h"
@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
@@ -91,6 +92,10 @@ protected:
     {
         StoreFiles::SetUp();
         host.home = dir;
+        // Copies of a save go here too, never among the machine's own.
+        const char* tmpdir = std::getenv("TMPDIR");
+        savedTmpdir = tmpdir ? tmpdir : "";
+        setenv("TMPDIR", dir.c_str(), 1);
         SetLockWaits(2, NoWait);
     }
     void TearDown() override
@@ -98,6 +103,10 @@ protected:
         SetLockWaits(60, nullptr);
         SetFreeSpaceQuery(nullptr);
         SetReplaceStepHook(nullptr);
+        if (savedTmpdir.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", savedTmpdir.c_str(), 1);
         StoreFiles::TearDown();
     }
 
@@ -108,6 +117,7 @@ protected:
 
     FileHost host;
     CapturingReporter reports;
+    std::string savedTmpdir;
 };
 
 TEST_F(FileFolderTest, InboxIsRewrittenOnlyUnderBothLocks)
@@ -335,6 +345,56 @@ TEST_F(FileFolderTest, FailedCopyBackNamesTheCopy)
     EXPECT_EQ(Read(Path("mail/box")).substr(0, 1000), Read(copy).substr(0, 1000));
     ASSERT_GE(folder.MsgCount(), 1u);
     EXPECT_EQ(SubjectOf(folder.MsgAt(0)), "message 1");
+}
+
+// A copy that an interrupted save left is named when its folder opens, and
+// only for its folder; nothing is changed.  A save that finishes leaves
+// nothing to name.
+TEST_F(FileFolderTest, LeftoverCopyIsNamedWhenItsFolderOpens)
+{
+    mkdir(Path("mail").c_str(), 0700);
+    std::string box = Write("mail/box", Msg(1) + Msg(2));
+    Write("mail/other", Msg(3));
+    std::string copy = Write("save.box.Ab3dEf", Msg(2));
+    std::string others = Write("save.other.Xy9zQw", Msg(3));
+    Write("save.box.old.Qw12er", Msg(4));
+    const std::string start = "An earlier save of folder \"" + box + "\" did not finish.\n";
+    {
+        UnixFolderC folder(box.c_str(), false);
+        ASSERT_TRUE(folder.opened);
+        ASSERT_EQ(reports.Entries().size(), 1u) << reports.AllText();
+        EXPECT_EQ(reports.Entries()[0].text, start + "A complete copy of the folder is in: " + copy);
+        EXPECT_EQ(reports.Entries()[0].type, WARNING_MESSAGE);
+        EXPECT_EQ(Read(box), Msg(1) + Msg(2));
+        EXPECT_EQ(Read(copy), Msg(2));
+    }
+    std::string newer = Write("save.box.Zz0000", Msg(1));
+    struct timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 60, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, newer.c_str(), later, 0), 0);
+    reports.Clear();
+    {
+        UnixFolderC folder(box.c_str(), false);
+        ASSERT_EQ(reports.Entries().size(), 1u) << reports.AllText();
+        EXPECT_EQ(reports.Entries()[0].text,
+                  start + "Complete copies of the folder, newest first, are in:\n" + newer + "\n" + copy);
+    }
+    reports.Clear();
+    {
+        UnixFolderC folder(Path("mail/other").c_str(), false);
+        EXPECT_EQ(reports.AllText().find(copy), std::string::npos) << reports.AllText();
+        EXPECT_NE(reports.AllText().find(others), std::string::npos) << reports.AllText();
+    }
+
+    unlink(copy.c_str());
+    unlink(newer.c_str());
+    SetFreeSpaceQuery(NoRoomBesideFolder);
+    UnixFolderC folder(box.c_str(), false);
+    ASSERT_TRUE(folder.Scan());
+    folder.MsgAt(0)->SetDeleted();
+    ASSERT_TRUE(folder.Save()) << reports.AllText();
+    reports.Clear();
+    UnixFolderC again(box.c_str(), false);
+    EXPECT_TRUE(reports.Entries().empty()) << reports.AllText();
 }
 
 // Offsets past 4 GiB, in a sparse file: a message found there reads its

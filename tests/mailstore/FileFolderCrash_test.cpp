@@ -4,7 +4,8 @@
 // locks; another folder, by a save file renamed over it; and another
 // folder whose file system is full, through a copy in the home directory
 // written back in place.  Once a stale lock is removed, every message is
-// whole in the folder file, or in the copy the save named.
+// whole in the folder file, or in the copy the save named, which opening
+// the folder again names too.
 #include "mailstore/InboxLockC.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/ReplaceFile.h"
@@ -187,6 +188,16 @@ protected:
         UnixFolderC folder(folderPath.c_str(), false);
         ASSERT_TRUE(folder.opened);
         EXPECT_TRUE(folder.writable) << reports.AllText();
+        std::string told = reports.AllText();
+        if (!whole) {
+            EXPECT_NE(told.find("did not finish.\nA complete copy of the folder is in: " +
+                                outcome.lastCopy),
+                      std::string::npos)
+                << told;
+        }
+        if (!outcome.killed) {
+            EXPECT_EQ(told.find("did not finish"), std::string::npos) << told;
+        }
         ASSERT_TRUE(folder.Scan());
         EXPECT_EQ(folder.MsgCount(), Split(folderNow, false).size());
     }

@@ -3,12 +3,15 @@
 #include "tests/mailstore/StoreFiles.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <fcntl.h>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -51,7 +54,11 @@ protected:
         StoreFiles::SetUp();
         mkdir(Path("folders").c_str(), 0700);
         mkdir(Path("home").c_str(), 0700);
+        mkdir(Path("tmp").c_str(), 0700);
         setenv("HOME", Path("home").c_str(), 1);
+        const char* tmpdir = std::getenv("TMPDIR");
+        savedTmpdir = tmpdir ? tmpdir : "";
+        setenv("TMPDIR", Path("tmp").c_str(), 1);
         fullDirectory = Path("folders");
         folder = Write("folders/box", "old content\n");
         chmod(folder.c_str(), 0640);
@@ -60,6 +67,10 @@ protected:
     {
         SetFreeSpaceQuery(nullptr);
         SetReplaceStepHook(nullptr);
+        if (savedTmpdir.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", savedTmpdir.c_str(), 1);
         StoreFiles::TearDown();
     }
     bool HomeIsEmpty() const
@@ -67,6 +78,7 @@ protected:
         return std::system(("test -z \"$(ls -A '" + Path("home") + "')\"").c_str()) == 0;
     }
     std::string folder;
+    std::string savedTmpdir;
 };
 
 TEST_F(ReplaceFileTest, ReplacesBesideOrThroughACopyKeepingTheMode)
@@ -170,8 +182,71 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheTargetOrNameACompleteCopy)
     EXPECT_EQ(result.stage, ReplaceStage::CopyBack);
     EXPECT_EQ(result.error, EFBIG);
     ASSERT_GT(result.copyName.length, 0u);
-    EXPECT_EQ(Str(result.copyName).rfind(Path("home/save."), 0), 0u);
+    EXPECT_EQ(Str(result.copyName).rfind(Path("home/save.box."), 0), 0u);
     EXPECT_EQ(Read(Str(result.copyName)), fresh);
+}
+
+// What a replacement through a copy leaves is found for its folder (also
+// through a link to it) and for no other: the user's own non-empty files
+// of that name in the home and the temporary directory, newest first.
+TEST_F(ReplaceFileTest, LeftoverCopiesAreFoundForTheirFolderNewestFirst)
+{
+    struct Planted {
+        const char* name;
+        const char* content;
+        bool found;
+    };
+    // Oldest first.
+    const Planted planted[] = {
+        {"home/save.box.Aa0001", "oldest\n", true},
+        {"tmp/save.box.Bb0002", "in the temporary directory\n", true},
+        {"home/save.box.Cc0003", "newest\n", true},
+        {"home/save.box.Dd0004", "", false},           // named, never filled
+        {"home/save.box.old.Ee0005", "box.old's\n", false},
+        {"home/save.bo.Ff0006", "bo's\n", false},
+        {"home/save.box.Gg00077", "no unique part\n", false},
+        {"home/save.Hh0008", "not yet complete\n", false},
+        {"folders/save.box.Ii0009", "elsewhere\n", false},
+    };
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < sizeof planted / sizeof planted[0]; ++i) {
+        std::string path = Write(planted[i].name, planted[i].content);
+        struct timespec times[2] = {{1700000000 + static_cast<time_t>(i), 0},
+                                    {1700000000 + static_cast<time_t>(i), 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        if (planted[i].found)
+            expected.insert(expected.begin(), path);
+    }
+    ASSERT_EQ(symlink(Path("home/save.box.Aa0001").c_str(), Path("home/save.box.Ln0010").c_str()), 0);
+    mkdir(Path("home/save.box.Dr0011").c_str(), 0700);
+    Write("home/save.box.Dr0011/inside", "x");
+    std::string link = Path("link");
+    ASSERT_EQ(symlink(folder.c_str(), link.c_str()), 0);
+
+    for (const std::string& name : {folder, link}) {
+        SCOPED_TRACE(name);
+        StringListC copies = LeftoverCopies(StringC(name.c_str()));
+        std::vector<std::string> found;
+        for (unsigned i = 0; i < copies.Size(); ++i)
+            found.push_back(Str(*copies[i]));
+        EXPECT_EQ(found, expected);
+    }
+    EXPECT_EQ(LeftoverCopies(StringC(Path("folders/other").c_str())).Size(), 0u);
+
+    // The longest base name still leaves room for its copy's name.
+    SetFreeSpaceQuery(FolderDiskFull);
+    std::string longest = Write("folders/" + std::string(NAME_MAX, 'l'), "old\n");
+    bool copyFound = false;
+    SetReplaceStepHook([&](const char* step, const StringC& copy) {
+        if (std::string(step) != "copy back")
+            return;
+        StringListC copies = LeftoverCopies(StringC(longest.c_str()));
+        copyFound = copies.Size() == 1 && Str(*copies[0]) == Str(copy);
+    });
+    ReplaceResultT result = ReplaceFile(StringC(longest.c_str()), 4, WriterOf("new\n"));
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(copyFound);
+    EXPECT_EQ(Read(longest), "new\n");
 }
 
 // A replacement killed at any instant leaves the old or the new content
@@ -244,15 +319,27 @@ protected:
 
     // Beside the folder the rename is the one moment of change, so the
     // folder itself is always whole; only a copy back may leave it mixed.
+    // Every copy found for the folder afterwards is whole (and is removed
+    // for the next run); a mixed folder's copy is among them.
     void ExpectNothingLost(const std::string& old, const std::string& fresh,
                            const std::string& named, bool copyBack)
     {
+        StringListC copies = LeftoverCopies(StringC(folder.c_str()));
+        bool namedFound = false;
+        for (unsigned i = 0; i < copies.Size(); ++i) {
+            std::string copy = Str(*copies[i]);
+            EXPECT_TRUE(Read(copy) == fresh) << "a copy found is not whole: " << copy;
+            namedFound = namedFound || copy == named;
+        }
         std::string now = Read(folder);
-        if (now == old || now == fresh)
-            return;
-        ASSERT_TRUE(copyBack) << "the folder is neither old nor new";
-        ASSERT_FALSE(named.empty()) << "the folder is mixed and no copy was named";
-        EXPECT_EQ(Read(named), fresh);
+        if (now != old && now != fresh) {
+            EXPECT_TRUE(copyBack) << "the folder is neither old nor new";
+            EXPECT_FALSE(named.empty()) << "the folder is mixed and no copy was named";
+            EXPECT_TRUE(Read(named) == fresh) << "the named copy is not whole: " << named;
+            EXPECT_TRUE(namedFound) << "the named copy is not found: " << named;
+        }
+        for (unsigned i = 0; i < copies.Size(); ++i)
+            unlink(copies[i]->data);
     }
 };
 
@@ -277,6 +364,7 @@ TEST_F(ReplaceCrashTest, KilledAtEveryStepLosesNothing)
             ExpectNothingLost(old, fresh, named, c.diskFull);
         }
         EXPECT_EQ(Read(folder), fresh);
+        EXPECT_EQ(LeftoverCopies(StringC(folder.c_str())).Size(), 0u);
         // Every step and piece was a kill point before the run got through.
         EXPECT_GT(killAt, static_cast<int>(c.freshSize / 65536) + 3);
     }
