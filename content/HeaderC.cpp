@@ -3,6 +3,7 @@
 #include "foundation/ProcessSwitches.h"
 
 #include <climits>
+#include <cstring>
 #include <ostream>
 
 namespace {
@@ -87,10 +88,6 @@ HeaderC::HeaderC(const CharSpanC& text) : raw(text)
     while (end > 0 && raw.data[end - 1] == '\n') end--;
     raw.Clear(end);
 
-    StringC unfolded(raw.length);
-    for (unsigned i = 0; i < raw.length; i++)
-        if (raw.data[i] != '\n') unfolded += raw.data[i];
-
     const char* colon = raw.Find(':');
     if (colon) {
         unsigned first = 0;
@@ -102,15 +99,20 @@ HeaderC::HeaderC(const CharSpanC& text) : raw(text)
         key = CharSpanC(raw.data, 0);
     }
 
-    // The value follows the colon, whatever blanks stand before it.
+    // The value follows the colon, whatever blanks stand before it, its
+    // lines joined.
     StringC valueText;
-    const char* valueColon = unfolded.Find(':');
-    if (valueColon)
-        valueText = unfolded.Span(
-            static_cast<unsigned>(valueColon - unfolded.data) + 1,
-            unfolded.length);
-    else
-        valueText = unfolded;
+    unsigned from = colon ? static_cast<unsigned>(colon - raw.data) + 1 : 0;
+    for (bool first = true; first || from < raw.length; first = false) {
+        const void* newline = std::memchr(raw.data + from, '\n', raw.length - from);
+        unsigned lineEnd =
+            newline ? static_cast<unsigned>(static_cast<const char*>(newline) - raw.data) : raw.length;
+        if (first)
+            valueText = raw.Span(from, lineEnd - from);
+        else
+            valueText.Append(raw.data + from, lineEnd - from);
+        from = lineEnd + 1;
+    }
     valueText.Trim();
     if (key.Equals("Subject", 7, 0, false)) NormaliseSubject(valueText);
     value = new HeaderValC(valueText);

@@ -3,7 +3,9 @@
 // buffer.  The reader knows for each piece whether it begins a line, so a
 // later piece of a long line is never taken for a header end, a boundary
 // or a separator line.  It counts bytes exactly, NUL bytes included, and
-// keeps the stream position itself.
+// keeps the stream position itself.  It takes the stream in blocks, so the
+// stream stands up to a block past Position(): whoever reads the stream
+// after the reader positions it first.
 #ifndef QRV_CONTENT_MIMELINEREADERC_H
 #define QRV_CONTENT_MIMELINEREADERC_H
 
@@ -20,9 +22,10 @@ public:
     MimeLineReaderC(const MimeLineReaderC&) = delete;
     MimeLineReaderC& operator=(const MimeLineReaderC&) = delete;
 
-    // Moves to offset (only when not there already: every read of the
-    // stream goes through the reader while it is in use); the next piece
-    // is taken to begin a line.  False when the stream cannot be positioned.
+    // Moves to offset (within the block read last without touching the
+    // stream: every read of the stream goes through the reader while it is
+    // in use); the next piece is taken to begin a line.  False when the
+    // stream cannot be positioned.
     bool Seek(long offset);
 
     // Where the reader stands, to come back to with Return (the lines
@@ -55,6 +58,16 @@ public:
     bool Failed() const { return ferror(fp) != 0; }
 
 private:
+    // At most the stdio buffer of a file, so that a later seek back into
+    // what was read ahead stays within that buffer.  After a move the
+    // blocks start small and grow: most readers positioned anew want only
+    // a line or a header block.
+    static constexpr unsigned BLOCK_SIZE = 4096;
+    static constexpr unsigned FIRST_BLOCK_SIZE = 128;
+
+    // Reads the next block; false at the end of the input or on an error.
+    bool Fill();
+
     FILE* fp;
     long position;
     long lines = 0;
@@ -62,6 +75,12 @@ private:
     bool lineStart = true;
     bool nextStartsLine = true;
     char buffer[PIECE_SIZE + 1];
+    // The bytes block[0, filled) stand in the file before the stream's
+    // position; block[next] is the one at position.
+    char block[BLOCK_SIZE];
+    unsigned next = 0;
+    unsigned filled = 0;
+    unsigned blockSize = FIRST_BLOCK_SIZE;
 };
 
 #endif
