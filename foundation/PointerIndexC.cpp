@@ -8,11 +8,9 @@ void PointerIndexC::Added(const void* p, unsigned at, bool shifted)
 {
     if (shifted)
         ++insertedSince;
-    auto found = entries.find(p);
-    if (found == entries.end())
-        entries.emplace(p, EntryC{1, at});
-    else
-        ++found->second.copies;
+    auto placed = entries.try_emplace(p, EntryC{1, at});
+    if (!placed.second)
+        ++placed.first->second.copies;
 }
 
 void PointerIndexC::Removed(const void* p, bool shifted)
@@ -29,11 +27,9 @@ void PointerIndexC::Replaced(const void* old, const void* p, unsigned at)
     auto found = entries.find(old);
     if (found != entries.end() && --found->second.copies == 0)
         entries.erase(found);
-    found = entries.find(p);
-    if (found == entries.end())
-        entries.emplace(p, EntryC{1, at});
-    else
-        ++found->second.copies;
+    auto placed = entries.try_emplace(p, EntryC{1, at});
+    if (!placed.second)
+        ++placed.first->second.copies;
 }
 
 void PointerIndexC::Rebuild(void* const* slots, unsigned count)

@@ -296,10 +296,15 @@ void MsgC::AnalyseHeader(HeaderC* header)
             return;
         }
     }
-    StringC value;
-    if (header->value)
-        header->value->GetText(value);
+    // Only a few headers need the decoded text.
+    auto valueText = [header]() {
+        StringC value;
+        if (header->value)
+            header->value->GetText(value);
+        return value;
+    };
     if (key.Equals(CharSpanC("Date"), 0, false)) {
+        StringC value = valueText();
         date = ParseDate(value.data ? value.data : "");
     } else if (key.Equals(CharSpanC("Status"), 0, false)) {
         ClearStatus(MSG_NEW, true);
@@ -309,9 +314,9 @@ void MsgC::AnalyseHeader(HeaderC* header)
             ClearStatus(MSG_READ, true);
     } else if (key.Equals(CharSpanC("Subject"), 0, false)) {
         if (!threadKey.data)
-            MakeThreadKey(value);
+            MakeThreadKey(valueText());
     } else if (key.Equals(CharSpanC("Message-Id"), 0, false)) {
-        messageId += value;
+        messageId += valueText();
     } else if (key.Equals(CharSpanC("Mime-Version"), 0, false)) {
         SetStatus(MSG_MIME, true);
     }
