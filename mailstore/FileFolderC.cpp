@@ -12,6 +12,7 @@
 #include "mailstore/MailStoreHostC.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/ReplaceFile.h"
+#include "mailstore/SortMgrC.h"
 
 #include <cerrno>
 #include <ctime>
@@ -169,19 +170,31 @@ bool FileFolderC::ScanNew()
 
 bool FileFolderC::RunScan(bool onlyNew)
 {
+    NewScanT state = NewScanT::Read;
     bool ok = true;
-    bool different = false;
     {
         BusyC busy(*this);
         Lock(true);
         addedDuringScan = false;
-        if (onlyNew)
-            different = !ScanNewMessages();
-        else
+        if (onlyNew) {
+            state = ScanNewMessages();
+            ok = state == NewScanT::Read;
+        } else {
             ok = ScanFile();
+        }
         Lock(false);
     }
-    if (different) {
+    // What an append wrote while the scan ran is read now that it is over:
+    // the scan may have stopped short of it.
+    while (ok && addedDuringScan && !IsBusy()) {
+        BusyC busy(*this);
+        addedDuringScan = false;
+        Lock(true);
+        state = ScanNewMessages();
+        ok = state == NewScanT::Read;
+        Lock(false);
+    }
+    if (state == NewScanT::Moved) {
         // The last known message is not where it was: the file was
         // rewritten by another program.
         if (!MailStoreHost().Asleep()) {
@@ -190,15 +203,6 @@ bool FileFolderC::RunScan(bool onlyNew)
             ReportMessage(text.data, WARNING_MESSAGE);
         }
         return Rescan();
-    }
-    // What an append wrote while the scan ran is read now that it is over:
-    // the scan may have stopped short of it.
-    while (ok && addedDuringScan && !IsBusy()) {
-        BusyC busy(*this);
-        addedDuringScan = false;
-        Lock(true);
-        ok = ScanNewMessages();
-        Lock(false);
     }
     return ok;
 }
@@ -220,7 +224,7 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
 {
     MailStoreHostC& host = MailStoreHost();
     FILE* fp = Stream();
-    bool progress = host.MainWindowShown();
+    bool progress = host.MainWindowShown() && host.MainWindowMapped();
     bool indexOpened = matchIndex && BeginIndexMatch();
     MsgC* firstNew = nullptr;
     MsgC* lastNew = nullptr;
@@ -235,10 +239,10 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
     if (ok)
         in.emplace(fp);
     while (ok && in->Next() > 0) {
-        showProgress();
         MsgC* message = MsgStartingAt(*in, static_cast<int>(msgList->Size()) + 1);
         if (!message)
             continue;
+        showProgress();
         long consumed = in->Position();
         msgList->Append(message);
         if (indexOpened)
@@ -317,14 +321,14 @@ static bool StillThere(FILE* fp, MsgC* last)
     return first && in.Piece().StartsWith(first->key, 0, true);
 }
 
-bool FileFolderC::ScanNewMessages()
+FileFolderC::NewScanT FileFolderC::ScanNewMessages()
 {
     time_t started = std::time(nullptr);
     StringC trace = StringC(ClassName()) + "(" + StringC(BaseName(name)) + ")::ScanNew";
     if (Debug1())
         Trace("Entering " + trace);
     if (!OpenFile())
-        return true;
+        return NewScanT::Unreadable;
     MsgC* last = nullptr;
     for (unsigned i = msgList->Size(); i > 0 && !last; --i) {
         if ((*msgList)[i - 1]->StorageType() == MsgStorage())
@@ -334,7 +338,7 @@ bool FileFolderC::ScanNewMessages()
     if (last) {
         if (!StillThere(Stream(), last)) {
             CloseFile();
-            return false;
+            return NewScanT::Moved;
         }
         from = last->BodyOffset() + last->BodyBytes();
     }
@@ -344,7 +348,7 @@ bool FileFolderC::ScanNewMessages()
     UpdateIndex();
     if (Debug1())
         Trace("Leaving " + trace + " after " + Seconds(started) + " seconds");
-    return true;
+    return NewScanT::Read;
 }
 
 bool FileFolderC::ReadAgain()
@@ -510,11 +514,12 @@ bool FileFolderC::NewMail()
     if (inBox && host.UsingPop())
         FetchPopMail();
     // A read past the end makes a network file system fetch the file's
-    // attributes afresh; nothing of the file changes.
-    if (OpenFile()) {
-        if (std::fseek(folderStream, 1, SEEK_END) == 0)
-            std::fgetc(folderStream);
-        CloseFile();
+    // attributes afresh; nothing of the file changes.  A file that cannot
+    // be opened is the status check's to report, once.
+    if (FILE* fp = std::fopen(name.data, "r+e")) {
+        if (std::fseek(fp, 1, SEEK_END) == 0)
+            std::fgetc(fp);
+        std::fclose(fp);
     }
     return ReadChanges(false);
 }
@@ -749,6 +754,11 @@ bool FileFolderC::Save()
             deletedItems->RemoveAll();
         }
         RemoveDeleted();
+        if (showing) {
+            SortMgrC* sorter = SortMgr();
+            if (sorter && sorter->threaded)
+                host.SortMsgBox();
+        }
         endDeferral();
         SetChanged(false);
         CreateIndex();

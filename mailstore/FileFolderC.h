@@ -93,8 +93,9 @@ protected:
 private:
     bool RunScan(bool onlyNew);
     bool ScanFile();
-    // False when the last known message no longer starts where it did.
-    bool ScanNewMessages();
+    // Moved when the last known message no longer starts where it did.
+    enum class NewScanT { Read, Unreadable, Moved };
+    NewScanT ScanNewMessages();
     void ReadMessages(long from, bool matchIndex, bool showNew);
     // Reads the whole folder again after a change it cannot follow.
     bool ReadAgain();

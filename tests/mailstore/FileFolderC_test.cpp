@@ -53,11 +53,13 @@ public:
     bool UsingPop() override { return usingPop; }
     StringC PopServer() override { return popServer.c_str(); }
     StringC PopClientCommand() override { return popCommand.c_str(); }
+    void SortMsgBox() override { ++sorts; }
 
     bool asleep = false;
     bool usingPop = false;
     std::string popServer = "pop.example.org";
     std::string popCommand;
+    int sorts = 0;
 };
 
 // Answers the login dialog, counting the questions.
@@ -175,6 +177,25 @@ TEST_F(FileFolderTest, InboxIsRewrittenOnlyUnderBothLocks)
               std::string::npos);
 }
 
+// The rows of a shown folder that threads are sorted again after a save,
+// once the deleted ones are gone.
+TEST_F(FileFolderTest, SaveSortsAThreadedBoxAgain)
+{
+    Write("box", Msg(1) + Msg(2) + Msg(3));
+    UnixFolderC folder(Path("box").c_str(), false);
+    folder.CreateIcon();
+    folder.Activate();
+    ASSERT_TRUE(folder.active);
+    folder.MsgAt(1)->SetDeleted();
+    ASSERT_TRUE(folder.Save());
+    EXPECT_EQ(host.sorts, 0);
+    folder.SetSortKeys("THREAD(A) DATE(D)");
+    folder.MsgAt(0)->SetDeleted();
+    ASSERT_TRUE(folder.Save());
+    EXPECT_EQ(host.sorts, 1);
+    EXPECT_EQ(Read(Path("box")), Msg(3));
+}
+
 TEST_F(FileFolderTest, ChangesWhileAsleepAreReadAfterWaking)
 {
     Write("box", Msg(1));
@@ -205,11 +226,23 @@ TEST_F(FileFolderTest, VanishedFolderIsMadeAgainEmpty)
     UnixFolderC folder(Path("box").c_str(), false);
     ASSERT_TRUE(folder.Scan());
     unlink(Path("box").c_str());
+    // A scan of what is new fails on a file that is gone.
+    EXPECT_FALSE(folder.ScanNew());
+    EXPECT_EQ(folder.MsgCount(), 1u);
+    reports.Clear();
     EXPECT_FALSE(folder.NewMail());
     EXPECT_EQ(folder.MsgCount(), 0u);
+    // One warning, and no failed open besides it.
+    ASSERT_EQ(reports.Entries().size(), 1u) << reports.AllText();
     EXPECT_NE(reports.AllText().find(" has disappeared.\nThe last time we checked, it had a size of "),
               std::string::npos);
     EXPECT_EQ(Read(Path("box")), "");
+    // An empty folder that vanishes is not missed at all.
+    reports.Clear();
+    unlink(Path("box").c_str());
+    EXPECT_FALSE(folder.NewMail());
+    EXPECT_TRUE(reports.Entries().empty()) << reports.AllText();
+    Write("box", "");
     Append("box", Msg(2));
     EXPECT_TRUE(folder.NewMail());
     EXPECT_EQ(folder.MsgCount(), 1u);
