@@ -18,8 +18,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <grp.h>
-#include <pwd.h>
 #include <random>
 #include <set>
 #include <sstream>
@@ -209,19 +207,13 @@ TEST_F(FileFolderConcurrencyTest, SavesWhileAnAgentDeliversLoseNothing)
 // setgid helper, while the agent, running as root, delivers.
 TEST_F(FileFolderConcurrencyTest, UnwritableSpoolDirectoryAsAnotherUser)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to run the folder as user nobody";
-    if (access("/usr/bin/dotlockfile", X_OK) != 0)
-        GTEST_SKIP() << "/usr/bin/dotlockfile (liblockfile-bin) is not installed";
-    // The lookups share one static record: keep each id at once.
-    struct passwd* nobody = getpwnam("nobody");
-    uid_t uid = nobody ? nobody->pw_uid : 0;
-    struct group* group = getgrnam("mail");
-    gid_t mailGid = group ? group->gr_gid : 0;
-    group = getgrnam("nogroup");
-    gid_t gid = group ? group->gr_gid : 0;
-    if (uid == 0 || mailGid == 0 || gid == 0)
-        GTEST_SKIP() << "no user nobody or no group mail or nogroup on this machine";
+    SpoolUsersT ids;
+    std::string whyNot;
+    if (!FindSpoolUsers(ids, whyNot))
+        GTEST_SKIP() << whyNot;
+    uid_t uid = ids.nobody;
+    gid_t mailGid = ids.mail;
+    gid_t gid = ids.nogroup;
     ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
     ASSERT_EQ(chown(Path("spool").c_str(), 0, mailGid), 0);
     ASSERT_EQ(chmod(Path("spool").c_str(), 02775), 0);

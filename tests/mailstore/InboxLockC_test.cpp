@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -237,19 +235,13 @@ TEST_F(InboxLockTest, MissingSpoolIsLockedByTheLockFileAlone)
 // helper, and the save goes through a copy of the user's own.
 TEST_F(InboxLockTest, UnwritableSpoolDirectoryUsesTheHelperAndCopiesBack)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to run a part of the test as user nobody";
-    if (access("/usr/bin/dotlockfile", X_OK) != 0)
-        GTEST_SKIP() << "/usr/bin/dotlockfile (liblockfile-bin) is not installed";
-    // The lookups share one static record: keep each id at once.
-    struct passwd* nobody = getpwnam("nobody");
-    uid_t uid = nobody ? nobody->pw_uid : 0;
-    struct group* group = getgrnam("mail");
-    gid_t mailGid = group ? group->gr_gid : 0;
-    group = getgrnam("nogroup");
-    gid_t gid = group ? group->gr_gid : 0;
-    if (uid == 0 || mailGid == 0 || gid == 0)
-        GTEST_SKIP() << "no user nobody or no group mail or nogroup on this machine";
+    SpoolUsersT ids;
+    std::string whyNot;
+    if (!FindSpoolUsers(ids, whyNot))
+        GTEST_SKIP() << whyNot;
+    uid_t uid = ids.nobody;
+    gid_t mailGid = ids.mail;
+    gid_t gid = ids.nogroup;
 
     ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
     std::string spoolDir = Path("spool"), home = Path("home");
