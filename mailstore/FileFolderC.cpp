@@ -163,6 +163,19 @@ bool FileFolderC::Scan()
     return RunScan(false);
 }
 
+bool FileFolderC::IndexCountsFit(MsgC* message, long bytes, long)
+{
+    if (!OpenFile())
+        return true;
+    FILE* fp = Stream();
+    struct stat status;
+    off_t end = message->BodyOffset() + bytes;
+    bool fits = bytes >= 0 && fstat(fileno(fp), &status) == 0 && end <= status.st_size &&
+                BodyEndsAt(fp, end, status.st_size, bytes);
+    CloseFile();
+    return fits;
+}
+
 bool FileFolderC::ScanNew()
 {
     return RunScan(true);

@@ -58,6 +58,9 @@ public:
     // meanwhile are read as soon as they end.
     bool Scan() override;
     virtual bool ScanNew();
+    // Stored counts fit when the body's end lies within the file and the
+    // format says a body may end there.
+    bool IndexCountsFit(MsgC* message, long bytes, long lines) override;
     // What the formats provide: the writing of one message at out's
     // position.
     virtual bool WriteMsg(MsgC* message, FILE* out) = 0;
@@ -84,6 +87,9 @@ protected:
     // scan traces give.
     virtual int MsgStorage() const = 0;
     virtual const char* ClassName() const = 0;
+    // Whether a body of that many bytes may end at end, in a file of
+    // fileSize bytes (fp stands nowhere in particular).
+    virtual bool BodyEndsAt(FILE* fp, off_t end, off_t fileSize, long bytes) = 0;
 
     // Reads what changed in the file since it was last seen; without
     // evenAsleep a change while the application sleeps is only noted.

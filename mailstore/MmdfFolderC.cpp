@@ -30,24 +30,14 @@ void MmdfFolderC::SkipFraming(MimeLineReaderC& in)
     }
 }
 
-bool MmdfFolderC::IndexCountsFit(MsgC* message, long bytes, long)
+bool MmdfFolderC::BodyEndsAt(FILE* fp, off_t end, off_t fileSize, long)
 {
-    if (!OpenFile())
+    if (end == fileSize)
         return true;
-    FILE* fp = Stream();
-    struct stat status;
-    long end = message->BodyOffset() + bytes;
-    bool fits = false;
-    if (bytes >= 0 && fstat(fileno(fp), &status) == 0 && end <= status.st_size) {
-        if (end == status.st_size) {
-            fits = true;
-        } else if (fseeko(fp, end, SEEK_SET) == 0) {
-            MimeLineReaderC in(fp);
-            fits = in.Next() > 0 && IsSeparatorPiece(in);
-        }
-    }
-    CloseFile();
-    return fits;
+    if (fseeko(fp, end, SEEK_SET) != 0)
+        return false;
+    MimeLineReaderC in(fp);
+    return in.Next() > 0 && IsSeparatorPiece(in);
 }
 
 bool MmdfFolderC::WriteMsg(MsgC* message, FILE* out)

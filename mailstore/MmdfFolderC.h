@@ -14,11 +14,10 @@ public:
 
     bool WriteMsg(MsgC* message, FILE* out) override;
     bool WriteFileMsg(HeaderC* headers, const char* bodyFile, FILE* out) override;
-    // A body's counts fit when the closing separator line, or the end of
-    // the file, follows them.
-    bool IndexCountsFit(MsgC* message, long bytes, long lines) override;
 
 protected:
+    // A body ends before the closing separator line, or the end of the file.
+    bool BodyEndsAt(FILE* fp, off_t end, off_t fileSize, long bytes) override;
     // Separator lines are passed over; any other line begins a message, so
     // text between a closing and an opening separator line becomes a
     // message of its own.

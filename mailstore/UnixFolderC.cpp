@@ -41,31 +41,24 @@ MsgC* UnixFolderC::MsgStartingAt(MimeLineReaderC& in, int number)
     return new UnixMsgC(this, number, in.Position(), line);
 }
 
-bool UnixFolderC::IndexCountsFit(MsgC* message, long bytes, long)
+bool UnixFolderC::BodyEndsAt(FILE* fp, off_t end, off_t fileSize, long bytes)
 {
-    if (!OpenFile())
+    char before = '\n';
+    if (bytes > 0 && (fseeko(fp, end - 1, SEEK_SET) != 0 || std::fread(&before, 1, 1, fp) != 1))
+        return false;
+    if (before != '\n')
+        return false;
+    if (end == fileSize)
         return true;
-    FILE* fp = Stream();
-    struct stat status;
-    long end = message->BodyOffset() + bytes;
-    bool fits = false;
-    if (bytes >= 0 && fstat(fileno(fp), &status) == 0 && end <= status.st_size) {
-        char before = '\n';
-        if (bytes > 0 && (fseeko(fp, end - 1, SEEK_SET) != 0 || std::fread(&before, 1, 1, fp) != 1))
-            before = 0;
-        if (before == '\n' && end == status.st_size) {
-            fits = true;
-        } else if (before == '\n' && fseeko(fp, end, SEEK_SET) == 0) {
-            MimeLineReaderC in(fp);
-            if (in.Next() > 0) {
-                fits = IsFromLine(in.Piece());
-                if (!fits && in.Piece().length == 1 && in.Piece().data[0] == '\n')
-                    fits = in.Next() == 0 || (in.LineStart() && IsFromLine(in.Piece()));
-            }
-        }
-    }
-    CloseFile();
-    return fits;
+    if (fseeko(fp, end, SEEK_SET) != 0)
+        return false;
+    MimeLineReaderC in(fp);
+    if (in.Next() <= 0)
+        return false;
+    if (IsFromLine(in.Piece()))
+        return true;
+    return in.Piece().length == 1 && in.Piece().data[0] == '\n' &&
+           (in.Next() == 0 || (in.LineStart() && IsFromLine(in.Piece())));
 }
 
 void MakeFromLine(MsgC* message, StringC& out)

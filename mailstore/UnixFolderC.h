@@ -22,11 +22,11 @@ public:
     // line after it.
     bool WriteMsg(MsgC* message, FILE* out) override;
     bool WriteFileMsg(HeaderC* headers, const char* bodyFile, FILE* out) override;
-    // A body's counts fit when the next separator line, or the end of the
-    // file, follows them (after the one empty line).
-    bool IndexCountsFit(MsgC* message, long bytes, long lines) override;
 
 protected:
+    // A body ends before the next separator line, or the end of the file,
+    // after the one empty line.
+    bool BodyEndsAt(FILE* fp, off_t end, off_t fileSize, long bytes) override;
     // A separator line begins a message, whose header block follows it.
     MsgC* MsgStartingAt(MimeLineReaderC& in, int number) override;
     int MsgStorage() const override { return UNIX_MSG; }
