@@ -1,6 +1,6 @@
 #include "content/Mailcap.h"
 
-#include "app/proc/SafeSystem.h"
+#include "foundation/proc/SafeSystem.h"
 #include "content/MailcapC.h"
 #include "content/MailcapFileC.h"
 #include "content/MimeCodes.h"

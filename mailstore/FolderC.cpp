@@ -9,12 +9,13 @@
 #include "foundation/RuleDictC.h"
 #include "foundation/TempFile.h"
 #include "mailstore/FileMsgC.h"
-#include "mailstore/FileUtils.h"
+#include "foundation/FileUtils.h"
+#include "mailstore/FolderPaths.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/ImapFolderC.h"
 #include "mailstore/MailStoreHostC.h"
 #include "mailstore/MsgC.h"
-#include "mailstore/ParseHeaderLines.h"
+#include "content/ParseHeaderLines.h"
 #include "mailstore/SortMgrC.h"
 
 #include <cerrno>

@@ -1,8 +1,10 @@
 #include "mailstore/FolderPrefC.h"
 
-#include "content/FromLinePattern.h"
 #include "content/MailText.h"
+#include "foundation/FromLinePattern.h"
+#include "mailstore/AppResources.h"
 #include "mailstore/FolderC.h"
+#include "mailstore/FolderTypeAskerC.h"
 #include "mailstore/ImapFolderC.h"
 #include "mailstore/ImapNames.h"
 #include "mailstore/MailStoreHostC.h"
@@ -10,10 +12,6 @@
 #include "mailstore/MmdfFolderC.h"
 #include "mailstore/ShellExpand.h"
 #include "mailstore/UnixFolderC.h"
-
-// The X headers define Status, a name of the message class: they come last.
-#include "foundation/Resources.h"
-#include "mailstore/FolderTypeWinC.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -76,20 +74,19 @@ static const char* ViewName(int view)
 FolderPrefC::FolderPrefC() : previousRecord(currentRecord)
 {
     currentRecord = this;
-    Widget shell = MailStoreHost().AppShell();
-    initialFolders = GetStringResource(shell, "initialFolders", "");
-    sortFolders = GetBooleanResource(shell, "sortFolders", True);
-    rememberFolders = GetBooleanResource(shell, "rememberFolders", False);
-    showFolderStatus = GetBooleanResource(shell, "showFolderStatus", False);
-    Boolean showMh = GetBooleanResource(shell, "showMHFolders", True);
-    Boolean showUnix = GetBooleanResource(shell, "showUnixFolders", True);
-    usingMh = GetBooleanResource(shell, "usingMh", showMh);
-    usingUnix = GetBooleanResource(shell, "usingUnix", showUnix);
-    usingMmdf = GetBooleanResource(shell, "usingMmdf", showUnix);
-    defaultFolderType = DefaultType(GetStringResource(shell, "defaultFolderType", ""),
+    initialFolders = GetAppStringResource("initialFolders", "");
+    sortFolders = GetAppBooleanResource("sortFolders", true);
+    rememberFolders = GetAppBooleanResource("rememberFolders", false);
+    showFolderStatus = GetAppBooleanResource("showFolderStatus", false);
+    bool showMh = GetAppBooleanResource("showMHFolders", true);
+    bool showUnix = GetAppBooleanResource("showUnixFolders", true);
+    usingMh = GetAppBooleanResource("usingMh", showMh);
+    usingUnix = GetAppBooleanResource("usingUnix", showUnix);
+    usingMmdf = GetAppBooleanResource("usingMmdf", showUnix);
+    defaultFolderType = DefaultType(GetAppStringResource("defaultFolderType", ""),
                                     MailStoreHost().UsingImap(), *this);
 
-    StringC view = GetStringResource(shell, "folderViewType", "Large");
+    StringC view = GetAppStringResource("folderViewType", "Large");
     if (view.StartsWith(CharSpanC("small"), 0, false))
         viewType = FOLDER_VIEW_SMALL;
     else if (view.StartsWith(CharSpanC("name"), 0, false))
@@ -97,21 +94,22 @@ FolderPrefC::FolderPrefC() : previousRecord(currentRecord)
     else
         viewType = FOLDER_VIEW_LARGE;
 
-    StringC mask = GetStringResource(shell, "folderFileMask", "0600");
+    StringC mask = GetAppStringResource("folderFileMask", "0600");
     unsigned mode = 0;
     folderFileMode = mask.data && std::sscanf(mask.data, "%4o", &mode) == 1 ? mode : 0600;
 
     initialFolderWords.AllowDuplicates(true);
     ExtractList(initialFolders, initialFolderWords, folderSeparators);
+    const XpmDataT* large = MailStoreHost().FolderPictures(false);
+    const XpmDataT* small = MailStoreHost().FolderPictures(true);
     for (unsigned i = 0; i < 8; i++) {
-        largePictures[i] = largeFolderPictures[i];
-        smallPictures[i] = viewType == FOLDER_VIEW_NAMES ? nullptr : smallFolderPictures[i];
+        largePictures[i] = large ? large[i] : nullptr;
+        smallPictures[i] = viewType == FOLDER_VIEW_NAMES || !small ? nullptr : small[i];
     }
 }
 
 FolderPrefC::~FolderPrefC()
 {
-    delete typeWin;
     if (currentRecord == this)
         currentRecord = previousRecord;
 }
@@ -192,8 +190,9 @@ void FolderPrefC::SetViewType(int type)
     MailStoreHostC& host = MailStoreHost();
     host.DeferFolderBoxRefresh(true);
     if (type != FOLDER_VIEW_LARGE) {
+        const XpmDataT* small = MailStoreHost().FolderPictures(true);
         for (unsigned i = 0; i < 8; i++)
-            smallPictures[i] = type == FOLDER_VIEW_SMALL ? smallFolderPictures[i] : nullptr;
+            smallPictures[i] = type == FOLDER_VIEW_SMALL && small ? small[i] : nullptr;
         if (FolderC* inBox = host.InBox())
             inBox->UpdateIcon();
         for (unsigned i = 0; i < openFolders.Size(); i++)
@@ -278,11 +277,8 @@ int FolderPrefC::AskFolderType()
     int choices = usingMh + usingUnix + usingMmdf + usingImap;
     if (!MailStoreHost().ConfirmFolderType() || choices < 2)
         return defaultFolderType;
-    if (!typeWin)
-        typeWin = FolderTypeWinC::Create(defaultFolderType);
-    if (!typeWin)
-        return defaultFolderType;
-    return typeWin->Ask(usingUnix, usingMh, usingMmdf, usingImap, defaultFolderType);
+    return FolderTypeAsker().AskFolderType(usingUnix, usingMh, usingMmdf, usingImap,
+                                           defaultFolderType);
 }
 
 // ---- The factory and the registry.

@@ -14,7 +14,7 @@
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
 #include "mailstore/FolderListC.h"
-#include "mailstore/FolderPictures.h"
+#include "foundation/XpmDataT.h"
 #include "mailstore/PrefC.h"
 
 #include <sys/types.h>
@@ -22,7 +22,6 @@
 typedef struct _WidgetRec* Widget;
 
 class FolderC;
-class FolderTypeWinC;
 
 // The folder box's views.
 enum FolderViewT { FOLDER_VIEW_LARGE = 0, FOLDER_VIEW_SMALL = 1, FOLDER_VIEW_NAMES = 2 };
@@ -76,8 +75,9 @@ public:
     const StringListC& InitialFolderWords() const { return initialFolderWords; }
     FolderListC& OpenFolders() { return openFolders; }
     FolderListC& KnownFolders() { return knownFolders; }
-    // The icon pictures for entry i (see FolderPictures.h); the small one
-    // is null in the names view.
+    // The icon pictures for entry i, from the pictures the folder view
+    // supplies (MailStoreHostC::FolderPictures); the small one is null in
+    // the names view.
     XpmDataT LargePicture(unsigned i) const { return largePictures[i & 7]; }
     XpmDataT SmallPicture(unsigned i) const { return smallPictures[i & 7]; }
 
@@ -96,7 +96,6 @@ private:
 
     FolderListC openFolders;
     FolderListC knownFolders;
-    FolderTypeWinC* typeWin = nullptr;
     int viewType;
     bool sortFolders;
     StringC initialFolders;

@@ -1,6 +1,6 @@
 #include "mailstore/ImapMsgC.h"
 
-#include "content/FromLinePattern.h"
+#include "foundation/FromLinePattern.h"
 #include "content/HeaderC.h"
 #include "content/MimeCodes.h"
 #include "foundation/ProcessSwitches.h"
@@ -8,7 +8,7 @@
 #include "mailstore/ImapFolderC.h"
 #include "mailstore/ImapServerC.h"
 #include "mailstore/MailStoreHostC.h"
-#include "mailstore/ParseHeaderLines.h"
+#include "content/ParseHeaderLines.h"
 
 #include <cstdio>
 #include <cstring>

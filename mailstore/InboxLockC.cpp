@@ -1,9 +1,9 @@
 #include "mailstore/InboxLockC.h"
 
-#include "app/proc/SafeSystem.h"
+#include "foundation/proc/SafeSystem.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
-#include "mailstore/FileUtils.h"
+#include "foundation/FileUtils.h"
 #include "mailstore/MailStoreHostC.h"
 
 #include <cerrno>

@@ -131,7 +131,7 @@ void MailStoreHostC::ExpandFolderName(StringC& name, const char* directory)
     }
 }
 
-Widget MailStoreHostC::AppShell()
+XrmDatabase MailStoreHostC::ResourceDatabase()
 {
     return nullptr;
 }
@@ -256,6 +256,11 @@ VItemC* MailStoreHostC::CreateFolderIcon(FolderC*, const StringC&)
 }
 
 void MailStoreHostC::DeleteFolderIcon(VItemC*) {}
+const XpmDataT* MailStoreHostC::FolderPictures(bool)
+{
+    return nullptr;
+}
+
 void MailStoreHostC::SetFolderIconPixmaps(VItemC*, XpmDataT, XpmDataT) {}
 void MailStoreHostC::SetFolderIconDropTarget(VItemC*, bool) {}
 void MailStoreHostC::SetFolderIconLabelTag(VItemC*, const char*) {}

@@ -15,10 +15,12 @@
 
 #include "foundation/CharSpanC.h"
 #include "foundation/StringC.h"
-#include "mailstore/FolderPictures.h"
+#include "foundation/XpmDataT.h"
 
-// The X Toolkit's widget handle, without the toolkit's headers.
+// The X Toolkit's widget handle and the X resource manager's database,
+// without their headers (X's headers define names the messages use).
 typedef struct _WidgetRec* Widget;
+typedef struct _XrmHashBucketRec* XrmDatabase;
 
 class FolderC;
 class MsgC;
@@ -71,9 +73,10 @@ public:
     // folder directory (or directory when given) and "/" put before a name
     // that does not begin with "/", "./", "../" or "{" and is no IMAP name.
     virtual void ExpandFolderName(StringC& name, const char* directory = nullptr);
-    // The application shell, on which the preference records read their
-    // resources; null without a display (every setting has its default).
-    virtual Widget AppShell();              // null
+    // The application's resource database, from which the preference
+    // records read their resources; null without a display (every setting
+    // has its default).
+    virtual XrmDatabase ResourceDatabase(); // null
     // The in-box folder object of the application; null without one.
     virtual FolderC* InBox();               // null
     // The busy cursor on every window.
@@ -129,6 +132,9 @@ public:
     virtual VItemC* CreateFolderIcon(FolderC* folder, const StringC& label);
     // Removes the icon from the folder box and deletes it.
     virtual void DeleteFolderIcon(VItemC* icon);
+    // The eight built-in pictures of the folder icons of one size, entry i
+    // as FolderPrefC::LargePicture describes; null: no pictures.
+    virtual const XpmDataT* FolderPictures(bool small);  // null
     // VItemC::SetPixmaps with the pictures of the folder preferences for the
     // case; small is null in the names view.
     virtual void SetFolderIconPixmaps(VItemC* icon, XpmDataT large, XpmDataT small);

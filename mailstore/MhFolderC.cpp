@@ -3,7 +3,7 @@
 #include "content/HeaderC.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
-#include "mailstore/FileUtils.h"
+#include "foundation/FileUtils.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/MailStoreHostC.h"
 #include "mailstore/MhMsgC.h"

@@ -4,7 +4,7 @@
 #include "content/MailcapFileC.h"
 #include "foundation/MappedFileC.h"
 #include "foundation/ProcessSwitches.h"
-#include "mailstore/FileUtils.h"
+#include "foundation/FileUtils.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

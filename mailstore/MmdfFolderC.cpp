@@ -1,8 +1,8 @@
 #include "mailstore/MmdfFolderC.h"
 
 #include "content/HeaderC.h"
-#include "content/MimeLineReaderC.h"
-#include "mailstore/FileUtils.h"
+#include "foundation/MimeLineReaderC.h"
+#include "foundation/FileUtils.h"
 #include "mailstore/MmdfMsgC.h"
 
 static bool IsSeparatorPiece(const MimeLineReaderC& in)

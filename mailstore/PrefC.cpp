@@ -3,12 +3,10 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/RegexC.h"
-#include "foundation/Resources.h"
+#include "foundation/ResourceLines.h"
+#include "mailstore/AppResources.h"
 #include "mailstore/MailStoreHostC.h"
 #include "mailstore/ResourceFile.h"
-
-#include <X11/Intrinsic.h>
-#include <X11/Xresource.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -27,11 +25,7 @@ void PrefC::Store(const char* name)
     if (!CharSpanC(name).StartsWith(resourcePrefix))
         resourceName += resourcePrefix;
     resourceName += name;
-    Widget shell = MailStoreHost().AppShell();
-    if (!shell)
-        return;
-    XrmDatabase database = XtDatabase(XtDisplay(shell));
-    XrmPutStringResource(&database, resourceName.data, valueText.data ? valueText.data : "");
+    PutAppResource(resourceName.data, valueText.data);
 }
 
 void PrefC::StoreString(const char* name, const StringC& text)

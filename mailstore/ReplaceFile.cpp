@@ -2,7 +2,8 @@
 
 #include "foundation/ProcessSwitches.h"
 #include "foundation/TempFile.h"
-#include "mailstore/FileUtils.h"
+#include "foundation/FileUtils.h"
+#include "mailstore/FolderPaths.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/MailStoreHostC.h"
 

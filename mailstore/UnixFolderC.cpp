@@ -1,12 +1,12 @@
 #include "mailstore/UnixFolderC.h"
 
 #include "content/AddressC.h"
-#include "content/FromLinePattern.h"
+#include "foundation/FromLinePattern.h"
 #include "content/HeaderC.h"
 #include "content/MailIdentityC.h"
-#include "content/MimeLineReaderC.h"
+#include "foundation/MimeLineReaderC.h"
 #include "foundation/RegexC.h"
-#include "mailstore/FileUtils.h"
+#include "foundation/FileUtils.h"
 #include "mailstore/UnixMsgC.h"
 
 #include <ctime>

@@ -1,9 +1,9 @@
 #include "mailstore/UnixMsgC.h"
 
 #include "content/AddressC.h"
-#include "content/FromLinePattern.h"
+#include "foundation/FromLinePattern.h"
 #include "content/HeaderC.h"
-#include "content/MimeLineReaderC.h"
+#include "foundation/MimeLineReaderC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/RegexC.h"
 #include "mailstore/FileFolderC.h"

@@ -1,6 +1,6 @@
 #include "toolkit/RowColC.h"
 
-#include "foundation/XtText.h"
+#include "foundation/shell/XtText.h"
 
 #include <Xm/RowColumn.h>
 

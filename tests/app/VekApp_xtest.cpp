@@ -5,7 +5,8 @@
 
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
-#include "foundation/VekAppC.h"
+#include "toolkit/HelpC.h"
+#include "foundation/shell/VekAppC.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -101,6 +102,7 @@ static VekAppC* NewApp(std::vector<const char*> words)
     argv.push_back(nullptr);
     static int argc;
     argc = static_cast<int>(words.size());
+    InstallHelp();
     return new VekAppC(&argc, argv.data(), "quorvel", "Quorvel");
 }
 

@@ -1,7 +1,7 @@
 // The body-part tree over a small corpus of messages written for these
 // tests: tree shape, types, extents and bodies, then the broken and hostile
 // forms, reading, decoding, copying and labels.
-#include "content/FromLinePattern.h"
+#include "foundation/FromLinePattern.h"
 #include "content/HeaderC.h"
 #include "content/Mailcap.h"
 #include "content/MimeCodes.h"

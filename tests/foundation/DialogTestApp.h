@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/VekAppC.h"
+#include "foundation/shell/VekAppC.h"
+#include "toolkit/HelpC.h"
 
 #include <X11/extensions/XTest.h>
 #include <Xm/Xm.h>
@@ -21,6 +22,7 @@ inline VekAppC* StartApp(const std::vector<std::string>& words = {},
 {
     if (vekApp)
         return vekApp;
+    InstallHelp();
     static std::vector<std::string> keptWords;
     static std::vector<char*> argv;
     static std::vector<std::string> keptResources;

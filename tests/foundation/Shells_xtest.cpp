@@ -4,13 +4,13 @@
 // exit confirmation and the first main window's geometry.
 #include "tests/foundation/DialogTestApp.h"
 
-#include "foundation/HelpC.h"
-#include "foundation/HelpResWinC.h"
-#include "foundation/ModalQuery.h"
-#include "foundation/ShellCursor.h"
-#include "foundation/VekDialogC.h"
-#include "foundation/VekMenuWinC.h"
-#include "foundation/WaitUntilViewable.h"
+#include "toolkit/HelpC.h"
+#include "toolkit/HelpResWinC.h"
+#include "foundation/shell/ModalQuery.h"
+#include "foundation/shell/ShellCursor.h"
+#include "foundation/shell/VekDialogC.h"
+#include "foundation/shell/VekMenuWinC.h"
+#include "foundation/shell/WaitUntilViewable.h"
 
 #include <X11/Shell.h>
 #include <Xm/Label.h>
@@ -363,7 +363,7 @@ TEST(Shells, HelpMenuWithHelpFilesAndHelpEditing)
     Widget editor = XtNameToWidget(main.HelpPD(), "helpModPB");
     ASSERT_NE(editor, nullptr);
     XtCallCallbacks(editor, XmNactivateCallback, nullptr);
-    HelpResWinC* window = vekApp->Help()->HelpResWin();
+    HelpResWinC* window = static_cast<HelpC*>(vekApp->Help())->HelpResWin();
     EXPECT_STREQ(XtName(window->Shell()), "helpResWin");
     EXPECT_TRUE(window->IsShown());
     EXPECT_FALSE(vekApp->busyCursorShown);

@@ -3,7 +3,7 @@
 // when "allowKeyPress" is False.
 #include "tests/foundation/DialogTestApp.h"
 
-#include "foundation/WorkingBoxC.h"
+#include "foundation/shell/WorkingBoxC.h"
 
 #include <Xm/MessageB.h>
 

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "content/FromLinePattern.h"
+#include "foundation/FromLinePattern.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/RegexC.h"
-#include "mailstore/FileUtils.h"
+#include "foundation/FileUtils.h"
+#include "mailstore/FolderPaths.h"
 #include "mailstore/MailStoreHostC.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/support/CapturingReporter.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ImapPeers.h"
-#include "content/FromLinePattern.h"
-#include "mailstore/FileUtils.h"
+#include "foundation/FromLinePattern.h"
+#include "foundation/FileUtils.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/ImapFolderC.h"
 #include "mailstore/ImapNames.h"
@@ -49,6 +49,16 @@ public:
     VItemC* CreateFolderIcon(FolderC*, const StringC&) override
     {
         return reinterpret_cast<VItemC*>(&iconToken);
+    }
+    // Stand-ins for the folder view's sixteen pictures: only their identity
+    // counts.
+    const XpmDataT* FolderPictures(bool small) override
+    {
+        static const char* const lines[16] = {};
+        static XpmDataT tables[2][8];
+        for (unsigned i = 0; i < 16; i++)
+            tables[i / 8][i % 8] = &lines[i];
+        return tables[small ? 1 : 0];
     }
     void SetFolderIconPixmaps(VItemC*, XpmDataT large, XpmDataT small) override
     {

@@ -2,10 +2,11 @@
 // database, written back into it, and the folder-type question.
 #include <gtest/gtest.h>
 
-#include "foundation/ModalQuery.h"
+#include "foundation/shell/ModalQuery.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/MailStoreHostC.h"
+#include "mailstore/dialogs/FolderTypeDialogAskerC.h"
 #include "tests/foundation/DialogTestApp.h"
 #include "tests/mailstore/StoreFiles.h"
 
@@ -17,9 +18,13 @@ namespace {
 
 class ShellHost : public MailStoreHostC {
 public:
-    ShellHost() : previous(SetMailStoreHost(this)) {}
-    ~ShellHost() override { SetMailStoreHost(previous); }
-    Widget AppShell() override { return vekApp->AppShell(); }
+    ShellHost() : previous(SetMailStoreHost(this)), previousAsker(SetFolderTypeAsker(&asker)) {}
+    ~ShellHost() override
+    {
+        SetFolderTypeAsker(previousAsker);
+        SetMailStoreHost(previous);
+    }
+    XrmDatabase ResourceDatabase() override { return XtDatabase(vekApp->display); }
     bool UsingImap() override { return imap; }
     bool ConfirmFolderType() override { return confirm; }
     StringC FolderDirectory() override { return folderDir.c_str(); }
@@ -30,6 +35,8 @@ public:
 
 private:
     MailStoreHostC* previous;
+    FolderTypeDialogAskerC asker;
+    FolderTypeAskerC* previousAsker;
 };
 
 void Put(const char* line)

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "content/MailIdentityC.h"
-#include "foundation/ModalQuery.h"
-#include "mailstore/ImapDialogAskerC.h"
+#include "foundation/shell/ModalQuery.h"
+#include "mailstore/dialogs/ImapDialogAskerC.h"
 #include "mailstore/LoginCache.h"
-#include "mailstore/LoginWinC.h"
+#include "mailstore/dialogs/LoginWinC.h"
 #include "tests/foundation/DialogTestApp.h"
 #include "toolkit/RowColC.h"
 

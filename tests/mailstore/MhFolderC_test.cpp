@@ -3,7 +3,7 @@
 // folder while it checks for new mail, and a save killed midway.
 #include "content/PartialMsgC.h"
 #include "foundation/PartialMsgDictC.h"
-#include "mailstore/FileUtils.h"
+#include "foundation/FileUtils.h"
 #include "mailstore/MhFolderC.h"
 #include "mailstore/MhMsgC.h"
 #include "mailstore/ReplaceFile.h"

@@ -4,7 +4,7 @@
 #include "foundation/PartialMsgDictC.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/MsgC.h"
-#include "mailstore/ParseHeaderLines.h"
+#include "content/ParseHeaderLines.h"
 #include "content/HeaderC.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"

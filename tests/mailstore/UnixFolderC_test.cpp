@@ -1,9 +1,9 @@
 // "From "-separated folders: what ends a message, what a save writes back,
 // new mail read from where the folder left off, the index counts checked
 // against the file, and appends made while a scan runs.
-#include "content/FromLinePattern.h"
+#include "foundation/FromLinePattern.h"
 #include "content/HeaderC.h"
-#include "mailstore/FileUtils.h"
+#include "foundation/FileUtils.h"
 #include "mailstore/MmdfFolderC.h"
 #include "mailstore/UnixFolderC.h"
 #include "mailstore/UnixMsgC.h"

@@ -3,7 +3,7 @@
 // the right messages and bodies, and after a status change, a deletion
 // and a save every one of those programs reads exactly the intended
 // changes, while every other byte of the file stays as it was.
-#include "content/FromLinePattern.h"
+#include "foundation/FromLinePattern.h"
 #include "content/MsgPartC.h"
 #include "mailstore/FileFolderMsgC.h"
 #include "mailstore/MmdfFolderC.h"

@@ -1,0 +1,526 @@
+#include "content/Sun2Mime.h"
+
+#include "foundation/proc/SafeSystem.h"
+#include "content/Base64Coder.h"
+#include "foundation/MessageReporterC.h"
+#include "foundation/ProcessSwitches.h"
+#include "foundation/StringC.h"
+#include "foundation/TempFile.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t LINE_SIZE = 2048;
+const char SEPARATOR[] = "----------";
+const char STARS[] = "******************************************************************************\n";
+const char NOTE[] = "*** NOTE: Inconsistent content-length info makes the conversion suspect... ***\n";
+static_assert(sizeof STARS == sizeof NOTE, "the note is written over the line of stars");
+
+StringC& UudecodePath()
+{
+    static StringC path("/usr/bin/uudecode");
+    return path;
+}
+
+// The converter's state: the streams, the line just read (which may be
+// pushed back once), the counts of the part being copied and the marks.
+struct ConverterT {
+    FILE* in = nullptr;
+    FILE* out = nullptr;
+    const char* boundary = "";
+    char line[LINE_SIZE];
+    long lineStart = 0;
+    bool pushed = false;
+    bool suspect = false;
+    bool failed = false;
+
+    int typeCode = 0;
+    char name[256];
+    char description[256];
+    char encoding[128];
+    bool uuencoded = false;
+    long contentLength = 0;
+    long contentLines = 0;
+};
+
+ConverterT conv;
+
+bool Debug2Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+bool Debug2Error(const char* format, ...)
+{
+    if (!Debug2()) return false;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    return true;
+}
+
+bool ReadLine()
+{
+    if (conv.pushed) {
+        conv.pushed = false;
+        return true;
+    }
+    conv.lineStart = std::ftell(conv.in);
+    return std::fgets(conv.line, sizeof conv.line, conv.in) != nullptr;
+}
+
+void PushBack() { conv.pushed = true; }
+
+bool IsSeparator() { return std::strncmp(conv.line, SEPARATOR, sizeof SEPARATOR - 1) == 0; }
+
+bool Begins(const char* text, const char* prefix) { return strncasecmp(text, prefix, std::strlen(prefix)) == 0; }
+
+// The value after a header name, up to the line end, cut to size.
+void TakeValue(const char* prefix, char* value, size_t size)
+{
+    const char* start = conv.line + std::strlen(prefix);
+    size_t length = std::strcspn(start, "\n");
+    if (length >= size) length = size - 1;
+    std::memcpy(value, start, length);
+    value[length] = '\0';
+}
+
+void WriteLine(FILE* to) { std::fputs(conv.line, to); }
+
+// Copies lines up to the next separator, which is pushed back.
+void CopyToSeparator(FILE* to)
+{
+    while (ReadLine()) {
+        if (IsSeparator()) {
+            Debug2Error("Copying line by line, hit a boundary\n");
+            PushBack();
+            return;
+        }
+        WriteLine(to);
+    }
+    Debug2Error("Copying line by line, ran out of lines\n");
+}
+
+// Copies the part's content by its counts, then checks that the counts
+// ended where the next part begins.
+void CopyContent(FILE* to)
+{
+    if (Debug1())
+        std::fprintf(stderr, "Copying a body part, len= %li, lines= %li\n", conv.contentLength, conv.contentLines);
+    bool byLines = conv.contentLines > 0;
+    bool sawSeparator = false;
+    long separatorAt = -1;
+    if (byLines) {
+        for (long n = 0; n < conv.contentLines; n++) {
+            if (!ReadLine()) {
+                Debug2Error("Ran out of lines...\n");
+                conv.suspect = true;
+                return;
+            }
+            if (IsSeparator() && !sawSeparator) {
+                Debug2Error("Saw a boundary while copying...\n");
+                sawSeparator = true;
+                separatorAt = conv.lineStart;
+            }
+            WriteLine(to);
+        }
+    } else if (conv.contentLength > 0) {
+        size_t want = static_cast<size_t>(conv.contentLength);
+        char* block = static_cast<char*>(std::malloc(want));
+        if (!block) {
+            if (Debug1()) std::fprintf(stderr, "malloc failed, size = %li, copy line by line instead.\n", conv.contentLength);
+            CopyToSeparator(to);
+            return;
+        }
+        size_t have = 0;
+        if (conv.pushed) {
+            size_t length = std::strlen(conv.line);
+            if (length > want) length = want;
+            std::memcpy(block, conv.line, length);
+            have = length;
+            conv.pushed = false;
+        }
+        have += std::fread(block + have, 1, want - have, conv.in);
+        for (size_t i = 0; i + sizeof SEPARATOR - 1 <= have && !sawSeparator; i++)
+            sawSeparator = std::memcmp(block + i, SEPARATOR, sizeof SEPARATOR - 1) == 0;
+        std::fwrite(block, 1, have, to);
+        std::free(block);
+    } else {
+        conv.suspect = true;
+        Debug2Error("Copying a part with neither content-len nor lines\n");
+        CopyToSeparator(to);
+        return;
+    }
+
+    for (;;) {
+        if (!ReadLine()) {
+            Debug2Error("End of part is also end of message\n");
+            return;
+        }
+        if (conv.line[0] == '\n') {
+            Debug2Error("Skipping blank line at end of part.\n");
+            continue;
+        }
+        if (IsSeparator()) {
+            Debug2Error(byLines ? "Content-lines was correct!\n" : "Content-length was correct!\n");
+            PushBack();
+            return;
+        }
+        conv.suspect = true;
+        if (sawSeparator) {
+            if (byLines) std::fseek(conv.in, separatorAt, SEEK_SET);
+            return;
+        }
+        Debug2Error("Seeking next boundary\n");
+        WriteLine(to);
+        CopyToSeparator(to);
+    }
+}
+
+// Pipes the rest of the part, after a "begin" line naming a new temporary
+// file, into the decoder, and writes that file's Base64 form.  A decoder
+// that is missing or dies early must not end the program: SIGPIPE is held
+// while writing, so the write fails with EPIPE, and the signal is taken
+// back before it is let through again.
+void DecodeUuencoded()
+{
+    StringC decoded;
+    int fd = MakeTempFile(decoded);
+    if (fd < 0) {
+        std::perror("sun2mime: can't create temp file ");
+        conv.failed = true;
+        return;
+    }
+    close(fd);
+
+    sigset_t pipeSignal, previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigprocmask(SIG_BLOCK, &pipeSignal, &previous);
+
+    const char* args[] = {UudecodePath().data, "-o", decoded.data, nullptr};
+    int input = -1;
+    pid_t pid = StartProgramOnPipe(args, &input);
+    bool wrote = false;
+    int writeError = 0;
+    if (pid < 0) {
+        std::perror(errno == EMFILE || errno == ENFILE ? "Can't create pipe" : "Can't fork");
+    } else if (FILE* pipe = fdopen(input, "w")) {
+        std::fprintf(pipe, "begin 644 %s\n", decoded.data);
+        CopyContent(pipe);
+        wrote = !std::ferror(pipe);
+        if (!wrote) writeError = errno;
+        if (std::fclose(pipe) != 0 && wrote) {
+            wrote = false;
+            writeError = errno;
+        }
+    } else {
+        std::perror("Couldn't fdopen the pipe");
+        close(input);
+    }
+    // Take back a SIGPIPE the failed write raised, then let signals through.
+    struct timespec now = {0, 0};
+    while (sigtimedwait(&pipeSignal, nullptr, &now) == SIGPIPE) {
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+
+    // -1: the signal dispatcher collected the child first; its file tells.
+    int status = pid < 0 ? 1 : WaitForProgram(pid);
+    if (!wrote || (status != 0 && status != -1)) {
+        StringC text("Could not decode a uuencoded attachment with ");
+        text += UudecodePath();
+        if (!wrote && writeError) {
+            text += ": ";
+            text += SystemErrorText(writeError);
+        } else if (status > 0) {
+            text += ": it exited with status ";
+            text += status;
+        }
+        text += ".\nThe message was not converted.";
+        ReportMessage(text.data, ERROR_MESSAGE);
+        conv.failed = true;
+        unlink(decoded.data);
+        return;
+    }
+
+    FILE* data = std::fopen(decoded.data, "r");
+    if (!data) {
+        std::perror("Couldn't open the temp file");
+        conv.failed = true;
+    } else {
+        if (!Base64EncodeStream(data, conv.out, false)) conv.failed = true;
+        std::fclose(data);
+    }
+    unlink(decoded.data);
+}
+
+const char* MimeTypeOf(int code)
+{
+    static const char* const types[] = {"",          "text/plain", "application/postscript", "image/x-xbm",
+                                        "image/x-xpm", "audio/x-adpcm-compress", "image/gif",
+                                        "application/x-frame"};
+    if (code > 0) return types[code];
+    const char* dot = std::strrchr(conv.name, '.');
+    if (dot) {
+        const char* extension = dot + 1;
+        if (Begins(extension, "jpeg") || Begins(extension, "jpg")) return "image/jpeg";
+        if (Begins(extension, "mpeg") || Begins(extension, "mpg")) return "video/mpeg";
+        if (Begins(extension, "xbm")) return "image/x-xbm";
+        if (Begins(extension, "xwd")) return "image/x-xwd";
+    }
+    return "application/octet-stream";
+}
+
+int DataTypeCode(const char* value)
+{
+    static const char* const names[] = {"text", "postscript-file", "xbm-file", "xpm-file", "audio-file", "gif-file",
+                                        "framemaker-document"};
+    for (int i = 0; i < 7; i++)
+        if (Begins(value, names[i])) return i + 1;
+    return 0;
+}
+
+// A name as a MIME quoted string: quotes and backslashes escaped.
+void WriteQuoted(const char* text)
+{
+    std::fputc('"', conv.out);
+    for (const char* p = text; *p; p++) {
+        if (*p == '"' || *p == '\\') std::fputc('\\', conv.out);
+        std::fputc(*p, conv.out);
+    }
+    std::fputc('"', conv.out);
+}
+
+void ConvertPart()
+{
+    conv.typeCode = 0;
+    conv.name[0] = conv.description[0] = conv.encoding[0] = '\0';
+    conv.uuencoded = false;
+    conv.contentLength = conv.contentLines = 0;
+    Debug2Error("Looking for body part headers...\n");
+
+    while (ReadLine() && conv.line[0] != '\n') {
+        if (Begins(conv.line, "X-Sun-Data-Type: ")) {
+            char value[128];
+            TakeValue("X-Sun-Data-Type: ", value, sizeof value);
+            conv.typeCode = DataTypeCode(value);
+            Debug2Error("Data type header found, type = %i\n", conv.typeCode);
+        } else if (Begins(conv.line, "X-Sun-Data-Description: ")) {
+            TakeValue("X-Sun-Data-Description: ", conv.description, sizeof conv.description);
+            Debug2Error("Description: %s\n", conv.description);
+        } else if (Begins(conv.line, "X-Sun-Data-Name: ")) {
+            TakeValue("X-Sun-Data-Name: ", conv.name, sizeof conv.name);
+            Debug2Error("Data name: %s\n", conv.name);
+        } else if (Begins(conv.line, "X-Sun-Content-Lines: ")) {
+            conv.contentLines = std::atol(conv.line + 21);
+            Debug2Error("Content lines: %li\n", conv.contentLines);
+        } else {
+            if (Begins(conv.line, "X-Sun-Encoding-Info: ")) {
+                TakeValue("X-Sun-Encoding-Info: ", conv.encoding, sizeof conv.encoding);
+                const char* comma = std::strchr(conv.encoding, ',');
+                if (comma && comma[1] == ' ') comma++;
+                conv.uuencoded = Begins(conv.encoding, "uuencode") || (comma && Begins(comma + 1, "uuencode"));
+                Debug2Error("Transfer encoding: %s uuencode = %i\n", conv.encoding, conv.uuencoded);
+            } else if (Begins(conv.line, "X-Sun-Content-Length: ")) {
+                conv.contentLength = std::atol(conv.line + 22);
+                Debug2Error("Content length: %li\n", conv.contentLength);
+            }
+            WriteLine(conv.out);
+        }
+    }
+    Debug2Error("End of body part headers.\n");
+    if (conv.uuencoded) std::strcpy(conv.encoding, "base64");
+
+    if (conv.uuencoded) {
+        while (ReadLine()) {
+            if (IsSeparator()) {
+                PushBack();
+                break;
+            }
+            long length = static_cast<long>(std::strlen(conv.line));
+            if (length > conv.contentLength) {
+                Debug2Error("NEGATIVE content length!\n");
+                conv.contentLength = 0;
+            } else {
+                conv.contentLength -= length;
+            }
+            if (conv.contentLines < 1) {
+                Debug2Error("NEGATIVE content lines!\n");
+                conv.contentLines = 0;
+            } else {
+                conv.contentLines--;
+            }
+            if (Begins(conv.line, "begin ")) {
+                const char* second = std::strchr(conv.line + 6, ' ');
+                if (second) {
+                    std::strncpy(conv.name, second + 1, sizeof conv.name - 1);
+                    conv.name[sizeof conv.name - 1] = '\0';
+                    conv.name[std::strcspn(conv.name, "\n")] = '\0';
+                }
+                Debug2Error("BEGIN line found, name = %s\n", conv.name);
+                break;
+            }
+        }
+    }
+
+    if (conv.typeCode == 0 && !conv.uuencoded) {
+        std::fprintf(conv.out, "Content-Type: %s\n", "text/plain");
+        std::fputs("Content-Disposition: attachment; filename=", conv.out);
+        WriteQuoted(conv.name);
+    } else {
+        std::fprintf(conv.out, "Content-Type: %s; name=", MimeTypeOf(conv.typeCode));
+        WriteQuoted(conv.name);
+    }
+    std::fprintf(conv.out, "\nContent-Description: %s\n", conv.description);
+    if (conv.encoding[0]) std::fprintf(conv.out, "Content-Transfer-Encoding: %s\n", conv.encoding);
+    std::fputc('\n', conv.out);
+
+    if (conv.uuencoded)
+        DecodeUuencoded();
+    else
+        CopyContent(conv.out);
+    std::fputc('\n', conv.out);
+}
+
+void ConvertMessage()
+{
+    if (Debug1()) std::fprintf(stderr, "Found a message with one or more Sun attachments\n");
+    std::fprintf(conv.out, "Mime-Version: 1.0\nContent-Type: multipart/mixed;\n\tboundary=\"%s\"\n", conv.boundary);
+    while (ReadLine()) {
+        WriteLine(conv.out);
+        if (conv.line[0] == '\n') break;
+    }
+    std::fprintf(conv.out, "--%s\nContent-Type: text/plain\nContent-Description: conversion information\n\n",
+                 conv.boundary);
+    std::fputs(STARS, conv.out);
+    std::fputs("*** This message was converted from Sun mailtool format to MIME by Quorvel ***\n", conv.out);
+    long mark = std::ftell(conv.out);
+    std::fputs(STARS, conv.out);
+    std::fputc('\n', conv.out);
+
+    while (ReadLine() && !conv.failed) {
+        if (IsSeparator()) {
+            std::fprintf(conv.out, "--%s\n", conv.boundary);
+            if (Debug1()) std::fprintf(stderr, "Found a body part to convert\n");
+            ConvertPart();
+        } else {
+            WriteLine(conv.out);
+        }
+    }
+    std::fprintf(conv.out, "--%s--\n\n", conv.boundary);
+    if (conv.suspect && mark >= 0) {
+        long end = std::ftell(conv.out);
+        std::fseek(conv.out, mark, SEEK_SET);
+        std::fputs(NOTE, conv.out);
+        std::fseek(conv.out, end, SEEK_SET);
+    }
+}
+
+void OpenFailure(const char* inputName, const char* what)
+{
+    std::fprintf(stderr, "sun2mime: Message file: %s ", inputName);
+    std::perror(what);
+}
+
+} // namespace
+
+const char* SunUudecodePath()
+{
+    return UudecodePath().data;
+}
+
+void SetSunUudecodePath(const char* path)
+{
+    UudecodePath() = path ? path : "/usr/bin/uudecode";
+}
+
+int sun2mime(const char* inputName, long offset, long length, const char* outputName, const char* boundary)
+{
+    if (Debug1()) std::fprintf(stderr, "sun2mime called, offset = %li, length = %li\n", offset, length);
+    FILE* input = std::fopen(inputName, "r");
+    if (!input) {
+        OpenFailure(inputName, "Can't open for reading");
+        return 1;
+    }
+    if (length < 1) {
+        struct stat info;
+        if (fstat(fileno(input), &info) != 0) {
+            OpenFailure(inputName, "Can't stat to find size");
+            std::fclose(input);
+            return 1;
+        }
+        length = static_cast<long>(info.st_size);
+    }
+    std::fseek(input, offset, SEEK_SET);
+    if (Debug2()) {
+        char line[LINE_SIZE];
+        if (std::fgets(line, sizeof line, input)) std::fprintf(stderr, "First line:\n%s\n", line);
+        std::fseek(input, offset + length, SEEK_SET);
+        if (std::fgets(line, sizeof line, input))
+            std::fprintf(stderr, "First line of next msg:\n%s\n", line);
+        else
+            std::fprintf(stderr, "No data past end\n");
+        std::fseek(input, offset, SEEK_SET);
+    }
+
+    StringC tempName;
+    FILE* temp = OpenTempFile(tempName, "", nullptr, "w+");
+    if (!temp) {
+        std::perror("sun2mime: can't create temp file ");
+        std::fclose(input);
+        return 1;
+    }
+    char block[LINE_SIZE];
+    for (long left = length; left > 0;) {
+        size_t want = left < static_cast<long>(sizeof block) ? static_cast<size_t>(left) : sizeof block;
+        size_t got = std::fread(block, 1, want, input);
+        if (got == 0) break;
+        if (std::fwrite(block, 1, got, temp) != got) std::fprintf(stderr, "sun2mime: WARNING: problem extracting msg\n");
+        left -= static_cast<long>(got);
+    }
+    std::fclose(input);
+    std::rewind(temp);
+
+    FILE* output = std::fopen(outputName, "w");
+    if (!output) {
+        std::perror("sun2mime: can't create temp file ");
+        std::fclose(temp);
+        unlink(tempName.data);
+        return 1;
+    }
+    conv = ConverterT();
+    conv.in = temp;
+    conv.out = output;
+    conv.boundary = boundary;
+    Debug2Error("Looking for a Sun attachment\n");
+
+    while (ReadLine()) {
+        if (conv.line[0] == '\n') {
+            WriteLine(output);
+            break;
+        }
+        if (Begins(conv.line, "Content-Type: X-sun-attachment")) {
+            ConvertMessage();
+            break;
+        }
+        if (Begins(conv.line, "Content-Length: ") || Begins(conv.line, "Content-Lines: ") ||
+            Begins(conv.line, "X-Lines: "))
+            continue;
+        WriteLine(output);
+    }
+    size_t got;
+    while (!conv.failed && (got = std::fread(block, 1, sizeof block, temp)) > 0) std::fwrite(block, 1, got, output);
+    bool written = !std::ferror(output);
+    std::fclose(temp);
+    unlink(tempName.data);
+    if (std::fclose(output) != 0) written = false;
+    if (!written) std::perror("sun2mime: can't write the output ");
+    return conv.failed || !written ? 1 : 0;
+}

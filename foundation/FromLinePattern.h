@@ -1,0 +1,20 @@
+// The separator line of a Unix "From "-separated folder file.  The pattern
+// is compiled once, by the first Unix folder, and kept to the end; until
+// then every line that begins with "From " counts as a separator, so that
+// nothing that could split a folder is ever written unescaped.
+#ifndef QRV_FOUNDATION_FROMLINEPATTERN_H
+#define QRV_FOUNDATION_FROMLINEPATTERN_H
+
+#include "foundation/CharSpanC.h"
+
+class RegexC;
+
+// Null until the Unix folder class has built it.
+extern RegexC* FromLinePattern;
+
+// True when text begins with "From " (exact case) and FromLinePattern, when
+// it exists, matches the text from its first character.  text is the start
+// of a line; it need not hold the whole line.
+bool IsFromLine(const CharSpanC& text);
+
+#endif

@@ -1,6 +1,0 @@
-#include "foundation/HelpResWinC.h"
-
-HelpResWinC::HelpResWinC(Widget parent) : VekMainWinC("helpResWin", parent)
-{
-    AddButtonBox();
-}

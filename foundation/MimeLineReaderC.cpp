@@ -1,0 +1,78 @@
+#include "foundation/MimeLineReaderC.h"
+
+#include <cstring>
+#include <sys/types.h>
+
+MimeLineReaderC::MimeLineReaderC(FILE* stream) : fp(stream)
+{
+    off_t here = ftello(fp);
+    position = here < 0 ? 0 : here;
+}
+
+bool MimeLineReaderC::Seek(long offset)
+{
+    nextStartsLine = true;
+    length = 0;
+    if (offset == position) return true;
+    long blockStart = position - next;
+    if (offset >= blockStart && offset <= blockStart + static_cast<long>(filled)) {
+        next = static_cast<unsigned>(offset - blockStart);
+        position = offset;
+        return true;
+    }
+    if (fseeko(fp, offset, SEEK_SET) != 0) return false;
+    next = filled = 0;
+    blockSize = FIRST_BLOCK_SIZE;
+    position = offset;
+    return true;
+}
+
+bool MimeLineReaderC::Return(const MarkT& mark)
+{
+    if (!Seek(mark.position)) return false;
+    lines = mark.lines;
+    return true;
+}
+
+bool MimeLineReaderC::Unread()
+{
+    return Return({PieceStart(), lines - (lineStart && length ? 1 : 0)});
+}
+
+bool MimeLineReaderC::Fill()
+{
+    next = 0;
+    filled = static_cast<unsigned>(fread(block, 1, blockSize, fp));
+    if (blockSize < BLOCK_SIZE) blockSize *= 2;
+    return filled > 0;
+}
+
+unsigned MimeLineReaderC::Next(long max)
+{
+    unsigned limit = PIECE_SIZE;
+    if (max >= 0 && max < static_cast<long>(limit)) limit = static_cast<unsigned>(max);
+    unsigned n = 0;
+    bool ended = false;
+    while (n < limit && !ended) {
+        if (next == filled && !Fill()) break;
+        unsigned take = filled - next < limit - n ? filled - next : limit - n;
+        const char* from = block + next;
+        const char* newline = static_cast<const char*>(std::memchr(from, '\n', take));
+        if (newline) {
+            take = static_cast<unsigned>(newline - from) + 1;
+            ended = true;
+        }
+        std::memcpy(buffer + n, from, take);
+        next += take;
+        n += take;
+    }
+    buffer[n] = '\0';
+    length = n;
+    position += n;
+    lineStart = nextStartsLine;
+    if (n > 0) {
+        if (lineStart) lines++;
+        nextStartsLine = buffer[n - 1] == '\n';
+    }
+    return n;
+}

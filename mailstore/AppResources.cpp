@@ -1,0 +1,55 @@
+#include "mailstore/AppResources.h"
+
+#include "mailstore/MailStoreHostC.h"
+
+#include <X11/Xresource.h>
+
+#include <initializer_list>
+#include <strings.h>
+
+static const char* const appName = "quorvel";
+static const char* const appClass = "Quorvel";
+
+// The value text of the resource of the given class; null when unset.
+static const char* Lookup(const char* name, const char* cls)
+{
+    XrmDatabase database = MailStoreHost().ResourceDatabase();
+    if (!database)
+        return nullptr;
+    XrmInitialize();
+    XrmQuark names[] = {XrmStringToQuark(appName), XrmStringToQuark(name), NULLQUARK};
+    XrmQuark classes[] = {XrmStringToQuark(appClass), XrmStringToQuark(cls), NULLQUARK};
+    XrmRepresentation type;
+    XrmValue value;
+    if (!XrmQGetResource(database, names, classes, &type, &value) || !value.addr)
+        return nullptr;
+    return static_cast<const char*>(value.addr);
+}
+
+StringC GetAppStringResource(const char* name, const char* def)
+{
+    const char* value = Lookup(name, "String");
+    return StringC(value ? value : def);
+}
+
+bool GetAppBooleanResource(const char* name, bool def)
+{
+    const char* value = Lookup(name, "Boolean");
+    if (!value)
+        return def;
+    for (const char* word : {"true", "yes", "on", "1"})
+        if (strcasecmp(value, word) == 0)
+            return true;
+    for (const char* word : {"false", "no", "off", "0"})
+        if (strcasecmp(value, word) == 0)
+            return false;
+    return def;
+}
+
+void PutAppResource(const char* specifier, const char* value)
+{
+    XrmDatabase database = MailStoreHost().ResourceDatabase();
+    if (!database)
+        return;
+    XrmPutStringResource(&database, specifier, value ? value : "");
+}

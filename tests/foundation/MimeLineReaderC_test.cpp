@@ -1,0 +1,171 @@
+#include "foundation/MimeLineReaderC.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PieceT {
+    std::string text;
+    bool lineStart;
+    long start;
+};
+
+// The pieces of text from offset on, cut by the reader's rules one byte at
+// a time: the model the reader must match.
+std::vector<PieceT> ModelPieces(const std::string& text, size_t offset)
+{
+    std::vector<PieceT> pieces;
+    bool lineStart = true;
+    size_t pos = offset;
+    while (pos < text.size()) {
+        size_t end = pos;
+        while (end < text.size() && end - pos < MimeLineReaderC::PIECE_SIZE) {
+            if (text[end++] == '\n') break;
+        }
+        pieces.push_back({text.substr(pos, end - pos), lineStart, static_cast<long>(pos)});
+        lineStart = text[end - 1] == '\n';
+        pos = end;
+    }
+    return pieces;
+}
+
+// Short, long and empty lines, NUL bytes, a last line without a newline;
+// long enough to cross many blocks.
+std::string MixedText()
+{
+    std::mt19937 random(7);
+    std::string text;
+    while (text.size() < 40000) {
+        size_t length = random() % 5 == 0 ? random() % 3000 : random() % 90;
+        for (size_t i = 0; i < length; ++i) text += static_cast<char>(random() % 7 == 0 ? '\0' : 'a' + random() % 26);
+        text += '\n';
+    }
+    return text + "tail";
+}
+
+FILE* StreamOf(const std::string& text)
+{
+    FILE* fp = std::tmpfile();
+    EXPECT_NE(fp, nullptr);
+    EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), fp), text.size());
+    std::rewind(fp);
+    return fp;
+}
+
+void ExpectPieces(MimeLineReaderC& in, const std::vector<PieceT>& pieces, long linesBefore)
+{
+    long lines = linesBefore;
+    for (const PieceT& piece : pieces) {
+        ASSERT_EQ(in.Next(), piece.text.size());
+        EXPECT_EQ(std::string(in.Piece().data, in.Piece().length), piece.text);
+        EXPECT_EQ(in.Piece().data[piece.text.size()], '\0');
+        EXPECT_EQ(in.LineStart(), piece.lineStart);
+        EXPECT_EQ(in.PieceStart(), piece.start);
+        if (piece.lineStart) ++lines;
+        EXPECT_EQ(in.Lines(), lines);
+    }
+    EXPECT_EQ(in.Next(), 0u);
+    EXPECT_FALSE(in.Failed());
+}
+
+TEST(MimeLineReader, PiecesMatchTheByteModelAcrossBlocks)
+{
+    std::string text = MixedText();
+    FILE* fp = StreamOf(text);
+    MimeLineReaderC in(fp);
+    ExpectPieces(in, ModelPieces(text, 0), 0);
+    std::fclose(fp);
+}
+
+TEST(MimeLineReader, StartsWhereTheStreamStands)
+{
+    std::string text = MixedText();
+    FILE* fp = StreamOf(text);
+    ASSERT_EQ(fseeko(fp, 5000, SEEK_SET), 0);
+    MimeLineReaderC in(fp);
+    EXPECT_EQ(in.Position(), 5000);
+    ExpectPieces(in, ModelPieces(text, 5000), 0);
+    std::fclose(fp);
+}
+
+TEST(MimeLineReader, SeeksNearAndFarReadTheSameBytes)
+{
+    std::string text = MixedText();
+    FILE* fp = StreamOf(text);
+    MimeLineReaderC in(fp);
+    std::mt19937 random(11);
+    for (int i = 0; i < 200; ++i) {
+        long here = in.Position();
+        long offset = i % 2 ? static_cast<long>(random() % text.size())
+                            : std::max(0L, here - static_cast<long>(random() % 300));
+        ASSERT_TRUE(in.Seek(offset));
+        EXPECT_EQ(in.Position(), offset);
+        std::vector<PieceT> model = ModelPieces(text, offset);
+        for (size_t p = 0; p < model.size() && p < 5; ++p) {
+            ASSERT_EQ(in.Next(), model[p].text.size());
+            EXPECT_EQ(std::string(in.Piece().data, in.Piece().length), model[p].text);
+            EXPECT_EQ(in.LineStart(), model[p].lineStart);
+        }
+    }
+    std::fclose(fp);
+}
+
+TEST(MimeLineReader, UnreadAndReturnGiveThePiecesAgain)
+{
+    std::string text = MixedText();
+    FILE* fp = StreamOf(text);
+    MimeLineReaderC in(fp);
+    std::vector<PieceT> model = ModelPieces(text, 0);
+    long lines = 0;
+    for (size_t p = 0; p < model.size(); ++p) {
+        ASSERT_EQ(in.Next(), model[p].text.size());
+        if (model[p].lineStart) ++lines;
+        if (p % 3 == 0) {
+            ASSERT_TRUE(in.Unread());
+            EXPECT_EQ(in.Position(), model[p].start);
+            ASSERT_EQ(in.Next(), model[p].text.size());
+            EXPECT_EQ(std::string(in.Piece().data, in.Piece().length), model[p].text);
+            // A piece read again after a move counts as a line start.
+            EXPECT_TRUE(in.LineStart());
+            if (!model[p].lineStart) ++lines;
+        }
+        EXPECT_EQ(in.Lines(), lines);
+    }
+    std::fclose(fp);
+
+    fp = StreamOf(text);
+    MimeLineReaderC again(fp);
+    again.Next();
+    MimeLineReaderC::MarkT mark = again.Mark();
+    for (int i = 0; i < 40; ++i) again.Next();
+    ASSERT_TRUE(again.Return(mark));
+    EXPECT_EQ(again.Lines(), mark.lines);
+    ExpectPieces(again, ModelPieces(text, static_cast<size_t>(mark.position)), mark.lines);
+    std::fclose(fp);
+}
+
+TEST(MimeLineReader, MaxLimitsAPieceWithoutLosingBytes)
+{
+    std::string text = MixedText();
+    FILE* fp = StreamOf(text);
+    MimeLineReaderC in(fp);
+    std::string gathered;
+    long max = 1;
+    while (unsigned n = in.Next(max)) {
+        EXPECT_LE(static_cast<long>(n), max);
+        gathered.append(in.Piece().data, in.Piece().length);
+        max = max % 700 + 1;
+    }
+    EXPECT_EQ(gathered, text);
+    EXPECT_EQ(in.Position(), static_cast<long>(text.size()));
+    EXPECT_EQ(in.Next(0), 0u);
+    std::fclose(fp);
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "toolkit/HelpResWinC.h"
+
+HelpResWinC::HelpResWinC(Widget parent) : VekMainWinC("helpResWin", parent)
+{
+    AddButtonBox();
+}
