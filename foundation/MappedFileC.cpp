@@ -3,6 +3,7 @@
 #include "foundation/LengthLimit.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
+#include "foundation/Trace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,21 +25,7 @@ static void ReportFailure(const char* action, const char* name, const char* tail
     ReportMessage(text.data, ERROR_MESSAGE);
 }
 
-static void Trace(const char* a, const char* b = "", const char* c = "")
-{
-    if (!Debug2())
-        return;
-    std::printf("%s%s%s\n", a, b, c);
-    std::fflush(stdout);
-}
 
-static void TraceAddress(const char* label, const void* address)
-{
-    if (!Debug2())
-        return;
-    std::printf("%s%p\n", label, address);
-    std::fflush(stdout);
-}
 
 static int OpenFlags(int mode)
 {
@@ -70,7 +57,7 @@ static MappedFileC* TakeRecord(MappedFileC* record, const char* failure, const c
 
 static MappedFileC* MemoryMapFile(const char* name, int mode, MappedFileC* record)
 {
-    Trace("MapFile(", name, ")");
+    Trace(2, "MapFile(%s)", name);
     int fd = open(name, OpenFlags(mode) | O_CLOEXEC);
     if (fd < 0 && mode == MAP_READ_WRITE) {
         fd = open(name, O_RDONLY | O_CLOEXEC);
@@ -105,7 +92,7 @@ static MappedFileC* MemoryMapFile(const char* name, int mode, MappedFileC* recor
         address = static_cast<const char*>(mapped);
     }
     close(fd);
-    TraceAddress("   memory address is ", address);
+    Trace(2, "   memory address is %p", static_cast<const void*>(address));
 
     record = TakeRecord(record, "Could not create data structure while mapping file: ", name);
     if (!record) {
@@ -117,13 +104,13 @@ static MappedFileC* MemoryMapFile(const char* name, int mode, MappedFileC* recor
     record->mode = mode;
     record->descriptor = -1;
     record->data = CharSpanC(address, static_cast<unsigned>(size));
-    TraceAddress("   data structure at ", record);
+    Trace(2, "   data structure at %p", static_cast<const void*>(record));
     return record;
 }
 
 static MappedFileC* CopyFile(const char* name, int mode, MappedFileC* record)
 {
-    Trace("Fake MapFile(", name, ")");
+    Trace(2, "Fake MapFile(%s)", name);
     StringC* buffer = new (std::nothrow) StringC;
     if (!buffer) {
         ReportFailure("Could not create buffer for mapping file: ", name, "\n", ENOMEM);
@@ -170,7 +157,7 @@ static MappedFileC* CopyFile(const char* name, int mode, MappedFileC* record)
     record->descriptor = -1;
     record->buffer = buffer;
     record->data = CharSpanC(buffer->data, buffer->length);
-    TraceAddress("   data structure at ", record);
+    Trace(2, "   data structure at %p", static_cast<const void*>(record));
     if (Debug2()) {
         std::printf("   %u byte buffer at %p\n", buffer->length, static_cast<void*>(buffer->data));
         std::fflush(stdout);
@@ -196,14 +183,14 @@ static bool WriteBack(const MappedFileC* record, const CharSpanC& bytes)
 
 static bool MemoryUnmapFile(MappedFileC* record, bool finish)
 {
-    Trace("UnmapFile(", record->name.data, ")");
+    Trace(2, "UnmapFile(%s)", record->name.data);
     errno = 0;
     bool writeBack = finish && record->mode == MAP_READ_WRITE;
     StringC copy;
     if (writeBack)
         copy = record->data;
     if (record->data.length > 0) {
-        TraceAddress("   unmapping address ", record->data.data);
+        Trace(2, "   unmapping address %p", static_cast<const void*>(record->data.data));
         munmap(const_cast<char*>(record->data.data), record->data.length);
     }
     record->data = CharSpanC();
@@ -211,7 +198,7 @@ static bool MemoryUnmapFile(MappedFileC* record, bool finish)
         return true;
     bool ok = true;
     if (writeBack) {
-        Trace("   updating file");
+        Trace(2, "   updating file");
         ok = WriteBack(record, copy);
         if (!ok) {
             // Keep the changed bytes, so that a later UnmapFile can retry.
@@ -220,7 +207,7 @@ static bool MemoryUnmapFile(MappedFileC* record, bool finish)
         }
     }
     if (finish && ok) {
-        TraceAddress("   deleting data structure ", record);
+        Trace(2, "   deleting data structure %p", static_cast<const void*>(record));
         delete record;
     }
     return ok;
@@ -228,10 +215,10 @@ static bool MemoryUnmapFile(MappedFileC* record, bool finish)
 
 static bool CopyUnmapFile(MappedFileC* record, bool finish)
 {
-    Trace("Fake UnmapFile(", record->name.data, ")");
+    Trace(2, "Fake UnmapFile(%s)", record->name.data);
     bool ok = true;
     if (finish && record->mode == MAP_READ_WRITE) {
-        Trace("   updating file: ", record->name.data);
+        Trace(2, "   updating file: %s", record->name.data);
         errno = 0;
         ok = WriteBack(record, record->data);
     }
@@ -246,7 +233,7 @@ static bool CopyUnmapFile(MappedFileC* record, bool finish)
     record->buffer = nullptr;
     record->data = CharSpanC();
     if (finish) {
-        Trace("   deleting data structure");
+        Trace(2, "   deleting data structure");
         delete record;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "mailstore/FileFolderC.h"
 
+#include "foundation/Trace.h"
 #include "foundation/proc/ExecuteCommand.h"
 #include "content/HeaderC.h"
 #include "foundation/MimeLineReaderC.h"
@@ -22,11 +23,6 @@
 #include <string>
 #include <unistd.h>
 
-static void Trace(const StringC& text)
-{
-    std::printf("%s\n", text.data ? text.data : "");
-    std::fflush(stdout);
-}
 
 static StringC Number(long long n)
 {
@@ -114,8 +110,7 @@ bool FileFolderC::OpenFile()
     ++fileOpenCount;
     if (folderStream)
         return true;
-    if (Debug2())
-        Trace("Opening folder file " + name);
+    Trace(2, "Opening folder file %s", name.data);
     // Never creating or truncating: a file that vanished is noticed by the
     // next new-mail check, which makes it again.
     int fd = open(name.data, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
@@ -225,9 +220,9 @@ void FileFolderC::SkipFraming(MimeLineReaderC&)
 {
 }
 
-static StringC Seconds(time_t since)
+static long long Seconds(time_t since)
 {
-    return Number(std::time(nullptr) - since);
+    return static_cast<long long>(std::time(nullptr) - since);
 }
 
 // Reads the messages that begin at or after from.  Each body is skipped
@@ -302,8 +297,7 @@ bool FileFolderC::ScanFile()
 {
     time_t started = std::time(nullptr);
     StringC trace = StringC(ClassName()) + "(" + StringC(BaseName(name)) + ")::Scan";
-    if (Debug1())
-        Trace("Entering " + trace);
+    Trace(1, "Entering %s", trace.data);
     if (!OpenFile())
         return false;
     if (msgList->Size() > 0)
@@ -314,8 +308,7 @@ bool FileFolderC::ScanFile()
     SetChanged(false);
     UpdateIcon();
     MailStoreHost().MainWindowMessage(" ");
-    if (Debug1())
-        Trace("Leaving " + trace + " after " + Seconds(started) + " seconds");
+    Trace(1, "Leaving %s after %lld seconds", trace.data, Seconds(started));
     return true;
 }
 
@@ -339,8 +332,7 @@ FileFolderC::NewScanT FileFolderC::ScanNewMessages()
 {
     time_t started = std::time(nullptr);
     StringC trace = StringC(ClassName()) + "(" + StringC(BaseName(name)) + ")::ScanNew";
-    if (Debug1())
-        Trace("Entering " + trace);
+    Trace(1, "Entering %s", trace.data);
     if (!OpenFile())
         return NewScanT::Unreadable;
     MsgC* last = nullptr;
@@ -360,8 +352,7 @@ FileFolderC::NewScanT FileFolderC::ScanNewMessages()
     CloseFile();
     scanned = true;
     UpdateIndex();
-    if (Debug1())
-        Trace("Leaving " + trace + " after " + Seconds(started) + " seconds");
+    Trace(1, "Leaving %s after %lld seconds", trace.data, Seconds(started));
     return NewScanT::Read;
 }
 
@@ -389,8 +380,7 @@ bool FileFolderC::ReadChanges(bool evenAsleep)
         }
         if (error == ENOENT) {
             if (fileStatus.st_size <= 0) {
-                if (Debug2())
-                    Trace("Folder not present");
+                Trace(2, "Folder not present");
                 return false;
             }
             StringC text = "Mail folder " + name + " has disappeared.\n" +
@@ -408,16 +398,15 @@ bool FileFolderC::ReadChanges(bool evenAsleep)
         ReportMessage(text.data, ERROR_MESSAGE);
         return false;
     }
-    if (Debug2())
-        Trace("Folder is " + Number(now.st_size) + " bytes at time " + Number(now.st_mtime));
+    Trace(2, "Folder is %lld bytes at time %lld", static_cast<long long>(now.st_size),
+          static_cast<long long>(now.st_mtime));
     bool same = now.st_size == fileStatus.st_size && now.st_ino == fileStatus.st_ino &&
                 now.st_mtim.tv_sec == fileStatus.st_mtim.tv_sec &&
                 now.st_mtim.tv_nsec == fileStatus.st_mtim.tv_nsec;
     // A change noted while asleep is read now when the caller must have
     // every message (a save).
     if (same && !(evenAsleep && changedWhileAsleep)) {
-        if (Debug2())
-            Trace("No change.");
+        Trace(2, "No change.");
         return false;
     }
     if (now.st_size < fileStatus.st_size) {
@@ -430,8 +419,7 @@ bool FileFolderC::ReadChanges(bool evenAsleep)
         ReportMessage(text.data, WARNING_MESSAGE);
         return ReadAgain();
     }
-    if (Debug2())
-        Trace("Folder changed.");
+    Trace(2, "Folder changed.");
     fileStatus = now;
     if (asleep) {
         changedWhileAsleep = true;
@@ -447,8 +435,7 @@ bool FileFolderC::ReadChanges(bool evenAsleep)
     if (d > 0) {
         if (!host.Exiting())
             UpdateIcon();
-        if (Debug2())
-            Trace(Number(d) + " new message" + (d > 1 ? "s" : ""));
+        Trace(2, "%lld new message%s", static_cast<long long>(d), d > 1 ? "s" : "");
     }
     return d > 0;
 }
@@ -517,12 +504,10 @@ bool FileFolderC::NewMail()
 {
     if (IsBusy())
         return false;
-    if (Debug2())
-        Trace("Checking for new mail in folder " + name);
+    Trace(2, "Checking for new mail in folder %s", name.data);
     MailStoreHostC& host = MailStoreHost();
     if (changedWhileAsleep && !host.Asleep()) {
-        if (Debug2())
-            Trace("Incorporating changes made while asleep.");
+        Trace(2, "Incorporating changes made while asleep.");
         return ReadAgain();
     }
     if (inBox && host.UsingPop())
@@ -586,7 +571,7 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
     ok = ok && fsync(fd) == 0;
     int error = errno ? errno : EIO;
     if (!ok && ftruncate(fd, oldSize) != 0 && Debug1())
-        Trace("Could not cut the failed message off " + name);
+        Trace(1, "Could not cut the failed message off %s", name.data);
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
         Lock(false);
@@ -661,8 +646,7 @@ void FileFolderC::RemoveDeleted()
             message->UpdateOffsets();
             continue;
         }
-        if (Debug2())
-            Trace("   removing message: " + Number(message->Number()));
+        Trace(2, "   removing message: %lld", static_cast<long long>(message->Number()));
         ForgetPartialPiece(message);
         delete message;
         msgList->Replace(static_cast<MsgC*>(nullptr), i);
@@ -676,8 +660,7 @@ bool FileFolderC::Save()
     if (!writable || !opened || IsBusy())
         return false;
     MailStoreHostC& host = MailStoreHost();
-    if (Debug1())
-        Trace("Saving folder: " + name);
+    Trace(1, "Saving folder: %s", name.data);
     bool showing = active && !host.Exiting();
     if (showing)
         host.DeferMsgBoxRefresh(true);
@@ -722,8 +705,8 @@ bool FileFolderC::Save()
             bytesNeeded += static_cast<unsigned long long>(message->SavedSize());
         }
         if (Debug1()) {
-            Trace("need " + Number(static_cast<long long>(bytesNeeded)) + " bytes for folder");
-            Trace("Writing messages");
+            Trace(1, "need %lld bytes for folder", static_cast<long long>(bytesNeeded));
+            Trace(1, "Writing messages");
         }
         if (!OpenFile()) {
             endDeferral();
@@ -779,7 +762,6 @@ bool FileFolderC::Save()
         UpdateIcon();
     }
     Lock(false);
-    if (Debug1())
-        Trace("Folder save complete");
+    Trace(1, "Folder save complete");
     return true;
 }

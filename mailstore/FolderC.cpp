@@ -8,6 +8,7 @@
 #include "foundation/ProcessSwitches.h"
 #include "foundation/RuleDictC.h"
 #include "foundation/TempFile.h"
+#include "foundation/Trace.h"
 #include "mailstore/FileMsgC.h"
 #include "foundation/FileUtils.h"
 #include "mailstore/FolderPaths.h"
@@ -34,11 +35,6 @@ PartialMsgDictC* PartialMsgDict()
     return partialMsgDict;
 }
 
-static void Trace(const char* format, const char* text)
-{
-    std::printf(format, text ? text : "");
-    std::fflush(stdout);
-}
 
 FolderC::FolderC(const char* folderName, int folderType, bool)
     : savedSelection(new MsgItemListC), shownItems(new MsgItemListC),
@@ -60,8 +56,7 @@ FolderC::FolderC(const char* folderName, int folderType, bool)
         label = name;
         MailStoreHost().AbbreviateFolderName(label);
     }
-    if (Debug1())
-        Trace("Opening folder %s\n", label.data);
+    Trace(1, "Opening folder %s", label.data);
     if (type != FOLDER_IMAP)
         SetIndexFileName();
 
@@ -100,22 +95,20 @@ void FolderC::SetIndexFileName()
     struct stat linkStatus;
     if (lstat(name.data ? name.data : "", &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
         path = ResolvePath(name);
-        if (Debug1())
-            Trace("Folder is a link to: %s\n", path.data);
+        Trace(1, "Folder is a link to: %s", path.data);
     }
     StringC base;
     BaseName(path, base);
     StringC dir(DirName(path));
     StringC indexDir = MailStoreHost().IndexDirectory();
     if (Debug1()) {
-        Trace("Dir  name is \"%s\"\n", dir.data);
-        Trace("Base name is \"%s\"\n", base.data);
+        Trace(1, "Dir  name is \"%s\"", dir.data);
+        Trace(1, "Base name is \"%s\"", base.data);
     }
 
     StringC oldToc = dir + "/." + base + "-toc";
     if (access(oldToc.data, F_OK) == 0) {
-        if (Debug1())
-            Trace("Removing old toc file \"%s\"\n", oldToc.data);
+        Trace(1, "Removing old toc file \"%s\"", oldToc.data);
         unlink(oldToc.data);
     }
 
@@ -132,8 +125,7 @@ void FolderC::SetIndexFileName()
         }
     }
     indexFile = dir + "/." + base + "-idx";
-    if (Debug1())
-        Trace("Index file name is \"%s\"\n", indexFile.data);
+    Trace(1, "Index file name is \"%s\"", indexFile.data);
     stat(indexFile.data, &indexStatus);
 }
 
@@ -746,8 +738,7 @@ bool FolderC::OpenIndex()
     ++indexOpenCount;
     if (indexStream)
         return true;
-    if (Debug2())
-        Trace("Opening index file %s\n", indexFile.data);
+    Trace(2, "Opening index file %s", indexFile.data);
     indexStream = indexFile.length > 0 ? std::fopen(indexFile.data, writable ? "r+" : "r") : nullptr;
     if (!indexStream) {
         int err = indexFile.length > 0 ? errno : ENOENT;
@@ -853,8 +844,7 @@ void FolderC::CreateIndex()
 {
     Lock(true);
     CloseIndex(true);
-    if (Debug1())
-        Trace("Creating index file %s\n", indexFile.data);
+    Trace(1, "Creating index file %s", indexFile.data);
     indexStream = indexFile.length > 0 ? std::fopen(indexFile.data, "w") : nullptr;
     if (!indexStream) {
         // Said once: a folder whose index cannot be made still works, and
@@ -892,8 +882,7 @@ void FolderC::SyncIndex()
         return;
     }
     Lock(true);
-    if (Debug2())
-        Trace("Updating index file \"%s\"\n", indexFile.data);
+    Trace(2, "Updating index file \"%s\"", indexFile.data);
     if (OpenIndex()) {
         std::rewind(indexStream);
         bool atEnd = std::feof(indexStream) != 0;
@@ -931,8 +920,7 @@ void FolderC::UpdateIndex()
         return;
     }
     Lock(true);
-    if (Debug1())
-        Trace("Updating index file \"%s\"\n", indexFile.data);
+    Trace(1, "Updating index file \"%s\"", indexFile.data);
     if (OpenIndex()) {
         for (unsigned i = 0; i < msgList->Size(); ++i) {
             MsgC* message = (*msgList)[i];
@@ -947,8 +935,7 @@ void FolderC::UpdateIndex()
 
 void FolderC::ReadIndex()
 {
-    if (Debug1())
-        Trace("Reading index file \"%s\"\n", indexFile.data);
+    Trace(1, "Reading index file \"%s\"", indexFile.data);
     if (!OpenIndex())
         return;
     std::rewind(indexStream);
@@ -978,8 +965,7 @@ void FolderC::ReadStatusSummary()
 {
     if (indexFile.length == 0 || StatusCacheIsCurrent())
         return;
-    if (Debug1())
-        Trace("Checking index status: \"%s\"\n", indexFile.data);
+    Trace(1, "Checking index status: \"%s\"", indexFile.data);
     statusSummary = 0;
     summaryTime = 0;
     if (!OpenIndex())
@@ -1053,7 +1039,7 @@ bool FolderC::MatchIndexEntry(MsgC* message)
         if (!std::feof(indexStream) && writable) {
             std::fflush(indexStream);
             if (ftruncate(fileno(indexStream), offset) != 0 && Debug1())
-                Trace("Could not cut index file %s\n", indexFile.data);
+                Trace(1, "Could not cut index file %s", indexFile.data);
         }
         message->SetIndexOffset(-1);
         indexMismatch = true;

@@ -3,6 +3,7 @@
 #include "content/MimeCodes.h"
 #include "content/MsgPartC.h"
 #include "foundation/ProcessSwitches.h"
+#include "foundation/Trace.h"
 #include "mailstore/ImapText.h"
 
 #include <climits>
@@ -25,18 +26,6 @@ const long maxCount = LONG_MAX / 4;
 
 // How much of the unread text a syntax error shows.
 const unsigned shownRest = 200;
-
-void Trace(int level, const char* what, const StringC* value = nullptr)
-{
-    if (DebugLevel() < level)
-        return;
-    std::cout << what;
-    if (value) {
-        std::cout.write(value->data ? value->data : "", value->length);
-        std::cout << ']';
-    }
-    std::cout << std::endl;
-}
 
 // A value that becomes one header line: line breaks a literal may carry
 // must not start another line.
@@ -114,7 +103,7 @@ bool ImapBodyReaderC::ReadString(StringC& out)
     SkipBlanks();
     if (!ParseImapString(text, pos, out))
         return false;
-    Trace(3, "Found text [", &out);
+    Trace(3, "Found text [%.*s]", static_cast<int>(out.length), out.data ? out.data : "");
     return true;
 }
 
@@ -131,7 +120,7 @@ bool ImapBodyReaderC::ReadNumber(long& out)
         out = value < maxCount ? value : maxCount;
         if (DebugLevel() >= 3) {
             StringC digits = text.Span(start, pos - start);
-            Trace(3, "Found number [", &digits);
+            Trace(3, "Found number [%.*s]", static_cast<int>(digits.length), digits.data ? digits.data : "");
         }
         return true;
     }
@@ -158,7 +147,7 @@ bool ImapBodyReaderC::ReadMultipart(MsgPartC* part, int depth)
     while (last && last->next)
         last = last->next;
     while (At('(')) {
-        Trace(2, last ? "Creating another child in multipart" : "Creating first child in multipart");
+        Trace(2, "%s", last ? "Creating another child in multipart" : "Creating first child in multipart");
         MsgPartC* child = new MsgPartC(part);
         child->msg = part->msg;
         if (last) {
@@ -255,7 +244,7 @@ bool ImapBodyReaderC::ReadParams(StringC& typeText)
             return SyntaxError("parameter list");
         if (DebugLevel() >= 3) {
             StringC pair = key + "=" + value;
-            Trace(3, "Found param [", &pair);
+            Trace(3, "Found param [%.*s]", static_cast<int>(pair.length), pair.data ? pair.data : "");
         }
         // A pair whose key could split the text differently is dropped; a
         // value is quoted with its quotes and backslashes escaped, as a

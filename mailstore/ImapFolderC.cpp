@@ -3,6 +3,7 @@
 #include "content/HeaderC.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
+#include "foundation/Trace.h"
 #include "mailstore/ImapMsgC.h"
 #include "mailstore/ImapNames.h"
 #include "mailstore/MailStoreHostC.h"
@@ -19,11 +20,6 @@ static StringC Number(long n)
     return StringC(std::to_string(n).c_str());
 }
 
-static void Trace(const StringC& text)
-{
-    std::printf("%s\n", text.data ? text.data : "");
-    std::fflush(stdout);
-}
 
 static bool StartsWithCaseless(const StringC& text, const char* prefix)
 {
@@ -309,8 +305,7 @@ bool ImapFolderC::Scan()
 bool ImapFolderC::ScanMailbox()
 {
     time_t started = std::time(nullptr);
-    if (Debug1())
-        Trace("Entering ImapFolderC(" + LastComponent(mailbox) + ")::Scan");
+    Trace(1, "Entering ImapFolderC(%s)::Scan", LastComponent(mailbox).data);
     if (msgList->Size())
         ClearMsgs();
     deferredPieces.clear();
@@ -346,9 +341,8 @@ bool ImapFolderC::ScanMailbox()
     SetChanged(false);
     UpdateIcon();
     mailHost.MainWindowMessage(" ");
-    if (Debug1())
-        Trace("Leaving ImapFolderC(" + LastComponent(mailbox) + ")::Scan after " +
-              Number(std::time(nullptr) - started) + " seconds");
+    Trace(1, "Leaving ImapFolderC(%s)::Scan after %lld seconds", LastComponent(mailbox).data,
+          static_cast<long long>(std::time(nullptr) - started));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/FileUtils.h"
+#include "foundation/Trace.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/MailStoreHostC.h"
 #include "mailstore/MhMsgC.h"
@@ -19,11 +20,6 @@
 #include <string>
 #include <unistd.h>
 
-static void Trace(const StringC& text)
-{
-    std::printf("%s\n", text.data ? text.data : "");
-    std::fflush(stdout);
-}
 
 // A last-read time older than any directory's: the next read is a full one
 // but not a first scan.
@@ -83,8 +79,7 @@ bool MhFolderC::ReadDirectory()
         !Newer(dirStatus.st_mtim, lastDirRead))
         return true;
     msgNumbers.clear();
-    if (Debug1())
-        Trace("Reading directory");
+    Trace(1, "Reading directory");
     DIR* dir = opendir(name.data);
     if (!dir) {
         StringC text = "Cannot open directory: " + name + ".\n" + SystemErrorText(errno);
@@ -103,8 +98,7 @@ bool MhFolderC::ReadDirectory()
     }
     closedir(dir);
     lastDirRead = dirStatus.st_mtim;
-    if (Debug1())
-        Trace("Sorting directory");
+    Trace(1, "Sorting directory");
     std::sort(msgNumbers.begin(), msgNumbers.end());
     return true;
 }
@@ -194,8 +188,7 @@ bool MhFolderC::ScanDirectory()
     time_t started = std::time(nullptr);
     StringC baseName;
     BaseName(name, baseName);
-    if (Debug1())
-        Trace("Entering MhFolderC(" + baseName + ")::Scan");
+    Trace(1, "Entering MhFolderC(%s)::Scan", baseName.data);
     bool firstScan = !lastDirRead.tv_sec && !lastDirRead.tv_nsec;
     MailStoreHostC& host = MailStoreHost();
     bool progress = firstScan && host.MainWindowShown() && host.MainWindowMapped();
@@ -204,8 +197,7 @@ bool MhFolderC::ScanDirectory()
         return false;
     bool readAnew = firstScan || !SameTime(before, lastDirRead);
     if (msgList->Size() == 0 || readAnew) {
-        if (Debug1())
-            Trace("Directory changed since last read");
+        Trace(1, "Directory changed since last read");
         bool showing = !firstScan && active;
         if (showing)
             host.DeferMsgBoxRefresh(true);
@@ -230,8 +222,7 @@ bool MhFolderC::ScanDirectory()
             if (state == MhMsgC::FileStateT::Rewritten)
                 message->ReadFileAgain();
         }
-        if (Debug1())
-            Trace("Checking for new messages");
+        Trace(1, "Checking for new messages");
         // A first scan (or one after the list was discarded) matches the
         // index file line by line, in file order.
         bool matching = msgList->Size() == 0;
@@ -244,8 +235,7 @@ bool MhFolderC::ScanDirectory()
             int number = msgNumbers[i];
             if (FindMsg(number))
                 continue;
-            if (Debug2())
-                Trace("Found new message: " + StringC(std::to_string(number).c_str()));
+            Trace(2, "Found new message: %lld", static_cast<long long>(number));
             auto* message = new MhMsgC(this, FileNameOf(name, number).data, number, false);
             msgList->Append(message);
             if (indexOpened)
@@ -285,9 +275,8 @@ bool MhFolderC::ScanDirectory()
     }
     UpdateIcon();
     host.MainWindowMessage(" ");
-    if (Debug1())
-        Trace("Leaving MhFolderC(" + baseName + ")::Scan after " +
-              StringC(std::to_string(std::time(nullptr) - started).c_str()) + " seconds");
+    Trace(1, "Leaving MhFolderC(%s)::Scan after %lld seconds", baseName.data,
+          static_cast<long long>(std::time(nullptr) - started));
     return true;
 }
 
@@ -300,8 +289,7 @@ bool MhFolderC::NewMail()
 {
     if (IsBusy())
         return false;
-    if (Debug2())
-        Trace("Checking for new mail in folder " + name);
+    Trace(2, "Checking for new mail in folder %s", name.data);
     MailStoreHostC& host = MailStoreHost();
     if (changedWhileAsleep && !host.Asleep()) {
         // Read afresh, but through the index file: the statuses kept only
@@ -342,8 +330,7 @@ bool MhFolderC::NewMail()
     }
     if (SameTime(now.st_mtim, dirStatus.st_mtim) && !AnyFileChanged())
         return false;
-    if (Debug2())
-        Trace("Directory changed.");
+    Trace(2, "Directory changed.");
     dirStatus = now;
     if (host.Asleep()) {
         changedWhileAsleep = true;
@@ -358,8 +345,7 @@ bool MhFolderC::NewMail()
     if (d >= 1) {
         if (!host.Exiting())
             UpdateIcon();
-        if (Debug2())
-            Trace(StringC(std::to_string(d).c_str()) + " new message" + (d > 1 ? "s" : ""));
+        Trace(2, "%lld new message%s", static_cast<long long>(d), d > 1 ? "s" : "");
     }
     return d >= 1;
 }
@@ -489,16 +475,14 @@ bool MhFolderC::Save()
     ReadNewFiles();
     SetChanged(false);
     UpdateIcon();
-    if (Debug1())
-        Trace("Folder save complete");
+    Trace(1, "Folder save complete");
     return true;
 }
 
 void MhFolderC::SaveFiles()
 {
     MailStoreHostC& host = MailStoreHost();
-    if (Debug1())
-        Trace("Saving folder: " + name);
+    Trace(1, "Saving folder: %s", name.data);
     bool showing = active && !host.Exiting();
     if (showing)
         host.DeferMsgBoxRefresh(true);
@@ -522,8 +506,7 @@ void MhFolderC::SaveFiles()
             message->ClearStatus(MSG_NEW, false);
         bool saved = true;
         if (message->IsChanged()) {
-            if (Debug1())
-                Trace("   updating file: " + static_cast<MhMsgC*>(message)->FileName());
+            Trace(1, "   updating file: %s", static_cast<MhMsgC*>(message)->FileName().data);
             saved = SaveMsgFile(message);
         }
         if (saved)
@@ -539,8 +522,7 @@ void MhFolderC::SaveFiles()
         auto* message = static_cast<MhMsgC*>((*msgList)[i]);
         if (!message->IsDeleted())
             continue;
-        if (Debug2())
-            Trace("   removing message: " + StringC(std::to_string(message->Number()).c_str()));
+        Trace(2, "   removing message: %lld", static_cast<long long>(message->Number()));
         // A piece of an unfinished message/partial set leaves its set.
         ForgetPartialPiece(message);
         // A file that another message took the place of meanwhile stays.

@@ -3,6 +3,7 @@
 #include "foundation/ProcessSwitches.h"
 #include "foundation/TempFile.h"
 #include "foundation/FileUtils.h"
+#include "foundation/Trace.h"
 #include "mailstore/FolderPaths.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/MailStoreHostC.h"
@@ -46,14 +47,6 @@ static void Step(const char* step, const StringC& copyName = StringC())
 {
     if (stepHook)
         stepHook(step, copyName);
-}
-
-static void Trace(const char* text, const StringC& name)
-{
-    if (Debug1()) {
-        std::printf("%s%s\n", text, name.data ? name.data : "");
-        std::fflush(stdout);
-    }
 }
 
 static bool IsSpaceError(int error)
@@ -116,7 +109,7 @@ static ReplaceResultT& Fail(ReplaceResultT& result, ReplaceStage stage, int erro
 static ReplaceResultT& CopyBack(ReplaceResultT& result, const StringC& copy, bool exists,
                                 mode_t mode)
 {
-    Trace("Updating original file in place from: ", copy);
+    Trace(1, "Updating original file in place from: %s", copy.data ? copy.data : "");
     result.copiedBack = true;
     FILE* in = std::fopen(copy.data, "re");
     if (!in)
@@ -285,7 +278,7 @@ static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long 
             lastError = errno;
             continue;
         }
-        Trace("Save file is: ", copy);
+        Trace(1, "Save file is: %s", copy.data ? copy.data : "");
         Step("copy open");
         if (!WriteComplete(out, writer) || !NameAfterTarget(copy, result.target, places[i]) ||
             !SyncDirectoryOf(copy)) {
@@ -312,7 +305,7 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
     struct stat status;
     if (lstat(name.data, &status) == 0 && S_ISLNK(status.st_mode)) {
         result.target = ResolvePath(name);
-        Trace("Folder is a link to: ", result.target);
+        Trace(1, "Folder is a link to: %s", result.target.data ? result.target.data : "");
         if (lstat(result.target.data, &status) != 0 && errno != ENOENT)
             return Fail(result, ReplaceStage::Resolve, errno);
         // An unresolvable link: renaming over it would replace the link.
@@ -341,7 +334,7 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
             return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode);
         return Fail(result, ReplaceStage::CreateSaveFile, error);
     }
-    Trace("Save file is: ", saveName);
+    Trace(1, "Save file is: %s", saveName.data ? saveName.data : "");
     // Where the owner or group cannot be kept, the others get no access.
     if (exists && fchown(fd, status.st_uid, status.st_gid) != 0)
         mode &= S_IRWXU;
@@ -363,7 +356,7 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
         return Fail(result, ReplaceStage::Write, error);
     }
     Step("save file written", saveName);
-    Trace("Updating original file using rename()", StringC());
+    Trace(1, "Updating original file using rename()");
     if (rename(saveName.data, result.target.data) != 0)
         return Fail(result, ReplaceStage::Rename, errno, saveName);
     result.replaced = true;

@@ -1,5 +1,6 @@
 #include "foundation/shell/VekAppC.h"
 
+#include "foundation/Trace.h"
 #include "foundation/shell/DialogReporterC.h"
 #include "foundation/shell/HelpSystemC.h"
 #include "foundation/shell/MessageDialogC.h"
@@ -46,13 +47,6 @@ static const int exitSignals[] = {SIGHUP, SIGINT, SIGTERM};
 static DialogReporterC dialogReporter;
 static MessageReporterC* reporterBefore = nullptr;
 
-static void Trace(const char* text)
-{
-    if (Debug1()) {
-        std::printf("%s\n", text);
-        std::fflush(stdout);
-    }
-}
 
 static char* CopyWord(const char* word)
 {
@@ -102,7 +96,7 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
         std::fprintf(stderr, "%s:  Can't open display\n", appName ? appName : "");
         std::exit(1);
     }
-    Trace("Display opened");
+    Trace(1, "Display opened");
 
     argv = new char*[*argcPtr + 1];
     for (int i = 1; i < *argcPtr; i++) {
@@ -124,7 +118,7 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
     RegisterGravityConverter(context);
     XrmInitialize();
 
-    Trace("Creating app shell");
+    Trace(1, "Creating app shell");
     screenNumber = DefaultScreen(display);
     screen = ScreenOfDisplay(display, screenNumber);
     appShell = XtVaAppCreateShell(appName, appClass, applicationShellWidgetClass, display,
@@ -170,7 +164,7 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
     RegisterProtocols();
     InformLeader();
 
-    Trace("Initializing help");
+    Trace(1, "Initializing help");
     help = HelpMaker() ? HelpMaker()(editHelp) : nullptr;
     helpAvailable = help && help->HasHelp();
     if (helpAvailable) helpCursor = XCreateFontCursor(display, XC_question_arrow);
@@ -228,11 +222,11 @@ void VekAppC::RegisterProtocols()
     XmAddWMProtocolCallback(appShell, saveYourselfAtom, SaveYourselfCB, this);
 
     vktPropAtom = XmInternAtom(display, const_cast<char*>("_VKT_PROPERTY"), False);
-    if (vktPropAtom) Trace("Interned vktPropAtom successfully");
+    if (vktPropAtom) Trace(1, "Interned vktPropAtom successfully");
     cancelAtom = XmInternAtom(display, const_cast<char*>("_VKT_CANCEL"), False);
-    if (cancelAtom) Trace("Interned cancelAtom successfully");
+    if (cancelAtom) Trace(1, "Interned cancelAtom successfully");
     windowAtom = XmInternAtom(display, const_cast<char*>("_VKT_WINDOW"), False);
-    if (windowAtom) Trace("Interned windowAtom successfully");
+    if (windowAtom) Trace(1, "Interned windowAtom successfully");
 
     // The widget set's protocol manager fails when the shell of a second
     // protocol property is destroyed, so this property is kept by hand: it
@@ -241,8 +235,8 @@ void VekAppC::RegisterProtocols()
     XChangeProperty(display, XtWindow(appShell), vktPropAtom, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(protocols), 2);
     XtAddEventHandler(appShell, NoEventMask, True, VktMessageHandler, this);
-    Trace("Added callback for cancelAtom");
-    Trace("Added callback for windowAtom");
+    Trace(1, "Added callback for cancelAtom");
+    Trace(1, "Added callback for windowAtom");
 }
 
 void VekAppC::VktMessageHandler(Widget, XtPointer clientData, XEvent* event, Boolean*)
@@ -299,7 +293,7 @@ void VekAppC::InformLeader()
     XSendEvent(display, leader, False, NoEventMask, &event);
     XFlush(display);
     isFollower = true;
-    Trace("Informed the leader window");
+    Trace(1, "Informed the leader window");
 }
 
 // Followers that are not direct children of the root window now are gone
@@ -354,7 +348,7 @@ static std::vector<CallbackEntryC> ExitCallbackCopies(CallbackListC& list)
 
 void VekAppC::DoExit(Widget, XtPointer forced, XtPointer)
 {
-    Trace("Entering VekAppC::DoExit");
+    Trace(1, "Entering VekAppC::DoExit");
     VekAppC* app = vekApp;
     if (!app) std::exit(0);
     // An exit already running is not started again, unless the display was
@@ -375,17 +369,17 @@ void VekAppC::DoExit(Widget, XtPointer forced, XtPointer)
         held.Restore();
         app->exitRunning = false;
         app->exitSignal = 0;
-        Trace("   Exit cancelled");
+        Trace(1, "   Exit cancelled");
         return;
     }
 
     if (app->displayOpen) {
-        Trace("   Deleting followers");
+        Trace(1, "   Deleting followers");
         app->TellFollowers();
     }
-    Trace("   Deleting app");
+    Trace(1, "   Deleting app");
     delete app;
-    Trace("   Goodbye");
+    Trace(1, "   Goodbye");
     std::exit(0);
 }
 
@@ -395,7 +389,7 @@ void VekAppC::ExitSignalCB(void* callData, void* clientData)
     const SignalRecordT* record = static_cast<const SignalRecordT*>(callData);
     if (record->signal == SIGPIPE) return;
     if (app->exitRunning) return;
-    Trace("Adding timeout to do X cleanup");
+    Trace(1, "Adding timeout to do X cleanup");
     app->exitSignal = record->signal;
     XtAppAddTimeOut(app->context, 0, ExitTimeoutCB, app);
 }
@@ -410,7 +404,7 @@ void VekAppC::SignalInputCB(XtPointer, int*, XtInputId*) { DispatchPendingSignal
 void VekAppC::SaveYourselfCB(Widget, XtPointer clientData, XtPointer)
 {
     VekAppC* app = static_cast<VekAppC*>(clientData);
-    Trace("Got WM_SAVE_YOURSELF message");
+    Trace(1, "Got WM_SAVE_YOURSELF message");
     app->exitRunning = true;
     ExitSignalsHeld held;
     held.Ignore();
@@ -425,7 +419,7 @@ void VekAppC::SaveYourselfCB(Widget, XtPointer clientData, XtPointer)
         XSetCommand(app->display, XtWindow(app->appShell), savedArgv, savedArgc);
         XSync(app->display, False);
     }
-    Trace("   Goodbye");
+    Trace(1, "   Goodbye");
     std::exit(0);
 }
 
@@ -515,11 +509,11 @@ void VekAppC::DoHelpIndex(Widget w, XtPointer, XtPointer)
 VekAppC::~VekAppC()
 {
 
-    Trace("Deleting exit calls");
+    Trace(1, "Deleting exit calls");
     DeleteCallbacks(exitCallbacks);
     exitCallbacks.RemoveAll();
 
-    Trace("Deleting help");
+    Trace(1, "Deleting help");
     delete help;
     help = nullptr;
     delete workingBox;
@@ -532,33 +526,33 @@ VekAppC::~VekAppC()
 
     if (displayOpen) {
         XtRemoveEventHandler(appShell, NoEventMask, True, VktMessageHandler, this);
-        Trace("Removed callback for cancelAtom");
-        Trace("Removed callback for windowAtom");
-        Trace("Freeing X resources");
+        Trace(1, "Removed callback for cancelAtom");
+        Trace(1, "Removed callback for windowAtom");
+        Trace(1, "Freeing X resources");
         Colormap colormap = 0;
         XtVaGetValues(appShell, XmNcolormap, &colormap, nullptr);
         if (colormap && colormap != DefaultColormapOfScreen(screen)) {
             XFreeColormap(display, colormap);
-            Trace("Freed the Colormap");
+            Trace(1, "Freed the Colormap");
         }
         XFreeCursor(display, busyCursor);
-        Trace("Freed the Cursor");
+        Trace(1, "Freed the Cursor");
         if (helpCursor) XFreeCursor(display, helpCursor);
         if (font) XFreeFontInfo(nullptr, font, 1);
         XtDestroyWidget(appShell);
-        Trace("Destroyed the appShell");
+        Trace(1, "Destroyed the appShell");
         XtCloseDisplay(display);
-        Trace("Closed the display");
+        Trace(1, "Closed the display");
         displayOpen = false;
     }
 
-    Trace("Deleting command line arguments");
+    Trace(1, "Deleting command line arguments");
     for (int i = 0; i < argc; i++) delete[] argv[i];
     delete[] argv;
     argv = nullptr;
     argc = 0;
     if (vekApp == this) vekApp = nullptr;
-    Trace("Leaving VekAppC destructor");
+    Trace(1, "Leaving VekAppC destructor");
 }
 
 // ---- The working dialog, the message dialog, the busy cursor and the shell registry

@@ -1,5 +1,6 @@
 #include "foundation/shell/VekMainWinC.h"
 
+#include "foundation/Trace.h"
 #include "foundation/shell/HelpSystemC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/shell/Resources.h"
@@ -20,21 +21,7 @@
 
 static bool firstMainWindow = true;
 
-static void Trace(const char* text)
-{
-    if (Debug1()) {
-        std::printf("%s\n", text);
-        std::fflush(stdout);
-    }
-}
 
-static void TraceApplying(const char* resource, const char* value, const char* window)
-{
-    if (Debug1()) {
-        std::printf("Applying %s resource %s to %s\n", resource, value, window);
-        std::fflush(stdout);
-    }
-}
 
 static bool GivenOnCommandLine(const char* resource)
 {
@@ -49,27 +36,27 @@ VekMainWinC::VekMainWinC(const char* name, Widget parent)
     XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING); n++;
     if (firstMainWindow) {
         firstMainWindow = false;
-        Trace("Checking command line arguments");
+        Trace(1, "Checking command line arguments");
         Widget app = vekApp->appShell;
         if (GivenOnCommandLine("geometry")) {
             String geometry = nullptr;
             XtVaGetValues(app, XmNgeometry, &geometry, nullptr);
             if (geometry) {
-                TraceApplying("geometry", geometry, name);
+                Trace(1, "Applying %s resource %s to %s", "geometry", geometry, name);
                 XtSetArg(args[n], XmNgeometry, geometry); n++;
             }
         }
         if (GivenOnCommandLine("iconic")) {
             Boolean iconic = False;
             XtVaGetValues(app, XmNiconic, &iconic, nullptr);
-            TraceApplying("iconic", iconic ? "True" : "False", name);
+            Trace(1, "Applying %s resource %s to %s", "iconic", iconic ? "True" : "False", name);
             XtSetArg(args[n], XmNiconic, iconic); n++;
         }
         if (GivenOnCommandLine("title")) {
             String title = nullptr;
             XtVaGetValues(app, XmNtitle, &title, nullptr);
             if (title) {
-                TraceApplying("title", title, name);
+                Trace(1, "Applying %s resource %s to %s", "title", title, name);
                 XtSetArg(args[n], XmNtitle, title); n++;
                 XtSetArg(args[n], XmNiconName, title); n++;
             }

@@ -263,17 +263,16 @@ TEST(ImapBodyReader, TracesAtDebugLevels)
          {}},
     };
     for (const auto& c : cases) {
-        std::ostringstream traces;
-        std::streambuf* saved = std::cout.rdbuf(traces.rdbuf());
+        testing::internal::CaptureStdout();
         SetDebugLevel(c.level);
         ReadResult result = ReadStructure(structure);
         SetDebugLevel(0);
-        std::cout.rdbuf(saved);
+        std::string traces = testing::internal::GetCapturedStdout();
         EXPECT_FALSE(result.failed) << result.errors;
         for (const auto& text : c.present)
-            EXPECT_NE(traces.str().find(text), std::string::npos) << c.level << " " << text;
+            EXPECT_NE(traces.find(text), std::string::npos) << c.level << " " << text;
         for (const auto& text : c.absent)
-            EXPECT_EQ(traces.str().find(text), std::string::npos) << c.level << " " << text;
+            EXPECT_EQ(traces.find(text), std::string::npos) << c.level << " " << text;
     }
 }
 
