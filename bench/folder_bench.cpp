@@ -5,7 +5,7 @@
 #include "foundation/TempFile.h"
 #include "mailstore/FileMsgC.h"
 #include "mailstore/FolderC.h"
-#include "mailstore/MailStoreHostC.h"
+#include "tests/support/StoreHosts.h"
 
 #include <unistd.h>
 
@@ -24,7 +24,7 @@ struct Row {
 };
 
 // Message rows with thread links, as the main window keeps them.
-class RowHost : public MailStoreHostC {
+class RowHost : public StoreHostsC {
 public:
     MsgItemC* CreateMsgItem(MsgC* message) override
     {
@@ -72,7 +72,6 @@ public:
 int main()
 {
     RowHost host;
-    SetMailStoreHost(&host);
     std::printf("%10s %14s %14s\n", "messages", "load us/msg", "rows us/msg");
     for (int count : {10000, 50000, 100000, 200000}) {
         std::string text;
@@ -103,6 +102,5 @@ int main()
         std::printf("%10d %14.2f %14.2f\n", count, load[1], rows[1]);
         unlink(path.data);
     }
-    SetMailStoreHost(nullptr);
     return 0;
 }

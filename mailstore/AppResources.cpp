@@ -1,6 +1,6 @@
 #include "mailstore/AppResources.h"
 
-#include "mailstore/MailStoreHostC.h"
+#include "mailstore/StoreSettingsC.h"
 
 #include <X11/Xresource.h>
 
@@ -13,7 +13,7 @@ static const char* const appClass = "Quorvel";
 // The value text of the resource of the given class; null when unset.
 static const char* Lookup(const char* name, const char* cls)
 {
-    XrmDatabase database = MailStoreHost().ResourceDatabase();
+    XrmDatabase database = StoreSettings().ResourceDatabase();
     if (!database)
         return nullptr;
     XrmInitialize();
@@ -48,7 +48,7 @@ bool GetAppBooleanResource(const char* name, bool def)
 
 void PutAppResource(const char* specifier, const char* value)
 {
-    XrmDatabase database = MailStoreHost().ResourceDatabase();
+    XrmDatabase database = StoreSettings().ResourceDatabase();
     if (!database)
         return;
     XrmPutStringResource(&database, specifier, value ? value : "");

@@ -1,6 +1,6 @@
 // The mail store's records read and write the application's resources
 // without a display: the application hands its resource database over
-// through the host (MailStoreHostC::ResourceDatabase), and a setting is
+// through its settings (StoreSettingsC::ResourceDatabase), and a setting is
 // looked up as the application shell would read it, under the name
 // "quorvel.NAME" and the class "Quorvel.CLASS", with X's resource manager
 // alone.  Without a database every read gives its default and every store

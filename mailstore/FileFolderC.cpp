@@ -11,7 +11,9 @@
 #include "mailstore/FolderPaths.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/LoginCache.h"
-#include "mailstore/MailStoreHostC.h"
+#include "mailstore/MsgListHostC.h"
+#include "mailstore/StoreAppHostC.h"
+#include "mailstore/StoreSettingsC.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/ReplaceFile.h"
 #include "mailstore/SortMgrC.h"
@@ -206,7 +208,7 @@ bool FileFolderC::RunScan(bool onlyNew)
     if (state == NewScanT::Moved) {
         // The last known message is not where it was: the file was
         // rewritten by another program.
-        if (!MailStoreHost().Asleep()) {
+        if (!StoreAppHost().Asleep()) {
             StringC text = "Mail folder " + name + " appears to be different than I think it should be.\n" +
                            "I will now re-read it.";
             ReportMessage(text.data, WARNING_MESSAGE);
@@ -231,17 +233,16 @@ static long long Seconds(time_t since)
 // start are passed over.
 void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
 {
-    MailStoreHostC& host = MailStoreHost();
     FILE* fp = Stream();
-    bool progress = host.MainWindowShown() && host.MainWindowMapped();
+    bool progress = StoreAppHost().MainWindowShown() && StoreAppHost().MainWindowMapped();
     bool indexOpened = matchIndex && BeginIndexMatch();
     MsgC* firstNew = nullptr;
     MsgC* lastNew = nullptr;
     if (showNew && active)
-        host.DeferMsgBoxRefresh(true);
+        MsgListHost().DeferMsgBoxRefresh(true);
     auto showProgress = [&]() {
         if (progress)
-            host.MainWindowMessage((label + " - Scanning messages: " + Number(msgList->Size())).data);
+            StoreAppHost().MainWindowMessage((label + " - Scanning messages: " + Number(msgList->Size())).data);
     };
     std::optional<MimeLineReaderC> in;
     bool ok = fseeko(fp, from, SEEK_SET) == 0;
@@ -285,11 +286,11 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
     if (matchIndex)
         EndIndexMatch(indexOpened);
     if (showNew && active) {
-        if (lastNew && host.ScrollToNew()) {
-            host.ScrollToMsgItem(lastNew->Item());
-            host.ScrollToMsgItem(firstNew->Item());
+        if (lastNew && StoreSettings().ScrollToNew()) {
+            MsgListHost().ScrollToMsgItem(lastNew->Item());
+            MsgListHost().ScrollToMsgItem(firstNew->Item());
         }
-        host.DeferMsgBoxRefresh(false);
+        MsgListHost().DeferMsgBoxRefresh(false);
     }
 }
 
@@ -307,7 +308,7 @@ bool FileFolderC::ScanFile()
     scanned = true;
     SetChanged(false);
     UpdateIcon();
-    MailStoreHost().MainWindowMessage(" ");
+    StoreAppHost().MainWindowMessage(" ");
     Trace(1, "Leaving %s after %lld seconds", trace.data, Seconds(started));
     return true;
 }
@@ -362,15 +363,14 @@ bool FileFolderC::ReadAgain()
     Rescan();
     RecordStatus();
     bool result = HasNewMsgs();
-    if (result && !MailStoreHost().Exiting())
+    if (result && !StoreAppHost().Exiting())
         UpdateIcon();
     return result;
 }
 
 bool FileFolderC::ReadChanges(bool evenAsleep)
 {
-    MailStoreHostC& host = MailStoreHost();
-    bool asleep = !evenAsleep && host.Asleep();
+    bool asleep = !evenAsleep && StoreAppHost().Asleep();
     struct stat now;
     if (stat(name.data, &now) != 0) {
         int error = errno;
@@ -433,7 +433,7 @@ bool FileFolderC::ReadChanges(bool evenAsleep)
         Scan();
     int d = NewMsgCount() - before;
     if (d > 0) {
-        if (!host.Exiting())
+        if (!StoreAppHost().Exiting())
             UpdateIcon();
         Trace(2, "%lld new message%s", static_cast<long long>(d), d > 1 ? "s" : "");
     }
@@ -470,9 +470,8 @@ static StringC PopCommand(const StringC& command, const StringC& user, const Str
 // once the login is in: it is never traced or shown, and wiped after use.
 static void FetchPopMail()
 {
-    MailStoreHostC& host = MailStoreHost();
-    StringC command = host.PopClientCommand();
-    StringC server = host.PopServer();
+    StringC command = StoreSettings().PopClientCommand();
+    StringC server = StoreSettings().PopServer();
     StringC quotedServer, quotedUser, quotedPassword;
     if (!ShellQuote(server, quotedServer)) {
         ReportMessage("The POP server name holds a line break and cannot be used.", ERROR_MESSAGE);
@@ -494,9 +493,9 @@ static void FetchPopMail()
     StringC filled = PopCommand(command, quotedUser, quotedPassword, quotedServer);
     ClearSecret(quotedPassword);
     StringC status = "Checking for mail on POP server " + server + "...";
-    host.Broadcast(status.data);
+    StoreAppHost().Broadcast(status.data);
     ExecuteCommand(filled.data, true);
-    host.Broadcast("");
+    StoreAppHost().Broadcast("");
     ClearSecret(filled);
 }
 
@@ -505,12 +504,11 @@ bool FileFolderC::NewMail()
     if (IsBusy())
         return false;
     Trace(2, "Checking for new mail in folder %s", name.data);
-    MailStoreHostC& host = MailStoreHost();
-    if (changedWhileAsleep && !host.Asleep()) {
+    if (changedWhileAsleep && !StoreAppHost().Asleep()) {
         Trace(2, "Incorporating changes made while asleep.");
         return ReadAgain();
     }
-    if (inBox && host.UsingPop())
+    if (inBox && StoreSettings().UsingPop())
         FetchPopMail();
     // A read past the end makes a network file system fetch the file's
     // attributes afresh; nothing of the file changes.  A file that cannot
@@ -590,12 +588,11 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
 
 bool FileFolderC::WriteKept(FILE* out, bool& wroteFileMsg)
 {
-    MailStoreHostC& host = MailStoreHost();
     long written = 0;
     for (unsigned i = 0; i < msgList->Size(); ++i) {
         MsgC* message = (*msgList)[i];
         if (written % 10 == 0)
-            host.MainWindowMessage((label + " - Writing messages: " + Number(written)).data);
+            StoreAppHost().MainWindowMessage((label + " - Writing messages: " + Number(written)).data);
         if (message->IsDeleted())
             continue;
         if (message->IsFileMsg())
@@ -604,7 +601,7 @@ bool FileFolderC::WriteKept(FILE* out, bool& wroteFileMsg)
             return false;
         ++written;
     }
-    host.MainWindowMessage((label + " - Writing messages: " + Number(written)).data);
+    StoreAppHost().MainWindowMessage((label + " - Writing messages: " + Number(written)).data);
     return true;
 }
 
@@ -659,14 +656,13 @@ bool FileFolderC::Save()
 {
     if (!writable || !opened || IsBusy())
         return false;
-    MailStoreHostC& host = MailStoreHost();
     Trace(1, "Saving folder: %s", name.data);
-    bool showing = active && !host.Exiting();
+    bool showing = active && !StoreAppHost().Exiting();
     if (showing)
-        host.DeferMsgBoxRefresh(true);
+        MsgListHost().DeferMsgBoxRefresh(true);
     auto endDeferral = [&]() {
         if (showing)
-            host.DeferMsgBoxRefresh(false);
+            MsgListHost().DeferMsgBoxRefresh(false);
     };
     // Never rewrite the in-box without holding its locks.
     if (!Lock(true)) {
@@ -694,13 +690,13 @@ bool FileFolderC::Save()
     bool wroteFileMsg = false;
     {
         BusyC busy(*this);
-        host.MainWindowMessage((label + " - Checking space ...").data);
+        StoreAppHost().MainWindowMessage((label + " - Checking space ...").data);
         unsigned long long bytesNeeded = 0;
         for (unsigned i = 0; i < msgList->Size(); ++i) {
             MsgC* message = (*msgList)[i];
             if (message->IsDeleted())
                 continue;
-            if (message->IsNew() && host.MarkNewAsUnread())
+            if (message->IsNew() && StoreSettings().MarkNewAsUnread())
                 message->ClearStatus(MSG_NEW, false);
             bytesNeeded += static_cast<unsigned long long>(message->SavedSize());
         }
@@ -747,14 +743,14 @@ bool FileFolderC::Save()
         RecordStatus();
     } else {
         if (showing) {
-            host.DeleteMsgs(*deletedItems);
+            MsgListHost().DeleteMsgs(*deletedItems);
             deletedItems->RemoveAll();
         }
         RemoveDeleted();
         if (showing) {
             SortMgrC* sorter = SortMgr();
             if (sorter && sorter->threaded)
-                host.SortMsgBox();
+                MsgListHost().SortMsgBox();
         }
         endDeferral();
         SetChanged(false);

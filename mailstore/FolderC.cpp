@@ -14,7 +14,10 @@
 #include "mailstore/FolderPaths.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/ImapFolderC.h"
-#include "mailstore/MailStoreHostC.h"
+#include "mailstore/FolderBoxHostC.h"
+#include "mailstore/MsgListHostC.h"
+#include "mailstore/StoreAppHostC.h"
+#include "mailstore/StoreSettingsC.h"
 #include "mailstore/MsgC.h"
 #include "content/ParseHeaderLines.h"
 #include "mailstore/SortMgrC.h"
@@ -48,19 +51,19 @@ FolderC::FolderC(const char* folderName, int folderType, bool)
     deletedItems->UseMembershipIndex(true);
     savedSelection->UseMembershipIndex(true);
 
-    StringC spool = MailStoreHost().MailSpoolPath();
+    StringC spool = StoreSettings().MailSpoolPath();
     inBox = name.length > 0 && name.Compare(spool) == 0;
     if (inBox) {
         label = "In-box";
     } else {
         label = name;
-        MailStoreHost().AbbreviateFolderName(label);
+        StoreSettings().AbbreviateFolderName(label);
     }
     Trace(1, "Opening folder %s", label.data);
     if (type != FOLDER_IMAP)
         SetIndexFileName();
 
-    if (RuleDictC* keys = MailStoreHost().FolderSortKeys()) {
+    if (RuleDictC* keys = StoreSettings().FolderSortKeys()) {
         for (unsigned i = 0; i < keys->Size(); ++i) {
             if ((*keys)[i]->key.Compare(name) == 0) {
                 sortMgr = new SortMgrC((*keys)[i]->value.data ? (*keys)[i]->value.data : "");
@@ -79,7 +82,7 @@ FolderC::~FolderC()
     delete deletedItems;
     delete msgList;
     if (icon)
-        MailStoreHost().DeleteFolderIcon(icon);
+        FolderBoxHost().DeleteFolderIcon(icon);
     delete sortMgr;
     if (removeStorage && indexFile.length > 0)
         unlink(indexFile.data);
@@ -100,7 +103,7 @@ void FolderC::SetIndexFileName()
     StringC base;
     BaseName(path, base);
     StringC dir(DirName(path));
-    StringC indexDir = MailStoreHost().IndexDirectory();
+    StringC indexDir = StoreSettings().IndexDirectory();
     if (Debug1()) {
         Trace(1, "Dir  name is \"%s\"", dir.data);
         Trace(1, "Base name is \"%s\"", base.data);
@@ -115,8 +118,8 @@ void FolderC::SetIndexFileName()
     if (indexDir.length > 0) {
         dir = indexDir;
     } else if (inBox && access(dir.length > 0 ? dir.data : "/", W_OK) != 0 &&
-               MailStoreHost().HomeDirectory().length > 0) {
-        dir = MailStoreHost().HomeDirectory();
+               StoreSettings().HomeDirectory().length > 0) {
+        dir = StoreSettings().HomeDirectory();
         static bool told = false;
         if (!told) {
             told = true;
@@ -231,7 +234,7 @@ void FolderC::ShowAddedMsg(MsgC* message)
         return;
     InsertInThread(message->Item());
     shownItems->Add(message->Item());
-    MailStoreHost().AddMsgItem(message->Item());
+    MsgListHost().AddMsgItem(message->Item());
 }
 
 void FolderC::ForgetPartialPiece(MsgC* message)
@@ -257,17 +260,17 @@ void FolderC::ReplaceMsg(MsgC* oldMsg, MsgC* newMsg)
     // its thread.
     ForgetThreads();
     if (active) {
-        MailStoreHost().DeferMsgBoxRefresh(true);
+        MsgListHost().DeferMsgBoxRefresh(true);
         ShowAddedMsg(newMsg);
     }
     if (stored)
         oldMsg->SetStatus(MSG_DELETED);
     if (active) {
         if (stored)
-            MailStoreHost().DeleteMsg(oldMsg);
+            MsgListHost().DeleteMsg(oldMsg);
         if (newMsg->Item())
-            MailStoreHost().ScrollToMsgItem(newMsg->Item());
-        MailStoreHost().DeferMsgBoxRefresh(false);
+            MsgListHost().ScrollToMsgItem(newMsg->Item());
+        MsgListHost().DeferMsgBoxRefresh(false);
     } else if (stored) {
         MsgDeleted(oldMsg);
     }
@@ -326,7 +329,7 @@ bool FolderC::IsChanged()
 void FolderC::SetLabelTag(bool isChanged, bool newMail)
 {
     const char* tag = isChanged ? (newMail ? "bold-italic" : "bold") : (newMail ? "italic" : "plain");
-    MailStoreHost().SetFolderIconLabelTag(icon, tag);
+    FolderBoxHost().SetFolderIconLabelTag(icon, tag);
 }
 
 void FolderC::SetChanged(bool on)
@@ -344,7 +347,7 @@ void FolderC::CreateIcon()
 {
     if (icon)
         return;
-    icon = MailStoreHost().CreateFolderIcon(this, label);
+    icon = FolderBoxHost().CreateFolderIcon(this, label);
     UpdateIcon();
 }
 
@@ -356,9 +359,9 @@ void FolderC::UpdateIcon()
     bool showStatus = prefs.showFolderStatus;
     bool newMail = (inBox || showStatus) && HasNewMsgs();
     unsigned picture = (inBox ? 0 : 4) + (active ? 2 : 0) + (newMail ? 1 : 0);
-    MailStoreHost().SetFolderIconPixmaps(icon, prefs.LargePicture(picture),
+    FolderBoxHost().SetFolderIconPixmaps(icon, prefs.LargePicture(picture),
                                          prefs.SmallPicture(picture));
-    MailStoreHost().SetFolderIconDropTarget(icon, !active && !inBox && writable);
+    FolderBoxHost().SetFolderIconDropTarget(icon, !active && !inBox && writable);
     if (showStatus)
         SetLabelTag(IsChanged(), newMail);
 }
@@ -367,18 +370,17 @@ void FolderC::Activate()
 {
     if (active || !icon)
         return;
-    MailStoreHostC& host = MailStoreHost();
-    host.Broadcast("");
-    host.ShowFolderIcon(icon);
-    host.DeferMsgBoxRefresh(true);
-    host.RemoveAllMsgItems();
+    StoreAppHost().Broadcast("");
+    FolderBoxHost().ShowFolderIcon(icon);
+    MsgListHost().DeferMsgBoxRefresh(true);
+    MsgListHost().RemoveAllMsgItems();
 
     Lock(true);
     if (!scanned) {
         Scan();
-    } else if (!(inBox && host.UsingPop())) {
+    } else if (!(inBox && StoreSettings().UsingPop())) {
         if (IsImap() && !static_cast<ImapFolderC*>(this)->SelectChecked()) {
-            host.DeferMsgBoxRefresh(false);
+            MsgListHost().DeferMsgBoxRefresh(false);
             Lock(false);
             return;
         }
@@ -387,26 +389,26 @@ void FolderC::Activate()
     Lock(false);
 
     if (!scanned) {
-        host.DeferMsgBoxRefresh(false);
+        MsgListHost().DeferMsgBoxRefresh(false);
         return;
     }
     active = true;
     UpdateIcon();
     CreateMsgItems();
-    host.SelectMsgItems(*savedSelection);
-    host.DeferMsgBoxRefresh(false);
-    host.StartRestoreScroll(this);
+    MsgListHost().SelectMsgItems(*savedSelection);
+    MsgListHost().DeferMsgBoxRefresh(false);
+    MsgListHost().StartRestoreScroll(this);
 }
 
 void FolderC::RestoreScroll()
 {
     if (!icon)
         return;
-    MsgC* newest = MailStoreHost().ScrollToNew() ? LastNewMsg() : nullptr;
+    MsgC* newest = StoreSettings().ScrollToNew() ? LastNewMsg() : nullptr;
     if (newest && newest->Item())
-        MailStoreHost().ScrollToMsgItem(newest->Item());
+        MsgListHost().ScrollToMsgItem(newest->Item());
     else
-        MailStoreHost().SetMsgBoxScrollPosition(scrollPosition);
+        MsgListHost().SetMsgBoxScrollPosition(scrollPosition);
 }
 
 void FolderC::Deactivate()
@@ -414,25 +416,23 @@ void FolderC::Deactivate()
     if (!active || !icon)
         return;
     active = false;
-    MailStoreHostC& host = MailStoreHost();
-    scrollPosition = host.MsgBoxScrollPosition();
+    scrollPosition = MsgListHost().MsgBoxScrollPosition();
     savedSelection->RemoveAll();
-    host.SelectedMsgItems(*savedSelection);
-    host.DeferMsgBoxRefresh(true);
-    host.RemoveAllMsgItems();
-    host.DeferMsgBoxRefresh(false);
+    MsgListHost().SelectedMsgItems(*savedSelection);
+    MsgListHost().DeferMsgBoxRefresh(true);
+    MsgListHost().RemoveAllMsgItems();
+    MsgListHost().DeferMsgBoxRefresh(false);
     UpdateIcon();
 }
 
 void FolderC::CreateMsgItems()
 {
-    MailStoreHostC& host = MailStoreHost();
-    bool progress = host.MainWindowShown() && shownItems->Size() == 0;
+    bool progress = StoreAppHost().MainWindowShown() && shownItems->Size() == 0;
     unsigned count = msgList->Size();
     for (unsigned i = 0; i < count; ++i) {
         if (progress && i % 10 == 0) {
             StringC text = label + " - Creating message icons: " + StringC(std::to_string(i).c_str());
-            host.MainWindowMessage(text.data);
+            StoreAppHost().MainWindowMessage(text.data);
         }
         MsgC* message = (*msgList)[i];
         if (message->Item())
@@ -448,15 +448,15 @@ void FolderC::CreateMsgItems()
     }
     if (progress) {
         StringC text = label + " - Creating message icons: " + StringC(std::to_string(count).c_str());
-        host.MainWindowMessage(text.data);
+        StoreAppHost().MainWindowMessage(text.data);
     }
-    host.DeferMsgBoxRefresh(true);
-    host.ShowMsgItems(*shownItems, *deletedItems);
-    if (host.ScrollToNew())
-        host.ScrollToUnread();
-    host.DeferMsgBoxRefresh(false);
+    MsgListHost().DeferMsgBoxRefresh(true);
+    MsgListHost().ShowMsgItems(*shownItems, *deletedItems);
+    if (StoreSettings().ScrollToNew())
+        MsgListHost().ScrollToUnread();
+    MsgListHost().DeferMsgBoxRefresh(false);
     UpdateIcon();
-    host.MainWindowMessage(" ");
+    StoreAppHost().MainWindowMessage(" ");
 }
 
 void FolderC::UpdateMsgItems()
@@ -465,7 +465,7 @@ void FolderC::UpdateMsgItems()
         return;
     for (MsgItemListC* rows : {shownItems, deletedItems}) {
         for (unsigned i = 0; i < rows->Size(); ++i)
-            MailStoreHost().LoadMsgItemFields((*rows)[i]);
+            MsgListHost().LoadMsgItemFields((*rows)[i]);
     }
 }
 
@@ -509,8 +509,7 @@ FolderC::ThreadChainC* FolderC::ThreadOf(MsgC* message)
 
 void FolderC::InsertInThread(MsgItemC* row)
 {
-    MailStoreHostC& host = MailStoreHost();
-    MsgC* message = host.ItemMsg(row);
+    MsgC* message = MsgListHost().ItemMsg(row);
     if (!row || !message || !message->ThreadKey())
         return;
     ThreadChainC* chain = ThreadOf(message);
@@ -525,12 +524,12 @@ void FolderC::InsertInThread(MsgItemC* row)
     MsgItemC* last = chain->tail ? chain->tail->Item() : first->Item();
     if (last == row)
         return;
-    while (MsgItemC* next = host.NextInThread(last)) {
+    while (MsgItemC* next = MsgListHost().NextInThread(last)) {
         if (next == row)
             return;
         last = next;
     }
-    host.LinkInThread(last, row);
+    MsgListHost().LinkInThread(last, row);
     chain->tail = message;
     if (Debug2()) {
         std::printf("Inserted message %d after %d\n", message->Number(), first->Number());
@@ -542,8 +541,8 @@ void FolderC::InsertInThread(MsgItemC* row)
 
 static int CompareItemNumbers(const void* a, const void* b)
 {
-    MsgC* first = MailStoreHost().ItemMsg(*static_cast<MsgItemC* const*>(a));
-    MsgC* second = MailStoreHost().ItemMsg(*static_cast<MsgItemC* const*>(b));
+    MsgC* first = MsgListHost().ItemMsg(*static_cast<MsgItemC* const*>(a));
+    MsgC* second = MsgListHost().ItemMsg(*static_cast<MsgItemC* const*>(b));
     int x = first ? first->Number() : 0;
     int y = second ? second->Number() : 0;
     return x < y ? -1 : (x > y ? 1 : 0);
@@ -627,12 +626,11 @@ bool FolderC::Rescan()
     if (IsBusy())
         return false;
     BusyC busy(*this);
-    MailStoreHostC& host = MailStoreHost();
     Lock(true);
     if (active) {
-        host.BusyCursor(true);
-        host.DeferMsgBoxRefresh(true);
-        host.HideReadingWindows(this);
+        StoreAppHost().BusyCursor(true);
+        MsgListHost().DeferMsgBoxRefresh(true);
+        StoreAppHost().HideReadingWindows(this);
     }
     ClearMsgs();
     if (indexFile.length > 0) {
@@ -645,11 +643,11 @@ bool FolderC::Rescan()
     bool ok = Scan();
     if (active) {
         CreateMsgItems();
-        host.DeferMsgBoxRefresh(false);
-        host.BusyCursor(false);
+        MsgListHost().DeferMsgBoxRefresh(false);
+        StoreAppHost().BusyCursor(false);
     }
-    host.UpdateTitle();
-    host.EnableButtons();
+    StoreAppHost().UpdateTitle();
+    StoreAppHost().EnableButtons();
     Lock(false);
     return ok;
 }
@@ -657,7 +655,7 @@ bool FolderC::Rescan()
 void FolderC::ClearMsgs()
 {
     if (active)
-        MailStoreHost().RemoveAllMsgItems();
+        MsgListHost().RemoveAllMsgItems();
     DeleteAllMsgs();
     scanned = false;
 }
@@ -695,7 +693,7 @@ void FolderC::DeleteAllMsgs()
 
 SortMgrC* FolderC::SortMgr() const
 {
-    return sortMgr ? sortMgr : MailStoreHost().DefaultSortMgr();
+    return sortMgr ? sortMgr : MsgListHost().DefaultSortMgr();
 }
 
 void FolderC::SetSortMgr(SortMgrC* manager)
@@ -703,7 +701,7 @@ void FolderC::SetSortMgr(SortMgrC* manager)
     if (manager != sortMgr)
         delete sortMgr;
     sortMgr = manager;
-    RuleDictC* keys = MailStoreHost().FolderSortKeys();
+    RuleDictC* keys = StoreSettings().FolderSortKeys();
     if (!keys)
         return;
     int at = -1;
@@ -1210,9 +1208,8 @@ bool FolderC::JoinPartial(PartialMsgC* set, const StringC& key)
     if (!stored)
         return false;
     MsgC* joined = msgList->Size() > before ? msgList->Last() : nullptr;
-    MailStoreHostC& host = MailStoreHost();
     if (active) {
-        host.DeferMsgBoxRefresh(true);
+        MsgListHost().DeferMsgBoxRefresh(true);
         if (joined)
             ShowAddedMsg(joined);
     }
@@ -1226,12 +1223,12 @@ bool FolderC::JoinPartial(PartialMsgC* set, const StringC& key)
             piece->Folder()->MsgDeleted(piece);
     }
     if (active) {
-        host.DeleteMsgs(deletedRows);
-        if (host.ScrollToNew() && joined && joined->Item())
-            host.ScrollToMsgItem(joined->Item());
-        host.DeferMsgBoxRefresh(false);
+        MsgListHost().DeleteMsgs(deletedRows);
+        if (StoreSettings().ScrollToNew() && joined && joined->Item())
+            MsgListHost().ScrollToMsgItem(joined->Item());
+        MsgListHost().DeferMsgBoxRefresh(false);
     }
-    host.NewMail(this);
+    StoreAppHost().NewMail(this);
     PartialMsgDict()->Remove(key);
     delete set;
     UpdateIndex();

@@ -3,7 +3,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/ProcessSwitches.h"
 #include "mailstore/FolderPrefC.h"
-#include "mailstore/MailStoreHostC.h"
+#include "mailstore/StoreSettingsC.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,7 +18,7 @@ StringC ResolvePath(const StringC& path)
         return path;
     StringC result(resolved);
     std::free(resolved);
-    StringC root = MailStoreHost().AutomountRoot();
+    StringC root = StoreSettings().AutomountRoot();
     if (root.length > 0 && result.StartsWith(root, 0, true))
         result.CutHead(root.length);
     return result;

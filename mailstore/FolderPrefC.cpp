@@ -7,7 +7,9 @@
 #include "mailstore/FolderTypeAskerC.h"
 #include "mailstore/ImapFolderC.h"
 #include "mailstore/ImapNames.h"
-#include "mailstore/MailStoreHostC.h"
+#include "mailstore/FolderBoxHostC.h"
+#include "mailstore/StoreAppHostC.h"
+#include "mailstore/StoreSettingsC.h"
 #include "mailstore/MhFolderC.h"
 #include "mailstore/MmdfFolderC.h"
 #include "mailstore/ShellExpand.h"
@@ -84,7 +86,7 @@ FolderPrefC::FolderPrefC() : previousRecord(currentRecord)
     usingUnix = GetAppBooleanResource("usingUnix", showUnix);
     usingMmdf = GetAppBooleanResource("usingMmdf", showUnix);
     defaultFolderType = DefaultType(GetAppStringResource("defaultFolderType", ""),
-                                    MailStoreHost().UsingImap(), *this);
+                                    StoreSettings().UsingImap(), *this);
 
     StringC view = GetAppStringResource("folderViewType", "Large");
     if (view.StartsWith(CharSpanC("small"), 0, false))
@@ -100,8 +102,8 @@ FolderPrefC::FolderPrefC() : previousRecord(currentRecord)
 
     initialFolderWords.AllowDuplicates(true);
     ExtractList(initialFolders, initialFolderWords, folderSeparators);
-    const XpmDataT* large = MailStoreHost().FolderPictures(false);
-    const XpmDataT* small = MailStoreHost().FolderPictures(true);
+    const XpmDataT* large = FolderBoxHost().FolderPictures(false);
+    const XpmDataT* small = FolderBoxHost().FolderPictures(true);
     for (unsigned i = 0; i < 8; i++) {
         largePictures[i] = large ? large[i] : nullptr;
         smallPictures[i] = viewType == FOLDER_VIEW_NAMES || !small ? nullptr : small[i];
@@ -125,7 +127,7 @@ bool FolderPrefC::WriteDatabase()
     StoreBool("usingMh", usingMh);
     StoreBool("usingUnix", usingUnix);
     StoreBool("usingMmdf", usingMmdf);
-    StoreBool("confirmFolderType", MailStoreHost().ConfirmFolderType());
+    StoreBool("confirmFolderType", StoreSettings().ConfirmFolderType());
     if (const char* type = TypeName(defaultFolderType))
         StoreString("defaultFolderType", type);
     StoreString("folderViewType", ViewName(viewType));
@@ -141,7 +143,7 @@ void FolderPrefC::UpdateFolderSettings(StringListC& lines)
     UpdateBool(lines, "usingMh", usingMh);
     UpdateBool(lines, "usingUnix", usingUnix);
     UpdateBool(lines, "usingMmdf", usingMmdf);
-    UpdateBool(lines, "confirmFolderType", MailStoreHost().ConfirmFolderType());
+    UpdateBool(lines, "confirmFolderType", StoreSettings().ConfirmFolderType());
     if (const char* type = TypeName(defaultFolderType))
         UpdateString(lines, "defaultFolderType", type);
     UpdateString(lines, "folderViewType", ViewName(viewType));
@@ -187,19 +189,18 @@ void FolderPrefC::SetViewType(int type)
     if (type == viewType)
         return;
     viewType = type;
-    MailStoreHostC& host = MailStoreHost();
-    host.DeferFolderBoxRefresh(true);
+    FolderBoxHost().DeferFolderBoxRefresh(true);
     if (type != FOLDER_VIEW_LARGE) {
-        const XpmDataT* small = MailStoreHost().FolderPictures(true);
+        const XpmDataT* small = FolderBoxHost().FolderPictures(true);
         for (unsigned i = 0; i < 8; i++)
             smallPictures[i] = type == FOLDER_VIEW_SMALL && small ? small[i] : nullptr;
-        if (FolderC* inBox = host.InBox())
+        if (FolderC* inBox = StoreAppHost().InBox())
             inBox->UpdateIcon();
         for (unsigned i = 0; i < openFolders.Size(); i++)
             openFolders[i]->UpdateIcon();
     }
-    host.SetFolderBoxView(type == FOLDER_VIEW_LARGE ? 0 : 1);
-    host.DeferFolderBoxRefresh(false);
+    FolderBoxHost().SetFolderBoxView(type == FOLDER_VIEW_LARGE ? 0 : 1);
+    FolderBoxHost().DeferFolderBoxRefresh(false);
 }
 
 void FolderPrefC::SetSortFolders(bool sort)
@@ -207,14 +208,14 @@ void FolderPrefC::SetSortFolders(bool sort)
     if (sort == sortFolders)
         return;
     sortFolders = sort;
-    MailStoreHost().ResetFolderBox(sortFolders);
+    FolderBoxHost().ResetFolderBox(sortFolders);
 }
 
 void FolderPrefC::Edit(Widget parent)
 {
-    MailStoreHost().BusyCursor(true);
-    MailStoreHost().EditFolderPrefs(parent);
-    MailStoreHost().BusyCursor(false);
+    StoreAppHost().BusyCursor(true);
+    StoreAppHost().EditFolderPrefs(parent);
+    StoreAppHost().BusyCursor(false);
 }
 
 // ---- Type detection.
@@ -273,9 +274,9 @@ int FolderPrefC::FolderType(const StringC& name, bool ask)
 
 int FolderPrefC::AskFolderType()
 {
-    bool usingImap = MailStoreHost().UsingImap();
+    bool usingImap = StoreSettings().UsingImap();
     int choices = usingMh + usingUnix + usingMmdf + usingImap;
-    if (!MailStoreHost().ConfirmFolderType() || choices < 2)
+    if (!StoreSettings().ConfirmFolderType() || choices < 2)
         return defaultFolderType;
     return FolderTypeAsker().AskFolderType(usingUnix, usingMh, usingMmdf, usingImap,
                                            defaultFolderType);
@@ -320,11 +321,10 @@ FolderC* FolderPrefC::GetFolder(StringC name, bool create)
         errno = ENOENT;
         return nullptr;
     }
-    MailStoreHostC& host = MailStoreHost();
-    host.ExpandFolderName(name);
+    StoreSettings().ExpandFolderName(name);
 
-    if (FolderC* inBox = host.InBox()) {
-        StringC spool = host.MailSpoolPath();
+    if (FolderC* inBox = StoreAppHost().InBox()) {
+        StringC spool = StoreSettings().MailSpoolPath();
         if (name.Compare(spool) == 0)
             return inBox;
         struct stat status, spoolStatus;
@@ -410,7 +410,7 @@ void FolderPrefC::ForgetInitialFolder(FolderC* folder)
     StringC text;
     for (unsigned i = 0; i < initialFolderWords.Size(); i++) {
         StringC word(*initialFolderWords[i]);
-        MailStoreHost().AbbreviateFolderName(word);
+        StoreSettings().AbbreviateFolderName(word);
         if (i > 0)
             text += '\t';
         text += word;

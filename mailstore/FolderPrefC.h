@@ -76,7 +76,7 @@ public:
     FolderListC& OpenFolders() { return openFolders; }
     FolderListC& KnownFolders() { return knownFolders; }
     // The icon pictures for entry i, from the pictures the folder view
-    // supplies (MailStoreHostC::FolderPictures); the small one is null in
+    // supplies (FolderBoxHostC::FolderPictures); the small one is null in
     // the names view.
     XpmDataT LargePicture(unsigned i) const { return largePictures[i & 7]; }
     XpmDataT SmallPicture(unsigned i) const { return smallPictures[i & 7]; }

@@ -6,7 +6,9 @@
 #include "foundation/Trace.h"
 #include "mailstore/ImapMsgC.h"
 #include "mailstore/ImapNames.h"
-#include "mailstore/MailStoreHostC.h"
+#include "mailstore/MsgListHostC.h"
+#include "mailstore/StoreAppHostC.h"
+#include "mailstore/StoreSettingsC.h"
 #include "mailstore/SortMgrC.h"
 
 #include <algorithm>
@@ -321,7 +323,6 @@ bool ImapFolderC::ScanMailbox()
     scanned = true;
     anyExpunged = false;
     int count = serverCount;
-    MailStoreHostC& mailHost = MailStoreHost();
     pipeline.pending = true;
     pipeline.last = count;
     pipeline.withUid = connection->IsRev1();
@@ -329,18 +330,18 @@ bool ImapFolderC::ScanMailbox()
     // Numbers stay dense when the connection goes away: the messages read
     // so far are the mailbox's first ones, the next check reads the rest.
     for (int n = 1; n <= count && connection && connection->connected; n++) {
-        mailHost.MainWindowMessage(
+        StoreAppHost().MainWindowMessage(
             (label + " - Scanning messages: " + Number(msgList->Size() + 1)).data);
         auto* message = new ImapMsgC(this, connection, n);
         msgList->Append(message);
         if (message->IsPartial())
             deferredPieces.push_back(message);
     }
-    mailHost.MainWindowMessage((label + " - Scanning messages: " + Number(msgList->Size())).data);
+    StoreAppHost().MainWindowMessage((label + " - Scanning messages: " + Number(msgList->Size())).data);
     EndPipeline();
     SetChanged(false);
     UpdateIcon();
-    mailHost.MainWindowMessage(" ");
+    StoreAppHost().MainWindowMessage(" ");
     Trace(1, "Leaving ImapFolderC(%s)::Scan after %lld seconds", LastComponent(mailbox).data,
           static_cast<long long>(std::time(nullptr) - started));
     return true;
@@ -360,9 +361,8 @@ bool ImapFolderC::ReadNewMsgs()
     int last = serverCount;
     if (last <= known)
         return false;
-    MailStoreHostC& mailHost = MailStoreHost();
     if (active)
-        mailHost.DeferMsgBoxRefresh(true);
+        MsgListHost().DeferMsgBoxRefresh(true);
     pipeline.pending = true;
     pipeline.last = last;
     pipeline.withUid = connection->IsRev1();
@@ -384,12 +384,12 @@ bool ImapFolderC::ReadNewMsgs()
     EndPipeline();
     scanned = true;
     if (active) {
-        if (newest && newest->Item() && mailHost.ScrollToNew()) {
-            mailHost.ScrollToMsgItem(newest->Item());
+        if (newest && newest->Item() && StoreSettings().ScrollToNew()) {
+            MsgListHost().ScrollToMsgItem(newest->Item());
             if (first->Item())
-                mailHost.ScrollToMsgItem(first->Item());
+                MsgListHost().ScrollToMsgItem(first->Item());
         }
-        mailHost.DeferMsgBoxRefresh(false);
+        MsgListHost().DeferMsgBoxRefresh(false);
     }
     return true;
 }
@@ -441,7 +441,7 @@ void ImapFolderC::PurgeExpunged()
     }
     msgList->RemoveNulls();
     if (active && rows.Size())
-        MailStoreHost().DeleteMsgs(rows);
+        MsgListHost().DeleteMsgs(rows);
     for (MsgC* message : gone)
         delete message;
     UpdateIcon();
@@ -451,7 +451,6 @@ bool ImapFolderC::NewMail()
 {
     if (!connection || IsBusy())
         return false;
-    MailStoreHostC& mailHost = MailStoreHost();
     bool result = false;
     bool readAgain = false;
     StringC previous;
@@ -486,7 +485,7 @@ bool ImapFolderC::NewMail()
         Rescan();
     else
         JoinDeferredPieces();
-    if (result && !mailHost.Exiting())
+    if (result && !StoreAppHost().Exiting())
         UpdateIcon();
     // The news stands even when the previous mailbox cannot be selected
     // again.
@@ -500,7 +499,6 @@ bool ImapFolderC::Save()
 {
     if (!connection)
         return false;
-    MailStoreHostC& mailHost = MailStoreHost();
     bool accepted;
     bool readAgain;
     StringC previous;
@@ -515,9 +513,9 @@ bool ImapFolderC::Save()
         if (!connection->Expunge(replies))
             return false;
         accepted = ServerAccepted(replies, "Could not expunge mailbox " + mailbox);
-        bool showing = active && !mailHost.Exiting();
+        bool showing = active && !StoreAppHost().Exiting();
         if (showing)
-            mailHost.DeferMsgBoxRefresh(true);
+            MsgListHost().DeferMsgBoxRefresh(true);
         PurgeExpunged();
         MsgItemListC localRows;
         for (unsigned i = 0; i < msgList->Size(); i++) {
@@ -534,19 +532,19 @@ bool ImapFolderC::Save()
                 continue;
             }
             if (message->Item())
-                mailHost.UpdateMsgItem(message->Item());
+                MsgListHost().UpdateMsgItem(message->Item());
             if (message->IsImapMsg() && !message->IsDeleted() && message->IsNew() &&
-                mailHost.MarkNewAsUnread())
+                StoreSettings().MarkNewAsUnread())
                 message->ClearStatus(MSG_NEW, true);
         }
         msgList->RemoveNulls();
         if (showing) {
             if (localRows.Size())
-                mailHost.DeleteMsgs(localRows);
+                MsgListHost().DeleteMsgs(localRows);
             SortMgrC* sorter = SortMgr();
             if (sorter && sorter->threaded)
-                mailHost.ShowMsgItems(*shownItems, *deletedItems);
-            mailHost.DeferMsgBoxRefresh(false);
+                MsgListHost().ShowMsgItems(*shownItems, *deletedItems);
+            MsgListHost().DeferMsgBoxRefresh(false);
         }
         readAgain = numberingLost;
     }

@@ -7,7 +7,7 @@
 #include "mailstore/ImapBodyReaderC.h"
 #include "mailstore/ImapFolderC.h"
 #include "mailstore/ImapServerC.h"
-#include "mailstore/MailStoreHostC.h"
+#include "mailstore/MsgListHostC.h"
 #include "content/ParseHeaderLines.h"
 
 #include <cstdio>
@@ -387,7 +387,7 @@ void ImapMsgC::SetStatus(uint32_t bits, bool notify)
             StoreFlags();
     }
     if (msgItem)
-        MailStoreHost().UpdateMsgItem(msgItem);
+        MsgListHost().UpdateMsgItem(msgItem);
 }
 
 void ImapMsgC::ClearStatus(uint32_t bits, bool notify)
@@ -404,5 +404,5 @@ void ImapMsgC::ClearStatus(uint32_t bits, bool notify)
             StoreFlags();
     }
     if (msgItem)
-        MailStoreHost().UpdateMsgItem(msgItem);
+        MsgListHost().UpdateMsgItem(msgItem);
 }

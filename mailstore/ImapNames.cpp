@@ -2,7 +2,7 @@
 
 #include "foundation/RegexC.h"
 #include "mailstore/FolderPrefC.h"
-#include "mailstore/MailStoreHostC.h"
+#include "mailstore/StoreSettingsC.h"
 
 static RegexC* serverPattern = nullptr;
 static RegexC* inboxPattern = nullptr;
@@ -25,7 +25,7 @@ static bool HasServerPart(const StringC& name)
 
 bool IsImapName(const StringC& name)
 {
-    if (!MailStoreHost().UsingImap())
+    if (!StoreSettings().UsingImap())
         return false;
     if (!FolderPrefs().UsingLocal())
         return true;
@@ -37,7 +37,7 @@ StringC ImapServerName(const StringC& name)
 {
     if (HasServerPart(name))
         return StringC(name.Span((*serverPattern)[1]));
-    return MailStoreHost().ImapServer();
+    return StoreSettings().ImapServer();
 }
 
 StringC ImapMailboxName(const StringC& name)

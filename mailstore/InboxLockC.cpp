@@ -4,7 +4,7 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/FileUtils.h"
-#include "mailstore/MailStoreHostC.h"
+#include "mailstore/StoreSettingsC.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -139,7 +139,7 @@ bool InboxLockC::CreateLockFile(const StringC& name)
 {
     StringC directory(DirName(name));
     bool useHelper = access(directory.data, W_OK) != 0;
-    StringC helper = MailStoreHost().DotlockProgram();
+    StringC helper = StoreSettings().DotlockProgram();
     if (useHelper && access(helper.data, X_OK) != 0)
         return false;
     for (int waits = 0;; ++waits) {
@@ -173,7 +173,7 @@ bool InboxLockC::RemoveLockFile()
 {
     int error = 0;
     if (helperMade) {
-        StringC helper = MailStoreHost().DotlockProgram();
+        StringC helper = StoreSettings().DotlockProgram();
         const char* args[] = {helper.data, "-u", "-q", lockFileName.data, nullptr};
         if (RunHelper(args) != 0)
             error = Exists(lockFileName) ? EACCES : 0;

@@ -9,7 +9,7 @@
 // dropped whenever any descriptor of the spool file is closed, which the
 // folder's streams do all the time.  Where the spool directory is not
 // writable by the user (as /var/mail), the lock file is made and removed by
-// the setgid helper named by MailStoreHostC::DotlockProgram, run without a
+// the setgid helper named by StoreSettingsC::DotlockProgram, run without a
 // shell.
 //
 // Either lock held by another program makes an attempt wait one second and

@@ -6,7 +6,9 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Trace.h"
 #include "mailstore/FolderPrefC.h"
-#include "mailstore/MailStoreHostC.h"
+#include "mailstore/MsgListHostC.h"
+#include "mailstore/StoreAppHostC.h"
+#include "mailstore/StoreSettingsC.h"
 #include "mailstore/MhMsgC.h"
 #include "mailstore/ReplaceFile.h"
 #include "mailstore/SortMgrC.h"
@@ -180,7 +182,7 @@ void MhFolderC::ReadNewFiles()
 static void ShowScanProgress(const StringC& label, size_t done)
 {
     StringC text = label + " - Scanning messages: " + StringC(std::to_string(done).c_str());
-    MailStoreHost().MainWindowMessage(text.data);
+    StoreAppHost().MainWindowMessage(text.data);
 }
 
 bool MhFolderC::ScanDirectory()
@@ -190,8 +192,7 @@ bool MhFolderC::ScanDirectory()
     BaseName(name, baseName);
     Trace(1, "Entering MhFolderC(%s)::Scan", baseName.data);
     bool firstScan = !lastDirRead.tv_sec && !lastDirRead.tv_nsec;
-    MailStoreHostC& host = MailStoreHost();
-    bool progress = firstScan && host.MainWindowShown() && host.MainWindowMapped();
+    bool progress = firstScan && StoreAppHost().MainWindowShown() && StoreAppHost().MainWindowMapped();
     struct timespec before = lastDirRead;
     if (!ReadDirectory())
         return false;
@@ -200,7 +201,7 @@ bool MhFolderC::ScanDirectory()
         Trace(1, "Directory changed since last read");
         bool showing = !firstScan && active;
         if (showing)
-            host.DeferMsgBoxRefresh(true);
+            MsgListHost().DeferMsgBoxRefresh(true);
         for (unsigned i = 0; i < msgList->Size(); ++i) {
             auto* message = static_cast<MhMsgC*>((*msgList)[i]);
             int number = NumberOfFile(message->FileName());
@@ -259,10 +260,10 @@ bool MhFolderC::ScanDirectory()
             // The last new row comes into view, then the first, so that as
             // many of them as fit are seen.
             if (firstNewRow) {
-                host.ScrollToMsgItem(lastNewRow);
-                host.ScrollToMsgItem(firstNewRow);
+                MsgListHost().ScrollToMsgItem(lastNewRow);
+                MsgListHost().ScrollToMsgItem(firstNewRow);
             }
-            host.DeferMsgBoxRefresh(false);
+            MsgListHost().DeferMsgBoxRefresh(false);
         }
     }
     scanned = true;
@@ -274,7 +275,7 @@ bool MhFolderC::ScanDirectory()
             message->SetDeleted();
     }
     UpdateIcon();
-    host.MainWindowMessage(" ");
+    StoreAppHost().MainWindowMessage(" ");
     Trace(1, "Leaving MhFolderC(%s)::Scan after %lld seconds", baseName.data,
           static_cast<long long>(std::time(nullptr) - started));
     return true;
@@ -290,8 +291,7 @@ bool MhFolderC::NewMail()
     if (IsBusy())
         return false;
     Trace(2, "Checking for new mail in folder %s", name.data);
-    MailStoreHostC& host = MailStoreHost();
-    if (changedWhileAsleep && !host.Asleep()) {
+    if (changedWhileAsleep && !StoreAppHost().Asleep()) {
         // Read afresh, but through the index file: the statuses kept only
         // there (pieces of a joined set marked deleted among them) stay.
         changedWhileAsleep = false;
@@ -301,14 +301,14 @@ bool MhFolderC::NewMail()
         if (active)
             CreateMsgItems();
         bool result = HasNewMsgs();
-        if (result && !host.Exiting())
+        if (result && !StoreAppHost().Exiting())
             UpdateIcon();
         return result;
     }
     struct stat now;
     if (stat(name.data, &now) != 0) {
         int error = errno;
-        if (host.Asleep()) {
+        if (StoreAppHost().Asleep()) {
             changedWhileAsleep = true;
             return false;
         }
@@ -332,7 +332,7 @@ bool MhFolderC::NewMail()
         return false;
     Trace(2, "Directory changed.");
     dirStatus = now;
-    if (host.Asleep()) {
+    if (StoreAppHost().Asleep()) {
         changedWhileAsleep = true;
         return true;
     }
@@ -343,7 +343,7 @@ bool MhFolderC::NewMail()
     Scan();
     int d = NewMsgCount() - before;
     if (d >= 1) {
-        if (!host.Exiting())
+        if (!StoreAppHost().Exiting())
             UpdateIcon();
         Trace(2, "%lld new message%s", static_cast<long long>(d), d > 1 ? "s" : "");
     }
@@ -481,11 +481,10 @@ bool MhFolderC::Save()
 
 void MhFolderC::SaveFiles()
 {
-    MailStoreHostC& host = MailStoreHost();
     Trace(1, "Saving folder: %s", name.data);
-    bool showing = active && !host.Exiting();
+    bool showing = active && !StoreAppHost().Exiting();
     if (showing)
-        host.DeferMsgBoxRefresh(true);
+        MsgListHost().DeferMsgBoxRefresh(true);
     // When another message took a message's number, the folder is read
     // afresh first: a status the user gave one message must not rewrite or
     // remove another.  Files rewritten in place are read again one by one.
@@ -498,11 +497,11 @@ void MhFolderC::SaveFiles()
     for (unsigned i = 0; i < msgList->Size(); ++i) {
         MsgC* message = (*msgList)[i];
         if (kept % 10 == 0)
-            host.MainWindowMessage(("Saving " + label + " - " +
+            StoreAppHost().MainWindowMessage(("Saving " + label + " - " +
                                     StringC(std::to_string(kept).c_str()) + " messages").data);
         if (message->IsDeleted())
             continue;
-        if (message->IsNew() && host.MarkNewAsUnread())
+        if (message->IsNew() && StoreSettings().MarkNewAsUnread())
             message->ClearStatus(MSG_NEW, false);
         bool saved = true;
         if (message->IsChanged()) {
@@ -512,10 +511,10 @@ void MhFolderC::SaveFiles()
         if (saved)
             ++kept;
     }
-    host.MainWindowMessage(("Saving " + label + " - " + StringC(std::to_string(kept).c_str()) +
+    StoreAppHost().MainWindowMessage(("Saving " + label + " - " + StringC(std::to_string(kept).c_str()) +
                             " messages").data);
     if (showing) {
-        host.DeleteMsgs(*deletedItems);
+        MsgListHost().DeleteMsgs(*deletedItems);
         deletedItems->RemoveAll();
     }
     for (unsigned i = 0; i < msgList->Size(); ++i) {
@@ -536,8 +535,8 @@ void MhFolderC::SaveFiles()
     if (showing) {
         SortMgrC* sorter = SortMgr();
         if (sorter && sorter->threaded)
-            host.SortMsgBox();
-        host.DeferMsgBoxRefresh(false);
+            MsgListHost().SortMsgBox();
+        MsgListHost().DeferMsgBoxRefresh(false);
     }
     CreateIndex();
 }

@@ -3,7 +3,7 @@
 #include "content/AddressC.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
-#include "mailstore/MailStoreHostC.h"
+#include "mailstore/MsgListHostC.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -110,7 +110,7 @@ bool MhMsgC::ReadFileAgain()
     folder = owner;
     status = (kept & ~headerStatusBits) | (status & headerStatusBits);
     if (msgItem)
-        MailStoreHost().LoadMsgItemFields(msgItem);
+        MsgListHost().LoadMsgItemFields(msgItem);
     return body->headersScanned;
 }
 

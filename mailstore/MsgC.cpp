@@ -11,7 +11,9 @@
 #include "foundation/RuleDictC.h"
 #include "mailstore/FileMsgC.h"
 #include "mailstore/FolderC.h"
-#include "mailstore/MailStoreHostC.h"
+#include "mailstore/MsgListHostC.h"
+#include "mailstore/StoreAppHostC.h"
+#include "mailstore/StoreSettingsC.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -43,7 +45,7 @@ MsgC::MsgC(FolderC* owningFolder) : body(new MsgPartC), folder(owningFolder)
 
 MsgC::~MsgC()
 {
-    MailStoreHost().ForgetMessage(this);
+    StoreAppHost().ForgetMessage(this);
     delete from;
     delete to;
     delete cc;
@@ -51,7 +53,7 @@ MsgC::~MsgC()
     delete returnPath;
     delete sender;
     if (msgItem)
-        MailStoreHost().DeleteMsgItem(msgItem);
+        MsgListHost().DeleteMsgItem(msgItem);
     delete body;
 }
 
@@ -129,7 +131,7 @@ void MsgC::SetStatus(uint32_t bits, bool notify)
     if (bits == MSG_VIEWED) {
         if (IsSet(MSG_READ)) {
             if (msgItem)
-                MailStoreHost().UpdateMsgItem(msgItem);
+                MsgListHost().UpdateMsgItem(msgItem);
             return;
         }
         status = (status | MSG_READ | MSG_CHANGED) & ~static_cast<uint32_t>(MSG_NEW);
@@ -150,7 +152,7 @@ void MsgC::SetStatus(uint32_t bits, bool notify)
     }
     NotifyIndex(notify);
     if (msgItem)
-        MailStoreHost().UpdateMsgItem(msgItem);
+        MsgListHost().UpdateMsgItem(msgItem);
 }
 
 void MsgC::ClearStatus(uint32_t bits, bool notify)
@@ -173,20 +175,20 @@ void MsgC::ClearStatus(uint32_t bits, bool notify)
         NotifyIndex(notify);
     }
     if (msgItem)
-        MailStoreHost().UpdateMsgItem(msgItem);
+        MsgListHost().UpdateMsgItem(msgItem);
 }
 
 void MsgC::SetNumber(int n)
 {
     number = n;
     if (msgItem)
-        MailStoreHost().UpdateMsgItem(msgItem);
+        MsgListHost().UpdateMsgItem(msgItem);
 }
 
 void MsgC::CreateItem()
 {
     if (!msgItem)
-        msgItem = MailStoreHost().CreateMsgItem(this);
+        msgItem = MsgListHost().CreateMsgItem(this);
 }
 
 // ---- Headers.
@@ -458,21 +460,21 @@ void MsgC::ReplaceVars(StringC& text, bool enriched) const
 
 StringC MsgC::Attribution() const
 {
-    StringC text = MailStoreHost().AttributionString();
+    StringC text = StoreSettings().AttributionString();
     ReplaceVars(text);
     return text;
 }
 
 StringC MsgC::BeginForward() const
 {
-    StringC text = MailStoreHost().BeginForwardString();
+    StringC text = StoreSettings().BeginForwardString();
     ReplaceVars(text);
     return text;
 }
 
 StringC MsgC::EndForward() const
 {
-    StringC text = MailStoreHost().EndForwardString();
+    StringC text = StoreSettings().EndForwardString();
     ReplaceVars(text);
     return text;
 }
@@ -697,7 +699,7 @@ bool MsgC::WriteHeaders(FILE* out, bool allHeaders, bool statusLine, bool endBla
     bool ok = true;
     bool wroteRaw = false;
     for (HeaderC* header = body->headers; ok && header; header = header->next) {
-        if (!allHeaders && !MailStoreHost().IsDisplayed(header->key))
+        if (!allHeaders && !StoreSettings().IsDisplayed(header->key))
             continue;
         if (header->key.Equals(CharSpanC("Content-Length"), 0, false)) {
             StringC value(RawValue(header));

@@ -5,7 +5,7 @@
 #include "foundation/RegexC.h"
 #include "foundation/ResourceLines.h"
 #include "mailstore/AppResources.h"
-#include "mailstore/MailStoreHostC.h"
+#include "mailstore/StoreSettingsC.h"
 #include "mailstore/ResourceFile.h"
 
 #include <cerrno>

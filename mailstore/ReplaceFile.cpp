@@ -6,7 +6,7 @@
 #include "foundation/Trace.h"
 #include "mailstore/FolderPaths.h"
 #include "mailstore/FolderPrefC.h"
-#include "mailstore/MailStoreHostC.h"
+#include "mailstore/StoreSettingsC.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -168,7 +168,7 @@ static ReplaceResultT& CopyBack(ReplaceResultT& result, const StringC& copy, boo
 static int CopyPlaces(StringC (&places)[2])
 {
     int count = 0;
-    StringC home = MailStoreHost().HomeDirectory();
+    StringC home = StoreSettings().HomeDirectory();
     if (home.length > 0 && IsDir(home.data))
         places[count++] = home;
     StringC temp = TempDirectory();

@@ -3,7 +3,7 @@
 #include "foundation/ProcessSwitches.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/ImapNames.h"
-#include "mailstore/MailStoreHostC.h"
+#include "mailstore/StoreSettingsC.h"
 
 #include <cctype>
 #include <cstdio>
@@ -91,7 +91,7 @@ static void PlaceImapMailbox(StringC& name)
     if (FolderPrefs().UsingLocal())
         name(mailbox, 1) = "";
     else
-        name(mailbox, 1) = MailStoreHost().FolderDirectory() + "/";
+        name(mailbox, 1) = StoreSettings().FolderDirectory() + "/";
 }
 
 void ShellExpand(StringC& name, bool firstWordOnly)
@@ -107,7 +107,7 @@ void ShellExpand(StringC& name, bool firstWordOnly)
         return;
     }
     if (name.StartsWith('+') || name.StartsWith('='))
-        name(0, 1) = MailStoreHost().FolderDirectory() + "/";
+        name(0, 1) = StoreSettings().FolderDirectory() + "/";
     if (!HasTrigger(name)) {
         if (firstWordOnly)
             KeepFirstWord(name);

@@ -8,7 +8,7 @@
 #include "foundation/shell/WidgetColors.h"
 #include "foundation/shell/XtText.h"
 #include "mailstore/LoginCache.h"
-#include "mailstore/MailStoreHostC.h"
+#include "mailstore/StoreSettingsC.h"
 #include "toolkit/RowColC.h"
 
 #include <Xm/DialogS.h>
@@ -48,7 +48,7 @@ LoginWinC::LoginWinC(Widget parentWidget, const char* name)
     inputRC->SetColResize(1, true);
     Widget nameFirst[] = {nameLabel, nameTF, passLabel, passTF};
     Widget passFirst[] = {passLabel, passTF, nameLabel, nameTF};
-    bool passwordFirst = MailStoreHost().PasswordFieldFirst();
+    bool passwordFirst = StoreSettings().PasswordFieldFirst();
     nameRow = passwordFirst ? 1 : 0;
     inputRC->SetChildren(passwordFirst ? passFirst : nameFirst, 4);
     inputRC->Defer(false);

@@ -5,7 +5,7 @@
 #include "foundation/RegexC.h"
 #include "foundation/FileUtils.h"
 #include "mailstore/FolderPaths.h"
-#include "mailstore/MailStoreHostC.h"
+#include "tests/support/StoreHosts.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/support/CapturingReporter.h"
 
@@ -83,14 +83,12 @@ TEST_F(FileUtilsTest, ResolvePathFollowsLinksAndDropsTheAutomountRoot)
     StringC missing((Path("missing") + "/x").c_str());
     EXPECT_EQ(Str(ResolvePath(missing)), Str(missing));
 
-    struct RootHost : MailStoreHostC {
+    struct RootHost : StoreHostsC {
         std::string root;
         StringC AutomountRoot() override { return root.c_str(); }
     } host;
     host.root = expected.substr(0, expected.rfind('/'));
-    MailStoreHostC* previous = SetMailStoreHost(&host);
     EXPECT_EQ(Str(ResolvePath(StringC(Path("link").c_str()))), "/real");
-    SetMailStoreHost(previous);
 }
 
 TEST_F(FileUtilsTest, MakeDirMakesEveryMissingParentOwnerOnly)

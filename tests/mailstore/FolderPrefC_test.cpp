@@ -8,7 +8,7 @@
 #include "mailstore/ImapNames.h"
 #include "mailstore/ImapServerC.h"
 #include "mailstore/LoginCache.h"
-#include "mailstore/MailStoreHostC.h"
+#include "tests/support/StoreHosts.h"
 #include "mailstore/MhFolderC.h"
 #include "mailstore/ResourceFile.h"
 #include "mailstore/UnixFolderC.h"
@@ -28,10 +28,8 @@ namespace {
 
 // The application's side of the folder names: the folder directory, the
 // spool and its in-box, the IMAP settings and the folder box.
-class NameHost : public MailStoreHostC {
+class NameHost : public StoreHostsC {
 public:
-    NameHost() : previous(SetMailStoreHost(this)) {}
-    ~NameHost() override { SetMailStoreHost(previous); }
 
     StringC FolderDirectory() override { return folderDir.c_str(); }
     StringC HomeDirectory() override { return home.c_str(); }
@@ -77,7 +75,6 @@ public:
     int deferred = 0;
 
 private:
-    MailStoreHostC* previous;
     int iconToken = 0;
 };
 

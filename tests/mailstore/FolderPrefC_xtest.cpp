@@ -5,7 +5,7 @@
 #include "foundation/shell/ModalQuery.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
-#include "mailstore/MailStoreHostC.h"
+#include "tests/support/StoreHosts.h"
 #include "mailstore/dialogs/FolderTypeDialogAskerC.h"
 #include "tests/foundation/DialogTestApp.h"
 #include "tests/mailstore/StoreFiles.h"
@@ -16,14 +16,10 @@
 
 namespace {
 
-class ShellHost : public MailStoreHostC {
+class ShellHost : public StoreHostsC {
 public:
-    ShellHost() : previous(SetMailStoreHost(this)), previousAsker(SetFolderTypeAsker(&asker)) {}
-    ~ShellHost() override
-    {
-        SetFolderTypeAsker(previousAsker);
-        SetMailStoreHost(previous);
-    }
+    ShellHost() : previousAsker(SetFolderTypeAsker(&asker)) {}
+    ~ShellHost() override { SetFolderTypeAsker(previousAsker); }
     XrmDatabase ResourceDatabase() override { return XtDatabase(vekApp->display); }
     bool UsingImap() override { return imap; }
     bool ConfirmFolderType() override { return confirm; }
@@ -34,7 +30,6 @@ public:
     std::string folderDir = "/nonexistent";
 
 private:
-    MailStoreHostC* previous;
     FolderTypeDialogAskerC asker;
     FolderTypeAskerC* previousAsker;
 };

@@ -2,7 +2,7 @@
 
 #include "content/AddressC.h"
 #include "foundation/RuleDictC.h"
-#include "mailstore/MailStoreHostC.h"
+#include "tests/support/StoreHosts.h"
 #include "tests/mailstore/MailStoreFixture.h"
 #include "tests/support/CapturingReporter.h"
 
@@ -369,28 +369,28 @@ TEST_F(MsgTest, AppendToFileWritesWhatSavedSizePromises)
 
 TEST_F(MsgTest, RowsAndCompositionWindowsGoThroughTheHost)
 {
-    struct RecordingHost : MailStoreHostC {
-        std::vector<std::string> calls;
-        MsgItemC* row = reinterpret_cast<MsgItemC*>(this);
-        MsgItemC* CreateMsgItem(MsgC*) override { calls.push_back("create"); return row; }
-        void UpdateMsgItem(MsgItemC*) override { calls.push_back("update"); }
-        void DeleteMsgItem(MsgItemC*) override { calls.push_back("delete"); }
-        void ForgetMessage(MsgC*) override { calls.push_back("forget"); }
-    } host;
-    std::string index = Path("index");
-    RecordingFolder folder(index);
-    auto message = Message("Subject: s\n", "text\n", &folder);
-    MailStoreHostC* previous = SetMailStoreHost(&host);
-    message->SetNumber(3);  // no row yet
-    message->CreateItem();
-    message->CreateItem();
-    message->SetNumber(4);
-    message->SetRead();
-    message->SetRead();
-    message.reset();
-    SetMailStoreHost(previous);
-    EXPECT_EQ(host.calls,
-              (std::vector<std::string>{"create", "update", "update", "forget", "delete"}));
+    {
+        struct RecordingHost : StoreHostsC {
+            std::vector<std::string> calls;
+            MsgItemC* row = reinterpret_cast<MsgItemC*>(this);
+            MsgItemC* CreateMsgItem(MsgC*) override { calls.push_back("create"); return row; }
+            void UpdateMsgItem(MsgItemC*) override { calls.push_back("update"); }
+            void DeleteMsgItem(MsgItemC*) override { calls.push_back("delete"); }
+            void ForgetMessage(MsgC*) override { calls.push_back("forget"); }
+        } host;
+        std::string index = Path("index");
+        RecordingFolder folder(index);
+        auto message = Message("Subject: s\n", "text\n", &folder);
+        message->SetNumber(3);  // no row yet
+        message->CreateItem();
+        message->CreateItem();
+        message->SetNumber(4);
+        message->SetRead();
+        message->SetRead();
+        message.reset();
+        EXPECT_EQ(host.calls,
+                  (std::vector<std::string>{"create", "update", "update", "forget", "delete"}));
+    }
 
     // Without a main window there is no row.
     auto headless = Message("Subject: s\n");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mailstore/FolderPrefC.h"
-#include "mailstore/MailStoreHostC.h"
+#include "tests/support/StoreHosts.h"
 #include "mailstore/ShellExpand.h"
 #include "tests/mailstore/StoreFiles.h"
 
@@ -11,18 +11,13 @@
 
 namespace {
 
-class ExpandHost : public MailStoreHostC {
+class ExpandHost : public StoreHostsC {
 public:
-    ExpandHost() : previous(SetMailStoreHost(this)) {}
-    ~ExpandHost() override { SetMailStoreHost(previous); }
     StringC FolderDirectory() override { return folderDir.c_str(); }
     bool UsingImap() override { return imap; }
 
     std::string folderDir;
     bool imap = false;
-
-private:
-    MailStoreHostC* previous;
 };
 
 class ShellExpandTest : public StoreFiles {

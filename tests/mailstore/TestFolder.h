@@ -7,7 +7,7 @@
 
 #include "mailstore/FileMsgC.h"
 #include "mailstore/FolderC.h"
-#include "mailstore/MailStoreHostC.h"
+#include "tests/support/StoreHosts.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -133,10 +133,8 @@ inline TestRow* RowOf(MsgItemC* item)
 }
 
 // A main window with message rows; records the calls the tests look at.
-class RowHost : public MailStoreHostC {
+class RowHost : public StoreHostsC {
 public:
-    RowHost() : previous(SetMailStoreHost(this)) {}
-    ~RowHost() override { SetMailStoreHost(previous); }
 
     MsgItemC* CreateMsgItem(MsgC* message) override
     {
@@ -180,7 +178,6 @@ public:
     unsigned deletedRows = 0;
 
 private:
-    MailStoreHostC* previous;
     int iconToken = 0;
 };
 
