@@ -67,6 +67,9 @@ public:
     // The folder leaves both lists; the caller deletes it.
     void FolderClosed(FolderC* folder);
 
+    // What separates the words of the initial folders text.
+    static constexpr const char* FolderSeparators = " \t\n,";
+
     // ---- Accessors.
     bool UsingLocal() const { return usingMh || usingUnix || usingMmdf; }
     bool SortFolders() const { return sortFolders; }

@@ -1,5 +1,6 @@
 #include "foundation/shell/ColorNames.h"
 
+#include "foundation/MimeLineReaderC.h"
 #include "foundation/shell/Resources.h"
 
 #include <X11/StringDefs.h>
@@ -19,9 +20,16 @@ void LoadColorNames(Widget w)
     if (!file) return;
 
     colorNames = new std::vector<ColorNameT>;
+    MimeLineReaderC reader(file);
     char line[512];
     char name[512];
-    while (std::fgets(line, sizeof line, file)) {
+    while (reader.Next(sizeof line - 1) > 0) {
+        // The rest of a line longer than an entry can be is no entry.
+        if (!reader.LineStart())
+            continue;
+        CharSpanC piece = reader.Piece();
+        std::memcpy(line, piece.data, piece.length);
+        line[piece.length] = '\0';
         ColorNameT entry = {StringC(""), 0, 0, 0};
         int red, green, blue;
         if (std::sscanf(line, "%d %d %d %511[^\n]", &red, &green, &blue, name) == 4) {

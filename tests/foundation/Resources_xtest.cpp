@@ -110,16 +110,21 @@ TEST_F(ResourcesTest, SubresourceClassesAndPixels)
 
 TEST_F(ResourcesTest, ColorNamesFromTheColourFile)
 {
-    std::string rgb = WriteFile(".rgb", "! a comment line\n"
+    std::string rgb = WriteFile(".rgb", std::string("! a comment line\n"
                                         "255 255 255\t\twhite\n"
                                         "  0   0 128\t\tnavy blue\n"
-                                        "300  -5  16\t\tclamped\n");
+                                        "300  -5  16\t\tclamped\n") +
+                                        // One entry, however long the line.
+                                        "1 2 3 " + std::string(600, 'x') + "\n" +
+                                        "4 5 6\tlast\n");
     Open("Quorvel.rgbFilePath: " + rgb + "\n");
     LoadColorNames(shell);
     int count = 0;
     const ColorNameT* names = GetColorNames(&count);
-    ASSERT_EQ(count, 4);
+    ASSERT_EQ(count, 6);
     EXPECT_EQ(names[0].name.length, 0u);
+    EXPECT_EQ(names[4].name.length, 505u);  // the first 511 bytes of the line
+    EXPECT_STREQ(names[5].name.data, "last");
     EXPECT_STREQ(names[2].name.data, "navy blue");
     EXPECT_EQ(names[3].red, 65535);
     EXPECT_EQ(names[3].green, 0);
