@@ -8,6 +8,7 @@
 #ifndef QRV_MAILSTORE_IMAPASKERC_H
 #define QRV_MAILSTORE_IMAPASKERC_H
 
+#include "foundation/Installed.h"
 #include "foundation/StringC.h"
 
 class ImapAskerC {
@@ -23,9 +24,9 @@ public:
 };
 
 // The installed asker, or the built-in one; never null.
-ImapAskerC& ImapAsker();
+inline ImapAskerC& ImapAsker() { return Installed<ImapAskerC>::Get(); }
 // Installs asker (null restores the built-in one); returns the previous one,
 // null when that was the built-in one.
-ImapAskerC* SetImapAsker(ImapAskerC* asker);
+inline ImapAskerC* SetImapAsker(ImapAskerC* asker) { return Installed<ImapAskerC>::Set(asker); }
 
 #endif
