@@ -336,6 +336,34 @@ TEST(RegexEngine, CompiledCode)
               "0: failure_jump 8\n3: char 'a'\n5: jump 0\n8: char 'a'\n10: end\n");
 }
 
+TEST(RegexEngine, RepeatsOfRepeatsCompileAsOneRepeat)
+{
+    const struct {
+        const char* pattern;
+        const char* same;
+    } cases[] = {
+        {"a**b", "a*b"},   {"a*+b", "a*b"},   {"a*?b", "a*b"},
+        {"a+*b", "a*b"},   {"a++b", "a+b"},   {"a+?b", "a*b"},
+        {"a?*b", "a*b"},   {"a?+b", "a*b"},   {"a??b", "a?b"},
+        {"a*+?*b", "a*b"}, {"\\(ab\\)+*", "\\(ab\\)*"},
+        // A repeat of a group holding a repeat stays two loops.
+        {"\\(a*\\)*", "\\(a*\\)*"},
+    };
+    for (const auto& c : cases) {
+        PatternT p(c.pattern);
+        PatternT same(c.same);
+        ASSERT_EQ(p.error, nullptr) << c.pattern;
+        EXPECT_EQ(vre_dump_code(p.buffer), vre_dump_code(same.buffer)) << c.pattern;
+    }
+    EXPECT_NE(vre_dump_code(PatternT("\\(a*\\)*").buffer), vre_dump_code(PatternT("a*").buffer));
+
+    // Nested loops would try every split of the run between them.
+    PatternT p("a**b");
+    EXPECT_EQ(p.Search(std::string(40, 'a')), -1);
+    EXPECT_EQ(p.Search(std::string(40, 'a') + "b"), 0);
+    EXPECT_EQ(p.Length(), 41);
+}
+
 TEST(RegexEngine, FastmapCanBeEmptyAndAnchor)
 {
     const struct {
