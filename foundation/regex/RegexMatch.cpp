@@ -154,6 +154,15 @@ struct NoGroupsT {
     int Squash(int) { return 0; }
 };
 
+using FailureStackT = SpillingStackC<FailurePointT, kFrameFailurePoints>;
+
+// What the attempts of one match or search share, set up once rather than
+// at every start position; heap blocks grown by one attempt serve the next.
+struct AttemptStateT {
+    FailureStackT points;
+    PathRegistersC groups;
+};
+
 // Subject bytes always go through a table: without a translation table,
 // through this one.
 struct IdentityT {
@@ -260,14 +269,11 @@ inline bool IsWord(int c)
 // Returns the length, -1 or -2.
 template <typename GroupsT>
 int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
-            vre_registers* registers)
+            vre_registers* registers, FailureStackT& points, GroupsT& groups)
 {
     const unsigned char* const translate = s.translate;
     unsigned char* const code = buffer->code;
-    GroupsT groups;
     groups.Clear();
-
-    SpillingStackC<FailurePointT, kFrameFailurePoints> points;
     FailurePointT* stack = points.entries;
     int top = 0;
     int result = -1;
@@ -440,7 +446,8 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
             if (top > 0) {
                 stack[top - 1].position = here();
                 stack[top - 1].partEnd = partEndPosition();
-                stack[top - 1].mark = groups.Squash(top > 1 ? stack[top - 2].mark : 0);
+                if (groups.Mark() != stack[top - 1].mark)
+                    stack[top - 1].mark = groups.Squash(top > 1 ? stack[top - 2].mark : 0);
             }
             ip += 3 + vre_displacement(ip + 1);
             break;
@@ -524,11 +531,12 @@ done:
 // Patterns without groups or back references (most of them) are spared the
 // register bookkeeping altogether.
 int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
-            vre_registers* registers)
+            vre_registers* registers, AttemptStateT& state)
 {
     if (buffer->uses_registers)
-        return Attempt<PathRegistersC>(buffer, s, position, registers);
-    return Attempt<NoGroupsT>(buffer, s, position, registers);
+        return Attempt(buffer, s, position, registers, state.points, state.groups);
+    NoGroupsT none;
+    return Attempt(buffer, s, position, registers, state.points, none);
 }
 
 SubjectT MakeSubject(const vre_pattern_buffer* buffer, const char* part1, int size1,
@@ -656,7 +664,8 @@ int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1, const 
     if (!buffer->complete)
         return -1;
     const SubjectT s = MakeSubject(buffer, part1, size1, part2, size2, stop);
-    return MatchAt(buffer, s, position, registers);
+    AttemptStateT state;
+    return MatchAt(buffer, s, position, registers, state);
 }
 
 int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const char* part2,
@@ -670,6 +679,7 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
     if (!buffer->complete)
         return -1;
     const SubjectT s = MakeSubject(buffer, part1, size1, part2, size2, stop);
+    AttemptStateT state;
     // Nothing can be tried outside the subject, nor past the stop.
     const int last = reach < 0 ? 0 : reach > stop ? stop : static_cast<int>(reach);
 
@@ -683,7 +693,7 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
         // it finds it too.
         if (start != 0 && !(range < 0 && last == 0))
             return -1;
-        const int length = MatchAt(buffer, s, 0, registers);
+        const int length = MatchAt(buffer, s, 0, registers, state);
         return length >= 0 ? 0 : length;
     }
 
@@ -717,7 +727,7 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
                 continue;
             }
             if (position >= s.stop || !literals.Known() || !literals.Exclude(s, position)) {
-                const int length = MatchAt(buffer, s, position, registers);
+                const int length = MatchAt(buffer, s, position, registers, state);
                 if (length >= 0)
                     return position;
                 if (length == -2)
@@ -737,7 +747,7 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
                 --position;
         }
         if (anchor != 1 || position == 0 || s.ByteAt(position - 1) == '\n') {
-            const int length = MatchAt(buffer, s, position, registers);
+            const int length = MatchAt(buffer, s, position, registers, state);
             if (length >= 0)
                 return position;
             if (length == -2)
