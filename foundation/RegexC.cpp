@@ -33,7 +33,7 @@ RegexC::RegexC(const StringC& pattern) : StringC(pattern)
 
 RegexC::RegexC(const RegexC& other)
     : StringC(other), buffer(other.buffer), matchCount(other.matchCount),
-      registers(other.registers)
+      registers(other.registers), lastTooComplex_(other.lastTooComplex_)
 {
     CopyBuffer();
 }
@@ -52,6 +52,7 @@ RegexC& RegexC::operator=(const RegexC& other)
     buffer = other.buffer;
     matchCount = other.matchCount;
     registers = other.registers;
+    lastTooComplex_ = other.lastTooComplex_;
     CopyBuffer();
     return *this;
 }
@@ -77,6 +78,7 @@ void RegexC::Init(int size)
     buffer.code = new unsigned char[size];
     buffer.allocated = size;
     matchCount = 0;
+    lastTooComplex_ = false;
     for (int r = 0; r < VRE_REGISTERS; ++r)
         registers.start[r] = registers.end[r] = -1;
 }
@@ -120,6 +122,7 @@ const char* RegexC::Compile()
 int RegexC::Counted(int result)
 {
     matchCount = 0;
+    lastTooComplex_ = result == TooComplex;
     if (result < 0)
         return result;
     while (matchCount < VRE_REGISTERS && registers.start[matchCount] != -1)

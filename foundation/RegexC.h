@@ -16,6 +16,15 @@ public:
     int matchCount;
     vre_registers registers;   // start[i], end[i]; -1 = unset
 
+    // What Match and Search return besides a position or a length.
+    static constexpr int NoMatch = -1;
+    // The matcher would need more failure points than it keeps (about a
+    // million) to decide this subject.  It says nothing about whether the
+    // pattern occurs: where the user sees a search or rule with a pattern
+    // of theirs, say the pattern is too complex for this text; never show
+    // it as "no match".
+    static constexpr int TooComplex = -2;
+
     // No pattern compiled: matches nothing until a pattern is assigned.
     RegexC();
     // Compiles pattern at once; a pattern that does not compile is reported
@@ -36,25 +45,32 @@ public:
     // which is also written to the error stream.
     const char* Compile();
 
-    // Anchored match at exactly position: the length matched, -1 for no
-    // match, -2 when the matcher's failure stack overflowed.  A NUL-
-    // terminated subject is measured with its terminating NUL.
+    // Anchored match at exactly position: the length matched, NoMatch or
+    // TooComplex.  A NUL-terminated subject is measured with its
+    // terminating NUL.
     int Match(const StringC& subject, int position);
     int Match(const CharSpanC& subject, int position);
     int Match(const char* subject, int position);
 
     // The first matching position from start over range positions (backwards
-    // for a negative range), or -1 (or -2).
+    // for a negative range), NoMatch, or TooComplex as soon as one start
+    // position is too complex to decide.
     int Search(const StringC& subject, int start, int range);
     int Search(const char* subject, int start, int range);
     // Searches from start to the end of the span.
     int Search(const CharSpanC& subject, int start);
+
+    // Whether the last Match or Search returned TooComplex, for callers
+    // that only tested for a match at the time.
+    bool LastTooComplex() const { return lastTooComplex_; }
 
     // Sub-match i of the last match.  Past the match count it reports on the
     // error stream and gives {0, 0}.
     IndexRangeC operator[](unsigned i) const;
 
 private:
+    bool lastTooComplex_ = false;
+
     void CopyBuffer();
     void Release();
     int Counted(int result);

@@ -85,6 +85,7 @@ private:
     const char* CompileToken(VreTokenT token, unsigned char c);
     const char* End();
     const char* Repeat(VreTokenT token);
+    void StripRepeat(int start);
     const char* Alternative();
     const char* OpenGroup();
     const char* CloseGroup();
@@ -117,6 +118,9 @@ private:
     int openRegisters_[kMaxGroupRegisters] = {};
     int openRegisterCount_ = 0;
     int registersHanded_ = 0;
+    // The repeat whose code runs from the start of level 4 to the end of
+    // the code, or Tend when the last token was not an applied repeat.
+    VreTokenT repeatAtEnd_ = Tend;
 };
 
 const char* PatternCompilerC::Reserve(int bytes)
@@ -245,16 +249,40 @@ bool PatternCompilerC::LineEndIsAnchor() const
     return token == Talternative || token == Tclose_group;
 }
 
+// Takes the jumps of the repeat at the end of the code off its operand,
+// which begins at start.  The jumps inside the operand are relative and
+// stay valid.
+void PatternCompilerC::StripRepeat(int start)
+{
+    unsigned char* code = buffer_->code;
+    const int leading = repeatAtEnd_ == Tplus ? 6 : 3;
+    const int trailing = repeatAtEnd_ == Toptional ? 0 : 3;
+    buffer_->used -= leading + trailing;
+    std::memmove(code + start, code + start + leading, buffer_->used - start);
+}
+
 const char* PatternCompilerC::Repeat(VreTokenT token)
 {
     const bool strict = (tables_.syntax & VRE_STRICT_OPERATORS) != 0;
-    if (beginning_ && !strict)
+    if (beginning_ && !strict) {
+        repeatAtEnd_ = Tend;
         return Literal(token == Tstar ? '*' : token == Tplus ? '+' : '?');
+    }
     if (const char* error = EnterLevel(4))
         return error;
     const int start = LevelStart(4);
     if (beginning_ || start == buffer_->used)
         return strict ? kBadSpecial : nullptr;
+    if (repeatAtEnd_ != Tend) {
+        // A repeat of a repeat means one repeat ("a**" is "a*", "a+?" is
+        // "a*"); two nested loops would try every split of a run between
+        // them.
+        if (token == repeatAtEnd_)
+            return nullptr;
+        StripRepeat(start);
+        token = Tstar;
+    }
+    repeatAtEnd_ = token;
     if (token == Toptional) {
         if (const char* error = Insert(start, Cfailure_jump))
             return error;
@@ -484,6 +512,8 @@ const char* PatternCompilerC::Compile()
                 token = tables_.plain[c];
             }
         }
+        if (token != Toptional && token != Tstar && token != Tplus)
+            repeatAtEnd_ = Tend;
         if (const char* error = CompileToken(token, c))
             return error;
         if (token == Tend)

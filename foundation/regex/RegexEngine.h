@@ -86,8 +86,10 @@ void vre_compile_fastmap(vre_pattern_buffer* buffer);
 
 // Matches at exactly position of the subject part1 followed by part2,
 // consuming nothing at or beyond stop.  Returns the match length, -1 for no
-// match, -2 when the failure stack overflowed (or could not be had).
-// Registers, when given, are written only on success.
+// match, -2 when the attempt needed more than about a million failure
+// points at once (or memory for them could not be had).  Registers, when
+// given, are written only on success, with the positions of the path that
+// matched: -1 and -1 for a group that took no part in it.
 int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1,
                 const char* part2, int size2, int position,
                 vre_registers* registers, int stop);

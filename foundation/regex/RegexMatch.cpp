@@ -8,16 +8,160 @@ namespace {
 
 // A point to resume at when an instruction fails.  A placeholder has no
 // position; a spent point (partEnd -1) ended an iteration that consumed
-// nothing and must not be resumed.
+// nothing and must not be resumed.  mark is the height of the register log
+// when the point was made: failing back to it undoes the log down to there.
 struct FailurePointT {
     int position;
     int partEnd;
     int code;
+    int mark;
 };
-static_assert(sizeof(FailurePointT) == 12, "three words per failure point");
+static_assert(sizeof(FailurePointT) == 16, "four words per failure point");
 
 const int kFrameFailurePoints = 128;
-const int kHeapFailurePoints = 4100;
+// Enough for a loop that keeps a point per byte over a line of a megabyte.
+const int kMaxFailurePoints = 1 << 20;
+const int kFrameLoggedPositions = 64;
+// A register is logged at most once per failure point, so the log can
+// never pass this before the points run out.
+const int kMaxLoggedPositions = (kMaxFailurePoints + 1) * 2 * VRE_REGISTERS;
+
+// Entries that live in the matcher's frame until they fill it, then in a
+// heap block that doubles up to a limit.
+template <typename EntryT, int FrameEntries>
+class SpillingStackC {
+public:
+    SpillingStackC() = default;
+    SpillingStackC(const SpillingStackC&) = delete;
+    SpillingStackC& operator=(const SpillingStackC&) = delete;
+    ~SpillingStackC()
+    {
+        if (entries != frame_)
+            delete[] entries;
+    }
+
+    // Doubles the room, keeping the first used entries.  False at the limit
+    // or when the heap block cannot be had; the entries are kept then too.
+    bool Grow(int used, int limit)
+    {
+        if (capacity >= limit)
+            return false;
+        const int grown = capacity > limit / 2 ? limit : capacity * 2;
+        EntryT* block = new (std::nothrow) EntryT[grown];
+        if (!block)
+            return false;
+        std::memcpy(block, entries, sizeof(EntryT) * used);
+        if (entries != frame_)
+            delete[] entries;
+        entries = block;
+        capacity = grown;
+        return true;
+    }
+
+    EntryT* entries = frame_;
+    int capacity = FrameEntries;
+
+private:
+    EntryT frame_[FrameEntries];
+};
+
+// A register position that the path being tried replaced.
+struct LoggedPositionT {
+    int slot;       // register r's start is slot r, its end slot 10 + r
+    int position;
+};
+
+// The group registers of the path being tried.  The first change of a
+// register after the newest failure point logs the position it replaces;
+// failing back to a point undoes the log down to the point's mark, so that
+// every register, and every back reference, holds what the surviving path
+// wrote.
+class PathRegistersC {
+public:
+    void Clear()
+    {
+        for (int s = 0; s < kSlots; ++s)
+            position_[s] = logged_[s] = -1;
+        count_ = 0;
+    }
+
+    int Start(int r) const { return position_[r]; }
+    int End(int r) const { return position_[VRE_REGISTERS + r]; }
+    int Mark() const { return count_; }
+
+    // Sets a slot to at.  newest is the mark of the newest failure point,
+    // -1 when there is none.  False when the log cannot grow.
+    bool Set(int slot, int at, int newest)
+    {
+        if (logged_[slot] < newest) {
+            if (count_ == log_.capacity && !log_.Grow(count_, kMaxLoggedPositions))
+                return false;
+            log_.entries[count_] = {slot, position_[slot]};
+            logged_[slot] = count_++;
+        }
+        position_[slot] = at;
+        return true;
+    }
+
+    // Puts back every position logged since mark.  Forgetting where the
+    // slots were logged only costs a needless entry later.
+    void Undo(int mark)
+    {
+        while (count_ > mark) {
+            const LoggedPositionT& entry = log_.entries[--count_];
+            position_[entry.slot] = entry.position;
+            logged_[entry.slot] = -1;
+        }
+    }
+
+    // The newest failure point moves to where the path is now.  The points
+    // at or below base need only the oldest entry of each slot above their
+    // mark, so a greedy loop's log stays a few entries long however often
+    // it turns.  Returns the point's new mark.
+    int Squash(int base)
+    {
+        unsigned kept = 0;
+        int out = base;
+        for (int i = base; i < count_; ++i) {
+            const LoggedPositionT entry = log_.entries[i];
+            if (kept & (1u << entry.slot))
+                continue;
+            kept |= 1u << entry.slot;
+            log_.entries[out] = entry;
+            logged_[entry.slot] = out++;
+        }
+        count_ = out;
+        return count_;
+    }
+
+    static const int kSlots = 2 * VRE_REGISTERS;
+
+private:
+    int position_[kSlots];
+    int logged_[kSlots];   // log index of the slot's newest entry, or -1
+    SpillingStackC<LoggedPositionT, kFrameLoggedPositions> log_;
+    int count_ = 0;
+};
+
+// What a pattern without groups or back references keeps of them: nothing.
+struct NoGroupsT {
+    void Clear() {}
+    int Start(int) const { return -1; }
+    int End(int) const { return -1; }
+    int Mark() const { return 0; }
+    bool Set(int, int, int) { return true; }
+    void Undo(int) {}
+    int Squash(int) { return 0; }
+};
+
+using FailureStackT = SpillingStackC<FailurePointT, kFrameFailurePoints>;
+
+// What the attempts of one match or search share, set up once rather than
+// at every start position; heap blocks grown by one attempt serve the next.
+struct AttemptStateT {
+    FailureStackT points;
+    PathRegistersC groups;
+};
 
 // Subject bytes always go through a table: without a translation table,
 // through this one.
@@ -121,23 +265,16 @@ inline bool IsWord(int c)
     return c >= 0 && vre_word_class[c];
 }
 
-// One attempt at exactly position.  Returns the length, -1 or -2.
-int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
-            vre_registers* registers)
+// One attempt at exactly position, keeping the groups in a GroupsT.
+// Returns the length, -1 or -2.
+template <typename GroupsT>
+int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
+            vre_registers* registers, FailureStackT& points, GroupsT& groups)
 {
     const unsigned char* const translate = s.translate;
     unsigned char* const code = buffer->code;
-    const bool usesRegisters = buffer->uses_registers != 0;
-    int groupStart[VRE_REGISTERS];
-    int groupEnd[VRE_REGISTERS];
-    if (usesRegisters)
-        for (int r = 0; r < VRE_REGISTERS; ++r)
-            groupStart[r] = groupEnd[r] = -1;
-
-    FailurePointT frame[kFrameFailurePoints];
-    FailurePointT* stack = frame;
-    FailurePointT* heap = nullptr;
-    int capacity = kFrameFailurePoints;
+    groups.Clear();
+    FailurePointT* stack = points.entries;
     int top = 0;
     int result = -1;
 
@@ -173,21 +310,20 @@ int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
         return d != partEnd;
     };
     auto push = [&](int at, int resume) {
-        if (top == capacity) {
-            if (heap)
+        if (top == points.capacity) {
+            if (!points.Grow(top, kMaxFailurePoints))
                 return false;
-            heap = new (std::nothrow) FailurePointT[kHeapFailurePoints];
-            if (!heap)
-                return false;
-            std::memcpy(heap, frame, sizeof frame);
-            stack = heap;
-            capacity = kHeapFailurePoints;
+            stack = points.entries;
         }
         stack[top].position = at;
         stack[top].partEnd = at < 0 ? 0 : partEndPosition();
         stack[top].code = resume;
+        stack[top].mark = groups.Mark();
         ++top;
         return true;
+    };
+    auto setGroup = [&](int slot) {
+        return groups.Set(slot, here(), top > 0 ? stack[top - 1].mark : -1);
     };
 
     moveTo(position);
@@ -201,9 +337,9 @@ int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
                 registers->start[0] = position;
                 registers->end[0] = end;
                 for (int r = 1; r < VRE_REGISTERS; ++r) {
-                    const bool set = usesRegisters && groupEnd[r] != -1;
-                    registers->start[r] = set ? groupStart[r] : -1;
-                    registers->end[r] = set ? groupEnd[r] : -1;
+                    const bool set = groups.End(r) != -1;
+                    registers->start[r] = set ? groups.Start(r) : -1;
+                    registers->end[r] = set ? groups.End(r) : -1;
                 }
             }
             goto done;
@@ -245,18 +381,18 @@ int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
             ++ip;
             break;
         case Cgroup_start:
-            groupStart[ip[1]] = here();
-            ip += 2;
-            break;
         case Cgroup_end:
-            groupEnd[ip[1]] = here();
+            if (!setGroup(*ip == Cgroup_start ? ip[1] : VRE_REGISTERS + ip[1])) {
+                result = -2;
+                goto done;
+            }
             ip += 2;
             break;
         case Cbackref: {
             const int r = ip[1];
-            if (groupEnd[r] == -1)
+            if (groups.End(r) == -1)
                 goto fail;
-            for (int i = groupStart[r]; i < groupEnd[r]; ++i) {
+            for (int i = groups.Start(r); i < groups.End(r); ++i) {
                 if (!haveByte() || s.ByteAt(i) != translate[*d])
                     goto fail;
                 ++d;
@@ -310,6 +446,8 @@ int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
             if (top > 0) {
                 stack[top - 1].position = here();
                 stack[top - 1].partEnd = partEndPosition();
+                if (groups.Mark() != stack[top - 1].mark)
+                    stack[top - 1].mark = groups.Squash(top > 1 ? stack[top - 2].mark : 0);
             }
             ip += 3 + vre_displacement(ip + 1);
             break;
@@ -378,6 +516,7 @@ int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
             }
             const FailurePointT& point = stack[--top];
             if (point.position >= 0 && point.partEnd >= 0) {
+                groups.Undo(point.mark);
                 moveTo(point.position);
                 ip = code + point.code;
                 break;
@@ -386,8 +525,18 @@ int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
     }
 
 done:
-    delete[] heap;
     return result;
+}
+
+// Patterns without groups or back references (most of them) are spared the
+// register bookkeeping altogether.
+int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
+            vre_registers* registers, AttemptStateT& state)
+{
+    if (buffer->uses_registers)
+        return Attempt(buffer, s, position, registers, state.points, state.groups);
+    NoGroupsT none;
+    return Attempt(buffer, s, position, registers, state.points, none);
 }
 
 SubjectT MakeSubject(const vre_pattern_buffer* buffer, const char* part1, int size1,
@@ -515,7 +664,8 @@ int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1, const 
     if (!buffer->complete)
         return -1;
     const SubjectT s = MakeSubject(buffer, part1, size1, part2, size2, stop);
-    return MatchAt(buffer, s, position, registers);
+    AttemptStateT state;
+    return MatchAt(buffer, s, position, registers, state);
 }
 
 int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const char* part2,
@@ -529,6 +679,7 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
     if (!buffer->complete)
         return -1;
     const SubjectT s = MakeSubject(buffer, part1, size1, part2, size2, stop);
+    AttemptStateT state;
     // Nothing can be tried outside the subject, nor past the stop.
     const int last = reach < 0 ? 0 : reach > stop ? stop : static_cast<int>(reach);
 
@@ -542,7 +693,7 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
         // it finds it too.
         if (start != 0 && !(range < 0 && last == 0))
             return -1;
-        const int length = MatchAt(buffer, s, 0, registers);
+        const int length = MatchAt(buffer, s, 0, registers, state);
         return length >= 0 ? 0 : length;
     }
 
@@ -576,7 +727,7 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
                 continue;
             }
             if (position >= s.stop || !literals.Known() || !literals.Exclude(s, position)) {
-                const int length = MatchAt(buffer, s, position, registers);
+                const int length = MatchAt(buffer, s, position, registers, state);
                 if (length >= 0)
                     return position;
                 if (length == -2)
@@ -596,7 +747,7 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
                 --position;
         }
         if (anchor != 1 || position == 0 || s.ByteAt(position - 1) == '\n') {
-            const int length = MatchAt(buffer, s, position, registers);
+            const int length = MatchAt(buffer, s, position, registers, state);
             if (length >= 0)
                 return position;
             if (length == -2)

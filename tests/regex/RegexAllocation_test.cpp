@@ -80,20 +80,27 @@ TEST(RegexAllocation, CodeAreaThatCannotBeHadIsOutOfMemory)
 
 TEST(RegexAllocation, FailureStackBlockThatCannotBeHadIsMinusTwo)
 {
-    BufferT p;
-    ASSERT_EQ(p.Compile(".*x"), nullptr);
-    const std::string line = std::string(200, 'y') + "x";
-    const int size = static_cast<int>(line.size());
-    vre_registers registers;
-    registers.start[0] = 77;
-    EXPECT_EQ(vre_match_text(&p.buffer, line.data(), size, 0, &registers), 201);
-    RefuseNothrowRequest(0);
-    registers.start[0] = 77;
-    EXPECT_EQ(vre_match_text(&p.buffer, line.data(), size, 0, &registers), -2);
-    EXPECT_EQ(registers.start[0], 77);
-    RefuseNothrowRequest(0);
-    EXPECT_EQ(vre_search_text(&p.buffer, line.data(), size, 0, size, nullptr), -2);
-    EXPECT_EQ(vre_match_text(&p.buffer, line.data(), size, 0, nullptr), 201);
+    // A point per byte outgrows the frame; with a group the log of
+    // register positions outgrows its frame first.
+    for (const char* pattern : {".*x", "\\(.\\)*x"}) {
+        SCOPED_TRACE(pattern);
+        BufferT p;
+        ASSERT_EQ(p.Compile(pattern), nullptr);
+        const std::string line = std::string(300, 'y') + "x";
+        const int size = static_cast<int>(line.size());
+        vre_registers registers;
+        registers.start[0] = 77;
+        EXPECT_EQ(vre_match_text(&p.buffer, line.data(), size, 0, &registers), 301);
+        for (int granted : {0, 1}) {
+            RefuseNothrowRequest(granted);
+            registers.start[0] = 77;
+            EXPECT_EQ(vre_match_text(&p.buffer, line.data(), size, 0, &registers), -2);
+            EXPECT_EQ(registers.start[0], 77);
+        }
+        RefuseNothrowRequest(0);
+        EXPECT_EQ(vre_search_text(&p.buffer, line.data(), size, 0, size, nullptr), -2);
+        EXPECT_EQ(vre_match_text(&p.buffer, line.data(), size, 0, nullptr), 301);
+    }
 }
 
 TEST(RegexAllocation, LongCodeWithoutWalkMemoryStillMatches)

@@ -60,16 +60,26 @@ TEST(RegexC, SubMatchOutOfRangeIsReportedAndEmpty)
     EXPECT_EQ(r.length, 0);
 }
 
-TEST(RegexC, OverflowLeavesNoSubMatches)
+TEST(RegexC, TooComplexIsToldApartFromNoMatch)
 {
     RegexC p("\\(.\\)*x");
     ASSERT_EQ(p.Match("abx", 0), 3);
     EXPECT_EQ(p.matchCount, 2);
-    const std::string line(5000, 'y');
-    EXPECT_EQ(p.Match(line.c_str(), 0), -2);
+    EXPECT_FALSE(p.LastTooComplex());
+    // A failure point per byte: more than the matcher keeps.
+    const std::string line(1100000, 'y');
+    EXPECT_EQ(p.Match(line.c_str(), 0), RegexC::TooComplex);
     EXPECT_EQ(p.matchCount, 0);
-    EXPECT_EQ(p.Search(line.c_str(), 0, 10), -2);
+    EXPECT_TRUE(p.LastTooComplex());
+    EXPECT_TRUE(RegexC(p).LastTooComplex());
+    EXPECT_EQ(p.Search(line.c_str(), 0, 10), RegexC::TooComplex);
     EXPECT_EQ(p.matchCount, 0);
+    EXPECT_EQ(p.Search("ab", 0, 2), RegexC::NoMatch);
+    EXPECT_FALSE(p.LastTooComplex());
+    EXPECT_EQ(p.Search(CharSpanC(line.c_str()), 0), RegexC::TooComplex);
+    EXPECT_TRUE(p.LastTooComplex());
+    EXPECT_EQ(p.Match(StringC("yx"), 0), 2);
+    EXPECT_FALSE(p.LastTooComplex());
 }
 
 TEST(RegexC, FailedCompilationIsReportedOnceAndMatchesNothing)

@@ -119,13 +119,44 @@ TEST(RegexEngine, SyntaxOfLiteralsOperatorsAndSets)
     });
 }
 
-TEST(RegexEngine, RegistersFollowTheMatchAndAreNotRestoredOnBacktracking)
+TEST(RegexEngine, RegistersAndBackReferencesFollowThePathThatMatched)
 {
-    PatternT p("\\(ab\\)*c");
-    ASSERT_EQ(p.Search("ababc"), 0);
-    EXPECT_EQ(p.Length(), 5);
-    EXPECT_EQ(p.registers.start[1], 4);   // the failed third iteration's start stays
-    EXPECT_EQ(p.registers.end[1], 4);
+    // What an abandoned path wrote is put back when the matcher backtracks.
+    const struct {
+        const char* pattern;
+        std::string subject;
+        int position;   // -1: no match
+        int length;
+        int group1[2];
+        int group2[2];
+    } cases[] = {
+        // A greedy loop: the failed third iteration started group 1 at 4.
+        {"\\(ab\\)*c", "ababc", 0, 5, {2, 4}, {-1, -1}},
+        // A loop that keeps a point per iteration gives its last one back.
+        {"\\(a\\)*a", "aa", 0, 2, {0, 1}, {-1, -1}},
+        // The second iteration's optional group failed on its "b".
+        {"\\(a\\(b\\)?\\)+", "aba", 0, 3, {2, 3}, {1, 2}},
+        {"\\(a\\)\\|b", "b", 0, 1, {-1, -1}, {-1, -1}},
+        // A back reference sees only groups of its own path.
+        {"\\(a\\)x\\|\\1", "a", -1, 0, {-1, -1}, {-1, -1}},
+        {"\\(a\\)x\\|\\1", "ax", 0, 2, {0, 1}, {-1, -1}},
+        {"\\(a\\)b\\|a\\1*", "aaa", 0, 1, {-1, -1}, {-1, -1}},
+        {"\\(a\\)b\\|\\(a\\)\\2", "aa", 0, 2, {-1, -1}, {0, 1}},
+        {"\\(a*\\)\\(x\\|b\\1\\)", "aaba", 1, 3, {1, 2}, {2, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("pattern '") + c.pattern + "' on '" + c.subject + "'");
+        PatternT p(c.pattern);
+        ASSERT_EQ(p.error, nullptr);
+        ASSERT_EQ(p.Search(c.subject), c.position);
+        if (c.position < 0)
+            continue;
+        EXPECT_EQ(p.Length(), c.length);
+        EXPECT_EQ(p.registers.start[1], c.group1[0]);
+        EXPECT_EQ(p.registers.end[1], c.group1[1]);
+        EXPECT_EQ(p.registers.start[2], c.group2[0]);
+        EXPECT_EQ(p.registers.end[2], c.group2[1]);
+    }
 
     PatternT optional("\\(a\\)?\\(b\\)");
     ASSERT_EQ(optional.Search("b"), 0);
@@ -215,23 +246,44 @@ TEST(RegexEngine, LoopsOverEmptyBodiesEndInsteadOfSpinning)
         {"\\(a?\\)+b", "aab", 0, 3},
         {"\\(a*\\)+$", "aa", 0, 2},
     });
-    // The registers keep what the empty iteration wrote last.
+    // The empty iteration that ends the loop is on the path that matched.
     PatternT p("\\(a\\|\\)*");
     ASSERT_EQ(p.Match("aab"), 2);
     EXPECT_EQ(p.registers.start[1], 2);
     EXPECT_EQ(p.registers.end[1], 2);
 }
 
-TEST(RegexEngine, FailureStackOverflowIsMinusTwo)
+TEST(RegexEngine, FailureStackGrowsToAMillionPointsThenIsMinusTwo)
 {
-    // ".*x" keeps a failure point per byte: 4100 of them at most.
-    PatternT p(".*x");
-    EXPECT_EQ(p.Match(std::string(4000, 'y') + "x"), 4001);
-    EXPECT_EQ(p.Match(std::string(5000, 'y') + "x"), -2);
-    EXPECT_EQ(p.Search("ab\n" + std::string(5000, 'y') + "x"), -2);
-    PatternT counted("\\(y\\|z\\)*x");
-    EXPECT_EQ(counted.Match(std::string(2000, 'y') + "x"), 2001);
-    EXPECT_EQ(counted.Match(std::string(2100, 'y') + "x"), -2);
+    // Loops that keep a failure point per byte over long lines.
+    const struct {
+        const char* pattern;
+        std::string subject;
+        int position;
+        int length;
+    } cases[] = {
+        {".*x", std::string(100000, 'y') + "x", 0, 100001},
+        {".*x", std::string(1000000, 'y') + "x", 0, 1000001},
+        {"a*\\<", std::string(5000, 'a'), 0, 0},
+        {"\\(.\\)*x", std::string(100000, 'y') + "x", 0, 100001},
+        {".*x", std::string(1100000, 'y') + "x", -2, 0},
+        {".*x", "ab\n" + std::string(1100000, 'y') + "x", -2, 0},
+        // Two points per byte: one for the loop, one for the alternation.
+        {"\\(y\\|z\\)*x", std::string(500000, 'y') + "x", 0, 500001},
+        {"\\(y\\|z\\)*x", std::string(600000, 'y') + "x", -2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " on " + std::to_string(c.subject.size()) + " bytes");
+        PatternT p(c.pattern);
+        ASSERT_EQ(p.Search(c.subject), c.position);
+        if (c.position >= 0) {
+            EXPECT_EQ(p.Length(), c.length);
+        }
+    }
+    PatternT group("\\(.\\)*x");
+    ASSERT_EQ(group.Match(std::string(100000, 'y') + "x"), 100001);
+    EXPECT_EQ(group.registers.start[1], 99999);
+    EXPECT_EQ(group.registers.end[1], 100000);
 }
 
 TEST(RegexEngine, CompilationErrorsAndLimits)
@@ -334,6 +386,34 @@ TEST(RegexEngine, CompiledCode)
     ASSERT_EQ(keeping.Search("aa"), 0);
     EXPECT_EQ(vre_dump_code(keeping.buffer),
               "0: failure_jump 8\n3: char 'a'\n5: jump 0\n8: char 'a'\n10: end\n");
+}
+
+TEST(RegexEngine, RepeatsOfRepeatsCompileAsOneRepeat)
+{
+    const struct {
+        const char* pattern;
+        const char* same;
+    } cases[] = {
+        {"a**b", "a*b"},   {"a*+b", "a*b"},   {"a*?b", "a*b"},
+        {"a+*b", "a*b"},   {"a++b", "a+b"},   {"a+?b", "a*b"},
+        {"a?*b", "a*b"},   {"a?+b", "a*b"},   {"a??b", "a?b"},
+        {"a*+?*b", "a*b"}, {"\\(ab\\)+*", "\\(ab\\)*"},
+        // A repeat of a group holding a repeat stays two loops.
+        {"\\(a*\\)*", "\\(a*\\)*"},
+    };
+    for (const auto& c : cases) {
+        PatternT p(c.pattern);
+        PatternT same(c.same);
+        ASSERT_EQ(p.error, nullptr) << c.pattern;
+        EXPECT_EQ(vre_dump_code(p.buffer), vre_dump_code(same.buffer)) << c.pattern;
+    }
+    EXPECT_NE(vre_dump_code(PatternT("\\(a*\\)*").buffer), vre_dump_code(PatternT("a*").buffer));
+
+    // Nested loops would try every split of the run between them.
+    PatternT p("a**b");
+    EXPECT_EQ(p.Search(std::string(40, 'a')), -1);
+    EXPECT_EQ(p.Search(std::string(40, 'a') + "b"), 0);
+    EXPECT_EQ(p.Length(), 41);
 }
 
 TEST(RegexEngine, FastmapCanBeEmptyAndAnchor)

@@ -2,7 +2,9 @@
 // plain backtracking matcher over the pattern's tree, which tries the same
 // alternatives in the same order: first alternative first, loops and "?"
 // preferring to take their operand.  An iteration that consumes nothing ends
-// its loop.
+// its loop.  The reference keeps its group registers on the path it is
+// trying, putting them back as it backtracks, and so says what every group
+// and every back reference must be.
 #include "foundation/regex/RegexEngine.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +21,7 @@ struct AltT;
 
 enum AtomKindT {
     kChar, kAny, kSet, kGroup, kLineStart, kLineEnd, kTextStart, kTextEnd,
-    kWordStart, kWordEnd, kWordEdge, kNotWordEdge, kWordChar, kNotWordChar
+    kWordStart, kWordEnd, kWordEdge, kNotWordEdge, kWordChar, kNotWordChar, kBackref
 };
 
 struct PieceT {
@@ -28,6 +30,7 @@ struct PieceT {
     char c = 0;
     std::string set;              // set text, e.g. "[^a]"
     std::shared_ptr<AltT> group;
+    int reg = 0;                  // a group's register, or the one a back reference repeats
     std::string ops;              // postfix operators, innermost first
 };
 
@@ -37,17 +40,34 @@ struct AltT {
 
 using ContT = std::function<bool(int)>;
 
+struct GroupsT {
+    int start[VRE_REGISTERS];
+    int end[VRE_REGISTERS];
+};
+
 class ReferenceC {
 public:
     explicit ReferenceC(const std::string& subject) : s_(subject) {}
 
-    // Length of the match at position, or -1.
-    int MatchAt(const AltT& pattern, int position)
+    // Length of the match at position, or -1.  On a match, groups holds
+    // registers 1 to 9 as the engine reports them: -1 and -1 for a group
+    // that did not take part.
+    int MatchAt(const AltT& pattern, int position, GroupsT* groups = nullptr)
     {
+        for (int r = 0; r < VRE_REGISTERS; ++r)
+            path_.start[r] = path_.end[r] = -1;
         int end = -1;
-        if (Alt(pattern, position, [&](int e) { end = e; return true; }))
-            return end - position;
-        return -1;
+        const bool found = Alt(pattern, position, [&](int e) {
+            end = e;
+            if (groups)
+                for (int r = 1; r < VRE_REGISTERS; ++r) {
+                    const bool set = path_.end[r] != -1;
+                    groups->start[r] = set ? path_.start[r] : -1;
+                    groups->end[r] = set ? path_.end[r] : -1;
+                }
+            return true;
+        });
+        return found ? end - position : -1;
     }
 
 private:
@@ -124,7 +144,8 @@ private:
         case kSet: return more && InSet(a.set, s_[p]) && k(p + 1);
         case kWordChar: return more && IsWord(p) && k(p + 1);
         case kNotWordChar: return more && !IsWord(p) && k(p + 1);
-        case kGroup: return Alt(*a.group, p, k);
+        case kGroup: return Group(a, p, k);
+        case kBackref: return Backref(a.reg, p, k);
         case kLineStart: return (p == 0 || s_[p - 1] == '\n') && k(p);
         case kLineEnd: return (p == n || s_[p] == '\n') && k(p);
         case kTextStart: return p == 0 && k(p);
@@ -137,7 +158,40 @@ private:
         return false;
     }
 
+    // A register takes the position it is set to only on the path that
+    // goes on from there.
+    bool Set(int* slot, int p, const std::function<bool()>& k)
+    {
+        const int old = *slot;
+        *slot = p;
+        if (k())
+            return true;
+        *slot = old;
+        return false;
+    }
+    bool Group(const PieceT& a, int p, const ContT& k)
+    {
+        if (a.reg == 0)
+            return Alt(*a.group, p, k);
+        return Set(&path_.start[a.reg], p, [&] {
+            return Alt(*a.group, p, [&](int q) {
+                return Set(&path_.end[a.reg], q, [&] { return k(q); });
+            });
+        });
+    }
+    bool Backref(int r, int p, const ContT& k)
+    {
+        if (path_.end[r] == -1)
+            return false;
+        int q = p;
+        for (int i = path_.start[r]; i < path_.end[r]; ++i, ++q)
+            if (q >= static_cast<int>(s_.size()) || s_[q] != s_[i])
+                return false;
+        return k(q);
+    }
+
     const std::string& s_;
+    GroupsT path_ = {};
 };
 
 class GeneratorC {
@@ -199,8 +253,13 @@ private:
         static const AtomKindT tests[] = {kTextStart, kTextEnd, kWordStart, kWordEnd,
                                           kWordEdge, kNotWordEdge, kWordChar, kNotWordChar};
         PieceT piece(kChar);
-        const int choice = Below(12);
-        if (choice < 4) {
+        const int choice = Below(14);
+        if (choice >= 12) {
+            // Mostly a group already opened, sometimes one that comes later
+            // or never: the reference then fails, as the engine must.
+            piece.kind = kBackref;
+            piece.reg = 1 + Below(groups_ < 9 ? groups_ + 1 : 9);
+        } else if (choice < 4) {
             piece.c = choice < 3 ? 'a' : 'b';
         } else if (choice == 4) {
             piece.kind = kAny;
@@ -208,15 +267,17 @@ private:
             piece.kind = kSet;
             piece.set = sets[Below(5)];
         } else if (choice < 9 && depth > 0 && groups_ < 9) {
-            ++groups_;
             piece.kind = kGroup;
+            piece.reg = ++groups_;
             piece.group = Alt(depth - 1);
         } else if (choice < 11) {
             piece.kind = tests[Below(8)];
         } else {
             piece.c = 'b';
         }
-        while (Below(3) == 0)
+        // Three repeats in a row are enough to show how they combine; more
+        // would only slow the reference, which nests them literally.
+        while (piece.ops.size() < 3 && Below(3) == 0)
             piece.ops += "*+?"[Below(3)];
         return piece;
     }
@@ -232,6 +293,8 @@ private:
             out = piece.set;
         else if (piece.kind == kGroup)
             out = "\\(" + Render(*piece.group) + "\\)";
+        else if (piece.kind == kBackref)
+            out = "\\" + std::to_string(piece.reg);
         else
             out = text[piece.kind];
         return out + piece.ops;
@@ -243,10 +306,21 @@ private:
 
 } // namespace
 
+// The groups of a match as "1:0-2 2:-1--1 ...", for comparing and showing.
+std::string GroupsText(const int* start, const int* end)
+{
+    std::string out;
+    for (int r = 1; r < VRE_REGISTERS; ++r)
+        out += std::to_string(r) + ":" + std::to_string(start[r]) + "-" + std::to_string(end[r])
+               + " ";
+    return out;
+}
+
 TEST(RegexRandom, EngineAgreesWithReferenceMatcher)
 {
     GeneratorC generator(20261215);
     int matches = 0;
+    int backrefMatches = 0;
     for (int round = 0; round < 4000; ++round) {
         const std::shared_ptr<AltT> tree = generator.Pattern();
         const std::string pattern = GeneratorC::Render(*tree);
@@ -256,14 +330,17 @@ TEST(RegexRandom, EngineAgreesWithReferenceMatcher)
         ASSERT_EQ(vre_compile_pattern(pattern.data(), static_cast<int>(pattern.size()), &buffer),
                   nullptr)
             << pattern;
+        const bool hasBackref = pattern.find_first_of("123456789") != std::string::npos;
         for (int i = 0; i < 6; ++i) {
             const std::string subject = generator.Subject();
+            const std::string where = "'" + pattern + "' on '" + subject + "'";
             const int n = static_cast<int>(subject.size());
             ReferenceC reference(subject);
+            GroupsT expectedGroups;
             int expectedPosition = -1;
             int expectedLength = -1;
             for (int p = 0; p <= n && expectedPosition < 0; ++p) {
-                expectedLength = reference.MatchAt(*tree, p);
+                expectedLength = reference.MatchAt(*tree, p, &expectedGroups);
                 if (expectedLength >= 0)
                     expectedPosition = p;
             }
@@ -274,20 +351,30 @@ TEST(RegexRandom, EngineAgreesWithReferenceMatcher)
 
             vre_registers registers;
             const int position = vre_search_text(&buffer, subject.data(), n, 0, n, &registers);
-            ASSERT_EQ(position, expectedPosition) << "'" << pattern << "' on '" << subject << "'";
+            ASSERT_EQ(position, expectedPosition) << where;
             if (position >= 0) {
                 ++matches;
-                ASSERT_EQ(registers.end[0] - registers.start[0], expectedLength)
-                    << "'" << pattern << "' on '" << subject << "'";
+                backrefMatches += hasBackref;
+                ASSERT_EQ(registers.end[0] - registers.start[0], expectedLength) << where;
+                ASSERT_EQ(GroupsText(registers.start, registers.end),
+                          GroupsText(expectedGroups.start, expectedGroups.end))
+                    << where;
             }
             ASSERT_EQ(vre_search_text(&buffer, subject.data(), n, n, -n, nullptr), backwardPosition)
-                << "backwards: '" << pattern << "' on '" << subject << "'";
+                << "backwards: " << where;
             const int middle = n / 2;
-            ASSERT_EQ(vre_match_text(&buffer, subject.data(), n, middle, nullptr),
-                      reference.MatchAt(*tree, middle))
-                << "at " << middle << ": '" << pattern << "' on '" << subject << "'";
+            const int length = vre_match_text(&buffer, subject.data(), n, middle, &registers);
+            ASSERT_EQ(length, reference.MatchAt(*tree, middle, &expectedGroups))
+                << "at " << middle << ": " << where;
+            if (length >= 0) {
+                ASSERT_EQ(GroupsText(registers.start, registers.end),
+                          GroupsText(expectedGroups.start, expectedGroups.end))
+                    << "at " << middle << ": " << where;
+            }
         }
         delete[] buffer.code;
     }
-    EXPECT_GT(matches, 5000);   // the generator makes patterns that do match
+    // The generator makes patterns that do match, back references among them.
+    EXPECT_GT(matches, 5000);
+    EXPECT_GT(backrefMatches, 1000);
 }
