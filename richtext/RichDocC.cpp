@@ -165,12 +165,13 @@ TextPosC RichDocC::SplitRun(const TextPosC& at)
 {
     TextRunC* run = at.Run();
     TextRunC* fresh = new TextRunC(run->state, CharSpanC());
-    int cut = 0;
-    if (run->IsText() && at.offset < static_cast<int>(run->text->length)) {
-        cut = at.offset;
+    int cut = at.offset;
+    if (run->IsText() && cut < static_cast<int>(run->text->length)) {
         fresh->text->Set(run->text->data + cut, run->text->length - cut);
         run->text->Clear(cut);
     }
+    // Behind a graphic only the place after it moves to the new run.
+    bool moves = run->IsText() || cut == run->End();
     AddRun(at.line->runs, fresh, at.run + 1);
     for (int i = 0; i < trackedCount; ++i) {
         TextPosC& p = Tracked(i);
@@ -178,7 +179,7 @@ TextPosC RichDocC::SplitRun(const TextPosC& at)
             continue;
         if (p.run > at.run)
             ++p.run;
-        else if (p.run == at.run && run->IsText() && p.offset >= at.offset)
+        else if (p.run == at.run && moves && p.offset >= cut)
             p.Set(at.line, at.run + 1, p.offset - cut);
     }
     return TextPosC(at.line, at.run + 1, 0);
