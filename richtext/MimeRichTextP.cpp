@@ -90,6 +90,7 @@ void MimeRichTextP::EmptyDocument()
         hasSelection = false;
     }
     pending.Clear();
+    breakPending = false;
     currentLine = nullptr;
     currentRun = nullptr;
     DestroyLines();
@@ -107,6 +108,7 @@ void MimeRichTextP::LineBreak()
         Flush();
         return;
     }
+    breakPending = false;
     Flush();
     TextLineC* fresh;
     if (currentLine) {
@@ -304,6 +306,12 @@ void MimeRichTextP::Flush()
 {
     if (flushing || !currentRun || !pending.length)
         return;
+    if (breakPending) {
+        StringC text = pending;
+        pending.Clear();
+        LineBreak();
+        pending = text;
+    }
     flushing = true;
     if (!currentRun->IsText())
         InsertCurrentRun(new TextRunC(currentRun->state, CharSpanC()));
@@ -357,6 +365,8 @@ void MimeRichTextP::AddGraphic(RichGraphicC* graphic)
         currentRun = lastLine->LastRun();
     }
     Flush();
+    if (breakPending)
+        LineBreak();
     TextRunC* run = new TextRunC(currentRun->state, graphic);
     graphic->owner = this;
     graphics.Append(graphic);
@@ -397,10 +407,15 @@ bool MimeRichTextP::ProcessCommand(const CharSpanC& name, bool closing)
     if (!command.Applies(currentRun->state, closing))
         return true;
     Flush();
-    if (command.paragraph && !AtLineStart())
+    // Text already read keeps its style, even where a repeated code would
+    // look the same: a new run takes the change.
+    if (command.paragraph && !AtLineStart() && !closing) {
         LineBreak();
-    else if (command.NeedsNewRun(currentRun->state, closing))
+    } else {
+        if (command.paragraph && !AtLineStart())
+            breakPending = true;
         StartRunIfText();
+    }
     command.Change(currentRun->state, closing);
     return true;
 }

@@ -41,6 +41,9 @@ public:
     TextRunC* currentRun = nullptr;
     StringC pending;
     bool pendingEndedInWhite = true;
+    // A closing paragraph command ended the line: the break is made when
+    // text follows, so closings at the end of a text add no empty line.
+    bool breakPending = false;
 
     TextPosC previousCursor;
     int desiredX = 0;

@@ -81,18 +81,6 @@ bool RichCommandC::Applies(const TextStateC& s, bool closing) const
     }
 }
 
-bool RichCommandC::NeedsNewRun(const TextStateC& s, bool closing) const
-{
-    switch (kind) {
-    case Kind::Font:
-        return closing ? s.fontCodes.Count(letter) == 1 : !s.HasFont(letter);
-    case Kind::Justify:
-        return closing ? s.justification.Count(letter) == 1 : !s.justification.Find(letter);
-    case Kind::Size: return !closing || s.HasFont(letter);
-    default: return true;
-    }
-}
-
 void RichCommandC::Change(TextStateC& s, bool closing) const
 {
     switch (kind) {

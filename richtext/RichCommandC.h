@@ -1,6 +1,6 @@
 // One formatting command of the text/enriched and text/richtext forms, as
 // the readers apply it to the current run's style: what it changes, when
-// its closing form applies, whether it needs a run (or a line) of its own.
+// its closing form applies and whether it breaks the line.
 #ifndef QRV_RICHTEXT_RICHCOMMANDC_H
 #define QRV_RICHTEXT_RICHCOMMANDC_H
 
@@ -23,7 +23,6 @@ public:
 
     // The closing form applies only to what is open.
     bool Applies(const TextStateC& s, bool closing) const;
-    bool NeedsNewRun(const TextStateC& s, bool closing) const;
     void Change(TextStateC& s, bool closing) const;
 
     // The charset name as looked up in the widget's list.

@@ -209,7 +209,9 @@ void RichWriterC::WriteText(const CharSpanC& chars, StringC& out, RichForm form,
                 while (k < rest.length && !IsWhite(rest.data[k]))
                     ++k;
             }
-            if (k > 0 && k < rest.length) {
+            // A break on the run's last character would drop it with no
+            // line end to stand for it.
+            if (k > 0 && k + 1 < rest.length) {
                 take = k;
                 skip = 1;
             }
