@@ -151,33 +151,69 @@ void RichWriterC::Escaped(const CharSpanC& chunk, StringC& out, RichForm form)
     out.Append(chunk.data + start, chunk.length - start);
 }
 
-// The last space of the output's last line that lies outside every
-// parameter, or -1.
-static long LastBreakableSpace(const StringC& out, unsigned lineStart, RichForm form)
+// Where the output's last line starts.  Output only grows between calls
+// (FreeColumns forgets the scan when it edits), so only what was appended
+// since the last call is searched.
+unsigned RichWriterC::LineStart(const StringC& out)
 {
-    long found = -1;
-    bool inParam = false;
-    for (unsigned i = lineStart; i < out.length; ++i) {
+    unsigned from = 0;
+    unsigned start = 0;
+    if (&out == scan.out && scan.checked <= out.length) {
+        from = scan.checked;
+        start = scan.lineStart;
+    } else {
+        scan = ScanC();
+        scan.out = &out;
+    }
+    for (unsigned i = out.length; i-- > from;) {
+        if (out.data[i] == '\n') {
+            start = i + 1;
+            break;
+        }
+    }
+    if (start != scan.lineStart || scan.end < start) {
+        scan.lineStart = scan.end = start;
+        scan.space = -1;
+        scan.inParam = false;
+    }
+    scan.checked = out.length;
+    return start;
+}
+
+// The last space of the output's last line that lies outside every
+// parameter, or -1.  The scan goes on from where the last call stopped, so
+// a long line without spaces is read once.
+long RichWriterC::LastBreakableSpace(const StringC& out, unsigned lineStart, RichForm form)
+{
+    unsigned i = scan.end;
+    for (; i < out.length; ++i) {
         if (form == RichForm::Enriched && out.data[i] == '<' && i + 1 < out.length && out.data[i + 1] == '<') {
             ++i;
         } else if (out.StartsWith("<Param>", 7, i, true)) {
-            inParam = true;
+            scan.inParam = true;
         } else if (out.StartsWith("</Param>", 8, i, true)) {
-            inParam = false;
-        } else if (out.data[i] == ' ' && !inParam) {
-            found = i;
+            scan.inParam = false;
+        } else if (out.data[i] == ' ' && !scan.inParam) {
+            scan.space = i;
         }
     }
-    return found;
+    // A tag may be cut at the end: read its start again next time.
+    scan.end = i > lineStart + 8 ? std::max(lineStart, i - 8) : lineStart;
+    if (scan.end <= scan.space)
+        scan.end = static_cast<unsigned>(scan.space) + 1;
+    return scan.space;
 }
 
-void RichWriterC::WriteText(const CharSpanC& chars, StringC& out, RichForm form, const TextStateC& style, int width)
+// The free columns of the output's last line.  With fewer than 3 free,
+// the last breakable space of that line becomes a line break (with the
+// line prefix in plain text) when that leaves at least 3 free; otherwise
+// the line stays as it is and the full width counts as free.
+long RichWriterC::FreeColumns(StringC& out, RichForm form, const TextStateC& style, int width)
 {
-    if (width == 0)
-        width = form == RichForm::Plain ? INT_MAX : 72;
-    const char* lastNl = out.length ? out.FindLast('\n', out.length - 1) : nullptr;
-    unsigned lineStart = lastNl ? static_cast<unsigned>(lastNl - out.data) + 1 : 0;
-    long free = width == INT_MAX ? INT_MAX : width - static_cast<long>(out.length - lineStart);
+    if (width == INT_MAX)
+        return INT_MAX;
+    unsigned lineStart = LineStart(out);
+    long free = width - static_cast<long>(out.length - lineStart);
     if (free < 3) {
         long space = LastBreakableSpace(out, lineStart, form);
         StringC prefix;
@@ -190,11 +226,20 @@ void RichWriterC::WriteText(const CharSpanC& chars, StringC& out, RichForm form,
             out += '\n';
             out += prefix;
             out += tail;
+            scan = ScanC();
             free = width - after;
         } else {
             free = width;
         }
     }
+    return free;
+}
+
+void RichWriterC::WriteText(const CharSpanC& chars, StringC& out, RichForm form, const TextStateC& style, int width)
+{
+    if (width == 0)
+        width = form == RichForm::Plain ? INT_MAX : 72;
+    long free = FreeColumns(out, form, style, width);
     CharSpanC rest = chars;
     while (rest.length) {
         unsigned take = rest.length;

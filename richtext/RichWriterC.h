@@ -38,6 +38,22 @@ private:
     MimeRichTextP& doc;
 
     void LinePrefix(const TextStateC& style, StringC& out);
+    long FreeColumns(StringC& out, RichForm form, const TextStateC& style, int width);
+    unsigned LineStart(const StringC& out);
+    long LastBreakableSpace(const StringC& out, unsigned lineStart, RichForm form);
+
+    // What is known of the output's last line: where it starts, how far
+    // the output was searched for its start, and where the search for a
+    // breakable space stopped.
+    struct ScanC {
+        const StringC* out = nullptr;
+        unsigned checked = 0;
+        unsigned lineStart = 0;
+        unsigned end = 0;
+        long space = -1;
+        bool inParam = false;
+    };
+    ScanC scan;
     void WriteRunPart(TextRunC* run, int from, int to, StringC& out, RichForm form, int width);
     void Escaped(const CharSpanC& chunk, StringC& out, RichForm form);
     void Close(const TextStateC& old, const TextStateC& now, const StringC& fonts,

@@ -79,11 +79,15 @@ double SecondsToRead(const std::string& text)
     MimeRichTextP doc;
     doc.editable = false;
     doc.AddEnrichedString(Span(text));
+    for (RichForm form : {RichForm::Plain, RichForm::Enriched}) {
+        StringC out;
+        doc.GetString(out, form);
+    }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Reading scales linearly with the line, however the text is made: ten
-// times the text may take at most about fifteen times as long.
+// Reading and writing scale linearly with the line, however the text is
+// made: ten times the text may take at most about fifteen times as long.
 TEST(UrlFinder, LongLinesReadInLinearTime)
 {
     const std::string pieces[] = {"abcdefgh", "a:b:c:d:", "http://x", "see http://a.b/c ", "<bold>x</bold>y"};
