@@ -3,9 +3,11 @@
 #include "foundation/ProcessSwitches.h"
 #include "richtext/RichCommandC.h"
 #include "richtext/RichGraphicC.h"
-#include "richtext/RichReaderC.h"
+#include "richtext/EnrichedReaderC.h"
+#include "richtext/PlainReaderC.h"
+#include "richtext/RichtextReaderC.h"
 #include "richtext/RichWriterC.h"
-#include "richtext/UrlFinder.h"
+#include "richtext/UrlFinderC.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,9 +1,9 @@
-// The readers that turn text in one of the input forms into document runs
-// at the current run of a rich-text record: plain text (html is read as
-// plain), text/richtext and text/enriched.  Read is the shared frame (busy
-// cursor for long texts, the text type while reading, ">From " unquoting at
-// the start, the final flush and change report); each form reads its
-// characters.  No input is rejected.
+// The base of the readers that turn text in one of the input forms (plain
+// text, text/richtext, text/enriched) into document runs at the current
+// run of a rich-text record.  Read is the shared frame (busy cursor for
+// long texts, the text type while reading, ">From " unquoting at the start,
+// the final flush and change report); each form reads its characters.  No
+// input is rejected.
 #ifndef QRV_RICHTEXT_RICHREADERC_H
 #define QRV_RICHTEXT_RICHREADERC_H
 
@@ -39,48 +39,6 @@ protected:
 
 private:
     RichTextType type;
-};
-
-class PlainReaderC : public RichReaderC {
-public:
-    using RichReaderC::RichReaderC;
-
-protected:
-    void ReadText() override;
-};
-
-// RFC 1896 text/enriched with the x-color and x-link parameters.
-class EnrichedReaderC : public RichReaderC {
-public:
-    explicit EnrichedReaderC(MimeRichTextP& record) : RichReaderC(record, RichTextType::Enriched) {}
-
-protected:
-    void ReadText() override;
-
-private:
-    int paramDepth = 0;
-    StringC paramCommand;  // an opening x-color or x-link waiting for its param
-    StringC paramText;
-
-    void Command();
-    void ParamCommand(bool closing, const CharSpanC& name);
-    void Newlines();
-    void Text(const CharSpanC& chars);
-};
-
-// RFC 1341 text/richtext.
-class RichtextReaderC : public RichReaderC {
-public:
-    explicit RichtextReaderC(MimeRichTextP& record) : RichReaderC(record, RichTextType::Richtext) {}
-
-protected:
-    void ReadText() override;
-
-private:
-    int8_t commentDepth = 0;
-
-    void Command();
-    void Breaks(int count);
 };
 
 #endif

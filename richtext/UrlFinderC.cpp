@@ -1,4 +1,4 @@
-#include "richtext/UrlFinder.h"
+#include "richtext/UrlFinderC.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,8 +7,8 @@
 // digit), and it counts only when its scheme is one of the known ones.  The
 // scan computes the same leftmost, greedy matches in one pass, so a long
 // stretch of text without a URL costs linear time.
-#ifndef QRV_RICHTEXT_URLFINDER_H
-#define QRV_RICHTEXT_URLFINDER_H
+#ifndef QRV_RICHTEXT_URLFINDERC_H
+#define QRV_RICHTEXT_URLFINDERC_H
 
 #include "foundation/CharSpanC.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/RegexC.h"
-#include "richtext/UrlFinder.h"
+#include "richtext/UrlFinderC.h"
 #include "tests/richtext/DocText.h"
 
 #include <chrono>
