@@ -1,0 +1,357 @@
+#include "richtext/RichDocC.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+RichDocC::~RichDocC()
+{
+    DestroyLines();
+}
+
+TextPosC& RichDocC::Tracked(int i)
+{
+    switch (i) {
+    case 0: return cursor;
+    case 1: return selectionBegin;
+    case 2: return selectionEnd;
+    default: return undoPosition;
+    }
+}
+
+void RichDocC::LinkLineAfter(TextLineC* line, TextLineC* after)
+{
+    TextLineC* next = after ? after->next : firstLine;
+    line->prev = after;
+    line->next = next;
+    if (after)
+        after->next = line;
+    else
+        firstLine = line;
+    if (next)
+        next->prev = line;
+    else
+        lastLine = line;
+    Renumber(line, after ? after->number + 1 : 0);
+}
+
+void RichDocC::Renumber(TextLineC* from, int start)
+{
+    for (TextLineC* l = from; l; l = l->next)
+        l->number = start++;
+}
+
+void RichDocC::UnlinkLines(TextLineC* first, TextLineC* last)
+{
+    TextLineC* before = first->prev;
+    TextLineC* after = last->next;
+    int number = first->number;
+    if (before)
+        before->next = after;
+    else
+        firstLine = after;
+    if (after)
+        after->prev = before;
+    else
+        lastLine = before;
+    first->prev = nullptr;
+    last->next = nullptr;
+    for (TextLineC* l = first; l; l = l->next)
+        l->number = -1;
+    if (after)
+        Renumber(after, number);
+}
+
+void RichDocC::DeleteLine(TextLineC* line)
+{
+    TextLineC* next = line->next;
+    TextLineC* prev = line->prev;
+    if (line->number >= 0)
+        UnlinkLines(line, line);
+    for (int i = 0; i < trackedCount; ++i) {
+        TextPosC& p = Tracked(i);
+        if (p.line != line)
+            continue;
+        if (next)
+            p.Set(next, 0, 0);
+        else if (prev)
+            p.Set(prev, prev->LastIndex(), prev->LastRun()->End());
+        else
+            p = TextPosC();
+    }
+    delete line;
+}
+
+void RichDocC::DestroyChain(TextLineC* first)
+{
+    while (first) {
+        TextLineC* next = first->next;
+        delete first;
+        first = next;
+    }
+}
+
+void RichDocC::DestroyLines()
+{
+    DestroyChain(firstLine);
+    DestroyChain(firstDeleted);
+    firstLine = lastLine = firstDeleted = lastDeleted = nullptr;
+    for (int i = 0; i < trackedCount; ++i)
+        Tracked(i) = TextPosC();
+}
+
+void RichDocC::AddRun(TextRunListC& list, TextRunC* run, int index)
+{
+    if (index < 0 || index > list.Count())
+        index = list.Count();
+    list.Insert(run, static_cast<unsigned>(index));
+}
+
+int RichDocC::InsertRunAfter(TextLineC* line, TextRunC* run, TextRunC* after)
+{
+    int at = line->runs.IndexFromEnd(after);
+    int index = at < 0 ? line->runs.Count() : at + 1;
+    AddRun(line->runs, run, index);
+    for (int i = 0; i < trackedCount; ++i) {
+        TextPosC& p = Tracked(i);
+        if (p.line == line && p.run >= index)
+            ++p.run;
+    }
+    SettleTies(line, index, 0, run->End());
+    return index;
+}
+
+bool RichDocC::HasNoContent(const TextRunListC& list)
+{
+    for (unsigned i = 0; i < list.Size(); ++i) {
+        if (!list[i]->IsEmptyText())
+            return false;
+    }
+    return true;
+}
+
+bool RichDocC::SameGap(const TextLineC* line, const TextPosC& p, int run, int offset)
+{
+    if (p.line != line)
+        return false;
+    int r1 = p.run, o1 = p.offset, r2 = run, o2 = offset;
+    if (r1 > r2 || (r1 == r2 && o1 > o2)) {
+        std::swap(r1, r2);
+        std::swap(o1, o2);
+    }
+    if (r1 == r2)
+        return o1 == o2;
+    if (o2 != 0 || o1 != line->Run(r1)->End())
+        return false;
+    for (int r = r1 + 1; r < r2; ++r) {
+        if (line->Run(r)->End() != 0)
+            return false;
+    }
+    return true;
+}
+
+void RichDocC::SettleTies(TextLineC* line, int index, int from, int to)
+{
+    for (int i = 0; i < trackedCount; ++i) {
+        TextPosC& p = Tracked(i);
+        if (p.line != line)
+            continue;
+        if (SameGap(line, p, index, from) || (to > from && SameGap(line, p, index, to)))
+            p.Set(line, index, i == 0 ? to : from);
+    }
+}
+
+TextPosC RichDocC::SplitRun(const TextPosC& at)
+{
+    TextRunC* run = at.Run();
+    TextRunC* fresh = new TextRunC(run->state, CharSpanC());
+    int cut = at.offset;
+    if (run->IsText() && cut < static_cast<int>(run->text->length)) {
+        fresh->text->Set(run->text->data + cut, run->text->length - cut);
+        run->text->Clear(cut);
+    }
+    // Behind a graphic only the place after it moves to the new run.
+    bool moves = run->IsText() || cut == run->End();
+    AddRun(at.line->runs, fresh, at.run + 1);
+    for (int i = 0; i < trackedCount; ++i) {
+        TextPosC& p = Tracked(i);
+        if (p.line != at.line)
+            continue;
+        if (p.run > at.run)
+            ++p.run;
+        else if (p.run == at.run && moves && p.offset >= cut)
+            p.Set(at.line, at.run + 1, p.offset - cut);
+    }
+    return TextPosC(at.line, at.run + 1, 0);
+}
+
+TextPosC RichDocC::InsertEmptyRun(RunKind kind, bool after, const TextPosC& at)
+{
+    const TextStateC& style = at.Run()->state;
+    TextRunC* run = kind == RunKind::Text ? new TextRunC(style, CharSpanC())
+                                          : new TextRunC(style, static_cast<RichGraphicC*>(nullptr));
+    int index = after ? at.run + 1 : at.run;
+    AddRun(at.line->runs, run, index);
+    for (int i = 0; i < trackedCount; ++i) {
+        TextPosC& p = Tracked(i);
+        if (p.line == at.line && p.run >= index)
+            ++p.run;
+    }
+    SettleTies(at.line, index, 0, run->End());
+    return TextPosC(at.line, index, 0);
+}
+
+void RichDocC::DeleteChars(const TextPosC& at, int count)
+{
+    TextRunC* run = at.Run();
+    if (count < 1 || !run->IsText())
+        return;
+    StringC& text = *run->text;
+    unsigned from = static_cast<unsigned>(at.offset);
+    if (from >= text.length)
+        return;
+    unsigned n = std::min(static_cast<unsigned>(count), text.length - from);
+    std::memmove(text.data + from, text.data + from + n, text.length - from - n);
+    text.Clear(text.length - n);
+    for (int i = 0; i < trackedCount; ++i) {
+        TextPosC& p = Tracked(i);
+        if (p.line == at.line && p.run == at.run && p.offset > at.offset)
+            p.offset = std::max(at.offset, p.offset - static_cast<int>(n));
+    }
+}
+
+void RichDocC::CutChars(const TextPosC& at, int count, TextRunListC& dest, int index)
+{
+    TextRunC* run = at.Run();
+    if (count < 1 || !run->IsText())
+        return;
+    AddRun(dest, new TextRunC(run->state, run->text->Span(at.offset, count)), index);
+    DeleteChars(at, count);
+}
+
+void RichDocC::RunRemoved(TextLineC* line, int index)
+{
+    if (line->runs.Count() == 0)
+        line->runs.Append(new TextRunC(TextStateC(), CharSpanC()));
+    for (int i = 0; i < trackedCount; ++i) {
+        TextPosC& p = Tracked(i);
+        if (p.line != line || p.run < index)
+            continue;
+        if (p.run > index)
+            --p.run;
+        else if (index < line->runs.Count())
+            p.offset = 0;
+        else
+            p.Set(line, index - 1, line->Run(index - 1)->End());
+    }
+}
+
+void RichDocC::DeleteRun(const TextPosC& at)
+{
+    TextRunC* run = at.Run();
+    if (at.line->runs.Count() == 1 && run->IsText()) {
+        DeleteChars(TextPosC(at.line, at.run, 0), static_cast<int>(run->text->length));
+        return;
+    }
+    at.line->runs.Remove(static_cast<unsigned>(at.run));
+    delete run;
+    RunRemoved(at.line, at.run);
+}
+
+void RichDocC::MoveRun(const TextPosC& at, TextRunListC& dest, int index)
+{
+    TextRunC* run = at.Run();
+    if (at.line->runs.Count() == 1 && run->IsText()) {
+        CutChars(TextPosC(at.line, at.run, 0), static_cast<int>(run->text->length), dest, index);
+        return;
+    }
+    at.line->runs.Remove(static_cast<unsigned>(at.run));
+    AddRun(dest, run, index);
+    RunRemoved(at.line, at.run);
+}
+
+void RichDocC::MovedToLine(TextLineC* from, int first, TextLineC* to, int shift)
+{
+    for (int i = 0; i < trackedCount; ++i) {
+        TextPosC& p = Tracked(i);
+        if (p.line == from && p.run >= first)
+            p.Set(to, p.run - first + shift, p.offset);
+    }
+}
+
+TextPosC RichDocC::SplitLine(const TextPosC& at)
+{
+    TextPosC pos = at;
+    TextRunC* run = pos.Run();
+    if (run->IsText() && pos.offset > 0 && pos.offset < static_cast<int>(run->text->length))
+        pos = SplitRun(pos);
+    TextLineC* old = pos.line;
+    int first = pos.offset > 0 ? pos.run + 1 : pos.run;
+    TextLineC* fresh = new TextLineC(old->LastRun()->state);
+    if (first < old->runs.Count()) {
+        fresh->runs.DeleteAll();
+        for (int r = first; r < old->runs.Count(); ++r)
+            fresh->runs.Append(old->Run(r));
+        while (old->runs.Count() > first)
+            old->runs.RemoveLast();
+    }
+    if (old->runs.Count() == 0)
+        old->runs.Append(new TextRunC(fresh->Run(0)->state, CharSpanC()));
+    MovedToLine(old, first, fresh, 0);
+    int end = old->LastIndex();
+    for (int i = 0; i < trackedCount; ++i) {
+        TextPosC& p = Tracked(i);
+        if (first > 0 && SameGap(old, p, end, old->Run(end)->End()))
+            p.Set(fresh, 0, 0);
+    }
+    FormatLine(fresh);
+    LinkLineAfter(fresh, old);
+    return TextPosC(fresh, 0, 0);
+}
+
+TextLineC* RichDocC::BreakAfterRun(TextLineC* line, int index)
+{
+    TextLineC* fresh = new TextLineC(line->Run(index)->state);
+    int first = index + 1;
+    int end = line->Run(index)->End();
+    for (int i = 0; i < trackedCount; ++i) {
+        TextPosC& p = Tracked(i);
+        if (SameGap(line, p, index, end))
+            p = i == 0 ? TextPosC(fresh, 0, 0) : TextPosC(line, index, end);
+        else if (p.line == line && p.run >= first)
+            p.Set(fresh, p.run - first + 1, p.offset);
+    }
+    for (int r = first; r < line->runs.Count(); ++r)
+        fresh->runs.Append(line->Run(r));
+    while (line->runs.Count() > first)
+        line->runs.RemoveLast();
+    LinkLineAfter(fresh, line);
+    return fresh;
+}
+
+void RichDocC::JoinRunLists(TextLineC* a, TextLineC* b)
+{
+    int shift = a->runs.Count();
+    for (int r = 0; r < b->runs.Count(); ++r)
+        a->runs.Append(b->Run(r));
+    b->runs.RemoveAll();
+    MovedToLine(b, 0, a, shift);
+}
+
+void RichDocC::JoinTextRuns(const TextPosC& a, const TextPosC& b)
+{
+    TextRunC* ra = a.Run();
+    TextRunC* rb = b.Run();
+    int shift = static_cast<int>(ra->text->length);
+    *ra->text += *rb->text;
+    rb->text->Clear();
+    for (int i = 0; i < trackedCount; ++i) {
+        TextPosC& p = Tracked(i);
+        if (p.line == b.line && p.run == b.run)
+            p.Set(a.line, a.run, p.offset + shift);
+    }
+}
+
+void RichDocC::FormatLine(TextLineC*)
+{
+}

@@ -1,0 +1,31 @@
+// Where RichFontC lists and loads fonts: the X server in the program, a
+// scripted server in tests.  The program installs XRichFontServerC once the
+// display is open; until a server is installed nothing is listed or loaded
+// and there is no default font.
+#ifndef QRV_RICHTEXT_RICHFONTSERVERC_H
+#define QRV_RICHTEXT_RICHFONTSERVERC_H
+
+#include "foundation/StringListC.h"
+
+#include <X11/Xlib.h>
+
+class RichFontServerC {
+public:
+    virtual ~RichFontServerC() = default;
+
+    // At most maxNames names matching the pattern, in the server's order.
+    virtual StringListC ListFonts(const char* pattern, int maxNames) = 0;
+    // The font loaded by name, or null when it does not load.
+    virtual XFontStruct* LoadFont(const char* name) = 0;
+    virtual void FreeFont(XFontStruct* font) = 0;
+    // The display's default font (never freed through FreeFont), or null.
+    virtual XFontStruct* DefaultFont() = 0;
+    // False once the display is closed: fonts are then not freed.
+    virtual bool DisplayOpen() = 0;
+};
+
+// Installs server (null: none); returns the previous one.
+RichFontServerC* SetRichFontServer(RichFontServerC* server);
+RichFontServerC* CurrentRichFontServer();
+
+#endif

@@ -1,0 +1,67 @@
+#include "richtext/RichReaderC.h"
+
+#include <cctype>
+#include <cstring>
+
+void RichReaderC::Read(const CharSpanC& input)
+{
+    text = input;
+    pos = 0;
+    bool busy = text.length > 10000;
+    if (busy)
+        doc.env->BusyCursor(true);
+    RichTextType saved = doc.textType;
+    doc.textType = type;
+    doc.PrepareCurrentRun();
+    if (doc.AtLineStart())
+        Unquote();
+    ReadText();
+    doc.Flush();
+    doc.textType = saved;
+    doc.Changed();
+    if (busy)
+        doc.env->BusyCursor(false);
+}
+
+void RichReaderC::Unquote()
+{
+    if (doc.unquoteFrom && text.StartsWith(">From ", 6, pos, true))
+        ++pos;
+}
+
+unsigned RichReaderC::NextOf(const char* stops) const
+{
+    unsigned i = pos;
+    while (i < text.length && !std::strchr(stops, text.data[i]))
+        ++i;
+    // strchr finds the terminator too: a NUL byte is ordinary text.
+    while (i < text.length && text.data[i] == '\0') {
+        ++i;
+        while (i < text.length && !std::strchr(stops, text.data[i]))
+            ++i;
+    }
+    return i;
+}
+
+void RichReaderC::ReadCommand(bool& closing, CharSpanC& name)
+{
+    ++pos;
+    closing = At(pos) == '/' && pos < text.length;
+    if (closing)
+        ++pos;
+    const char* gt = text.Find('>', pos);
+    if (!gt) {
+        name = CharSpanC(text.data + pos, 0);
+        return;
+    }
+    unsigned end = static_cast<unsigned>(gt - text.data);
+    name = CharSpanC(text.data + pos, end - pos);
+    pos = end + 1;
+}
+
+void RichReaderC::SpaceForUnknown()
+{
+    StringC& p = doc.pending;
+    if (p.length && !std::isspace(static_cast<unsigned char>(p.data[p.length - 1])))
+        p += ' ';
+}

@@ -1,0 +1,48 @@
+#include "richtext/TextLineC.h"
+
+#include "richtext/TextRunC.h"
+
+void TextRunListC::DeleteAll()
+{
+    for (unsigned i = 0; i < count; ++i)
+        delete data[i];
+    RemoveAll();
+}
+
+int TextRunListC::IndexFromEnd(const TextRunC* run) const
+{
+    for (unsigned i = count; i-- > 0;) {
+        if (data[i] == run)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TextLineC::TextLineC() : TextLineC(TextStateC())
+{
+}
+
+TextLineC::TextLineC(const TextStateC& style)
+{
+    runs.Append(new TextRunC(style, CharSpanC()));
+}
+
+TextLineC::~TextLineC()
+{
+    runs.DeleteAll();
+}
+
+bool TextLineC::HasNoText() const
+{
+    for (int i = 0; i < runs.Count(); ++i) {
+        if (!Run(i)->IsEmptyText())
+            return false;
+    }
+    return true;
+}
+
+void TextLineC::ClearExcerpt()
+{
+    for (int i = 0; i < runs.Count(); ++i)
+        Run(i)->state.excerptLevel = 0;
+}

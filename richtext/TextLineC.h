@@ -1,0 +1,43 @@
+// One text line (a paragraph ended by a hard line break): its runs, its
+// box as laid out, its number in the document and its neighbours.
+#ifndef QRV_RICHTEXT_TEXTLINEC_H
+#define QRV_RICHTEXT_TEXTLINEC_H
+
+#include "richtext/TextRunListC.h"
+
+class TextStateC;
+
+class TextLineC {
+public:
+    // Never empty: a line without content holds one empty text run.
+    TextRunListC runs;
+    // Kept by the layout: 0, 0, -1, -1, 0, 0 until laid out.
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+    int width = 0;
+    int height = 0;
+    int number = -1;  // -1 while not in a document
+    TextLineC* prev = nullptr;
+    TextLineC* next = nullptr;
+
+    // One empty text run with an empty style.
+    TextLineC();
+    // One empty text run with a copy of style.
+    explicit TextLineC(const TextStateC& style);
+    TextLineC(const TextLineC&) = delete;
+    TextLineC& operator=(const TextLineC&) = delete;
+    ~TextLineC();
+
+    TextRunC* Run(int index) const { return runs[static_cast<unsigned>(index)]; }
+    TextRunC* LastRun() const { return runs.Last(); }
+    int LastIndex() const { return runs.Count() - 1; }
+
+    // True when every run is an empty text run.
+    bool HasNoText() const;
+    // Sets the excerpt level of every run to 0.
+    void ClearExcerpt();
+};
+
+#endif

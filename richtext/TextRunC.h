@@ -1,0 +1,34 @@
+// One run of a text line: a stretch of text or one embedded graphic, with
+// its style.
+#ifndef QRV_RICHTEXT_TEXTRUNC_H
+#define QRV_RICHTEXT_TEXTRUNC_H
+
+#include "richtext/TextStateC.h"
+
+#include <memory>
+
+class RichGraphicC;
+
+enum class RunKind { Graphic = 0, Text = 1 };
+
+class TextRunC {
+public:
+    RunKind kind;
+    TextStateC state;
+    std::unique_ptr<StringC> text;    // text runs only, never null there
+    RichGraphicC* graphic = nullptr;  // graphic runs only; may be null
+
+    TextRunC(const TextStateC& style, const CharSpanC& chars);
+    TextRunC(const TextStateC& style, RichGraphicC* g);
+    TextRunC(const TextRunC&) = delete;
+    TextRunC& operator=(const TextRunC&) = delete;
+    // Destroys the graphic when it is marked to go with its run.
+    ~TextRunC();
+
+    bool IsText() const { return kind == RunKind::Text; }
+    // The run's end offset: its text length, 1 for a graphic.
+    int End() const { return IsText() ? static_cast<int>(text->length) : 1; }
+    bool IsEmptyText() const { return IsText() && text->length == 0; }
+};
+
+#endif

@@ -1,0 +1,27 @@
+// The font server of the running program: the X server of one display.
+#ifndef QRV_RICHTEXT_XRICHFONTSERVERC_H
+#define QRV_RICHTEXT_XRICHFONTSERVERC_H
+
+#include "richtext/RichFontServerC.h"
+
+class XRichFontServerC : public RichFontServerC {
+public:
+    // The display must stay open until Closed is called or this is deleted.
+    explicit XRichFontServerC(Display* display);
+    ~XRichFontServerC() override;
+
+    StringListC ListFonts(const char* pattern, int maxNames) override;
+    XFontStruct* LoadFont(const char* name) override;
+    void FreeFont(XFontStruct* font) override;
+    // The font of the default screen's default graphics context.
+    XFontStruct* DefaultFont() override;
+    bool DisplayOpen() override { return display != nullptr; }
+    // The display is about to close: fonts are no longer freed.
+    void Closed();
+
+private:
+    Display* display;
+    XFontStruct* defaultFont = nullptr;
+};
+
+#endif

@@ -1,0 +1,202 @@
+// gtest first: the X headers define None.
+#include <gtest/gtest.h>
+
+#include "richtext/MimeRichTextP.h"
+#include "tests/richtext/DocText.h"
+#include "tests/richtext/TestEnv.h"
+
+namespace {
+
+enum class Form { Plain, Richtext, Enriched };
+
+struct ReadCase {
+    Form form;
+    const char* input;
+    const char* runs;  // DocRuns of the result
+};
+
+void Read(MimeRichTextP& doc, Form form, const std::string& text)
+{
+    if (form == Form::Plain)
+        doc.AddPlainString(Span(text));
+    else if (form == Form::Richtext)
+        doc.AddRichtextString(Span(text));
+    else
+        doc.AddEnrichedString(Span(text));
+}
+
+TEST(RichReaders, ReadTheFormsIntoRuns)
+{
+    const ReadCase cases[] = {
+        {Form::Enriched, "a\nb", "a b"},
+        {Form::Enriched, "a\n\nb", "a\nb"},
+        {Form::Enriched, "a\n\n\nb", "a\n\nb"},
+        {Form::Enriched, "a\n", "a"},
+        {Form::Enriched, "<<bold>", "<bold>"},
+        {Form::Enriched, "<bold>x<italic>y</bold>z</italic>w", "b:x|bc:yz|b:w"},
+        {Form::Enriched, "y<color><param>red</param>x", "y x"},
+        {Form::Enriched, "a<foo>b", "a b"},
+        {Form::Enriched, "a <foo>b", "a b"},
+        {Form::Enriched, "ab<center>cd", "ab\ncd"},
+        {Form::Enriched, "<center>cd", "cd"},
+        {Form::Enriched, "a<bold", "a bold"},
+        {Form::Enriched, "<param>a<bold>b</param>c", "c"},
+        {Form::Enriched, "</param>a", "a"},
+        {Form::Richtext, "<comment>x<comment>y</comment>z</comment>w", "w"},
+        {Form::Richtext, "a\n\n\nb", "a b"},
+        {Form::Richtext, "a<nl>b", "a\nb"},
+        {Form::Richtext, "a<paragraph>b</paragraph>c", "a\n\nb\n\nc"},
+        {Form::Richtext, "a<np>b", "a\n\nb"},
+        {Form::Richtext, "a<lt>b", "a<b"},
+        {Form::Richtext, "</comment>a", "a"},
+        {Form::Richtext, "<bold>a</bold>b", "b:a|b"},
+        // A raw newline after a break command is layout, not a space.
+        {Form::Richtext, "a<nl>\nb<np>\nc", "a\nb\n\nc"},
+        {Form::Plain, "ab\ncd\n", "ab\ncd\n"},
+        {Form::Plain, "<bold>", "<bold>"},
+    };
+    for (const ReadCase& c : cases) {
+        MimeRichTextP doc;
+        Read(doc, c.form, c.input);
+        EXPECT_EQ(DocRuns(doc), c.runs) << c.input;
+    }
+}
+
+// Single newlines are spaces, a pair is one break, three give an empty line.
+TEST(RichReaders, EnrichedSampleGivesFourLinesTheThirdEmpty)
+{
+    MimeRichTextP doc;
+    doc.AddEnrichedString(CharSpanC("<bold>Now</bold> is the time for <italic>all</italic> good men\n"
+                                    " <smaller>(and <<women>)</smaller> to\n"
+                                    "<ignoreme></ignoreme> come\n\n"
+                                    "to the aid of their\n\n\n"
+                                    "beloved <x-color><param>red</param>country</x-color>."));
+    EXPECT_EQ(DocText(doc), "Now is the time for all good men  (and <women>) to  come\n"
+                            "to the aid of their\n"
+                            "\n"
+                            "beloved country.");
+    EXPECT_EQ(doc.lastLine->number, 3);
+}
+
+TEST(RichReaders, ParamCommandsTakeTheirParamOnlyRightAway)
+{
+    struct Case {
+        const char* input;
+        const char* text;
+        unsigned colouredRuns;
+        const char* link;
+    } cases[] = {
+        {"<x-color><param>red</param>r</x-color>s", "rs", 1, ""},
+        {"<x-color><param>mauve</param>r</x-color>s", "rs", 0, ""},
+        {"<x-link><param>http://a/</param>go</x-link>", "go", 0, "http://a/"},
+        {"<x-color>abc<param>red</param>d", "abcd", 0, ""},
+        {"<x-color><bold><param>red</param>d", "d", 0, ""},
+        {"<x-link>\n<param>x</param>d", " d", 0, ""},
+    };
+    for (const Case& c : cases) {
+        TestEnv env;
+        MimeRichTextP doc(&env);
+        doc.AddEnrichedString(CharSpanC(c.input));
+        EXPECT_EQ(DocText(doc), c.text) << c.input;
+        unsigned coloured = 0;
+        std::string link;
+        for (int r = 0; r < doc.firstLine->runs.Count(); ++r) {
+            TextRunC* run = doc.firstLine->Run(r);
+            if (run->state.colors.Size() && run->text->length)
+                ++coloured;
+            if (run->state.link && run->text->length)
+                link = Str(*run->state.link);
+        }
+        EXPECT_EQ(coloured, c.colouredRuns) << c.input;
+        EXPECT_EQ(link, c.link) << c.input;
+    }
+}
+
+TEST(RichReaders, UnquoteFromAtLineStarts)
+{
+    struct Case {
+        Form form;
+        const char* input;
+        const char* text;
+    } cases[] = {
+        {Form::Plain, ">From me\n>From you", "From me\nFrom you"},
+        {Form::Plain, ">>From me", ">>From me"},
+        {Form::Enriched, ">From a\n\n>From b", "From a\nFrom b"},
+        {Form::Richtext, "<comment>\n>From x</comment>\n>From y", " From y"},
+    };
+    for (const Case& c : cases) {
+        MimeRichTextP doc;
+        doc.unquoteFrom = true;
+        Read(doc, c.form, c.input);
+        EXPECT_EQ(DocText(doc), c.text) << c.input;
+    }
+}
+
+TEST(RichReaders, SingleLineWidgetJoinsLines)
+{
+    for (const char* input : {"ab\ncd", "ab \ncd"}) {
+        MimeRichTextP doc;
+        doc.singleLine = true;
+        doc.AddPlainString(CharSpanC(input));
+        EXPECT_EQ(DocText(doc), "ab cd") << input;
+    }
+}
+
+TEST(RichReaders, CharsetCommandsUseTheCharsetList)
+{
+    MimeRichTextP doc;
+    doc.SetOwnCharset("iso8859-1");
+    doc.AddEnrichedString(CharSpanC("<iso-8859-2>a</iso-8859-2><ISO8859-1>b"));
+    EXPECT_EQ(DocRuns(doc), "h:a|b");
+    ASSERT_EQ(doc.charsets.Size(), 2u);
+    EXPECT_EQ(Str(*doc.charsets[1]), "iso8859-2");
+    EXPECT_EQ(doc.CharsetIndex("ISO8859-2"), 1);
+    EXPECT_EQ(doc.CharsetIndex("iso8859-1"), 0);
+    EXPECT_EQ(doc.CharsetIndex("iso8859-7"), 0);
+    EXPECT_EQ(doc.charsets.Size(), 2u);
+
+    std::string text;
+    for (int i = 3; i <= 12; ++i)
+        text += "<iso8859-" + std::to_string(i) + ">x";
+    doc.Clear();
+    doc.AddEnrichedString(Span(text));
+    EXPECT_EQ(doc.charsets.Size(), 10u);
+    // The tenth distinct name no longer fits: the command is unknown.
+    EXPECT_EQ(Str(doc.lastLine->LastRun()->state.fontCodes), "ijklmnop");
+}
+
+TEST(RichReaders, ReadersDeferOneRefreshPerString)
+{
+    TestEnv env;
+    MimeRichTextP doc(&env);
+    doc.textType = RichTextType::Enriched;
+    env.refreshes = env.changes = 0;
+    doc.AddString(CharSpanC("a<bold>b</bold>\n\nc"));
+    EXPECT_EQ(env.refreshes, 1);
+    EXPECT_EQ(env.changes, 1);
+    EXPECT_EQ(doc.textType, RichTextType::Enriched);
+    EXPECT_EQ(DocRuns(doc), "a|b:b|\nc");
+    std::string big(20000, 'x');
+    doc.AddString(Span(big));
+    EXPECT_EQ(env.busy, 2);
+}
+
+TEST(RichReaders, GraphicsSitBetweenTextRuns)
+{
+    int destroyed = 0;
+    MimeRichTextP doc;
+    doc.AddEnrichedString(CharSpanC("<bold>ab"));
+    doc.AddGraphic(new TestGraphic("[g]", &destroyed));
+    doc.AddString(CharSpanC("cd"));
+    EXPECT_EQ(DocRuns(doc), "b:ab|b:@|b:cd");
+    EXPECT_EQ(doc.graphics.Size(), 1u);
+
+    MimeRichTextP only;
+    only.AddGraphic(new TestGraphic("[h]", &destroyed));
+    EXPECT_EQ(DocRuns(only), "|@");
+    only.Clear();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(only.graphics.Size(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// gtest first: the X headers define None.
+#include <gtest/gtest.h>
+
+#include "foundation/RegexC.h"
+#include "richtext/UrlFinderC.h"
+#include "tests/richtext/DocText.h"
+
+#include <chrono>
+#include <random>
+
+namespace {
+
+TEST(UrlFinder, AgreesWithThePatternOnRandomTexts)
+{
+    RegexC pattern("\\([a-z]+:/*\\)[^ \t\n()<>\"]+[a-zA-Z0-9]");
+    const char alphabet[] = "afhilmopt:/.:/xZ9 ()<>\"\t\n-";
+    std::mt19937 rng(7);
+    for (int round = 0; round < 4000; ++round) {
+        std::string text;
+        for (int n = static_cast<int>(rng() % 40); n > 0; --n)
+            text += alphabet[rng() % (sizeof alphabet - 1)];
+        CharSpanC span = Span(text);
+        UrlFinderC finder(span);
+        for (unsigned from = 0; from <= text.size(); ++from) {
+            UrlMatchC match;
+            bool found = finder.Search(from, match);
+            int at = pattern.Search(span, static_cast<int>(from));
+            ASSERT_EQ(found, at >= 0) << "\"" << text << "\" from " << from;
+            if (!found)
+                continue;
+            EXPECT_EQ(static_cast<int>(match.start), at) << text;
+            EXPECT_EQ(static_cast<int>(match.end), pattern.registers.end[0]) << text;
+            EXPECT_EQ(static_cast<int>(match.start + match.schemeLength), pattern.registers.end[1]) << text;
+        }
+    }
+}
+
+struct UrlCase {
+    const char* input;
+    const char* runs;
+};
+
+TEST(UrlFinder, ReadersMarkUrlsInRunsOfTheirOwn)
+{
+    const UrlCase cases[] = {
+        {"see http://a.b/c.", "see |q:http://a.b/c|."},
+        {"(mailto:x@y.z)", "(|q:mailto:x@y.z|)"},
+        {"HTTP://A.B/C", "HTTP://A.B/C"},
+        {"xhttp://a.b/c", "xhttp://a.b/c"},
+        {"file:///etc/motd", "file:///etc/motd"},
+        {"file:/etc/motd", "|q:file:/etc/motd|"},
+        {"a http://x.y b ftp://z.w", "a |q:http://x.y| b |q:ftp://z.w|"},
+        {"http://a.b/c\nd", "|q:http://a.b/c|\nd"},
+        {"http://x", "http://x"},
+    };
+    for (const UrlCase& c : cases) {
+        MimeRichTextP doc;
+        doc.editable = false;
+        doc.AddPlainString(CharSpanC(c.input));
+        EXPECT_EQ(DocRuns(doc), c.runs) << c.input;
+    }
+}
+
+TEST(UrlFinder, StyledAndEditableText)
+{
+    MimeRichTextP doc;
+    doc.editable = false;
+    doc.AddEnrichedString(CharSpanC("<bold>see http://x.y/z now</bold>"));
+    EXPECT_EQ(DocRuns(doc), "b:see |bq:http://x.y/z|b: now|");
+
+    MimeRichTextP editable;
+    editable.AddPlainString(CharSpanC("see http://x.y/z now"));
+    EXPECT_EQ(DocRuns(editable), "see http://x.y/z now");
+}
+
+double SecondsToRead(const std::string& text)
+{
+    auto start = std::chrono::steady_clock::now();
+    MimeRichTextP doc;
+    doc.editable = false;
+    doc.AddEnrichedString(Span(text));
+    for (RichForm form : {RichForm::Plain, RichForm::Enriched}) {
+        StringC out;
+        doc.GetString(out, form);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Reading and writing scale linearly with the line, however the text is
+// made: ten times the text may take at most about fifteen times as long.
+TEST(UrlFinder, LongLinesReadInLinearTime)
+{
+    const std::string pieces[] = {"abcdefgh", "a:b:c:d:", "http://x", "see http://a.b/c ", "<bold>x</bold>y"};
+    for (const std::string& piece : pieces) {
+        std::string small, large;
+        while (small.size() < 100000)
+            small += piece;
+        while (large.size() < 1000000)
+            large += piece;
+        double best = 1e9, bestLarge = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            best = std::min(best, SecondsToRead(small));
+            bestLarge = std::min(bestLarge, SecondsToRead(large));
+        }
+        EXPECT_LT(bestLarge, 15 * best + 0.05) << piece;
+    }
+}
+
+}  // namespace
