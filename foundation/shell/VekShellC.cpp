@@ -181,6 +181,11 @@ void VekShellC::AttachButtonArea(int side)
 {
     const auto& layout = layouts[side];
     Widget area = ButtonArea(buttonFrame, buttonRC);
+    // A button box measures itself from the size it has, so the form must
+    // not lay it out half re-attached: it stays out of the form meanwhile.
+    bool remanage = !buttonFrame && XtIsManaged(buttonRC);
+    if (remanage)
+        XtUnmanageChild(buttonRC);
     Attach(area, layout.buttons, nullptr);
     unsigned char direction = layout.horizontal ? XmHORIZONTAL : XmVERTICAL;
     // A button box chooses its own length across the edge it stands on.
@@ -200,6 +205,8 @@ void VekShellC::AttachButtonArea(int side)
                       nullptr);
     Attach(buttonSep, layout.separator, area);
     Attach(appForm, layout.content, buttonSep);
+    if (remanage)
+        XtManageChild(buttonRC);
 }
 
 void VekShellC::AddButtonBox()

@@ -91,14 +91,14 @@ void RunEventsFor(XtAppContext app, int ms)
     }
 }
 
-void SaveScreenshot(Display* display, const std::string& name)
+void SaveScreenshot(Display* display, const std::string& name, Window window)
 {
     const char* dir = std::getenv("QRV_SCREENSHOTS");
     if (!dir || !*dir)
         return;
     XSync(display, False);
     std::string command = "import -display '" + std::string(DisplayString(display)) +
-                          "' -window root '" + dir + "/" + name + ".png'";
+                          "' -window " + (window ? std::to_string(window) : std::string("root")) + " '" + dir + "/" + name + ".png'";
     // A missing screenshot shows in the directory; the test goes on.
     (void)std::system(command.c_str());
 }

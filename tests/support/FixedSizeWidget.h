@@ -19,8 +19,8 @@ void SetPreferredSize(Widget w, Dimension width, Dimension height);
 void SettleEvents(XtAppContext app);
 // Processes events for about ms milliseconds.
 void RunEventsFor(XtAppContext app, int ms);
-// Saves the whole screen as a PNG in QRV_SCREENSHOTS (a directory), when
-// that is set; nothing otherwise.
-void SaveScreenshot(Display* display, const std::string& name);
+// Saves the window (None: the whole screen) as a PNG in QRV_SCREENSHOTS (a
+// directory), when that is set; nothing otherwise.
+void SaveScreenshot(Display* display, const std::string& name, Window window = None);
 
 #endif
