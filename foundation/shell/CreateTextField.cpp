@@ -140,6 +140,8 @@ void ApplyOwnTranslations(Widget w, const char* cls)
     const char* table = own.data;
     if (override || augment)
         table += std::strlen(override ? "#override" : "#augment");
+    // The parser takes a leading line end for an empty binding.
+    table += std::strspn(table, " \t\n");
     XtTranslations parsed = XtParseTranslationTable(table);
     if (override)
         XtOverrideTranslations(w, parsed);
