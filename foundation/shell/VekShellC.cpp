@@ -1,5 +1,6 @@
 #include "foundation/shell/VekShellC.h"
 
+#include "foundation/shell/ButtonBox.h"
 #include "foundation/shell/CreateTextField.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/shell/Resources.h"
@@ -170,12 +171,29 @@ static void Attach(Widget w, const AttachmentsT& sides, Widget neighbour)
                   XmNrightWidget, sides.right == W ? neighbour : nullptr, nullptr);
 }
 
+// The widget the attachments of the button area apply to.
+static Widget ButtonArea(Widget frame, Widget container)
+{
+    return frame ? frame : container;
+}
+
 void VekShellC::AttachButtonArea(int side)
 {
     const auto& layout = layouts[side];
-    Attach(buttonFrame, layout.buttons, nullptr);
-    XtVaSetValues(buttonRC, XmNorientation, layout.horizontal ? XmHORIZONTAL : XmVERTICAL,
-                  XmNchildHorizontalSpacing, 0, nullptr);
+    Widget area = ButtonArea(buttonFrame, buttonRC);
+    // A button box measures itself from the size it has, so the form must
+    // not lay it out half re-attached: it stays out of the form meanwhile.
+    bool remanage = !buttonFrame && XtIsManaged(buttonRC);
+    if (remanage)
+        XtUnmanageChild(buttonRC);
+    Attach(area, layout.buttons, nullptr);
+    unsigned char direction = layout.horizontal ? XmHORIZONTAL : XmVERTICAL;
+    // A button box chooses its own length across the edge it stands on.
+    if (buttonFrame)
+        XtVaSetValues(buttonRC, XmNorientation, direction, XmNchildHorizontalSpacing, 0, nullptr);
+    else
+        XtVaSetValues(buttonRC, XmNorientation, direction, XmNresizeWidth, !layout.horizontal,
+                      XmNresizeHeight, layout.horizontal, nullptr);
 
     unsigned char orientation;
     Dimension width, height;
@@ -185,8 +203,10 @@ void VekShellC::AttachButtonArea(int side)
     if (orientation != wanted)
         XtVaSetValues(buttonSep, XmNorientation, wanted, XmNwidth, height, XmNheight, width,
                       nullptr);
-    Attach(buttonSep, layout.separator, buttonFrame);
+    Attach(buttonSep, layout.separator, area);
     Attach(appForm, layout.content, buttonSep);
+    if (remanage)
+        XtManageChild(buttonRC);
 }
 
 void VekShellC::AddButtonBox()
@@ -194,24 +214,28 @@ void VekShellC::AddButtonBox()
     if (buttonRC)
         return;
     int gravity = GetGravitySubresource("VekShellC", shell, "buttonGravity", "South");
-    // With the subresource "useRowCol" False the buttons go into the
-    // toolkit's button box widget; until that widget exists every shell
-    // uses the row-column.
     Arg args[6];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNshadowThickness, 0); n++;
-    XtSetArg(args[n], XmNmarginWidth, 0); n++;
-    XtSetArg(args[n], XmNmarginHeight, 0); n++;
-    buttonFrame = XmCreateFrame(topForm, XtText("buttonFrame"), args, n);
+    if (!GetBooleanSubresource("VekShellC", shell, "useRowCol", True)) {
+        XtSetArg(args[n], XmNorientation, XmHORIZONTAL); n++;
+        XtSetArg(args[n], XmNresizeWidth, False); n++;
+        XtSetArg(args[n], XmNresizeHeight, True); n++;
+        buttonRC = CreateButtonBox(topForm, "buttonRC", args, n);
+    } else {
+        XtSetArg(args[n], XmNshadowThickness, 0); n++;
+        XtSetArg(args[n], XmNmarginWidth, 0); n++;
+        XtSetArg(args[n], XmNmarginHeight, 0); n++;
+        buttonFrame = XmCreateFrame(topForm, XtText("buttonFrame"), args, n);
 
-    n = 0;
-    XtSetArg(args[n], XmNorientation, XmHORIZONTAL); n++;
-    XtSetArg(args[n], XmNchildType, XmFRAME_WORKAREA_CHILD); n++;
-    XtSetArg(args[n], XmNchildHorizontalAlignment, XmALIGNMENT_CENTER); n++;
-    XtSetArg(args[n], XmNchildHorizontalSpacing, 0); n++;
-    XtSetArg(args[n], XmNchildVerticalAlignment, XmALIGNMENT_WIDGET_TOP); n++;
-    XtSetArg(args[n], XmNentryAlignment, XmALIGNMENT_CENTER); n++;
-    buttonRC = XmCreateRowColumn(buttonFrame, XtText("buttonRC"), args, n);
+        n = 0;
+        XtSetArg(args[n], XmNorientation, XmHORIZONTAL); n++;
+        XtSetArg(args[n], XmNchildType, XmFRAME_WORKAREA_CHILD); n++;
+        XtSetArg(args[n], XmNchildHorizontalAlignment, XmALIGNMENT_CENTER); n++;
+        XtSetArg(args[n], XmNchildHorizontalSpacing, 0); n++;
+        XtSetArg(args[n], XmNchildVerticalAlignment, XmALIGNMENT_WIDGET_TOP); n++;
+        XtSetArg(args[n], XmNentryAlignment, XmALIGNMENT_CENTER); n++;
+        buttonRC = XmCreateRowColumn(buttonFrame, XtText("buttonRC"), args, n);
+    }
 
     XtSetArg(args[0], XmNorientation, XmHORIZONTAL);
     buttonSep = XmCreateSeparator(topForm, XtText("buttonSep"), args, 1);
@@ -219,7 +243,8 @@ void VekShellC::AddButtonBox()
     buttonGravity = SouthGravity;
     AttachButtonArea(SIDE_SOUTH);
     XtManageChild(buttonRC);
-    XtManageChild(buttonFrame);
+    if (buttonFrame)
+        XtManageChild(buttonFrame);
     XtManageChild(buttonSep);
     SetButtonGravity(gravity);
 }

@@ -26,7 +26,9 @@ public:
     static void DoHide(Widget w, XtPointer shell, XtPointer callData);
 
     // Builds the button area once, at the side the subresource
-    // "buttonGravity" (class "VekShellC", default "South") names.
+    // "buttonGravity" (class "VekShellC", default "South") names: a
+    // row-column in a frame, or, when the subresource "useRowCol" is False,
+    // a button box with no frame (ButtonFrame() is then null).
     void AddButtonBox();
     // Moves the button area to West, East, North or South (any other X
     // gravity: the corners go to their side, the rest to South).

@@ -68,10 +68,10 @@ TEST(LoginWin, TypedLoginIsCachedAndThePasswordNeverShown)
     EXPECT_EQ(asked, 1);
 
     // The password row comes first by default.
-    const std::vector<Widget>& rows = asker.LoginWin()->inputRC->Children();
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_STREQ(XtName(rows[0]), "passLabel");
-    EXPECT_STREQ(XtName(rows[1]), "passTF");
+    RowColC* grid = asker.LoginWin()->inputRC;
+    EXPECT_EQ(grid->ChildIndex(XtNameToWidget(*grid, "passLabel")), 0);
+    EXPECT_EQ(grid->ChildIndex(XtNameToWidget(*grid, "passTF")), 1);
+    EXPECT_EQ(grid->ChildIndex(XtNameToWidget(*grid, "nameTF")), 3);
 
     respond = [](Widget) { return QUERY_CANCEL; };
     EXPECT_FALSE(GetLogin("other.example.org", user, password));
