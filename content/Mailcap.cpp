@@ -6,6 +6,7 @@
 #include "content/MimeCodes.h"
 #include "content/MimeParamC.h"
 #include "content/MsgPartC.h"
+#include "content/PartHandlersC.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/ShellQuote.h"
@@ -227,8 +228,25 @@ int ReadMailcapFile(const StringC& name)
     return 0;
 }
 
+// The mailcap files as the table parts ask about their types.
+class MailcapHandlersC : public PartHandlersC {
+public:
+    HandlingT Handling(MsgPartC* part) override
+    {
+        HandlingT handling;
+        if (MailcapC* entry = FindMailcapEntry(part)) {
+            handling.text = entry->isText;
+            handling.shown = entry->viewCommand.length != 0;
+            handling.printed = entry->print.length != 0;
+        }
+        return handling;
+    }
+};
+
 void ReadMailcaps()
 {
+    static MailcapHandlersC handlers;
+    SetPartHandlers(&handlers);
     MailcapStateT& state = State();
     DeleteFiles();
     state.searchPath = SearchPath();

@@ -22,7 +22,8 @@ class MsgPartC;
 // (ENOENT for an empty path).
 int InitMailcap();
 
-// Reads the search path anew, every file in order.
+// Reads the search path anew, every file in order, and installs the files
+// as the table body parts ask about their types (PartHandlersC).
 void ReadMailcaps();
 
 // Reads one file and appends it to the files held; a file that cannot be

@@ -405,3 +405,42 @@ MimeScannerC::BodyEnd MimeScannerC::MissingClosingBoundary(MsgPartC& part,
     part.ComputeSizes();
     return how;
 }
+
+// The part's entry points to the scan live beside the scanner, so the
+// part's data and labels need not know it.
+
+bool MsgPartC::ScanHeaders(FILE* fp, PartLineTestFn test)
+{
+    if (headersScanned) return true;
+    FILE* opened = nullptr;
+    if (!fp) {
+        if (!OpenMessageFile(opened)) return false;
+        fp = opened;
+    }
+    MimeLineReaderC in(fp);
+    // A message made over a range of a file (an enclosed message) ends
+    // with its range, blank line or not.
+    long end = messageFile.length && totalBytes >= 0 ? headerOffset + totalBytes : -1;
+    bool ok = MimeScannerC(in, end, test).ReadHeaders(*this);
+    if (opened) fclose(opened);
+    return ok;
+}
+
+bool MsgPartC::Scan(FILE* fp, long limit, PartLineTestFn test, const char* delimiter,
+                    bool* closingSeen, bool* lastBlank)
+{
+    if (bodyScanned) return true;
+    FILE* opened = nullptr;
+    if (!fp) {
+        if (!OpenMessageFile(opened)) return false;
+        fp = opened;
+    }
+    MimeLineReaderC in(fp);
+    bool ok = headersScanned || MimeScannerC(in, -1, nullptr).ReadHeaders(*this);
+    if (ok) {
+        long end = limit >= 0 ? bodyOffset + limit : -1;
+        ok = MimeScannerC(in, end, test).ScanBody(*this, delimiter, closingSeen, lastBlank);
+    }
+    if (opened) fclose(opened);
+    return ok;
+}

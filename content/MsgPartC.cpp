@@ -3,13 +3,11 @@
 #include "content/Base64Coder.h"
 #include "foundation/FromLinePattern.h"
 #include "content/HeaderC.h"
-#include "content/Mailcap.h"
-#include "content/MailcapC.h"
 #include "content/MimeCodes.h"
 #include "foundation/MimeLineReaderC.h"
 #include "content/MimeParamC.h"
-#include "content/MimeScannerC.h"
 #include "content/MsgPartOwnerC.h"
+#include "content/PartHandlersC.h"
 #include "content/QpCoder.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
@@ -345,44 +343,6 @@ bool MsgPartC::OpenMessageFile(FILE*& fp) const
     return true;
 }
 
-bool MsgPartC::ScanHeaders(FILE* fp, PartLineTestFn test)
-{
-    if (headersScanned) return true;
-    FILE* opened = nullptr;
-    if (!fp) {
-        if (!OpenMessageFile(opened)) return false;
-        fp = opened;
-    }
-    MimeLineReaderC in(fp);
-    // A message made over a range of a file (an enclosed message) ends
-    // with its range, blank line or not.
-    long end = messageFile.length && totalBytes >= 0 ? headerOffset + totalBytes : -1;
-    bool ok = MimeScannerC(in, end, test).ReadHeaders(*this);
-    if (opened) fclose(opened);
-    return ok;
-}
-
-// ------------------------------------------------------------------- bodies
-
-bool MsgPartC::Scan(FILE* fp, long limit, PartLineTestFn test, const char* delimiter,
-                    bool* closingSeen, bool* lastBlank)
-{
-    if (bodyScanned) return true;
-    FILE* opened = nullptr;
-    if (!fp) {
-        if (!OpenMessageFile(opened)) return false;
-        fp = opened;
-    }
-    MimeLineReaderC in(fp);
-    bool ok = headersScanned || MimeScannerC(in, -1, nullptr).ReadHeaders(*this);
-    if (ok) {
-        long end = limit >= 0 ? bodyOffset + limit : -1;
-        ok = MimeScannerC(in, end, test).ScanBody(*this, delimiter, closingSeen, lastBlank);
-    }
-    if (opened) fclose(opened);
-    return ok;
-}
-
 void MsgPartC::ComputeSizes()
 {
     if (headerLines < 0 || bodyLines < 0) return;
@@ -652,8 +612,7 @@ bool MsgPartC::Decode(FILE* fp)
     }
     dataFile = path;
     deleteDataFile = true;
-    MailcapC* entry = FindMailcapEntry(this);
-    bool textMode = entry && entry->isText;
+    bool textMode = PartHandlers().Handling(this).text;
 
     bool ok;
     if (messageFile.length) {
@@ -1013,10 +972,9 @@ MsgPartC* MsgPartC::BestAlternative(bool forPrinting)
                      c->kind == CT_IMAGE_GIF || c->group == GROUP_AUDIO ||
                      c->kind == CT_VIDEO_MPEG)
                 acceptable = false;
-            else if (c->kind == CT_UNKNOWN) {
-                MailcapC* entry = FindMailcapEntry(c);
-                acceptable = entry && entry->print.length;
-            } else
+            else if (c->kind == CT_UNKNOWN)
+                acceptable = PartHandlers().Handling(c).printed;
+            else
                 acceptable = true;
         } else {
             switch (c->kind) {
@@ -1027,11 +985,9 @@ MsgPartC* MsgPartC::BestAlternative(bool forPrinting)
             case CT_VIDEO_MPEG:
                 acceptable = true;
                 break;
-            case CT_UNKNOWN: {
-                MailcapC* entry = FindMailcapEntry(c);
-                acceptable = c->group == GROUP_AUDIO || (entry && entry->viewCommand.length);
+            case CT_UNKNOWN:
+                acceptable = c->group == GROUP_AUDIO || PartHandlers().Handling(c).shown;
                 break;
-            }
             default:
                 acceptable = c->group == GROUP_AUDIO;
             }
