@@ -1,5 +1,6 @@
 #include "content/Mailcap.h"
 
+#include "foundation/Trace.h"
 #include "foundation/proc/SafeSystem.h"
 #include "content/MailcapC.h"
 #include "content/MailcapFileC.h"
@@ -8,11 +9,9 @@
 #include "content/MsgPartC.h"
 #include "content/PartHandlersC.h"
 #include "foundation/MessageReporterC.h"
-#include "foundation/ProcessSwitches.h"
 #include "foundation/ShellQuote.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -212,7 +211,7 @@ MailcapFileC* MailcapFiles()
 int ReadMailcapFile(const StringC& name)
 {
     MailcapStateT& state = State();
-    if (Debug1()) std::printf("Reading mailcap file: %s\n", name.data);
+    Trace(1, "Reading mailcap file: %s", name.data);
     StringC text;
     struct stat info;
     if (stat(name.data, &info) != 0) return errno;
@@ -326,10 +325,7 @@ bool MailcapTest(MailcapC* entry, MsgPartC* part)
     }
     if (command.length == 0) return false;
     int status = SafeSystem(command.data, nullptr, secret);
-    if (Debug1()) {
-        std::printf("%s returns %d\n", secret ? "(secret test command)" : command.data, status);
-        std::fflush(stdout);
-    }
+    Trace(1, "%s returns %d", secret ? "(secret test command)" : command.data, status);
     return status == 0;
 }
 

@@ -3,13 +3,12 @@
 #include "content/HeaderC.h"
 #include "content/MimeCodes.h"
 #include "content/MsgPartOwnerC.h"
+#include "foundation/Trace.h"
 #include "foundation/FileUtils.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/MimeLineReaderC.h"
-#include "foundation/ProcessSwitches.h"
 
 #include <cerrno>
-#include <iostream>
 
 namespace {
 
@@ -28,10 +27,8 @@ void ShowReadError(const MsgPartC& part)
 
 void TraceLine(const CharSpanC& line)
 {
-    if (DebugLevel() < 3) return;
-    std::cout << "--> ";
-    std::cout.write(line.data, line.length);
-    if (line.length == 0 || line.data[line.length - 1] != '\n') std::cout << '\n';
+    bool ended = line.length && line.data[line.length - 1] == '\n';
+    TracePiece(3, "--> %.*s%s", static_cast<int>(line.length), line.data, ended ? "" : "\n");
 }
 
 // RFC 2046, 5.1.1: after the boundary may come "--" (the closing
@@ -263,7 +260,7 @@ StringC MimeScannerC::OwnDelimiter(MsgPartC& part, int depth)
     } else {
         own = "--";
         own += *boundary;
-        if (DebugLevel() >= 3) std::cout << "Multipart with boundary: " << own.data << std::endl;
+        Trace(3, "Multipart with boundary: %s", own.data);
     }
     return own;
 }

@@ -483,6 +483,7 @@ TEST_F(Mailcap, PartTestsGetThePartsValues)
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(Str(entry->viewCommand), "view");
     EXPECT_EQ(trace.find("p'w"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("(secret test command) returns 0\n"), std::string::npos) << trace;
 
     std::string got = Read(Path("out"));
     std::string dataFile = Str(part.dataFile);

@@ -697,6 +697,18 @@ TEST_F(MsgPartTest, DataFilesForViewers)
     EXPECT_EQ(DataFiles(), 0);
 }
 
+// At debug level 3 the scan shows each line it reads and each boundary.
+TEST_F(MsgPartTest, ScanTracesLinesAndBoundaries)
+{
+    SetDebugLevel(3);
+    testing::internal::CaptureStdout();
+    Parse("Content-Type: multipart/mixed; boundary=q\n\n--q\n\nx\n--q--\n");
+    std::string trace = testing::internal::GetCapturedStdout();
+    SetDebugLevel(0);
+    EXPECT_NE(trace.find("Multipart with boundary: --q\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("--> x\n--> --q--\n"), std::string::npos) << trace;
+}
+
 TEST_F(MsgPartTest, EnclosedMessages)
 {
     MsgPartC& root = Parse(
