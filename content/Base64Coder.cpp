@@ -193,10 +193,25 @@ public:
         }
     }
 
-    // An incomplete group is dropped; a CR held back in text mode is
-    // written, so text round trips are exact.
+    // A last group of two or three characters that lacks its padding is
+    // read as if padded, as senders that drop the "=" mean it; a single
+    // character is dropped.  A CR held back in text mode is written, so
+    // text round trips are exact.
     void Finish(CoderIoC& io)
     {
+        char tail[2];
+        char* tailEnd = tail;
+        if (!done && count >= 2) *tailEnd++ = static_cast<char>(count == 2 ? bits >> 4 : bits >> 10);
+        if (!done && count == 3) *tailEnd++ = static_cast<char>(bits >> 2);
+        if (tailEnd != tail) {
+            if (textMode) {
+                WriteText(io, tail, tailEnd);
+            } else {
+                char* out = io.Room(2);
+                memcpy(out, tail, static_cast<size_t>(tailEnd - tail));
+                io.Commit(out + (tailEnd - tail));
+            }
+        }
         if (heldCr) {
             char* out = io.Room(1);
             *out++ = '\r';

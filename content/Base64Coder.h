@@ -13,7 +13,8 @@
 // Encoded lines hold 72 characters, each followed by LF, and a last LF ends
 // a last line that is not empty; without line breaks the output is one line
 // with no LF at all.  Decoders skip every character outside the alphabet
-// and stop at the first group that holds padding.
+// and stop at the first group that holds padding; a last group of two or
+// three characters without its padding decodes as if it were padded.
 #ifndef QRV_CONTENT_BASE64CODER_H
 #define QRV_CONTENT_BASE64CODER_H
 

@@ -1,6 +1,6 @@
 #include "content/DateLexerC.h"
 
-#include "content/DateGrammar.h"
+#include "content/DateTokens.h"
 #include "content/DateParserC.h"
 
 #include <cstring>

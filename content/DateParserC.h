@@ -3,7 +3,7 @@
 #ifndef QRV_CONTENT_DATEPARSERC_H
 #define QRV_CONTENT_DATEPARSERC_H
 
-#include "content/MailDate.h"
+#include "content/DateNowC.h"
 
 class DateParserC {
 public:

@@ -1,9 +1,9 @@
 #include "content/MailDate.h"
 
-#include "content/DateGrammar.h"
+#include "content/DateTokens.h"
 #include "content/DateLexerC.h"
 #include "content/DateParserC.h"
-#include "foundation/ProcessSwitches.h"
+#include "foundation/Trace.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,14 +49,12 @@ const char* CurrentDateString()
                   months[local.tm_mon], local.tm_year + 1900, local.tm_hour,
                   local.tm_min, local.tm_sec, zone < 0 ? '-' : '+',
                   magnitude / 60, magnitude % 60, local.tm_zone);
-    if (Debug2()) {
-        std::printf("daylight: %d\n", daylight);
-        std::printf("tm_isdst: %d\n", local.tm_isdst);
-        std::printf("dstflag: %d\n", dstflag);
-        std::printf("timezone: %d\n", static_cast<int>(timezone));
-        std::printf("zone: %d\n", zone);
-        std::printf("zonename: %s\n", local.tm_zone);
-        std::printf("date string: %s\n", text);
-    }
+    Trace(2, "daylight: %d", daylight);
+    Trace(2, "tm_isdst: %d", local.tm_isdst);
+    Trace(2, "dstflag: %d", dstflag);
+    Trace(2, "timezone: %d", static_cast<int>(timezone));
+    Trace(2, "zone: %d", zone);
+    Trace(2, "zonename: %s", local.tm_zone);
+    Trace(2, "date string: %s", text);
     return text;
 }

@@ -3,18 +3,9 @@
 #ifndef QRV_CONTENT_MAILDATE_H
 #define QRV_CONTENT_MAILDATE_H
 
-#include <ctime>
+#include "content/DateNowC.h"
 
-// The moment a date text is read against: relative items and missing
-// fields (the year of "Jan 12", the day of "10:00") are taken from it.
-struct DateNowC {
-    time_t time;
-    // The local zone's standard-time offset, minutes west of UTC (EST is
-    // 300, CET is -60), daylight saving never included: a date that names
-    // no zone is read in standard time and moved by an hour when it falls
-    // in daylight time.
-    int minutesWest;
-};
+#include <ctime>
 
 // Returns the seconds since 1970-01-01 00:00 UTC that text denotes, or -1
 // when the text is not a date this reader accepts or names a date that

@@ -1,17 +1,17 @@
 #include "content/Mailcap.h"
 
+#include "foundation/Trace.h"
 #include "foundation/proc/SafeSystem.h"
 #include "content/MailcapC.h"
 #include "content/MailcapFileC.h"
 #include "content/MimeCodes.h"
 #include "content/MimeParamC.h"
 #include "content/MsgPartC.h"
+#include "content/PartHandlersC.h"
 #include "foundation/MessageReporterC.h"
-#include "foundation/ProcessSwitches.h"
 #include "foundation/ShellQuote.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -109,8 +109,13 @@ bool Matches(const StringC& pattern, const StringC& wanted)
     return pattern.Equals('*') || pattern.Equals(wanted, 0, false);
 }
 
+// Where a value comes from: a message is outside input, reduced to
+// characters no shell treats specially before it is placed; the program's
+// own file names and what the user typed or chose are placed as they are.
+enum class ValueFrom { Message, Trusted };
+
 // The expansion of one command: the output so far and the shell's quoting
-// state at its end.  Values leave the state as they found it.
+// state at its end.  Values leave the quoting state as they found it.
 class ExpansionC {
 public:
     explicit ExpansionC(const CharSpanC& command) : command(command) {}
@@ -121,18 +126,33 @@ public:
         for (unsigned i = 0; i < length; i++) scan.Feed(text[i]);
     }
 
-    void Value(const CharSpanC& value)
+    void Value(const CharSpanC& given, ValueFrom from)
     {
         if (refused) return;
-        if (scan.escaped) {
+        StringC reduced;
+        if (from == ValueFrom::Message) reduced = ShellSafe(given);
+        CharSpanC value = from == ValueFrom::Message ? CharSpanC(reduced) : given;
+        if (scan.Escaped()) {
             Refuse("it puts a backslash before a value");
-        } else if (!ShellQuote(value, out, scan.state)) {
+        } else if (scan.AfterDollar()) {
+            Refuse("it puts a \"$\" before a value");
+        } else if (scan.Opaque()) {
+            // A shell reads this place again, by rules no quoting here
+            // can follow: only text that means itself everywhere may go.
+            if (IsShellSafe(value))
+                out += value;
+            else
+                Refuse("a value lands where a shell reads it again and holds characters other than letters, "
+                       "digits and +,-./:=@_");
+        } else if (!ShellQuote(value, out, scan.State())) {
             Refuse("a value holds a NUL or line-end character");
         }
+        scan.Feed('_');   // the value is part of the word it lands in
     }
 
     void Refuse(const char* why)
     {
+        if (refused) return;
         refused = true;
         StringC text("The mailcap command \"");
         text += command;
@@ -162,9 +182,19 @@ struct ParamSourceT {
     }
 };
 
-StringC Expand(const CharSpanC& command, const CharSpanC& file, const CharSpanC& encoding,
-               const CharSpanC& typeText, const ParamSourceT& source, const CharSpanC& remoteUser,
-               const CharSpanC& remotePassword, bool* secret);
+// The values a command may take.  The encoding name and the type text
+// come from a message unless the entry itself supplied them.
+struct ValuesT {
+    CharSpanC file;
+    CharSpanC encoding;
+    CharSpanC typeText;
+    ValueFrom typeFrom = ValueFrom::Message;
+    ParamSourceT source;
+    CharSpanC remoteUser;
+    CharSpanC remotePassword;
+};
+
+StringC Expand(const CharSpanC& command, const ValuesT& values, bool* secret);
 
 } // namespace
 
@@ -181,7 +211,7 @@ MailcapFileC* MailcapFiles()
 int ReadMailcapFile(const StringC& name)
 {
     MailcapStateT& state = State();
-    if (Debug1()) std::printf("Reading mailcap file: %s\n", name.data);
+    Trace(1, "Reading mailcap file: %s", name.data);
     StringC text;
     struct stat info;
     if (stat(name.data, &info) != 0) return errno;
@@ -197,8 +227,25 @@ int ReadMailcapFile(const StringC& name)
     return 0;
 }
 
+// The mailcap files as the table parts ask about their types.
+class MailcapHandlersC : public PartHandlersC {
+public:
+    HandlingT Handling(MsgPartC* part) override
+    {
+        HandlingT handling;
+        if (MailcapC* entry = FindMailcapEntry(part)) {
+            handling.text = entry->isText;
+            handling.shown = entry->viewCommand.length != 0;
+            handling.printed = entry->print.length != 0;
+        }
+        return handling;
+    }
+};
+
 void ReadMailcaps()
 {
+    static MailcapHandlersC handlers;
+    SetPartHandlers(&handlers);
     MailcapStateT& state = State();
     DeleteFiles();
     state.searchPath = SearchPath();
@@ -258,8 +305,10 @@ static StringC TypeTestCommand(const MailcapC* entry, bool* secret)
         typeText += '/';
         typeText += entry->subtype;
     }
-    return ExpandMailcapCommand(entry->test, CharSpanC(), CharSpanC(), typeText, nullptr, CharSpanC(),
-                                CharSpanC(), secret);
+    ValuesT values;
+    values.typeText = typeText;
+    values.typeFrom = ValueFrom::Trusted;
+    return Expand(entry->test, values, secret);
 }
 
 bool MailcapTest(MailcapC* entry, MsgPartC* part)
@@ -276,10 +325,7 @@ bool MailcapTest(MailcapC* entry, MsgPartC* part)
     }
     if (command.length == 0) return false;
     int status = SafeSystem(command.data, nullptr, secret);
-    if (Debug1()) {
-        std::printf("%s returns %d\n", secret ? "(secret test command)" : command.data, status);
-        std::fflush(stdout);
-    }
+    Trace(1, "%s returns %d", secret ? "(secret test command)" : command.data, status);
     return status == 0;
 }
 
@@ -287,26 +333,62 @@ StringC ExpandMailcapCommand(const CharSpanC& command, const CharSpanC& file, co
                              const CharSpanC& typeText, const MimeParamC* params, const CharSpanC& remoteUser,
                              const CharSpanC& remotePassword, bool* secret)
 {
-    ParamSourceT source;
-    source.params = params;
-    return Expand(command, file, encoding, typeText, source, remoteUser, remotePassword, secret);
+    ValuesT values;
+    values.file = file;
+    values.encoding = encoding;
+    values.typeText = typeText;
+    values.source.params = params;
+    values.remoteUser = remoteUser;
+    values.remotePassword = remotePassword;
+    return Expand(command, values, secret);
 }
 
 StringC ExpandPartCommand(const CharSpanC& command, MsgPartC* part, const CharSpanC& file, bool* secret)
 {
-    if (!part) return ExpandMailcapCommand(command, file, CharSpanC(), CharSpanC(), nullptr, CharSpanC(),
-                                           CharSpanC(), secret);
-    ParamSourceT source;
-    source.part = part;
-    return Expand(command, file, EncodingName(part->encoding), part->typeText, source, part->remoteUser,
-                  part->remotePassword, secret);
+    ValuesT values;
+    values.file = file;
+    if (part) {
+        values.encoding = EncodingName(part->encoding);
+        values.typeText = part->typeText;
+        values.source.part = part;
+        values.remoteUser = part->remoteUser;
+        values.remotePassword = part->remotePassword;
+    }
+    return Expand(command, values, secret);
 }
 
 namespace {
 
-StringC Expand(const CharSpanC& command, const CharSpanC& file, const CharSpanC& encoding,
-               const CharSpanC& typeText, const ParamSourceT& source, const CharSpanC& remoteUser,
-               const CharSpanC& remotePassword, bool* secret)
+// "%{name}": the parameter of that name, else the remote user or password
+// the user gave, else nothing.
+void Reference(ExpansionC& expansion, const CharSpanC& name, const ValuesT& values, bool* secret)
+{
+    if (const MimeParamC* param = values.source.Find(name)) {
+        expansion.Value(param->value, ValueFrom::Message);
+    } else if (values.remoteUser.length && name.Equals("ruser", 5, 0, false)) {
+        expansion.Value(values.remoteUser, ValueFrom::Trusted);
+    } else if (values.remotePassword.length && name.Equals("rpwd", 4, 0, false)) {
+        // The password is kept as typed, so the substitution is the
+        // identity; what matters is that it is quoted and untraced.
+        expansion.Value(values.remotePassword, ValueFrom::Trusted);
+        if (secret) *secret = true;
+    }
+}
+
+// "cat <file> | " before a command that reads the file on its input.
+void PipeFile(ExpansionC& expansion, const CharSpanC& file)
+{
+    StringC piped("cat ");
+    if (ShellQuote(file, piped)) {
+        piped += " | ";
+        piped += expansion.out;
+        expansion.out = piped;
+    } else {
+        expansion.Refuse("the file name holds a NUL or line-end character");
+    }
+}
+
+StringC Expand(const CharSpanC& command, const ValuesT& values, bool* secret)
 {
     if (secret) *secret = false;
     ExpansionC expansion(command);
@@ -318,53 +400,30 @@ StringC Expand(const CharSpanC& command, const CharSpanC& file, const CharSpanC&
         if (here[0] != '%' || !next || !std::strchr("%set{", next)) {
             expansion.Literal(here, 1);
             i++;
-            continue;
-        }
-        if (next == '%') {
+        } else if (next == '%') {
             expansion.Literal("%", 1);
             i += 2;
-            continue;
-        }
-        if (next == '{') {
+        } else if (next == '{') {
             const char* close = static_cast<const char*>(std::memchr(here + 2, '}', command.length - i - 2));
             if (!close || close == here + 2) {
                 expansion.Literal(here, 2);
                 i += 2;
-                continue;
+            } else {
+                Reference(expansion, CharSpanC(here + 2, static_cast<unsigned>(close - here - 2)), values, secret);
+                i = static_cast<unsigned>(close - command.data) + 1;
             }
-            CharSpanC name(here + 2, static_cast<unsigned>(close - here - 2));
-            if (const MimeParamC* param = source.Find(name)) {
-                expansion.Value(param->value);
-            } else if (remoteUser.length && name.Equals("ruser", 5, 0, false)) {
-                expansion.Value(remoteUser);
-            } else if (remotePassword.length && name.Equals("rpwd", 4, 0, false)) {
-                // The password is kept as typed, so the substitution is the
-                // identity; what matters is that it is quoted and untraced.
-                expansion.Value(remotePassword);
-                if (secret) *secret = true;
+        } else {
+            const CharSpanC& value = next == 's' ? values.file : next == 'e' ? values.encoding : values.typeText;
+            if (value.length == 0) {
+                expansion.Literal(here, 2);
+            } else {
+                expansion.Value(value, next == 's' ? ValueFrom::Trusted : values.typeFrom);
+                if (next == 's') fileUsed = true;
             }
-            i = static_cast<unsigned>(close - command.data) + 1;
-            continue;
-        }
-        const CharSpanC& value = next == 's' ? file : next == 'e' ? encoding : typeText;
-        if (value.length == 0) {
-            expansion.Literal(here, 2);
-        } else {
-            expansion.Value(value);
-            if (next == 's') fileUsed = true;
-        }
-        i += 2;
-    }
-    if (!fileUsed && file.length && !expansion.refused) {
-        StringC piped("cat ");
-        if (ShellQuote(file, piped)) {
-            piped += " | ";
-            piped += expansion.out;
-            expansion.out = piped;
-        } else {
-            expansion.Refuse("the file name holds a NUL or line-end character");
+            i += 2;
         }
     }
+    if (!fileUsed && values.file.length && !expansion.refused) PipeFile(expansion, values.file);
     if (expansion.refused) return StringC();
     return expansion.out;
 }

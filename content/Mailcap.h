@@ -22,7 +22,8 @@ class MsgPartC;
 // (ENOENT for an empty path).
 int InitMailcap();
 
-// Reads the search path anew, every file in order.
+// Reads the search path anew, every file in order, and installs the files
+// as the table body parts ask about their types (PartHandlersC).
 void ReadMailcaps();
 
 // Reads one file and appends it to the files held; a file that cannot be
@@ -59,14 +60,22 @@ bool MailcapTest(MailcapC* entry, MsgPartC* part);
 // remote password when given, else nothing.  Without a "%s" replaced and
 // with a file, the result is "cat ", the file, " | " and the command.
 //
-// Every value is quoted for the quoting state where it lands in the
-// command (outside quotes, inside the command's single or inside its
-// double quotes), so it stays one word of exactly its bytes and cannot end
-// the command's quotes.  file must be a file this program made or one the
-// user chose, never a name taken from a message.  The result is empty,
-// after an error report, when a value holds NUL, CR or LF or would follow
-// a backslash of the command.  secret, when given, is set when the
-// password was inserted: such a command must not be traced.
+// Values taken from a message (parameters, the encoding name and the type
+// text) are first reduced to letters, digits and "+,-./:=@_", every other
+// byte becoming "_", since an entry may hand them to an inner shell no
+// quoting here can see.  Every value is then quoted for the quoting state
+// where it lands in the command (outside quotes, inside the command's
+// single or inside its double quotes), so it stays one word of exactly its
+// bytes and cannot end the command's quotes; where a shell reads the text
+// again (a command substitution, a parameter expansion, the command string
+// of "sh -c" or what follows "eval") it goes in bare and must consist of
+// those characters.  file, the remote user and the password keep their
+// bytes: file must be a file this program made or one the user chose,
+// never a name taken from a message.  The result is empty, after an error
+// report, when such a value holds NUL, CR or LF, when one lands where a
+// shell reads it again and holds other characters, or when a value would
+// follow a backslash or a "$" of the command.  secret, when given, is set
+// when the password was inserted: such a command must not be traced.
 StringC ExpandMailcapCommand(const CharSpanC& command, const CharSpanC& file, const CharSpanC& encoding,
                              const CharSpanC& typeText, const MimeParamC* params, const CharSpanC& remoteUser,
                              const CharSpanC& remotePassword, bool* secret = nullptr);

@@ -1,9 +1,8 @@
 #include "content/MailcapFileC.h"
 
-#include "foundation/ProcessSwitches.h"
+#include "foundation/Trace.h"
 
 #include <algorithm>
-#include <cstdio>
 
 bool ReadMailcapLine(const CharSpanC& text, unsigned& pos, StringC& line)
 {
@@ -49,15 +48,13 @@ MailcapFileC::MailcapFileC(const StringC& fileName, const CharSpanC& text) : nam
     unsigned pos = 0;
     StringC line;
     while (ReadMailcapLine(text, pos, line)) {
-        if (Debug1()) std::printf("Found mailcap entry: %s\n", line.data);
+        Trace(1, "Found mailcap entry: %s", line.data);
         entries.Append(new MailcapC(line));
     }
     std::stable_sort(entries.data, entries.data + entries.count, LookupOrder);
-    if (Debug2()) {
-        std::printf("Sorted entries:\n");
-        for (unsigned i = 0; i < entries.count; i++)
-            std::printf("\t%s\n", entries[i]->typeText.data);
-    }
+    Trace(2, "Sorted entries:");
+    if (Tracing(2))
+        for (unsigned i = 0; i < entries.count; i++) Trace(2, "\t%s", entries[i]->typeText.data);
 }
 
 MailcapFileC::~MailcapFileC()

@@ -100,8 +100,12 @@ void MimeParamC::Split()
     value = text.Span(keyLength + 1, text.length);
     if (value.length > 0 && value.data[0] == '"') {
         value.CutHead(1);
-        if (value.length > 0 && value.data[value.length - 1] == '"')
+        // A quoted string keeps its blanks: boundary=" ab" is a boundary
+        // of three characters (RFC 2046, 5.1.1).
+        if (value.length > 0 && value.data[value.length - 1] == '"') {
             value.CutTail(1);
+            return;
+        }
     }
     value.Trim();
 }

@@ -34,8 +34,8 @@ public:
     StringC text{static_cast<const char*>(nullptr)};
     // Before the first "=", trimmed.
     CharSpanC key;
-    // After the first "=", one pair of enclosing double quotes removed,
-    // trimmed; backslashes stay.
+    // After the first "=", one pair of enclosing double quotes removed;
+    // trimmed unless it was quoted; backslashes stay.
     CharSpanC value;
     MimeParamC* next = nullptr;
 

@@ -3,12 +3,11 @@
 #include "content/Base64Coder.h"
 #include "foundation/FromLinePattern.h"
 #include "content/HeaderC.h"
-#include "content/Mailcap.h"
-#include "content/MailcapC.h"
 #include "content/MimeCodes.h"
 #include "foundation/MimeLineReaderC.h"
 #include "content/MimeParamC.h"
 #include "content/MsgPartOwnerC.h"
+#include "content/PartHandlersC.h"
 #include "content/QpCoder.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
@@ -24,11 +23,6 @@ namespace {
 
 constexpr unsigned BLOCK_SIZE = 1023;
 
-bool IsHeaderSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 void ShowError(const StringC& text) { ReportMessage(text.data, ERROR_MESSAGE); }
 
 // "Could not open file: " and the rest of the file error texts.
@@ -40,14 +34,6 @@ void ShowFileError(const char* action, const StringC& name, int error)
     text += "\".\n";
     text += SystemErrorText(error);
     ShowError(text);
-}
-
-void TraceLine(const CharSpanC& line)
-{
-    if (DebugLevel() < 3) return;
-    std::cout << "--> ";
-    std::cout.write(line.data, line.length);
-    if (line.length == 0 || line.data[line.length - 1] != '\n') std::cout << '\n';
 }
 
 void DeleteParams(MimeParamC*& list)
@@ -357,286 +343,6 @@ bool MsgPartC::OpenMessageFile(FILE*& fp) const
     return true;
 }
 
-bool MsgPartC::ScanHeaders(FILE* fp, PartLineTestFn test)
-{
-    if (headersScanned) return true;
-    FILE* opened = nullptr;
-    if (!fp) {
-        if (!OpenMessageFile(opened)) return false;
-        fp = opened;
-    }
-    MimeLineReaderC in(fp);
-    bool ok = ReadHeaders(in, -1, test);
-    if (opened) fclose(opened);
-    return ok;
-}
-
-// Reads one header block from where the reader stands.  Ends at the end of
-// the input, at end (an absolute offset, when not negative), at a line of
-// at most one character or, for a part inside a message whose end is only
-// known by its separator test, at the next message's first line (which is
-// left unread).  Returns true when a blank line ended the block.
-bool MsgPartC::ReadHeaderBlock(MimeLineReaderC& in, long end, PartLineTestFn test,
-                               bool external, long& lines, long& bytes)
-{
-    lines = bytes = 0;
-    StringC gathered;
-    bool blankEnd = false;
-    auto complete = [&]() {
-        if (!gathered.length) return;
-        if (external)
-            AddExtHeader(gathered);
-        else
-            AddHeader(gathered);
-        gathered.Clear();
-    };
-    for (;;) {
-        unsigned n = in.Next(end >= 0 ? end - in.Position() : -1);
-        if (n == 0) break;
-        CharSpanC line = in.Piece();
-        if (in.LineStart() && end < 0 && test && msg && test(msg, line, false)) {
-            in.Unread();
-            break;
-        }
-        if (in.BlankLine()) {
-            blankEnd = true;
-            break;
-        }
-        TraceLine(line);
-        bytes += n;
-        if (in.LineStart()) lines++;
-        if (in.LineStart() && !IsHeaderSpace(line.data[0])) complete();
-        gathered += line;
-    }
-    complete();
-    return blankEnd;
-}
-
-bool MsgPartC::ReadHeaders(MimeLineReaderC& in, long end, PartLineTestFn test)
-{
-    delete headers;
-    headers = nullptr;
-    if (!in.Seek(headerOffset)) {
-        ShowFileError("Could not read file: ", messageFile, errno);
-        return false;
-    }
-    ReadHeaderBlock(in, end, test, false, headerLines, headerBytes);
-
-    if (accessType != ACCESS_INLINE) {
-        delete extHeaders;
-        extHeaders = nullptr;
-        extHeaderOffset = in.Position();
-        bool blank = ReadHeaderBlock(in, end, test, true, extHeaderLines, extHeaderBytes);
-        separator = blank ? 1 : 0;
-    }
-    bodyOffset = in.Position();
-
-    if (!typeText.length) {
-        noContentType = true;
-        SetContentType(parent && parent->kind == CT_MULTIPART_DIGEST ? "message/rfc822"
-                                                                     : "text/plain");
-    } else {
-        noContentType = false;
-    }
-
-    if (kind == CT_MESSAGE_RFC822) {
-        MimeLineReaderC::MarkT body = in.Mark();
-        ReadEmbeddedSubject(in, end);
-        in.Return(body);
-    }
-    headersScanned = true;
-    return true;
-}
-
-// The enclosed message's Subject line, read by the header rules without
-// keeping the rest of its header block.
-void MsgPartC::ReadEmbeddedSubject(MimeLineReaderC& in, long end)
-{
-    StringC gathered, subject;
-    bool found = false;
-    auto complete = [&]() {
-        if (gathered.StartsWith("Subject:", 8, 0, false)) {
-            subject = gathered;
-            found = true;
-        }
-        gathered.Clear();
-    };
-    for (;;) {
-        unsigned n = in.Next(end >= 0 ? end - in.Position() : -1);
-        if (n == 0 || in.BlankLine()) break;
-        CharSpanC line = in.Piece();
-        if (in.LineStart() && !IsHeaderSpace(line.data[0])) complete();
-        gathered += line;
-    }
-    complete();
-    if (found) SetSubjectHeader(subject);
-}
-
-// ------------------------------------------------------------------- bodies
-
-bool MsgPartC::Scan(FILE* fp, long limit, PartLineTestFn test, const char* delimiter,
-                    bool* closingSeen, bool* lastBlank)
-{
-    if (bodyScanned) return true;
-    FILE* opened = nullptr;
-    if (!fp) {
-        if (!OpenMessageFile(opened)) return false;
-        fp = opened;
-    }
-    MimeLineReaderC in(fp);
-    bool ok = headersScanned || ReadHeaders(in, -1, nullptr);
-    if (ok) {
-        long end = limit >= 0 ? bodyOffset + limit : -1;
-        ok = ScanBody(in, end, test, delimiter, closingSeen, lastBlank, 0);
-    }
-    if (opened) fclose(opened);
-    return ok;
-}
-
-// Every line is checked against the enclosing extent: end (an absolute
-// offset) when known, otherwise the message's separator test, at every
-// level, so a part that misses its closing boundary stops at the end of its
-// message.
-bool MsgPartC::ScanBody(MimeLineReaderC& in, long end, PartLineTestFn test,
-                        const char* delimiter, bool* closingSeen, bool* lastBlank, int depth)
-{
-    StringC own;
-    if (group == GROUP_MULTIPART) {
-        const CharSpanC* boundary = ParamValue("boundary");
-        if (depth >= MAX_DEPTH) {
-            SetContentType("application/octet-stream");
-        } else if (!boundary) {
-            StringC text("Malformed MIME message.\nMissing boundary parameter");
-            StringC description;
-            if (GetHeaderText("Content-Description", description)) {
-                text += " for part\n";
-                text += description;
-            }
-            ShowError(text);
-            SetContentType("text/plain");
-        } else {
-            own = "--";
-            own += *boundary;
-            if (DebugLevel() >= 3) std::cout << "Multipart with boundary: " << own.data << std::endl;
-        }
-    }
-    CharSpanC enclosing(delimiter);
-
-    if (!in.Seek(bodyOffset)) {
-        ShowFileError("Could not read file: ", messageFile, errno);
-        return false;
-    }
-    // The parts of an earlier scan that failed go before they are read again.
-    for (MsgPartC* c = child; c;) {
-        MsgPartC* following = c->next;
-        delete c;
-        c = following;
-    }
-    child = nullptr;
-    bodyLines = bodyBytes = 0;
-    if (closingSeen) *closingSeen = false;
-    bool previousBlank = true;
-    bool closedHere = false;
-    long firstLine = in.Lines();
-    long endOffset, endLines;
-    MsgPartC* lastChild = nullptr;
-
-    for (;;) {
-        long room = end >= 0 ? end - in.Position() : -1;
-        if (room == 0 || in.Next(room) == 0) {
-            endOffset = in.Position();
-            endLines = in.Lines();
-            break;
-        }
-        CharSpanC line = in.Piece();
-        TraceLine(line);
-        if (in.LineStart()) {
-            if (delimiter && line.StartsWith(enclosing, 0, true)) {
-                // The newline after a delimiter that ends the extent belongs
-                // to the enclosing delimiter, outside the extent.
-                bool cut = in.Position() == end && line.data[line.length - 1] != '\n';
-                bool open = line.Equals("\n", 1, enclosing.length, true) ||
-                            (cut && line.length == enclosing.length);
-                bool close = line.Equals("--\n", 3, enclosing.length, true) ||
-                             (cut && line.Equals("--", 2, enclosing.length, true));
-                if (open || close) {
-                    if (close && closingSeen) *closingSeen = true;
-                    closedHere = true;
-                    endOffset = in.PieceStart();
-                    endLines = in.Lines() - 1;
-                    break;
-                }
-            }
-            if (end < 0 && test && msg && test(msg, line, previousBlank)) {
-                endOffset = in.PieceStart();
-                in.Unread();
-                endLines = in.Lines();
-                break;
-            }
-        }
-        if (own.length && in.LineStart() && line.StartsWith(own, 0, true) &&
-            line.Equals("\n", 1, own.length, true)) {
-            bool runClosed = false;
-            while (!runClosed) {
-                MsgPartC* part = new MsgPartC(this);
-                part->headerOffset = in.Position();
-                part->messageFile = messageFile;
-                part->msg = msg;
-                if (lastChild) {
-                    lastChild->next = part;
-                    part->prev = lastChild;
-                } else {
-                    child = part;
-                }
-                lastChild = part;
-                bool ok = part->ReadHeaders(in, end, test) &&
-                          part->ScanBody(in, end, test, own.data, &runClosed, &previousBlank,
-                                         depth + 1);
-                if (!ok) {
-                    bodyLines = in.Lines() - firstLine;
-                    bodyBytes = in.Position() - bodyOffset;
-                    return false;
-                }
-            }
-            continue;
-        }
-        previousBlank = in.BlankLine();
-    }
-
-    bodyBytes = endOffset - bodyOffset;
-    bodyLines = endLines - firstLine;
-    if (closedHere) {
-        // The newline before a delimiter belongs to the delimiter (RFC 2046, 5.1.1).
-        if (bodyBytes > 0)
-            bodyBytes--;
-        else if (separator > 0)
-            separator--;
-        if (previousBlank && bodyLines > 0) bodyLines--;
-    }
-    bodyScanned = true;
-    if (lastBlank) *lastBlank = previousBlank;
-
-    if (!delimiter || closedHere) {
-        ComputeSizes();
-        return true;
-    }
-    StringC text("Malformed MIME message");
-    if (msg) {
-        text += " ";
-        text += msg->Number();
-    }
-    text += ".\nCannot find closing boundary:\n";
-    text += enclosing;
-    text += "--";
-    StringC description;
-    if (GetHeaderText("Content-Description", description)) {
-        text += "\nfor part:\n";
-        text += description;
-    }
-    ShowError(text);
-    return false;
-}
-
 void MsgPartC::ComputeSizes()
 {
     if (headerLines < 0 || bodyLines < 0) return;
@@ -906,8 +612,7 @@ bool MsgPartC::Decode(FILE* fp)
     }
     dataFile = path;
     deleteDataFile = true;
-    MailcapC* entry = FindMailcapEntry(this);
-    bool textMode = entry && entry->isText;
+    bool textMode = PartHandlers().Handling(this).text;
 
     bool ok;
     if (messageFile.length) {
@@ -1267,10 +972,9 @@ MsgPartC* MsgPartC::BestAlternative(bool forPrinting)
                      c->kind == CT_IMAGE_GIF || c->group == GROUP_AUDIO ||
                      c->kind == CT_VIDEO_MPEG)
                 acceptable = false;
-            else if (c->kind == CT_UNKNOWN) {
-                MailcapC* entry = FindMailcapEntry(c);
-                acceptable = entry && entry->print.length;
-            } else
+            else if (c->kind == CT_UNKNOWN)
+                acceptable = PartHandlers().Handling(c).printed;
+            else
                 acceptable = true;
         } else {
             switch (c->kind) {
@@ -1281,11 +985,9 @@ MsgPartC* MsgPartC::BestAlternative(bool forPrinting)
             case CT_VIDEO_MPEG:
                 acceptable = true;
                 break;
-            case CT_UNKNOWN: {
-                MailcapC* entry = FindMailcapEntry(c);
-                acceptable = c->group == GROUP_AUDIO || (entry && entry->viewCommand.length);
+            case CT_UNKNOWN:
+                acceptable = c->group == GROUP_AUDIO || PartHandlers().Handling(c).shown;
                 break;
-            }
             default:
                 acceptable = c->group == GROUP_AUDIO;
             }

@@ -16,7 +16,6 @@
 
 class HeaderC;
 class HeaderValC;
-class MimeLineReaderC;
 class MimeParamC;
 class MsgPartOwnerC;
 
@@ -59,8 +58,11 @@ public:
 
     // Reads the header block (and an external header block) from fp, or
     // from the message file opened here.  Runs once.  test, when given,
-    // ends a block that runs into the next message's first line.  False
-    // when the file cannot be opened.
+    // ends a block that runs into the next message's first line; a part
+    // of a file whose total size is known before the scan (a message over
+    // a range of a file) ends with that size.  A blank line, or one empty
+    // apart from its CR, ends a block.  False when the file cannot be
+    // opened.
     bool ScanHeaders(FILE* fp = nullptr, PartLineTestFn test = nullptr);
     void AddHeader(const CharSpanC& text);
     void AddExtHeader(const CharSpanC& text);
@@ -76,8 +78,9 @@ public:
     // enclosing multipart's "--" and boundary, or null.  closingSeen and
     // lastBlank, when given, receive whether the enclosing closing
     // delimiter ended the part and whether its last line was blank.
-    // False when the file cannot be opened or a closing boundary is
-    // missing.
+    // Multipart delimiters may carry trailing blanks and tabs and end in
+    // CR LF.  False when the file cannot be opened or a closing boundary
+    // is missing (see MimeScannerC).
     bool Scan(FILE* fp = nullptr, long limit = -1, PartLineTestFn test = nullptr,
               const char* delimiter = nullptr, bool* closingSeen = nullptr,
               bool* lastBlank = nullptr);
@@ -183,12 +186,6 @@ private:
     void Init();
     void Free();
     bool OpenMessageFile(FILE*& fp) const;
-    bool ReadHeaders(MimeLineReaderC& in, long end, PartLineTestFn test);
-    bool ReadHeaderBlock(MimeLineReaderC& in, long end, PartLineTestFn test, bool external,
-                         long& lines, long& bytes);
-    void ReadEmbeddedSubject(MimeLineReaderC& in, long end);
-    bool ScanBody(MimeLineReaderC& in, long end, PartLineTestFn test, const char* delimiter,
-                  bool* closingSeen, bool* lastBlank, int depth);
     bool SelectRange(bool headers, bool externalHeaders, bool body, bool forCopy,
                      long& offset, long& length) const;
     bool HasFetchedData() const;

@@ -3,13 +3,14 @@
 #include "foundation/proc/SafeSystem.h"
 #include "content/Base64Coder.h"
 #include "foundation/MessageReporterC.h"
+#include "foundation/MimeLineReaderC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/StringC.h"
 #include "foundation/TempFile.h"
+#include "foundation/Trace.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,14 +33,18 @@ StringC& UudecodePath()
     return path;
 }
 
-// The converter's state: the streams, the line just read (which may be
+// The converter's state: the streams, the piece just read (which may be
 // pushed back once), the counts of the part being copied and the marks.
+// A line longer than a piece arrives in pieces; only a piece that starts a
+// line can be a separator, a header or a blank line.
 struct ConverterT {
-    FILE* in = nullptr;
+    MimeLineReaderC* in = nullptr;
     FILE* out = nullptr;
     const char* boundary = "";
-    char line[LINE_SIZE];
-    long lineStart = 0;
+    char line[MimeLineReaderC::PIECE_SIZE + 1];
+    unsigned length = 0;
+    bool lineStart = true;
+    long pieceStart = 0;
     bool pushed = false;
     bool suspect = false;
     bool failed = false;
@@ -55,32 +60,39 @@ struct ConverterT {
 
 ConverterT conv;
 
-bool Debug2Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
-bool Debug2Error(const char* format, ...)
-{
-    if (!Debug2()) return false;
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    return true;
-}
-
+// Reads the next piece into conv.line; false at the end of the input, the
+// last piece kept.
 bool ReadLine()
 {
     if (conv.pushed) {
         conv.pushed = false;
         return true;
     }
-    conv.lineStart = std::ftell(conv.in);
-    return std::fgets(conv.line, sizeof conv.line, conv.in) != nullptr;
+    unsigned n = conv.in->Next();
+    if (n == 0) return false;
+    std::memcpy(conv.line, conv.in->Piece().data, n);
+    conv.line[n] = '\0';
+    conv.length = n;
+    conv.lineStart = conv.in->LineStart();
+    conv.pieceStart = conv.in->PieceStart();
+    return true;
 }
 
 void PushBack() { conv.pushed = true; }
 
-bool IsSeparator() { return std::strncmp(conv.line, SEPARATOR, sizeof SEPARATOR - 1) == 0; }
+bool IsSeparator()
+{
+    return conv.lineStart && std::strncmp(conv.line, SEPARATOR, sizeof SEPARATOR - 1) == 0;
+}
+
+bool IsBlankLine() { return conv.lineStart && conv.line[0] == '\n'; }
+
+bool EndsLine() { return conv.length > 0 && conv.line[conv.length - 1] == '\n'; }
 
 bool Begins(const char* text, const char* prefix) { return strncasecmp(text, prefix, std::strlen(prefix)) == 0; }
+
+// The piece starts a line that begins with prefix, case ignored.
+bool LineBegins(const char* prefix) { return conv.lineStart && Begins(conv.line, prefix); }
 
 // The value after a header name, up to the line end, cut to size.
 void TakeValue(const char* prefix, char* value, size_t size)
@@ -92,93 +104,100 @@ void TakeValue(const char* prefix, char* value, size_t size)
     value[length] = '\0';
 }
 
-void WriteLine(FILE* to) { std::fputs(conv.line, to); }
+void WriteLine(FILE* to) { std::fwrite(conv.line, 1, conv.length, to); }
 
 // Copies lines up to the next separator, which is pushed back.
 void CopyToSeparator(FILE* to)
 {
     while (ReadLine()) {
         if (IsSeparator()) {
-            Debug2Error("Copying line by line, hit a boundary\n");
+            Trace(2, "Copying line by line, hit a boundary");
             PushBack();
             return;
         }
         WriteLine(to);
     }
-    Debug2Error("Copying line by line, ran out of lines\n");
+    Trace(2, "Copying line by line, ran out of lines");
 }
 
 // Copies the part's content by its counts, then checks that the counts
 // ended where the next part begins.
 void CopyContent(FILE* to)
 {
-    if (Debug1())
-        std::fprintf(stderr, "Copying a body part, len= %li, lines= %li\n", conv.contentLength, conv.contentLines);
+    Trace(1, "Copying a body part, len= %li, lines= %li", conv.contentLength, conv.contentLines);
     bool byLines = conv.contentLines > 0;
     bool sawSeparator = false;
     long separatorAt = -1;
     if (byLines) {
-        for (long n = 0; n < conv.contentLines; n++) {
+        for (long n = 0; n < conv.contentLines;) {
             if (!ReadLine()) {
-                Debug2Error("Ran out of lines...\n");
+                // A last line without its line end still counts.
+                if (!EndsLine() && n + 1 == conv.contentLines) break;
+                Trace(2, "Ran out of lines...");
                 conv.suspect = true;
                 return;
             }
             if (IsSeparator() && !sawSeparator) {
-                Debug2Error("Saw a boundary while copying...\n");
+                Trace(2, "Saw a boundary while copying...");
                 sawSeparator = true;
-                separatorAt = conv.lineStart;
+                separatorAt = conv.pieceStart;
             }
             WriteLine(to);
+            if (EndsLine()) n++;
         }
     } else if (conv.contentLength > 0) {
         size_t want = static_cast<size_t>(conv.contentLength);
         char* block = static_cast<char*>(std::malloc(want));
         if (!block) {
-            if (Debug1()) std::fprintf(stderr, "malloc failed, size = %li, copy line by line instead.\n", conv.contentLength);
+            Trace(1, "malloc failed, size = %li, copy line by line instead.", conv.contentLength);
             CopyToSeparator(to);
             return;
         }
         size_t have = 0;
         if (conv.pushed) {
-            size_t length = std::strlen(conv.line);
+            size_t length = conv.length;
             if (length > want) length = want;
             std::memcpy(block, conv.line, length);
             have = length;
             conv.pushed = false;
         }
-        have += std::fread(block + have, 1, want - have, conv.in);
+        while (have < want) {
+            unsigned n = conv.in->Next(static_cast<long>(want - have));
+            if (n == 0) break;
+            std::memcpy(block + have, conv.in->Piece().data, n);
+            have += n;
+        }
         for (size_t i = 0; i + sizeof SEPARATOR - 1 <= have && !sawSeparator; i++)
             sawSeparator = std::memcmp(block + i, SEPARATOR, sizeof SEPARATOR - 1) == 0;
         std::fwrite(block, 1, have, to);
         std::free(block);
     } else {
         conv.suspect = true;
-        Debug2Error("Copying a part with neither content-len nor lines\n");
+        Trace(2, "Copying a part with neither content-len nor lines");
         CopyToSeparator(to);
         return;
     }
 
     for (;;) {
         if (!ReadLine()) {
-            Debug2Error("End of part is also end of message\n");
+            Trace(2, "End of part is also end of message");
             return;
         }
-        if (conv.line[0] == '\n') {
-            Debug2Error("Skipping blank line at end of part.\n");
+        if (IsBlankLine()) {
+            Trace(2, "Skipping blank line at end of part.");
             continue;
         }
         if (IsSeparator()) {
-            Debug2Error(byLines ? "Content-lines was correct!\n" : "Content-length was correct!\n");
+            Trace(2, "%s", byLines ? "Content-lines was correct!" : "Content-length was correct!");
             PushBack();
             return;
         }
         conv.suspect = true;
         if (sawSeparator) {
-            if (byLines) std::fseek(conv.in, separatorAt, SEEK_SET);
+            if (byLines) conv.in->Seek(separatorAt);
             return;
         }
-        Debug2Error("Seeking next boundary\n");
+        Trace(2, "Seeking next boundary");
         WriteLine(to);
         CopyToSeparator(to);
     }
@@ -304,38 +323,40 @@ void ConvertPart()
     conv.name[0] = conv.description[0] = conv.encoding[0] = '\0';
     conv.uuencoded = false;
     conv.contentLength = conv.contentLines = 0;
-    Debug2Error("Looking for body part headers...\n");
+    Trace(2, "Looking for body part headers...");
 
-    while (ReadLine() && conv.line[0] != '\n') {
-        if (Begins(conv.line, "X-Sun-Data-Type: ")) {
+    while (ReadLine() && !IsBlankLine()) {
+        if (!conv.lineStart) {
+            WriteLine(conv.out);
+        } else if (Begins(conv.line, "X-Sun-Data-Type: ")) {
             char value[128];
             TakeValue("X-Sun-Data-Type: ", value, sizeof value);
             conv.typeCode = DataTypeCode(value);
-            Debug2Error("Data type header found, type = %i\n", conv.typeCode);
+            Trace(2, "Data type header found, type = %i", conv.typeCode);
         } else if (Begins(conv.line, "X-Sun-Data-Description: ")) {
             TakeValue("X-Sun-Data-Description: ", conv.description, sizeof conv.description);
-            Debug2Error("Description: %s\n", conv.description);
+            Trace(2, "Description: %s", conv.description);
         } else if (Begins(conv.line, "X-Sun-Data-Name: ")) {
             TakeValue("X-Sun-Data-Name: ", conv.name, sizeof conv.name);
-            Debug2Error("Data name: %s\n", conv.name);
+            Trace(2, "Data name: %s", conv.name);
         } else if (Begins(conv.line, "X-Sun-Content-Lines: ")) {
             conv.contentLines = std::atol(conv.line + 21);
-            Debug2Error("Content lines: %li\n", conv.contentLines);
+            Trace(2, "Content lines: %li", conv.contentLines);
         } else {
             if (Begins(conv.line, "X-Sun-Encoding-Info: ")) {
                 TakeValue("X-Sun-Encoding-Info: ", conv.encoding, sizeof conv.encoding);
                 const char* comma = std::strchr(conv.encoding, ',');
                 if (comma && comma[1] == ' ') comma++;
                 conv.uuencoded = Begins(conv.encoding, "uuencode") || (comma && Begins(comma + 1, "uuencode"));
-                Debug2Error("Transfer encoding: %s uuencode = %i\n", conv.encoding, conv.uuencoded);
+                Trace(2, "Transfer encoding: %s uuencode = %i", conv.encoding, conv.uuencoded);
             } else if (Begins(conv.line, "X-Sun-Content-Length: ")) {
                 conv.contentLength = std::atol(conv.line + 22);
-                Debug2Error("Content length: %li\n", conv.contentLength);
+                Trace(2, "Content length: %li", conv.contentLength);
             }
             WriteLine(conv.out);
         }
     }
-    Debug2Error("End of body part headers.\n");
+    Trace(2, "End of body part headers.");
     if (conv.uuencoded) std::strcpy(conv.encoding, "base64");
 
     if (conv.uuencoded) {
@@ -344,27 +365,28 @@ void ConvertPart()
                 PushBack();
                 break;
             }
-            long length = static_cast<long>(std::strlen(conv.line));
+            long length = static_cast<long>(conv.length);
             if (length > conv.contentLength) {
-                Debug2Error("NEGATIVE content length!\n");
+                Trace(2, "NEGATIVE content length!");
                 conv.contentLength = 0;
             } else {
                 conv.contentLength -= length;
             }
+            if (!conv.lineStart) continue;
             if (conv.contentLines < 1) {
-                Debug2Error("NEGATIVE content lines!\n");
+                Trace(2, "NEGATIVE content lines!");
                 conv.contentLines = 0;
             } else {
                 conv.contentLines--;
             }
-            if (Begins(conv.line, "begin ")) {
+            if (LineBegins("begin ")) {
                 const char* second = std::strchr(conv.line + 6, ' ');
                 if (second) {
                     std::strncpy(conv.name, second + 1, sizeof conv.name - 1);
                     conv.name[sizeof conv.name - 1] = '\0';
                     conv.name[std::strcspn(conv.name, "\n")] = '\0';
                 }
-                Debug2Error("BEGIN line found, name = %s\n", conv.name);
+                Trace(2, "BEGIN line found, name = %s", conv.name);
                 break;
             }
         }
@@ -391,11 +413,11 @@ void ConvertPart()
 
 void ConvertMessage()
 {
-    if (Debug1()) std::fprintf(stderr, "Found a message with one or more Sun attachments\n");
+    Trace(1, "Found a message with one or more Sun attachments");
     std::fprintf(conv.out, "Mime-Version: 1.0\nContent-Type: multipart/mixed;\n\tboundary=\"%s\"\n", conv.boundary);
     while (ReadLine()) {
         WriteLine(conv.out);
-        if (conv.line[0] == '\n') break;
+        if (IsBlankLine()) break;
     }
     std::fprintf(conv.out, "--%s\nContent-Type: text/plain\nContent-Description: conversion information\n\n",
                  conv.boundary);
@@ -408,7 +430,7 @@ void ConvertMessage()
     while (ReadLine() && !conv.failed) {
         if (IsSeparator()) {
             std::fprintf(conv.out, "--%s\n", conv.boundary);
-            if (Debug1()) std::fprintf(stderr, "Found a body part to convert\n");
+            Trace(1, "Found a body part to convert");
             ConvertPart();
         } else {
             WriteLine(conv.out);
@@ -443,7 +465,7 @@ void SetSunUudecodePath(const char* path)
 
 int sun2mime(const char* inputName, long offset, long length, const char* outputName, const char* boundary)
 {
-    if (Debug1()) std::fprintf(stderr, "sun2mime called, offset = %li, length = %li\n", offset, length);
+    Trace(1, "sun2mime called, offset = %li, length = %li", offset, length);
     FILE* input = std::fopen(inputName, "r");
     if (!input) {
         OpenFailure(inputName, "Can't open for reading");
@@ -459,14 +481,14 @@ int sun2mime(const char* inputName, long offset, long length, const char* output
         length = static_cast<long>(info.st_size);
     }
     std::fseek(input, offset, SEEK_SET);
-    if (Debug2()) {
+    if (Tracing(2)) {
         char line[LINE_SIZE];
-        if (std::fgets(line, sizeof line, input)) std::fprintf(stderr, "First line:\n%s\n", line);
+        if (std::fgets(line, sizeof line, input)) Trace(2, "First line:\n%s", line);
         std::fseek(input, offset + length, SEEK_SET);
         if (std::fgets(line, sizeof line, input))
-            std::fprintf(stderr, "First line of next msg:\n%s\n", line);
+            Trace(2, "First line of next msg:\n%s", line);
         else
-            std::fprintf(stderr, "No data past end\n");
+            Trace(2, "No data past end");
         std::fseek(input, offset, SEEK_SET);
     }
 
@@ -495,28 +517,30 @@ int sun2mime(const char* inputName, long offset, long length, const char* output
         unlink(tempName.data);
         return 1;
     }
+    MimeLineReaderC reader(temp);
     conv = ConverterT();
-    conv.in = temp;
+    conv.in = &reader;
     conv.out = output;
     conv.boundary = boundary;
-    Debug2Error("Looking for a Sun attachment\n");
+    Trace(2, "Looking for a Sun attachment");
 
+    bool countLine = false;
     while (ReadLine()) {
-        if (conv.line[0] == '\n') {
+        if (IsBlankLine()) {
             WriteLine(output);
             break;
         }
-        if (Begins(conv.line, "Content-Type: X-sun-attachment")) {
+        if (LineBegins("Content-Type: X-sun-attachment")) {
             ConvertMessage();
             break;
         }
-        if (Begins(conv.line, "Content-Length: ") || Begins(conv.line, "Content-Lines: ") ||
-            Begins(conv.line, "X-Lines: "))
-            continue;
-        WriteLine(output);
+        // A count line is dropped whole, the rest of a long one too.
+        if (conv.lineStart)
+            countLine = LineBegins("Content-Length: ") || LineBegins("Content-Lines: ") ||
+                        LineBegins("X-Lines: ");
+        if (!countLine) WriteLine(output);
     }
-    size_t got;
-    while (!conv.failed && (got = std::fread(block, 1, sizeof block, temp)) > 0) std::fwrite(block, 1, got, output);
+    while (!conv.failed && ReadLine()) WriteLine(output);
     bool written = !std::ferror(output);
     std::fclose(temp);
     unlink(tempName.data);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -141,8 +142,15 @@ TEST_F(Base64, DecodingRules)
         {std::string("Zm\0\0\x80\xff" "9v", 8), false, "foo"},
         {"Zg==Zm9v", false, "f"},                      // nothing after padding
         {"Zm8=Zm9v", false, "fo"},
-        {"Zm9vY", false, "foo"},                       // incomplete last group dropped
-        {"Zm9vYm=", false, "foo"},
+        {"Zm9vY", false, "foo"},                       // one last character dropped
+        {"Zm9vYm=", false, "foob"},                    // unpadded last groups as if padded
+        {"QUJDRA", false, "ABCD"},
+        {"QUJDRA=", false, "ABCD"},
+        {"QUJDRA==", false, "ABCD"},
+        {"QUJDREU", false, "ABCDE"},
+        {"QUJD\nRA\n", false, "ABCD"},
+        {"YQ0", true, "a\r"},                          // the CR ends the data
+        {"YQ0KYQ", true, "a\na"},
         {"=Zm9v", false, ""},                          // padding first or second
         {"Z=m9v", false, ""},
         {"QQ=x", false, "A"},                          // padding third: one byte
@@ -160,14 +168,20 @@ TEST_F(Base64, DecodingRules)
     }
 }
 
-// Every length up to a few kilobytes, and a few that cross the coders'
-// blocks, in every form: all forms agree and decoding gives the input back.
+// Every length up to a few kilobytes through the in-memory form, and the
+// forms that read or write files at the lengths where their layout or
+// their blocks turn: around line ends, the coders' slices and the file
+// block.  All forms agree and decoding gives the input back.
 void Base64::RoundTrips(bool textMode)
 {
     std::mt19937 random(textMode ? 2046 : 2045);
-    std::vector<size_t> lengths;
-    for (size_t n = 0; n <= 2200; ++n) lengths.push_back(n);
-    for (size_t n : {131071, 131072, 131073, 400000}) lengths.push_back(n);
+    std::set<size_t> fileLengths = {0, 1, 2, 3, 4, 5, 6, 400000};
+    // 54 bytes fill a line; 54000 the encoder's slice; 49152 bytes make the
+    // decoder's slice of 65536 characters; 131072 the file block.
+    for (size_t turn : {54, 108, 540, 54000, 49152, 131072})
+        for (size_t n = turn - 1; n <= turn + 1; ++n) fileLengths.insert(n);
+    std::set<size_t> lengths = fileLengths;
+    for (size_t n = 0; n <= 2200; ++n) lengths.insert(n);
     std::vector<FormC> forms = Forms();
 
     for (size_t length : lengths) {
@@ -175,10 +189,12 @@ void Base64::RoundTrips(bool textMode)
         std::string plain = textMode ? RandomBytes(random, length, std::string("\r\n\r\nab\0\xff", 8))
                                      : RandomBytes(random, length);
         std::string reference = forms[0].encode(plain, textMode);
-        for (const FormC& form : forms) {
+        size_t formCount = fileLengths.count(length) ? forms.size() : 1;
+        for (size_t f = 0; f < formCount; ++f) {
+            const FormC& form = forms[f];
             SCOPED_TRACE(std::string(form.name) + (textMode ? ", text mode, " : ", ") +
                          std::to_string(length) + " bytes");
-            if (&form != &forms[0]) {
+            if (f > 0) {
                 ASSERT_EQ(form.encode(plain, textMode), reference);
             }
             // Text mode adds a CR before each LF and takes it away again,

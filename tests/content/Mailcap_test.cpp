@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -178,7 +179,7 @@ TEST_F(Mailcap, Expansion)
         {"xv %s", "/tmp/f", "xv '/tmp/f'"},
         {"echo %%s %s", "/tmp/f", "echo %s '/tmp/f'"},
         {"echo %s %t %e", "", "cat '' | echo %s 'text/plain' 'base64'"},
-        {"show %{CHARSET} %{name} %{missing}x %{ruser} %{rpwd}", "f", "cat 'f' | show 'us-ascii' 'a b' x 'me' 'pw'"},
+        {"show %{CHARSET} %{name} %{missing}x %{ruser} %{rpwd}", "f", "cat 'f' | show 'us-ascii' 'a_b' x 'me' 'pw'"},
         {"odd %q %{} %{ %", "f", "cat 'f' | odd %q %{} %{ %"},
         {"'in %s single' \"in %t double\"", "f", "'in f single' \"in \"'text/plain'\" double\""},
     };
@@ -202,10 +203,13 @@ TEST_F(Mailcap, UnquotableValuesAreRefused)
     for (const std::string& value : values) {
         CapturingReporter reporter;
         MimeParamC param(Span("p"), Span(value));
-        EXPECT_EQ(ExpandMailcapCommand(Span("x %{p}"), Span("f"), Span(""), Span(""), &param, Span(""), Span(""))
-                      .length, 0u);
+        // From a message the line end or NUL is reduced like any other
+        // character; a file name keeps its bytes and cannot be quoted.
+        EXPECT_EQ(Str(ExpandMailcapCommand(Span("x %{p}"), Span("f"), Span(""), Span(""), &param, Span(""),
+                                           Span(""))),
+                  "cat 'f' | x 'a_b'");
         EXPECT_EQ(ExpandMailcapCommand(Span("x"), Span(value), Span("t")).length, 0u);
-        EXPECT_EQ(reporter.Entries().size(), 2u);
+        EXPECT_EQ(reporter.Entries().size(), 1u);
     }
     CapturingReporter reporter;
     EXPECT_EQ(ExpandMailcapCommand(Span("x \\%s"), Span("f"), Span("t")).length, 0u);
@@ -214,55 +218,239 @@ TEST_F(Mailcap, UnquotableValuesAreRefused)
     EXPECT_NE(reporter.AllText().find("backslash"), std::string::npos);
 }
 
-// Each hostile value in each quoting state, through each shell, reaches a
-// recording program as exactly one argument holding exactly the value, and
-// nothing else runs.
-TEST_F(Mailcap, HostileValuesReachTheCommandExactly)
+// Where a shell reads a value again, a file name goes in bare when it is
+// plain and the command is refused when it is not; a "$" right before a
+// value is refused everywhere.
+TEST_F(Mailcap, PlacesReadAgainTakeOnlyPlainFileNames)
 {
-    std::string recorder = Write("rec", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done >> \"$REC_OUT\"\n");
-    chmod(recorder.c_str(), 0755);
-    setenv("REC_OUT", Path("out").c_str(), 1);
-    std::string pwned = Path("pwned");
-    const std::string values[] = {
-        "a'b",  "a\"b", "$(touch " + pwned + ")", "`touch " + pwned + "`", "; touch " + pwned + " ;",
-        "a  b\tc", "\\", "'\"'\"'", "$HOME*", "' ; touch " + pwned + " ; '", "\" ; touch " + pwned + " ; \"",
-        "!$ ~ & | > < #", "",
-    };
-    struct Form {
+    struct Case {
         const char* command;
-        const char* before;   // the fixed text around the value in the one argument
-        const char* after;
-    } forms[] = {
-        {"REC %{v} x", "", ""},
-        {"REC pre%{v}post", "pre", "post"},
-        {"REC '%{v}'", "", ""},
-        {"REC 'a %{v} b'", "a ", " b"},
-        {"REC \"%{v}\"", "", ""},
-        {"REC \"a $REC_OUT %{v} b\"", "a OUT ", " b"},
-        {"REC \"'%{v}'\"", "'", "'"},
-        {"REC '\"%{v}\"'", "\"", "\""},
-        {"REC \\\"%{v}", "\"", ""},
+        const char* file;
+        const char* expected;   // "" when refused
+    } cases[] = {
+        {"sh -c 'view %s'", "/tmp/a-b.1", "sh -c 'view /tmp/a-b.1'"},
+        {"sh -c 'view %s'", "/tmp/a b", ""},
+        {"sh -c \"view %s\"", "/tmp/a'b", ""},
+        {"bash -lc 'view %s'", "/tmp/a$b", ""},
+        {"v \"$(basename %s)\"", "/tmp/a b", ""},
+        {"v \"$(basename %s)\" %s", "/tmp/f", "v \"$(basename /tmp/f)\" '/tmp/f'"},
+        {"v `basename %s`", "/tmp/a;b", ""},
+        {"v \"${X:-%s}\"", "/tmp/a}b", ""},
+        {"v $'%s'", "/tmp/a'b", ""},
+        {"eval v %s", "/tmp/a b", ""},
+        {"eval v %s; w %s", "/tmp/f", "eval v /tmp/f; w '/tmp/f'"},
+        {"v $(echo ')') %s", "/tmp/a b", "v $(echo ')') '/tmp/a b'"},
+        {"v '$(' %s ')'", "/tmp/a b", "v '$(' '/tmp/a b' ')'"},
+        {"head -c 10 %s", "/tmp/f", "head -c 10 '/tmp/f'"},
+        {"v $%s", "/tmp/f", ""},
+        {"v \"$%s\"", "/tmp/f", ""},
     };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        CapturingReporter reporter;
+        EXPECT_EQ(Str(ExpandMailcapCommand(Span(c.command), Span(c.file), Span("t"))), c.expected);
+        EXPECT_EQ(reporter.Entries().size(), *c.expected ? 0u : 1u);
+    }
+}
+
+// A program that writes each argument and a "--" line to $QRV_OUT.
+static const char* const recorderScript =
+    "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done >> \"$QRV_OUT\"\n";
+
+// A hostile value and what it is reduced to when it comes from a message.
+struct HostileT {
+    std::string value;
+    std::string reduced;
+};
+
+static std::vector<HostileT> HostileValues(const std::string& pwned)
+{
+    return {
+        {"a'b", "a_b"},
+        {"a\"b", "a_b"},
+        {"$(touch " + pwned + ")", "__touch_" + pwned + "_"},
+        {"`touch " + pwned + "`", "_touch_" + pwned + "_"},
+        {"; touch " + pwned + " ;", "__touch_" + pwned + "__"},
+        {";touch " + pwned + ";", "_touch_" + pwned + "_"},
+        {"a  b\tc", "a__b_c"},
+        {"\\", "_"},
+        {"'\"'\"'", "_____"},
+        {"$HOME*", "_HOME_"},
+        {"' ; touch " + pwned + " ; '", "____touch_" + pwned + "____"},
+        {"\" ; touch " + pwned + " ; \"", "____touch_" + pwned + "____"},
+        {"!$ ~ & | > < #", "______________"},
+        {"${IFS}x", "__IFS_x"},
+        {"Gr\xc3\xbc\xc3\x9f.pdf", "Gr____.pdf"},
+        {"ok+,-./:=@_09AZaz", "ok+,-./:=@_09AZaz"},
+        {"", ""},
+    };
+}
+
+// One place a value can land: the command, with "REC" standing for the
+// recording program, and the fixed text around the value in the one
+// argument it makes.
+struct FormT {
+    const char* command;
+    const char* before;
+    const char* after;
+};
+
+// Places the shell reads once, where quoting alone keeps a value whole.
+static const FormT quotedForms[] = {
+    {"REC %s", "", ""},
+    {"REC pre%spost", "pre", "post"},
+    {"REC '%s'", "", ""},
+    {"REC 'a %s b'", "a ", " b"},
+    {"REC \"%s\"", "", ""},
+    {"REC \"a $QRV_OUT %s b\"", "a OUT ", " b"},
+    {"REC \"'%s'\"", "'", "'"},
+    {"REC '\"%s\"'", "\"", "\""},
+    {"REC \\\"%s", "\"", ""},
+};
+
+// Places a shell reads again: substitutions, expansions, inner shells.
+static const FormT innerForms[] = {
+    {"REC \"$(echo x%s)\"", "x", ""},
+    {"REC $(echo x%s)", "x", ""},
+    {"REC \"`echo x%s`\"", "x", ""},
+    {"REC \"${QRV_UNSET:-%s}\"", "", ""},
+    {"REC ${QRV_UNSET:-x%s}", "x", ""},
+    {"REC \"$(echo \"x$(echo %s)\")\"", "x", ""},
+    {"sh -c 'REC %sy'", "", "y"},
+    {"bash -ec \"REC 'q%s'\"", "q", ""},
+    {"eval REC z%s", "z", ""},
+};
+
+class MailcapShells : public Mailcap {
+protected:
+    void SetUp() override
+    {
+        Mailcap::SetUp();
+        recorder = Write("rec", recorderScript);
+        chmod(recorder.c_str(), 0755);
+        setenv("QRV_OUT", Path("out").c_str(), 1);
+        pwned = Path("pwned");
+    }
+    // The command of a form with "%s" the given reference and "REC" the
+    // recorder: at the start of the command the shell function Run
+    // defines, since a process for each value makes the tests slow.
+    std::string Command(const FormT& form, const std::string& reference, bool function = true) const
+    {
+        std::string command = form.command;
+        command.replace(command.find("%s"), 2, reference);
+        if (function && command.rfind("REC ", 0) == 0) command.replace(0, 3, "rec");
+        for (size_t at; (at = command.find("REC")) != std::string::npos;) command.replace(at, 3, recorder);
+        return command;
+    }
+    // Runs the command, after defining the function, and gives what was
+    // recorded, $QRV_OUT written as OUT.
+    std::string Run(const std::string& command) const
+    {
+        unlink(Path("out").c_str());
+        std::string line = "rec() { for a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done >> \"$QRV_OUT\"; }; " + command;
+        EXPECT_EQ(SafeSystem(line.c_str(), nullptr), 0) << command;
+        return Recording();
+    }
+    std::string Recording() const
+    {
+        std::string got = Read(Path("out"));
+        for (size_t at; (at = got.find(Path("out"))) != std::string::npos;) got.replace(at, Path("out").size(), "OUT");
+        return got;
+    }
+    static std::string Recorded(const FormT& form, const std::string& value)
+    {
+        return std::string(form.before) + value + form.after + "\n--\n";
+    }
+    std::string recorder;
+    std::string pwned;
+};
+
+// A file name the program made or the user chose reaches the command as
+// exactly one argument of exactly its bytes, in every quoting state and
+// through each shell, and nothing else runs.
+TEST_F(MailcapShells, HostileValuesReachTheCommandExactly)
+{
     for (const char* shell : {"/bin/sh", "/bin/bash"}) {
         setenv("SHELL", shell, 1);
-        for (const std::string& value : values) {
-            for (const Form& form : forms) {
-                SCOPED_TRACE(std::string(shell) + " " + form.command + " <" + value + ">");
-                MimeParamC param(Span("v"), Span(value));
-                std::string command = Str(ExpandMailcapCommand(Span(form.command), Span(""), Span(""), Span(""),
-                                                               &param, Span(""), Span("")));
-                ASSERT_FALSE(command.empty());
-                command.replace(0, 3, recorder);
-                unlink(Path("out").c_str());
-                EXPECT_EQ(SafeSystem(command.c_str(), nullptr), 0);
-                std::string expected = std::string(form.before) + value + form.after + "\n--\n";
-                if (std::string(form.command).find(" x") != std::string::npos) expected += "x\n--\n";
-                std::string got = Read(Path("out"));
-                size_t out = got.find(Path("out"));
-                if (out != std::string::npos) got.replace(out, Path("out").size(), "OUT");
-                EXPECT_EQ(got, expected);
-                EXPECT_NE(access(pwned.c_str(), F_OK), 0);
+        for (const HostileT& hostile : HostileValues(pwned)) {
+            if (hostile.value.empty()) continue;   // an empty "%s" stays as written
+            SCOPED_TRACE(std::string(shell) + " <" + hostile.value + ">");
+            std::string commands, expected;
+            for (const FormT& form : quotedForms) {
+                commands += (commands.empty() ? "" : " ; ") + Command(form, "%s");
+                expected += Recorded(form, hostile.value);
             }
+            StringC command = ExpandMailcapCommand(Span(commands), Span(hostile.value), Span("t"));
+            ASSERT_NE(command.length, 0u);
+            EXPECT_EQ(Run(Str(command)), expected);
+            EXPECT_NE(access(pwned.c_str(), F_OK), 0);
+        }
+    }
+}
+
+// A message's parameter is reduced to plain characters and then placed,
+// quoted where the shell reads it once and bare where a shell reads it
+// again, so no form and no shell runs anything of it.
+TEST_F(MailcapShells, MessageValuesAreReducedWhereverTheyLand)
+{
+    std::vector<HostileT> values = HostileValues(pwned);
+    MimeParamC* head = nullptr;   // v0, v1 ... for the values in order
+    for (size_t i = values.size(); i-- > 0;) {
+        MimeParamC* param = new MimeParamC(Span("v" + std::to_string(i)), Span(values[i].value));
+        param->next = head;
+        head = param;
+    }
+    std::unique_ptr<MimeParamC> params(head);
+    std::vector<FormT> forms(std::begin(quotedForms), std::end(quotedForms));
+    forms.insert(forms.end(), std::begin(innerForms), std::end(innerForms));
+    for (const char* shell : {"/bin/sh", "/bin/bash"}) {
+        setenv("SHELL", shell, 1);
+        for (const FormT& form : forms) {
+            SCOPED_TRACE(std::string(shell) + " " + form.command);
+            std::string commands, expected;
+            for (size_t i = 0; i < values.size(); i++) {
+                commands += (i ? " ; " : "") + Command(form, "%{v" + std::to_string(i) + "}");
+                expected += Recorded(form, values[i].reduced);
+            }
+            StringC command = ExpandMailcapCommand(Span(commands), Span(""), Span(""), Span(""), params.get(),
+                                                   Span(""), Span(""));
+            ASSERT_NE(command.length, 0u);
+            EXPECT_EQ(Run(Str(command)), expected);
+            EXPECT_NE(access(pwned.c_str(), F_OK), 0);
+        }
+    }
+}
+
+// An entry's test runs during the lookup alone: a hostile name in a part
+// reaches it reduced in every form, and nothing runs.
+TEST_F(MailcapShells, HostileNamesInTestsRunNothing)
+{
+    std::string test;
+    std::vector<FormT> forms(std::begin(quotedForms), std::end(quotedForms));
+    forms.insert(forms.end(), std::begin(innerForms), std::end(innerForms));
+    for (const FormT& form : forms) test += (test.empty() ? "" : " && ") + Command(form, "%{name}", false);
+    Write("mailcap", "image/gif; view %{name}; test=" + test + "\n");
+    setenv("MAILCAPS", Path("mailcap").c_str(), 1);
+    InitMailcap();
+    const std::vector<HostileT> values = HostileValues(pwned);
+    for (const char* shell : {"/bin/sh", "/bin/bash"}) {
+        setenv("SHELL", shell, 1);
+        for (size_t i : {2, 3, 5, 10, 11}) {
+            SCOPED_TRACE(std::string(shell) + " <" + values[i].value + ">");
+            MsgPartC part;
+            part.type = "image";
+            part.subtype = "gif";
+            part.typeText = "image/gif";
+            part.SetTypeParam(Span("name"), Span(values[i].value));
+            unlink(Path("out").c_str());
+            MailcapC* entry = FindMailcapEntry(&part);
+            ASSERT_NE(entry, nullptr);
+            std::string expected;
+            for (const FormT& form : forms) expected += Recorded(form, values[i].reduced);
+            EXPECT_EQ(Recording(), expected);
+            EXPECT_NE(access(pwned.c_str(), F_OK), 0);
+            EXPECT_EQ(Str(ExpandPartCommand(entry->viewCommand, &part, Span("/tmp/f"))),
+                      "cat '/tmp/f' | view '" + values[i].reduced + "'");
         }
     }
 }
@@ -295,11 +483,12 @@ TEST_F(Mailcap, PartTestsGetThePartsValues)
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(Str(entry->viewCommand), "view");
     EXPECT_EQ(trace.find("p'w"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("(secret test command) returns 0\n"), std::string::npos) << trace;
 
     std::string got = Read(Path("out"));
     std::string dataFile = Str(part.dataFile);
     EXPECT_EQ(dataFile.rfind(dir + "/", 0), 0u) << dataFile;   // made by this program
-    EXPECT_EQ(got, "a'b $(touch pwned)\nimage/gif\nbase64\np'w \"x\"\n" + dataFile + "\nGIF89a");
+    EXPECT_EQ(got, "a_b___touch_pwned_\nimage/gif\nbase64\np'w \"x\"\n" + dataFile + "\nGIF89a");
     EXPECT_NE(access("pwned", F_OK), 0);
     unsetenv("TMPDIR");
 }

@@ -45,6 +45,9 @@ TEST(MimeParamC, ParsesParameterLists)
         // An escaped backslash does not protect the closing quote after it.
         {"name=\"dir\\\\\"; x=1", "name=dir\\\\|x=1"},
         {"boundary=\"----=_Part_1\"", "boundary=----=_Part_1"},
+        // A quoted value keeps its blanks; an unquoted one is trimmed.
+        {"boundary=\" ab\"", "boundary= ab"},
+        {"name=\" x y \" ; n= z ", "name= x y |n=z"},
         {"name=\"\"", "name="},
         {"a=1;;b=2", "a=1|b=2"},
         // An unclosed quote: the value runs to the ";", losing only its quote.

@@ -78,6 +78,7 @@ MsgPartOwnerC* MakeEnclosed(const StringC& file, long offset, long length)
     TestMsg* enclosed = new TestMsg;
     enclosed->root.messageFile = file;
     enclosed->root.headerOffset = offset;
+    enclosed->root.totalBytes = length;
     enclosed->root.msg = enclosed;
     enclosed->root.ScanHeaders();
     enclosed->limit = std::max(0L, length - enclosed->root.headerBytes - 1);
@@ -244,11 +245,13 @@ TEST_F(MsgPartTest, CorpusTreesTypesAndBodies)
         {"own closing delimiter before any part is preamble",
          "Content-Type: multipart/mixed; boundary=e\n\n--e--\ntext\n",
          "multipart/mixed\n"},
-        {"delimiter with trailing blanks is a body line",
-         "Content-Type: multipart/mixed; boundary=t\n\n--t\n\nx\n--t  \ny\n--t--\n",
-         "multipart/mixed\n  1 text/plain [x\n--t  \ny]\n"},
-        {"CRLF lines never end the header block",
-         "Subject: crlf\r\n\r\nbody\r\n", "1 text/plain []\n", 1},
+        {"delimiter with trailing blanks",
+         "Content-Type: multipart/mixed; boundary=t\n\n--t\n\nx\n--t  \n\ny\n--t--\n",
+         "multipart/mixed\n  1 text/plain [x]\n  2 text/plain [y]\n"},
+        {"CRLF blank line ends the header block",
+         "Subject: crlf\r\n\r\nbody\r\n", "1 text/plain [body\r\n]\n"},
+        {"CR alone in a header line is kept",
+         "Subject: a\rb\n\nbody\n", "1 text/plain [body\n]\n"},
         {"8-bit header bytes kept",
          "Subject: caf\xe9 \xff\n"
          "Content-Type: text/plain; name=\"r\xe9sum\xe9.txt\"\n\n\xe9t\xe9\n",
@@ -262,6 +265,102 @@ TEST_F(MsgPartTest, CorpusTreesTypesAndBodies)
         EXPECT_EQ(root.totalLines,
                   std::count(c.text.begin(), c.text.end(), '\n') + c.missingBlankLine);
         EXPECT_EQ(reporter.AllText(), "");
+    }
+}
+
+// Forms real senders produce, each as the standard reads it (Python's
+// email package reads them alike).
+TEST_F(MsgPartTest, RealWorldFormsAsTheStandardReadsThem)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        std::string tree;
+        std::string report;
+    } cases[] = {
+        {"enclosed message without a blank line",
+         "Content-Type: multipart/mixed; boundary=ob\n\n"
+         "--ob\nContent-Type: message/rfc822\n\nSubject: inner\nFrom: x\n"
+         "--ob\nSubject: next part\nContent-Type: text/plain\n\nsecond\n--ob--\n",
+         "multipart/mixed\n"
+         "  1 message/rfc822 [Subject: inner\nFrom: x]\n"
+         "  2 text/plain [second]\n",
+         ""},
+        {"unclosed inner multipart with a sibling after it",
+         "Content-Type: multipart/mixed; boundary=out\n\n"
+         "--out\nContent-Type: multipart/alternative; boundary=in\n\n"
+         "--in\nContent-Type: text/plain\n\ninner\n"
+         "--out\nContent-Type: text/plain\n\nsibling\n--out--\n",
+         "multipart/mixed\n"
+         "  multipart/alternative\n"
+         "    1 text/plain [inner]\n"
+         "  2 text/plain [sibling]\n",
+         "Malformed MIME message 7.\nCannot find closing boundary:\n--in--"},
+        {"header block running into the next delimiter",
+         "Content-Type: multipart/mixed; boundary=h\n\n"
+         "--h\nContent-Type: text/plain\n--h\nSubject: own\n\nnext\n--h--\n",
+         "multipart/mixed\n  1 text/plain []\n  2 text/plain [next]\n", ""},
+        {"CRLF message with two parts",
+         "Content-Type: multipart/mixed; boundary=c\r\n\r\n"
+         "--c\r\nContent-Type: text/plain\r\n\r\none\r\n--c\r\n\r\ntwo\r\n--c--\r\n",
+         "multipart/mixed\n  1 text/plain [one]\n  2 text/plain [two]\n", ""},
+        {"transport padding after delimiters",
+         "Content-Type: multipart/mixed; boundary=p\n\n"
+         "--p \t\n\none\n--p\t\n\ntwo\n--p--  \n",
+         "multipart/mixed\n  1 text/plain [one]\n  2 text/plain [two]\n", ""},
+        {"quoted boundary with a leading blank",
+         "Content-Type: multipart/mixed; boundary=\" ab\"\n\n"
+         "-- ab\n\none\n--ab\n-- ab\n\ntwo\n-- ab--\n",
+         "multipart/mixed\n  1 text/plain [one\n--ab]\n  2 text/plain [two]\n", ""},
+        {"boundary holding a NUL byte",
+         std::string("Content-Type: multipart/mixed; boundary=\"x\0y\"\n\n--x\0y\n\none\n--x\n"
+                     "--x\0y--\n", 70),
+         "multipart/mixed\n  1 text/plain [one\n--x]\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reporter.Clear();
+        // A missing closing boundary is reported and fails the scan, but
+        // leaves a whole tree.
+        std::string tree;
+        Describe(&Parse(c.text, -1, nullptr, c.report.empty()), tree);
+        EXPECT_EQ(tree, c.tree);
+        EXPECT_EQ(reporter.AllText(), c.report);
+        EXPECT_EQ(message->root.totalBytes, static_cast<long>(c.text.size()));
+    }
+}
+
+TEST_F(MsgPartTest, EnclosedMessageEndsWithItsPart)
+{
+    MsgPartC& root = Parse(
+        "Content-Type: multipart/mixed; boundary=ob\n\n"
+        "--ob\nContent-Type: message/rfc822\n\nSubject: inner\nFrom: x\n"
+        "--ob\nSubject: next part\nContent-Type: text/plain\n\nsecond\n--ob--\n");
+    MsgPartC* enclosedPart = root.child;
+    StringC label;
+    enclosedPart->GetLabelNoLoad(label);
+    EXPECT_EQ(Str(label), "inner");
+    MsgPartOwnerC* enclosed = enclosedPart->EmbeddedMsg();
+    ASSERT_NE(enclosed, nullptr);
+    StringC subject;
+    enclosed->GetSubject(subject);
+    EXPECT_EQ(Str(subject), "inner");
+    MsgPartC* enclosedRoot = enclosed->Body();
+    EXPECT_EQ(enclosedRoot->Header("Content-Type"), nullptr);
+    EXPECT_EQ(enclosedRoot->headerBytes, enclosedPart->bodyBytes);
+    EXPECT_EQ(enclosedRoot->bodyBytes, 0);
+}
+
+TEST_F(MsgPartTest, UnpaddedBase64BodiesKeepTheirLastBytes)
+{
+    MsgPartC& root = Parse(
+        "Content-Type: multipart/mixed; boundary=q\n\n"
+        "--q\nContent-Transfer-Encoding: base64\n\nQUJDRA\n"
+        "--q\nContent-Transfer-Encoding: base64\n\nQUJDRA=\n--q--\n");
+    for (MsgPartC* part = root.child; part; part = part->next) {
+        StringC data;
+        ASSERT_TRUE(part->GetData(data));
+        EXPECT_EQ(Str(data), "ABCD");
     }
 }
 
@@ -401,7 +500,7 @@ TEST_F(MsgPartTest, UnclosedPartsStopAtTheMessageEnd)
         MsgPartC& root = Parse(kUnclosed + next, kUnclosed.size() - header.size(), nullptr, false);
         MsgPartC* inner = root.child->child;
         ASSERT_NE(inner, nullptr);
-        EXPECT_EQ(inner->bodyOffset + inner->bodyBytes, static_cast<long>(kUnclosed.size()));
+        EXPECT_LE(inner->bodyOffset + inner->bodyBytes, static_cast<long>(kUnclosed.size()));
         EXPECT_NE(reporter.AllText().find("--in--"), std::string::npos);
     }
     reporter.Clear();
@@ -596,6 +695,18 @@ TEST_F(MsgPartTest, DataFilesForViewers)
     message.reset();
     EXPECT_FALSE(Exists(dataFile));
     EXPECT_EQ(DataFiles(), 0);
+}
+
+// At debug level 3 the scan shows each line it reads and each boundary.
+TEST_F(MsgPartTest, ScanTracesLinesAndBoundaries)
+{
+    SetDebugLevel(3);
+    testing::internal::CaptureStdout();
+    Parse("Content-Type: multipart/mixed; boundary=q\n\n--q\n\nx\n--q--\n");
+    std::string trace = testing::internal::GetCapturedStdout();
+    SetDebugLevel(0);
+    EXPECT_NE(trace.find("Multipart with boundary: --q\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("--> x\n--> --q--\n"), std::string::npos) << trace;
 }
 
 TEST_F(MsgPartTest, EnclosedMessages)

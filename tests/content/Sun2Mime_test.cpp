@@ -91,6 +91,36 @@ TEST_F(Sun2Mime, TextAndUuencodedPicture)
     EXPECT_NE(converted.find("Content-Description: a picture\nContent-Transfer-Encoding: base64\n"), std::string::npos);
 }
 
+// Lines longer than any read buffer: only a line's start can be a blank
+// line, a header or a separator, wherever the reading cuts the line.
+TEST_F(Sun2Mime, LongLinesAreReadWhole)
+{
+    for (size_t length : {2046, 2047, 2048, 3000}) {
+        SCOPED_TRACE(length);
+        std::string header = "X-Long: " + std::string(length - 8, 'h');
+        std::string message = SunMessage();
+        message.insert(message.find("Subject: s\n"), header + "\n");
+        std::string converted = Convert(message);
+        EXPECT_NE(converted.find("\n" + header + "\n"), std::string::npos);
+        std::vector<std::string> parts = Parts(converted);
+        ASSERT_EQ(parts.size(), 4u) << converted.substr(0, 200);
+        EXPECT_EQ(parts[3], "image/gif [pic.gif] " + picture);
+    }
+    // A body line whose later pieces start with hyphens and with "begin ".
+    std::string hyphens;
+    for (size_t cut : {1022, 2044, 2047, 4096}) hyphens += std::string(cut, 'b') + "---------- not a separator\n";
+    std::string message = "Content-Type: X-sun-attachment\n\n"
+                          "----------\nX-Sun-Data-Type: text\nX-Sun-Content-Lines: 4\n\n" + hyphens +
+                          "----------\nX-Sun-Data-Type: text\nX-Sun-Data-Description: " +
+                          std::string(2100, 'd') + "\nX-Sun-Content-Lines: 1\n\nlast\n";
+    std::string converted = Convert(message);
+    EXPECT_EQ(converted.find("NOTE"), std::string::npos);
+    std::vector<std::string> parts = Parts(converted);
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[2], "text/plain [] " + hyphens);
+    EXPECT_EQ(parts[3], "text/plain [] last\n");
+}
+
 TEST_F(Sun2Mime, CountsThatDoNotFitMarkTheConversion)
 {
     std::string converted = Convert(SunMessage("2"));

@@ -1,0 +1,6 @@
+#include "content/PartHandlersC.h"
+
+PartHandlersC::HandlingT PartHandlersC::Handling(MsgPartC*)
+{
+    return HandlingT();
+}
