@@ -6,6 +6,7 @@
 #include "foundation/Trace.h"
 #include "mailstore/ImapMsgC.h"
 #include "mailstore/ImapNames.h"
+#include "mailstore/ImapReplies.h"
 #include "mailstore/MsgListHostC.h"
 #include "mailstore/StoreAppHostC.h"
 #include "mailstore/StoreSettingsC.h"

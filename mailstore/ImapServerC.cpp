@@ -1,41 +1,24 @@
 #include "mailstore/ImapServerC.h"
 
 #include "foundation/MessageReporterC.h"
-#include "foundation/ProcessSwitches.h"
 #include "foundation/PtrList2.h"
+#include "foundation/Trace.h"
 #include "mailstore/ImapAskerC.h"
 #include "mailstore/ImapFolderC.h"
+#include "mailstore/ImapReplies.h"
 #include "mailstore/ImapText.h"
 #include "mailstore/LoginCache.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 PtrList2* registry = nullptr;
 unsigned tagCounter = 0;
-
-const unsigned lineReadSize = 255;
-const unsigned long literalReserve = 1 << 20;
-
-// Keeps the SIGPIPE-expected switch set while the socket is used.
-struct SigpipeScopeC {
-    SigpipeScopeC() { SetSigpipeExpected(true); }
-    ~SigpipeScopeC() { SetSigpipeExpected(false); }
-};
-
-const char timeoutQuestion[] = "Timeout trying to select the IMAP server\n\n\nRetry?";
-const char lostQuestion[] = "Lost connection to the IMAP server\n\n\nTry to re-connect ?";
 
 // Message statuses that have an IMAP system flag.
 const struct {
@@ -45,95 +28,10 @@ const struct {
     {0x2, "\\Seen"}, {0x4, "\\Deleted"}, {0x10, "\\Answered"}, {0x200, "\\Flagged"},
 };
 
-// A literal's bytes as text: its CR LF line ends become LF.
-StringC LiteralText(const StringC& bytes)
-{
-    StringC text;
-    text.Reserve(bytes.length, false);
-    for (unsigned i = 0; i < bytes.length; i++) {
-        if (bytes.data[i] == '\r' && i + 1 < bytes.length && bytes.data[i + 1] == '\n')
-            continue;
-        text += bytes.data[i];
-    }
-    return text;
-}
-
 bool StartsWithCaseless(const StringC& text, const char* prefix)
 {
     return text.StartsWith(CharSpanC(prefix), 0, false);
 }
-
-// The name of the reply item that answers a request for item:
-// "BODY.PEEK[1]" is answered by "BODY[1]".
-StringC ReplyItemName(const char* item)
-{
-    StringC name(item);
-    const char* peek = name.Find(CharSpanC(".PEEK"), 0, false);
-    if (peek)
-        name(static_cast<unsigned>(peek - name.data), 5) = "";
-    return name;
-}
-
-// The items of one "* n FETCH (...)" reply, name and value.
-struct FetchItemC {
-    StringC name;
-    StringC value;
-};
-
-// Splits the item list of a FETCH reply starting at pos.  A literal value is
-// its text with LF line ends, any other value its wire form ("NIL" empty).
-bool ParseFetchItems(const StringC& reply, unsigned pos, FetchItemC items[], unsigned& count,
-                     unsigned capacity)
-{
-    count = 0;
-    while (pos < reply.length && reply.data[pos] == ' ')
-        pos++;
-    if (pos < reply.length && reply.data[pos] == '(')
-        pos++;
-    while (count < capacity) {
-        while (pos < reply.length && reply.data[pos] == ' ')
-            pos++;
-        if (pos >= reply.length || reply.data[pos] == ')')
-            return true;
-        unsigned start = pos;
-        int brackets = 0;
-        while (pos < reply.length && (brackets > 0 || reply.data[pos] != ' ')) {
-            if (reply.data[pos] == '[')
-                brackets++;
-            else if (reply.data[pos] == ']')
-                brackets--;
-            pos++;
-        }
-        FetchItemC& item = items[count++];
-        item.name = reply.Span(start, pos - start);
-        while (pos < reply.length && reply.data[pos] == ' ')
-            pos++;
-        if (pos >= reply.length)
-            return false;
-        start = pos;
-        char c = reply.data[pos];
-        if (c == '(') {
-            if (!SkipImapList(reply, pos))
-                return false;
-            item.value = reply.Span(start, pos - start);
-        } else if (c == '{') {
-            StringC bytes;
-            if (!ParseImapString(reply, pos, bytes))
-                return false;
-            item.value = LiteralText(bytes);
-        } else {
-            StringC ignored;
-            if (!ParseImapString(reply, pos, ignored))
-                return false;
-            item.value = reply.Span(start, pos - start);
-            if (item.value.Equals(CharSpanC("NIL"), 0, false))
-                item.value.Clear();
-        }
-    }
-    return true;
-}
-
-const unsigned maxFetchItems = 16;
 
 }  // namespace
 
@@ -160,7 +58,7 @@ void CloseImapServers()
 }
 
 ImapServerC::ImapServerC(const StringC& hostName)
-    : host(hostName), protocolLevel(4), socket(-1), connected(false), connecting(false),
+    : ImapTransportC(hostName), protocolLevel(4), connected(false), connecting(false),
       findRefused(false)
 {
     connected = Connect();
@@ -182,7 +80,7 @@ ImapServerC::~ImapServerC()
         registry->Remove(static_cast<const void*>(this));
     for (ImapFolderC* folder : std::vector<ImapFolderC*>(watchers))
         folder->ConnectionGone();
-    CloseSocket();
+    Disconnect();
     ClearSecret(password);
 }
 
@@ -191,48 +89,27 @@ bool ImapServerC::IsRegistered() const
     return registry && registry->Includes(static_cast<const void*>(this));
 }
 
-void ImapServerC::CloseSocket()
+void ImapServerC::Disconnect()
 {
-    if (socket >= 0)
-        close(socket);
-    socket = -1;
-    buffer.Clear();
+    CloseSocket();
     pipelineTag.Clear();
+}
+
+void ImapServerC::ConnectionLost(const char* question)
+{
+    pipelineTag.Clear();
+    connected = false;
+    if (!connecting && AskRetry(question))
+        connected = Reconnect();
 }
 
 bool ImapServerC::Connect()
 {
-    CloseSocket();
+    Disconnect();
     connected = false;
     selectedMailbox.Clear();
-
-    addrinfo hints = {};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* entry = nullptr;
-    int lookup = getaddrinfo(host.data ? host.data : "", "143", &hints, &entry);
-    if (lookup != 0 || !entry) {
-        StringC text = "Could not find entry for host: " + host + ".\n";
-        text += lookup == EAI_SYSTEM ? SystemErrorText(errno) : StringC(gai_strerror(lookup));
-        ReportMessage(text.data, ERROR_MESSAGE);
+    if (!OpenSocket())
         return false;
-    }
-    socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0) {
-        StringC text = "Could not create socket.\n" + SystemErrorText(errno);
-        ReportMessage(text.data, ERROR_MESSAGE);
-        freeaddrinfo(entry);
-        return false;
-    }
-    int result = connect(socket, entry->ai_addr, entry->ai_addrlen);
-    int connectError = errno;
-    freeaddrinfo(entry);
-    if (result != 0) {
-        StringC text = "Could not connect to host: " + host + ".\n" + SystemErrorText(connectError);
-        ReportMessage(text.data, ERROR_MESSAGE);
-        CloseSocket();
-        return false;
-    }
 
     // A lost connection while connecting fails the connect; it does not
     // start another one.
@@ -257,7 +134,7 @@ bool ImapServerC::Connect()
     }
     connecting = wasConnecting;
     if (!usable)
-        CloseSocket();
+        Disconnect();
     connected = usable;
     return usable;
 }
@@ -340,79 +217,18 @@ void ImapServerC::UnexpectedReply(const StringC& line)
     fputs("\"\n", stderr);
 }
 
-int ImapServerC::WaitSocket(bool forWrite, int seconds, bool& failed)
-{
-    failed = false;
-    for (;;) {
-        pollfd watched = {socket, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
-        int ready = poll(&watched, 1, seconds * 1000);
-        if (ready >= 0)
-            return ready;
-        if (errno != EINTR) {
-            failed = true;
-            return -1;
-        }
-        if (Debug1())
-            printf("Select got SIGINTR, retrying\n");
-    }
-}
-
-bool ImapServerC::WriteBytes(const char* bytes, unsigned length)
-{
-    SigpipeScopeC expectSigpipe;
-    while (length > 0) {
-        const char* question = nullptr;
-        bool failed = false;
-        if (socket < 0 || WaitSocket(true, 5, failed) == 0) {
-            question = timeoutQuestion;
-        } else if (failed) {
-            StringC text = "Could not select socket ";
-            text += socket;
-            text += " for writing to the IMAP server " + host + ".\n" + SystemErrorText(errno);
-            ReportMessage(text.data, ERROR_MESSAGE);
-            return false;
-        } else {
-            ssize_t written = send(socket, bytes, length, MSG_NOSIGNAL);
-            if (written > 0) {
-                bytes += written;
-                length -= static_cast<unsigned>(written);
-                continue;
-            }
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written < 0 && errno != EPIPE && errno != ECONNRESET) {
-                StringC text = "Could not write socket ";
-                text += socket;
-                text += " for IMAP server " + host + ".\n" + SystemErrorText(errno);
-                ReportMessage(text.data, ERROR_MESSAGE);
-                return false;
-            }
-            question = lostQuestion;
-        }
-        // The rest of a cut command is never sent on a new connection: it
-        // would run there as a command of its own.
-        CloseSocket();
-        connected = false;
-        if (!connecting && AskRetry(question))
-            connected = Reconnect();
-        return false;
-    }
-    return true;
-}
-
 bool ImapServerC::PutLine(const StringC& text, bool addLineEnd, unsigned traceLength)
 {
     unsigned length = text.length;
     if (addLineEnd && length > 0 && text.data[length - 1] == '\n')
         length--;
-    if (Debug1()) {
+    if (Tracing(1)) {
         unsigned shown = traceLength < length ? traceLength : length;
         // A login written by hand shows neither of its arguments.
         const char* login = text.Find(CharSpanC(" LOGIN "), 0, false);
         if (traceLength == ~0u && login)
             shown = static_cast<unsigned>(login - text.data) + 6;
-        printf("\033[1m>> [%.*s]\033[0m\n", static_cast<int>(shown), text.data ? text.data : "");
-        fflush(stdout);
+        Trace(1, "\033[1m>> [%.*s]\033[0m", static_cast<int>(shown), text.data ? text.data : "");
     }
     StringC line(text.Span(0, length));
     if (addLineEnd)
@@ -421,82 +237,6 @@ bool ImapServerC::PutLine(const StringC& text, bool addLineEnd, unsigned traceLe
     if (traceLength < length)
         ClearSecret(line);
     return written;
-}
-
-bool ImapServerC::FillBuffer()
-{
-    SigpipeScopeC expectSigpipe;
-    bool failed = false;
-    int ready = socket < 0 ? 0 : WaitSocket(false, 10, failed);
-    if (failed) {
-        StringC text = "Could not select socket ";
-        text += socket;
-        text += " for IMAP server " + host + ".\n" + SystemErrorText(errno);
-        ReportMessage(text.data, ERROR_MESSAGE);
-        return false;
-    }
-    ssize_t got = 0;
-    if (ready > 0) {
-        char bytes[lineReadSize];
-        do
-            got = read(socket, bytes, sizeof bytes);
-        while (got < 0 && errno == EINTR);
-        if (got > 0) {
-            if (DebugLevel() >= 3)
-                printf("Buffer [%.*s]\n", static_cast<int>(got), bytes);
-            buffer.Append(bytes, static_cast<unsigned>(got));
-            return true;
-        }
-        if (got < 0 && errno != ECONNRESET) {
-            StringC text = "Could not read socket ";
-            text += socket;
-            text += " for IMAP server " + host + ".\n" + SystemErrorText(errno);
-            ReportMessage(text.data, ERROR_MESSAGE);
-            return false;
-        }
-    }
-    // A stall or a closed connection.
-    CloseSocket();
-    connected = false;
-    if (!connecting && AskRetry(timeoutQuestion))
-        connected = Reconnect();
-    return false;
-}
-
-bool ImapServerC::GetLine(StringC& line)
-{
-    for (;;) {
-        const char* end = buffer.Find('\n');
-        if (end) {
-            unsigned length = static_cast<unsigned>(end - buffer.data);
-            unsigned taken = length + 1;
-            if (length > 0 && buffer.data[length - 1] == '\r')
-                length--;
-            line = buffer.Span(0, length);
-            buffer.CutHead(taken);
-            if (Debug2())
-                printf("<< [%.*s]\n", static_cast<int>(line.length), line.data ? line.data : "");
-            return true;
-        }
-        if (!FillBuffer())
-            return false;
-    }
-}
-
-bool ImapServerC::GetLiteral(unsigned long n, StringC& bytes)
-{
-    // The announced size is the server's word: grow as the bytes arrive.
-    bytes.Clear();
-    bytes.Reserve(n < literalReserve ? static_cast<unsigned>(n) + 1 : literalReserve, false);
-    while (bytes.length < n) {
-        if (buffer.length == 0 && !FillBuffer())
-            return false;
-        unsigned missing = static_cast<unsigned>(n - bytes.length);
-        unsigned take = buffer.length < missing ? buffer.length : missing;
-        bytes.Append(buffer.data, take);
-        buffer.CutHead(take);
-    }
-    return true;
 }
 
 bool ImapServerC::GetReply(StringC& reply)
@@ -527,31 +267,6 @@ void ImapServerC::Watch(ImapFolderC* folder)
 void ImapServerC::Unwatch(ImapFolderC* folder)
 {
     watchers.erase(std::remove(watchers.begin(), watchers.end(), folder), watchers.end());
-}
-
-long ImapCountReply(const StringC& reply, const char* word)
-{
-    if (reply.length < 4 || !reply.StartsWith(CharSpanC("* ")))
-        return -1;
-    unsigned pos = 2;
-    long number = 0;
-    while (pos < reply.length && reply.data[pos] >= '0' && reply.data[pos] <= '9' &&
-           number < 100000000)
-        number = number * 10 + (reply.data[pos++] - '0');
-    if (pos == 2 || pos >= reply.length || reply.data[pos] != ' ')
-        return -1;
-    unsigned start = pos + 1, end = reply.length;
-    while (start < end && reply.data[start] == ' ')
-        start++;
-    while (end > start && (reply.data[end - 1] == ' ' || reply.data[end - 1] == '\t'))
-        end--;
-    return reply.Span(start, end - start).Equals(CharSpanC(word), 0, false) ? number : -1;
-}
-
-static bool IsMailboxCount(const StringC& reply)
-{
-    return ImapCountReply(reply, "EXPUNGE") >= 0 || ImapCountReply(reply, "EXISTS") >= 0 ||
-           ImapCountReply(reply, "RECENT") >= 0;
 }
 
 void ImapServerC::NoteMailboxReply(const StringC& reply)
@@ -626,8 +341,7 @@ bool ImapServerC::SendCommand(const StringC& tag, const StringC& text, StringLis
         unsigned available = command.length - pos;
         unsigned take = static_cast<unsigned long>(n) < available ? static_cast<unsigned>(n)
                                                                   : available;
-        if (Debug1())
-            printf("\033[1m>> [{%u bytes}]\033[0m\n", take);
+        Trace(1, "\033[1m>> [{%u bytes}]\033[0m", take);
         sent = WriteBytes(command.data + pos, take);
         pos += take;
         pieceStart = pos;
@@ -899,18 +613,6 @@ bool ImapServerC::ExpandMailboxPatterns(StringListC& names, StringListC& replies
     return true;
 }
 
-// Whether reply is an untagged FETCH of another message: other clients'
-// flag changes come as such replies before or after the one asked for.
-static bool OtherFetch(const StringC& reply)
-{
-    if (!reply.StartsWith(CharSpanC("* ")))
-        return false;
-    unsigned pos = 2;
-    while (pos < reply.length && reply.data[pos] >= '0' && reply.data[pos] <= '9')
-        pos++;
-    return pos > 2 && reply.StartsWith(CharSpanC(" FETCH "), pos, false);
-}
-
 bool ImapServerC::ReadFetchReply(int number, const StringC& tag, StringC& reply, StringC& status,
                                  bool& failed)
 {
@@ -933,7 +635,7 @@ bool ImapServerC::ReadFetchReply(int number, const StringC& tag, StringC& reply,
             reply.CutHead(prefix.length);
             return true;
         }
-        if (!OtherFetch(reply) && !IsMailboxCount(reply))
+        if (!IsAnyFetch(reply) && !IsMailboxCount(reply))
             UnexpectedReply(reply);
     }
 }
@@ -968,7 +670,7 @@ bool ImapServerC::Fetch(int number, const char* item, StringC& data, StringC& fl
         answered = true;
         FetchItemC items[maxFetchItems];
         unsigned count = 0;
-        if (!ParseFetchItems(reply, 0, items, count, maxFetchItems))
+        if (!ParseFetchItems(reply, items, count, maxFetchItems))
             UnexpectedReply(reply);
         for (unsigned i = 0; i < count; i++) {
             if (items[i].name.Equals(CharSpanC("FLAGS"), 0, false)) {
@@ -1015,7 +717,7 @@ bool ImapServerC::FetchHeaders(int number, ImapFetchStateC& state, int& size, St
             return false;
         FetchItemC items[maxFetchItems];
         unsigned count = 0;
-        bool parsed = ParseFetchItems(reply, 0, items, count, maxFetchItems);
+        bool parsed = ParseFetchItems(reply, items, count, maxFetchItems);
         bool gotHeader = false;
         for (unsigned i = 0; i < count; i++) {
             if (items[i].name.Equals(CharSpanC("FLAGS"), 0, false)) {
