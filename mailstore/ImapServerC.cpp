@@ -13,7 +13,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <sys/stat.h>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,44 @@ bool StartsWithCaseless(const StringC& text, const char* prefix)
 {
     return text.StartsWith(CharSpanC(prefix), 0, false);
 }
+
+// Reply lists keep every line, identical ones too, and grow by doubling,
+// so that a reply of many lines costs linear time.
+void KeepDuplicates(StringListC& replies)
+{
+    replies.AllowDuplicates(true);
+    replies.maximum = 1u << 30;
+}
+
+// Appends names to a list in constant time each while keeping the list's
+// own rule on duplicates: a hash of what it holds stands in for its
+// linear search.
+class NameAppenderC {
+public:
+    explicit NameAppenderC(StringListC& list) : list(list), refuse(!list.allowDuplicates)
+    {
+        if (refuse)
+            for (unsigned i = 0; i < list.Size(); i++)
+                held.insert(Key(*list[i]));
+        KeepDuplicates(list);
+    }
+    ~NameAppenderC() { list.AllowDuplicates(!refuse); }
+    NameAppenderC(const NameAppenderC&) = delete;
+    NameAppenderC& operator=(const NameAppenderC&) = delete;
+
+    void Add(const StringC& name)
+    {
+        if (!refuse || held.insert(Key(name)).second)
+            list.Append(name);
+    }
+
+private:
+    static std::string Key(const StringC& name) { return std::string(name.data ? name.data : "", name.length); }
+
+    StringListC& list;
+    bool refuse;
+    std::unordered_set<std::string> held;
+};
 
 }  // namespace
 
@@ -110,7 +151,7 @@ bool ImapServerC::Connect()
     selectedMailbox.Clear();
     if (!OpenSocket())
         return false;
-
+    StartDeadline();
     // A lost connection while connecting fails the connect; it does not
     // start another one.
     bool wasConnecting = connecting;
@@ -248,6 +289,10 @@ bool ImapServerC::GetReply(StringC& reply)
         return true;
     for (long n; (n = TrailingLiteralLength(reply)) >= 0;) {
         StringC bytes, rest;
+        if (reply.length + static_cast<unsigned long>(n) > maxReplyBytes) {
+            RefuseOversized("a reply");
+            return false;
+        }
         if (!GetLiteral(static_cast<unsigned long>(n), bytes) || !GetLine(rest))
             return false;
         reply += "\r\n";
@@ -293,6 +338,8 @@ void ImapServerC::NoteMailboxReply(const StringC& reply)
 bool ImapServerC::SendCommand(const StringC& tag, const StringC& text, StringListC& replies,
                               bool addLineEnd, unsigned secretFrom)
 {
+    StartDeadline();
+    KeepDuplicates(replies);
     StringC command = tag + text;
     unsigned secretAt = secretFrom == ~0u ? ~0u : tag.length + secretFrom;
     unsigned pieceStart = 0;
@@ -505,13 +552,10 @@ bool ImapServerC::Search(const StringC& criteria, IntListC& numbers, StringListC
 {
     if (!RunCommand("SEARCH " + criteria, replies))
         return false;
-    for (unsigned i = 0; i < replies.Size();) {
-        StringC& line = *replies[i];
+    replies.RemoveIf([&numbers](const StringC& line) {
         // A search without matches answers "* SEARCH" alone.
-        if (!StartsWithCaseless(line, "* SEARCH ") && !line.Equals(CharSpanC("* SEARCH"), 0, false)) {
-            i++;
-            continue;
-        }
+        if (!StartsWithCaseless(line, "* SEARCH ") && !line.Equals(CharSpanC("* SEARCH"), 0, false))
+            return false;
         StringC rest = line.Span(8, line.length);
         rest.Trim();
         for (unsigned pos = 0;;) {
@@ -521,8 +565,8 @@ bool ImapServerC::Search(const StringC& criteria, IntListC& numbers, StringListC
             numbers.Append(atoi(StringC(word).data));
             pos = static_cast<unsigned>(word.data - rest.data) + word.length;
         }
-        replies.Remove(i);
-    }
+        return true;
+    });
     return true;
 }
 
@@ -530,23 +574,21 @@ bool ImapServerC::ListMailboxes(const StringC& pattern, StringListC& names, Stri
 {
     if (!RunCommand("LIST \"\" " + ImapString(pattern), replies))
         return false;
-    for (unsigned i = 0; i < replies.Size();) {
-        StringC& line = *replies[i];
-        if (!StartsWithCaseless(line, "* LIST ")) {
-            i++;
-            continue;
-        }
+    NameAppenderC found(names);
+    replies.RemoveIf([this, &found](const StringC& line) {
+        if (!StartsWithCaseless(line, "* LIST "))
+            return false;
         unsigned pos = 7;
         while (pos < line.length && line.data[pos] == ' ')
             pos++;
         StringC delimiter, name;
         if (SkipImapList(line, pos) && ParseImapString(line, pos, delimiter) &&
             ParseImapString(line, pos, name))
-            names.Append(name);
+            found.Add(name);
         else
             UnexpectedReply(line);
-        replies.Remove(i);
-    }
+        return true;
+    });
     return true;
 }
 
@@ -564,18 +606,16 @@ bool ImapServerC::FindMailboxes(const StringC& pattern, StringListC& names, Stri
             replies.RemoveLast();
         return ListMailboxes(pattern, names, replies);
     }
-    for (unsigned i = 0; i < replies.Size();) {
-        StringC& line = *replies[i];
-        if (!StartsWithCaseless(line, "* MAILBOX ")) {
-            i++;
-            continue;
-        }
+    NameAppenderC found(names);
+    replies.RemoveIf([&found](const StringC& line) {
+        if (!StartsWithCaseless(line, "* MAILBOX "))
+            return false;
         unsigned pos = 10;
         StringC name;
         if (ParseImapString(line, pos, name))
-            names.Append(name);
-        replies.Remove(i);
-    }
+            found.Add(name);
+        return true;
+    });
     return true;
 }
 
@@ -592,24 +632,23 @@ bool ImapServerC::MailboxExists(const StringC& mailbox)
 
 bool ImapServerC::ExpandMailboxPatterns(StringListC& names, StringListC& replies)
 {
-    for (unsigned i = 0; i < names.Size();) {
+    std::vector<StringC> expanded;
+    for (unsigned i = 0; i < names.Size(); i++) {
         const StringC& entry = *names[i];
-        if (!entry.Find('*') && !entry.Find('%') && !entry.Find('?')) {
-            i++;
-            continue;
-        }
         StringListC found;
-        if (!FindMailboxes(entry, found, replies))
-            return false;
-        if (found.Size() == 0) {
-            i++;
-            continue;
+        if (entry.Find('*') || entry.Find('%') || entry.Find('?')) {
+            if (!FindMailboxes(entry, found, replies))
+                return false;
         }
-        names.Remove(i);
+        if (found.Size() == 0)
+            expanded.push_back(entry);
         for (unsigned k = 0; k < found.Size(); k++)
-            names.Insert(*found[k], i + k);
-        i += found.Size();
+            expanded.push_back(*found[k]);
     }
+    names.RemoveAll();
+    NameAppenderC result(names);
+    for (const StringC& name : expanded)
+        result.Add(name);
     return true;
 }
 
@@ -695,6 +734,9 @@ bool ImapServerC::FetchHeaders(int number, ImapFetchStateC& state, int& size, St
     header.Clear();
     flags.Clear();
     status.Clear();
+    // Each message's reply has the time of a command: a large mailbox's
+    // request may take longer than any one command.
+    StartDeadline();
     if (state.pending) {
         state.pending = false;
         state.tag = NewTag();
@@ -748,6 +790,7 @@ bool ImapServerC::Drain(const StringC& tag)
 {
     StringC line;
     bool drained = false;
+    StartDeadline();
     while (!drained && GetReply(line))
         drained = line.StartsWith(tag);
     if (tag.Equals(pipelineTag))

@@ -4,7 +4,9 @@
 #include "foundation/ProcessSwitches.h"
 #include "foundation/Trace.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,8 +15,20 @@
 
 namespace {
 
-const unsigned lineReadSize = 255;
+const unsigned readSize = 64 * 1024;
 const unsigned long literalReserve = 1 << 20;
+// What was handed out is dropped from the buffer's front once it is this
+// large and at least half the buffer: each byte is moved a bounded number
+// of times.
+const unsigned compactAfter = 64 * 1024;
+// A literal earns more time while its bytes keep coming: each step of this
+// many bytes that took no longer than literalStepTime pushes the deadline
+// to literalGrace from now.
+const unsigned long literalStep = 64 * 1024;
+const std::chrono::seconds literalStepTime(16);
+const std::chrono::seconds literalGrace(60);
+
+std::chrono::seconds commandTime(ImapTransportC::commandSeconds);
 
 const char timeoutQuestion[] = "Timeout trying to select the IMAP server\n\n\nRetry?";
 const char lostQuestion[] = "Lost connection to the IMAP server\n\n\nTry to re-connect ?";
@@ -27,7 +41,17 @@ struct SigpipeScopeC {
 
 }  // namespace
 
-ImapTransportC::ImapTransportC(const StringC& hostName) : host(hostName), socket(-1) {}
+ImapTransportC::ImapTransportC(const StringC& hostName)
+    : host(hostName), socket(-1), deadline(Clock::now() + commandTime)
+{
+}
+
+void ImapTransportC::SetCommandDeadlineForTests(int seconds)
+{
+    commandTime = std::chrono::seconds(seconds > 0 ? seconds : commandSeconds);
+}
+
+void ImapTransportC::StartDeadline() { deadline = Clock::now() + commandTime; }
 
 ImapTransportC::~ImapTransportC() { CloseSocket(); }
 
@@ -37,6 +61,8 @@ void ImapTransportC::CloseSocket()
         close(socket);
     socket = -1;
     buffer.Clear();
+    head = 0;
+    scanned = 0;
 }
 
 bool ImapTransportC::OpenSocket()
@@ -76,8 +102,12 @@ int ImapTransportC::WaitSocket(bool forWrite, int seconds, bool& failed)
 {
     failed = false;
     for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return 0;
+        long wait = std::min<long>(seconds * 1000L, static_cast<long>(left.count()));
         pollfd watched = {socket, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
-        int ready = poll(&watched, 1, seconds * 1000);
+        int ready = poll(&watched, 1, static_cast<int>(wait));
         if (ready >= 0)
             return ready;
         if (errno != EINTR) {
@@ -143,13 +173,16 @@ bool ImapTransportC::FillBuffer()
     }
     ssize_t got = 0;
     if (ready > 0) {
-        char bytes[lineReadSize];
+        Compact();
+        unsigned had = buffer.length;
+        buffer.Reserve(had + readSize, false);
         do
-            got = read(socket, bytes, sizeof bytes);
+            got = read(socket, buffer.data + had, readSize);
         while (got < 0 && errno == EINTR);
         if (got > 0) {
-            Trace(3, "Buffer [%.*s]", static_cast<int>(got), bytes);
-            buffer.Append(bytes, static_cast<unsigned>(got));
+            buffer.length = had + static_cast<unsigned>(got);
+            buffer.data[buffer.length] = '\0';
+            Trace(3, "Buffer [%.*s]", static_cast<int>(got), buffer.data + had);
             return true;
         }
         if (got < 0 && errno != ECONNRESET) {
@@ -166,19 +199,46 @@ bool ImapTransportC::FillBuffer()
     return false;
 }
 
+void ImapTransportC::Compact()
+{
+    if (head < compactAfter || head < buffer.length / 2)
+        return;
+    buffer.CutHead(head);
+    scanned -= head;
+    head = 0;
+}
+
+void ImapTransportC::RefuseOversized(const char* what)
+{
+    fprintf(stderr, "The IMAP server %s sent %s longer than %lu bytes.\n",
+            host.data ? host.data : "", what, maxReplyBytes);
+    CloseSocket();
+    ConnectionLost(lostQuestion);
+}
+
 bool ImapTransportC::GetLine(StringC& line)
 {
     for (;;) {
-        const char* end = buffer.Find('\n');
+        // Only the bytes that came since the last look are searched.
+        const char* from = buffer.data + std::max(head, scanned);
+        const void* end = buffer.length > std::max(head, scanned)
+                              ? std::memchr(from, '\n', buffer.data + buffer.length - from)
+                              : nullptr;
         if (end) {
-            unsigned length = static_cast<unsigned>(end - buffer.data);
-            unsigned taken = length + 1;
-            if (length > 0 && buffer.data[length - 1] == '\r')
+            unsigned stop = static_cast<unsigned>(static_cast<const char*>(end) - buffer.data);
+            unsigned length = stop - head;
+            if (length > 0 && buffer.data[stop - 1] == '\r')
                 length--;
-            line = buffer.Span(0, length);
-            buffer.CutHead(taken);
+            line = buffer.Span(head, length);
+            head = stop + 1;
+            scanned = head;
             Trace(2, "<< [%.*s]", static_cast<int>(line.length), line.data ? line.data : "");
             return true;
+        }
+        scanned = buffer.length;
+        if (buffer.length - head > maxReplyBytes) {
+            RefuseOversized("a reply line");
+            return false;
         }
         if (!FillBuffer())
             return false;
@@ -187,16 +247,31 @@ bool ImapTransportC::GetLine(StringC& line)
 
 bool ImapTransportC::GetLiteral(unsigned long n, StringC& bytes)
 {
-    // The announced size is the server's word: grow as the bytes arrive.
     bytes.Clear();
+    if (n > maxReplyBytes) {
+        RefuseOversized("a literal");
+        return false;
+    }
+    // The announced size is the server's word: grow as the bytes arrive.
     bytes.Reserve(n < literalReserve ? static_cast<unsigned>(n) + 1 : literalReserve, false);
+    Clock::time_point stepStarted = Clock::now();
+    unsigned long stepFrom = 0;
     while (bytes.length < n) {
-        if (buffer.length == 0 && !FillBuffer())
+        if (buffer.length == head && !FillBuffer())
             return false;
         unsigned missing = static_cast<unsigned>(n - bytes.length);
-        unsigned take = buffer.length < missing ? buffer.length : missing;
-        bytes.Append(buffer.data, take);
-        buffer.CutHead(take);
+        unsigned available = buffer.length - head;
+        unsigned take = available < missing ? available : missing;
+        bytes.Append(buffer.data + head, take);
+        head += take;
+        scanned = std::max(scanned, head);
+        if (bytes.length - stepFrom >= literalStep) {
+            Clock::time_point now = Clock::now();
+            if (now - stepStarted <= literalStepTime)
+                deadline = std::max(deadline, now + literalGrace);
+            stepStarted = now;
+            stepFrom = bytes.length;
+        }
     }
     return true;
 }
