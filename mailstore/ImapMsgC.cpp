@@ -121,6 +121,8 @@ bool ImapMsgC::ReadHeaderBlock(StringC& out, bool withFlags)
         FolderC::BusyC busy(*imapFolder);
         ok = imapFolder->SelectFor(this) &&
              connection->Fetch(number, "RFC822.HEADER", header, flags, status);
+        if (!ok && status.length)
+            imapFolder->HeaderFetchRefused(status);
     }
     if (!ok)
         return false;

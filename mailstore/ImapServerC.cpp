@@ -139,6 +139,7 @@ void ImapServerC::Disconnect()
 void ImapServerC::ConnectionLost(const char* question)
 {
     pipelineTag.Clear();
+    EndReplies();
     connected = false;
     if (!connecting && AskRetry(question))
         connected = Reconnect();
@@ -285,7 +286,11 @@ bool ImapServerC::GetReply(StringC& reply)
     if (!GetLine(reply))
         return false;
     // Tagged status lines and continuation requests carry no literals.
-    if (reply.StartsWith(CharSpanC("QRV")) || reply.StartsWith('+'))
+    if (reply.StartsWith(CharSpanC("QRV"))) {
+        EndReplies();
+        return true;
+    }
+    if (reply.StartsWith('+'))
         return true;
     for (long n; (n = TrailingLiteralLength(reply)) >= 0;) {
         StringC bytes, rest;
@@ -312,6 +317,12 @@ void ImapServerC::Watch(ImapFolderC* folder)
 void ImapServerC::Unwatch(ImapFolderC* folder)
 {
     watchers.erase(std::remove(watchers.begin(), watchers.end(), folder), watchers.end());
+}
+
+void ImapServerC::EndReplies()
+{
+    for (ImapFolderC* folder : std::vector<ImapFolderC*>(watchers))
+        folder->RepliesEnded();
 }
 
 void ImapServerC::NoteMailboxReply(const StringC& reply)

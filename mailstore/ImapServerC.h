@@ -152,6 +152,8 @@ private:
     bool GetReply(StringC& reply);
     // Hands an untagged EXPUNGE, EXISTS or RECENT reply to the watchers.
     void NoteMailboxReply(const StringC& reply);
+    // A tagged line ended a reply: the watchers renumber after expunges.
+    void EndReplies();
     bool SendCommand(const StringC& tag, const StringC& text, StringListC& replies,
                      bool addLineEnd, unsigned secretFrom = ~0u);
     bool ReadStatus(const StringC& tag, StringListC& replies);
