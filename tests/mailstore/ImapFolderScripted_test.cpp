@@ -10,6 +10,8 @@
 #include "mailstore/LoginCache.h"
 #include "tests/support/CapturingReporter.h"
 
+#include "tests/support/CpuClock.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -509,10 +511,9 @@ TEST_F(ImapFolderScripted, ManyExpungesTakeLinearTime)
         EXPECT_TRUE(server.Start());
         ImapFolderC folder(("{" + server.address + "}box").c_str(), false);
         EXPECT_TRUE(folder.Scan());
-        auto started = std::chrono::steady_clock::now();
+        double started = CpuSeconds();
         folder.NewMail();
-        double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        double seconds = CpuSeconds() - started;
         EXPECT_EQ(folder.MsgCount(), static_cast<unsigned>(count / 2));
         EXPECT_EQ(folder.MsgAt(folder.MsgCount() - 1)->Number(), count / 2);
         EXPECT_EQ(Subject(folder.MsgAt(1)), "m4");

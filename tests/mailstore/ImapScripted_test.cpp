@@ -8,6 +8,8 @@
 #include "mailstore/LoginCache.h"
 #include "tests/support/CapturingReporter.h"
 
+#include "tests/support/CpuClock.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -363,9 +365,9 @@ static double NoopSeconds(const std::string& reply, StringListC& replies, bool& 
     LogoutAnswer(peer);
     EXPECT_TRUE(peer.Start());
     ImapServerC server(peer.address.c_str());
-    auto started = std::chrono::steady_clock::now();
+    double started = CpuSeconds();
     ran = server.Noop(replies);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return CpuSeconds() - started;
 }
 
 static std::string Repeated(const std::string& line, size_t times)
@@ -399,7 +401,7 @@ TEST(ImapScripted, LongRepliesReadInLinearTime)
         {"untagged lines", [](size_t n) { return Repeated("* OK another line\r\n", n); }, 10000,
          100001},
         {"one long line",
-         [](size_t n) { return "* OK " + std::string(n, 'x') + "\r\n"; }, 3u << 20, 2},
+         [](size_t n) { return "* OK " + std::string(n, 'x') + "\r\n"; }, 4u << 20, 2},
     };
     for (const auto& c : cases) {
         StringListC smallReplies, largeReplies;
@@ -473,10 +475,10 @@ TEST(ImapScripted, LargeListingsTakeLinearTime)
         EXPECT_TRUE(peer.Start());
         ImapServerC server(peer.address.c_str());
         StringListC replies;
-        auto started = std::chrono::steady_clock::now();
+        double started = CpuSeconds();
         EXPECT_TRUE(server.FindMailboxes("*", names, replies));
         EXPECT_EQ(Lines(replies), (std::vector<std::string>{"OK listed"}));
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return CpuSeconds() - started;
     };
     StringListC small, large;
     double smallSeconds = listing(4000, small);

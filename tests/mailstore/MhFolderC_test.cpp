@@ -9,6 +9,8 @@
 #include "mailstore/ReplaceFile.h"
 #include "tests/mailstore/NmhFolderTest.h"
 
+#include "tests/support/CpuClock.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -79,17 +81,17 @@ TEST_F(MhFolderTest, LargeFoldersScanAndCheckInLinearTime)
         for (int n = 1; n <= files; ++n)
             Write(dirName.substr(dir.size() + 1) + "/" + std::to_string(n), "Subject: s\n\nb\n");
         MhFolderC f(dirName.c_str(), false);
-        auto started = std::chrono::steady_clock::now();
+        double started = CpuSeconds();
         EXPECT_TRUE(f.Scan());
-        auto scanned = std::chrono::steady_clock::now();
+        double scanned = CpuSeconds();
         Write(dirName.substr(dir.size() + 1) + "/" + std::to_string(files + 1), Mail(1));
         struct timespec later[2] = {{0, UTIME_OMIT}, {time(nullptr) + 5, 0}};
         utimensat(AT_FDCWD, dirName.c_str(), later, 0);
         EXPECT_TRUE(f.NewMail());
-        auto checked = std::chrono::steady_clock::now();
+        double checked = CpuSeconds();
         EXPECT_EQ(f.MsgCount(), static_cast<unsigned>(files + 1));
-        scan = std::chrono::duration<double>(scanned - started).count();
-        check = std::chrono::duration<double>(checked - scanned).count();
+        scan = scanned - started;
+        check = checked - scanned;
     };
     double smallScan, smallCheck, largeScan, largeCheck;
     timed(1500, smallScan, smallCheck);
