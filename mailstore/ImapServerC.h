@@ -7,7 +7,8 @@
 // tagged status line was read, whatever that status says: the last entry of
 // the replies is the status line without its tag ("OK ...", "NO ...",
 // "BAD ..."), and callers judge it.  They return false when writing or
-// reading failed.  A reply that carries a literal is one entry holding the
+// reading failed.  A reply list keeps every line, identical ones too (the
+// list is set to allow duplicates).  A reply that carries a literal is one entry holding the
 // literal in its wire form ("{n}" CR LF and the bytes) and the rest of the
 // reply after it.
 //
