@@ -248,6 +248,24 @@ public:
             Shrink();
     }
 
+    // Removes every element for which test holds, in one pass; the others
+    // keep their order.
+    template <class Test>
+    void RemoveIf(Test test)
+    {
+        unsigned kept = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            if (test(data[i]))
+                continue;
+            if (kept != i)
+                data[kept] = data[i];
+            ++kept;
+        }
+        count = kept;
+        if (autoShrink)
+            Shrink();
+    }
+
     void Remove(const T& x)
     {
         int i = IndexOf(x);

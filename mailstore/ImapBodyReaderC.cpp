@@ -118,7 +118,7 @@ bool ImapBodyReaderC::ReadNumber(long& out)
     }
     if (pos > start) {
         out = value < maxCount ? value : maxCount;
-        if (DebugLevel() >= 3) {
+        if (Tracing(3)) {
             StringC digits = text.Span(start, pos - start);
             Trace(3, "Found number [%.*s]", static_cast<int>(digits.length), digits.data ? digits.data : "");
         }
@@ -242,7 +242,7 @@ bool ImapBodyReaderC::ReadParams(StringC& typeText)
         StringC key, value;
         if (!ReadString(key) || !ReadString(value))
             return SyntaxError("parameter list");
-        if (DebugLevel() >= 3) {
+        if (Tracing(3)) {
             StringC pair = key + "=" + value;
             Trace(3, "Found param [%.*s]", static_cast<int>(pair.length), pair.data ? pair.data : "");
         }

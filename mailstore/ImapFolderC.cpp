@@ -6,6 +6,8 @@
 #include "foundation/Trace.h"
 #include "mailstore/ImapMsgC.h"
 #include "mailstore/ImapNames.h"
+#include "mailstore/ImapReplies.h"
+#include "mailstore/ImapSequenceC.h"
 #include "mailstore/MsgListHostC.h"
 #include "mailstore/StoreAppHostC.h"
 #include "mailstore/StoreSettingsC.h"
@@ -85,6 +87,7 @@ bool ImapFolderC::Connect()
 
 void ImapFolderC::ConnectionGone()
 {
+    RepliesEnded();
     connection = nullptr;
     pipelineOpen = false;
 }
@@ -112,23 +115,38 @@ ImapMsgC* ImapFolderC::LastKnownMsg() const
     return nullptr;
 }
 
-void ImapFolderC::ServerExpunged(int number)
+std::vector<ImapMsgC*> ImapFolderC::KnownMsgs() const
 {
-    if (serverCount > 0)
-        serverCount--;
-    // The messages after the expunged one move down by one (RFC 3501, 7.4.1).
+    std::vector<ImapMsgC*> known;
     for (unsigned i = 0; i < msgList->Size(); i++) {
         MsgC* message = (*msgList)[i];
-        if (!message->IsImapMsg() || message->Number() < number)
-            continue;
-        auto* imapMsg = static_cast<ImapMsgC*>(message);
-        if (imapMsg->Number() == number) {
-            imapMsg->SetExpunged();
-            anyExpunged = true;
-        } else {
-            imapMsg->Renumber(imapMsg->Number() - 1);
-        }
+        if (message->IsImapMsg() && message->Number() > 0)
+            known.push_back(static_cast<ImapMsgC*>(message));
     }
+    return known;
+}
+
+void ImapFolderC::ServerExpunged(int number)
+{
+    // A number the mailbox cannot hold would shift the wrong messages
+    // under the numbers the server means.
+    if (number < 1 || number > serverCount)
+        return;
+    serverCount--;
+    if (!sequence)
+        sequence = std::make_unique<ImapSequenceC>(KnownMsgs());
+    if (ImapMsgC* gone = sequence->Expunge(static_cast<unsigned>(number))) {
+        gone->SetExpunged();
+        anyExpunged = true;
+    }
+}
+
+void ImapFolderC::RepliesEnded()
+{
+    if (!sequence)
+        return;
+    sequence->Renumber();
+    sequence.reset();
 }
 
 void ImapFolderC::ServerExists(int count)
@@ -308,6 +326,7 @@ bool ImapFolderC::ScanMailbox()
 {
     time_t started = std::time(nullptr);
     Trace(1, "Entering ImapFolderC(%s)::Scan", LastComponent(mailbox).data);
+    RepliesEnded();
     if (msgList->Size())
         ClearMsgs();
     deferredPieces.clear();
@@ -327,13 +346,15 @@ bool ImapFolderC::ScanMailbox()
     pipeline.last = count;
     pipeline.withUid = connection->IsRev1();
     pipelineOpen = count > 0;
+    refusedInARow = 0;
     // Numbers stay dense when the connection goes away: the messages read
     // so far are the mailbox's first ones, the next check reads the rest.
     for (int n = 1; n <= count && connection && connection->connected; n++) {
         StoreAppHost().MainWindowMessage(
             (label + " - Scanning messages: " + Number(msgList->Size() + 1)).data);
-        auto* message = new ImapMsgC(this, connection, n);
-        msgList->Append(message);
+        ImapMsgC* message = ReadMsg(n);
+        if (!message)
+            break;
         if (message->IsPartial())
             deferredPieces.push_back(message);
     }
@@ -369,9 +390,11 @@ bool ImapFolderC::ReadNewMsgs()
     pipelineOpen = true;
     MsgC* first = nullptr;
     MsgC* newest = nullptr;
+    refusedInARow = 0;
     for (int n = known + 1; n <= last && connection && connection->connected; n++) {
-        auto* message = new ImapMsgC(this, connection, n);
-        msgList->Append(message);
+        ImapMsgC* message = ReadMsg(n);
+        if (!message)
+            break;
         if (active) {
             ShowAddedMsg(message);
             if (!first)
@@ -392,6 +415,30 @@ bool ImapFolderC::ReadNewMsgs()
         MsgListHost().DeferMsgBoxRefresh(false);
     }
     return true;
+}
+
+void ImapFolderC::HeaderFetchRefused(const StringC& status)
+{
+    refusal = status;
+}
+
+ImapMsgC* ImapFolderC::ReadMsg(int n)
+{
+    refusal.Clear();
+    auto* message = new ImapMsgC(this, connection, n);
+    msgList->Append(message);
+    refusedInARow = refusal.length ? refusedInARow + 1 : 0;
+    if (refusedInARow < refusalsToStop)
+        return message;
+    // A message that went meanwhile is refused now and then; a server that
+    // refuses message after message is asked for no more, since each one
+    // it claims would cost a command of its own.
+    StringC text = "The IMAP server " + host + " refused the headers of messages " +
+                   Number(n - refusalsToStop + 1) + " to " + Number(n) + " in mailbox " + mailbox +
+                   ":\n" + refusal + "\nThe messages after them are not read.";
+    refusal.Clear();
+    ReportMessage(text.data, WARNING_MESSAGE);
+    return nullptr;
 }
 
 void ImapFolderC::EndPipeline()
@@ -418,6 +465,7 @@ void ImapFolderC::JoinDeferredPieces()
 
 void ImapFolderC::PurgeExpunged()
 {
+    RepliesEnded();
     if (!anyExpunged)
         return;
     anyExpunged = false;

@@ -16,9 +16,11 @@
 #include "mailstore/FolderC.h"
 #include "mailstore/ImapServerC.h"
 
+#include <memory>
 #include <vector>
 
 class ImapMsgC;
+class ImapSequenceC;
 
 class ImapFolderC : public FolderC {
 public:
@@ -61,6 +63,9 @@ public:
     // A header read of the request failed; status holds the tagged line
     // when that ended it.
     void PipelineFailed(const StringC& status);
+    // The server refused a message's own header fetch (status is its
+    // tagged line): the scan under way stops there.
+    void HeaderFetchRefused(const StringC& status);
     // The message's external headers are fetched once the request is
     // drained.
     void LoadAfterPipeline(ImapMsgC* message) { waitingForPipeline.push_back(message); }
@@ -69,6 +74,9 @@ public:
     void ServerExpunged(int number);
     void ServerExists(int count);
     void ServerRecent(int count);
+    // A reply has ended (its tagged line came, or the connection went):
+    // the messages after expunged ones take their new numbers.
+    void RepliesEnded();
     // After any SELECT of the mailbox: its count, UIDVALIDITY and access,
     // and whether the folder's numbering still holds.
     void MailboxSelected(const StringListC& replies);
@@ -95,6 +103,10 @@ private:
     void ReadReplies(const StringListC& replies, bool fromSelect);
     // Reads the messages the server counts beyond the known ones.
     bool ReadNewMsgs();
+    // Makes and appends the message numbered n; null, with the user told,
+    // when the server refused this header and the ones before it, so that
+    // the rest is not asked for.
+    ImapMsgC* ReadMsg(int n);
     // Drops the messages other clients expunged, with their rows.
     void PurgeExpunged();
     // Drains the pipelined request, then runs what waited for it.
@@ -102,6 +114,8 @@ private:
     // Joins the message/partial pieces read during the pipelined request.
     void JoinDeferredPieces();
     int KnownCount() const;
+    // The IMAP messages that still have a number, in list order.
+    std::vector<ImapMsgC*> KnownMsgs() const;
     ImapMsgC* LastKnownMsg() const;
     // APPENDs the message's header lines, a blank line and its body.
     bool AppendMsg(MsgC* message);
@@ -119,6 +133,11 @@ private:
     unsigned long uidValidity = 0;
     bool numberingLost = false;   // read again before any command by number
     bool anyExpunged = false;
+    StringC refusal;              // the tagged line of a refused header fetch
+    int refusedInARow = 0;
+    static constexpr int refusalsToStop = 3;
+    // While a reply's EXPUNGEs arrive: the messages by number.
+    std::unique_ptr<ImapSequenceC> sequence;
     std::vector<MsgC*> deferredPieces;
     std::vector<ImapMsgC*> waitingForPipeline;
 };

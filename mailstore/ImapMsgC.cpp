@@ -4,6 +4,7 @@
 #include "content/HeaderC.h"
 #include "content/MimeCodes.h"
 #include "foundation/ProcessSwitches.h"
+#include "foundation/Trace.h"
 #include "mailstore/ImapBodyReaderC.h"
 #include "mailstore/ImapFolderC.h"
 #include "mailstore/ImapServerC.h"
@@ -120,6 +121,8 @@ bool ImapMsgC::ReadHeaderBlock(StringC& out, bool withFlags)
         FolderC::BusyC busy(*imapFolder);
         ok = imapFolder->SelectFor(this) &&
              connection->Fetch(number, "RFC822.HEADER", header, flags, status);
+        if (!ok && status.length)
+            imapFolder->HeaderFetchRefused(status);
     }
     if (!ok)
         return false;
@@ -179,10 +182,7 @@ bool ImapMsgC::FetchItem(const StringC& item, StringC& data, bool readFlags)
 
 bool ImapMsgC::ScanBody()
 {
-    if (Debug2()) {
-        std::printf("Scanning body in message %d\n", number);
-        std::fflush(stdout);
-    }
+    Trace(2, "Scanning body in message %d", number);
     StringC data;
     if (body->accessType != ACCESS_INLINE) {
         if (!FetchItem("RFC822.TEXT", data, false))
@@ -258,11 +258,9 @@ bool ImapMsgC::PartText(MsgPartC* part, StringC& out, bool headers, bool externa
         CharSpanC bodyText =
             external && after >= 0 ? data.Span(after, data.length) : CharSpanC(data);
         if (static_cast<long>(bodyText.length) != part->bodyBytes) {
-            if (Debug1() && part->bodyBytes >= 0) {
-                std::printf("We thought part was %ld bytes but we got %u bytes\n", part->bodyBytes,
-                            bodyText.length);
-                std::fflush(stdout);
-            }
+            if (part->bodyBytes >= 0)
+                Trace(1, "We thought part was %ld bytes but we got %u bytes", part->bodyBytes,
+                      bodyText.length);
             part->bodyBytes = bodyText.length;
             part->bodyLines = CountNewlines(bodyText);
             part->ComputeSizes();
@@ -318,11 +316,9 @@ bool ImapMsgC::GetBodyTextHeld(StringC& out)
         return false;
     DropClosingParen(data);
     if (static_cast<long>(data.length) != body->bodyBytes) {
-        if (Debug1() && body->bodyBytes >= 0) {
-            std::printf("We thought body was %ld bytes but we got %u bytes\n", body->bodyBytes,
-                        data.length);
-            std::fflush(stdout);
-        }
+        if (body->bodyBytes >= 0)
+            Trace(1, "We thought body was %ld bytes but we got %u bytes", body->bodyBytes,
+                  data.length);
         body->bodyBytes = data.length;
         body->bodyLines = CountNewlines(data);
         body->ComputeSizes();

@@ -1,41 +1,27 @@
 #include "mailstore/ImapServerC.h"
 
 #include "foundation/MessageReporterC.h"
-#include "foundation/ProcessSwitches.h"
 #include "foundation/PtrList2.h"
+#include "foundation/Trace.h"
 #include "mailstore/ImapAskerC.h"
 #include "mailstore/ImapFolderC.h"
+#include "mailstore/ImapReplies.h"
 #include "mailstore/ImapText.h"
 #include "mailstore/LoginCache.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
+#include <string>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
 PtrList2* registry = nullptr;
 unsigned tagCounter = 0;
-
-const unsigned lineReadSize = 255;
-const unsigned long literalReserve = 1 << 20;
-
-// Keeps the SIGPIPE-expected switch set while the socket is used.
-struct SigpipeScopeC {
-    SigpipeScopeC() { SetSigpipeExpected(true); }
-    ~SigpipeScopeC() { SetSigpipeExpected(false); }
-};
-
-const char timeoutQuestion[] = "Timeout trying to select the IMAP server\n\n\nRetry?";
-const char lostQuestion[] = "Lost connection to the IMAP server\n\n\nTry to re-connect ?";
 
 // Message statuses that have an IMAP system flag.
 const struct {
@@ -45,95 +31,48 @@ const struct {
     {0x2, "\\Seen"}, {0x4, "\\Deleted"}, {0x10, "\\Answered"}, {0x200, "\\Flagged"},
 };
 
-// A literal's bytes as text: its CR LF line ends become LF.
-StringC LiteralText(const StringC& bytes)
-{
-    StringC text;
-    text.Reserve(bytes.length, false);
-    for (unsigned i = 0; i < bytes.length; i++) {
-        if (bytes.data[i] == '\r' && i + 1 < bytes.length && bytes.data[i + 1] == '\n')
-            continue;
-        text += bytes.data[i];
-    }
-    return text;
-}
-
 bool StartsWithCaseless(const StringC& text, const char* prefix)
 {
     return text.StartsWith(CharSpanC(prefix), 0, false);
 }
 
-// The name of the reply item that answers a request for item:
-// "BODY.PEEK[1]" is answered by "BODY[1]".
-StringC ReplyItemName(const char* item)
+// Reply lists keep every line, identical ones too, and grow by doubling,
+// so that a reply of many lines costs linear time.
+void KeepDuplicates(StringListC& replies)
 {
-    StringC name(item);
-    const char* peek = name.Find(CharSpanC(".PEEK"), 0, false);
-    if (peek)
-        name(static_cast<unsigned>(peek - name.data), 5) = "";
-    return name;
+    replies.AllowDuplicates(true);
+    replies.maximum = 1u << 30;
 }
 
-// The items of one "* n FETCH (...)" reply, name and value.
-struct FetchItemC {
-    StringC name;
-    StringC value;
-};
-
-// Splits the item list of a FETCH reply starting at pos.  A literal value is
-// its text with LF line ends, any other value its wire form ("NIL" empty).
-bool ParseFetchItems(const StringC& reply, unsigned pos, FetchItemC items[], unsigned& count,
-                     unsigned capacity)
-{
-    count = 0;
-    while (pos < reply.length && reply.data[pos] == ' ')
-        pos++;
-    if (pos < reply.length && reply.data[pos] == '(')
-        pos++;
-    while (count < capacity) {
-        while (pos < reply.length && reply.data[pos] == ' ')
-            pos++;
-        if (pos >= reply.length || reply.data[pos] == ')')
-            return true;
-        unsigned start = pos;
-        int brackets = 0;
-        while (pos < reply.length && (brackets > 0 || reply.data[pos] != ' ')) {
-            if (reply.data[pos] == '[')
-                brackets++;
-            else if (reply.data[pos] == ']')
-                brackets--;
-            pos++;
-        }
-        FetchItemC& item = items[count++];
-        item.name = reply.Span(start, pos - start);
-        while (pos < reply.length && reply.data[pos] == ' ')
-            pos++;
-        if (pos >= reply.length)
-            return false;
-        start = pos;
-        char c = reply.data[pos];
-        if (c == '(') {
-            if (!SkipImapList(reply, pos))
-                return false;
-            item.value = reply.Span(start, pos - start);
-        } else if (c == '{') {
-            StringC bytes;
-            if (!ParseImapString(reply, pos, bytes))
-                return false;
-            item.value = LiteralText(bytes);
-        } else {
-            StringC ignored;
-            if (!ParseImapString(reply, pos, ignored))
-                return false;
-            item.value = reply.Span(start, pos - start);
-            if (item.value.Equals(CharSpanC("NIL"), 0, false))
-                item.value.Clear();
-        }
+// Appends names to a list in constant time each while keeping the list's
+// own rule on duplicates: a hash of what it holds stands in for its
+// linear search.
+class NameAppenderC {
+public:
+    explicit NameAppenderC(StringListC& list) : list(list), refuse(!list.allowDuplicates)
+    {
+        if (refuse)
+            for (unsigned i = 0; i < list.Size(); i++)
+                held.insert(Key(*list[i]));
+        KeepDuplicates(list);
     }
-    return true;
-}
+    ~NameAppenderC() { list.AllowDuplicates(!refuse); }
+    NameAppenderC(const NameAppenderC&) = delete;
+    NameAppenderC& operator=(const NameAppenderC&) = delete;
 
-const unsigned maxFetchItems = 16;
+    void Add(const StringC& name)
+    {
+        if (!refuse || held.insert(Key(name)).second)
+            list.Append(name);
+    }
+
+private:
+    static std::string Key(const StringC& name) { return std::string(name.data ? name.data : "", name.length); }
+
+    StringListC& list;
+    bool refuse;
+    std::unordered_set<std::string> held;
+};
 
 }  // namespace
 
@@ -160,7 +99,7 @@ void CloseImapServers()
 }
 
 ImapServerC::ImapServerC(const StringC& hostName)
-    : host(hostName), protocolLevel(4), socket(-1), connected(false), connecting(false),
+    : ImapTransportC(hostName), protocolLevel(4), connected(false), connecting(false),
       findRefused(false)
 {
     connected = Connect();
@@ -182,7 +121,7 @@ ImapServerC::~ImapServerC()
         registry->Remove(static_cast<const void*>(this));
     for (ImapFolderC* folder : std::vector<ImapFolderC*>(watchers))
         folder->ConnectionGone();
-    CloseSocket();
+    Disconnect();
     ClearSecret(password);
 }
 
@@ -191,49 +130,29 @@ bool ImapServerC::IsRegistered() const
     return registry && registry->Includes(static_cast<const void*>(this));
 }
 
-void ImapServerC::CloseSocket()
+void ImapServerC::Disconnect()
 {
-    if (socket >= 0)
-        close(socket);
-    socket = -1;
-    buffer.Clear();
+    CloseSocket();
     pipelineTag.Clear();
+}
+
+void ImapServerC::ConnectionLost(const char* question)
+{
+    pipelineTag.Clear();
+    EndReplies();
+    connected = false;
+    if (!connecting && AskRetry(question))
+        connected = Reconnect();
 }
 
 bool ImapServerC::Connect()
 {
-    CloseSocket();
+    Disconnect();
     connected = false;
     selectedMailbox.Clear();
-
-    addrinfo hints = {};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* entry = nullptr;
-    int lookup = getaddrinfo(host.data ? host.data : "", "143", &hints, &entry);
-    if (lookup != 0 || !entry) {
-        StringC text = "Could not find entry for host: " + host + ".\n";
-        text += lookup == EAI_SYSTEM ? SystemErrorText(errno) : StringC(gai_strerror(lookup));
-        ReportMessage(text.data, ERROR_MESSAGE);
+    if (!OpenSocket())
         return false;
-    }
-    socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0) {
-        StringC text = "Could not create socket.\n" + SystemErrorText(errno);
-        ReportMessage(text.data, ERROR_MESSAGE);
-        freeaddrinfo(entry);
-        return false;
-    }
-    int result = connect(socket, entry->ai_addr, entry->ai_addrlen);
-    int connectError = errno;
-    freeaddrinfo(entry);
-    if (result != 0) {
-        StringC text = "Could not connect to host: " + host + ".\n" + SystemErrorText(connectError);
-        ReportMessage(text.data, ERROR_MESSAGE);
-        CloseSocket();
-        return false;
-    }
-
+    StartDeadline();
     // A lost connection while connecting fails the connect; it does not
     // start another one.
     bool wasConnecting = connecting;
@@ -257,7 +176,7 @@ bool ImapServerC::Connect()
     }
     connecting = wasConnecting;
     if (!usable)
-        CloseSocket();
+        Disconnect();
     connected = usable;
     return usable;
 }
@@ -340,79 +259,18 @@ void ImapServerC::UnexpectedReply(const StringC& line)
     fputs("\"\n", stderr);
 }
 
-int ImapServerC::WaitSocket(bool forWrite, int seconds, bool& failed)
-{
-    failed = false;
-    for (;;) {
-        pollfd watched = {socket, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
-        int ready = poll(&watched, 1, seconds * 1000);
-        if (ready >= 0)
-            return ready;
-        if (errno != EINTR) {
-            failed = true;
-            return -1;
-        }
-        if (Debug1())
-            printf("Select got SIGINTR, retrying\n");
-    }
-}
-
-bool ImapServerC::WriteBytes(const char* bytes, unsigned length)
-{
-    SigpipeScopeC expectSigpipe;
-    while (length > 0) {
-        const char* question = nullptr;
-        bool failed = false;
-        if (socket < 0 || WaitSocket(true, 5, failed) == 0) {
-            question = timeoutQuestion;
-        } else if (failed) {
-            StringC text = "Could not select socket ";
-            text += socket;
-            text += " for writing to the IMAP server " + host + ".\n" + SystemErrorText(errno);
-            ReportMessage(text.data, ERROR_MESSAGE);
-            return false;
-        } else {
-            ssize_t written = send(socket, bytes, length, MSG_NOSIGNAL);
-            if (written > 0) {
-                bytes += written;
-                length -= static_cast<unsigned>(written);
-                continue;
-            }
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written < 0 && errno != EPIPE && errno != ECONNRESET) {
-                StringC text = "Could not write socket ";
-                text += socket;
-                text += " for IMAP server " + host + ".\n" + SystemErrorText(errno);
-                ReportMessage(text.data, ERROR_MESSAGE);
-                return false;
-            }
-            question = lostQuestion;
-        }
-        // The rest of a cut command is never sent on a new connection: it
-        // would run there as a command of its own.
-        CloseSocket();
-        connected = false;
-        if (!connecting && AskRetry(question))
-            connected = Reconnect();
-        return false;
-    }
-    return true;
-}
-
 bool ImapServerC::PutLine(const StringC& text, bool addLineEnd, unsigned traceLength)
 {
     unsigned length = text.length;
     if (addLineEnd && length > 0 && text.data[length - 1] == '\n')
         length--;
-    if (Debug1()) {
+    if (Tracing(1)) {
         unsigned shown = traceLength < length ? traceLength : length;
         // A login written by hand shows neither of its arguments.
         const char* login = text.Find(CharSpanC(" LOGIN "), 0, false);
         if (traceLength == ~0u && login)
             shown = static_cast<unsigned>(login - text.data) + 6;
-        printf("\033[1m>> [%.*s]\033[0m\n", static_cast<int>(shown), text.data ? text.data : "");
-        fflush(stdout);
+        Trace(1, "\033[1m>> [%.*s]\033[0m", static_cast<int>(shown), text.data ? text.data : "");
     }
     StringC line(text.Span(0, length));
     if (addLineEnd)
@@ -423,91 +281,23 @@ bool ImapServerC::PutLine(const StringC& text, bool addLineEnd, unsigned traceLe
     return written;
 }
 
-bool ImapServerC::FillBuffer()
-{
-    SigpipeScopeC expectSigpipe;
-    bool failed = false;
-    int ready = socket < 0 ? 0 : WaitSocket(false, 10, failed);
-    if (failed) {
-        StringC text = "Could not select socket ";
-        text += socket;
-        text += " for IMAP server " + host + ".\n" + SystemErrorText(errno);
-        ReportMessage(text.data, ERROR_MESSAGE);
-        return false;
-    }
-    ssize_t got = 0;
-    if (ready > 0) {
-        char bytes[lineReadSize];
-        do
-            got = read(socket, bytes, sizeof bytes);
-        while (got < 0 && errno == EINTR);
-        if (got > 0) {
-            if (DebugLevel() >= 3)
-                printf("Buffer [%.*s]\n", static_cast<int>(got), bytes);
-            buffer.Append(bytes, static_cast<unsigned>(got));
-            return true;
-        }
-        if (got < 0 && errno != ECONNRESET) {
-            StringC text = "Could not read socket ";
-            text += socket;
-            text += " for IMAP server " + host + ".\n" + SystemErrorText(errno);
-            ReportMessage(text.data, ERROR_MESSAGE);
-            return false;
-        }
-    }
-    // A stall or a closed connection.
-    CloseSocket();
-    connected = false;
-    if (!connecting && AskRetry(timeoutQuestion))
-        connected = Reconnect();
-    return false;
-}
-
-bool ImapServerC::GetLine(StringC& line)
-{
-    for (;;) {
-        const char* end = buffer.Find('\n');
-        if (end) {
-            unsigned length = static_cast<unsigned>(end - buffer.data);
-            unsigned taken = length + 1;
-            if (length > 0 && buffer.data[length - 1] == '\r')
-                length--;
-            line = buffer.Span(0, length);
-            buffer.CutHead(taken);
-            if (Debug2())
-                printf("<< [%.*s]\n", static_cast<int>(line.length), line.data ? line.data : "");
-            return true;
-        }
-        if (!FillBuffer())
-            return false;
-    }
-}
-
-bool ImapServerC::GetLiteral(unsigned long n, StringC& bytes)
-{
-    // The announced size is the server's word: grow as the bytes arrive.
-    bytes.Clear();
-    bytes.Reserve(n < literalReserve ? static_cast<unsigned>(n) + 1 : literalReserve, false);
-    while (bytes.length < n) {
-        if (buffer.length == 0 && !FillBuffer())
-            return false;
-        unsigned missing = static_cast<unsigned>(n - bytes.length);
-        unsigned take = buffer.length < missing ? buffer.length : missing;
-        bytes.Append(buffer.data, take);
-        buffer.CutHead(take);
-    }
-    return true;
-}
-
 bool ImapServerC::GetReply(StringC& reply)
 {
     if (!GetLine(reply))
         return false;
     // Tagged status lines and continuation requests carry no literals.
-    if (reply.StartsWith(CharSpanC("QRV")) || reply.StartsWith('+'))
+    if (reply.StartsWith(CharSpanC("QRV"))) {
+        EndReplies();
+        return true;
+    }
+    if (reply.StartsWith('+'))
         return true;
     for (long n; (n = TrailingLiteralLength(reply)) >= 0;) {
         StringC bytes, rest;
+        if (reply.length + static_cast<unsigned long>(n) > maxReplyBytes) {
+            RefuseOversized("a reply");
+            return false;
+        }
         if (!GetLiteral(static_cast<unsigned long>(n), bytes) || !GetLine(rest))
             return false;
         reply += "\r\n";
@@ -529,29 +319,10 @@ void ImapServerC::Unwatch(ImapFolderC* folder)
     watchers.erase(std::remove(watchers.begin(), watchers.end(), folder), watchers.end());
 }
 
-long ImapCountReply(const StringC& reply, const char* word)
+void ImapServerC::EndReplies()
 {
-    if (reply.length < 4 || !reply.StartsWith(CharSpanC("* ")))
-        return -1;
-    unsigned pos = 2;
-    long number = 0;
-    while (pos < reply.length && reply.data[pos] >= '0' && reply.data[pos] <= '9' &&
-           number < 100000000)
-        number = number * 10 + (reply.data[pos++] - '0');
-    if (pos == 2 || pos >= reply.length || reply.data[pos] != ' ')
-        return -1;
-    unsigned start = pos + 1, end = reply.length;
-    while (start < end && reply.data[start] == ' ')
-        start++;
-    while (end > start && (reply.data[end - 1] == ' ' || reply.data[end - 1] == '\t'))
-        end--;
-    return reply.Span(start, end - start).Equals(CharSpanC(word), 0, false) ? number : -1;
-}
-
-static bool IsMailboxCount(const StringC& reply)
-{
-    return ImapCountReply(reply, "EXPUNGE") >= 0 || ImapCountReply(reply, "EXISTS") >= 0 ||
-           ImapCountReply(reply, "RECENT") >= 0;
+    for (ImapFolderC* folder : std::vector<ImapFolderC*>(watchers))
+        folder->RepliesEnded();
 }
 
 void ImapServerC::NoteMailboxReply(const StringC& reply)
@@ -578,6 +349,8 @@ void ImapServerC::NoteMailboxReply(const StringC& reply)
 bool ImapServerC::SendCommand(const StringC& tag, const StringC& text, StringListC& replies,
                               bool addLineEnd, unsigned secretFrom)
 {
+    StartDeadline();
+    KeepDuplicates(replies);
     StringC command = tag + text;
     unsigned secretAt = secretFrom == ~0u ? ~0u : tag.length + secretFrom;
     unsigned pieceStart = 0;
@@ -626,8 +399,7 @@ bool ImapServerC::SendCommand(const StringC& tag, const StringC& text, StringLis
         unsigned available = command.length - pos;
         unsigned take = static_cast<unsigned long>(n) < available ? static_cast<unsigned>(n)
                                                                   : available;
-        if (Debug1())
-            printf("\033[1m>> [{%u bytes}]\033[0m\n", take);
+        Trace(1, "\033[1m>> [{%u bytes}]\033[0m", take);
         sent = WriteBytes(command.data + pos, take);
         pos += take;
         pieceStart = pos;
@@ -791,13 +563,10 @@ bool ImapServerC::Search(const StringC& criteria, IntListC& numbers, StringListC
 {
     if (!RunCommand("SEARCH " + criteria, replies))
         return false;
-    for (unsigned i = 0; i < replies.Size();) {
-        StringC& line = *replies[i];
+    replies.RemoveIf([&numbers](const StringC& line) {
         // A search without matches answers "* SEARCH" alone.
-        if (!StartsWithCaseless(line, "* SEARCH ") && !line.Equals(CharSpanC("* SEARCH"), 0, false)) {
-            i++;
-            continue;
-        }
+        if (!StartsWithCaseless(line, "* SEARCH ") && !line.Equals(CharSpanC("* SEARCH"), 0, false))
+            return false;
         StringC rest = line.Span(8, line.length);
         rest.Trim();
         for (unsigned pos = 0;;) {
@@ -807,8 +576,8 @@ bool ImapServerC::Search(const StringC& criteria, IntListC& numbers, StringListC
             numbers.Append(atoi(StringC(word).data));
             pos = static_cast<unsigned>(word.data - rest.data) + word.length;
         }
-        replies.Remove(i);
-    }
+        return true;
+    });
     return true;
 }
 
@@ -816,23 +585,21 @@ bool ImapServerC::ListMailboxes(const StringC& pattern, StringListC& names, Stri
 {
     if (!RunCommand("LIST \"\" " + ImapString(pattern), replies))
         return false;
-    for (unsigned i = 0; i < replies.Size();) {
-        StringC& line = *replies[i];
-        if (!StartsWithCaseless(line, "* LIST ")) {
-            i++;
-            continue;
-        }
+    NameAppenderC found(names);
+    replies.RemoveIf([this, &found](const StringC& line) {
+        if (!StartsWithCaseless(line, "* LIST "))
+            return false;
         unsigned pos = 7;
         while (pos < line.length && line.data[pos] == ' ')
             pos++;
         StringC delimiter, name;
         if (SkipImapList(line, pos) && ParseImapString(line, pos, delimiter) &&
             ParseImapString(line, pos, name))
-            names.Append(name);
+            found.Add(name);
         else
             UnexpectedReply(line);
-        replies.Remove(i);
-    }
+        return true;
+    });
     return true;
 }
 
@@ -850,18 +617,16 @@ bool ImapServerC::FindMailboxes(const StringC& pattern, StringListC& names, Stri
             replies.RemoveLast();
         return ListMailboxes(pattern, names, replies);
     }
-    for (unsigned i = 0; i < replies.Size();) {
-        StringC& line = *replies[i];
-        if (!StartsWithCaseless(line, "* MAILBOX ")) {
-            i++;
-            continue;
-        }
+    NameAppenderC found(names);
+    replies.RemoveIf([&found](const StringC& line) {
+        if (!StartsWithCaseless(line, "* MAILBOX "))
+            return false;
         unsigned pos = 10;
         StringC name;
         if (ParseImapString(line, pos, name))
-            names.Append(name);
-        replies.Remove(i);
-    }
+            found.Add(name);
+        return true;
+    });
     return true;
 }
 
@@ -878,37 +643,24 @@ bool ImapServerC::MailboxExists(const StringC& mailbox)
 
 bool ImapServerC::ExpandMailboxPatterns(StringListC& names, StringListC& replies)
 {
-    for (unsigned i = 0; i < names.Size();) {
+    std::vector<StringC> expanded;
+    for (unsigned i = 0; i < names.Size(); i++) {
         const StringC& entry = *names[i];
-        if (!entry.Find('*') && !entry.Find('%') && !entry.Find('?')) {
-            i++;
-            continue;
-        }
         StringListC found;
-        if (!FindMailboxes(entry, found, replies))
-            return false;
-        if (found.Size() == 0) {
-            i++;
-            continue;
+        if (entry.Find('*') || entry.Find('%') || entry.Find('?')) {
+            if (!FindMailboxes(entry, found, replies))
+                return false;
         }
-        names.Remove(i);
+        if (found.Size() == 0)
+            expanded.push_back(entry);
         for (unsigned k = 0; k < found.Size(); k++)
-            names.Insert(*found[k], i + k);
-        i += found.Size();
+            expanded.push_back(*found[k]);
     }
+    names.RemoveAll();
+    NameAppenderC result(names);
+    for (const StringC& name : expanded)
+        result.Add(name);
     return true;
-}
-
-// Whether reply is an untagged FETCH of another message: other clients'
-// flag changes come as such replies before or after the one asked for.
-static bool OtherFetch(const StringC& reply)
-{
-    if (!reply.StartsWith(CharSpanC("* ")))
-        return false;
-    unsigned pos = 2;
-    while (pos < reply.length && reply.data[pos] >= '0' && reply.data[pos] <= '9')
-        pos++;
-    return pos > 2 && reply.StartsWith(CharSpanC(" FETCH "), pos, false);
 }
 
 bool ImapServerC::ReadFetchReply(int number, const StringC& tag, StringC& reply, StringC& status,
@@ -933,7 +685,7 @@ bool ImapServerC::ReadFetchReply(int number, const StringC& tag, StringC& reply,
             reply.CutHead(prefix.length);
             return true;
         }
-        if (!OtherFetch(reply) && !IsMailboxCount(reply))
+        if (!IsAnyFetch(reply) && !IsMailboxCount(reply))
             UnexpectedReply(reply);
     }
 }
@@ -968,7 +720,7 @@ bool ImapServerC::Fetch(int number, const char* item, StringC& data, StringC& fl
         answered = true;
         FetchItemC items[maxFetchItems];
         unsigned count = 0;
-        if (!ParseFetchItems(reply, 0, items, count, maxFetchItems))
+        if (!ParseFetchItems(reply, items, count, maxFetchItems))
             UnexpectedReply(reply);
         for (unsigned i = 0; i < count; i++) {
             if (items[i].name.Equals(CharSpanC("FLAGS"), 0, false)) {
@@ -993,6 +745,9 @@ bool ImapServerC::FetchHeaders(int number, ImapFetchStateC& state, int& size, St
     header.Clear();
     flags.Clear();
     status.Clear();
+    // Each message's reply has the time of a command: a large mailbox's
+    // request may take longer than any one command.
+    StartDeadline();
     if (state.pending) {
         state.pending = false;
         state.tag = NewTag();
@@ -1015,7 +770,7 @@ bool ImapServerC::FetchHeaders(int number, ImapFetchStateC& state, int& size, St
             return false;
         FetchItemC items[maxFetchItems];
         unsigned count = 0;
-        bool parsed = ParseFetchItems(reply, 0, items, count, maxFetchItems);
+        bool parsed = ParseFetchItems(reply, items, count, maxFetchItems);
         bool gotHeader = false;
         for (unsigned i = 0; i < count; i++) {
             if (items[i].name.Equals(CharSpanC("FLAGS"), 0, false)) {
@@ -1046,6 +801,7 @@ bool ImapServerC::Drain(const StringC& tag)
 {
     StringC line;
     bool drained = false;
+    StartDeadline();
     while (!drained && GetReply(line))
         drained = line.StartsWith(tag);
     if (tag.Equals(pipelineTag))

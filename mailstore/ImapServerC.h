@@ -1,12 +1,14 @@
 // The connection to one IMAP server (RFC 3501), shared by every folder and
 // message on that host: one tagged command per operation, the reply lines
-// handed to the caller in a list.
+// handed to the caller in a list.  The socket and the line reader under it
+// are ImapTransportC's; the shapes of the replies are read by ImapReplies.
 //
 // The command operations return true when the command was written and its
 // tagged status line was read, whatever that status says: the last entry of
 // the replies is the status line without its tag ("OK ...", "NO ...",
 // "BAD ..."), and callers judge it.  They return false when writing or
-// reading failed.  A reply that carries a literal is one entry holding the
+// reading failed.  A reply list keeps every line, identical ones too (the
+// list is set to allow duplicates).  A reply that carries a literal is one entry holding the
 // literal in its wire form ("{n}" CR LF and the bytes) and the rest of the
 // reply after it.
 //
@@ -25,6 +27,7 @@
 #include "foundation/IntListC.h"
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
+#include "mailstore/ImapTransportC.h"
 
 #include <vector>
 
@@ -38,13 +41,11 @@ struct ImapFetchStateC {
     bool withUid = false;  // ask for each message's UID as well
 };
 
-class ImapServerC {
+class ImapServerC : public ImapTransportC {
 public:
-    StringC host;
     StringC user;
     StringC password;
     int protocolLevel;     // 2 or 4
-    int socket;            // -1 when closed
     bool connected;
     StringC selectedMailbox;
     // The words of the server's last CAPABILITY reply, blank-separated.
@@ -53,9 +54,7 @@ public:
     // Connects at once; when that works, asks for the capabilities and
     // joins the registry.
     explicit ImapServerC(const StringC& host);
-    ~ImapServerC();
-    ImapServerC(const ImapServerC&) = delete;
-    ImapServerC& operator=(const ImapServerC&) = delete;
+    ~ImapServerC() override;
 
     // Whether FindImapServer hands this connection out.
     bool IsRegistered() const;
@@ -128,8 +127,6 @@ public:
     // Writes text (one trailing newline dropped and CR LF added when
     // addLineEnd); only the first traceLength bytes are traced.
     bool PutLine(const StringC& text, bool addLineEnd = true, unsigned traceLength = ~0u);
-    // The next reply line without its line end.
-    bool GetLine(StringC& line);
     // Runs text as one tagged command.
     bool Command(const StringC& text, StringListC& replies);
     void UnexpectedReply(const StringC& line);
@@ -141,22 +138,23 @@ public:
     void Watch(ImapFolderC* folder);
     void Unwatch(ImapFolderC* folder);
 
+protected:
+    void ConnectionLost(const char* question) override;
+
 private:
-    StringC buffer;          // bytes read but not handed out yet
     std::vector<ImapFolderC*> watchers;
     StringC pipelineTag;     // of the header request being answered
     bool connecting;         // no nested reconnect while connecting
     bool findRefused;        // the server answered FIND with BAD
 
-    void CloseSocket();
+    // Closes the socket; no pipelined request is outstanding any more.
+    void Disconnect();
     bool LoginLoop();
-    int WaitSocket(bool forWrite, int seconds, bool& failed);
-    bool WriteBytes(const char* bytes, unsigned length);
-    bool FillBuffer();
-    bool GetLiteral(unsigned long n, StringC& bytes);
     bool GetReply(StringC& reply);
     // Hands an untagged EXPUNGE, EXISTS or RECENT reply to the watchers.
     void NoteMailboxReply(const StringC& reply);
+    // A tagged line ended a reply: the watchers renumber after expunges.
+    void EndReplies();
     bool SendCommand(const StringC& tag, const StringC& text, StringListC& replies,
                      bool addLineEnd, unsigned secretFrom = ~0u);
     bool ReadStatus(const StringC& tag, StringListC& replies);
@@ -165,10 +163,6 @@ private:
     bool ReadFetchReply(int number, const StringC& tag, StringC& reply, StringC& status,
                         bool& failed);
 };
-
-// The number of an untagged reply "* " n " " word (RFC 3501, 7.3 and 7.4:
-// EXISTS, RECENT, EXPUNGE; word compared with case ignored), or -1.
-long ImapCountReply(const StringC& reply, const char* word);
 
 // The registered connection for host (byte comparison), else a new one,
 // which is registered only when it could connect.

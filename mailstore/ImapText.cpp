@@ -1,5 +1,7 @@
 #include "mailstore/ImapText.h"
 
+#include "foundation/SpanCursorC.h"
+
 #include <cstdlib>
 
 StringC ImapString(const CharSpanC& text)
@@ -30,94 +32,94 @@ StringC ImapString(const CharSpanC& text)
     return out;
 }
 
-// Reads "{n}" CR LF at pos; leaves pos on the first byte of the literal.
-static bool ParseLiteralHead(const StringC& reply, unsigned& pos, unsigned long& n)
+static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads "{n}" CR LF; leaves the cursor on the first byte of the literal.
+// False when the announcement is malformed or n runs past the text.
+static bool ParseLiteralHead(SpanCursorC& at, unsigned long& n)
 {
-    unsigned p = pos + 1;
-    unsigned start = p;
-    n = 0;
-    while (p < reply.length && reply.data[p] >= '0' && reply.data[p] <= '9') {
-        n = n * 10 + static_cast<unsigned>(reply.data[p] - '0');
-        if (n > reply.length)
-            return false;
-        p++;
+    SpanCursorC head = at;
+    head.Skip('{');
+    CharSpanC digits = head.TakeWhile(IsDigit);
+    if (!digits.length || digits.length > 10 || !head.Skip(CharSpanC("}\r\n")))
+        return false;
+    n = std::strtoul(StringC(digits).data, nullptr, 10);
+    if (n > head.Rest().length)
+        return false;
+    at = head;
+    return true;
+}
+
+// A quoted string's value, backslashes removed; the cursor is on the
+// opening quote.  False when the closing quote is missing.
+static bool ParseQuoted(SpanCursorC& at, StringC& out)
+{
+    at.Skip('"');
+    while (!at.AtEnd() && at.Peek() != '"') {
+        if (at.Peek() == '\\' && at.Rest().length > 1)
+            at.Skip();
+        out += at.Peek();
+        at.Skip();
     }
-    if (p == start || p + 2 >= reply.length || reply.data[p] != '}' ||
-        reply.data[p + 1] != '\r' || reply.data[p + 2] != '\n')
+    return at.Skip('"');
+}
+
+static bool ParseString(SpanCursorC& at, StringC& out)
+{
+    at.SkipWhile([](char c) { return c == ' '; });
+    if (at.AtEnd())
         return false;
-    p += 3;
-    if (n > reply.length - p)
+    char c = at.Peek();
+    if (c == '"')
+        return ParseQuoted(at, out);
+    if (c == '{') {
+        unsigned long n;
+        if (!ParseLiteralHead(at, n))
+            return false;
+        CharSpanC bytes = at.Take(static_cast<unsigned>(n));
+        out.Append(bytes.data, bytes.length);
+        return true;
+    }
+    if (c == '(' || c == ')')
         return false;
-    pos = p;
+    CharSpanC atom = at.TakeWhile(
+        [](char b) { return b != ' ' && b != '(' && b != ')' && b != '\r' && b != '\n'; });
+    if (!atom.Equals(CharSpanC("NIL"), 0, false))
+        out.Append(atom.data, atom.length);
     return true;
 }
 
 bool ParseImapString(const StringC& reply, unsigned& pos, StringC& out)
 {
     out.Clear();
-    while (pos < reply.length && reply.data[pos] == ' ')
-        pos++;
-    if (pos >= reply.length)
+    SpanCursorC at(reply);
+    at.SetPosition(pos);
+    if (!ParseString(at, out))
         return false;
-    char c = reply.data[pos];
-    if (c == '"') {
-        unsigned p = pos + 1;
-        while (p < reply.length && reply.data[p] != '"') {
-            if (reply.data[p] == '\\' && p + 1 < reply.length)
-                p++;
-            out += reply.data[p];
-            p++;
-        }
-        if (p >= reply.length)
-            return false;
-        pos = p + 1;
-        return true;
-    }
-    if (c == '{') {
-        unsigned long n;
-        unsigned p = pos;
-        if (!ParseLiteralHead(reply, p, n))
-            return false;
-        out.Append(reply.data + p, static_cast<unsigned>(n));
-        pos = p + static_cast<unsigned>(n);
-        return true;
-    }
-    if (c == '(' || c == ')')
-        return false;
-    unsigned p = pos;
-    while (p < reply.length && reply.data[p] != ' ' && reply.data[p] != '(' &&
-           reply.data[p] != ')' && reply.data[p] != '\r' && reply.data[p] != '\n')
-        p++;
-    out.Append(reply.data + pos, p - pos);
-    pos = p;
-    if (out.Equals(CharSpanC("NIL"), 0, false))
-        out.Clear();
+    pos = at.Position();
     return true;
 }
 
 bool SkipImapList(const StringC& reply, unsigned& pos)
 {
-    if (pos >= reply.length || reply.data[pos] != '(')
+    SpanCursorC at(reply);
+    at.SetPosition(pos);
+    if (!at.Skip('('))
         return false;
-    unsigned depth = 0;
-    unsigned p = pos;
     StringC ignored;
-    while (p < reply.length) {
-        char c = reply.data[p];
+    for (unsigned depth = 1; !at.AtEnd();) {
+        char c = at.Peek();
+        if (c == '"' || c == '{') {
+            if (!ParseString(at, ignored))
+                return false;
+            continue;
+        }
+        at.Skip();
         if (c == '(') {
             depth++;
-            p++;
-        } else if (c == ')') {
-            p++;
-            if (--depth == 0) {
-                pos = p;
-                return true;
-            }
-        } else if (c == '"' || c == '{') {
-            if (!ParseImapString(reply, p, ignored))
-                return false;
-        } else {
-            p++;
+        } else if (c == ')' && --depth == 0) {
+            pos = at.Position();
+            return true;
         }
     }
     return false;

@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <unordered_set>
 #include <unistd.h>
 
 
@@ -45,6 +46,9 @@ static bool MsgNumberOf(const char* entry, int& number)
     const char* digits = entry + (deleted ? 1 : 0);
     size_t length = std::strlen(digits);
     if (length == 0 || length > 9 || std::strspn(digits, "0123456789") != length)
+        return false;
+    // "007" would be opened as message 7's file, which it is not.
+    if (length > 1 && digits[0] == '0')
         return false;
     number = std::atoi(digits);
     if (deleted)
@@ -94,8 +98,10 @@ bool MhFolderC::ReadDirectory()
     while (dirent* entry = readdir(dir)) {
         int number;
         struct stat status;
+        // Only regular files (or links to them) are messages: reading a
+        // FIFO would block the scan, a device could be endless.
         if (MsgNumberOf(entry->d_name, number) && fstatat(dirFd, entry->d_name, &status, 0) == 0 &&
-            !S_ISDIR(status.st_mode))
+            S_ISREG(status.st_mode))
             msgNumbers.push_back(number);
     }
     closedir(dir);
@@ -230,11 +236,16 @@ bool MhFolderC::ScanDirectory()
         bool indexOpened = matching && BeginIndexMatch();
         MsgItemC* firstNewRow = nullptr;
         MsgItemC* lastNewRow = nullptr;
+        // The numbers already held, hashed: a search of the list for each
+        // file would make a large folder quadratic.
+        std::unordered_set<int> held;
+        for (unsigned i = 0; i < msgList->Size(); ++i)
+            held.insert((*msgList)[i]->Number());
         for (size_t i = 0; i < msgNumbers.size(); ++i) {
             if (progress)
                 ShowScanProgress(label, i);
             int number = msgNumbers[i];
-            if (FindMsg(number))
+            if (!held.insert(number).second)
                 continue;
             Trace(2, "Found new message: %lld", static_cast<long long>(number));
             auto* message = new MhMsgC(this, FileNameOf(name, number).data, number, false);

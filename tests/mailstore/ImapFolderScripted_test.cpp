@@ -10,8 +10,11 @@
 #include "mailstore/LoginCache.h"
 #include "tests/support/CapturingReporter.h"
 
+#include "tests/support/CpuClock.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 static std::string Str(const StringC& s) { return std::string(s.data ? s.data : "", s.length); }
@@ -461,4 +464,87 @@ TEST_F(ImapFolderScripted, TextAskedForOnceTheConnectionIsGoneIsRefused)
     EXPECT_FALSE(message->GetPartText(message->RootPart(), text, true, false, true));
     EXPECT_FALSE(message->GetPartTextHeld(message->RootPart(), text, false, false, true));
     EXPECT_EQ(text.length, 0u);
+}
+
+// ---- Counts a hostile or broken server sends.
+
+TEST_F(ImapFolderScripted, ExpungeNumbersOutsideTheMailboxAreIgnored)
+{
+    Open();
+    ScanOf(3, HeaderReply(1, "one", "FSHU") + HeaderReply(2, "two", "FSHU") +
+                  HeaderReply(3, "three", "FSHU"));
+    peer.Receive().Send("* 0 EXPUNGE\r\n* 4 EXPUNGE\r\n* 99 EXPUNGE\r\n* 2 EXPUNGE\r\n"
+                        "* 2x EXPUNGE\r\n* 4294967297 EXISTS\r\n$T OK noop\r\n");
+    peer.Receive().Send("* 2 FETCH (RFC822.TEXT " + Literal("body of three\n") + ")\r\n$T OK\r\n");
+    Logout();
+    ASSERT_TRUE(peer.Start());
+    auto folder = Folder("box");
+    ASSERT_TRUE(folder->Scan());
+    EXPECT_FALSE(folder->NewMail());
+    ASSERT_EQ(folder->MsgCount(), 2u);
+    EXPECT_EQ(Subject(folder->MsgAt(0)), "one");
+    EXPECT_EQ(folder->MsgAt(0)->Number(), 1);
+    EXPECT_EQ(Subject(folder->MsgAt(1)), "three");
+    EXPECT_EQ(folder->MsgAt(1)->Number(), 2);
+    StringC body;
+    ASSERT_TRUE(folder->MsgAt(1)->GetBodyText(body));
+    EXPECT_EQ(Str(body), "body of three\n");
+}
+
+TEST_F(ImapFolderScripted, ManyExpungesTakeLinearTime)
+{
+    auto expunging = [this](int count) {
+        ScriptedPeer server;
+        server.Send("* PREAUTH hi\r\n").Receive().Send("* CAPABILITY IMAP4rev1\r\n$T OK done\r\n");
+        std::string headers;
+        for (int n = 1; n <= count; n++)
+            headers += HeaderReply(n, "m" + std::to_string(n), "FSHU");
+        server.Receive().Send(SelectReply(count, 7));
+        server.Receive().Send(headers + "$T OK fetched\r\n");
+        // Every other message goes, from the end so that each number is
+        // one the folder still holds.
+        std::string expunges;
+        for (int n = count - 1; n >= 1; n -= 2)
+            expunges += "* " + std::to_string(n) + " EXPUNGE\r\n";
+        server.Receive().Send(expunges + "$T OK noop\r\n");
+        server.Receive().Send("* BYE\r\n$T OK bye\r\n");
+        EXPECT_TRUE(server.Start());
+        ImapFolderC folder(("{" + server.address + "}box").c_str(), false);
+        EXPECT_TRUE(folder.Scan());
+        double started = CpuSeconds();
+        folder.NewMail();
+        double seconds = CpuSeconds() - started;
+        EXPECT_EQ(folder.MsgCount(), static_cast<unsigned>(count / 2));
+        EXPECT_EQ(folder.MsgAt(folder.MsgCount() - 1)->Number(), count / 2);
+        EXPECT_EQ(Subject(folder.MsgAt(1)), "m4");
+        CloseImapServers();
+        return seconds;
+    };
+    double small = expunging(800);
+    double large = expunging(8000);
+    EXPECT_LT(large, 15 * small + 0.5) << small << " s, then " << large;
+}
+
+TEST_F(ImapFolderScripted, RefusedHeaderFetchesEndTheScan)
+{
+    Open();
+    peer.Receive().Send(SelectReply(100000, 7));
+    peer.Receive().Send("$T NO [SERVERBUG] nothing here\r\n");
+    for (int i = 0; i < 3; i++)
+        peer.Receive().Send("$T NO no such message\r\n");
+    Logout();
+    ASSERT_TRUE(peer.Start());
+    CapturingReporter reporter;
+    auto folder = Folder("box");
+    ASSERT_TRUE(folder->Scan());
+    EXPECT_EQ(folder->MsgCount(), 3u);
+    EXPECT_NE(reporter.AllText().find("refused the headers of messages 1 to 3 in mailbox box"),
+              std::string::npos)
+        << reporter.AllText();
+    folder.reset();
+    CloseImapServers();
+    std::vector<std::string> commands = Commands();
+    ASSERT_EQ(commands.size(), 7u);
+    EXPECT_EQ(commands[5], "FETCH 3 RFC822.HEADER");
+    EXPECT_EQ(commands[6], "LOGOUT");
 }

@@ -199,6 +199,11 @@ public:
     ScriptedPeer& Receive() { return Add({RECEIVE, "", 0}); }
     ScriptedPeer& ReceiveBytes(size_t n) { return Add({RECEIVE_BYTES, "", n}); }
     ScriptedPeer& Stall(size_t milliseconds) { return Add({STALL, "", milliseconds}); }
+    // Sends text one byte every milliseconds.
+    ScriptedPeer& Drip(const std::string& text, size_t milliseconds)
+    {
+        return Add({DRIP, text, milliseconds});
+    }
     // Closes the connection; the next step accepts a new one.
     ScriptedPeer& Drop() { return Add({DROP, "", 0}); }
 
@@ -237,7 +242,7 @@ public:
     int Connections() const { return connections; }
 
 private:
-    enum KindT { SEND, TRICKLE, RECEIVE, RECEIVE_BYTES, STALL, DROP };
+    enum KindT { SEND, TRICKLE, DRIP, RECEIVE, RECEIVE_BYTES, STALL, DROP };
     struct StepC {
         KindT kind;
         std::string text;
@@ -303,6 +308,8 @@ private:
 
     std::string Expand(const std::string& text) const
     {
+        if (text.find("$T") == std::string::npos)
+            return text;
         std::string out;
         for (size_t i = 0; i < text.size(); i++) {
             if (text.compare(i, 2, "$T") == 0) {
@@ -328,6 +335,14 @@ private:
                 for (char c : Expand(step.text)) {
                     Write(std::string(1, c));
                     usleep(300);
+                }
+                break;
+            case DRIP:
+                for (char c : Expand(step.text)) {
+                    if (stop)
+                        break;
+                    Write(std::string(1, c));
+                    usleep(static_cast<useconds_t>(step.count * 1000));
                 }
                 break;
             case RECEIVE: {

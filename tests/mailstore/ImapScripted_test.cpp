@@ -8,8 +8,11 @@
 #include "mailstore/LoginCache.h"
 #include "tests/support/CapturingReporter.h"
 
+#include "tests/support/CpuClock.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 static std::string Str(const StringC& s) { return std::string(s.data ? s.data : "", s.length); }
@@ -347,4 +350,142 @@ TEST(ImapScripted, CommandsAreWrittenAsTheProtocolNeeds)
                         "RENAME \"old\" \"new\"\r\n" + Tag(5) + "EXPUNGE\r\n" + Tag(6) +
                         "SEARCH FROM ann\r\n" + Tag(7) + "SEARCH BODY {3}\r\nx y\r\n" + Tag(9) +
                         "LOGOUT\r\n");
+}
+
+// ---- Hostile replies: sizes, counts and a server that drips.
+
+// The seconds a NOOP takes whose reply is reply (the tagged line added),
+// and its reply lines.
+static double NoopSeconds(const std::string& reply, StringListC& replies, bool& ran)
+{
+    TestAsker asker;
+    ScriptedPeer peer;
+    PreauthOpening(peer);
+    peer.Receive().Send(reply).Send("$T OK noop\r\n");
+    LogoutAnswer(peer);
+    EXPECT_TRUE(peer.Start());
+    ImapServerC server(peer.address.c_str());
+    double started = CpuSeconds();
+    ran = server.Noop(replies);
+    return CpuSeconds() - started;
+}
+
+static std::string Repeated(const std::string& line, size_t times)
+{
+    std::string text;
+    text.reserve(line.size() * times);
+    for (size_t i = 0; i < times; i++)
+        text += line;
+    return text;
+}
+
+TEST(ImapScripted, IdenticalUntaggedLinesAreAllKept)
+{
+    StringListC replies;
+    bool ran;
+    NoopSeconds("* OK same\r\n* OK same\r\n* 3 EXISTS\r\n* OK same\r\n", replies, ran);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(Lines(replies), (std::vector<std::string>{"* OK same", "* OK same", "* 3 EXISTS",
+                                                        "* OK same", "OK noop"}));
+}
+
+// Ten times the reply takes at most about fifteen times as long.
+TEST(ImapScripted, LongRepliesReadInLinearTime)
+{
+    const struct {
+        const char* what;
+        std::string (*reply)(size_t scale);
+        size_t small;
+        size_t largeLines;  // the tagged line included
+    } cases[] = {
+        {"untagged lines", [](size_t n) { return Repeated("* OK another line\r\n", n); }, 10000,
+         100001},
+        {"one long line",
+         [](size_t n) { return "* OK " + std::string(n, 'x') + "\r\n"; }, 4u << 20, 2},
+    };
+    for (const auto& c : cases) {
+        StringListC smallReplies, largeReplies;
+        bool ran;
+        double small = NoopSeconds(c.reply(c.small), smallReplies, ran);
+        EXPECT_TRUE(ran) << c.what;
+        double large = NoopSeconds(c.reply(c.small * 10), largeReplies, ran);
+        EXPECT_TRUE(ran) << c.what;
+        EXPECT_EQ(largeReplies.Size(), c.largeLines) << c.what;
+        EXPECT_LT(large, 15 * small + 0.5) << c.what << ": " << small << " s, then " << large;
+    }
+}
+
+TEST(ImapScripted, OversizedLinesAndLiteralsAreRefused)
+{
+    const struct {
+        const char* what;
+        std::string reply;
+    } cases[] = {
+        {"a line", "* OK " + std::string(ImapTransportC::maxReplyBytes + (1u << 20), 'x') + "\r\n"},
+        // Refused from the announcement alone: nothing of it is sent.
+        {"a literal", "* 1 FETCH (RFC822.TEXT {209715200}\r\n"},
+    };
+    for (const auto& c : cases) {
+        TestAsker asker;
+        ScriptedPeer peer;
+        PreauthOpening(peer);
+        peer.Receive().Send(c.reply).Stall(2000);
+        ASSERT_TRUE(peer.Start());
+        ImapServerC server(peer.address.c_str());
+        StringListC replies;
+        EXPECT_FALSE(server.Noop(replies)) << c.what;
+        EXPECT_EQ(asker.questions,
+                  (std::vector<std::string>{"Lost connection to the IMAP server\n\n\nTry to re-connect ?"}))
+            << c.what;
+        EXPECT_FALSE(server.connected) << c.what;
+    }
+}
+
+TEST(ImapScripted, ServerDrippingBytesIsGivenUpAtTheDeadline)
+{
+    TestAsker asker;
+    ScriptedPeer peer;
+    // A byte every half second never lets one read wait time out.
+    peer.Drip("* PREAUTH " + std::string(40, 'x') + "\r\n", 500);
+    ASSERT_TRUE(peer.Start());
+    ImapTransportC::SetCommandDeadlineForTests(3);
+    auto started = std::chrono::steady_clock::now();
+    ImapServerC* server = FindImapServer(peer.address.c_str());
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ImapTransportC::SetCommandDeadlineForTests(0);
+    EXPECT_FALSE(server->connected);
+    EXPECT_LT(seconds, 10);
+    EXPECT_EQ(asker.questions.size(), 0u) << "no retry question while connecting";
+    delete server;
+}
+
+TEST(ImapScripted, LargeListingsTakeLinearTime)
+{
+    auto listing = [](size_t mailboxes, StringListC& names) {
+        TestAsker asker;
+        ScriptedPeer peer;
+        PreauthOpening(peer);
+        std::string lines;
+        for (size_t i = 0; i < mailboxes; i++)
+            lines += "* LIST (\\HasNoChildren) \"/\" box" + std::to_string(i) + "\r\n";
+        peer.Receive().Send("$T BAD unknown command\r\n");
+        peer.Receive().Send(lines + "* LIST () \"/\" box0\r\n$T OK listed\r\n");
+        LogoutAnswer(peer);
+        EXPECT_TRUE(peer.Start());
+        ImapServerC server(peer.address.c_str());
+        StringListC replies;
+        double started = CpuSeconds();
+        EXPECT_TRUE(server.FindMailboxes("*", names, replies));
+        EXPECT_EQ(Lines(replies), (std::vector<std::string>{"OK listed"}));
+        return CpuSeconds() - started;
+    };
+    StringListC small, large;
+    double smallSeconds = listing(4000, small);
+    double largeSeconds = listing(40000, large);
+    // A name listed twice is one mailbox.
+    EXPECT_EQ(small.Size(), 4000u);
+    ASSERT_EQ(large.Size(), 40000u);
+    EXPECT_EQ(Str(*large[39999]), "box39999");
+    EXPECT_LT(largeSeconds, 15 * smallSeconds + 0.5) << smallSeconds << " s, then " << largeSeconds;
 }

@@ -9,9 +9,13 @@
 #include "mailstore/ReplaceFile.h"
 #include "tests/mailstore/NmhFolderTest.h"
 
+#include "tests/support/CpuClock.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +46,58 @@ TEST_F(MhFolderTest, OnlyNumberedFilesAreMessagesAndACommaMeansDeleted)
     EXPECT_FALSE(f.FindMsg(1)->IsDeleted());
     EXPECT_TRUE(f.FindMsg(1)->IsMhMsg());
     EXPECT_EQ(Str(f.FindMsg(2)->Id()), "<1@example.org>");
+}
+
+// Files another user or program left in the folder: a FIFO would block a
+// read for ever, a link to a device would be read without end, and a name
+// with a leading zero would be opened under another message's number.
+TEST_F(MhFolderTest, SpecialFilesAndZeroPaddedNamesAreNoMessages)
+{
+    mkdir(folder.c_str(), 0700);
+    Write("Mail/inbox/1", Mail(1));
+    Write("Mail/inbox/7", Mail(7));
+    Write("Mail/inbox/007", Mail(70));
+    Write("Mail/inbox/,08", Mail(80));
+    ASSERT_EQ(mkfifo((folder + "/2").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (folder + "/3").c_str()), 0);
+    ASSERT_EQ(symlink((folder + "/1").c_str(), (folder + "/4").c_str()), 0);
+    MhFolderC f(folder.c_str(), false);
+    ASSERT_TRUE(f.Scan());
+    // A link to a message file is still one.
+    EXPECT_EQ(Numbers(f), (std::vector<int>{1, 4, 7}));
+    EXPECT_EQ(Str(f.FindMsg(7)->Id()), "<7@example.org>");
+    // The first check reads the folder again, past the same files.
+    f.NewMail();
+    EXPECT_EQ(Numbers(f), (std::vector<int>{1, 4, 7}));
+}
+
+// Scans and checks that look each file up in the list would grow with the
+// square of the folder.
+TEST_F(MhFolderTest, LargeFoldersScanAndCheckInLinearTime)
+{
+    auto timed = [this](int files, double& scan, double& check) {
+        std::string dirName = folder + std::to_string(files);
+        mkdir(dirName.c_str(), 0700);
+        for (int n = 1; n <= files; ++n)
+            Write(dirName.substr(dir.size() + 1) + "/" + std::to_string(n), "Subject: s\n\nb\n");
+        MhFolderC f(dirName.c_str(), false);
+        double started = CpuSeconds();
+        EXPECT_TRUE(f.Scan());
+        double scanned = CpuSeconds();
+        Write(dirName.substr(dir.size() + 1) + "/" + std::to_string(files + 1), Mail(1));
+        struct timespec later[2] = {{0, UTIME_OMIT}, {time(nullptr) + 5, 0}};
+        utimensat(AT_FDCWD, dirName.c_str(), later, 0);
+        EXPECT_TRUE(f.NewMail());
+        double checked = CpuSeconds();
+        EXPECT_EQ(f.MsgCount(), static_cast<unsigned>(files + 1));
+        scan = scanned - started;
+        check = checked - scanned;
+    };
+    double smallScan, smallCheck, largeScan, largeCheck;
+    timed(1500, smallScan, smallCheck);
+    timed(15000, largeScan, largeCheck);
+    EXPECT_LT(largeScan, 15 * smallScan + 0.5) << smallScan << " s, then " << largeScan << " s";
+    EXPECT_LT(largeCheck, 15 * smallCheck + 0.5) << smallCheck << " s, then " << largeCheck << " s";
 }
 
 TEST_F(MhFolderTest, OpeningFailuresAreShown)

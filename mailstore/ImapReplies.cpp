@@ -1,0 +1,122 @@
+#include "mailstore/ImapReplies.h"
+
+#include "foundation/SpanCursorC.h"
+#include "mailstore/ImapText.h"
+
+static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A literal's bytes as text: its CR LF line ends become LF.
+static StringC LiteralText(const StringC& bytes)
+{
+    StringC text;
+    text.Reserve(bytes.length, false);
+    for (unsigned i = 0; i < bytes.length; i++) {
+        if (bytes.data[i] == '\r' && i + 1 < bytes.length && bytes.data[i + 1] == '\n')
+            continue;
+        text += bytes.data[i];
+    }
+    return text;
+}
+
+StringC ReplyItemName(const char* item)
+{
+    StringC name(item);
+    const char* peek = name.Find(CharSpanC(".PEEK"), 0, false);
+    if (peek)
+        name(static_cast<unsigned>(peek - name.data), 5) = "";
+    return name;
+}
+
+// An item's name runs to the first blank outside brackets ("BODY[1 2]").
+static CharSpanC TakeItemName(SpanCursorC& at)
+{
+    int brackets = 0;
+    return at.TakeWhile([&brackets](char c) {
+        if (c == '[')
+            brackets++;
+        else if (c == ']')
+            brackets--;
+        return brackets > 0 || c != ' ';
+    });
+}
+
+// The value at the cursor, read through the IMAP string and list rules.
+static bool ParseItemValue(const StringC& reply, SpanCursorC& at, StringC& value)
+{
+    unsigned pos = at.Position();
+    unsigned start = pos;
+    char c = at.Peek();
+    bool parsed;
+    if (c == '(') {
+        parsed = SkipImapList(reply, pos);
+        value = reply.Span(start, pos - start);
+    } else if (c == '{') {
+        StringC bytes;
+        parsed = ParseImapString(reply, pos, bytes);
+        value = LiteralText(bytes);
+    } else {
+        StringC ignored;
+        parsed = ParseImapString(reply, pos, ignored);
+        value = reply.Span(start, pos - start);
+        if (value.Equals(CharSpanC("NIL"), 0, false))
+            value.Clear();
+    }
+    at.SetPosition(pos);
+    return parsed;
+}
+
+bool ParseFetchItems(const StringC& reply, FetchItemC items[], unsigned& count,
+                     unsigned capacity)
+{
+    SpanCursorC at(reply);
+    count = 0;
+    at.SkipWhile([](char c) { return c == ' '; });
+    at.Skip('(');
+    while (count < capacity) {
+        at.SkipWhile([](char c) { return c == ' '; });
+        if (at.AtEnd() || at.Peek() == ')')
+            return true;
+        FetchItemC& item = items[count++];
+        item.name = TakeItemName(at);
+        at.SkipWhile([](char c) { return c == ' '; });
+        if (at.AtEnd() || !ParseItemValue(reply, at, item.value))
+            return false;
+    }
+    return true;
+}
+
+long ImapCountReply(const StringC& reply, const char* word)
+{
+    SpanCursorC at(reply);
+    if (reply.length < 4 || !at.Skip(CharSpanC("* ")))
+        return -1;
+    long number = 0;
+    unsigned digits = 0;
+    while (IsDigit(at.Peek()) && number < 100000000) {
+        number = number * 10 + (at.Peek() - '0');
+        at.Skip();
+        digits++;
+    }
+    if (!digits || !at.Skip(' '))
+        return -1;
+    at.SkipWhile([](char c) { return c == ' '; });
+    CharSpanC rest = at.Rest();
+    while (rest.length && (rest.data[rest.length - 1] == ' ' || rest.data[rest.length - 1] == '\t'))
+        rest.length--;
+    return rest.Equals(CharSpanC(word), 0, false) ? number : -1;
+}
+
+bool IsMailboxCount(const StringC& reply)
+{
+    return ImapCountReply(reply, "EXPUNGE") >= 0 || ImapCountReply(reply, "EXISTS") >= 0 ||
+           ImapCountReply(reply, "RECENT") >= 0;
+}
+
+bool IsAnyFetch(const StringC& reply)
+{
+    SpanCursorC at(reply);
+    if (!at.Skip(CharSpanC("* ")))
+        return false;
+    CharSpanC digits = at.TakeWhile(IsDigit);
+    return digits.length > 0 && at.Skip(CharSpanC(" FETCH "), false);
+}

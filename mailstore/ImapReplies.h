@@ -1,0 +1,39 @@
+// The shapes of an IMAP server's untagged replies (RFC 3501, 7): the item
+// list of a FETCH reply and the counts of EXISTS, RECENT and EXPUNGE.
+// Every function takes any bytes and gives a defined answer.
+#ifndef QRV_MAILSTORE_IMAPREPLIES_H
+#define QRV_MAILSTORE_IMAPREPLIES_H
+
+#include "foundation/StringC.h"
+
+// One item of a "* n FETCH (...)" reply, name and value.
+struct FetchItemC {
+    StringC name;
+    StringC value;
+};
+
+const unsigned maxFetchItems = 16;
+
+// Splits the item list of a FETCH reply (the text after "FETCH ") into at
+// most capacity items.  A literal value is its text with LF line ends, any
+// other value its wire form ("NIL" empty).  False when the list is cut
+// short; the items read so far are in items.
+bool ParseFetchItems(const StringC& reply, FetchItemC items[], unsigned& count,
+                     unsigned capacity);
+
+// The name of the reply item that answers a request for item:
+// "BODY.PEEK[1]" is answered by "BODY[1]".
+StringC ReplyItemName(const char* item);
+
+// The number of an untagged reply "* " n " " word (RFC 3501, 7.3 and 7.4:
+// EXISTS, RECENT, EXPUNGE; word compared with case ignored), or -1.
+long ImapCountReply(const StringC& reply, const char* word);
+
+// An untagged EXISTS, RECENT or EXPUNGE.
+bool IsMailboxCount(const StringC& reply);
+
+// An untagged FETCH of any message: other clients' flag changes come as
+// such replies before or after the one asked for.
+bool IsAnyFetch(const StringC& reply);
+
+#endif

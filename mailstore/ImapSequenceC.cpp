@@ -1,0 +1,48 @@
+#include "mailstore/ImapSequenceC.h"
+
+#include "mailstore/ImapMsgC.h"
+
+#include <utility>
+
+ImapSequenceC::ImapSequenceC(std::vector<ImapMsgC*> known)
+    : messages(std::move(known)), tree(messages.size() + 1, 0),
+      alive(static_cast<unsigned>(messages.size()))
+{
+    unsigned size = static_cast<unsigned>(messages.size());
+    // Every slot starts present: each node holds the length of its range.
+    for (unsigned i = 1; i <= size; i++)
+        tree[i] = i & (0u - i);
+    while (topBit * 2 <= size)
+        topBit *= 2;
+}
+
+ImapMsgC* ImapSequenceC::Expunge(unsigned n)
+{
+    if (n == 0 || n > alive)
+        return nullptr;
+    // The smallest slot whose prefix of present messages reaches n.
+    unsigned slot = 0;
+    unsigned size = static_cast<unsigned>(messages.size());
+    for (unsigned bit = topBit; bit; bit /= 2) {
+        unsigned next = slot + bit;
+        if (next <= size && tree[next] < n) {
+            slot = next;
+            n -= tree[next];
+        }
+    }
+    slot++;
+    for (unsigned i = slot; i <= size; i += i & (0u - i))
+        tree[i]--;
+    alive--;
+    ImapMsgC* gone = messages[slot - 1];
+    messages[slot - 1] = nullptr;
+    return gone;
+}
+
+void ImapSequenceC::Renumber()
+{
+    int number = 0;
+    for (ImapMsgC* message : messages)
+        if (message)
+            message->Renumber(++number);
+}

@@ -1,0 +1,277 @@
+#include "mailstore/ImapTransportC.h"
+
+#include "foundation/MessageReporterC.h"
+#include "foundation/ProcessSwitches.h"
+#include "foundation/Trace.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const unsigned readSize = 64 * 1024;
+const unsigned long literalReserve = 1 << 20;
+// What was handed out is dropped from the buffer's front once it is this
+// large and at least half the buffer: each byte is moved a bounded number
+// of times.
+const unsigned compactAfter = 64 * 1024;
+// A literal earns more time while its bytes keep coming: each step of this
+// many bytes that took no longer than literalStepTime pushes the deadline
+// to literalGrace from now.
+const unsigned long literalStep = 64 * 1024;
+const std::chrono::seconds literalStepTime(16);
+const std::chrono::seconds literalGrace(60);
+
+std::chrono::seconds commandTime(ImapTransportC::commandSeconds);
+
+const char timeoutQuestion[] = "Timeout trying to select the IMAP server\n\n\nRetry?";
+const char lostQuestion[] = "Lost connection to the IMAP server\n\n\nTry to re-connect ?";
+
+// Keeps the SIGPIPE-expected switch set while the socket is used.
+struct SigpipeScopeC {
+    SigpipeScopeC() { SetSigpipeExpected(true); }
+    ~SigpipeScopeC() { SetSigpipeExpected(false); }
+};
+
+}  // namespace
+
+ImapTransportC::ImapTransportC(const StringC& hostName)
+    : host(hostName), socket(-1), deadline(Clock::now() + commandTime)
+{
+}
+
+void ImapTransportC::SetCommandDeadlineForTests(int seconds)
+{
+    commandTime = std::chrono::seconds(seconds > 0 ? seconds : commandSeconds);
+}
+
+void ImapTransportC::StartDeadline() { deadline = Clock::now() + commandTime; }
+
+ImapTransportC::~ImapTransportC() { CloseSocket(); }
+
+void ImapTransportC::CloseSocket()
+{
+    if (socket >= 0)
+        close(socket);
+    socket = -1;
+    buffer.Clear();
+    head = 0;
+    scanned = 0;
+}
+
+bool ImapTransportC::OpenSocket()
+{
+    CloseSocket();
+    addrinfo hints = {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* entry = nullptr;
+    int lookup = getaddrinfo(host.data ? host.data : "", "143", &hints, &entry);
+    if (lookup != 0 || !entry) {
+        StringC text = "Could not find entry for host: " + host + ".\n";
+        text += lookup == EAI_SYSTEM ? SystemErrorText(errno) : StringC(gai_strerror(lookup));
+        ReportMessage(text.data, ERROR_MESSAGE);
+        return false;
+    }
+    socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) {
+        StringC text = "Could not create socket.\n" + SystemErrorText(errno);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        freeaddrinfo(entry);
+        return false;
+    }
+    int result = connect(socket, entry->ai_addr, entry->ai_addrlen);
+    int connectError = errno;
+    freeaddrinfo(entry);
+    if (result != 0) {
+        StringC text = "Could not connect to host: " + host + ".\n" + SystemErrorText(connectError);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        CloseSocket();
+        return false;
+    }
+    return true;
+}
+
+int ImapTransportC::WaitSocket(bool forWrite, int seconds, bool& failed)
+{
+    failed = false;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return 0;
+        long wait = std::min<long>(seconds * 1000L, static_cast<long>(left.count()));
+        pollfd watched = {socket, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
+        int ready = poll(&watched, 1, static_cast<int>(wait));
+        if (ready >= 0)
+            return ready;
+        if (errno != EINTR) {
+            failed = true;
+            return -1;
+        }
+        Trace(1, "Select got SIGINTR, retrying");
+    }
+}
+
+bool ImapTransportC::WriteBytes(const char* bytes, unsigned length)
+{
+    SigpipeScopeC expectSigpipe;
+    while (length > 0) {
+        const char* question = nullptr;
+        bool failed = false;
+        if (socket < 0 || WaitSocket(true, 5, failed) == 0) {
+            question = timeoutQuestion;
+        } else if (failed) {
+            StringC text = "Could not select socket ";
+            text += socket;
+            text += " for writing to the IMAP server " + host + ".\n" + SystemErrorText(errno);
+            ReportMessage(text.data, ERROR_MESSAGE);
+            return false;
+        } else {
+            ssize_t written = send(socket, bytes, length, MSG_NOSIGNAL);
+            if (written > 0) {
+                bytes += written;
+                length -= static_cast<unsigned>(written);
+                continue;
+            }
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0 && errno != EPIPE && errno != ECONNRESET) {
+                StringC text = "Could not write socket ";
+                text += socket;
+                text += " for IMAP server " + host + ".\n" + SystemErrorText(errno);
+                ReportMessage(text.data, ERROR_MESSAGE);
+                return false;
+            }
+            question = lostQuestion;
+        }
+        // The rest of a cut command is never sent on a new connection: it
+        // would run there as a command of its own.
+        CloseSocket();
+        ConnectionLost(question);
+        return false;
+    }
+    return true;
+}
+
+bool ImapTransportC::FillBuffer()
+{
+    SigpipeScopeC expectSigpipe;
+    bool failed = false;
+    int ready = socket < 0 ? 0 : WaitSocket(false, 10, failed);
+    if (failed) {
+        StringC text = "Could not select socket ";
+        text += socket;
+        text += " for IMAP server " + host + ".\n" + SystemErrorText(errno);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        return false;
+    }
+    ssize_t got = 0;
+    if (ready > 0) {
+        Compact();
+        unsigned had = buffer.length;
+        buffer.Reserve(had + readSize, false);
+        do
+            got = read(socket, buffer.data + had, readSize);
+        while (got < 0 && errno == EINTR);
+        if (got > 0) {
+            buffer.length = had + static_cast<unsigned>(got);
+            buffer.data[buffer.length] = '\0';
+            Trace(3, "Buffer [%.*s]", static_cast<int>(got), buffer.data + had);
+            return true;
+        }
+        if (got < 0 && errno != ECONNRESET) {
+            StringC text = "Could not read socket ";
+            text += socket;
+            text += " for IMAP server " + host + ".\n" + SystemErrorText(errno);
+            ReportMessage(text.data, ERROR_MESSAGE);
+            return false;
+        }
+    }
+    // A stall or a closed connection.
+    CloseSocket();
+    ConnectionLost(timeoutQuestion);
+    return false;
+}
+
+void ImapTransportC::Compact()
+{
+    if (head < compactAfter || head < buffer.length / 2)
+        return;
+    buffer.CutHead(head);
+    scanned -= head;
+    head = 0;
+}
+
+void ImapTransportC::RefuseOversized(const char* what)
+{
+    fprintf(stderr, "The IMAP server %s sent %s longer than %lu bytes.\n",
+            host.data ? host.data : "", what, maxReplyBytes);
+    CloseSocket();
+    ConnectionLost(lostQuestion);
+}
+
+bool ImapTransportC::GetLine(StringC& line)
+{
+    for (;;) {
+        // Only the bytes that came since the last look are searched.
+        const char* from = buffer.data + std::max(head, scanned);
+        const void* end = buffer.length > std::max(head, scanned)
+                              ? std::memchr(from, '\n', buffer.data + buffer.length - from)
+                              : nullptr;
+        if (end) {
+            unsigned stop = static_cast<unsigned>(static_cast<const char*>(end) - buffer.data);
+            unsigned length = stop - head;
+            if (length > 0 && buffer.data[stop - 1] == '\r')
+                length--;
+            line = buffer.Span(head, length);
+            head = stop + 1;
+            scanned = head;
+            Trace(2, "<< [%.*s]", static_cast<int>(line.length), line.data ? line.data : "");
+            return true;
+        }
+        scanned = buffer.length;
+        if (buffer.length - head > maxReplyBytes) {
+            RefuseOversized("a reply line");
+            return false;
+        }
+        if (!FillBuffer())
+            return false;
+    }
+}
+
+bool ImapTransportC::GetLiteral(unsigned long n, StringC& bytes)
+{
+    bytes.Clear();
+    if (n > maxReplyBytes) {
+        RefuseOversized("a literal");
+        return false;
+    }
+    // The announced size is the server's word: grow as the bytes arrive.
+    bytes.Reserve(n < literalReserve ? static_cast<unsigned>(n) + 1 : literalReserve, false);
+    Clock::time_point stepStarted = Clock::now();
+    unsigned long stepFrom = 0;
+    while (bytes.length < n) {
+        if (buffer.length == head && !FillBuffer())
+            return false;
+        unsigned missing = static_cast<unsigned>(n - bytes.length);
+        unsigned available = buffer.length - head;
+        unsigned take = available < missing ? available : missing;
+        bytes.Append(buffer.data + head, take);
+        head += take;
+        scanned = std::max(scanned, head);
+        if (bytes.length - stepFrom >= literalStep) {
+            Clock::time_point now = Clock::now();
+            if (now - stepStarted <= literalStepTime)
+                deadline = std::max(deadline, now + literalGrace);
+            stepStarted = now;
+            stepFrom = bytes.length;
+        }
+    }
+    return true;
+}

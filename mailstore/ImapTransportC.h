@@ -1,0 +1,79 @@
+// The byte stream under an IMAP connection: the TCP socket to the server's
+// port 143, the waits on it with their time-outs, and the reader that cuts
+// what arrives into reply lines and literal bytes.
+//
+// System-call failures are shown to the user here, with the socket and the
+// host in the text; the operation then returns false.  A stall, a closed
+// peer or a broken pipe closes the socket and hands the retry question to
+// the connection above (ConnectionLost), which decides whether to connect
+// again; the read or write that met it still returns false.
+//
+// Each command has an overall deadline (StartDeadline) besides the wait of
+// each read: a server that sends a byte now and then is given up when the
+// deadline passes, as if it had stalled.  A literal whose bytes keep coming
+// at a useful rate earns more time.  A line or a literal longer than
+// maxReplyBytes is refused: the connection is dropped, and the user is
+// asked whether to connect again.
+#ifndef QRV_MAILSTORE_IMAPTRANSPORTC_H
+#define QRV_MAILSTORE_IMAPTRANSPORTC_H
+
+#include "foundation/StringC.h"
+
+#include <chrono>
+
+class ImapTransportC {
+public:
+    StringC host;  // the server's name exactly as given
+    int socket;    // -1 when closed
+
+    ImapTransportC(const ImapTransportC&) = delete;
+    ImapTransportC& operator=(const ImapTransportC&) = delete;
+
+    static constexpr unsigned long maxReplyBytes = 64ul << 20;
+    static constexpr int commandSeconds = 180;
+
+    // The next reply line without its line end (LF, or CR LF).
+    bool GetLine(StringC& line);
+
+    // Test hook: the overall time of a command (0 restores the default).
+    static void SetCommandDeadlineForTests(int seconds);
+
+protected:
+    explicit ImapTransportC(const StringC& host);
+    virtual ~ImapTransportC();
+
+    // The socket is closed already; question is the retry question to ask.
+    virtual void ConnectionLost(const char* question) = 0;
+
+    // Looks the host up and connects to its first address; false, shown to
+    // the user, when any step fails (the socket is then closed).
+    bool OpenSocket();
+    // Closes the socket and forgets every byte read but not handed out.
+    void CloseSocket();
+    // Writes every byte; false when the connection failed or was lost.
+    bool WriteBytes(const char* bytes, unsigned length);
+    // The next n bytes as they stand (a literal's contents).  False for
+    // a literal above maxReplyBytes, refused before anything is read.
+    bool GetLiteral(unsigned long n, StringC& bytes);
+    // A command begins: its replies must be in before the deadline.
+    void StartDeadline();
+    // Drops the connection over a reply part (what) above maxReplyBytes.
+    void RefuseOversized(const char* what);
+
+private:
+    // poll's answer for the socket: 1 ready, 0 timed out, -1 failed (failed
+    // is then true and errno tells why).
+    int WaitSocket(bool forWrite, int seconds, bool& failed);
+    // Appends what one read brings to the buffer.
+    bool FillBuffer();
+    // Drops the bytes handed out from the buffer's front, now and then.
+    void Compact();
+
+    using Clock = std::chrono::steady_clock;
+    StringC buffer;         // bytes read; those from head on are not handed out
+    unsigned head = 0;
+    unsigned scanned = 0;   // buffer searched for a line end up to here
+    Clock::time_point deadline;
+};
+
+#endif
