@@ -64,7 +64,7 @@ FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
         // An empty folder that nothing may replace, and with no index
         // file beside the device.
         writable = false;
-        indexFile = "";
+        index.SetFile("");
         opened = true;
         return;
     }
