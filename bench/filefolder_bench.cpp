@@ -1,12 +1,13 @@
 // Times of a large "From "-separated folder: a plain read of the file in
-// 1 MiB blocks counting the lines that begin with "From " (the yardstick),
-// opening the folder without and with its index file, noticing 1,000
+// 1 MiB blocks, a memchr pass over its lines counting those that begin with
+// "From " (the yardstick), a terminal mail reader opening the same file
+// (when mutt and script are installed; an anchor from outside), opening the folder without and with its index file, noticing 1,000
 // appended messages at half and at the full size, and saving after 1% of
 // the messages were deleted.  Each phase runs in a fresh child process with
 // the file in the page cache, best of several runs; each prints its time,
-// its ratio to the plain pass, its messages and megabytes per second and
-// the child's peak resident memory beyond the plain pass's.  Asserts
-// nothing.
+// its ratio to the plain pass, its messages and megabytes per second, the
+// child's peak resident memory beyond the plain pass's and that per
+// message.  Asserts nothing.
 //
 // Usage: filefolder_bench [messages] [directory]
 // (100,000 messages of about 1 GiB by default; it needs about 2.5 times the
@@ -120,7 +121,7 @@ Result InChild(const std::function<Result()>& phase)
         Result r = phase();
         struct rusage usage;
         getrusage(RUSAGE_SELF, &usage);
-        r.peakKiB = usage.ru_maxrss;
+        r.peakKiB = std::max(r.peakKiB, usage.ru_maxrss);
         ssize_t written = write(fds[1], &r, sizeof r);
         _exit(written == sizeof r ? 0 : 1);
     }
@@ -166,6 +167,47 @@ Result PlainPass(const std::string& file)
     Result r;
     r.seconds = Since(start);
     r.messages = froms;
+    return r;
+}
+
+// The file read in 1 MiB blocks and nothing else: what the disk cache and
+// the kernel cost.
+Result RawRead(const std::string& file)
+{
+    Clock::time_point start = Clock::now();
+    int fd = open(file.c_str(), O_RDONLY);
+    std::string block(1 << 20, '\0');
+    while (read(fd, &block[0], block.size()) > 0) {
+    }
+    close(fd);
+    Result r;
+    r.seconds = Since(start);
+    return r;
+}
+
+bool Installed(const char* program)
+{
+    std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// mutt opening the file read-only and quitting at once, on a pseudo
+// terminal made by script, with a home of its own; its peak memory is the
+// largest of the programs waited for.
+Result Mutt(const std::string& file, const std::string& dir)
+{
+    std::string home = dir + "/filefolder_bench_home";
+    std::string command = "mkdir -p '" + home + "/Mail' && HOME='" + home +
+                          "' TERM=xterm script -qec \"mutt -n -R -F /dev/null -f '" + file +
+                          "' -e 'push <quit>'\" /dev/null >/dev/null 2>&1; rm -rf '" + home + "'";
+    Clock::time_point start = Clock::now();
+    int status = std::system(command.c_str());
+    Result r;
+    r.seconds = Since(start);
+    struct rusage usage;
+    getrusage(RUSAGE_CHILDREN, &usage);
+    r.peakKiB = usage.ru_maxrss;
+    if (status != 0) r.seconds = 0;
     return r;
 }
 
@@ -218,12 +260,16 @@ Result SaveAfterDeleting(const std::string& file)
     return r;
 }
 
-void Print(const char* what, const Result& r, const Result& plain, double megabytes)
+// Messages per second count what the phase saw; memory per message is the
+// peak beyond the plain pass's over the messages held (the whole folder's
+// where the phase saw only some).
+void Print(const char* what, const Result& r, const Result& plain, double megabytes, long messages)
 {
-    std::printf("%-34s %8.3f s  %6.2fx plain  %10.0f msg/s  %8.1f MB/s  %+9ld KiB\n", what, r.seconds,
-                plain.seconds > 0 ? r.seconds / plain.seconds : 0.0,
+    long beyond = r.peakKiB - plain.peakKiB;
+    std::printf("%-38s %8.3f s  %6.2fx plain  %10.0f msg/s  %8.1f MB/s  %+9ld KiB  %6.0f B/msg\n", what,
+                r.seconds, plain.seconds > 0 ? r.seconds / plain.seconds : 0.0,
                 r.seconds > 0 ? r.messages / r.seconds : 0.0, r.seconds > 0 ? megabytes / r.seconds : 0.0,
-                r.peakKiB - plain.peakKiB);
+                beyond, beyond * 1024.0 / std::max(1L, messages));
 }
 
 }  // namespace
@@ -255,21 +301,32 @@ int main(int argc, char** argv)
     std::printf("Folder: %.1f MB, %ld messages; best of %d runs, each in a fresh process\n\n",
                 megabytes, messages, runs);
 
+    Result raw = Best([&] { return RawRead(file); });
     Result plain = Best([&] { return PlainPass(file); });
-    Print("plain read, counting \"From \" lines", plain, plain, megabytes);
+    raw.messages = plain.messages;
+    Print("read in 1 MiB blocks, nothing else", raw, plain, megabytes, messages);
+    Print("memchr line pass, counting \"From \"", plain, plain, megabytes, plain.messages);
+    if (Installed("mutt") && Installed("script")) {
+        Result mutt = InChild([&] { return Mutt(file, dir); });
+        mutt.messages = messages;
+        if (mutt.seconds > 0)
+            Print("mutt -R -F /dev/null -f, once", mutt, plain, megabytes, messages);
+        else
+            std::printf("mutt could not open the folder\n");
+    }
     Result first = Best([&] { return Open(file, false); });
-    Print("open without an index file", first, plain, megabytes);
+    Print("open without an index file", first, plain, megabytes, first.messages);
     Result second = Best([&] { return Open(file, true); });
-    Print("open with its index file", second, plain, megabytes);
+    Print("open with its index file", second, plain, megabytes, second.messages);
     Best([&] { return Open(half, false); }, 1);
     Result halfMail = Best([&] { return NewMail(half, messages / 2); });
-    Print("1,000 new messages at half size", halfMail, plain, 1000 * 10.5e-3);
+    Print("1,000 new messages at half size", halfMail, plain, 1000 * 10.5e-3, messages / 2 + 1000);
     Result fullMail = Best([&] { return NewMail(file, messages); });
-    Print("1,000 new messages at full size", fullMail, plain, 1000 * 10.5e-3);
+    Print("1,000 new messages at full size", fullMail, plain, 1000 * 10.5e-3, messages + 1000);
     unlink(half.c_str());
     unlink(IndexOf(half).c_str());
     Result save = Best([&] { return SaveAfterDeleting(file); });
-    Print("save after deleting 1%", save, plain, megabytes);
+    Print("save after deleting 1%", save, plain, megabytes, save.messages);
 
     // Memory per message against the size of a header block.
     double headerBytes = 0;

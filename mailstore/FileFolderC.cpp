@@ -64,7 +64,7 @@ FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
         // An empty folder that nothing may replace, and with no index
         // file beside the device.
         writable = false;
-        indexFile = "";
+        index.SetFile("");
         opened = true;
         return;
     }
@@ -568,7 +568,7 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
     ok = std::fflush(out) == 0 && ok;
     ok = ok && fsync(fd) == 0;
     int error = errno ? errno : EIO;
-    if (!ok && ftruncate(fd, oldSize) != 0 && Debug1())
+    if (!ok && ftruncate(fd, oldSize) != 0)
         Trace(1, "Could not cut the failed message off %s", name.data);
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
@@ -700,10 +700,8 @@ bool FileFolderC::Save()
                 message->ClearStatus(MSG_NEW, false);
             bytesNeeded += static_cast<unsigned long long>(message->SavedSize());
         }
-        if (Debug1()) {
-            Trace(1, "need %lld bytes for folder", static_cast<long long>(bytesNeeded));
-            Trace(1, "Writing messages");
-        }
+        Trace(1, "need %lld bytes for folder", static_cast<long long>(bytesNeeded));
+        Trace(1, "Writing messages");
         if (!OpenFile()) {
             endDeferral();
             Lock(false);

@@ -1,43 +1,22 @@
 #include "mailstore/FolderC.h"
 
-#include "content/HeaderC.h"
-#include "content/MimeParamC.h"
 #include "content/PartialMsgC.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/PartialMsgDictC.h"
-#include "foundation/ProcessSwitches.h"
 #include "foundation/RuleDictC.h"
-#include "foundation/TempFile.h"
 #include "foundation/Trace.h"
 #include "mailstore/FileMsgC.h"
-#include "foundation/FileUtils.h"
-#include "mailstore/FolderPaths.h"
-#include "mailstore/FolderPrefC.h"
-#include "mailstore/ImapFolderC.h"
 #include "mailstore/FolderBoxHostC.h"
+#include "mailstore/FolderPrefC.h"
+#include "mailstore/MsgC.h"
 #include "mailstore/MsgListHostC.h"
+#include "mailstore/SortMgrC.h"
 #include "mailstore/StoreAppHostC.h"
 #include "mailstore/StoreSettingsC.h"
-#include "mailstore/MsgC.h"
-#include "content/ParseHeaderLines.h"
-#include "mailstore/SortMgrC.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <ostream>
-#include <unistd.h>
-
-static PartialMsgDictC* partialMsgDict = nullptr;
-
-PartialMsgDictC* PartialMsgDict()
-{
-    if (!partialMsgDict)
-        partialMsgDict = new PartialMsgDictC;
-    return partialMsgDict;
-}
-
+#include <string>
 
 FolderC::FolderC(const char* folderName, int folderType, bool)
     : savedSelection(new MsgItemListC), shownItems(new MsgItemListC),
@@ -61,7 +40,7 @@ FolderC::FolderC(const char* folderName, int folderType, bool)
     }
     Trace(1, "Opening folder %s", label.data);
     if (type != FOLDER_IMAP)
-        SetIndexFileName();
+        index.ChooseFile();
 
     if (RuleDictC* keys = StoreSettings().FolderSortKeys()) {
         for (unsigned i = 0; i < keys->Size(); ++i) {
@@ -84,52 +63,8 @@ FolderC::~FolderC()
     if (icon)
         FolderBoxHost().DeleteFolderIcon(icon);
     delete sortMgr;
-    if (removeStorage && indexFile.length > 0)
-        unlink(indexFile.data);
-}
-
-// The in-box's index lies where the spool directory allows: in QRVIDX when
-// set (as for every folder), beside the spool file when that directory is
-// writable, else in the home directory (the usual case with a /var/mail
-// that only the delivery agent writes).
-void FolderC::SetIndexFileName()
-{
-    StringC path = name;
-    struct stat linkStatus;
-    if (lstat(name.data ? name.data : "", &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
-        path = ResolvePath(name);
-        Trace(1, "Folder is a link to: %s", path.data);
-    }
-    StringC base;
-    BaseName(path, base);
-    StringC dir(DirName(path));
-    StringC indexDir = StoreSettings().IndexDirectory();
-    if (Debug1()) {
-        Trace(1, "Dir  name is \"%s\"", dir.data);
-        Trace(1, "Base name is \"%s\"", base.data);
-    }
-
-    StringC oldToc = dir + "/." + base + "-toc";
-    if (access(oldToc.data, F_OK) == 0) {
-        Trace(1, "Removing old toc file \"%s\"", oldToc.data);
-        unlink(oldToc.data);
-    }
-
-    if (indexDir.length > 0) {
-        dir = indexDir;
-    } else if (inBox && access(dir.length > 0 ? dir.data : "/", W_OK) != 0 &&
-               StoreSettings().HomeDirectory().length > 0) {
-        dir = StoreSettings().HomeDirectory();
-        static bool told = false;
-        if (!told) {
-            told = true;
-            std::fprintf(stderr, "The in-box index file is kept in %s/.%s-idx\n", dir.data,
-                         base.data);
-        }
-    }
-    indexFile = dir + "/." + base + "-idx";
-    Trace(1, "Index file name is \"%s\"", indexFile.data);
-    stat(indexFile.data, &indexStatus);
+    if (removeStorage)
+        index.Remove();
 }
 
 bool FolderC::Lock(bool)
@@ -239,21 +174,24 @@ void FolderC::ShowAddedMsg(MsgC* message)
 
 void FolderC::ForgetPartialPiece(MsgC* message)
 {
-    PartialMsgDictC* dict = PartialMsgDict();
-    for (unsigned i = 0; i < dict->Size(); ++i) {
-        PartialMsgC* set = *dict->ValueAt(i);
-        for (unsigned n = 0; n < set->pieces.Size(); ++n) {
-            if (set->pieces[n] == message)
-                set->pieces.Replace(static_cast<MsgC*>(nullptr), n);
-        }
-    }
+    ::ForgetPartialPiece(message);
+}
+
+bool FolderC::StoreReplacement(MsgC*)
+{
+    return true;
+}
+
+bool FolderC::ReadyToActivate()
+{
+    return true;
 }
 
 void FolderC::ReplaceMsg(MsgC* oldMsg, MsgC* newMsg)
 {
     // A message that exists only here (a decrypted form) must be on the
     // server before the original may go.
-    bool stored = !IsImap() || static_cast<ImapFolderC*>(this)->StoreLocalMsg(newMsg);
+    bool stored = StoreReplacement(newMsg);
     int at = msgList->IndexOf(oldMsg);
     msgList->Insert(newMsg, at < 0 ? msgList->Size() : static_cast<unsigned>(at) + 1);
     // An insertion in the middle may change which message comes first in
@@ -284,19 +222,14 @@ bool FolderC::StatusScan(bool (*test)(uint32_t status))
     // Not while busy: a scan in progress reaches here through the icon
     // (a joined message/partial set deletes its pieces), and a nested scan
     // would free the messages the outer one works on.
-    if (!scanned && !IsBusy() && FolderPrefs().showFolderStatus && indexFile.length > 0 &&
+    if (!scanned && !IsBusy() && FolderPrefs().showFolderStatus && IndexFile().length > 0 &&
         !IndexIsCurrent()) {
         Lock(true);
         Scan();
         Lock(false);
     }
-    if (!scanned) {
-        if (indexFile.length == 0)
-            return false;
-        if (!StatusCacheIsCurrent())
-            ReadStatusSummary();
-        return summaryTime != 0 && test(statusSummary);
-    }
+    if (!scanned)
+        return index.SummaryPasses(test);
     for (unsigned i = 0; i < msgList->Size(); ++i) {
         if (test((*msgList)[i]->Status()))
             return true;
@@ -379,7 +312,7 @@ void FolderC::Activate()
     if (!scanned) {
         Scan();
     } else if (!(inBox && StoreSettings().UsingPop())) {
-        if (IsImap() && !static_cast<ImapFolderC*>(this)->SelectChecked()) {
+        if (!ReadyToActivate()) {
             MsgListHost().DeferMsgBoxRefresh(false);
             Lock(false);
             return;
@@ -531,10 +464,7 @@ void FolderC::InsertInThread(MsgItemC* row)
     }
     MsgListHost().LinkInThread(last, row);
     chain->tail = message;
-    if (Debug2()) {
-        std::printf("Inserted message %d after %d\n", message->Number(), first->Number());
-        std::fflush(stdout);
-    }
+    Trace(2, "Inserted message %d after %d", message->Number(), first->Number());
 }
 
 // ---- Row bookkeeping.
@@ -633,13 +563,7 @@ bool FolderC::Rescan()
         StoreAppHost().HideReadingWindows(this);
     }
     ClearMsgs();
-    if (indexFile.length > 0) {
-        CloseIndex(true);
-        unlink(indexFile.data);
-        stat(indexFile.data, &indexStatus);
-        statusSummary = 0;
-        summaryTime = 0;
-    }
+    index.Discard();
     bool ok = Scan();
     if (active) {
         CreateMsgItems();
@@ -664,21 +588,7 @@ void FolderC::DeleteAllMsgs()
 {
     // The sets of message/partial pieces lose every piece of this folder;
     // the sets that belong to it go altogether.
-    if (partialMsgDict) {
-        for (unsigned i = partialMsgDict->Size(); i > 0; --i) {
-            PartialMsgC* set = *partialMsgDict->ValueAt(i - 1);
-            if (set->folder == this) {
-                partialMsgDict->Remove(i - 1);
-                delete set;
-                continue;
-            }
-            for (unsigned n = 0; n < set->pieces.Size(); ++n) {
-                MsgC* piece = set->pieces[n];
-                if (piece && piece->Folder() == this)
-                    set->pieces.Replace(static_cast<MsgC*>(nullptr), n);
-            }
-        }
-    }
+    ForgetFolderPartials(this);
     ForgetThreads();
     shownItems->RemoveAll();
     deletedItems->RemoveAll();
@@ -729,26 +639,7 @@ void FolderC::SetSortKeys(const char* text)
         sortMgr = new SortMgrC(text);
 }
 
-// ---- The index file.
-
-bool FolderC::OpenIndex()
-{
-    ++indexOpenCount;
-    if (indexStream)
-        return true;
-    Trace(2, "Opening index file %s", indexFile.data);
-    indexStream = indexFile.length > 0 ? std::fopen(indexFile.data, writable ? "r+" : "r") : nullptr;
-    if (!indexStream) {
-        int err = indexFile.length > 0 ? errno : ENOENT;
-        indexOpenCount = 0;
-        if (err != ENOENT) {
-            StringC text = "Could not open index file: " + indexFile + "\n" + SystemErrorText(err);
-            ReportMessage(text.data, ERROR_MESSAGE);
-        }
-        return false;
-    }
-    return true;
-}
+// ---- Storage.
 
 bool FolderC::StatStorage(struct stat& status, bool create, const char* what,
                           bool (*make)(const StringC& path))
@@ -761,10 +652,7 @@ bool FolderC::StatStorage(struct stat& status, bool create, const char* what,
         ReportMessage(text.data, ERROR_MESSAGE);
         return false;
     }
-    if (Debug1()) {
-        std::printf("Creating %s: %s\n", what, name.data);
-        std::fflush(stdout);
-    }
+    Trace(1, "Creating %s: %s", what, name.data);
     return make(name) && stat(name.data, &status) == 0;
 }
 
@@ -777,220 +665,9 @@ void FolderC::CloseCounted(FILE*& stream, int& count, bool force, const char* tr
     if (count > 0)
         return;
     count = 0;
-    if (Debug2()) {
-        std::printf("%s%s\n", trace, file.data ? file.data : "");
-        std::fflush(stdout);
-    }
+    Trace(2, "%s%s", trace, file.data ? file.data : "");
     std::fclose(stream);
     stream = nullptr;
-}
-
-void FolderC::CloseIndex(bool force)
-{
-    CloseCounted(indexStream, indexOpenCount, force, "Closing index file ", indexFile);
-}
-
-void FolderC::RefreshIndexStatus()
-{
-    if (indexOpenCount == 0 && indexFile.length > 0)
-        stat(indexFile.data, &indexStatus);
-}
-
-void FolderC::WriteIndexLine(uint32_t status, long bytes, long lines, const StringC& id)
-{
-    std::fprintf(indexStream, "%08x %08x %08x %s\n", status & ~static_cast<uint32_t>(MSG_VIEWED),
-                 static_cast<unsigned>(bytes), static_cast<unsigned>(lines),
-                 id.data ? id.data : "");
-}
-
-long FolderC::AppendIndexEntry(uint32_t status, long bytes, long lines, const StringC& id)
-{
-    if (!OpenIndex())
-        return -1;
-    long offset = std::fseek(indexStream, 0, SEEK_END) == 0 ? std::ftell(indexStream) : -1;
-    if (offset >= 0)
-        WriteIndexLine(status, bytes, lines, id);
-    CloseIndex();
-    RefreshIndexStatus();
-    if (offset >= 0) {
-        statusSummary |= status & ~static_cast<uint32_t>(MSG_VIEWED);
-        summaryTime = std::time(nullptr);
-    }
-    return offset;
-}
-
-bool FolderC::RewriteIndexEntry(MsgC* message)
-{
-    if (message->IsImap())
-        return true;
-    if (!OpenIndex())
-        return false;
-    if (message->IndexOffset() < 0 || std::fseek(indexStream, message->IndexOffset(), SEEK_SET) != 0) {
-        CloseIndex();
-        return false;
-    }
-    WriteIndexLine(message->Status(), message->BodyBytes(), message->BodyLines(), message->Id());
-    std::fflush(indexStream);
-    CloseIndex();
-    RefreshIndexStatus();
-    statusSummary = 0;
-    summaryTime = 0;
-    return true;
-}
-
-void FolderC::CreateIndex()
-{
-    Lock(true);
-    CloseIndex(true);
-    Trace(1, "Creating index file %s", indexFile.data);
-    indexStream = indexFile.length > 0 ? std::fopen(indexFile.data, "w") : nullptr;
-    if (!indexStream) {
-        // Said once: a folder whose index cannot be made still works, and
-        // every scan would try again.
-        if (!indexCreateReported) {
-            indexCreateReported = true;
-            StringC text = "Could not create index file \"" + indexFile + "\".\n" + SystemErrorText(errno);
-            ReportMessage(text.data, ERROR_MESSAGE);
-        }
-        Lock(false);
-        return;
-    }
-    indexCreateReported = false;
-    indexOpenCount = 1;
-    statusSummary = 0;
-    for (unsigned i = 0; i < msgList->Size(); ++i) {
-        MsgC* message = (*msgList)[i];
-        message->SetIndexOffset(AppendIndexEntry(message->Status(), message->BodyBytes(),
-                                                 message->BodyLines(), message->Id()));
-    }
-    CloseIndex();
-    chmod(indexFile.data, FolderPrefs().folderFileMode);
-    stat(indexFile.data, &indexStatus);
-    Lock(false);
-}
-
-void FolderC::SyncIndex()
-{
-    if (!writable) {
-        ReadIndex();
-        return;
-    }
-    if (access(indexFile.data ? indexFile.data : "", W_OK) != 0) {
-        CreateIndex();
-        return;
-    }
-    Lock(true);
-    Trace(2, "Updating index file \"%s\"", indexFile.data);
-    if (OpenIndex()) {
-        std::rewind(indexStream);
-        bool atEnd = std::feof(indexStream) != 0;
-        bool recreated = false;
-        for (unsigned i = 0; i < msgList->Size(); ++i) {
-            MsgC* message = (*msgList)[i];
-            if (!atEnd) {
-                message->SetIndexOffset(std::ftell(indexStream));
-                if (message->ReadIndexEntry(indexStream))
-                    continue;
-                if (!std::feof(indexStream)) {
-                    message->SetIndexOffset(-1);
-                    CloseIndex();
-                    CreateIndex();
-                    recreated = true;
-                    break;
-                }
-                atEnd = true;
-            }
-            message->SetIndexOffset(AppendIndexEntry(message->Status(), message->BodyBytes(),
-                                                     message->BodyLines(), message->Id()));
-        }
-        if (!recreated)
-            CloseIndex();
-    }
-    Lock(false);
-}
-
-void FolderC::UpdateIndex()
-{
-    if (IsImap() || !writable)
-        return;
-    if (access(indexFile.data ? indexFile.data : "", W_OK) != 0) {
-        CreateIndex();
-        return;
-    }
-    Lock(true);
-    Trace(1, "Updating index file \"%s\"", indexFile.data);
-    if (OpenIndex()) {
-        for (unsigned i = 0; i < msgList->Size(); ++i) {
-            MsgC* message = (*msgList)[i];
-            if (message->IndexOffset() < 0)
-                message->SetIndexOffset(AppendIndexEntry(message->Status(), message->BodyBytes(),
-                                                         message->BodyLines(), message->Id()));
-        }
-        CloseIndex();
-    }
-    Lock(false);
-}
-
-void FolderC::ReadIndex()
-{
-    Trace(1, "Reading index file \"%s\"", indexFile.data);
-    if (!OpenIndex())
-        return;
-    std::rewind(indexStream);
-    for (unsigned i = 0; i < msgList->Size(); ++i) {
-        MsgC* message = (*msgList)[i];
-        message->SetIndexOffset(std::ftell(indexStream));
-        if (!message->ReadIndexEntry(indexStream)) {
-            message->SetIndexOffset(-1);
-            break;
-        }
-    }
-    CloseIndex();
-}
-
-bool FolderC::IndexIsCurrent() const
-{
-    return indexStatus.st_mtime >= const_cast<FolderC*>(this)->ModTime();
-}
-
-bool FolderC::StatusCacheIsCurrent() const
-{
-    return summaryTime != 0 && summaryTime >= indexStatus.st_mtime;
-}
-
-// Whole lines, however long: a long id must not end the summary early.
-void FolderC::ReadStatusSummary()
-{
-    if (indexFile.length == 0 || StatusCacheIsCurrent())
-        return;
-    Trace(1, "Checking index status: \"%s\"", indexFile.data);
-    statusSummary = 0;
-    summaryTime = 0;
-    if (!OpenIndex())
-        return;
-    std::rewind(indexStream);
-    StringC line;
-    for (;;) {
-        line.Clear(0);
-        int got = line.ReadLine(indexStream);
-        if (got == EOF && line.length == 0)
-            break;
-        unsigned status;
-        if (std::sscanf(line.data ? line.data : "", "%8x", &status) == 1)
-            statusSummary |= status;
-    }
-    CloseIndex();
-    summaryTime = std::time(nullptr);
-}
-
-bool FolderC::BeginIndexMatch()
-{
-    indexMismatch = false;
-    indexMatchNext = 0;
-    if (!OpenIndex())
-        return false;
-    std::rewind(indexStream);
-    return true;
 }
 
 bool FolderC::IndexCountsFit(MsgC*, long, long)
@@ -998,203 +675,27 @@ bool FolderC::IndexCountsFit(MsgC*, long, long)
     return true;
 }
 
-// The body counts of the line at offset, without taking them.
-static bool PeekIndexCounts(FILE* index, long offset, long& bytes, long& lines)
-{
-    if (std::fseek(index, offset, SEEK_SET) != 0)
-        return false;
-    StringC line;
-    if (line.ReadLine(index) == EOF && line.length == 0)
-        return false;
-    unsigned status, b, l;
-    if (std::sscanf(line.data ? line.data : "", "%8x %8x %8x", &status, &b, &l) != 3)
-        return false;
-    bytes = b;
-    lines = l;
-    return true;
-}
-
-bool FolderC::MatchIndexEntry(MsgC* message)
-{
-    if (!indexStream || indexMismatch)
-        return false;
-    // Not the stream position: status changes made meanwhile (the pieces of
-    // a joined message/partial set) rewrite earlier lines through it.
-    long offset = indexMatchNext;
-    message->SetIndexOffset(offset);
-    bool ok = true;
-    // A line without an id could belong to any message: only counts that
-    // fit make it this one's.
-    if (message->Id().length == 0) {
-        long bytes, lines;
-        ok = PeekIndexCounts(indexStream, offset, bytes, lines) &&
-             IndexCountsFit(message, bytes, lines);
-    }
-    ok = ok && message->ReadIndexEntry(indexStream);
-    if (!ok) {
-        std::fseek(indexStream, offset, SEEK_SET);
-        std::fgetc(indexStream);
-        if (!std::feof(indexStream) && writable) {
-            std::fflush(indexStream);
-            if (ftruncate(fileno(indexStream), offset) != 0 && Debug1())
-                Trace(1, "Could not cut index file %s", indexFile.data);
-        }
-        message->SetIndexOffset(-1);
-        indexMismatch = true;
-        return false;
-    }
-    indexMatchNext = std::ftell(indexStream);
-    if (!IndexCountsFit(message, message->BodyBytes(), message->BodyLines())) {
-        if (Debug1()) {
-            std::printf("Fixing index entry for message %d\n", message->Number());
-            std::fflush(stdout);
-        }
-        message->ForgetBodyCounts();
-        if (writable)
-            RewriteIndexEntry(message);
-    }
-    return true;
-}
-
-void FolderC::EndIndexMatch(bool opened)
-{
-    if (!opened) {
-        SyncIndex();
-        return;
-    }
-    CloseIndex();
-    RefreshIndexStatus();
-    UpdateIndex();
-}
-
-// ---- message/partial reassembly.
-
-// A piece number or total: a decimal number from 1 to this; anything else
-// is no piece.  RFC 2046, 5.2.2 sets no limit, but a set of more pieces is
-// no real message.
-static const long maxPieces = 10000;
-
-static long PieceNumber(const MimeParamC* param)
-{
-    if (!param || param->value.length == 0 || param->value.length > 9)
-        return -1;
-    long n = 0;
-    for (unsigned i = 0; i < param->value.length; ++i) {
-        char c = param->value.data[i];
-        if (c < '0' || c > '9')
-            return -1;
-        n = n * 10 + (c - '0');
-    }
-    return n >= 1 && n <= maxPieces ? n : -1;
-}
-
 bool FolderC::AddPartial(MsgC* message)
 {
-    // A deleted piece was joined before (its whole message is stored in the
-    // folder) or was given up by the user: joining it again would store
-    // the message twice.
-    if (message->IsDeleted())
-        return false;
-    MsgPartC* root = message->RootPart();
-    MimeParamC* id = root ? root->Param("id") : nullptr;
-    long number = PieceNumber(root ? root->Param("number") : nullptr);
-    if (!id || id->value.length == 0 || number < 0)
-        return false;
-    MimeParamC* totalParam = root->Param("total");
-    long total = totalParam ? PieceNumber(totalParam) : 0;
-    if (total < 0 || (total > 0 && number > total))
-        return false;
-
-    StringC key(id->value);
-    PartialMsgDictC* dict = PartialMsgDict();
     PartialMsgC* set = nullptr;
-    if (PartialMsgC** found = dict->ValueOf(key)) {
-        set = *found;
-    } else {
-        set = new PartialMsgC;
-        set->folder = this;
-        dict->Add(key, set);
-    }
-    // A piece beyond a total already known cannot belong to the set.
-    if (set->total > 0 && number > set->total)
+    StringC key;
+    switch (RecordPartialPiece(this, message, set, key)) {
+    case PieceRecord::NotAPiece:
         return false;
-    while (set->pieces.Size() < static_cast<unsigned>(number))
-        set->pieces.Append(nullptr);
-    set->pieces.Replace(message, static_cast<unsigned>(number - 1));
-    if (set->total == 0 && total > 0)
-        set->total = static_cast<int>(total);
-
-    if (set->total == 0 || set->pieces.Size() != static_cast<unsigned>(set->total))
+    case PieceRecord::Held:
         return true;
-    for (unsigned i = 0; i < set->pieces.Size(); ++i) {
-        if (!set->pieces[i])
-            return true;
+    case PieceRecord::Complete:
+        break;
     }
     return JoinPartial(set, key);
-}
-
-static bool IsEnclosedHeader(const CharSpanC& key)
-{
-    static const char* const names[] = {"Subject", "Message-Id", "Encrypted", "Mime-Version"};
-    if (key.StartsWith("Content-", 8, 0, false))
-        return true;
-    for (const char* n : names) {
-        if (key.Equals(CharSpanC(n), 0, false))
-            return true;
-    }
-    return false;
-}
-
-static bool WriteLine(FILE* out, const StringC& text)
-{
-    return (text.length == 0 || std::fwrite(text.data, 1, text.length, out) == text.length) &&
-           std::fputc('\n', out) != EOF;
 }
 
 bool FolderC::JoinPartial(PartialMsgC* set, const StringC& key)
 {
     StringC fileName;
-    FILE* out = OpenTempFile(fileName, "part.");
-    if (!out) {
-        StringC text = "Could not create temp file \"" + fileName +
-                       "\" while combining partial messages.\n" + SystemErrorText(errno);
-        ReportMessage(text.data, ERROR_MESSAGE);
+    long size = 0;
+    if (!WriteJoinedPartial(*set, fileName, size))
         return false;
-    }
-    MsgC* first = set->pieces[0];
-    bool ok = true;
-    for (HeaderC* header = first->Headers(); ok && header; header = header->next) {
-        if (!IsEnclosedHeader(header->key))
-            ok = WriteLine(out, header->raw);
-    }
-    StringC bodyText;
-    ok = ok && first->GetBodyTextHeld(bodyText);
-    CharSpanC rest(bodyText);
-    if (ok && (rest.length == 0 || rest.data[0] != '\n')) {
-        HeaderC* enclosed = ParseHeaderLines(rest);
-        for (HeaderC* header = enclosed; ok && header; header = header->next) {
-            if (IsEnclosedHeader(header->key))
-                ok = WriteLine(out, header->raw);
-        }
-        delete enclosed;
-    } else if (ok) {
-        rest = CharSpanC(rest.data + 1, rest.length - 1);
-    }
-    ok = ok && std::fputc('\n', out) != EOF &&
-         (rest.length == 0 || std::fwrite(rest.data, 1, rest.length, out) == rest.length);
-    for (unsigned i = 1; ok && i < set->pieces.Size(); ++i)
-        ok = set->pieces[i]->WriteBody(out, false, false);
-    ok = std::fflush(out) == 0 && ok;
-    long size = ok ? std::ftell(out) : -1;
-    int writeError = errno;
-    ok = std::fclose(out) == 0 && ok && size >= 0;
-    if (!ok) {
-        StringC text = "Could not write temp file \"" + fileName +
-                       "\" while combining partial messages.\n" + SystemErrorText(writeError);
-        ReportMessage(text.data, ERROR_MESSAGE);
-        unlink(fileName.data);
-        return false;
-    }
 
     // The joined message must not live only in a temporary file: the
     // folder's own append stores it (in the folder file, the MH directory,

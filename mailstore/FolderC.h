@@ -1,9 +1,7 @@
 // The base of every folder class: its name and type, its messages and their
-// summary rows, its counts, threading, re-reading, and its index file, the
-// small text file with one line per message ("%08x %08x %08x %s\n": status
-// word, body bytes, body lines, message id) that keeps each message's status
-// from one run to the next.  The storage classes fill in the virtual
-// operations (locking, adding, new-mail checks, saving, scanning).
+// summary rows, its counts, threading, re-reading, and its index file (see
+// FolderIndexC).  The storage classes fill in the virtual operations
+// (locking, adding, new-mail checks, saving, scanning).
 //
 // Windows and settings are reached through the mail-store host; without a
 // main window the folder has no icon and no rows and works all the same.
@@ -12,7 +10,9 @@
 
 #include "content/MsgListC.h"
 #include "foundation/StringC.h"
+#include "mailstore/FolderIndexC.h"
 #include "mailstore/MsgItemListC.h"
+#include "mailstore/PartialReassembly.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -26,7 +26,6 @@ class HeaderC;
 class MsgC;
 class MsgItemC;
 class PartialMsgC;
-class PartialMsgDictC;
 class SortMgrC;
 class VItemC;
 
@@ -38,9 +37,6 @@ enum FolderTypeT {
     FOLDER_MMDF = 3,
     FOLDER_IMAP = 4
 };
-
-// The process-wide message/partial sets by id, made by the first folder.
-PartialMsgDictC* PartialMsgDict();
 
 class FolderC {
 public:
@@ -60,6 +56,13 @@ public:
     virtual bool NewMail() = 0;
     virtual bool Save() = 0;
     virtual bool Scan() = 0;
+    // Stores a message that exists only in memory (a decrypted form) where
+    // the folder keeps its messages before ReplaceMsg lets the original
+    // go; false, shown to the user, when that failed.  The base keeps it.
+    virtual bool StoreReplacement(MsgC* message);
+    // Whether the folder can check for new mail as it is shown again;
+    // false, shown to the user, stops the activation.  The base can.
+    virtual bool ReadyToActivate();
 
     // While a scan, save, rescan or server command runs, the folder is
     // busy: nested event loops (questions, the login dialog) can fire the
@@ -152,29 +155,22 @@ public:
     void SetSortMgr(SortMgrC* manager);
     void SetSortKeys(const char* text);
 
-    // ---- The index file.
-    // Counted open of the index stream ("r+" when writable, else "r");
-    // a missing index file is no error worth showing.
-    bool OpenIndex();
-    // Counted close; with force the stream is closed whatever the count.
-    void CloseIndex(bool force = false);
-    // Appends a line (Viewed never stored) and returns its offset, or -1.
-    long AppendIndexEntry(uint32_t status, long bytes, long lines, const StringC& id);
-    // Writes the message's line again over the old one at its offset.
-    bool RewriteIndexEntry(MsgC* message);
-    // Writes the whole file anew, one line per message.
-    void CreateIndex();
-    // Brings the file in step with the message list after a scan that
-    // could not use it.
-    void SyncIndex();
-    // Appends a line for every message that has none.
-    void UpdateIndex();
-    // Reads the lines of a read-only folder into its messages.
-    void ReadIndex();
-    // The index file is not older than the folder's storage.
-    bool IndexIsCurrent() const;
-    // The status summary is not older than the index file.
-    bool StatusCacheIsCurrent() const;
+    // ---- The index file (see FolderIndexC).
+    bool OpenIndex() { return index.Open(); }
+    void CloseIndex(bool force = false) { index.Close(force); }
+    long AppendIndexEntry(uint32_t status, long bytes, long lines, const StringC& id)
+    {
+        return index.AppendEntry(status, bytes, lines, id);
+    }
+    bool RewriteIndexEntry(MsgC* message) { return index.RewriteEntry(message); }
+    void CreateIndex() { index.Create(); }
+    void SyncIndex() { index.Sync(); }
+    void UpdateIndex() { index.Update(); }
+    void ReadIndex() { index.Read(); }
+    bool IndexIsCurrent() const { return index.IsCurrent(); }
+    bool StatusCacheIsCurrent() const { return index.StatusCacheIsCurrent(); }
+    const StringC& IndexFile() const { return index.File(); }
+    uint32_t StatusSummary() const { return index.StatusSummary(); }
 
     // The line-by-line matching of a full scan.  BeginIndexMatch opens the
     // index at its start (false when there is none to read);
@@ -183,9 +179,9 @@ public:
     // rest of the file and ends the matching.  EndIndexMatch closes the
     // index and gives every message without a line its line (SyncIndex when
     // the index could not be opened).
-    bool BeginIndexMatch();
-    bool MatchIndexEntry(MsgC* message);
-    void EndIndexMatch(bool opened);
+    bool BeginIndexMatch() { return index.BeginMatch(); }
+    bool MatchIndexEntry(MsgC* message) { return index.MatchEntry(message); }
+    void EndIndexMatch(bool opened) { index.EndMatch(opened); }
     // Whether a matching line's body counts fit the storage (a separator
     // line or the end of the file after the body; an MH file's size).  A
     // line that does not fit is measured again and rewritten; a line
@@ -193,12 +189,12 @@ public:
     // base cannot tell and trusts the line.
     virtual bool IndexCountsFit(MsgC* message, long bytes, long lines);
 
+    // The close of a counted stream (the index's, a folder file's): at once
+    // with force, else when the count drops to 0; the trace names the file.
+    static void CloseCounted(FILE*& stream, int& count, bool force, const char* trace,
+                             const StringC& file);
+
     bool changed = false;
-    StringC indexFile;            // empty for IMAP folders
-    struct stat indexStatus = {};  // of the index file, as last seen
-    int indexOpenCount = 0;
-    uint32_t statusSummary = 0;   // OR of every line's status word
-    time_t summaryTime = 0;       // when it was computed, 0 unknown
     int scrollPosition = 0;       // of the message box when last hidden
     MsgItemListC* savedSelection;
     MsgItemListC* shownItems;     // rows of messages not deleted
@@ -208,7 +204,6 @@ public:
     StringC label;
     int type;
     MsgListC* msgList;            // the list is owned, the messages too
-    FILE* indexStream = nullptr;
     VItemC* icon = nullptr;       // owned through the host, may be null
     bool inBox = false;
     bool writable = true;
@@ -224,16 +219,13 @@ protected:
     // Takes a message that leaves the folder out of the message/partial
     // sets that hold it.
     void ForgetPartialPiece(MsgC* message);
+    // The folder's index file; it has no file name for IMAP folders.
+    FolderIndexC index{*this};
     // Reads the status of the folder's storage (its file or directory);
     // with create a missing one is made by make, traced as creating what.
     // False, shown to the user, when it can be neither read nor made.
     bool StatStorage(struct stat& status, bool create, const char* what,
                      bool (*make)(const StringC& path));
-    // The close of a counted stream (the index's, a folder file's): at once
-    // with force, else when the count drops to 0; the trace names the file.
-    static void CloseCounted(FILE*& stream, int& count, bool force, const char* trace,
-                             const StringC& file);
-
 private:
     // The first message of a thread key and the last one linked after it.
     struct ThreadChainC {
@@ -241,10 +233,6 @@ private:
         MsgC* tail;
     };
 
-    void WriteIndexLine(uint32_t status, long bytes, long lines, const StringC& id);
-    void RefreshIndexStatus();
-    void ReadStatusSummary();
-    void SetIndexFileName();
     void SetLabelTag(bool isChanged, bool newMail);
     void SortShownItems();
     bool JoinPartial(PartialMsgC* set, const StringC& key);
@@ -252,9 +240,6 @@ private:
     void ForgetThreads();
 
     int busyCount = 0;
-    bool indexMismatch = false;
-    long indexMatchNext = 0;      // where the next line to match starts
-    bool indexCreateReported = false;
     // Thread chains by lower-cased key; they cover the first threadsIndexed
     // messages of the list, the last of which was lastThreaded.
     std::unordered_map<std::string, ThreadChainC> threads;

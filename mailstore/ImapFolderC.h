@@ -51,6 +51,8 @@ public:
     // the folder's messages) on the server, so that the original may be
     // deleted; false, shown to the user, when the server refused it.
     bool StoreLocalMsg(MsgC* message);
+    bool StoreReplacement(MsgC* message) override { return StoreLocalMsg(message); }
+    bool ReadyToActivate() override { return SelectChecked(); }
 
     // ---- For the folder's messages.
     // Makes the mailbox the selected one; false when that fails or when

@@ -55,10 +55,10 @@ protected:
 TEST_F(FolderIndexTest, IndexFileNames)
 {
     TestFolder beside(folderDir);
-    EXPECT_EQ(Str(beside.indexFile), IndexPath());
+    EXPECT_EQ(Str(beside.IndexFile()), IndexPath());
     host.indexDir = Path("idx");
     TestFolder inDirectory(folderDir);
-    EXPECT_EQ(Str(inDirectory.indexFile), Path("idx/.work-idx"));
+    EXPECT_EQ(Str(inDirectory.IndexFile()), Path("idx/.work-idx"));
 }
 
 TEST_F(FolderIndexTest, OldTocFileIsRemoved)
@@ -212,7 +212,7 @@ TEST_F(FolderIndexTest, StatusSummaryOfUnscannedFolder)
     EXPECT_FALSE(folder.HasNewMsgs());  // the summary holds New and Deleted
     EXPECT_TRUE(folder.HasDeletedMsgs());
     EXPECT_FALSE(folder.HasUnreadMsgs());
-    EXPECT_EQ(folder.statusSummary, static_cast<uint32_t>(MSG_NEW | MSG_DELETED));
+    EXPECT_EQ(folder.StatusSummary(), static_cast<uint32_t>(MSG_NEW | MSG_DELETED));
     EXPECT_EQ(folder.scans, 0);
 }
 
@@ -229,7 +229,7 @@ TEST_F(FolderIndexTest, InBoxIndexAndCreateFailure)
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(inBox.inBox);
     EXPECT_EQ(Str(inBox.label), "In-box");
-    EXPECT_EQ(Str(inBox.indexFile), Path(".inbox-idx"));
+    EXPECT_EQ(Str(inBox.IndexFile()), Path(".inbox-idx"));
     EXPECT_EQ(said, "The in-box index file is kept in " + dir + "/.inbox-idx\n");
 
     host.indexDir = Path("missing/dir");

@@ -13,7 +13,7 @@ class RecordingFolder : public FolderC {
 public:
     explicit RecordingFolder(const std::string& index) : FolderC("test", FOLDER_MH, false)
     {
-        indexFile = index.c_str();
+        this->index.SetFile(index.c_str());
         std::ofstream(index, std::ios::binary);
     }
     bool AddMsg(MsgC*) override { return false; }

@@ -1,0 +1,91 @@
+// A folder's index file: the small text file with one line per message
+// ("%08x %08x %08x %s\n": status word, body bytes, body lines, message id)
+// that keeps each message's status from one run to the next, and the
+// summary of its status words that answers the folder icon's questions
+// before the folder is scanned.  The index belongs to its folder and works
+// on the folder's message list; a folder without an index file name (IMAP,
+// "/dev/null") has none and every operation does nothing.
+#ifndef QRV_MAILSTORE_FOLDERINDEXC_H
+#define QRV_MAILSTORE_FOLDERINDEXC_H
+
+#include "foundation/StringC.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
+
+class FolderC;
+class MsgC;
+
+class FolderIndexC {
+public:
+    explicit FolderIndexC(FolderC& folder);
+    // Closes the stream; the file stays.
+    ~FolderIndexC();
+    FolderIndexC(const FolderIndexC&) = delete;
+    FolderIndexC& operator=(const FolderIndexC&) = delete;
+
+    // Picks the file's name for the folder (QRVIDX, beside the folder, or
+    // the home directory for an in-box in a directory it may not write)
+    // and removes an old "-toc" file beside the folder.
+    void ChooseFile();
+    const StringC& File() const { return file; }
+    void SetFile(const StringC& path) { file = path; }
+
+    // Counted open of the stream ("r+" when the folder is writable, else
+    // "r"); a missing file is no error worth showing.
+    bool Open();
+    // Counted close; with force the stream is closed whatever the count.
+    void Close(bool force = false);
+    // Appends a line (Viewed never stored) and returns its offset, or -1.
+    long AppendEntry(uint32_t status, long bytes, long lines, const StringC& id);
+    // Writes the message's line again over the old one at its offset.
+    bool RewriteEntry(MsgC* message);
+    // Writes the whole file anew, one line per message.
+    void Create();
+    // Brings the file in step with the message list after a scan that
+    // could not use it.
+    void Sync();
+    // Appends a line for every message that has none.
+    void Update();
+    // Reads the lines of a read-only folder into its messages.
+    void Read();
+    // Closes and removes the file and forgets the summary (a rescan).
+    void Discard();
+    // Removes the file (the folder's storage goes too).
+    void Remove();
+
+    // The file is not older than the folder's storage.
+    bool IsCurrent() const;
+    // The status summary is not older than the file.
+    bool StatusCacheIsCurrent() const;
+    // The summary (read afresh when stale) passes test; false when there
+    // is no summary.
+    bool SummaryPasses(bool (*test)(uint32_t status));
+    uint32_t StatusSummary() const { return statusSummary; }
+
+    // The line-by-line matching of a full scan, see FolderC.
+    bool BeginMatch();
+    bool MatchEntry(MsgC* message);
+    void EndMatch(bool opened);
+
+private:
+    void WriteLine(uint32_t status, long bytes, long lines, const StringC& id);
+    void RefreshStatus();
+    void ReadStatusSummary();
+    void Truncate(long offset);
+
+    FolderC& folder;
+    StringC file;                 // empty: no index file
+    struct stat fileStatus = {};  // as last seen
+    FILE* stream = nullptr;
+    int openCount = 0;
+    uint32_t statusSummary = 0;   // OR of every line's status word
+    time_t summaryTime = 0;       // when it was computed, 0 unknown
+    bool mismatch = false;
+    long matchNext = 0;           // where the next line to match starts
+    bool createReported = false;
+};
+
+#endif
