@@ -12,7 +12,7 @@
 
 #include "content/MsgListC.h"
 #include "foundation/StringC.h"
-#include "mailstore/MsgItemListC.h"
+#include "foundation/VItemListC.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +24,6 @@
 
 class HeaderC;
 class MsgC;
-class MsgItemC;
 class PartialMsgC;
 class PartialMsgDictC;
 class SortMgrC;
@@ -125,13 +124,13 @@ public:
     void RestoreScroll();
     void CreateMsgItems();
     void UpdateMsgItems();
-    MsgItemListC* ShownItems() const { return shownItems; }
-    MsgItemListC* DeletedItems() const { return deletedItems; }
+    VItemListC* ShownItems() const { return shownItems; }
+    VItemListC* DeletedItems() const { return deletedItems; }
     // Links the new row after the last row of the thread of the first
     // other message with the same thread key (ASCII case ignored).
-    void InsertInThread(MsgItemC* row);
-    void ItemsDeleted(MsgItemListC& rows);
-    void ItemsUndeleted(MsgItemListC& rows);
+    void InsertInThread(VItemC* row);
+    void ItemsDeleted(VItemListC& rows);
+    void ItemsUndeleted(VItemListC& rows);
 
     // From the messages: a status change, a deletion, an undeletion.  Each
     // marks the folder changed.
@@ -200,9 +199,9 @@ public:
     uint32_t statusSummary = 0;   // OR of every line's status word
     time_t summaryTime = 0;       // when it was computed, 0 unknown
     int scrollPosition = 0;       // of the message box when last hidden
-    MsgItemListC* savedSelection;
-    MsgItemListC* shownItems;     // rows of messages not deleted
-    MsgItemListC* deletedItems;
+    VItemListC* savedSelection;
+    VItemListC* shownItems;     // rows of messages not deleted
+    VItemListC* deletedItems;
     SortMgrC* sortMgr = nullptr;  // owned, may be null
     StringC name;
     StringC label;

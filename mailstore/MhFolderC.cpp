@@ -228,8 +228,8 @@ bool MhFolderC::ScanDirectory()
         // index file line by line, in file order.
         bool matching = msgList->Size() == 0;
         bool indexOpened = matching && BeginIndexMatch();
-        MsgItemC* firstNewRow = nullptr;
-        MsgItemC* lastNewRow = nullptr;
+        VItemC* firstNewRow = nullptr;
+        VItemC* lastNewRow = nullptr;
         for (size_t i = 0; i < msgNumbers.size(); ++i) {
             if (progress)
                 ShowScanProgress(label, i);
