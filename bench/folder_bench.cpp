@@ -26,17 +26,17 @@ struct Row {
 // Message rows with thread links, as the main window keeps them.
 class RowHost : public StoreHostsC {
 public:
-    MsgItemC* CreateMsgItem(MsgC* message) override
+    VItemC* CreateMsgItem(MsgC* message) override
     {
         rows.push_back(std::make_unique<Row>(Row{message}));
-        return reinterpret_cast<MsgItemC*>(rows.back().get());
+        return reinterpret_cast<VItemC*>(rows.back().get());
     }
-    MsgC* ItemMsg(MsgItemC* item) override { return reinterpret_cast<Row*>(item)->message; }
-    MsgItemC* NextInThread(MsgItemC* item) override
+    MsgC* ItemMsg(VItemC* item) override { return reinterpret_cast<Row*>(item)->message; }
+    VItemC* NextInThread(VItemC* item) override
     {
-        return reinterpret_cast<MsgItemC*>(reinterpret_cast<Row*>(item)->next);
+        return reinterpret_cast<VItemC*>(reinterpret_cast<Row*>(item)->next);
     }
-    void LinkInThread(MsgItemC* before, MsgItemC* item) override
+    void LinkInThread(VItemC* before, VItemC* item) override
     {
         reinterpret_cast<Row*>(before)->next = reinterpret_cast<Row*>(item);
     }

@@ -20,6 +20,35 @@ using ListAllocationGateT = bool (*)(uint64_t slots);
 ListAllocationGateT SetListAllocationGate(ListAllocationGateT gate);
 bool ListAllocationAllowed(uint64_t slots);
 
+// The index where a sorted list inserts a new element x, over n elements
+// reached through compareAt (i) = the comparison of x with element i: 0
+// when n is 0 or x orders before element 0, n when it orders after element
+// n - 1, otherwise where the binary search meets an equal element, or where
+// it ends.  Both list templates and the batch insertion share it, so they
+// agree on every tie.
+template <class CompareAt>
+unsigned OrderedSearch(unsigned n, CompareAt compareAt)
+{
+    if (n == 0 || compareAt(0u) < 0)
+        return 0;
+    if (compareAt(n - 1) > 0)
+        return n;
+    int low = 0;
+    int high = static_cast<int>(n) - 1;
+    int mid = 0;
+    while (high >= low) {
+        mid = (low + high) / 2;
+        int c = compareAt(static_cast<unsigned>(mid));
+        if (c == 0)
+            return static_cast<unsigned>(mid);
+        if (c < 0)
+            high = mid - 1;
+        else
+            low = mid + 1;
+    }
+    return static_cast<unsigned>(mid < low ? mid + 1 : mid);
+}
+
 // The list's growth settings, as both templates keep them.
 struct ListGrowthC {
     bool adjustGrowth;

@@ -287,26 +287,7 @@ public:
     // Binary search for the index where x belongs in sorted order.
     unsigned OrderedIndex(const T& x) const
     {
-        if (count == 0)
-            return 0;
-        if (Traits::Compare(x, data[0]) < 0)
-            return 0;
-        if (Traits::Compare(x, data[count - 1]) > 0)
-            return count;
-        int low = 0;
-        int high = static_cast<int>(count) - 1;
-        int mid = 0;
-        while (high >= low) {
-            mid = (low + high) / 2;
-            int c = Traits::Compare(x, data[mid]);
-            if (c == 0)
-                return static_cast<unsigned>(mid);
-            if (c < 0)
-                high = mid - 1;
-            else
-                low = mid + 1;
-        }
-        return static_cast<unsigned>(mid < low ? mid + 1 : mid);
+        return OrderedSearch(count, [this, &x](unsigned i) { return Traits::Compare(x, data[i]); });
     }
 
     int Compare(const T& a, const T& b) const { return Traits::Compare(a, b); }

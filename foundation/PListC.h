@@ -11,11 +11,14 @@
 //
 // A list that holds very many elements switches on UseMembershipIndex: the
 // duplicate test and the searches by identity then cost O(1) per element,
-// with the same results.
+// with the same results.  A search by identity never trusts the order alone:
+// an element whose sort key changed in place is still found.  AddAll and
+// RemoveWhere change many elements at the cost of one pass.
 #ifndef QRV_FOUNDATION_PLISTC_H
 #define QRV_FOUNDATION_PLISTC_H
 
 #include "foundation/ListSupport.h"
+#include "foundation/OrderedBatchC.h"
 #include "foundation/PointerIndexC.h"
 
 #include <cstdint>
@@ -25,6 +28,7 @@
 #include <new>
 #include <ostream>
 #include <type_traits>
+#include <unordered_set>
 
 // Stands for the element type of a list of untyped pointers, which has no
 // element operations by reference.
@@ -207,14 +211,18 @@ public:
         } else {
             if (Traits::identityEquality)
                 return IndexOf(&x);
-            if (!sorted) {
-                for (unsigned i = 0; i < count; ++i) {
-                    if (data[i] && Traits::Equal(x, *data[i]))
-                        return static_cast<int>(i);
-                }
-                return nullIndex;
+            if (sorted) {
+                // Equality need not follow the order: when the run of
+                // elements ordered like x holds no equal one, scan.
+                int at = SearchRun(&x, [&x](const T* slot) { return slot && Traits::Equal(x, *slot); });
+                if (at != nullIndex)
+                    return at;
             }
-            return SearchRun(&x, [&x](const T* slot) { return slot && Traits::Equal(x, *slot); });
+            for (unsigned i = 0; i < count; ++i) {
+                if (data[i] && Traits::Equal(x, *data[i]))
+                    return static_cast<int>(i);
+            }
+            return nullIndex;
         }
     }
 
@@ -223,20 +231,23 @@ public:
     int IndexOf(U* p) const
     {
         const T* wanted = p;
-        if (membership && !sorted) {
+        if (membership) {
             int at = membership->IndexOf(wanted, Slots(), count);
             return at < 0 ? nullIndex : at;
         }
-        if (membership && !membership->Contains(wanted))
-            return nullIndex;
-        if (!sorted) {
-            for (unsigned i = 0; i < count; ++i) {
-                if (data[i] == wanted)
-                    return static_cast<int>(i);
-            }
-            return nullIndex;
+        if (sorted) {
+            // The order finds p quickly while it holds; an element whose key
+            // changed in place, or a list sorted by another comparison,
+            // needs the scan below.
+            int at = SearchRun(wanted, [wanted](const T* slot) { return slot == wanted; });
+            if (at != nullIndex)
+                return at;
         }
-        return SearchRun(wanted, [wanted](const T* slot) { return slot == wanted; });
+        for (unsigned i = 0; i < count; ++i) {
+            if (data[i] == wanted)
+                return static_cast<int>(i);
+        }
+        return nullIndex;
     }
 
     // Stores p at index (its ordered index when sorted).  Null when index >
@@ -306,6 +317,58 @@ public:
             Remove(static_cast<unsigned>(i));
     }
 
+    // Adds the n elements of items in order with exactly the result of n
+    // Add calls.  A sorted list places a long batch through OrderedBatchC
+    // instead of moving the array for each element.
+    void AddAll(T* const* items, unsigned n)
+    {
+        if (!sorted || n < batchThreshold) {
+            for (unsigned i = 0; i < n; ++i)
+                Add(items[i]);
+            return;
+        }
+        std::unordered_set<const T*> held;
+        if (!allowDuplicates && !membership)
+            held.insert(data, data + count);
+        OrderedBatchC batch(reinterpret_cast<void* const*>(data), count, CompareUntyped);
+        for (unsigned i = 0; i < n; ++i) {
+            T* p = items[i];
+            if (!allowDuplicates) {
+                bool known = membership ? membership->Contains(p) : held.count(p) != 0;
+                if (known || !held.insert(p).second)
+                    continue;
+            }
+            batch.Insert(p);
+        }
+        if (batch.Size() > capacity)
+            Grow(batch.Size());
+        batch.CopyTo(reinterpret_cast<void**>(data));
+        count = batch.Size();
+        if (membership)
+            membership->Rebuild(Slots(), count);
+    }
+
+    // Removes every element for which gone (element pointer) is true, in one
+    // pass; the others keep their order.  Returns how many went.
+    template <class Gone>
+    unsigned RemoveWhere(Gone gone)
+    {
+        unsigned kept = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            if (!gone(data[i]))
+                data[kept++] = data[i];
+        }
+        unsigned removed = count - kept;
+        if (removed == 0)
+            return 0;
+        count = kept;
+        if (membership)
+            membership->Rebuild(Slots(), count);
+        if (autoShrink)
+            Shrink();
+        return removed;
+    }
+
     void RemoveNulls()
     {
         unsigned kept = 0;
@@ -348,26 +411,7 @@ public:
     unsigned OrderedIndex(U* p) const
     {
         const T* x = p;
-        if (count == 0)
-            return 0;
-        if (CompareElements(x, data[0]) < 0)
-            return 0;
-        if (CompareElements(x, data[count - 1]) > 0)
-            return count;
-        int low = 0;
-        int high = static_cast<int>(count) - 1;
-        int mid = 0;
-        while (high >= low) {
-            mid = (low + high) / 2;
-            int c = CompareElements(x, data[mid]);
-            if (c == 0)
-                return static_cast<unsigned>(mid);
-            if (c < 0)
-                high = mid - 1;
-            else
-                low = mid + 1;
-        }
-        return static_cast<unsigned>(mid < low ? mid + 1 : mid);
+        return OrderedSearch(count, [this, x](unsigned i) { return CompareElements(x, data[i]); });
     }
 
     int Compare(const RefT& a, const RefT& b) const { return CompareElements(&a, &b); }
@@ -398,7 +442,15 @@ public:
     unsigned Size() const { return count; }
 
 private:
+    // Below this many elements a batch goes in one Add at a time.
+    static constexpr unsigned batchThreshold = 64;
+
     PointerIndexC* membership = nullptr;
+
+    static int CompareUntyped(const void* x, const void* element)
+    {
+        return CompareElements(static_cast<const T*>(x), static_cast<const T*>(element));
+    }
 
     void* const* Slots() const
     {

@@ -9,7 +9,8 @@
 #ifndef QRV_FOUNDATION_POINTERINDEXC_H
 #define QRV_FOUNDATION_POINTERINDEXC_H
 
-#include <unordered_map>
+#include <cstddef>
+#include <vector>
 
 class PointerIndexC {
 public:
@@ -24,21 +25,36 @@ public:
     // The array was rearranged or cut: start again from its contents.
     void Rebuild(void* const* slots, unsigned count);
 
-    bool Contains(const void* p) const { return entries.count(p) != 0; }
+    bool Contains(const void* p) const { return Find(p) != nullptr; }
 
     // The index of the first slot holding p, or -1.
     int IndexOf(const void* p, void* const* slots, unsigned count);
 
 private:
     struct EntryC {
-        unsigned copies;
-        unsigned hint;  // where p was when last seen
+        const void* key;
+        unsigned copies;  // 0 marks a free cell
+        unsigned hint;    // where key was when last seen
     };
-    std::unordered_map<const void*, EntryC> entries;
+    // Open addressing with linear probing, at most half full: a folder's
+    // 100,000 rows are looked up without a node allocation each, and the
+    // cells stay close together in memory.
+    std::vector<EntryC> cells;
+    size_t entryCount = 0;
     // Elements inserted and removed since the hints were last all exact: a
     // hint is off by at most these many slots.
     unsigned insertedSince = 0;
     unsigned removedSince = 0;
+
+    size_t Home(const void* p) const;
+    const EntryC* Find(const void* p) const;
+    EntryC* Find(const void* p) { return const_cast<EntryC*>(static_cast<const PointerIndexC*>(this)->Find(p)); }
+    // Counts one more copy of p, first seen at index at.
+    void Count(const void* p, unsigned at);
+    // Counts one copy less; the entry goes with its last copy.
+    void Uncount(const void* p);
+    void Erase(size_t cell);
+    void Resize(size_t capacity);
 };
 
 #endif

@@ -19,8 +19,8 @@
 #include <string>
 
 FolderC::FolderC(const char* folderName, int folderType, bool)
-    : savedSelection(new MsgItemListC), shownItems(new MsgItemListC),
-      deletedItems(new MsgItemListC), name(folderName), type(folderType), msgList(new MsgListC)
+    : savedSelection(new VItemListC), shownItems(new VItemListC),
+      deletedItems(new VItemListC), name(folderName), type(folderType), msgList(new MsgListC)
 {
     PartialMsgDict();
     // A folder may hold very many messages: membership tests by identity
@@ -396,7 +396,7 @@ void FolderC::UpdateMsgItems()
 {
     if (!icon)
         return;
-    for (MsgItemListC* rows : {shownItems, deletedItems}) {
+    for (VItemListC* rows : {shownItems, deletedItems}) {
         for (unsigned i = 0; i < rows->Size(); ++i)
             MsgListHost().LoadMsgItemFields((*rows)[i]);
     }
@@ -440,7 +440,7 @@ FolderC::ThreadChainC* FolderC::ThreadOf(MsgC* message)
     return found == threads.end() ? nullptr : &found->second;
 }
 
-void FolderC::InsertInThread(MsgItemC* row)
+void FolderC::InsertInThread(VItemC* row)
 {
     MsgC* message = MsgListHost().ItemMsg(row);
     if (!row || !message || !message->ThreadKey())
@@ -454,10 +454,10 @@ void FolderC::InsertInThread(MsgItemC* row)
     MsgC* first = chain->first;
     if (first == message || !first->Item())
         return;
-    MsgItemC* last = chain->tail ? chain->tail->Item() : first->Item();
+    VItemC* last = chain->tail ? chain->tail->Item() : first->Item();
     if (last == row)
         return;
-    while (MsgItemC* next = MsgListHost().NextInThread(last)) {
+    while (VItemC* next = MsgListHost().NextInThread(last)) {
         if (next == row)
             return;
         last = next;
@@ -471,8 +471,8 @@ void FolderC::InsertInThread(MsgItemC* row)
 
 static int CompareItemNumbers(const void* a, const void* b)
 {
-    MsgC* first = MsgListHost().ItemMsg(*static_cast<MsgItemC* const*>(a));
-    MsgC* second = MsgListHost().ItemMsg(*static_cast<MsgItemC* const*>(b));
+    MsgC* first = MsgListHost().ItemMsg(*static_cast<VItemC* const*>(a));
+    MsgC* second = MsgListHost().ItemMsg(*static_cast<VItemC* const*>(b));
     int x = first ? first->Number() : 0;
     int y = second ? second->Number() : 0;
     return x < y ? -1 : (x > y ? 1 : 0);
@@ -492,7 +492,7 @@ void FolderC::MsgStatusChanged()
 
 void FolderC::MsgDeleted(MsgC* message)
 {
-    if (MsgItemC* row = message->Item()) {
+    if (VItemC* row = message->Item()) {
         deletedItems->Add(row);
         shownItems->Remove(row);
     }
@@ -502,7 +502,7 @@ void FolderC::MsgDeleted(MsgC* message)
 
 void FolderC::MsgUndeleted(MsgC* message)
 {
-    if (MsgItemC* row = message->Item()) {
+    if (VItemC* row = message->Item()) {
         deletedItems->Remove(row);
         shownItems->Add(row);
         SortShownItems();
@@ -512,7 +512,7 @@ void FolderC::MsgUndeleted(MsgC* message)
 }
 
 // Moves the given rows that are in from to to; true when any was.
-static bool MoveRows(MsgItemListC& rows, MsgItemListC& from, MsgItemListC& to)
+static bool MoveRows(VItemListC& rows, VItemListC& from, VItemListC& to)
 {
     bool moved = false;
     for (unsigned i = 0; i < rows.Size(); ++i) {
@@ -526,13 +526,13 @@ static bool MoveRows(MsgItemListC& rows, MsgItemListC& from, MsgItemListC& to)
     for (unsigned i = 0; i < rows.Size(); ++i) {
         int at = from.IndexOf(rows[i]);
         if (at >= 0)
-            from.Replace(static_cast<MsgItemC*>(nullptr), static_cast<unsigned>(at));
+            from.Replace(static_cast<VItemC*>(nullptr), static_cast<unsigned>(at));
     }
     from.RemoveNulls();
     return true;
 }
 
-void FolderC::ItemsDeleted(MsgItemListC& rows)
+void FolderC::ItemsDeleted(VItemListC& rows)
 {
     if (!MoveRows(rows, *shownItems, *deletedItems))
         return;
@@ -540,7 +540,7 @@ void FolderC::ItemsDeleted(MsgItemListC& rows)
     UpdateIcon();
 }
 
-void FolderC::ItemsUndeleted(MsgItemListC& rows)
+void FolderC::ItemsUndeleted(VItemListC& rows)
 {
     if (!MoveRows(rows, *deletedItems, *shownItems))
         return;
@@ -714,7 +714,7 @@ bool FolderC::JoinPartial(PartialMsgC* set, const StringC& key)
         if (joined)
             ShowAddedMsg(joined);
     }
-    MsgItemListC deletedRows;
+    VItemListC deletedRows;
     for (unsigned i = 0; i < set->pieces.Size(); ++i) {
         MsgC* piece = set->pieces[i];
         piece->SetStatus(MSG_DELETED);

@@ -10,8 +10,8 @@
 
 #include "content/MsgListC.h"
 #include "foundation/StringC.h"
+#include "foundation/VItemListC.h"
 #include "mailstore/FolderIndexC.h"
-#include "mailstore/MsgItemListC.h"
 #include "mailstore/PartialReassembly.h"
 
 #include <cstdint>
@@ -24,7 +24,6 @@
 
 class HeaderC;
 class MsgC;
-class MsgItemC;
 class PartialMsgC;
 class SortMgrC;
 class VItemC;
@@ -128,13 +127,13 @@ public:
     void RestoreScroll();
     void CreateMsgItems();
     void UpdateMsgItems();
-    MsgItemListC* ShownItems() const { return shownItems; }
-    MsgItemListC* DeletedItems() const { return deletedItems; }
+    VItemListC* ShownItems() const { return shownItems; }
+    VItemListC* DeletedItems() const { return deletedItems; }
     // Links the new row after the last row of the thread of the first
     // other message with the same thread key (ASCII case ignored).
-    void InsertInThread(MsgItemC* row);
-    void ItemsDeleted(MsgItemListC& rows);
-    void ItemsUndeleted(MsgItemListC& rows);
+    void InsertInThread(VItemC* row);
+    void ItemsDeleted(VItemListC& rows);
+    void ItemsUndeleted(VItemListC& rows);
 
     // From the messages: a status change, a deletion, an undeletion.  Each
     // marks the folder changed.
@@ -196,9 +195,9 @@ public:
 
     bool changed = false;
     int scrollPosition = 0;       // of the message box when last hidden
-    MsgItemListC* savedSelection;
-    MsgItemListC* shownItems;     // rows of messages not deleted
-    MsgItemListC* deletedItems;
+    VItemListC* savedSelection;
+    VItemListC* shownItems;     // rows of messages not deleted
+    VItemListC* deletedItems;
     SortMgrC* sortMgr = nullptr;  // owned, may be null
     StringC name;
     StringC label;

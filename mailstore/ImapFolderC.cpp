@@ -469,13 +469,13 @@ void ImapFolderC::PurgeExpunged()
     if (!anyExpunged)
         return;
     anyExpunged = false;
-    MsgItemListC rows;
+    VItemListC rows;
     std::vector<MsgC*> gone;
     for (unsigned i = 0; i < msgList->Size(); i++) {
         MsgC* message = (*msgList)[i];
         if (!message->IsImapMsg() || !static_cast<ImapMsgC*>(message)->IsExpunged())
             continue;
-        if (MsgItemC* row = message->Item()) {
+        if (VItemC* row = message->Item()) {
             rows.Add(row);
             shownItems->Remove(row);
             deletedItems->Remove(row);
@@ -565,7 +565,7 @@ bool ImapFolderC::Save()
         if (showing)
             MsgListHost().DeferMsgBoxRefresh(true);
         PurgeExpunged();
-        MsgItemListC localRows;
+        VItemListC localRows;
         for (unsigned i = 0; i < msgList->Size(); i++) {
             MsgC* message = (*msgList)[i];
             // A message that lives only here and is deleted goes at once.

@@ -234,8 +234,8 @@ bool MhFolderC::ScanDirectory()
         // index file line by line, in file order.
         bool matching = msgList->Size() == 0;
         bool indexOpened = matching && BeginIndexMatch();
-        MsgItemC* firstNewRow = nullptr;
-        MsgItemC* lastNewRow = nullptr;
+        VItemC* firstNewRow = nullptr;
+        VItemC* lastNewRow = nullptr;
         // The numbers already held, hashed: a search of the list for each
         // file would make a large folder quadratic.
         std::unordered_set<int> held;

@@ -21,7 +21,7 @@ class AddressC;
 class FolderC;
 class HeaderC;
 class HeaderValC;
-class MsgItemC;
+class VItemC;
 class RuleDictC;
 
 // The status word, as stored in the index file.
@@ -245,7 +245,7 @@ public:
     time_t Date() const { return date; }
     MsgPartC* RootPart() const { return body; }
     FolderC* Folder() const { return folder; }
-    MsgItemC* Item() const { return msgItem; }
+    VItemC* Item() const { return msgItem; }
     long IndexOffset() const { return indexOffset; }
     void SetIndexOffset(long offset) { indexOffset = offset; }
     int StorageType() const { return type; }
@@ -267,7 +267,7 @@ protected:
     StringC messageId;
     int number = 0;
     FolderC* folder;
-    MsgItemC* msgItem = nullptr;
+    VItemC* msgItem = nullptr;
     int type = FILE_MSG;
     uint32_t status = MSG_NEW;
     long indexOffset = -1;

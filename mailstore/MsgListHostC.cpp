@@ -1,13 +1,13 @@
 #include "mailstore/MsgListHostC.h"
 
-MsgItemC* MsgListHostC::CreateMsgItem(MsgC*)
+VItemC* MsgListHostC::CreateMsgItem(MsgC*)
 {
     return nullptr;
 }
 
-void MsgListHostC::UpdateMsgItem(MsgItemC*) {}
+void MsgListHostC::UpdateMsgItem(VItemC*) {}
 
-void MsgListHostC::DeleteMsgItem(MsgItemC*) {}
+void MsgListHostC::DeleteMsgItem(VItemC*) {}
 
 SortMgrC* MsgListHostC::DefaultSortMgr()
 {
@@ -16,19 +16,19 @@ SortMgrC* MsgListHostC::DefaultSortMgr()
 
 void MsgListHostC::DeleteMsg(MsgC*) {}
 
-void MsgListHostC::DeleteMsgs(MsgItemListC&) {}
+void MsgListHostC::DeleteMsgs(VItemListC&) {}
 
 void MsgListHostC::DeferMsgBoxRefresh(bool) {}
 
 void MsgListHostC::SortMsgBox() {}
 
-void MsgListHostC::AddMsgItem(MsgItemC*) {}
+void MsgListHostC::AddMsgItem(VItemC*) {}
 
-void MsgListHostC::ShowMsgItems(MsgItemListC&, MsgItemListC&) {}
+void MsgListHostC::ShowMsgItems(VItemListC&, VItemListC&) {}
 
 void MsgListHostC::RemoveAllMsgItems() {}
 
-void MsgListHostC::ScrollToMsgItem(MsgItemC*) {}
+void MsgListHostC::ScrollToMsgItem(VItemC*) {}
 
 void MsgListHostC::ScrollToUnread() {}
 
@@ -39,22 +39,22 @@ int MsgListHostC::MsgBoxScrollPosition()
 
 void MsgListHostC::SetMsgBoxScrollPosition(int) {}
 
-void MsgListHostC::SelectedMsgItems(MsgItemListC&) {}
+void MsgListHostC::SelectedMsgItems(VItemListC&) {}
 
-void MsgListHostC::SelectMsgItems(MsgItemListC&) {}
+void MsgListHostC::SelectMsgItems(VItemListC&) {}
 
 void MsgListHostC::StartRestoreScroll(FolderC*) {}
 
-MsgC* MsgListHostC::ItemMsg(MsgItemC*)
+MsgC* MsgListHostC::ItemMsg(VItemC*)
 {
     return nullptr;
 }
 
-MsgItemC* MsgListHostC::NextInThread(MsgItemC*)
+VItemC* MsgListHostC::NextInThread(VItemC*)
 {
     return nullptr;
 }
 
-void MsgListHostC::LinkInThread(MsgItemC*, MsgItemC*) {}
+void MsgListHostC::LinkInThread(VItemC*, VItemC*) {}
 
-void MsgListHostC::LoadMsgItemFields(MsgItemC*) {}
+void MsgListHostC::LoadMsgItemFields(VItemC*) {}

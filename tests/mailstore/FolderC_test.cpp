@@ -128,7 +128,7 @@ TEST_F(FolderTest, CountsAndRows)
     EXPECT_EQ(folder.ShownItems()->Size(), 3u);
     EXPECT_TRUE(folder.DeletedItems()->Includes(folder.MsgAt(3)->Item()));
 
-    MsgItemListC rows;
+    VItemListC rows;
     rows.Add(folder.MsgAt(0)->Item());
     rows.Add(folder.MsgAt(3)->Item());
     folder.ItemsDeleted(rows);
@@ -188,13 +188,13 @@ namespace {
 class BoxHost : public RowHost {
 public:
     void RemoveAllMsgItems() override { calls.push_back("clear"); }
-    void ShowMsgItems(MsgItemListC& shown, MsgItemListC& deleted) override
+    void ShowMsgItems(VItemListC& shown, VItemListC& deleted) override
     {
         calls.push_back("show " + std::to_string(shown.Size()) + "+" +
                         std::to_string(deleted.Size()));
     }
-    void SelectedMsgItems(MsgItemListC& rows) override { rows.Add(selected); }
-    void SelectMsgItems(MsgItemListC& rows) override
+    void SelectedMsgItems(VItemListC& rows) override { rows.Add(selected); }
+    void SelectMsgItems(VItemListC& rows) override
     {
         calls.push_back("select " + std::to_string(rows.Size()));
     }
@@ -208,7 +208,7 @@ public:
 
     std::vector<std::string> calls;
     std::vector<std::string> tags;
-    MsgItemC* selected = nullptr;
+    VItemC* selected = nullptr;
     RuleDictC sortKeys;
 };
 

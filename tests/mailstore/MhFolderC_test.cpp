@@ -237,7 +237,7 @@ public:
     bool MainWindowShown() override { return true; }
     bool MainWindowMapped() override { return mapped; }
     void MainWindowMessage(const char* text) override { lines.push_back(text); }
-    void ScrollToMsgItem(MsgItemC* row) override { scrolledTo.push_back(ItemMsg(row)->Number()); }
+    void ScrollToMsgItem(VItemC* row) override { scrolledTo.push_back(ItemMsg(row)->Number()); }
 
     bool mapped = true;
     std::vector<std::string> lines;

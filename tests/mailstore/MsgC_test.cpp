@@ -372,10 +372,10 @@ TEST_F(MsgTest, RowsAndCompositionWindowsGoThroughTheHost)
     {
         struct RecordingHost : StoreHostsC {
             std::vector<std::string> calls;
-            MsgItemC* row = reinterpret_cast<MsgItemC*>(this);
-            MsgItemC* CreateMsgItem(MsgC*) override { calls.push_back("create"); return row; }
-            void UpdateMsgItem(MsgItemC*) override { calls.push_back("update"); }
-            void DeleteMsgItem(MsgItemC*) override { calls.push_back("delete"); }
+            VItemC* row = reinterpret_cast<VItemC*>(this);
+            VItemC* CreateMsgItem(MsgC*) override { calls.push_back("create"); return row; }
+            void UpdateMsgItem(VItemC*) override { calls.push_back("update"); }
+            void DeleteMsgItem(VItemC*) override { calls.push_back("delete"); }
             void ForgetMessage(MsgC*) override { calls.push_back("forget"); }
         } host;
         std::string index = Path("index");

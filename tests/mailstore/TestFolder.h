@@ -127,7 +127,7 @@ struct TestRow {
     TestRow* next = nullptr;
 };
 
-inline TestRow* RowOf(MsgItemC* item)
+inline TestRow* RowOf(VItemC* item)
 {
     return reinterpret_cast<TestRow*>(item);
 }
@@ -136,12 +136,12 @@ inline TestRow* RowOf(MsgItemC* item)
 class RowHost : public StoreHostsC {
 public:
 
-    MsgItemC* CreateMsgItem(MsgC* message) override
+    VItemC* CreateMsgItem(MsgC* message) override
     {
         rows.push_back(std::make_unique<TestRow>(TestRow{message}));
-        return reinterpret_cast<MsgItemC*>(rows.back().get());
+        return reinterpret_cast<VItemC*>(rows.back().get());
     }
-    void DeleteMsgItem(MsgItemC* item) override
+    void DeleteMsgItem(VItemC* item) override
     {
         TestRow* row = RowOf(item);
         if (row->previous)
@@ -150,12 +150,12 @@ public:
             row->next->previous = row->previous;
         row->message = nullptr;
     }
-    MsgC* ItemMsg(MsgItemC* item) override { return item ? RowOf(item)->message : nullptr; }
-    MsgItemC* NextInThread(MsgItemC* item) override
+    MsgC* ItemMsg(VItemC* item) override { return item ? RowOf(item)->message : nullptr; }
+    VItemC* NextInThread(VItemC* item) override
     {
-        return reinterpret_cast<MsgItemC*>(RowOf(item)->next);
+        return reinterpret_cast<VItemC*>(RowOf(item)->next);
     }
-    void LinkInThread(MsgItemC* before, MsgItemC* item) override
+    void LinkInThread(VItemC* before, VItemC* item) override
     {
         RowOf(before)->next = RowOf(item);
         RowOf(item)->previous = RowOf(before);
@@ -165,7 +165,7 @@ public:
         return reinterpret_cast<VItemC*>(&iconToken);
     }
     void NewMail(FolderC*) override { ++newMailCalls; }
-    void DeleteMsgs(MsgItemListC& list) override { deletedRows += list.Size(); }
+    void DeleteMsgs(VItemListC& list) override { deletedRows += list.Size(); }
     StringC MailSpoolPath() override { return spool.c_str(); }
     StringC IndexDirectory() override { return indexDir.c_str(); }
     StringC HomeDirectory() override { return home.c_str(); }

@@ -1,0 +1,95 @@
+// A sorted pointer list's batch insertion (AddAll) against the same
+// elements added one at a time, and the search by identity after a key
+// changed in place.
+#include "foundation/PListC.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Rec {
+    int key;
+};
+struct RecTraitsC {
+    static const char* Name() { return "RecListC"; }
+    static int Compare(const Rec& a, const Rec& b) { return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0); }
+    static bool Equal(const Rec& a, const Rec& b) { return a.key == b.key; }
+    static void Print(std::ostream&, const Rec*) {}
+    static constexpr unsigned shrinkFactor = 4;
+    static constexpr bool identityEquality = false;
+};
+using RecListC = PListC<Rec, RecTraitsC>;
+
+}  // namespace
+
+TEST(OrderedBatchC, ABatchLandsExactlyWhereOneAtATimeWould)
+{
+    struct Case {
+        const char* what;
+        int distinctKeys;  // keys are taken modulo this
+        unsigned before;   // elements in the list before the batch
+        bool withIndex;
+    };
+    const Case cases[] = {
+        {"all equal", 1, 0, false},
+        {"few keys", 3, 50, true},
+        {"many keys", 1000, 200, false},
+        {"distinct", 1 << 30, 500, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<Rec>> recs;
+        uint32_t seed = 7;
+        for (unsigned i = 0; i < c.before + 700; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            recs.emplace_back(new Rec{static_cast<int>((seed >> 4) % static_cast<uint32_t>(c.distinctKeys))});
+        }
+        RecListC batch, single;
+        for (RecListC* list : {&batch, &single}) {
+            list->UseMembershipIndex(c.withIndex);
+            list->SetSorted(true);
+            for (unsigned i = 0; i < c.before; ++i)
+                list->Add(recs[i].get());
+        }
+        std::vector<Rec*> added;
+        for (unsigned i = c.before; i < recs.size(); ++i)
+            added.push_back(recs[i].get());
+        added.push_back(recs[0].get());  // a duplicate, refused by both
+        added.push_back(added[3]);
+        batch.AddAll(added.data(), static_cast<unsigned>(added.size()));
+        for (Rec* r : added)
+            single.Add(r);
+        ASSERT_EQ(single.Size(), batch.Size()) << c.what;
+        for (unsigned i = 0; i < single.Size(); ++i)
+            ASSERT_EQ(single[i], batch[i]) << c.what << " at " << i;
+        for (Rec* r : added)
+            EXPECT_GE(batch.IndexOf(r), 0) << c.what;
+    }
+}
+
+TEST(OrderedBatchC, AnElementWhoseKeyChangedIsStillFoundByIdentity)
+{
+    for (bool withIndex : {false, true}) {
+        std::vector<std::unique_ptr<Rec>> recs;
+        RecListC list;
+        list.UseMembershipIndex(withIndex);
+        list.SetSorted(true);
+        for (int k = 0; k < 100; ++k) {
+            recs.emplace_back(new Rec{k});
+            list.Add(recs.back().get());
+        }
+        Rec* moved = recs[20].get();
+        moved->key = 1000;
+        EXPECT_EQ(20, list.IndexOf(moved)) << withIndex;
+        list.Remove(moved);
+        EXPECT_EQ(99u, list.Size());
+        EXPECT_EQ(list.nullIndex, list.IndexOf(moved));
+        Rec probe{1000};
+        EXPECT_EQ(list.nullIndex, list.IndexOf(probe));
+        recs[50]->key = -5;
+        Rec byValue{-5};
+        EXPECT_EQ(49, list.IndexOf(byValue)) << withIndex;
+    }
+}

@@ -1,0 +1,216 @@
+#include "toolkit/VBoxWindowC.h"
+
+#include "foundation/shell/Resources.h"
+#include "foundation/shell/VekAppC.h"
+#include "foundation/shell/XtText.h"
+#include "toolkit/VBoxC.h"
+#include "toolkit/VItemC.h"
+#include "toolkit/ViewC.h"
+
+#include <Xm/DrawingA.h>
+#include <Xm/Form.h>
+#include <Xm/Frame.h>
+#include <Xm/Label.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/ScrollBar.h>
+#include <Xm/Separator.h>
+#include <Xm/ToggleB.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+bool DisplayUsable()
+{
+    return !vekApp || vekApp->displayOpen;
+}
+
+void SetCount(Widget label, unsigned n)
+{
+    if (!label)
+        return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%4u", n);
+    XmString s = XmStringCreate(text, XtText(XmFONTLIST_DEFAULT_TAG));
+    XtVaSetValues(label, XmNlabelString, s, nullptr);
+    XmStringFree(s);
+}
+
+}  // namespace
+
+VBoxWindowC::VBoxWindowC(VBoxC* owner, Widget parent, const char* name, ArgList args,
+                         Cardinal count)
+    : box(owner)
+{
+    BuildTree(parent, name, args, count);
+    for (Widget bar : {hScrollBar, vScrollBar}) {
+        for (const char* reason : {XmNdecrementCallback, XmNdragCallback, XmNincrementCallback,
+                                   XmNpageDecrementCallback, XmNpageIncrementCallback,
+                                   XmNtoBottomCallback, XmNtoTopCallback,
+                                   XmNvalueChangedCallback})
+            XtAddCallback(bar, reason, ScrollCB, this);
+    }
+    ShowCounts();
+    popupEnabled = GetBooleanSubresource("VBoxC", form, "popupEnabled", True);
+    if (popupEnabled)
+        BuildPopup();
+    box->findBlinkCount = GetIntSubresource("VBoxC", form, "findBlinkCount", 0);
+    box->findBlinkInterval = GetIntSubresource("VBoxC", form, "findBlinkInterval", 0);
+    XtManageChild(form);
+    XtAddEventHandler(form, StructureNotifyMask, False, MapEH, this);
+}
+
+VBoxWindowC::~VBoxWindowC()
+{
+    if (!DisplayUsable())
+        return;
+    if (viewGC)
+        XtReleaseGC(viewDA, viewGC);
+    if (viewPixmap)
+        XFreePixmap(XtDisplay(viewDA), viewPixmap);
+    XtDestroyWidget(form);
+}
+
+void VBoxWindowC::BuildTree(Widget parent, const char* name, ArgList args, Cardinal count)
+{
+    form = XmCreateForm(parent, XtText(name), args, count);
+    statusForm = XtVaCreateWidget("statusForm", xmFormWidgetClass, form,
+                                  XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                                  XmATTACH_NONE, XmNtopAttachment, XmATTACH_NONE,
+                                  XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    scrollForm = XtVaCreateWidget("scrollForm", xmFormWidgetClass, form, XmNleftAttachment,
+                                  XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
+                                  XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                                  XmATTACH_WIDGET, XmNbottomWidget, statusForm, nullptr);
+    viewFrame = XtVaCreateManagedWidget("viewFrame", xmFrameWidgetClass, scrollForm,
+                                        XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                                        XmATTACH_FORM, XmNtopAttachment, XmATTACH_FORM,
+                                        XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    hScrollBar = XtVaCreateManagedWidget(
+        "hScrollBar", xmScrollBarWidgetClass, scrollForm, XmNleftAttachment,
+        XmATTACH_OPPOSITE_WIDGET, XmNleftWidget, viewFrame, XmNrightAttachment,
+        XmATTACH_OPPOSITE_WIDGET, XmNrightWidget, viewFrame, XmNtopAttachment, XmATTACH_NONE,
+        XmNbottomAttachment, XmATTACH_FORM, XmNorientation, XmHORIZONTAL,
+        XmNprocessingDirection, XmMAX_ON_RIGHT, XmNshowArrows, True, XmNmappedWhenManaged,
+        False, nullptr);
+    vScrollBar = XtVaCreateManagedWidget(
+        "vScrollBar", xmScrollBarWidgetClass, scrollForm, XmNleftAttachment, XmATTACH_NONE,
+        XmNrightAttachment, XmATTACH_FORM, XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET,
+        XmNtopWidget, viewFrame, XmNbottomAttachment, XmATTACH_OPPOSITE_WIDGET,
+        XmNbottomWidget, viewFrame, XmNorientation, XmVERTICAL, XmNprocessingDirection,
+        XmMAX_ON_BOTTOM, XmNshowArrows, True, XmNmappedWhenManaged, False, nullptr);
+    viewDA = XtVaCreateManagedWidget("viewDA", xmDrawingAreaWidgetClass, viewFrame,
+                                     XmNresizePolicy, XmRESIZE_NONE, XmNuserData, box,
+                                     nullptr);
+    Widget previous = nullptr;
+    for (const char* label : {"totalLabel", "totalVal", "dispLabel", "dispVal", "selLabel",
+                              "selVal"}) {
+        Widget w = previous ? XtVaCreateManagedWidget(label, xmLabelWidgetClass, statusForm,
+                                                      XmNleftAttachment, XmATTACH_WIDGET,
+                                                      XmNleftWidget, previous, nullptr)
+                            : XtVaCreateManagedWidget(label, xmLabelWidgetClass, statusForm,
+                                                      XmNleftAttachment, XmATTACH_FORM, nullptr);
+        previous = w;
+    }
+    totalVal = XtNameToWidget(statusForm, "totalVal");
+    dispVal = XtNameToWidget(statusForm, "dispVal");
+    selVal = XtNameToWidget(statusForm, "selVal");
+    XtManageChild(statusForm);
+    XtManageChild(scrollForm);
+}
+
+void VBoxWindowC::BuildPopup()
+{
+    Arg radio[1];
+    XtSetArg(radio[0], XmNradioBehavior, True);
+    popup = XmCreatePopupMenu(viewDA, XtText("viewPopup"), radio, 1);
+    selectButton = XtVaCreateManagedWidget("selectButton", xmPushButtonWidgetClass, popup,
+                                           XmNsensitive, False, nullptr);
+    deselectButton = XtVaCreateManagedWidget("deselectButton", xmPushButtonWidgetClass, popup,
+                                             XmNsensitive, False, nullptr);
+    XtAddCallback(selectButton, XmNactivateCallback, SelectAllCB, this);
+    XtAddCallback(deselectButton, XmNactivateCallback, DeselectAllCB, this);
+    XtVaCreateManagedWidget("sep1", xmSeparatorWidgetClass, popup, nullptr);
+    // The Sort, Filter and Find dialogs these open come with the box's
+    // dialogs; until then the buttons stand alone.
+    for (const char* name : {"sortButton", "filterButton", "findButton"})
+        XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, popup, nullptr);
+}
+
+void VBoxWindowC::AddViewToggle(ViewC* view, int index)
+{
+    if (toggles.size() < static_cast<size_t>(index))
+        toggles.resize(static_cast<size_t>(index), nullptr);
+    Widget toggle = nullptr;
+    if (popup) {
+        toggle = XtVaCreateWidget(view->ButtonName(), xmToggleButtonWidgetClass, popup,
+                                  XmNuserData, view, nullptr);
+        XtAddCallback(toggle, XmNvalueChangedCallback, ToggleCB, this);
+        if (!firstToggle) {
+            separator2 = XtVaCreateWidget("sep2", xmSeparatorWidgetClass, popup, nullptr);
+            XmToggleButtonSetState(toggle, True, False);
+            firstToggle = toggle;
+        } else {
+            XtManageChild(separator2);
+            XtManageChild(firstToggle);
+            XtManageChild(toggle);
+        }
+    }
+    toggles.insert(toggles.begin() + index, toggle);
+}
+
+bool VBoxWindowC::SetViewToggle(int index, bool notify)
+{
+    if (static_cast<size_t>(index) >= toggles.size() || !toggles[static_cast<size_t>(index)])
+        return false;
+    for (Widget other : toggles) {
+        if (other && other != toggles[static_cast<size_t>(index)])
+            XmToggleButtonSetState(other, False, False);
+    }
+    XmToggleButtonSetState(toggles[static_cast<size_t>(index)], True, notify);
+    return true;
+}
+
+void VBoxWindowC::ToggleCB(Widget w, XtPointer self, XtPointer call)
+{
+    VBoxWindowC* me = static_cast<VBoxWindowC*>(self);
+    if (!static_cast<XmToggleButtonCallbackStruct*>(call)->set)
+        return;
+    ViewC* view = nullptr;
+    XtVaGetValues(w, XmNuserData, &view, nullptr);
+    int index = me->box->views.IndexOf(view);
+    if (index >= 0 && index != me->box->viewIndex && me->box->realized)
+        me->box->SwitchView(index);
+}
+
+void VBoxWindowC::SelectAllCB(Widget, XtPointer self, XtPointer)
+{
+    static_cast<VBoxWindowC*>(self)->box->SelectAll(true);
+}
+
+void VBoxWindowC::DeselectAllCB(Widget, XtPointer self, XtPointer)
+{
+    static_cast<VBoxWindowC*>(self)->box->DeselectAll(true);
+}
+
+void VBoxWindowC::ShowCounts()
+{
+    SetCount(totalVal, box->allItems.Size());
+    SetCount(dispVal, box->displayItems.Size());
+    SetCount(selVal, box->selectItems.Size());
+    unsigned shown = box->displayItems.Size();
+    if (selectButton)
+        XtSetSensitive(selectButton, shown != 0 && shown != box->selectItems.Size());
+}
+
+void VBoxWindowC::ShowSelection()
+{
+    SetCount(selVal, box->selectItems.Size());
+    if (!popup)
+        return;
+    unsigned shown = box->displayItems.Size();
+    XtSetSensitive(selectButton, shown != 0 && shown != box->selectItems.Size());
+    XtSetSensitive(deselectButton, box->selectItems.Size() != 0);
+}

@@ -1,0 +1,311 @@
+#include "toolkit/VItemC.h"
+
+#include "foundation/shell/VekAppC.h"
+#include "toolkit/PageBitmaps.h"
+
+#include <Xm/RowColumn.h>
+
+#include <cstring>
+
+namespace {
+
+// What a VItemListC asks of the items it holds: their own equality, order
+// and printing.  Installed before the first item exists.
+class ItemListOpsC : public VItemListOpsC {
+public:
+    bool Equal(const VItemC& a, const VItemC& b) const override { return a == b; }
+    int Compare(const VItemC& a, const VItemC& b) const override { return a.Compare(b); }
+    void Print(std::ostream& out, const VItemC& item) const override { item.Print(out); }
+};
+
+void InstallListOps()
+{
+    static ItemListOpsC ops;
+    Installed<VItemListOpsC>::Set(&ops);
+}
+
+std::unique_ptr<char[]> CopyTag(const char* tag)
+{
+    if (!tag)
+        return nullptr;
+    size_t n = std::strlen(tag) + 1;
+    std::unique_ptr<char[]> copy(new char[n]);
+    std::memcpy(copy.get(), tag, n);
+    return copy;
+}
+
+// Tags are equal when both are missing or both hold the same text.
+bool SameTag(const char* a, const char* b)
+{
+    if (!a || !b)
+        return a == b;
+    return std::strcmp(a, b) == 0;
+}
+
+}  // namespace
+
+VItemC::VItemC()
+{
+    Init(nullptr);
+}
+
+VItemC::VItemC(const char* itemName)
+{
+    Init(itemName);
+}
+
+VItemC::VItemC(const char* itemName, const StringC& large)
+{
+    Init(itemName);
+    iconKind = IconSource::Files;
+    largeFile = large;
+    smallFile = "sm_";
+    smallFile += large;
+}
+
+VItemC::VItemC(const char* itemName, const char* large, const char* small)
+{
+    Init(itemName);
+    iconKind = IconSource::Files;
+    largeFile = large;
+    smallFile = small;
+}
+
+VItemC::VItemC(const char* itemName, const XbmDataC* large, const XbmDataC* small)
+{
+    Init(itemName);
+    SetBitmaps(large, small);
+}
+
+VItemC::VItemC(const char* itemName, XpmDataT large, XpmDataT small)
+{
+    Init(itemName);
+    SetPixmaps(large, small);
+}
+
+void VItemC::Init(const char* itemName)
+{
+    InstallListOps();
+    name = itemName;
+    label = name;
+    fields.AllowDuplicates(true);
+    largeBitmap = largePageBitmap;
+    smallBitmap = smallPageBitmap;
+}
+
+VItemC::~VItemC()
+{
+    Unlink();
+    for (CallbackEntryC*& head : chains)
+        DeleteCallbackChain(head);
+}
+
+void VItemC::Unlink()
+{
+    if (prevSibling)
+        prevSibling->nextSibling = nextSibling;
+    if (nextSibling)
+        nextSibling->prevSibling = prevSibling;
+    if (parent && parent->firstChild == this)
+        parent->firstChild = nextSibling;
+    for (VItemC* child = firstChild; child;) {
+        VItemC* next = child->nextSibling;
+        child->parent = child->prevSibling = child->nextSibling = nullptr;
+        child = next;
+    }
+    parent = prevSibling = nextSibling = firstChild = nullptr;
+}
+
+void VItemC::Print(std::ostream&) const {}
+
+bool VItemC::operator==(const VItemC& other) const
+{
+    return name.Compare(other.name) == 0;
+}
+
+void VItemC::GetSize(int* width, int* height)
+{
+    *width = 100;
+    *height = 50;
+}
+
+void VItemC::Draw(const RectC& rect, GC gc, Drawable drawable, bool filled)
+{
+    Display* display = vekApp->display;
+    XSetForeground(display, gc, BlackPixel(display, 0));
+    XSetLineAttributes(display, gc, 0, LineSolid, CapButt, JoinBevel);
+    if (filled)
+        XFillArc(display, drawable, gc, rect.x1, rect.y1, rect.wd - 1, rect.ht - 1, 0, 360 * 64);
+    else
+        XDrawArc(display, drawable, gc, rect.x1, rect.y1, rect.wd - 1, rect.ht - 1, 0, 360 * 64);
+}
+
+int VItemC::Compare(const VItemC& other) const
+{
+    if (!compareFunction)
+        return 0;
+    const VItemC* self = this;
+    const VItemC* that = &other;
+    return compareFunction(&self, &that);
+}
+
+int VItemC::CompareNames(const void* a, const void* b)
+{
+    const VItemC* first = *static_cast<const VItemC* const*>(a);
+    const VItemC* second = *static_cast<const VItemC* const*>(b);
+    return first->name.Compare(second->name);
+}
+
+void VItemC::SetLabel(const char* text)
+{
+    if (label.Compare(text) == 0)
+        return;
+    label = text;
+    CallCallbackChain(Chain::LabelChanged);
+}
+
+void VItemC::SetLabelTag(const char* tag)
+{
+    if (SameTag(labelTag.get(), tag))
+        return;
+    labelTag = CopyTag(tag);
+    CallCallbackChain(Chain::LabelChanged);
+}
+
+void VItemC::SetField(int index, const char* text)
+{
+    if (index < 0 || static_cast<unsigned>(index) >= fields.Size())
+        return;
+    StringC& field = *fields[static_cast<unsigned>(index)];
+    if (field.Compare(text) == 0)
+        return;
+    field = text;
+    CallCallbackChain(Chain::FieldsChanged);
+}
+
+void VItemC::SetFields(const StringListC& list)
+{
+    fields = list;
+    CallCallbackChain(Chain::FieldsChanged);
+}
+
+const StringC* VItemC::Field(int index) const
+{
+    if (index < 0 || static_cast<unsigned>(index) >= fields.Size())
+        return nullptr;
+    return fields[static_cast<unsigned>(index)];
+}
+
+void VItemC::SetFieldTag(int index, const char* tag)
+{
+    if (index < 0)
+        return;
+    if (!fieldTags)
+        fieldTags.reset(new std::vector<std::unique_ptr<char[]>>);
+    if (fieldTags->size() <= static_cast<size_t>(index))
+        fieldTags->resize(static_cast<size_t>(index) + 1);
+    std::unique_ptr<char[]>& slot = (*fieldTags)[static_cast<size_t>(index)];
+    if (SameTag(slot.get(), tag))
+        return;
+    slot = CopyTag(tag);
+    CallCallbackChain(Chain::FieldsChanged);
+}
+
+const char* VItemC::FieldTag(int index) const
+{
+    if (index < 0 || !fieldTags || static_cast<size_t>(index) >= fieldTags->size())
+        return nullptr;
+    return (*fieldTags)[static_cast<size_t>(index)].get();
+}
+
+void VItemC::SetIconFiles(const char* large, const char* small)
+{
+    if (iconKind == IconSource::Files && largeFile.Compare(large) == 0 &&
+        smallFile.Compare(small) == 0)
+        return;
+    iconKind = IconSource::Files;
+    largeFile = large;
+    smallFile = small;
+    CallCallbackChain(Chain::PixmapsChanged);
+}
+
+void VItemC::SetBitmaps(const XbmDataC* large, const XbmDataC* small)
+{
+    const XbmDataC& newLarge = large ? *large : largePageBitmap;
+    const XbmDataC& newSmall = small ? *small : smallPageBitmap;
+    bool changed = iconKind != IconSource::Bitmaps || largeBitmap.bits != newLarge.bits ||
+                   smallBitmap.bits != newSmall.bits;
+    iconKind = IconSource::Bitmaps;
+    largeBitmap = newLarge;
+    smallBitmap = newSmall;
+    if (changed)
+        CallCallbackChain(Chain::PixmapsChanged);
+}
+
+void VItemC::SetPixmaps(XpmDataT large, XpmDataT small)
+{
+    if (iconKind == IconSource::Xpm && largeXpm == large && smallXpm == small)
+        return;
+    iconKind = IconSource::Xpm;
+    largeXpm = large;
+    smallXpm = small;
+    CallCallbackChain(Chain::PixmapsChanged);
+}
+
+void VItemC::SetMenu(Widget newMenu, Widget widget)
+{
+    menu = newMenu;
+    if (menu)
+        XmAddToPostFromList(menu, widget ? widget : XtParent(menu));
+}
+
+void VItemC::PostMenu(XEvent* event)
+{
+    if (!menu)
+        return;
+    CallCallbackChain(Chain::Menu);
+    XmMenuPosition(menu, &event->xbutton);
+    XtManageChild(menu);
+}
+
+void VItemC::AddToCallbackChain(Chain chain, CallbackFn fn, void* clientData)
+{
+    ::AddToCallbackChain(Head(chain), fn, clientData);
+}
+
+void VItemC::RemoveFromCallbackChain(Chain chain, CallbackFn fn, void* clientData)
+{
+    ::RemoveFromCallbackChain(Head(chain), fn, clientData);
+}
+
+void VItemC::CallCallbackChain(Chain chain)
+{
+    ::CallCallbackChain(Head(chain), this);
+}
+
+void VItemC::AddChild(VItemC* child, VItemC* after)
+{
+    child->parent = this;
+    if (!firstChild) {
+        firstChild = child;
+        return;
+    }
+    if (!after) {
+        after = firstChild;
+        while (after->nextSibling)
+            after = after->nextSibling;
+    }
+    child->prevSibling = after;
+    child->nextSibling = after->nextSibling;
+    if (after->nextSibling)
+        after->nextSibling->prevSibling = child;
+    after->nextSibling = child;
+}
+
+int VItemC::ChildCount() const
+{
+    int n = 0;
+    for (const VItemC* child = firstChild; child; child = child->nextSibling)
+        ++n;
+    return n;
+}

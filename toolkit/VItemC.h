@@ -1,0 +1,152 @@
+// One entry of a view box: a folder icon, a message row, a widget in the
+// help-resource editor.  It carries what every view needs to show it (name,
+// label, field strings, an icon source, font-list tags), the callback
+// chains through which the box, the views and the owner learn of changes
+// and gestures, and the comparison that orders it.  The owner creates and
+// deletes items; it removes an item from its box before deleting it.
+//
+// Every chain is called with the item as call data.  The setters call their
+// chain only when something really changed.
+#ifndef QRV_TOOLKIT_VITEMC_H
+#define QRV_TOOLKIT_VITEMC_H
+
+#include "foundation/CallbackEntryC.h"
+#include "foundation/StringC.h"
+#include "foundation/StringListC.h"
+#include "foundation/VItemListC.h"
+#include "foundation/XpmDataT.h"
+#include "toolkit/RectC.h"
+#include "toolkit/XbmDataC.h"
+
+#include <X11/Intrinsic.h>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+// Where an item's pictures come from.
+enum class IconSource { Files = 0, Bitmaps = 1, Xpm = 2 };
+
+class VItemC {
+public:
+    VItemC();
+    explicit VItemC(const char* name);
+    // Small file: "sm_" in front of the whole large name, directory and all.
+    VItemC(const char* name, const StringC& largeFile);
+    VItemC(const char* name, const char* largeFile, const char* smallFile);
+    // Null stands for the built-in bitmap of that size.
+    VItemC(const char* name, const XbmDataC* large, const XbmDataC* small);
+    VItemC(const char* name, XpmDataT large, XpmDataT small);
+    VItemC(const VItemC&) = delete;
+    VItemC& operator=(const VItemC&) = delete;
+    // Unlinks the item from its tree and frees its chains and tags; the
+    // owner has taken it out of any box before.
+    virtual ~VItemC();
+
+    virtual void Print(std::ostream& out) const;
+    // Equal names, byte for byte.
+    virtual bool operator==(const VItemC& other) const;
+    virtual void GetSize(int* width, int* height);
+    // An ellipse in the rectangle, in black with line width 0, filled when
+    // asked.
+    virtual void Draw(const RectC& rect, GC gc, Drawable drawable, bool filled);
+    virtual int Reserved1() { return 0; }
+    virtual int Reserved2() { return 0; }
+
+    bool operator!=(const VItemC& other) const { return !(*this == other); }
+    bool operator<(const VItemC& other) const { return Compare(other) < 0; }
+    bool operator>(const VItemC& other) const { return Compare(other) > 0; }
+
+    // The comparison function on (this, other), as qsort would call it; 0
+    // without one.
+    int Compare(const VItemC& other) const;
+    void SetCompareFunction(VItemCompareFn fn) { compareFunction = fn; }
+    VItemCompareFn CompareFunction() const { return compareFunction; }
+    // The default order: the names' byte order.
+    static int CompareNames(const void* a, const void* b);
+
+    void SetName(const char* text) { name = text; }
+    void SetLabel(const char* text);
+    void SetLabelTag(const char* tag);
+    // An index outside the fields is ignored.
+    void SetField(int index, const char* text);
+    void SetFields(const StringListC& list);
+    // Null past the end.
+    const StringC* Field(int index) const;
+    void SetFieldTag(int index, const char* tag);
+    // Null when there is none.
+    const char* FieldTag(int index) const;
+    void SetIconFiles(const char* large, const char* small);
+    void SetBitmaps(const XbmDataC* large, const XbmDataC* small);
+    void SetPixmaps(XpmDataT large, XpmDataT small);
+    // With a menu, widget (or else the menu's parent) joins the menu's
+    // post-from list.
+    void SetMenu(Widget menu, Widget widget = nullptr);
+    // Calls the menu chain, then positions the menu at the event and
+    // manages it.  Nothing without a menu.
+    void PostMenu(XEvent* event);
+
+    const StringC& Name() const { return name; }
+    const StringC& Label() const { return label; }
+    const char* LabelTag() const { return labelTag.get(); }
+    const StringListC& FieldList() const { return fields; }
+    IconSource IconKind() const { return iconKind; }
+    const StringC& LargeIconFile() const { return largeFile; }
+    const StringC& SmallIconFile() const { return smallFile; }
+    const XbmDataC& LargeBitmap() const { return largeBitmap; }
+    const XbmDataC& SmallBitmap() const { return smallBitmap; }
+    XpmDataT LargeXpm() const { return largeXpm; }
+    XpmDataT SmallXpm() const { return smallXpm; }
+    Widget Menu() const { return menu; }
+    bool HasMenu() const { return menu != nullptr; }
+    void* UserData() const { return userData; }
+    void SetUserData(void* data) { userData = data; }
+    void* ViewData() const { return viewData; }
+    void SetViewData(void* data) { viewData = data; }
+    bool DropEnabled() const { return acceptsDrops; }
+    void EnableDrop(bool on) { acceptsDrops = on; }
+
+    enum class Chain { Select, Deselect, Open, FieldsChanged, LabelChanged, PixmapsChanged, Menu };
+    void AddToCallbackChain(Chain chain, CallbackFn fn, void* clientData);
+    void RemoveFromCallbackChain(Chain chain, CallbackFn fn, void* clientData);
+    void CallCallbackChain(Chain chain);
+
+    // Makes this item the child's parent; the child goes first when there
+    // are no children, else after the given sibling, or last without one.
+    void AddChild(VItemC* child, VItemC* after = nullptr);
+    int ChildCount() const;
+    VItemC* Parent() const { return parent; }
+    VItemC* FirstChild() const { return firstChild; }
+    VItemC* PrevSibling() const { return prevSibling; }
+    VItemC* NextSibling() const { return nextSibling; }
+
+private:
+    VItemC* parent = nullptr;
+    VItemC* firstChild = nullptr;
+    VItemC* prevSibling = nullptr;
+    VItemC* nextSibling = nullptr;
+    StringC name;
+    StringC label;
+    std::unique_ptr<char[]> labelTag;
+    StringListC fields;
+    std::unique_ptr<std::vector<std::unique_ptr<char[]>>> fieldTags;  // made on first use
+    void* userData = nullptr;
+    void* viewData = nullptr;
+    Widget menu = nullptr;
+    StringC largeFile;
+    StringC smallFile;
+    XbmDataC largeBitmap;
+    XbmDataC smallBitmap;
+    XpmDataT largeXpm = nullptr;
+    XpmDataT smallXpm = nullptr;
+    IconSource iconKind = IconSource::Bitmaps;
+    bool acceptsDrops = true;
+    CallbackEntryC* chains[7] = {};
+    VItemCompareFn compareFunction = CompareNames;
+
+    void Init(const char* itemName);
+    CallbackEntryC*& Head(Chain chain) { return chains[static_cast<int>(chain)]; }
+    void Unlink();
+};
+
+#endif
