@@ -5,8 +5,7 @@
 #include "mailstore/PrefC.h"
 #include "mailstore/ResourceFile.h"
 #include "tests/support/CapturingReporter.h"
-#include "tests/support/ResourceDatabaseHost.h"
-#include "tests/support/TempDirTest.h"
+#include "tests/support/PrefFileTest.h"
 
 #include <cstdlib>
 #include <string>
@@ -16,21 +15,12 @@
 
 namespace {
 
-using Rules = std::vector<std::pair<std::string, std::string>>;
-
-std::string Str(const CharSpanC& s)
-{
-    return s.data ? std::string(s.data, s.length) : std::string();
-}
-
 // A record of one string, with the base's writers opened for the tests.
 class ProbePrefC : public PrefC {
 public:
     bool WriteDatabase() override { return PutToDatabase([this] { PutString("probe", value); }); }
     bool WriteFile() override { return PutToFile([this] { PutString("probe", value); }); }
 
-    using PrefC::StoreString;
-    using PrefC::Update;
     using PrefC::UpdateDict;
     using PrefC::UpdateList;
     using PrefC::UpdateString;
@@ -55,41 +45,6 @@ std::vector<std::string> Texts(const StringListC& lines)
     return texts;
 }
 
-Rules RulesOf(const RuleDictC& dict)
-{
-    Rules rules;
-    for (unsigned i = 0; i < dict.Size(); i++)
-        rules.push_back({Str(*dict.KeyAt(i)), Str(*dict.ValueAt(i))});
-    return rules;
-}
-
-RuleDictC Dict(const Rules& rules)
-{
-    RuleDictC dict;
-    dict.AllowDuplicates(true);
-    for (const auto& rule : rules)
-        dict.Add(RegexC(rule.first.c_str()), StringC(rule.second.c_str()));
-    return dict;
-}
-
-class PrefFileTest : public TempDirTest {
-protected:
-    PrefFileTest() : TempDirTest("prefs") {}
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        rc = Path("rc");
-        setenv("QUORVELRC", rc.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("QUORVELRC");
-        TempDirTest::TearDown();
-    }
-
-    std::string rc;
-};
-
 } // namespace
 
 TEST(PrefValueTexts, EveryEncoding)
@@ -101,10 +56,10 @@ TEST(PrefValueTexts, EveryEncoding)
     EXPECT_EQ(Str(PrefC::ListText(list)), "From\ta\\b");
 
     EXPECT_EQ(Str(PrefC::DictText(RuleDictC())), "");
-    EXPECT_EQ(Str(PrefC::DictText(Dict({{"^From: boss", "play"}, {"x", "+in"}}))),
+    EXPECT_EQ(Str(PrefC::DictText(RuleDict({{"^From: boss", "play"}, {"x", "+in"}}))),
               "^From: boss\t:: play;x\t:: +in;");
-    // Rules that would read back as other rules are left out.
-    EXPECT_EQ(Str(PrefC::DictText(Dict({{"a", "one; two"},
+    // RuleTexts that would read back as other rules are left out.
+    EXPECT_EQ(Str(PrefC::DictText(RuleDict({{"a", "one; two"},
                                         {"b", "two\nlines"},
                                         {"c", "x :: y"},
                                         {"d;e", "f"},
@@ -134,7 +89,7 @@ TEST(PrefReadDict, SegmentsAndRules)
 {
     struct Case {
         const char* text;
-        Rules rules;
+        RuleTexts rules;
     } cases[] = {
         {"^From: a\t:: one;^To: b\t:: two;", {{"^From: a", "one"}, {"^To: b", "two"}}},
         {";;a::x;;b::y;", {{"a", "x"}, {"b", "y"}}},
@@ -158,10 +113,10 @@ TEST(PrefReadDict, SegmentsAndRules)
     }
     // What the writer writes reads back as the same rules, in order; a rule
     // it leaves out never reaches the dictionary read back.
-    Rules written = {{"^Subject:.*urgent", "xterm -e beep"}, {"b", "c;d"}, {"z", "+folder"}};
+    RuleTexts written = {{"^Subject:.*urgent", "xterm -e beep"}, {"b", "c;d"}, {"z", "+folder"}};
     RuleDictC back;
-    PrefC::ReadDict(PrefC::DictText(Dict(written)), back);
-    EXPECT_EQ(RulesOf(back), (Rules{{"^Subject:.*urgent", "xterm -e beep"}, {"z", "+folder"}}));
+    PrefC::ReadDict(PrefC::DictText(RuleDict(written)), back);
+    EXPECT_EQ(RulesOf(back), (RuleTexts{{"^Subject:.*urgent", "xterm -e beep"}, {"z", "+folder"}}));
 }
 
 // Every line that would set the resource for this program counts: the
@@ -218,7 +173,7 @@ TEST_F(PrefFileTest, DatabaseGetsTheValueAndTheFileItsEscapedForm)
     list.Append(" lead");
     list.Append("b\\c");
     probe.UpdateList(lines, "displayedHeaders", list);
-    probe.UpdateDict(lines, "alerts", Dict({{"^From: a\\.b", "play"}, {"^To:", "x"}}));
+    probe.UpdateDict(lines, "alerts", RuleDict({{"^From: a\\.b", "play"}, {"^To:", "x"}}));
     ASSERT_TRUE(WriteResFile(lines));
     EXPECT_EQ(Read(rc), "Quorvel*displayedHeaders:\t\\ lead\tb\\\\c\n"
                         "Quorvel*alerts:\t\\\n^From: a\\\\.b\t:: play;\\\n^To:\t:: x;\n");
