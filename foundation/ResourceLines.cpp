@@ -3,7 +3,12 @@
 StringC EscapeResourceValue(const char* value)
 {
     StringC escaped;
-    for (const char* p = value ? value : ""; *p; p++) {
+    const char* start = value ? value : "";
+    for (const char* p = start; *p; p++) {
+        // The resource manager skips white space after the colon: a
+        // leading blank or tab stays only when escaped.
+        if (p == start && (*p == ' ' || *p == '\t'))
+            escaped += '\\';
         if (*p == '\\')
             escaped += "\\\\";
         else if (*p == '\n')

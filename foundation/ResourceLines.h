@@ -11,9 +11,10 @@
 
 #include <cstdio>
 
-// A resource value in resource-file form: every backslash doubled, and a
-// newline written as the "\n" escape followed by a line continuation, so
-// that the value reads back unchanged.
+// A resource value in resource-file form: every backslash doubled, a
+// newline written as the "\n" escape followed by a line continuation, and a
+// leading blank or tab after a backslash, so that the value reads back
+// unchanged.
 StringC EscapeResourceValue(const char* value);
 
 bool WriteStringResource(FILE* out, const char* name, const char* text);

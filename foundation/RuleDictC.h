@@ -30,6 +30,26 @@ public:
 class RuleDictC : public DictC<RuleDictCEntryList> {
 public:
     using DictC::DictC;
+
+    // Removes the first rule with the same pattern text and value, if any.
+    void RemoveEntry(const RuleDictCEntry& entry)
+    {
+        int i = RuleDictCEntryList::IndexOf(entry);
+        if (i >= 0)
+            RuleDictCEntryList::Remove(static_cast<unsigned>(i));
+    }
+
+    // Moves the rule at from so that it stands at index to of the result,
+    // the others keeping their order; false, nothing moved, when either
+    // index is not below the count.
+    bool MoveRule(unsigned from, unsigned to)
+    {
+        if (from >= this->count || to >= this->count)
+            return false;
+        RuleDictCEntry rule = this->data[from];
+        RemoveEntry(rule);
+        return Insert(rule, to) != nullptr;
+    }
 };
 
 #endif

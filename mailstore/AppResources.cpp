@@ -4,6 +4,10 @@
 
 #include <X11/Xresource.h>
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <initializer_list>
 #include <strings.h>
 
@@ -44,6 +48,39 @@ bool GetAppBooleanResource(const char* name, bool def)
         if (strcasecmp(value, word) == 0)
             return false;
     return def;
+}
+
+int GetAppIntResource(const char* name, int def)
+{
+    const char* value = Lookup(name, "Integer");
+    if (!value)
+        return def;
+    while (*value == ' ' || *value == '\t')
+        value++;
+    const char* digits = value + (*value == '-' || *value == '+');
+    if (!std::isdigit(static_cast<unsigned char>(*digits)))
+        return def;
+    char* end = nullptr;
+    errno = 0;
+    long number = std::strtol(value, &end, 10);
+    while (*end == ' ' || *end == '\t')
+        end++;
+    if (*end || errno == ERANGE || number < INT_MIN || number > INT_MAX)
+        return def;
+    return static_cast<int>(number);
+}
+
+StringC GetAppResourceValue(const char* specifier)
+{
+    XrmDatabase database = StoreSettings().ResourceDatabase();
+    if (!database)
+        return StringC("");
+    XrmInitialize();
+    char* type = nullptr;
+    XrmValue value{};
+    if (!XrmGetResource(database, specifier, specifier, &type, &value) || !value.addr)
+        return StringC("");
+    return StringC(static_cast<const char*>(value.addr));
 }
 
 void PutAppResource(const char* specifier, const char* value)

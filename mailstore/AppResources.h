@@ -17,6 +17,14 @@ StringC GetAppStringResource(const char* name, const char* def);
 // or "0" in any case; anything else, or no value, gives the default.
 bool GetAppBooleanResource(const char* name, bool def);
 
+// The Integer resource: decimal digits with an optional sign, blanks
+// around them allowed; anything else, or no value, gives the default.
+int GetAppIntResource(const char* name, int def);
+
+// The value stored under the full specifier ("Quorvel.MimeRichTextC.font"),
+// looked up with the specifier as both name and class; empty when unset.
+StringC GetAppResourceValue(const char* specifier);
+
 // Puts the value text for the specifier ("Quorvel*name") into the database
 // as it is.
 void PutAppResource(const char* specifier, const char* value);

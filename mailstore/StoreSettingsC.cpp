@@ -159,7 +159,7 @@ StringC StoreSettingsC::PopClientCommand()
 
 bool StoreSettingsC::ScrollToNew()
 {
-    return false;
+    return true;
 }
 
 bool StoreSettingsC::HideDeleted()
@@ -169,7 +169,7 @@ bool StoreSettingsC::HideDeleted()
 
 bool StoreSettingsC::MarkNewAsUnread()
 {
-    return false;
+    return true;
 }
 
 RuleDictC* StoreSettingsC::FolderSortKeys()

@@ -65,9 +65,9 @@ public:
     // The POP server and the POP client command of the general preferences.
     virtual StringC PopServer();            // the short host name
     virtual StringC PopClientCommand();     // "popclient -3 -s -u %user -p %pass -o $MAIL"
-    virtual bool ScrollToNew();             // general preferences, False
+    virtual bool ScrollToNew();             // general preferences, True
     virtual bool HideDeleted();             // general preferences, False
-    virtual bool MarkNewAsUnread();         // general preferences, False
+    virtual bool MarkNewAsUnread();         // general preferences, True
     // The sort preferences' folderSortKeys, by folder name; null: none.
     virtual RuleDictC* FolderSortKeys();
 };

@@ -77,7 +77,8 @@ TEST(ResourceLines, EachWriterWritesItsLine)
 
 TEST(ResourceLines, EscapedValuesReadBackUnchanged)
 {
-    for (const char* value : {"two\nlines", "back\\slash", "end\\", "\n", "a\\nb", "plain"}) {
+    for (const char* value : {"two\nlines", "back\\slash", "end\\", "\n", "a\\nb", "plain", " ",
+                              " > ", "\tindent", " \\ "}) {
         std::string text = Written([&](FILE* f) { return WriteStringResource(f, "q.v", value); });
         text += "q.next:\tkept\n";
         EXPECT_EQ(ReadBack(text, "q.v"), value) << text;

@@ -479,10 +479,8 @@ TEST_F(FolderPrefTest, SettingsRoundTripThroughTheResourceFile)
     EXPECT_EQ(got, (std::vector<std::string>{
                        "! my settings",
                        "Quorvel*initialFolders:\t+in C:\\\\dir\\\\\\nnext line\\\\",
-                       "Quorvel.sortFolders: True",
-                       "Quorvel*initialFolders:\tsecond",
-                       "Quorvel*checkInterval:\t60",
                        "Quorvel*sortFolders:\tFalse",
+                       "Quorvel*checkInterval:\t60",
                        "Quorvel*rememberFolders:\tFalse",
                        "Quorvel*showFolderStatus:\tFalse",
                        "Quorvel*usingMh:\tTrue",
@@ -493,10 +491,9 @@ TEST_F(FolderPrefTest, SettingsRoundTripThroughTheResourceFile)
                        "Quorvel*folderViewType:\tName",
                    }));
 
-    // The X resource syntax takes the last of two lines: read without the
-    // user's own second one.
+    // The stale "Quorvel." line and the later duplicate are gone, so the
+    // values read back are the ones just written.
     std::string written = Str(text);
-    written.erase(written.find("Quorvel*initialFolders:\tsecond\n"), 31);
     XrmInitialize();
     XrmDatabase database = XrmGetFileDatabase(Write("rc2", written).c_str());
     ASSERT_NE(database, nullptr);
@@ -513,6 +510,7 @@ TEST_F(FolderPrefTest, SettingsRoundTripThroughTheResourceFile)
     EXPECT_EQ(value("checkInterval"), "60");
     EXPECT_EQ(value("usingMmdf"), "False");
     EXPECT_EQ(value("folderViewType"), "Name");
+    EXPECT_EQ(value("sortFolders"), "False");
     XrmDestroyDatabase(database);
 
     // Only the initial folders line for the exit.

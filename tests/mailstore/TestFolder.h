@@ -135,6 +135,11 @@ inline TestRow* RowOf(VItemC* item)
 // A main window with message rows; records the calls the tests look at.
 class RowHost : public StoreHostsC {
 public:
+    // These tests check folders written back exactly as they were kept and
+    // message lists left where they were: new mail keeps its status and
+    // the list does not scroll to it.
+    bool MarkNewAsUnread() override { return false; }
+    bool ScrollToNew() override { return false; }
 
     VItemC* CreateMsgItem(MsgC* message) override
     {
