@@ -107,8 +107,8 @@ static void PlaceImapMailbox(StringC& name)
         name(mailbox, 1) = StoreSettings().FolderDirectory() + "/";
 }
 
-// The mailboxes of the name's server that match it, each with the name's
-// server part; the name stays when the server cannot be reached or lists
+// The mailboxes of the name's server that match it, in name order, each
+// with the name's server part; the name stays when the server cannot be reached or lists
 // none.
 static void ListImapMailboxes(StringC& name, bool firstWordOnly)
 {
@@ -120,6 +120,9 @@ static void ListImapMailboxes(StringC& name, bool firstWordOnly)
     StringListC mailboxes, replies;
     if (!server->FindMailboxes(ImapMailboxName(name), mailboxes, replies) || mailboxes.Size() == 0)
         return;
+    // In name order, as the shell lists files: the server's order may
+    // change from one listing to the next.
+    mailboxes.Sort();
     StringC serverPart(name.Span(0, MailboxStart(name)));
     StringC listed;
     for (unsigned i = 0; i < mailboxes.Size() && (i == 0 || !firstWordOnly); i++) {

@@ -3,7 +3,10 @@
 #include "foundation/proc/SafeSystem.h"
 #include "foundation/ShellQuote.h"
 #include "mailstore/FolderPrefC.h"
+#include "mailstore/ImapServerC.h"
+#include "mailstore/LoginCache.h"
 #include "mailstore/ShellExpand.h"
+#include "tests/mailstore/ImapPeers.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/support/StoreHosts.h"
 
@@ -174,6 +177,7 @@ TEST_F(ShellExpandTest, InjectionsRunNothingUnderAnyShell)
 // Safe names expand as the shell itself expands them.
 TEST_F(ShellExpandTest, SafeNamesMatchTheShell)
 {
+    setenv("SHELL", "/bin/sh", 1);
     ASSERT_EQ(mkdir(Path("Mail").c_str(), 0700), 0);
     Write("Mail/a", "");
     Write("Mail/b c", "");
@@ -258,4 +262,31 @@ TEST_F(ShellExpandTest, AbbreviationsOfImapNames)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Abbreviated(c.path), c.shown) << c.path;
+}
+
+// Patterns in an IMAP name are the server's to match; what it lists comes
+// back with the name's server part, and nothing in a name runs here.
+TEST_F(ShellExpandTest, ImapPatternsListTheServersMailboxes)
+{
+    DovecotPeer dovecot;
+    ASSERT_TRUE(dovecot.Start({{"testuser", "secret"}}, "")) << dovecot.Log();
+    TestAsker asker;
+    asker.logins = {{"testuser", "secret"}, {"testuser", "secret"}};
+    host.imap = true;
+    std::string server = "{" + dovecot.address + "}";
+    {
+        ImapServerC* connection = FindImapServer(dovecot.address.c_str());
+        ASSERT_TRUE(connection->IsRegistered()) << dovecot.Log();
+        StringListC replies;
+        for (const char* name : {"lists/a", "lists/b", "other"})
+            ASSERT_TRUE(connection->Create(name, replies)) << name;
+    }
+    InDirectory(dir);
+    EXPECT_EQ(Expand(server + "lists/*"), server + "lists/a " + server + "lists/b");
+    EXPECT_EQ(Expand(server + "lists/*", true), server + "lists/a");
+    for (std::string name : {"none*", "lists/$(touch P)", "`touch P`*"})
+        EXPECT_EQ(Expand(server + name), server + name);
+    EXPECT_NE(access(Path("P").c_str(), F_OK), 0);
+    CloseImapServers();
+    ForgetLogin(dovecot.address.c_str());
 }
