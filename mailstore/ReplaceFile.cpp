@@ -297,46 +297,40 @@ static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long 
     return Fail(result, ReplaceStage::CreateSaveFile, lastError);
 }
 
-ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
-                           const ContentWriterT& writer, bool keepFile)
+// The file to replace: name, or where its symbolic link leads; false, with
+// the result failed, when the link leads nowhere.
+static bool FindTarget(ReplaceResultT& result, const StringC& name, struct stat& status)
 {
-    ReplaceResultT result;
     result.target = name;
-    struct stat status;
-    if (lstat(name.data, &status) == 0 && S_ISLNK(status.st_mode)) {
-        result.target = ResolvePath(name);
-        Trace(1, "Folder is a link to: %s", result.target.data ? result.target.data : "");
-        if (lstat(result.target.data, &status) != 0 && errno != ENOENT)
-            return Fail(result, ReplaceStage::Resolve, errno);
-        // An unresolvable link: renaming over it would replace the link.
-        if (S_ISLNK(status.st_mode) || result.target.Equals(CharSpanC(name)))
-            return Fail(result, ReplaceStage::Resolve, ELOOP);
+    if (lstat(name.data, &status) != 0 || !S_ISLNK(status.st_mode))
+        return true;
+    result.target = ResolvePath(name);
+    Trace(1, "Folder is a link to: %s", result.target.data ? result.target.data : "");
+    if (lstat(result.target.data, &status) != 0 && errno != ENOENT) {
+        Fail(result, ReplaceStage::Resolve, errno);
+        return false;
     }
-    bool exists = stat(result.target.data, &status) == 0;
-    if (!exists && errno != ENOENT)
-        return Fail(result, ReplaceStage::Resolve, errno);
-    mode_t mode = exists ? status.st_mode & 0777 : FolderPrefs().folderFileMode;
+    // An unresolvable link: renaming over it would replace the link.
+    if (S_ISLNK(status.st_mode) || result.target.Equals(CharSpanC(name))) {
+        Fail(result, ReplaceStage::Resolve, ELOOP);
+        return false;
+    }
+    return true;
+}
 
-    StringC saveName(result.target);
-    saveName += ".qrv-sav";
-    StringC directory(DirName(result.target));
-    unsigned long long freeBytes = 0;
-    if (keepFile || !freeSpaceQuery(directory.data, &freeBytes) || freeBytes < bytesNeeded)
-        return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode);
-
+// The save file beside the target, with the target's owner and group
+// (owner: null for a new target) and mode; null with errno set.
+static FILE* OpenSaveFile(const StringC& saveName, const struct stat* owner, mode_t mode)
+{
     // A save file left by an earlier run is stale; a fresh exclusive one
     // cannot have been prepared as a link by anyone else.
     unlink(saveName.data);
     int fd = open(saveName.data, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        int error = errno;
-        if (error == EACCES || error == EPERM || IsSpaceError(error))
-            return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode);
-        return Fail(result, ReplaceStage::CreateSaveFile, error);
-    }
+    if (fd < 0)
+        return nullptr;
     Trace(1, "Save file is: %s", saveName.data ? saveName.data : "");
     // Where the owner or group cannot be kept, the others get no access.
-    if (exists && fchown(fd, status.st_uid, status.st_gid) != 0)
+    if (owner && fchown(fd, owner->st_uid, owner->st_gid) != 0)
         mode &= S_IRWXU;
     // Should this fail, the file keeps its private creation mode.
     fchmod(fd, mode);
@@ -345,6 +339,47 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
         int error = errno;
         close(fd);
         unlink(saveName.data);
+        errno = error;
+    }
+    return out;
+}
+
+ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
+                           const ContentWriterT& writer, bool keepFile,
+                           const ReplaceOptionsT& options)
+{
+    ReplaceResultT result;
+    struct stat status;
+    if (!FindTarget(result, name, status))
+        return result;
+    bool exists = stat(result.target.data, &status) == 0;
+    if (!exists && errno != ENOENT)
+        return Fail(result, ReplaceStage::Resolve, errno);
+    mode_t mode = exists              ? status.st_mode & 0777
+                  : options.newFileMode ? options.newFileMode
+                                        : FolderPrefs().folderFileMode;
+    // Where a copy would be written back, the rename-only replacement stops.
+    auto throughCopy = [&](ReplaceStage stage, int error) -> ReplaceResultT {
+        if (options.renameOnly)
+            return Fail(result, stage, error);
+        return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode);
+    };
+
+    StringC saveName(result.target);
+    saveName += ".qrv-sav";
+    StringC directory(DirName(result.target));
+    unsigned long long freeBytes = 0;
+    if (keepFile && !options.renameOnly)
+        return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode);
+    bool knowsSpace = freeSpaceQuery(directory.data, &freeBytes);
+    if (knowsSpace ? freeBytes < bytesNeeded : !options.renameOnly)
+        return throughCopy(ReplaceStage::NoSpace, ENOSPC);
+
+    FILE* out = OpenSaveFile(saveName, exists ? &status : nullptr, mode);
+    if (!out) {
+        int error = errno;
+        if (error == EACCES || error == EPERM || IsSpaceError(error))
+            return throughCopy(ReplaceStage::CreateSaveFile, error);
         return Fail(result, ReplaceStage::CreateSaveFile, error);
     }
     Step("save file open");
@@ -352,7 +387,7 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
         int error = errno;
         unlink(saveName.data);
         if (IsSpaceError(error))
-            return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode);
+            return throughCopy(ReplaceStage::NoSpace, error);
         return Fail(result, ReplaceStage::Write, error);
     }
     Step("save file written", saveName);

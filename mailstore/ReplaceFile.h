@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <sys/types.h>
 
 // Writes the whole new content to out from its start; false on a failed
 // write, with errno set.  It may be called more than once, each time on a
@@ -48,13 +49,24 @@ struct ReplaceResultT {
                             // kept for the user; empty when there is none
 };
 
+// What a replacement of a file that is no folder may ask for.
+struct ReplaceOptionsT {
+    // Only through the save file beside the target, renamed over it, never
+    // through a copy written back in place: the target is then always wholly
+    // old or wholly new, and any failure leaves it as it was.
+    bool renameOnly = false;
+    // The mode of a target made new; 0: the folder file mode.
+    mode_t newFileMode = 0;
+};
+
 // Replaces the content of the file name; bytesNeeded is the size the writer
 // will produce, for the free-space checks.  With keepFile the target is
 // always overwritten in place through the synced copy, so it stays the same
 // file: the mail spool, whose delivery agents may hold it open while they
 // wait for its lock and would append to a file renamed away.
 ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
-                           const ContentWriterT& writer, bool keepFile = false);
+                           const ContentWriterT& writer, bool keepFile = false,
+                           const ReplaceOptionsT& options = ReplaceOptionsT());
 
 // The complete copies of target's new content that replacements through a
 // copy left behind, when they were stopped before they removed them (a

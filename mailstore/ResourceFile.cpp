@@ -1,11 +1,13 @@
 #include "mailstore/ResourceFile.h"
 
 #include "foundation/MessageReporterC.h"
-#include "foundation/ProcessSwitches.h"
+#include "foundation/Trace.h"
 #include "mailstore/ReplaceFile.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 // The resources whose values are lists of rules, written one rule a line.
 static const char* const ruleResources[] = {
@@ -59,10 +61,8 @@ StringC* FindResLine(StringListC& lines, const StringC& line)
 
 void ParseResLines(const CharSpanC& text, StringListC& lines, bool removeDuplicates)
 {
-    if (removeDuplicates && Debug1()) {
-        std::printf("Removing duplicate lines\n");
-        std::fflush(stdout);
-    }
+    if (removeDuplicates)
+        Trace(1, "Removing duplicate lines");
     lines.RemoveAll();
     lines.AllowDuplicates(true);
     StringC logical;
@@ -113,10 +113,29 @@ static bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+// The line as it may stand in the file as one resource: a line feed that
+// is no continuation (after an unescaped backslash) written as the "\n"
+// escape the resource manager reads back as one, NUL dropped, and a final
+// backslash that would continue into the next line escaped.
+static StringC OneLine(const StringC& line)
+{
+    StringC out;
+    for (unsigned i = 0; i < line.length; i++) {
+        char c = line.data[i];
+        if (c == '\n' && !EndsInContinuation(CharSpanC(out)))
+            out += "\\n";
+        else if (c != '\0')
+            out += c;
+    }
+    if (out.length > 0 && EndsInContinuation(CharSpanC(out)))
+        out += '\\';
+    return out;
+}
+
 // A rule line broken after its colon and after each ";" (and the blanks
-// that follow them), each break a backslash and a line feed.  Text after the
-// last ";" is no rule and is not written.
-static void AppendRuleLine(const StringC& line, StringC& out)
+// that follow them), each break a backslash and a line feed.  Text after
+// the last ";" (a hand-edited value's last rule) is the last piece.
+static void WriteRuleLine(StringC& out, const StringC& line)
 {
     const char* separator = line.Find(':');
     unsigned start = 0;
@@ -130,29 +149,38 @@ static void AppendRuleLine(const StringC& line, StringC& out)
             out += "\\\n";
         separator = line.Find(';', start);
     }
+    out += line.Span(start, line.length - start);
+}
+
+static StringC ResFileText(const StringListC& lines)
+{
+    StringC text;
+    for (unsigned i = 0; i < lines.Size(); i++) {
+        StringC line = OneLine(*lines[i]);
+        if (IsRuleLine(line))
+            WriteRuleLine(text, line);
+        else
+            text += line;
+        text += '\n';
+    }
+    return text;
 }
 
 bool WriteResFile(const StringListC& lines)
 {
     StringC fileName = ResourceFileName();
-    if (Debug1()) {
-        std::printf("Writing resource file: %s\n", fileName.data);
-        std::fflush(stdout);
-    }
-    StringC content;
-    for (unsigned i = 0; i < lines.Size(); i++) {
-        const StringC& line = *lines[i];
-        if (IsRuleLine(line))
-            AppendRuleLine(line, content);
-        else
-            content += line;
-        content += '\n';
-    }
-    ReplaceResultT result =
-        ReplaceFile(fileName, content.length, [&content](FILE* out) {
-            return content.length == 0 || std::fwrite(content.data, 1, content.length, out) ==
-                                              content.length;
-        });
+    Trace(1, "Writing resource file: %s", fileName.data);
+    StringC content = ResFileText(lines);
+    ReplaceOptionsT options;
+    options.renameOnly = true;
+    options.newFileMode = 0600;
+    ReplaceResultT result = ReplaceFile(
+        fileName, content.length,
+        [&content](FILE* out) {
+            return content.length == 0 ||
+                   std::fwrite(content.data, 1, content.length, out) == content.length;
+        },
+        false, options);
     // A directory that could not be synced still holds the new file.
     if (result.ok || result.replaced)
         return true;
@@ -165,4 +193,100 @@ bool WriteResFile(const StringListC& lines)
     message += SystemErrorText(result.error);
     ReportMessage(message.data, ERROR_MESSAGE);
     return false;
+}
+
+// A logical line sets a resource that an earlier one sets too.
+static bool HasDuplicateLines(const CharSpanC& text)
+{
+    StringListC lines;
+    ParseResLines(text, lines, false);
+    std::set<std::string> names;
+    for (unsigned i = 0; i < lines.Size(); i++) {
+        CharSpanC name = NamePart(*lines[i]);
+        if (name.length > 0 && !names.insert(std::string(name.data, name.length)).second)
+            return true;
+    }
+    return false;
+}
+
+// A line of the text, the first included, begins with start.
+static bool LineBeginsWith(const StringC& text, const char* start)
+{
+    if (text.StartsWith(CharSpanC(start)))
+        return true;
+    StringC afterLineFeed("\n");
+    afterLineFeed += start;
+    return text.Find(CharSpanC(afterLineFeed)) != nullptr;
+}
+
+static const char* const sizeTexts[] = {
+    "mainShell.width:", "mainShell.height:", "viewDA.width:", "viewDA.height:",
+    "sendWin.width:",   "sendWin.height:",   "readWin.width:", "readWin.height:",
+    "msgBox*scrollForm.height:", "msgBox*taskVBox.height:"};
+
+static bool HasSizeText(const StringC& text)
+{
+    for (const char* size : sizeTexts) {
+        if (text.Find(CharSpanC(size)))
+            return true;
+    }
+    return false;
+}
+
+static void RemoveSizeLines(StringListC& lines)
+{
+    Trace(1, "Removing bogus width and height resources.");
+    for (unsigned i = lines.Size(); i-- > 0;) {
+        if (HasSizeText(*lines[i]))
+            lines.Remove(i);
+    }
+}
+
+// The conditions of the clean-up, each decided on the file's raw text.
+struct CleanUpT {
+    bool prefixMissing;
+    bool doubledStar;
+    bool staleSizes;
+    bool oldFontName;
+    bool duplicates;
+    bool Any() const { return prefixMissing || doubledStar || staleSizes || oldFontName || duplicates; }
+};
+
+static void Transform(StringListC& lines, const CleanUpT& clean)
+{
+    if (clean.staleSizes)
+        RemoveSizeLines(lines);
+    if (clean.prefixMissing || clean.doubledStar)
+        Trace(1, "Adding Quorvel* prefix");
+    if (clean.oldFontName)
+        Trace(1, "Changing viewDA.font to viewDA.fontList");
+    static const CharSpanC oldFont("Quorvel*viewDA.font:");
+    for (unsigned i = 0; i < lines.Size(); i++) {
+        StringC& line = *lines[i];
+        if (clean.prefixMissing && line.StartsWith('*'))
+            line(0, 0) = "Quorvel";
+        if (clean.doubledStar && line.StartsWith(CharSpanC("Quorvel**")))
+            line(7, 1) = "";
+        if (clean.oldFontName && line.StartsWith(oldFont))
+            line(oldFont.length - 1, 0) = "List";
+    }
+}
+
+void CleanResFile()
+{
+    StringC text;
+    if (!text.ReadFile(ResourceFileName().data))
+        return;
+    CleanUpT clean;
+    clean.prefixMissing = !LineBeginsWith(text, "Quorvel*");
+    clean.doubledStar = LineBeginsWith(text, "Quorvel**");
+    clean.staleSizes = HasSizeText(text);
+    clean.oldFontName = !text.Find(CharSpanC("viewDA.fontList:"));
+    clean.duplicates = HasDuplicateLines(text);
+    if (!clean.Any())
+        return;
+    StringListC lines;
+    ParseResLines(text, lines, clean.duplicates);
+    Transform(lines, clean);
+    WriteResFile(lines);
 }

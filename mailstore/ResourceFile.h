@@ -30,9 +30,25 @@ StringC* FindResLine(StringListC& lines, const StringC& line);
 
 // Rewrites the resource file from the lines, one per physical line; the
 // values of the rule resources are broken after their colon and after every
-// ";" so that each rule stands on a line of its own.  The old file is
-// replaced only by a complete new one.  False, shown to the user, when the
-// file could not be written.
+// ";" so that each rule stands on a line of its own (text after the last
+// ";" is the last piece).  No line can become more than one resource: a
+// line feed in a line is written as the "\n" escape, a NUL is dropped, and
+// a final unescaped backslash is escaped.  The new file is written beside
+// the old one and renamed over it, so the file is always wholly old or
+// wholly new; it keeps its mode (0600 for a new file), and a symbolic link
+// has its target replaced.  False, shown to the user with "Could not open
+// resource file: " or "Could not write resource file: ", the name and the
+// reason, when the file could not be replaced; the old file is then as it
+// was.
 bool WriteResFile(const StringListC& lines);
+
+// The clean-up before the file is merged at start-up: a file that cannot
+// be read is left alone; one that is fine as it is is not rewritten.
+// Otherwise the later line for a resource set twice takes the place of the
+// earlier, the window-size lines go, lines beginning with "*" get the
+// "Quorvel" prefix (when no line has it), "Quorvel**" loses a star, and an
+// old "Quorvel*viewDA.font:" becomes "viewDA.fontList:" (when no line sets
+// that), and the file is rewritten.
+void CleanResFile();
 
 #endif

@@ -1,13 +1,20 @@
 #include "mailstore/ShellExpand.h"
 
-#include "foundation/ProcessSwitches.h"
+#include "foundation/Trace.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/ImapNames.h"
+#include "mailstore/ImapServerC.h"
 #include "mailstore/StoreSettingsC.h"
 
 #include <cctype>
-#include <cstdio>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wordexp.h>
+
+void InitShellExpand() {}
 
 static bool HasTrigger(const StringC& name)
 {
@@ -40,10 +47,13 @@ static bool OnlyPlainParameters(const StringC& name)
 }
 
 // The name's words as the shell would expand them, without running any
-// command; false, with out untouched, when the expansion is refused or fails.
+// command; false, with out untouched, when the expansion is refused or
+// fails.  wordexp refuses command substitution (WRDE_NOCMD), the unquoted
+// characters "|&;<>(){}" and line ends (WRDE_BADCHAR) and unbalanced quotes
+// (WRDE_SYNTAX) before it expands anything.
 static bool ExpandWords(const StringC& name, StringC& out)
 {
-    if (!OnlyPlainParameters(name))
+    if (!OnlyPlainParameters(name) || name.length != std::strlen(name.data))
         return false;
     wordexp_t words;
     int status = wordexp(name.data, &words, WRDE_NOCMD);
@@ -74,18 +84,21 @@ static void KeepFirstWord(StringC& name)
     }
 }
 
+// Where the mailbox part of a name begins: after the "}" of a server part.
+static unsigned MailboxStart(const StringC& name)
+{
+    if (!name.StartsWith('{'))
+        return 0;
+    const char* close = name.Find('}');
+    return close ? static_cast<unsigned>(close - name.data) + 1 : 0;
+}
+
 // "+" or "=" at the front of the mailbox part of an IMAP name: the folder
 // directory when only IMAP is in use (it is then on the server), else
 // nothing.
 static void PlaceImapMailbox(StringC& name)
 {
-    unsigned mailbox = 0;
-    if (name.StartsWith('{')) {
-        const char* close = name.Find('}');
-        if (!close)
-            return;
-        mailbox = static_cast<unsigned>(close - name.data) + 1;
-    }
+    unsigned mailbox = MailboxStart(name);
     if (!name.StartsWith('+', mailbox) && !name.StartsWith('=', mailbox))
         return;
     if (FolderPrefs().UsingLocal())
@@ -94,33 +107,56 @@ static void PlaceImapMailbox(StringC& name)
         name(mailbox, 1) = StoreSettings().FolderDirectory() + "/";
 }
 
+// The mailboxes of the name's server that match it, in name order, each
+// with the name's server part; the name stays when the server cannot be reached or lists
+// none.
+static void ListImapMailboxes(StringC& name, bool firstWordOnly)
+{
+    ImapServerC* server = FindImapServer(ImapServerName(name));
+    if (!server->IsRegistered()) {
+        delete server;  // a connection that could not connect belongs to nobody
+        return;
+    }
+    StringListC mailboxes, replies;
+    if (!server->FindMailboxes(ImapMailboxName(name), mailboxes, replies) || mailboxes.Size() == 0)
+        return;
+    // In name order, as the shell lists files: the server's order may
+    // change from one listing to the next.
+    mailboxes.Sort();
+    StringC serverPart(name.Span(0, MailboxStart(name)));
+    StringC listed;
+    for (unsigned i = 0; i < mailboxes.Size() && (i == 0 || !firstWordOnly); i++) {
+        if (i > 0)
+            listed += ' ';
+        listed += serverPart;
+        listed += *mailboxes[i];
+    }
+    name = listed;
+}
+
 void ShellExpand(StringC& name, bool firstWordOnly)
 {
     if (name.length == 0)
         return;
-    bool imapName = IsImapName(name);
-    if (imapName || name.StartsWith('{')) {
-        if (imapName)
-            PlaceImapMailbox(name);
-        if (firstWordOnly)
-            KeepFirstWord(name);
-        return;
-    }
-    if (name.StartsWith('+') || name.StartsWith('='))
-        name(0, 1) = StoreSettings().FolderDirectory() + "/";
-    if (!HasTrigger(name)) {
-        if (firstWordOnly)
-            KeepFirstWord(name);
-        return;
-    }
     StringC given(name);
-    ExpandWords(given, name);
+    if (IsImapName(name)) {
+        PlaceImapMailbox(name);
+        if (HasTrigger(name))
+            ListImapMailboxes(name, firstWordOnly);
+    } else if (!name.StartsWith('{')) {
+        if (name.StartsWith('+') || name.StartsWith('='))
+            name(0, 1) = StoreSettings().FolderDirectory() + "/";
+        if (!HasTrigger(name)) {
+            if (firstWordOnly)
+                KeepFirstWord(name);
+            return;
+        }
+        StringC placed(name);
+        ExpandWords(placed, name);
+    }
     if (firstWordOnly)
         KeepFirstWord(name);
-    if (Debug1()) {
-        std::printf("\"%s\" expands to \"%s\"\n", given.data, name.data);
-        std::fflush(stdout);
-    }
+    Trace(1, "\"%s\" expands to \"%s\"", given.data, name.data);
 }
 
 void ShellExpandList(StringListC& list)
@@ -145,4 +181,142 @@ void ShellExpandList(StringListC& list)
     }
     if (changed)
         list = expanded;
+}
+
+void ExpandFolderName(StringC& name, const char* directory)
+{
+    StringC given(name);
+    ShellExpand(name, true);
+    static const char* const placed[] = {"/", "./", "../", "{"};
+    bool keep = IsImapName(name);
+    for (const char* start : placed)
+        keep = keep || name.StartsWith(CharSpanC(start));
+    if (!keep) {
+        StringC full(directory ? StringC(directory) : StoreSettings().FolderDirectory());
+        full += "/";
+        full += name;
+        name = full;
+    }
+    Trace(2, "%s expands to %s", given.data ? given.data : "", name.data ? name.data : "");
+}
+
+// The directory as the system resolves it, ending in "/"; empty when it
+// cannot be resolved.
+static StringC Canonical(const StringC& directory)
+{
+    char resolved[PATH_MAX];
+    if (directory.length == 0 || !realpath(directory.data, resolved))
+        return StringC("");
+    StringC canonical(resolved);
+    if (!canonical.EndsWith("/", canonical.length - 1))
+        canonical += '/';
+    return canonical;
+}
+
+// The current directory as the user reached it (PWD, when it still names
+// it), else as the system resolves it.
+static StringC CurrentDirectory()
+{
+    const char* pwd = std::getenv("PWD");
+    struct stat named, here;
+    if (pwd && *pwd == '/' && stat(pwd, &named) == 0 && stat(".", &here) == 0 &&
+        named.st_dev == here.st_dev && named.st_ino == here.st_ino)
+        return StringC(pwd);
+    char cwd[PATH_MAX];
+    return StringC(getcwd(cwd, sizeof cwd) ? cwd : "");
+}
+
+namespace {
+
+// The directories of the abbreviation, made again only when the folder
+// directory or the current directory changes.
+struct AbbreviationDirsC {
+    StringC folder;          // as set, without a final "/"
+    StringC current;
+    StringC canonicalFolder; // each ending in "/", or empty
+    StringC canonicalStart;
+};
+
+const AbbreviationDirsC& AbbreviationDirs()
+{
+    static AbbreviationDirsC dirs;
+    StringC folder = StoreSettings().FolderDirectory();
+    while (folder.length > 1 && folder.EndsWith("/", folder.length - 1))
+        folder.Clear(folder.length - 1);
+    StringC current = CurrentDirectory();
+    if (dirs.canonicalStart.data && folder.Equals(CharSpanC(dirs.folder)) &&
+        current.Equals(CharSpanC(dirs.current)))
+        return dirs;
+    dirs.folder = folder;
+    dirs.current = current;
+    dirs.canonicalFolder = Canonical(folder);
+    dirs.canonicalStart = Canonical(current);
+    Trace(2, "   auto folder  path is: %s", dirs.canonicalFolder.data);
+    Trace(2, "   auto startup path is: %s", dirs.canonicalStart.data);
+    return dirs;
+}
+
+// When path is directory, or directory and "/", it becomes mark; when it
+// begins with directory and "/", that front becomes mark and, with
+// keepSlash, a "/".  True when one applied.  An empty directory matches
+// nothing.
+bool ShortenFront(StringC& path, const StringC& directory, const char* mark, bool keepSlash)
+{
+    StringC bare(directory);
+    if (bare.length > 1 && bare.EndsWith("/", bare.length - 1))
+        bare.Clear(bare.length - 1);
+    if (bare.length == 0)
+        return false;
+    if (path.Equals(CharSpanC(bare)) || (path.StartsWith(CharSpanC(bare)) &&
+                                         path.Equals(CharSpanC("/"), bare.length))) {
+        path = mark;
+        return true;
+    }
+    if (!path.StartsWith(CharSpanC(bare)) || !path.StartsWith('/', bare.length))
+        return false;
+    path(0, bare.length + (keepSlash ? 0 : 1)) = mark;
+    return true;
+}
+
+// An IMAP name on the default server loses its server part when the
+// folders are all on the server.
+void DropDefaultServer(StringC& path, const StringC& folder)
+{
+    if (!IsImapName(path) || FolderPrefs().UsingLocal() || folder.StartsWith('{'))
+        return;
+    StringC serverPart("{");
+    serverPart += StoreSettings().ImapServer();
+    serverPart += "}";
+    if (path.StartsWith(CharSpanC(serverPart)))
+        path(0, serverPart.length) = "";
+}
+
+// The mailbox part of an IMAP name, when it is the folder directory or
+// lies in it, becomes "+" and the rest.
+void ShortenImapMailbox(StringC& path, const StringC& folder)
+{
+    unsigned start = MailboxStart(path);
+    StringC mailbox(path.Span(start, path.length - start));
+    if (ShortenFront(mailbox, folder, "+", false))
+        path(start, path.length - start) = mailbox;
+}
+
+} // namespace
+
+void AbbreviateFolderName(StringC& path)
+{
+    StringC given(path);
+    const AbbreviationDirsC& dirs = AbbreviationDirs();
+    DropDefaultServer(path, dirs.folder);
+    bool done = ShortenFront(path, dirs.folder, "+", false);
+    if (!done && IsImapName(path)) {
+        ShortenImapMailbox(path, dirs.folder);
+        done = true;
+    }
+    done = done || ShortenFront(path, dirs.canonicalFolder, "+", false);
+    // A start directory of "/" is the front of every path: no "." then.
+    bool startIsRoot = dirs.current.Equals('/') || dirs.canonicalStart.Equals('/');
+    if (!done && !startIsRoot && !ShortenFront(path, dirs.current, ".", true))
+        ShortenFront(path, dirs.canonicalStart, ".", true);
+    Trace(2, "%s abbreviates to %s", given.data ? given.data : "", path.data ? path.data : "");
 }

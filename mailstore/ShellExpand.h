@@ -1,18 +1,26 @@
 // Shell syntax in folder names and file settings: a leading "+" or "=" for
-// the folder directory, and "~", "$VARIABLE" and wildcards.
+// the folder directory, and "~", "~user", "$VARIABLE", "${VARIABLE}" and
+// wildcards; and the short form of a folder path for display.
 //
 // Names reach this from the user and from outside as well (a copy folder
-// named after an address, a server's listing), so the expansion never runs
-// anything: command substitution ($(...) and backquotes) and parameter
-// forms that would assign to the environment are refused, and a refused or
-// failed expansion leaves the name as it was given.  Only names holding one
-// of "$", "*", "?", "~", "^", "!" or a backquote are expanded at all; IMAP
-// names ("{server}mailbox", and the others of ImapNames.h) never are.
+// named after an address, a server's listing), so the expansion runs no
+// shell and nothing else: command substitution ($(...) and backquotes),
+// unquoted "|&;<>(){}" and line ends, unbalanced quotes and parameter forms
+// that would assign to the environment are refused, and a refused or failed
+// expansion leaves the name as it was given (after the "+" or "=").  Only
+// names holding one of "$", "*", "?", "~", "^", "!" or a backquote are
+// expanded at all.  IMAP names are expanded by listing the server's
+// mailboxes.  Names taken from a listing are names, never patterns: callers
+// open them as they are.
 #ifndef QRV_MAILSTORE_SHELLEXPAND_H
 #define QRV_MAILSTORE_SHELLEXPAND_H
 
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
+
+// Called once by the program's entry.  The expansion needs no shell, so
+// there is nothing to start; it stays the one place to prepare for it.
+void InitShellExpand();
 
 // Expands the name in place; the words of the result are joined by single
 // blanks, or only the first is kept when firstWordOnly is set.
@@ -21,5 +29,16 @@ void ShellExpand(StringC& name, bool firstWordOnly = false);
 // Expands every entry; an entry whose expansion differs is replaced by the
 // words of its expansion.
 void ShellExpandList(StringListC& list);
+
+// The first word of the expansion; a name that begins with none of "/",
+// "./", "../" and "{" and is no IMAP name is put under directory (the
+// folder directory when null) and "/".
+void ExpandFolderName(StringC& name, const char* directory = nullptr);
+
+// The display form of a folder path: "+" for the folder directory at its
+// front (also where that is reached through links), "." for the current
+// directory, and an IMAP name on the default server without its server
+// when only IMAP is in use.  Only a leading directory is shortened, once.
+void AbbreviateFolderName(StringC& path);
 
 #endif

@@ -1,10 +1,7 @@
 #include "mailstore/StoreSettingsC.h"
 
-#include "foundation/ProcessSwitches.h"
-#include "mailstore/ImapNames.h"
 #include "mailstore/ShellExpand.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
@@ -92,28 +89,14 @@ StringC StoreSettingsC::HomeDirectory()
     return Environment("HOME");
 }
 
-void StoreSettingsC::AbbreviateFolderName(StringC&) {}
+void StoreSettingsC::AbbreviateFolderName(StringC& name)
+{
+    ::AbbreviateFolderName(name);
+}
 
 void StoreSettingsC::ExpandFolderName(StringC& name, const char* directory)
 {
-    StringC given;
-    if (Debug2())
-        given = name;
-    ShellExpand(name, true);
-    static const char* const placed[] = {"/", "./", "../", "{"};
-    bool keep = IsImapName(name);
-    for (const char* start : placed)
-        keep = keep || name.StartsWith(CharSpanC(start));
-    if (!keep) {
-        StringC full(directory ? StringC(directory) : FolderDirectory());
-        full += "/";
-        full += name;
-        name = full;
-    }
-    if (Debug2()) {
-        std::printf("%s expands to %s\n", given.data ? given.data : "", name.data ? name.data : "");
-        std::fflush(stdout);
-    }
+    ::ExpandFolderName(name, directory);
 }
 
 XrmDatabase StoreSettingsC::ResourceDatabase()

@@ -42,11 +42,9 @@ public:
     // The index directory (QRVIDX), empty when unset.
     virtual StringC IndexDirectory();
     virtual StringC HomeDirectory();        // HOME
-    // MailAppC::AbbreviateFolderName: the label of a folder; unchanged here.
+    // MailAppC::AbbreviateFolderName and ExpandFolderName: those of
+    // ShellExpand.h.
     virtual void AbbreviateFolderName(StringC& name);
-    // MailAppC::ExpandFolderName: ShellExpand of the first word, then the
-    // folder directory (or directory when given) and "/" put before a name
-    // that does not begin with "/", "./", "../" or "{" and is no IMAP name.
     virtual void ExpandFolderName(StringC& name, const char* directory = nullptr);
     // The application's resource database, from which the preference
     // records read their resources; null without a display (every setting

@@ -1,16 +1,15 @@
 #include "foundation/proc/SafeSystem.h"
 
-#include "foundation/ProcessSwitches.h"
+#include "foundation/proc/ChildStart.h"
 #include "foundation/SignalDispatcher.h"
 #include "foundation/TempFile.h"
+#include "foundation/Trace.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 static bool EndsWith(const char* text, const char* tail)
@@ -42,46 +41,9 @@ static ShellCommandT SafeSystemBuildArgs(const char* shell, const char* command)
     return built;
 }
 
-// Runs in the child: args[0] is the program, found on PATH when it has no
-// "/".  inputFd and outputFd (-1: kept) become its standard input and output.
-// A program started directly always says why it could not run ("exec
-// failed"); the shell of SafeSystem only at debug level 1.
-[[noreturn]] static void RunChild(const char* const* args, int inputFd, int outputFd, bool direct)
-{
-    // The child starts with default signal handling and nothing blocked,
-    // whatever the program was doing when it forked.
-    static const int reset[] = {SIGHUP, SIGINT, SIGTERM, SIGPIPE, SIGCHLD};
-    for (int signal : reset) std::signal(signal, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-
-    if (setegid(getgid()) != 0) _exit(errno);
-    setsid();
-    if (inputFd >= 0 && dup2(inputFd, 0) < 0) _exit(errno);
-    if (outputFd >= 0 && dup2(outputFd, 1) < 0) _exit(errno);
-    execvp(args[0], const_cast<char* const*>(args));
-    int error = errno;
-    if (direct || Debug1()) {
-        char line[160];
-        int n = direct ? std::snprintf(line, sizeof line, "exec failed: %s: %s\n", args[0], std::strerror(error))
-                       : std::snprintf(line, sizeof line,
-                                       "SafeSystem(child): execvp failed, errno = %d\nSafeSystem(child): %s\n",
-                                       error, std::strerror(error));
-        if (n > 0) {
-            ssize_t written = write(2, line, static_cast<size_t>(n) < sizeof line ? n : sizeof line - 1);
-            (void)written;
-        }
-    }
-    _exit(error);
-}
-
 int SafeSystem(const char* command, StringC* output, bool secret)
 {
-    if (Debug2()) {
-        std::printf("SafeSystem: cmd = %s\n", secret ? "(secret, not shown)" : command);
-        std::fflush(stdout);
-    }
+    Trace(2, "SafeSystem: cmd = %s", secret ? secretCommandText : command ? command : "");
 
     StringC outputPath;
     int outputFd = -1;
@@ -98,27 +60,24 @@ int SafeSystem(const char* command, StringC* output, bool secret)
     pid_t pid = fork();
     if (pid < 0) {
         int error = errno;
-        if (Debug1()) std::printf("SafeSystem: fork error = %s\n", std::strerror(error));
+        Trace(1, "SafeSystem: fork error = %s", std::strerror(error));
         if (outputFd >= 0) {
             close(outputFd);
             unlink(outputPath.data);
         }
         return error;
     }
-    if (pid == 0) RunChild(built.args, -1, outputFd, false);
-
-    if (Debug2()) {
-        std::printf("SafeSystem: pid = %d\n", static_cast<int>(pid));
-        std::fflush(stdout);
+    if (pid == 0) {
+        ChildSetupT setup;
+        setup.outputFd = outputFd;
+        RunChild(built.args, setup, "SafeSystem(child)");
     }
+
+    Trace(2, "SafeSystem: pid = %d", static_cast<int>(pid));
+    // The dispatcher's wait: the child's end is taken from its table, so
+    // it never depends on a callback that only the event loop would run.
     int status = 0;
-    int result;
-    if (!WaitForChild(pid, &status))
-        result = errno;
-    else if ((status & 0xff) != 0)
-        result = status & 0xff;
-    else
-        result = (status >> 8) & 0xff;
+    int result = WaitForChild(pid, &status) ? ChildResult(status) : errno;
 
     if (output) {
         FILE* file = fdopen(outputFd, "r");
@@ -132,10 +91,7 @@ int SafeSystem(const char* command, StringC* output, bool secret)
         result = read ? 0 : 1;
     }
 
-    if (Debug2()) {
-        std::printf("SafeSystem: status = %d\n", result);
-        std::fflush(stdout);
-    }
+    Trace(2, "SafeSystem: status = %d", result);
     return result;
 }
 
@@ -143,10 +99,7 @@ pid_t StartProgramOnPipe(const char* const* args, int* inputFd)
 {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
-    if (Debug2()) {
-        std::printf("StartProgramOnPipe: %s\n", args[0]);
-        std::fflush(stdout);
-    }
+    Trace(2, "StartProgramOnPipe: %s", args[0]);
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid < 0) {
@@ -156,7 +109,11 @@ pid_t StartProgramOnPipe(const char* const* args, int* inputFd)
         errno = error;
         return -1;
     }
-    if (pid == 0) RunChild(args, pipeFds[0], -1, true);
+    if (pid == 0) {
+        ChildSetupT setup;
+        setup.inputFd = pipeFds[0];
+        RunChild(args, setup, nullptr);
+    }
     close(pipeFds[0]);
     *inputFd = pipeFds[1];
     return pid;
@@ -166,6 +123,5 @@ int WaitForProgram(pid_t pid)
 {
     int status = 0;
     if (!WaitForChild(pid, &status)) return errno == ECHILD ? -1 : errno;
-    if ((status & 0xff) != 0) return status & 0xff;
-    return (status >> 8) & 0xff;
+    return ChildResult(status);
 }

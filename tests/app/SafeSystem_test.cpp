@@ -125,6 +125,10 @@ TEST_F(SafeSystemTest, ChildrenDoNotInheritTheProgramsFiles)
     ASSERT_GE(fd, 0);
     std::string command = "test -e /proc/self/fd/" + std::to_string(fd);
     EXPECT_EQ(SafeSystem(command.c_str(), nullptr), 1);
+    // One opened without close-on-exec, as a lock or a socket may be.
+    ASSERT_EQ(dup2(fd, 200), 200);
+    EXPECT_EQ(SafeSystem("test -e /proc/self/fd/200", nullptr), 1);
+    close(200);
     close(fd);
     unlink(path.data);
 }

@@ -1,0 +1,103 @@
+#include "foundation/proc/EditProcC.h"
+
+#include "foundation/MessageReporterC.h"
+#include "foundation/ShellQuote.h"
+#include "foundation/Trace.h"
+#include "foundation/proc/ForkIt.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+static FileLookT LookAt(const char* file)
+{
+    FileLookT look;
+    struct stat status;
+    if (stat(file, &status) == 0) {
+        look.examined = true;
+        look.modified = status.st_mtim;
+        look.size = status.st_size;
+        look.device = status.st_dev;
+        look.inode = status.st_ino;
+    }
+    return look;
+}
+
+static bool SameLook(const FileLookT& a, const FileLookT& b)
+{
+    return a.examined == b.examined && a.modified.tv_sec == b.modified.tv_sec &&
+           a.modified.tv_nsec == b.modified.tv_nsec && a.size == b.size &&
+           a.device == b.device && a.inode == b.inode;
+}
+
+// The command with every "$FILE" replaced by the quoted file name; false
+// when the name cannot be quoted.
+static bool PutFileName(const char* command, const char* file, StringC& out)
+{
+    static const char placeholder[] = "$FILE";
+    const size_t placeholderLength = sizeof placeholder - 1;
+    ShellScanC scan;
+    out = "";
+    for (const char* p = command; *p;) {
+        if (!scan.escaped && std::strncmp(p, placeholder, placeholderLength) == 0) {
+            if (!ShellQuote(CharSpanC(file), out, scan.state))
+                return false;
+            p += placeholderLength;
+            continue;
+        }
+        out += *p;
+        scan.Feed(*p++);
+    }
+    return true;
+}
+
+int StartEditProc(const char* command, const char* file, const CallbackEntryC& modified,
+                  const CallbackEntryC& done)
+{
+    EditProcC* process = new EditProcC;
+    process->file = file ? file : "";
+    if (!PutFileName(command ? command : "", process->file.data, process->command)) {
+        delete process;
+        return -EINVAL;
+    }
+    process->look = LookAt(process->file.data);
+    process->modifiedCallback = modified;
+    process->doneCallback = done;
+    CallbackEntryC completion(EditProcDone, process);
+    int pid = ForkIt(process->command.data, &completion);
+    if (pid < 0) {
+        delete process;
+        return pid;
+    }
+    process->pid = pid;
+    return pid;
+}
+
+void EditProcDone(void* callData, void* clientData)
+{
+    int status = *static_cast<int*>(callData);
+    EditProcC* process = static_cast<EditProcC*>(clientData);
+    Trace(1, "Exit status is %d", status);
+    if (status != 0) {
+        Trace(1, "It was NOT a clean exit");
+        StringC text("The edit process reported the following:\n");
+        text += ForkItReport(process->command.data, status, process->pid);
+        ReportMessage(text.data, ERROR_MESSAGE);
+    } else {
+        Trace(1, "It was a clean exit");
+        FileLookT now = LookAt(process->file.data);
+        if (!now.examined) {
+            Trace(1, "DID NOT get file status");
+        } else {
+            Trace(1, "Got file status");
+            if (!SameLook(now, process->look)) {
+                Trace(1, "File was modified");
+                process->modifiedCallback.Call(process->file.data);
+            } else {
+                Trace(1, "File was NOT modified");
+            }
+        }
+    }
+    process->doneCallback.Call(process->file.data);
+    delete process;
+}
