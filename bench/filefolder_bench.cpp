@@ -185,7 +185,7 @@ Result RawRead(const std::string& file)
     return r;
 }
 
-bool Installed(const char* program)
+bool OnPath(const char* program)
 {
     std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
@@ -306,7 +306,7 @@ int main(int argc, char** argv)
     raw.messages = plain.messages;
     Print("read in 1 MiB blocks, nothing else", raw, plain, megabytes, messages);
     Print("memchr line pass, counting \"From \"", plain, plain, megabytes, plain.messages);
-    if (Installed("mutt") && Installed("script")) {
+    if (OnPath("mutt") && OnPath("script")) {
         Result mutt = InChild([&] { return Mutt(file, dir); });
         mutt.messages = messages;
         if (mutt.seconds > 0)

@@ -39,8 +39,8 @@ static bool PutFileName(const char* command, const char* file, StringC& out)
     ShellScanC scan;
     out = "";
     for (const char* p = command; *p;) {
-        if (!scan.escaped && std::strncmp(p, placeholder, placeholderLength) == 0) {
-            if (!ShellQuote(CharSpanC(file), out, scan.state))
+        if (!scan.Escaped() && std::strncmp(p, placeholder, placeholderLength) == 0) {
+            if (!ShellQuote(CharSpanC(file), out, scan.State()))
                 return false;
             p += placeholderLength;
             continue;

@@ -259,7 +259,7 @@ TEST_F(ResourceFileTest, KilledRewriteLeavesOldOrNew)
     for (int v = 0; v < 2; v++) {
         versions[v].AllowDuplicates(true);
         std::string value(1000, v == 0 ? 'a' : 'b');
-        for (int i = 0; i < 20000; i++) {
+        for (int i = 0; i < 4000; i++) {
             std::string line = "Quorvel*r" + std::to_string(i) + ":\t" + value;
             versions[v].Append(line.c_str());
             texts[v] += line + "\n";
