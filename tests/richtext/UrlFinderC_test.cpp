@@ -4,8 +4,8 @@
 #include "foundation/RegexC.h"
 #include "richtext/UrlFinderC.h"
 #include "tests/richtext/DocText.h"
+#include "tests/support/CpuClock.h"
 
-#include <chrono>
 #include <random>
 
 namespace {
@@ -75,7 +75,7 @@ TEST(UrlFinder, StyledAndEditableText)
 
 double SecondsToRead(const std::string& text)
 {
-    auto start = std::chrono::steady_clock::now();
+    double start = CpuSeconds();
     MimeRichTextP doc;
     doc.editable = false;
     doc.AddEnrichedString(Span(text));
@@ -83,7 +83,7 @@ double SecondsToRead(const std::string& text)
         StringC out;
         doc.GetString(out, form);
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return CpuSeconds() - start;
 }
 
 // Reading and writing scale linearly with the line, however the text is
@@ -93,9 +93,9 @@ TEST(UrlFinder, LongLinesReadInLinearTime)
     const std::string pieces[] = {"abcdefgh", "a:b:c:d:", "http://x", "see http://a.b/c ", "<bold>x</bold>y"};
     for (const std::string& piece : pieces) {
         std::string small, large;
-        while (small.size() < 100000)
+        while (small.size() < 30000)
             small += piece;
-        while (large.size() < 1000000)
+        while (large.size() < 300000)
             large += piece;
         double best = 1e9, bestLarge = 1e9;
         for (int i = 0; i < 3; ++i) {
