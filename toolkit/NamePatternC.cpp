@@ -24,8 +24,7 @@ void ShowPatternOutcome(VekShellC& dialog, const char* error)
         dialog.ClearMessage();
         return;
     }
-    StringC message("The pattern does not compile: ");
+    StringC message("Pattern error: ");
     message += error;
-    dialog.ShowInfoMsg();
     dialog.Message(message.data);
 }

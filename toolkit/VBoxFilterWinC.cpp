@@ -49,6 +49,9 @@ VBoxFilterWinC::VBoxFilterWinC(Widget parentWidget, VBoxC* owner)
     Widget buttons[] = {okPB, applyPB, cancelPB, helpPB};
     XtManageChildren(buttons, 4);
     XtVaSetValues(appForm, XmNdefaultButton, okPB, nullptr);
+    // The line that reports a pattern that does not compile, there from
+    // the start so the dialog's size allows for it.
+    ShowInfoMsg();
     AddHelpCallbacks();
 
     box->SetFilterFunction([this](VItemC* item) { return Passes(*item); });

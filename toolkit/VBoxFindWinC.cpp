@@ -36,6 +36,9 @@ VBoxFindWinC::VBoxFindWinC(Widget parentWidget, VBoxC* owner)
     Widget buttons[] = {firstPB, nextPB, donePB, helpPB};
     XtManageChildren(buttons, 4);
     XtVaSetValues(appForm, XmNdefaultButton, firstPB, nullptr);
+    // The line that reports a pattern that does not compile, there from
+    // the start so the dialog's size allows for it.
+    ShowInfoMsg();
     AddHelpCallbacks();
 
     box->SetFindFunction([this](VItemC* item) { return Passes(*item); });
