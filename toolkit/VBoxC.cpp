@@ -651,6 +651,21 @@ Widget VBoxC::HScrollBar() const
     return window ? window->hScrollBar : nullptr;
 }
 
+XFontStruct* VBoxC::Font() const
+{
+    return window ? window->font : nullptr;
+}
+
+XmFontList VBoxC::FontList() const
+{
+    return window ? window->fontList : nullptr;
+}
+
+bool VBoxC::HasOwnFont() const
+{
+    return window && window->fontOwn;
+}
+
 void VBoxC::UpdateScrollBars()
 {
     if (window)

@@ -31,6 +31,7 @@
 #include "foundation/XpmDataT.h"
 
 #include <X11/Intrinsic.h>
+#include <Xm/Xm.h>
 
 #include <memory>
 
@@ -161,6 +162,12 @@ public:
     Widget VScrollBar() const;
     Widget HScrollBar() const;
     void UpdateScrollBars();
+    // The label font ("font" on the drawing area, else the application's),
+    // the font list ("fontList"; null without one) and whether the font is
+    // the box's own, which views then put into their graphics contexts.
+    XFontStruct* Font() const;
+    XmFontList FontList() const;
+    bool HasOwnFont() const;
     int FindBlinkCount() const { return findBlinkCount; }
     int FindBlinkInterval() const { return findBlinkInterval; }
 

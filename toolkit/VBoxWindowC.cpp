@@ -58,6 +58,7 @@ VBoxWindowC::VBoxWindowC(VBoxC* owner, Widget parent, const char* name, ArgList 
         BuildPopup();
     box->findBlinkCount = GetIntSubresource("VBoxC", form, "findBlinkCount", 0);
     box->findBlinkInterval = GetIntSubresource("VBoxC", form, "findBlinkInterval", 0);
+    LoadFonts();
     XtManageChild(form);
     XtAddEventHandler(form, StructureNotifyMask, False, MapEH, this);
 }
@@ -70,7 +71,34 @@ VBoxWindowC::~VBoxWindowC()
         XtReleaseGC(viewDA, viewGC);
     if (viewPixmap)
         XFreePixmap(XtDisplay(viewDA), viewPixmap);
+    if (fontLoaded)
+        XFreeFont(XtDisplay(viewDA), font);
+    if (fontList)
+        XmFontListFree(fontList);
     XtDestroyWidget(form);
+}
+
+// A font name that does not load falls back to the application's font,
+// which is neither freed nor counted as the box's own.
+void VBoxWindowC::LoadFonts()
+{
+    StringC listName = GetStringResource(viewDA, "fontList", "");
+    if (listName.length > 0 && listName.Compare("none") != 0) {
+        XrmValue from{listName.length + 1, reinterpret_cast<XPointer>(listName.data)};
+        XmFontList converted = nullptr;
+        XrmValue to{sizeof converted, reinterpret_cast<XPointer>(&converted)};
+        if (XtConvertAndStore(viewDA, XmRString, &from, XmRFontList, &to) && converted)
+            fontList = XmFontListCopy(converted);
+    }
+    StringC fontName = GetStringResource(viewDA, "font", "fixed");
+    font = XLoadQueryFont(XtDisplay(viewDA), fontName.data ? fontName.data : "fixed");
+    fontLoaded = fontOwn = font != nullptr;
+    if (!font && vekApp && vekApp->font)
+        font = vekApp->font;
+    if (!font) {
+        font = XLoadQueryFont(XtDisplay(viewDA), "fixed");
+        fontLoaded = font != nullptr;
+    }
 }
 
 void VBoxWindowC::BuildTree(Widget parent, const char* name, ArgList args, Cardinal count)

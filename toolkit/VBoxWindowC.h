@@ -11,6 +11,7 @@
 #include "toolkit/RectC.h"
 
 #include <X11/Intrinsic.h>
+#include <Xm/Xm.h>
 
 #include <vector>
 
@@ -46,6 +47,10 @@ public:
     RectC visible;
     int scrollX = 0;
     int scrollY = 0;
+    XFontStruct* font = nullptr;
+    bool fontLoaded = false;  // the box frees it
+    bool fontOwn = false;
+    XmFontList fontList = nullptr;
 
 private:
     VBoxC* box;
@@ -75,6 +80,7 @@ private:
 
     void BuildTree(Widget parent, const char* name, ArgList args, Cardinal count);
     void BuildPopup();
+    void LoadFonts();
     void FirstMap();
     void Resize();
     void SizePixmap(int width, int height);
