@@ -445,3 +445,108 @@ TEST_F(FieldViewPick, DraggingABorderResizesAndPins)
     EXPECT_EQ(host.view->ColumnWidth(4), width + 20);
     EXPECT_EQ(host.view->ColumnMinWidth(4), width + 20);
 }
+
+// Drawing, read back as pixels ---------------------------------------------
+
+namespace {
+
+// Rows of the given fields.
+void AddRows(FieldViewHost& host, const std::vector<std::vector<const char*>>& rows)
+{
+    VItemListC list;
+    for (const std::vector<const char*>& fields : rows) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%08d", static_cast<int>(host.items.size()));
+        host.items.emplace_back(new VItemC(name));
+        StringListC strings;
+        for (const char* f : fields)
+            strings.Append(StringC(f));
+        host.items.back()->SetFields(strings);
+        list.Append(host.items.back().get());
+    }
+    host.box->AddItems(list);
+}
+
+int BlackPixels(const FieldViewHost& host, int x, int y, int width, int height)
+{
+    int count = 0;
+    for (int i = x; i < x + width; ++i) {
+        for (int j = y; j < y + height; ++j)
+            count += host.PixelAt(i, j) == black;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(FieldViewDraw, LooksSeparatorsAndTheFocusFrame)
+{
+    FieldViewHost host(400, 200, {"*viewDA.highlightThickness: 2"});
+    host.Titles({"No", "St", "Date"});
+    host.Fill(10);
+    host.Show();
+    host.box->SelectItem(host.items[1].get());
+    FieldViewHost::Settle();
+    const RectC& normal = host.view->RowOf(host.items[0].get())->rect;
+    const RectC& chosen = host.view->RowOf(host.items[1].get())->rect;
+    int blank = host.view->ColumnBorder(2) - 1;  // past the date's text
+    EXPECT_EQ(host.PixelAt(blank, normal.y1 + 6), white);
+    EXPECT_EQ(host.PixelAt(blank, chosen.y1 + 6), blue);
+    int separator = host.view->ColumnBorder(0);
+    EXPECT_EQ(host.PixelAt(separator, normal.y1 + 6), black);
+    EXPECT_EQ(host.PixelAt(separator, chosen.y1), black);  // in the highlight band
+    EXPECT_EQ(host.PixelAt(separator, chosen.y1 + 6), white);
+
+    // The focus frame follows the pointer in and out.
+    host.MoveTo(host.ViewDA(), 5, host.RowMiddle(3));
+    const RectC& focus = host.view->RowOf(host.items[3].get())->rect;
+    EXPECT_EQ(host.view->FocusItem(), host.items[3].get());
+    EXPECT_EQ(host.PixelAt(blank, focus.y1), red);
+    EXPECT_EQ(host.PixelAt(blank, focus.y2 - 1), red);
+    host.MoveTo(host.view->TitleArea(), 5, 2);
+    EXPECT_FALSE(host.view->HasFocus());
+    EXPECT_EQ(host.PixelAt(blank, focus.y1), white);
+    EXPECT_EQ(host.PixelAt(separator, focus.y1), black);  // drawn again after the erase
+}
+
+TEST(FieldViewDraw, NoSeparatorsAtThicknessZero)
+{
+    FieldViewHost host(400, 200, {"*viewDA.separatorThickness: 0"});
+    host.Titles({"No", "St", "Date"});
+    host.Fill(10);
+    host.Show();
+    host.box->SelectItem(host.items[1].get());
+    FieldViewHost::Settle();
+    int border = host.view->ColumnBorder(1);
+    EXPECT_EQ(host.PixelAt(border, host.RowMiddle(1)), blue);
+    EXPECT_EQ(host.PixelAt(border, host.RowMiddle(0)), white);
+    EXPECT_EQ(FieldViewHost::PixelOf(XtWindow(host.view->TitleArea()), border, 3), white);
+}
+
+// An overlong field keeps to its cell: right-justified its right end (here
+// blanks) shows, left-justified its left end; with the font and the font
+// list alike.
+TEST(FieldViewDraw, AnOverlongFieldIsClippedToItsCell)
+{
+    for (const char* fontList : {"none", "fixed"}) {
+        SCOPED_TRACE(fontList);
+        FieldViewHost host(400, 200, {std::string("*viewDA.fontList: ") + fontList});
+        host.Titles({"A", "B", "C"});
+        AddRows(host, {{"", "MMMMMMMMMMMM   ", ""}});
+        host.Show();
+        host.view->SetColumnMaxWidth(1, 18);
+        host.view->SetColumnJustify(1, ColumnJustify::Right);
+        FieldViewHost::Settle();
+        int left = host.view->ColumnLeft(1);
+        EXPECT_EQ(host.view->ColumnWidth(1), 18);
+        EXPECT_EQ(BlackPixels(host, left, 0, 18, 13), 0);
+        EXPECT_EQ(BlackPixels(host, 0, 0, left - 1, 13), 0);  // nothing left of the cell
+        host.view->SetColumnJustify(1, ColumnJustify::Left);
+        FieldViewHost::Settle();
+        EXPECT_GT(BlackPixels(host, left, 0, 18, 13), 20);
+        EXPECT_EQ(BlackPixels(host, left + 19, 0, 30, 13), 0);  // nothing right of it
+        host.view->SetColumnJustify(1, ColumnJustify::Center);
+        FieldViewHost::Settle();
+        EXPECT_GT(BlackPixels(host, left, 0, 18, 13), 20);  // starts at the left edge
+    }
+}
