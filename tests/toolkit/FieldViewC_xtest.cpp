@@ -1,0 +1,552 @@
+// The field view on a real display: columns and layout, picking with the
+// pointer and keys through XTEST, the title gestures, the mends for items
+// that go mid-gesture and for lost releases, and the drawing read back as
+// pixels.
+#include <gtest/gtest.h>
+
+#include "tests/support/FieldViewHost.h"
+
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned long white = 0xffffff, black = 0x000000, blue = 0x0000ff, red = 0xff0000;
+
+std::vector<int> Keys(const FieldViewC& view)
+{
+    std::vector<int> keys;
+    for (unsigned i = 0; i < view.SortColumns().Size(); ++i)
+        keys.push_back(*view.SortColumns()[i]);
+    return keys;
+}
+
+std::vector<int> Order(const FieldViewC& view)
+{
+    std::vector<int> order;
+    for (unsigned i = 0; i < view.ColumnOrder().Size(); ++i)
+        order.push_back(*view.ColumnOrder()[i]);
+    return order;
+}
+
+std::vector<int> Selected(const FieldViewHost& host)
+{
+    std::vector<int> rows;
+    for (size_t i = 0; i < host.items.size(); ++i) {
+        if (host.box->SelectedItems().Includes(host.items[i].get()))
+            rows.push_back(static_cast<int>(i));
+    }
+    return rows;
+}
+
+void CountCall(void*, void* counter)
+{
+    ++*static_cast<int*>(counter);
+}
+
+}  // namespace
+
+// Layout -------------------------------------------------------------
+
+TEST(FieldViewLayout, TitlesColumnsAndRowsAreLaidOut)
+{
+    FieldViewHost host(500, 300, {"*viewDA.vertSpacing: 2"});
+    host.Titles({"No", "St", "Date", "From", "Subject", "Lines", "Size"});
+    host.Fill(50);
+    host.Show();
+    FieldViewC& view = *host.view;
+    EXPECT_EQ(Order(view), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    // "fixed" is 6 by 13: the subject's 39 characters make its column.
+    EXPECT_EQ(view.ColumnWidth(4), 39 * 6);
+    EXPECT_EQ(view.TitleHeight(), 13);
+    const RectC& second = view.RowOf(host.items[1].get())->rect;
+    EXPECT_EQ(second.y1, 15);
+    EXPECT_EQ(second.ht, 13);
+    int width = 0, height = 0;
+    view.GetSize(&width, &height);
+    EXPECT_EQ(height, 50 * 15 - 2);
+    EXPECT_EQ(second.wd, width);
+
+    // Fewer titles drop columns and, when the order named them, reset it.
+    view.MoveColumn(6, 0);
+    host.Titles({"No", "St", "Date"});
+    EXPECT_EQ(view.ColumnCount(), 3);
+    EXPECT_EQ(Order(view), (std::vector<int>{0, 1, 2}));
+    host.Titles({"No", "St", "Date", "From"});
+    EXPECT_EQ(Order(view), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(view.Column(3)->visible);
+    EXPECT_EQ(view.Column(3)->justify, ColumnJustify::Left);
+
+    // A column not in the order is left alone.
+    view.MoveColumn(9, 0);
+    view.MoveColumn(3, 1);
+    EXPECT_EQ(Order(view), (std::vector<int>{0, 3, 1, 2}));
+}
+
+TEST(FieldViewLayout, WidthLimitsAndCharacterWidths)
+{
+    FieldViewHost host(400, 200);
+    host.Titles({"A", "B"});
+    host.Fill(3);
+    host.Show();
+    FieldViewC& view = *host.view;
+    // The number column is at most 1 character, the status 1: natural 6.
+    view.SetColumnMaxWidth(2 - 2, 4);
+    EXPECT_EQ(view.ColumnWidth(0), 4);
+    view.SetColumnMinWidth(1, 80);
+    EXPECT_EQ(view.ColumnWidth(1), 80);
+    view.SetColumnMaxWidth(1, 50);  // lowers the minimum with it
+    EXPECT_EQ(view.ColumnMinWidth(1), 50);
+    view.SetColumnMinWidth(0, 30);  // raises the maximum with it
+    EXPECT_EQ(view.ColumnMaxWidth(0), 30);
+    EXPECT_EQ(view.AverageCharWidth(), 6);
+    view.SetColumnMaxWidth(1, 42);
+    EXPECT_EQ(view.ColumnMaxChars(1), 7);
+    view.SetColumnMaxWidth(1, 43);
+    EXPECT_EQ(view.ColumnMaxChars(1), 8);
+    int width = 0, height = 0;
+    view.GetSize(&width, &height);
+    EXPECT_EQ(width, 30 + 1 + 42 + 1);  // the limits are laid out at once
+    // An index outside the columns is ignored.
+    view.SetColumnMinWidth(5, 10);
+    EXPECT_EQ(view.ColumnMinWidth(5), 0);
+    EXPECT_EQ(view.PositionOfColumn(5), -1);
+}
+
+TEST(FieldViewLayout, RemovedFocusItemPassesToTheFirstRow)
+{
+    FieldViewHost host(400, 200);
+    host.Titles({"No", "St"});
+    host.Fill(5);
+    host.Show();
+    host.view->SetFocusItem(host.items[2].get());
+    host.box->RemoveItem(host.items[2].get());
+    host.Settle();
+    EXPECT_EQ(host.view->FocusItem(), host.items[0].get());
+}
+
+TEST(FieldViewLayout, NoColumnsDrawNoTitles)
+{
+    FieldViewHost host(300, 200);
+    host.Fill(3);
+    host.Show();
+    EXPECT_EQ(host.view->TitleHeight(), 0);
+    int width = 0, height = 0;
+    host.view->GetSize(&width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);  // no visible field gives a row height
+}
+
+// Picking with the pointer ------------------------------------------------
+
+class FieldViewPick : public ::testing::Test {
+protected:
+    FieldViewPick() : host(500, 300)
+    {
+        host.Titles({"No", "St", "Date", "From", "Subject", "Lines", "Size"});
+        host.Fill(200);
+        host.Show();
+        host.box->AddSelectChangeCallback(CountCall, &notices);
+    }
+    ~FieldViewPick() override { host.box->RemoveSelectChangeCallback(CountCall, &notices); }
+
+    // A press at one row, the pointer moved to another, the release there,
+    // handed to the view as the box would (Control with button 1 does not
+    // come through the drawing area's input callback).
+    void Drag(int from, int to, unsigned state)
+    {
+        XEvent event{};
+        event.xbutton.type = ButtonPress;
+        event.xbutton.display = FieldViewHost::Dpy();
+        event.xbutton.button = Button1;
+        event.xbutton.state = state;
+        event.xbutton.x = 20;
+        event.xbutton.y = host.RowMiddle(from);
+        event.xbutton.time = time += 10000;
+        host.view->HandleButtonPress(&event);
+        XEvent motion{};
+        motion.xmotion.type = MotionNotify;
+        motion.xmotion.state = state | Button1Mask;
+        motion.xmotion.y = host.RowMiddle(to);
+        host.view->HandleMotion(&motion);
+        event.xbutton.type = ButtonRelease;
+        event.xbutton.y = motion.xmotion.y;
+        host.view->HandleButtonRelease(&event);
+    }
+
+    std::vector<int> Range(int from, int to)
+    {
+        std::vector<int> rows;
+        for (int i = from; i <= to; ++i)
+            rows.push_back(i);
+        return rows;
+    }
+
+    FieldViewHost host;
+    int notices = 0;
+    Time time = 0;
+};
+
+TEST_F(FieldViewPick, ClickSelectsAndDoubleClickOpensOnce)
+{
+    int opened = 0;
+    host.items[3]->AddToCallbackChain(VItemC::Chain::Open, CountCall, &opened);
+    host.Click(20, host.RowMiddle(5));
+    FieldViewHost::Pump(250);
+    EXPECT_EQ(Selected(host), std::vector<int>{5});
+    host.box->SelectItem(host.items[7].get());
+    host.Click(20, host.RowMiddle(3));
+    host.Click(20, host.RowMiddle(3));
+    host.Click(20, host.RowMiddle(3));  // a third press within the time does nothing
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(Selected(host), std::vector<int>{3});
+    EXPECT_EQ(host.view->FocusItem(), host.items[3].get());
+}
+
+TEST_F(FieldViewPick, DragPicksTheRowsBetween)
+{
+    host.MoveTo(host.ViewDA(), 20, host.RowMiddle(2));
+    FieldViewHost::Button(true);
+    host.MoveTo(host.ViewDA(), 20, host.RowMiddle(6));
+    EXPECT_EQ(host.view->PickList().Size(), 5u);
+    EXPECT_EQ(host.PixelAt(250, host.RowMiddle(4)), blue);  // drawn selected while dragging
+    EXPECT_EQ(notices, 0);                                   // one notice, at the release
+    FieldViewHost::Button(false);
+    EXPECT_EQ(Selected(host), Range(2, 6));
+    EXPECT_EQ(notices, 1);
+}
+
+TEST_F(FieldViewPick, ControlAndShiftChangeThePick)
+{
+    host.box->SelectAll();
+    Drag(3, 5, ControlMask);  // from a selected row: deselects the band
+    std::vector<int> expected = Range(0, 2);
+    std::vector<int> rest = Range(6, 199);
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(Selected(host), expected);
+    Drag(4, 4, ControlMask);  // from an unselected row: adds
+    expected.insert(expected.begin() + 3, 4);
+    EXPECT_EQ(Selected(host), expected);
+
+    host.box->SelectItemOnly(host.items[2].get());
+    host.Click(20, host.RowMiddle(6), XK_Shift_L);
+    FieldViewHost::Pump(250);
+    EXPECT_EQ(Selected(host), Range(2, 6));
+}
+
+TEST_F(FieldViewPick, TheTopLineOfARowHitsIt)
+{
+    const RectC& r = host.view->RowOf(host.items[4].get())->rect;
+    EXPECT_EQ(host.view->ItemAt(20, r.y1), host.items[4].get());
+    EXPECT_EQ(host.view->ItemAt(20, r.y2), host.items[4].get());
+    host.Click(20, r.y1);
+    EXPECT_EQ(Selected(host), std::vector<int>{4});
+}
+
+TEST_F(FieldViewPick, DraggingBelowScrollsUntilThePointerComesBack)
+{
+    host.MoveTo(host.ViewDA(), 20, host.RowMiddle(2));
+    FieldViewHost::Button(true);
+    Dimension height = 0;
+    XtVaGetValues(host.ViewDA(), XmNheight, &height, nullptr);
+    host.MoveTo(host.ViewDA(), 20, height + 10);
+    int first = host.box->ScrollY();
+    EXPECT_GT(first, 0);  // one increment at once
+    FieldViewHost::Pump(450);
+    int later = host.box->ScrollY();
+    EXPECT_GE(later, first * 3);  // and one about every 100 ms
+    host.MoveTo(host.ViewDA(), 20, height / 2);
+    FieldViewHost::Pump(250);
+    EXPECT_EQ(host.box->ScrollY(), later);
+    VItemC* last = host.view->ItemAt(20, height / 2 + host.box->ScrollY());
+    FieldViewHost::Button(false);
+    EXPECT_EQ(Selected(host).front(), 2);
+    EXPECT_EQ(host.items[static_cast<size_t>(Selected(host).back())].get(), last);
+}
+
+TEST_F(FieldViewPick, KeysMoveTheFocus)
+{
+    host.MoveTo(host.ViewDA(), 20, host.RowMiddle(0));
+    ASSERT_TRUE(host.view->HasFocus());
+    ASSERT_EQ(host.view->FocusItem(), host.items[0].get());
+    FieldViewHost::Tap(XK_Up);  // nothing above the first
+    EXPECT_EQ(host.view->FocusItem(), host.items[0].get());
+    FieldViewHost::Tap(XK_Down);
+    FieldViewHost::Tap(XK_Down);
+    EXPECT_EQ(host.view->FocusItem(), host.items[2].get());
+    FieldViewHost::Tap(XK_space);
+    EXPECT_EQ(Selected(host), std::vector<int>{2});
+    FieldViewHost::Tap(XK_End);
+    EXPECT_EQ(host.view->FocusItem(), host.items[199].get());
+    EXPECT_GT(host.box->ScrollY(), 0);  // scrolled into view
+    FieldViewHost::Tap(XK_Down);        // nothing below the last
+    EXPECT_EQ(host.view->FocusItem(), host.items[199].get());
+    FieldViewHost::Key(XK_Control_L, true);
+    FieldViewHost::Tap(XK_space);
+    FieldViewHost::Tap(XK_Up);
+    FieldViewHost::Key(XK_Control_L, false);
+    EXPECT_EQ(host.view->FocusItem(), host.items[0].get());
+    EXPECT_EQ(Selected(host), (std::vector<int>{2, 199}));
+    FieldViewHost::Tap(XK_End);
+    FieldViewHost::Tap(XK_Home);
+    EXPECT_EQ(host.view->FocusItem(), host.items[0].get());
+    EXPECT_EQ(host.box->ScrollY(), 0);
+}
+
+// Items that go while something points at them, and lost releases.
+
+TEST_F(FieldViewPick, RemovingAPickedOrFlashingItemMidGesture)
+{
+    host.MoveTo(host.ViewDA(), 20, host.RowMiddle(2));
+    FieldViewHost::Button(true);
+    host.MoveTo(host.ViewDA(), 20, host.RowMiddle(6));
+    host.box->RemoveItem(host.items[4].get());
+    host.items[4].reset();
+    host.box->RemoveItem(host.items[2].get());  // the pressed item
+    host.items[2].reset();
+    host.MoveTo(host.ViewDA(), 20, host.RowMiddle(7));
+    FieldViewHost::Button(false);
+    EXPECT_EQ(Selected(host), (std::vector<int>{3, 5, 6, 7}));
+
+    host.view->FlashItem(host.items[9].get());
+    host.box->RemoveItem(host.items[9].get());
+    host.items[9].reset();
+    FieldViewHost::Pump(50);  // the flash's timer must not touch it
+    host.view->FlashItem(host.items[10].get());
+    FieldViewHost::Pump(50);
+}
+
+TEST_F(FieldViewPick, ALostReleaseDoesNotHoldTheNotices)
+{
+    XEvent press{};
+    press.xbutton.type = ButtonPress;
+    press.xbutton.display = FieldViewHost::Dpy();
+    press.xbutton.button = Button1;
+    press.xbutton.x = 20;
+    press.xbutton.y = host.RowMiddle(1);
+    press.xbutton.time = 1000;
+    host.view->HandleButtonPress(&press);  // and no release comes
+    host.Click(20, host.RowMiddle(3));     // the next press closes that gesture
+    FieldViewHost::Pump(250);
+    notices = 0;
+    host.box->SelectItem(host.items[8].get());
+    EXPECT_EQ(notices, 1);
+
+    // An auto-scroll tick that finds button 1 up closes the gesture too.
+    press.xbutton.time = 5000;
+    host.view->HandleButtonPress(&press);
+    XEvent motion{};
+    motion.xmotion.type = MotionNotify;
+    motion.xmotion.display = FieldViewHost::Dpy();
+    motion.xmotion.y = 1000;
+    host.view->HandleMotion(&motion);
+    int scrolled = host.box->ScrollY();
+    EXPECT_GT(scrolled, 0);
+    FieldViewHost::Pump(350);
+    EXPECT_EQ(host.box->ScrollY(), scrolled);  // the timer stopped
+    notices = 0;
+    host.box->SelectItem(host.items[150].get());
+    EXPECT_EQ(notices, 1);
+}
+
+TEST_F(FieldViewPick, PickSortPlacesANewItem)
+{
+    host.view->SetPickSortColumnEnabled(true);
+    IntListC keys;
+    keys.Append(-1);  // the number column, descending as text
+    host.view->SetSortColumns(keys);
+    host.items.emplace_back(new VItemC("zzz"));
+    StringListC fields;
+    fields.Append(StringC("55"));
+    host.items.back()->SetFields(fields);
+    host.box->AddItem(host.items.back().get());
+    const VItemListC& shown = host.box->DisplayedItems();
+    for (unsigned i = 1; i < shown.Size(); ++i)
+        ASSERT_GE(shown[i - 1]->Field(0)->Compare(*shown[i]->Field(0)), 0) << i;
+    host.view->SetPickSortColumnEnabled(false);
+    EXPECT_EQ(host.box->CompareFunction(), VItemC::CompareNames);
+}
+
+// Title gestures -------------------------------------------------------
+
+TEST_F(FieldViewPick, TitleClicksCycleTheSortKeys)
+{
+    Widget titles = host.view->TitleArea();
+    int y = host.view->TitleHeight() / 2;
+    auto clickTitle = [&](int column, KeySym modifier) {
+        int x = (host.view->ColumnLeft(column) + host.view->ColumnBorder(column)) / 2;
+        FieldViewHost::MoveTo(titles, x, y);
+        if (modifier != NoSymbol)
+            FieldViewHost::Key(modifier, true);
+        FieldViewHost::Button(true);
+        FieldViewHost::Button(false);
+        if (modifier != NoSymbol)
+            FieldViewHost::Key(modifier, false);
+    };
+    clickTitle(4, NoSymbol);
+    EXPECT_EQ(Keys(*host.view), std::vector<int>{5});
+    clickTitle(4, NoSymbol);
+    EXPECT_EQ(Keys(*host.view), std::vector<int>{-5});
+    clickTitle(4, NoSymbol);
+    EXPECT_TRUE(Keys(*host.view).empty());
+    clickTitle(4, NoSymbol);
+    clickTitle(2, XK_Shift_L);
+    EXPECT_EQ(Keys(*host.view), (std::vector<int>{5, 3}));
+}
+
+TEST_F(FieldViewPick, DraggingATitleMovesItsColumn)
+{
+    Widget titles = host.view->TitleArea();
+    int y = host.view->TitleHeight() / 2;
+    int from = host.view->ColumnLeft(0) + 2;
+    FieldViewHost::MoveTo(titles, from, y);
+    FieldViewHost::Button(true);
+    FieldViewHost::MoveTo(titles, from + 4, y);  // below the threshold: a click
+    FieldViewHost::Button(false);
+    EXPECT_EQ(Order(*host.view), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Keys(*host.view), std::vector<int>{1});
+    FieldViewHost::MoveTo(titles, from, y);
+    FieldViewHost::Button(true);
+    int target = host.view->ColumnLeft(4) + 30;
+    FieldViewHost::MoveTo(titles, target / 2, y);
+    FieldViewHost::MoveTo(titles, target, y);
+    FieldViewHost::Button(false);
+    EXPECT_EQ(Order(*host.view), (std::vector<int>{1, 2, 3, 4, 0, 5, 6}));
+}
+
+TEST_F(FieldViewPick, DraggingABorderResizesAndPins)
+{
+    Widget titles = host.view->TitleArea();
+    int y = host.view->TitleHeight() / 2;
+    int width = host.view->ColumnWidth(4);
+    int border = host.view->ColumnBorder(4);
+    // A click just beside the border changes nothing.
+    FieldViewHost::MoveTo(titles, border - 2, y);
+    FieldViewHost::Button(true);
+    FieldViewHost::Button(false);
+    EXPECT_EQ(host.view->ColumnWidth(4), width);
+    EXPECT_EQ(host.view->ColumnMaxWidth(4), 0);
+
+    FieldViewHost::MoveTo(titles, border, y);
+    FieldViewHost::Button(true);
+    FieldViewHost::MoveTo(titles, border - 15, y);
+    FieldViewHost::MoveTo(titles, border - 30, y);
+    FieldViewHost::Button(false);
+    EXPECT_EQ(host.view->ColumnWidth(4), width - 30);
+    EXPECT_EQ(host.view->ColumnMaxWidth(4), width - 30);
+    border = host.view->ColumnBorder(4);
+    FieldViewHost::MoveTo(titles, border, y);
+    FieldViewHost::Button(true);
+    FieldViewHost::MoveTo(titles, border + 50, y);
+    FieldViewHost::Button(false);
+    EXPECT_EQ(host.view->ColumnWidth(4), width + 20);
+    EXPECT_EQ(host.view->ColumnMinWidth(4), width + 20);
+}
+
+// Drawing, read back as pixels ---------------------------------------------
+
+namespace {
+
+// Rows of the given fields.
+void AddRows(FieldViewHost& host, const std::vector<std::vector<const char*>>& rows)
+{
+    VItemListC list;
+    for (const std::vector<const char*>& fields : rows) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%08d", static_cast<int>(host.items.size()));
+        host.items.emplace_back(new VItemC(name));
+        StringListC strings;
+        for (const char* f : fields)
+            strings.Append(StringC(f));
+        host.items.back()->SetFields(strings);
+        list.Append(host.items.back().get());
+    }
+    host.box->AddItems(list);
+}
+
+int BlackPixels(const FieldViewHost& host, int x, int y, int width, int height)
+{
+    int count = 0;
+    for (int i = x; i < x + width; ++i) {
+        for (int j = y; j < y + height; ++j)
+            count += host.PixelAt(i, j) == black;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(FieldViewDraw, LooksSeparatorsAndTheFocusFrame)
+{
+    FieldViewHost host(400, 200, {"*viewDA.highlightThickness: 2"});
+    host.Titles({"No", "St", "Date"});
+    host.Fill(10);
+    host.Show();
+    host.box->SelectItem(host.items[1].get());
+    FieldViewHost::Settle();
+    const RectC& normal = host.view->RowOf(host.items[0].get())->rect;
+    const RectC& chosen = host.view->RowOf(host.items[1].get())->rect;
+    int blank = host.view->ColumnBorder(2) - 1;  // past the date's text
+    EXPECT_EQ(host.PixelAt(blank, normal.y1 + 6), white);
+    EXPECT_EQ(host.PixelAt(blank, chosen.y1 + 6), blue);
+    int separator = host.view->ColumnBorder(0);
+    EXPECT_EQ(host.PixelAt(separator, normal.y1 + 6), black);
+    EXPECT_EQ(host.PixelAt(separator, chosen.y1), black);  // in the highlight band
+    EXPECT_EQ(host.PixelAt(separator, chosen.y1 + 6), white);
+
+    // The focus frame follows the pointer in and out.
+    host.MoveTo(host.ViewDA(), 5, host.RowMiddle(3));
+    const RectC& focus = host.view->RowOf(host.items[3].get())->rect;
+    EXPECT_EQ(host.view->FocusItem(), host.items[3].get());
+    EXPECT_EQ(host.PixelAt(blank, focus.y1), red);
+    EXPECT_EQ(host.PixelAt(blank, focus.y2 - 1), red);
+    host.MoveTo(host.view->TitleArea(), 5, 2);
+    EXPECT_FALSE(host.view->HasFocus());
+    EXPECT_EQ(host.PixelAt(blank, focus.y1), white);
+    EXPECT_EQ(host.PixelAt(separator, focus.y1), black);  // drawn again after the erase
+}
+
+TEST(FieldViewDraw, NoSeparatorsAtThicknessZero)
+{
+    FieldViewHost host(400, 200, {"*viewDA.separatorThickness: 0"});
+    host.Titles({"No", "St", "Date"});
+    host.Fill(10);
+    host.Show();
+    host.box->SelectItem(host.items[1].get());
+    FieldViewHost::Settle();
+    int border = host.view->ColumnBorder(1);
+    EXPECT_EQ(host.PixelAt(border, host.RowMiddle(1)), blue);
+    EXPECT_EQ(host.PixelAt(border, host.RowMiddle(0)), white);
+    EXPECT_EQ(FieldViewHost::PixelOf(XtWindow(host.view->TitleArea()), border, 3), white);
+}
+
+// An overlong field keeps to its cell: right-justified its right end (here
+// blanks) shows, left-justified its left end; with the font and the font
+// list alike.
+TEST(FieldViewDraw, AnOverlongFieldIsClippedToItsCell)
+{
+    for (const char* fontList : {"none", "fixed"}) {
+        SCOPED_TRACE(fontList);
+        FieldViewHost host(400, 200, {std::string("*viewDA.fontList: ") + fontList});
+        host.Titles({"A", "B", "C"});
+        AddRows(host, {{"", "MMMMMMMMMMMM   ", ""}});
+        host.Show();
+        host.view->SetColumnMaxWidth(1, 18);
+        host.view->SetColumnJustify(1, ColumnJustify::Right);
+        FieldViewHost::Settle();
+        int left = host.view->ColumnLeft(1);
+        EXPECT_EQ(host.view->ColumnWidth(1), 18);
+        EXPECT_EQ(BlackPixels(host, left, 0, 18, 13), 0);
+        EXPECT_EQ(BlackPixels(host, 0, 0, left - 1, 13), 0);  // nothing left of the cell
+        host.view->SetColumnJustify(1, ColumnJustify::Left);
+        FieldViewHost::Settle();
+        EXPECT_GT(BlackPixels(host, left, 0, 18, 13), 20);
+        EXPECT_EQ(BlackPixels(host, left + 19, 0, 30, 13), 0);  // nothing right of it
+        host.view->SetColumnJustify(1, ColumnJustify::Center);
+        FieldViewHost::Settle();
+        EXPECT_GT(BlackPixels(host, left, 0, 18, 13), 20);  // starts at the left edge
+    }
+}

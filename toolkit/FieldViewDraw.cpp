@@ -1,0 +1,347 @@
+// The field view's drawing: a redraw paints the exposed rows into the
+// box's off-screen pixmap and copies it to the window once; single rows
+// (selection, focus, picking, flashing) are painted into the pixmap and
+// copied out by themselves.  Nothing is ever drawn for a row outside the
+// visible area, which also keeps every position within X's 16 bits.
+#include "toolkit/FieldViewC.h"
+
+#include "toolkit/VBoxC.h"
+#include "toolkit/VItemC.h"
+
+#include <Xm/DrawingA.h>
+#include <Xm/Form.h>
+
+#include <algorithm>
+
+namespace {
+
+Display* DisplayOf(VBoxC* box)
+{
+    return XtDisplay(box->ViewDA());
+}
+
+}  // namespace
+
+bool FieldViewC::RowVisible(const RowDataC* row) const
+{
+    const RectC& visible = viewBox->VisibleRect();
+    int left = viewBox->ScrollX(), top = viewBox->ScrollY();
+    return row->rect.x2 >= left && row->rect.x1 <= left + visible.wd - 1 &&
+           row->rect.y2 + vertSpacing >= top && row->rect.y1 <= top + visible.ht - 1;
+}
+
+bool FieldViewC::LooksSelected(const RowDataC* row, RowLook look) const
+{
+    if (look == RowLook::AsSelection)
+        return viewBox->SelectedItems().Includes(row->item);
+    return look == RowLook::Selected;
+}
+
+void FieldViewC::Redisplay()
+{
+    Redraw(viewBox->VisibleRect());
+}
+
+void FieldViewC::Redraw(const RectC& area)
+{
+    if (!viewBox->Realized() || !viewBox->ViewPixmap())
+        return;
+    if (viewBox->RefreshDeferred()) {
+        viewBox->SetRefreshPending();
+        return;
+    }
+    if (layoutStale) {
+        Layout();
+        viewBox->UpdateScrollBars();
+    }
+    if (visibleCountPending)
+        SetVisibleItemCount(visibleItemCount);
+    if (!focusItem || !viewBox->DisplayedItems().Includes(focusItem))
+        focusItem = rows.empty() ? nullptr : rows.front()->item;
+    Display* display = DisplayOf(viewBox);
+    GC gc = viewBox->ViewGC();
+    XSetForeground(display, gc, background);
+    XFillRectangle(display, viewBox->ViewPixmap(), gc, area.x1, area.y1,
+                   static_cast<unsigned>(std::max(area.wd, 0)),
+                   static_cast<unsigned>(std::max(area.ht, 0)));
+    int top = area.y1 + viewBox->ScrollY(), bottom = area.y2 + viewBox->ScrollY();
+    if (totalWidth - 1 >= area.x1 + viewBox->ScrollX()) {
+        for (size_t i = FirstRowReaching(top, vertSpacing); i < rows.size() && rows[i]->rect.y1 <= bottom; ++i)
+            DrawRow(rows[i], RowLook::AsSelection, viewBox->ViewPixmap());
+    }
+    const RectC& visible = viewBox->VisibleRect();
+    XCopyArea(display, viewBox->ViewPixmap(), viewBox->ViewWindow(), gc, 0, 0,
+              static_cast<unsigned>(visible.wd), static_cast<unsigned>(visible.ht), 0, 0);
+    DrawTitles();
+}
+
+void FieldViewC::RedrawItem(VItemC* item)
+{
+    RowDataC* row = RowDataC::Of(item, this);
+    if (row && viewBox->Realized() && !layoutStale)
+        DrawRow(row, RowLook::AsSelection);
+}
+
+void FieldViewC::FillRect(Drawable drawable, int x, int y, int w, int h)
+{
+    if (w > 0 && h > 0)
+        XFillRectangle(DisplayOf(viewBox), drawable, viewBox->ViewGC(), x, y,
+                       static_cast<unsigned>(w), static_cast<unsigned>(h));
+}
+
+// Without a drawable a row is painted into the off-screen pixmap and its
+// rectangle copied to the window, which leaves both alike.
+void FieldViewC::DrawRow(RowDataC* row, RowLook look, Drawable drawable)
+{
+    bool direct = drawable == 0;
+    if (direct && (!RowVisible(row) || layoutStale))
+        return;
+    Drawable target = direct ? viewBox->ViewPixmap() : drawable;
+    bool selected = LooksSelected(row, look);
+    Display* display = DisplayOf(viewBox);
+    GC gc = viewBox->ViewGC();
+    int x = row->rect.x1 - viewBox->ScrollX(), y = row->rect.y1 - viewBox->ScrollY();
+    int inset = highlightThickness;
+    XSetForeground(display, gc, selected ? selectedBackground : background);
+    FillRect(target, x + inset, y + inset, row->rect.wd - 2 * inset, row->rect.ht - 2 * inset);
+    DrawFields(row, selected, target);
+    DrawSeparators(row, look, target);
+    if (hasFocus && row->item == focusItem)
+        DrawFocusBox(row, highlightColor, target);
+    if (direct)
+        XCopyArea(display, target, viewBox->ViewWindow(), gc, x, y,
+                  static_cast<unsigned>(row->rect.wd),
+                  static_cast<unsigned>(row->rect.ht + vertSpacing), x, y);
+}
+
+void FieldViewC::DrawFields(RowDataC* row, bool selected, Drawable drawable)
+{
+    Display* display = DisplayOf(viewBox);
+    GC gc = viewBox->ViewGC();
+    int x = row->rect.x1 - viewBox->ScrollX() + highlightThickness + itemMarginWidth;
+    int y = row->rect.y1 - viewBox->ScrollY() + highlightThickness + itemMarginHeight;
+    x += PixmapCellWidth();
+    XSetForeground(display, gc, selected ? selectedForeground : foreground);
+    if (font)
+        XSetFont(display, gc, font->fid);
+    for (unsigned p = 0; p < columnOrder.Size(); ++p) {
+        int c = *columnOrder[p];
+        ColumnC* column = VisibleColumnAt(c);
+        if (!column)
+            continue;
+        int w = column->EffectiveWidth();
+        if (c < static_cast<int>(row->fields.size()))
+            DrawField(row, c, x, y, w, drawable);
+        x += w + 2 * itemMarginWidth + separatorThickness;
+    }
+}
+
+// A field wider than its cell is clipped to it; right-justified it shows
+// its right end, centred its left.
+void FieldViewC::DrawField(RowDataC* row, int index, int x, int y, int w, Drawable drawable)
+{
+    const FieldC& field = row->fields[static_cast<size_t>(index)];
+    const StringC* text = row->item->Field(index);
+    if (!text || text->length == 0 || w <= 0)
+        return;
+    ColumnJustify justify = columns[static_cast<size_t>(index)]->justify;
+    int offset = 0;
+    if (justify == ColumnJustify::Right)
+        offset = w - field.width;
+    else if (justify == ColumnJustify::Center)
+        offset = std::max((w - field.width) / 2, 0);
+    Display* display = DisplayOf(viewBox);
+    GC gc = viewBox->ViewGC();
+    XRectangle cell{static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(w),
+                    static_cast<unsigned short>(std::max(field.height, 1))};
+    bool clip = field.width > w;
+    if (fontList) {
+        const char* tag = row->item->FieldTag(index);
+        XmString s = XmStringCreateLtoR(text->data, const_cast<char*>(tag ? tag : XmFONTLIST_DEFAULT_TAG));
+        XmStringDraw(display, drawable, fontList, s, gc, static_cast<Position>(x + offset),
+                     static_cast<Position>(y), static_cast<Dimension>(std::max(field.width, 1)),
+                     XmALIGNMENT_BEGINNING, XmSTRING_DIRECTION_L_TO_R, &cell);
+        XmStringFree(s);
+        return;
+    }
+    if (!font)
+        return;
+    if (clip)
+        XSetClipRectangles(display, gc, 0, 0, &cell, 1, Unsorted);
+    int baseline = y + (row->textHeight - field.height) / 2 + font->ascent;
+    XDrawString(display, drawable, gc, x + offset, baseline, text->data,
+                static_cast<int>(text->length));
+    if (clip)
+        XSetClipMask(display, gc, None);
+}
+
+void FieldViewC::DrawSeparators(RowDataC* row, RowLook look, Drawable drawable)
+{
+    if (separatorThickness < 1)
+        return;
+    if (!drawable) {
+        DrawRow(row, look);
+        return;
+    }
+    Display* display = DisplayOf(viewBox);
+    GC gc = viewBox->ViewGC();
+    bool selected = LooksSelected(row, look);
+    bool last = !rows.empty() && rows.back() == row;
+    int top = row->rect.y1 - viewBox->ScrollY();
+    int height = row->rect.ht + (last ? 0 : vertSpacing);
+    int inner = row->rect.ht - 2 * highlightThickness;
+    int x = row->rect.x1 - viewBox->ScrollX() + highlightThickness;
+    if (showPixmaps)
+        x += maxPixmapWidth + 2 * itemMarginWidth + separatorThickness;
+    int count = static_cast<int>(columnOrder.Size());
+    for (int p = 0; p + 1 < count; ++p) {
+        ColumnC* column = VisibleColumnAt(*columnOrder[static_cast<unsigned>(p)]);
+        if (!column)
+            continue;
+        x += column->EffectiveWidth() + 2 * itemMarginWidth;
+        int width = separatorThickness == 1 ? 1 : separatorThickness + 1;
+        XSetForeground(display, gc, foreground);
+        FillRect(drawable, x, top, width, height);
+        if (selected) {
+            XSetForeground(display, gc, selectedForeground);
+            FillRect(drawable, x, top + highlightThickness, width, inner);
+        }
+        x += separatorThickness;
+    }
+}
+
+void FieldViewC::DrawFocusBox(RowDataC* row, Pixel colour, Drawable drawable)
+{
+    int t = highlightThickness;
+    if (t <= 0)
+        return;
+    bool direct = drawable == 0;
+    if (direct && (!RowVisible(row) || layoutStale))
+        return;
+    Drawable target = direct ? viewBox->ViewPixmap() : drawable;
+    Display* display = DisplayOf(viewBox);
+    GC gc = viewBox->ViewGC();
+    int x = row->rect.x1 - viewBox->ScrollX(), y = row->rect.y1 - viewBox->ScrollY();
+    int w = row->rect.wd, h = row->rect.ht;
+    XSetForeground(display, gc, colour);
+    FillRect(target, x, y, w, t);
+    FillRect(target, x, y + h - t, w, t);
+    FillRect(target, x, y + t, t, h - 2 * t);
+    FillRect(target, x + w - t, y + t, t, h - 2 * t);
+    if (colour != highlightColor)
+        DrawSeparators(row, RowLook::AsSelection, target);
+    if (direct)
+        XCopyArea(display, target, viewBox->ViewWindow(), gc, x, y, static_cast<unsigned>(w),
+                  static_cast<unsigned>(h + vertSpacing), x, y);
+}
+
+void FieldViewC::DrawFocusItemBox(Pixel colour)
+{
+    RowDataC* row = RowDataC::Of(focusItem, this);
+    if (row)
+        DrawFocusBox(row, colour);
+}
+
+// Titles --------------------------------------------------------------
+
+void FieldViewC::MakeTitleGC()
+{
+    if (titleGC || !XtWindow(titleDA))
+        return;
+    XGCValues values;
+    values.function = GXcopy;
+    values.plane_mask = AllPlanes;
+    values.line_width = 0;
+    values.line_style = LineSolid;
+    values.fill_style = FillSolid;
+    values.graphics_exposures = True;
+    values.clip_mask = None;
+    XtGCMask mask = GCFunction | GCPlaneMask | GCLineWidth | GCLineStyle | GCFillStyle |
+                    GCGraphicsExposures | GCClipMask;
+    if (viewBox->HasOwnFont() && viewBox->Font()) {
+        values.font = viewBox->Font()->fid;
+        mask |= GCFont;
+    }
+    titleGC = XtAllocateGC(titleDA, 0, mask, &values, GCForeground | GCFont | GCClipMask, 0);
+}
+
+// The label's height makes the title area exactly as tall as the titles.
+void FieldViewC::SizeTitleArea()
+{
+    Dimension current = 0;
+    XtVaGetValues(titleSizeLabel, XmNheight, &current, nullptr);
+    if (current == titleHeight)
+        return;
+    XtVaSetValues(viewBox->Form(), XmNresizePolicy, XmRESIZE_GROW, nullptr);
+    XtVaSetValues(titleSizeLabel, XmNheight, static_cast<Dimension>(titleHeight), nullptr);
+    XtVaSetValues(viewBox->Form(), XmNresizePolicy, XmRESIZE_ANY, nullptr);
+}
+
+void FieldViewC::DrawTitles()
+{
+    if (!titleGC || titleHeight == 0 || !XtWindow(titleDA))
+        return;
+    SizeTitleArea();
+    Display* display = XtDisplay(titleDA);
+    Dimension width = 0;
+    XtVaGetValues(titleDA, XmNwidth, &width, nullptr);
+    XSetForeground(display, titleGC, titleBackground);
+    XFillRectangle(display, XtWindow(titleDA), titleGC, 0, 0, width,
+                   static_cast<unsigned>(titleHeight));
+    XSetForeground(display, titleGC, titleForeground);
+    if (font)
+        XSetFont(display, titleGC, font->fid);
+    int x = TitleStartX() - viewBox->ScrollX();
+    for (unsigned p = 0; p < columnOrder.Size(); ++p) {
+        ColumnC* column = VisibleColumnAt(*columnOrder[p]);
+        if (!column)
+            continue;
+        int w = column->EffectiveWidth();
+        DrawTitle(column, x, w);
+        if (separatorThickness > 0)
+            XFillRectangle(display, XtWindow(titleDA), titleGC, x + w + itemMarginWidth, 0,
+                           static_cast<unsigned>(separatorThickness),
+                           static_cast<unsigned>(titleHeight));
+        x += w + 2 * itemMarginWidth + separatorThickness;
+    }
+}
+
+void FieldViewC::DrawTitle(ColumnC* column, int x, int w)
+{
+    if (column->title.length == 0 || w <= 0)
+        return;
+    Display* display = XtDisplay(titleDA);
+    Window window = XtWindow(titleDA);
+    int y = itemMarginHeight;
+    int g = std::max((w + 2 * itemMarginWidth - column->titleWidth) / 2, 0);
+    XRectangle cell{static_cast<short>(x + g), static_cast<short>(y),
+                    static_cast<unsigned short>(w), static_cast<unsigned short>(titleHeight)};
+    if (fontList) {
+        XmString s = XmStringCreateLtoR(column->title.data, const_cast<char*>(column->tag));
+        XmStringDraw(display, window, fontList, s, titleGC, static_cast<Position>(x),
+                     static_cast<Position>(y), static_cast<Dimension>(w), XmALIGNMENT_CENTER,
+                     XmSTRING_DIRECTION_L_TO_R, &cell);
+        XmStringFree(s);
+        return;
+    }
+    if (!font)
+        return;
+    bool clip = w < column->titleWidth;
+    if (clip)
+        XSetClipRectangles(display, titleGC, 0, 0, &cell, 1, Unsorted);
+    int baseline = y + (titleHeight - column->titleHeight) / 2 + font->ascent;
+    XDrawString(display, window, titleGC, x + g, baseline, column->title.data,
+                static_cast<int>(column->title.length));
+    if (clip)
+        XSetClipMask(display, titleGC, None);
+}
+
+void FieldViewC::TitleExposeCB(Widget, XtPointer self, XtPointer call)
+{
+    FieldViewC* me = static_cast<FieldViewC*>(self);
+    XmDrawingAreaCallbackStruct* cb = static_cast<XmDrawingAreaCallbackStruct*>(call);
+    if (cb->event && cb->event->xexpose.count != 0)
+        return;
+    me->MakeTitleGC();
+    me->DrawTitles();
+}

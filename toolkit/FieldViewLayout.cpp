@@ -1,0 +1,214 @@
+// The field view's measuring and layout: rows are measured once when new
+// or changed; a layout walks the displayed rows once.
+#include "toolkit/FieldViewC.h"
+
+#include "foundation/StringC.h"
+#include "toolkit/VBoxC.h"
+#include "toolkit/VItemC.h"
+
+#include <Xm/Xm.h>
+
+#include <algorithm>
+
+RowDataC* FieldViewC::CreateRowData(VItemC* item)
+{
+    records.emplace_back(new RowDataC(item, this, static_cast<unsigned>(records.size())));
+    RowDataC* row = records.back().get();
+    item->SetViewData(row);
+    layoutStale = true;
+    return row;
+}
+
+void FieldViewC::TextExtent(const StringC& text, const char* tag, int* width, int* height) const
+{
+    const char* chars = text.data ? text.data : "";
+    if (fontList) {
+        XmString s = XmStringCreateLtoR(const_cast<char*>(chars), const_cast<char*>(tag));
+        Dimension w = 0, h = 0;
+        XmStringExtent(fontList, s, &w, &h);
+        XmStringFree(s);
+        *width = w;
+        *height = h;
+        return;
+    }
+    if (!font) {
+        *width = *height = 0;
+        return;
+    }
+    int direction = 0, ascent = 0, descent = 0;
+    XCharStruct overall{};
+    XTextExtents(font, chars, static_cast<int>(text.length), &direction, &ascent, &descent,
+                 &overall);
+    *width = overall.width;
+    *height = font->ascent + font->descent;
+}
+
+void FieldViewC::MeasureTitle(ColumnC* column)
+{
+    int w = 0, h = 0;
+    TextExtent(column->title, column->tag, &w, &h);
+    column->titleWidth = w + 2 * itemMarginWidth;
+    column->titleHeight = h + 2 * itemMarginHeight;
+}
+
+void FieldViewC::MeasureFields(RowDataC* row)
+{
+    const StringListC& strings = row->item->FieldList();
+    unsigned n = strings.Size();
+    row->fields.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const char* tag = row->item->FieldTag(static_cast<int>(i));
+        TextExtent(*strings[i], tag ? tag : XmFONTLIST_DEFAULT_TAG, &row->fields[i].width,
+                   &row->fields[i].height);
+    }
+    int height = 0;
+    for (unsigned p = 0; p < columnOrder.Size(); ++p) {
+        int c = *columnOrder[p];
+        if (c < static_cast<int>(n) && VisibleColumnAt(c))
+            height = std::max(height, row->fields[static_cast<size_t>(c)].height);
+    }
+    row->textHeight = height;
+}
+
+int FieldViewC::AverageCharWidth() const
+{
+    if (fontList) {
+        XmFontContext context;
+        if (!XmFontListInitFontContext(&context, fontList))
+            return 0;
+        XmFontListEntry entry = XmFontListNextEntry(context);
+        int width = 0;
+        if (entry) {
+            XmFontType type;
+            XtPointer data = XmFontListEntryGetFont(entry, &type);
+            if (type == XmFONT_IS_FONT) {
+                XFontStruct* f = static_cast<XFontStruct*>(data);
+                width = (f->min_bounds.width + f->max_bounds.width) / 2;
+            } else if (data) {
+                width = XExtentsOfFontSet(static_cast<XFontSet>(data))->max_logical_extent.width;
+            }
+        }
+        XmFontListFreeFontContext(context);
+        return width;
+    }
+    return font ? std::max(font->min_bounds.width, font->max_bounds.width) : 0;
+}
+
+// A new font makes every measurement wrong.
+void FieldViewC::TakeFonts()
+{
+    XmFontList newList = viewBox->FontList();
+    XFontStruct* newFont = viewBox->Font();
+    if (newList == fontList && newFont == font)
+        return;
+    fontList = newList;
+    font = newFont;
+    for (std::unique_ptr<ColumnC>& column : columns)
+        column->ForgetTitleSize();
+    for (std::unique_ptr<RowDataC>& row : records)
+        row->textHeight = 0;
+}
+
+int FieldViewC::PixmapCellWidth() const
+{
+    return showPixmaps ? maxPixmapWidth + separatorThickness + 2 * itemMarginWidth : 0;
+}
+
+void FieldViewC::Layout()
+{
+    TakeFonts();
+    titleHeight = 0;
+    std::vector<ColumnC*> shown;  // the visible columns in display order
+    std::vector<size_t> shownIndex;
+    for (unsigned p = 0; p < columnOrder.Size(); ++p) {
+        ColumnC* column = VisibleColumnAt(*columnOrder[p]);
+        if (!column)
+            continue;
+        if (column->titleHeight == 0)
+            MeasureTitle(column);
+        column->naturalWidth = column->titleWidth;
+        titleHeight = std::max(titleHeight, column->titleHeight);
+        shown.push_back(column);
+        shownIndex.push_back(static_cast<size_t>(*columnOrder[p]));
+    }
+    maxPixmapWidth = 0;
+    const VItemListC& displayed = viewBox->DisplayedItems();
+    rows.clear();
+    rows.reserve(displayed.Size());
+    int frame = 2 * (itemMarginHeight + highlightThickness);
+    for (unsigned i = 0; i < displayed.Size(); ++i) {
+        RowDataC* row = RowDataC::Of(displayed[i], this);
+        if (!row)
+            continue;
+        if (row->textHeight == 0)
+            MeasureFields(row);
+        for (size_t k = 0; k < shownIndex.size(); ++k) {
+            size_t c = shownIndex[k];
+            if (c < row->fields.size())
+                shown[k]->naturalWidth = std::max(shown[k]->naturalWidth, row->fields[c].width);
+        }
+        rows.push_back(row);
+    }
+    totalWidth = maxPixmapWidth + 2 * (itemMarginWidth + highlightThickness);
+    for (ColumnC* column : shown)
+        totalWidth += 2 * itemMarginWidth + separatorThickness + column->EffectiveWidth();
+    int y = 0;
+    for (RowDataC* row : rows) {
+        row->rect = RectC(0, y, totalWidth, frame + row->textHeight);
+        y += row->rect.ht + vertSpacing;
+    }
+    totalHeight = rows.empty() ? 0 : y - vertSpacing;
+    layoutStale = false;
+}
+
+// Inside a deferral the layout may lag behind the lists; a hit test or a
+// scroll into view needs it current.
+void FieldViewC::EnsureLayout()
+{
+    if (layoutStale && viewBox->Realized())
+        Layout();
+}
+
+size_t FieldViewC::FirstRowReaching(int y, int below) const
+{
+    auto reaches = [below](const RowDataC* row, int probe) {
+        return row->rect.y2 + below < probe;
+    };
+    return static_cast<size_t>(std::lower_bound(rows.begin(), rows.end(), y, reaches) -
+                               rows.begin());
+}
+
+int FieldViewC::VisibleRows() const
+{
+    const VItemListC& displayed = viewBox->DisplayedItems();
+    for (unsigned i = 0; i < displayed.Size(); ++i) {
+        RowDataC* row = RowDataC::Of(displayed[i], this);
+        if (row && row->textHeight > 0) {
+            int step = row->textHeight + 2 * (itemMarginHeight + highlightThickness) + vertSpacing;
+            int visible = viewBox->VisibleRect().ht;
+            return step > 0 ? (visible + step - 1) / step : 0;
+        }
+    }
+    return visibleItemCount;
+}
+
+// Sized from the first displayed row that has been measured.
+void FieldViewC::SetVisibleItemCount(int n)
+{
+    visibleItemCount = n;
+    if (n == 0) {
+        visibleCountPending = false;
+        return;
+    }
+    visibleCountPending = true;
+    const VItemListC& displayed = viewBox->DisplayedItems();
+    RowDataC* first = displayed.Size() ? RowDataC::Of(displayed[0], this) : nullptr;
+    if (!first || first->textHeight <= 0)
+        return;
+    int rowHeight = first->textHeight + 2 * (itemMarginHeight + highlightThickness);
+    int h = n * (rowHeight + vertSpacing) - vertSpacing;
+    if (h < 0)
+        return;
+    visibleCountPending = false;
+    XtVaSetValues(viewBox->ViewDA(), XmNheight, static_cast<Dimension>(h + 1), nullptr);
+}

@@ -1,0 +1,33 @@
+// A field view's record of one item: the row's rectangle in content
+// coordinates, the measured fields and the row's content height.  An item's
+// view-data word counts as a view's record only when it names that view
+// (BelongsTo), so a record of another view is never mistaken for one.
+#ifndef QRV_TOOLKIT_ROWDATAC_H
+#define QRV_TOOLKIT_ROWDATAC_H
+
+#include "toolkit/FieldC.h"
+#include "toolkit/RectC.h"
+
+#include <vector>
+
+class FieldViewC;
+class VItemC;
+
+using FieldListC = std::vector<FieldC>;
+
+class RowDataC {
+public:
+    RowDataC(VItemC* item, FieldViewC* view, unsigned slot) : item(item), view(view), slot(slot) {}
+
+    // The item's record when it belongs to the view, else null.
+    static RowDataC* Of(const VItemC* item, const FieldViewC* view);
+
+    VItemC* const item;
+    FieldViewC* const view;
+    unsigned slot;    // the record's place in the view's record table
+    RectC rect;       // corners inclusive; 0, 0, -1, -1 until laid out
+    FieldListC fields;
+    int textHeight = 0;  // 0 = not measured
+};
+
+#endif
