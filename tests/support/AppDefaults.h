@@ -1,24 +1,37 @@
-// The lines of the program's application-defaults file, for tests that
-// want the real labels (as fallback resources of StartApp).  Comment and
-// empty lines are left out; the file has no continued lines.
+// The program's own application-defaults file in the source tree, for tests
+// that show windows with their real labels: as fallback lines for the
+// application object, or found by the X Toolkit through XAPPLRESDIR.
 #ifndef QRV_TESTS_SUPPORT_APPDEFAULTS_H
 #define QRV_TESTS_SUPPORT_APPDEFAULTS_H
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
-inline std::vector<std::string> AppDefaultLines()
+inline std::string SourceTop()
 {
     std::string here = __FILE__;
-    std::string root = here.substr(0, here.rfind("/tests/support/"));
-    std::ifstream in(root + "/app/resources/Quorvel");
+    return here.substr(0, here.rfind("/tests/support/"));
+}
+
+// The file's lines without comments and empty lines; the file has no
+// continued lines.
+inline std::vector<std::string> AppDefaultLines()
+{
+    std::ifstream in(SourceTop() + "/app/resources/Quorvel");
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line[0] != '!')
             lines.push_back(line);
     }
     return lines;
+}
+
+// Call before the application object opens the display.
+inline void UseProgramAppDefaults()
+{
+    setenv("XAPPLRESDIR", (SourceTop() + "/app/resources/").c_str(), 1);
 }
 
 #endif

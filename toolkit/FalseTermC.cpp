@@ -1,0 +1,10 @@
+#include "toolkit/FalseTermC.h"
+
+#include "foundation/shell/XtText.h"
+
+#include <Xm/Label.h>
+
+Widget FalseTermC::CreateLabel(Widget parent, ArgList args, Cardinal count)
+{
+    return XmCreateLabel(parent, XtText("falseLabel"), args, count);
+}
