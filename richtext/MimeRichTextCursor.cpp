@@ -20,27 +20,30 @@ void MimeRichTextC::ToggleCursor()
     RichScreenP* p = priv;
     if (!p->realized || !p->gc)
         return;
-    ScreenPosC pos(p->cursor);
-    int top, bottom;
-    if (pos.softLine) {
-        top = pos.softLine->y - 1 - p->scrollY;
-        bottom = pos.softLine->y2 - p->scrollY;
-    } else {
-        top = p->marginHeight;
-        bottom = top + p->LineHeight();
+    if (!p->cursorDrawn) {
+        ScreenPosC pos(p->cursor);
+        int top = p->marginHeight, bottom = top + p->LineHeight();
+        if (pos.softLine) {
+            top = pos.softLine->y - 1 - p->scrollY;
+            bottom = pos.softLine->y2 - p->scrollY;
+        }
+        top = std::max(top, 0);
+        bottom = std::min(bottom, p->textHeight - 1);
+        if (bottom < top) {
+            top = 0;
+            bottom = std::min(p->LineHeight(), p->textHeight - 1);
+        }
+        p->cursorX = pos.x - p->scrollX;
+        p->cursorTop = top;
+        p->cursorBottom = bottom;
+        p->cursorBeam = p->editable;
     }
-    top = std::max(top, 0);
-    bottom = std::min(bottom, p->textHeight - 1);
-    if (bottom < top) {
-        top = 0;
-        bottom = std::min(p->LineHeight(), p->textHeight - 1);
-    }
-    int x = pos.x - p->scrollX;
+    int x = p->cursorX, top = p->cursorTop, bottom = p->cursorBottom;
     Display* d = p->GetDisplay();
     XSetFunction(d, p->gc, GXxor);
     XSetForeground(d, p->gc, p->highlightPixel);
     XDrawLine(d, p->window, p->gc, x, top, x, bottom);
-    if (p->editable) {
+    if (p->cursorBeam) {
         XDrawLine(d, p->window, p->gc, x - 2, top, x - 1, top);
         XDrawLine(d, p->window, p->gc, x + 1, top, x + 2, top);
         XDrawLine(d, p->window, p->gc, x - 2, bottom, x - 1, bottom);

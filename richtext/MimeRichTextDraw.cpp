@@ -139,6 +139,7 @@ void MimeRichTextC::DrawSoftLine(SoftLineC* s, bool clear)
         return;
     if (Tracing(3))
         Trace(3, "Drawing line with bounds: %d %d %d %d", s->x, s->y, s->width, s->height);
+    ++p->softLinesDrawn;
     if (clear) {
         XSetForeground(p->GetDisplay(), p->gc, p->background);
         FillRect(GetDrawable(), 0, s->y - p->scrollY, p->textWidth, s->height);
@@ -231,7 +232,9 @@ void MimeRichTextC::DrawSoftLines(SoftLineC* first, SoftLineC* last)
     // would leave their flags set over text that no longer shows them.
     HideCursor();
     Display* d = p->GetDisplay();
-    int top = std::max(0, first->y - p->scrollY);
+    // The band starts with the spacing above the first line, where the
+    // highlight's rectangles start too.
+    int top = std::max(0, first->y - p->lineSpacing - p->scrollY);
     int bottom = std::min(p->textHeight - 1, last->y2 - p->scrollY);
     XSetForeground(d, p->gc, p->background);
     FillRect(GetDrawable(), 0, top, p->textWidth, bottom - top + 1);
@@ -249,7 +252,7 @@ void MimeRichTextC::DrawSoftLines(SoftLineC* first, SoftLineC* last)
         }
     }
     if (p->hasSelection)
-        InvertRange(p->selectionBegin, p->selectionEnd, first->y, last->y2);
+        InvertRange(p->selectionBegin, p->selectionEnd, first->y - p->lineSpacing, last->y2);
     CopyToWindow(0, top, p->textWidth, bottom - top + 1);
     ShowCursor();
 }

@@ -114,6 +114,11 @@ public:
 
     TextPosC shownCursor;
     bool cursorDrawn = false;
+    // Where and how the drawn cursor was drawn, so it is erased exactly.
+    int cursorX = 0;
+    int cursorTop = 0;
+    int cursorBottom = 0;
+    bool cursorBeam = false;
     int bracketDepth = 0;
     XtIntervalId blinkTimer = 0;
 
@@ -122,6 +127,7 @@ public:
     // Full layouts and redraws done (tests count them).
     long formatCount = 0;
     long drawCount = 0;
+    long softLinesDrawn = 0;
 
     explicit RichScreenP(MimeRichTextC* owner);
     ~RichScreenP() override;
