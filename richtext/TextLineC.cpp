@@ -1,5 +1,6 @@
 #include "richtext/TextLineC.h"
 
+#include "richtext/SoftLineC.h"
 #include "richtext/TextRunC.h"
 
 void TextRunListC::DeleteAll()
@@ -29,6 +30,7 @@ TextLineC::TextLineC(const TextStateC& style)
 
 TextLineC::~TextLineC()
 {
+    DeleteSoftLines();
     runs.DeleteAll();
 }
 
@@ -45,4 +47,10 @@ void TextLineC::ClearExcerpt()
 {
     for (int i = 0; i < runs.Count(); ++i)
         Run(i)->state.excerptLevel = 0;
+}
+
+void TextLineC::DeleteSoftLines()
+{
+    ::DeleteSoftLines(firstSoft, lastSoft);
+    firstSoft = lastSoft = nullptr;
 }

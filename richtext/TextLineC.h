@@ -5,6 +5,7 @@
 
 #include "richtext/TextRunListC.h"
 
+class SoftLineC;
 class TextStateC;
 
 class TextLineC {
@@ -19,6 +20,10 @@ public:
     int width = 0;
     int height = 0;
     int number = -1;  // -1 while not in a document
+    // Its display lines, chained in the document's soft-line chain; null
+    // until laid out.
+    SoftLineC* firstSoft = nullptr;
+    SoftLineC* lastSoft = nullptr;
     TextLineC* prev = nullptr;
     TextLineC* next = nullptr;
 
@@ -28,7 +33,9 @@ public:
     explicit TextLineC(const TextStateC& style);
     TextLineC(const TextLineC&) = delete;
     TextLineC& operator=(const TextLineC&) = delete;
+    // Deletes its soft lines (taking them out of the chain) and its runs.
     ~TextLineC();
+    void DeleteSoftLines();
 
     TextRunC* Run(int index) const { return runs[static_cast<unsigned>(index)]; }
     TextRunC* LastRun() const { return runs.Last(); }

@@ -1,0 +1,190 @@
+// The styled-text pane: a document of text lines and runs (RichDocC) laid
+// out into soft lines and drawn into a Motif drawing area, with its
+// resources, key bindings, cursor and scroll bars.
+//
+// The handle holds one pointer to the private record.  Built under any
+// parent the widget is an outer form holding "richHighlightForm" ›
+// "richTextFrame" › "richTextArea" and the bars "richTextHSB" and
+// "richTextVSB".  Built under a caller's XmScrolledWindow it is only the
+// drawing area: the caller's arguments then serve only for "rows" and
+// "columns", focus handling has no highlight form to colour, and the area
+// is never made taller than 32,767 pixels (X's window limit), so a longer
+// document is shown only in part in that mode.
+//
+// Before the first exposure nothing is laid out or drawn: operations that
+// would reformat, scroll or highlight only mark a change pending.
+#ifndef QRV_RICHTEXT_MIMERICHTEXTC_H
+#define QRV_RICHTEXT_MIMERICHTEXTC_H
+
+#include "foundation/CallbackEntryC.h"
+#include "richtext/RichScreenP.h"
+#include "richtext/ScreenPosC.h"
+
+#include <X11/Intrinsic.h>
+
+#include <memory>
+
+class MimeRichTextC {
+public:
+    MimeRichTextC(Widget parent, const char* name, ArgList args = nullptr, Cardinal argCount = 0);
+    ~MimeRichTextC();
+    MimeRichTextC(const MimeRichTextC&) = delete;
+    MimeRichTextC& operator=(const MimeRichTextC&) = delete;
+
+    RichScreenP* priv;
+
+    // The handle whose drawing area is w, or null: the actions' lookup
+    // (a registry of live widgets, never a widget's user data).
+    static MimeRichTextC* FromArea(Widget w);
+
+    // Settings.
+    void SetFont(const char* name);
+    void SetFixedFont(const char* name);
+    void SetForceFixed(bool on);
+    void SetBackground(Pixel p);
+    void SetForeground(Pixel p);
+    void SetTextType(RichTextType type);
+    void SetEditable(bool on);
+    void SetResizeWidth(bool on);
+    void SetUnquoteFrom(bool on) { priv->unquoteFrom = on; }
+    void SetExcerptPrefix(const CharSpanC& prefix);
+    void SetSize(int rows, int columns, Widget w = nullptr);
+    void SetSensitive(bool on);
+    void SetEmacsMode(bool on);
+    void SetDeleteMeansBackspace(bool on);
+    void SetWebBrowserCommand(const char* command) { priv->webBrowserCommand = command; }
+    void SetCharset(const StringC& name);
+    // "iso-8859-1" is known as "iso8859-1".
+    static StringC NormalizeCharsetName(const StringC& name);
+
+    Widget MainWidget() const;
+    Widget TextArea() const { return priv->area; }
+    Drawable GetDrawable() const;
+    Pixel Background() const { return priv->background; }
+    Pixel Foreground() const { return priv->foreground; }
+    bool IsEditable() const { return priv->editable; }
+    RichGraphicListC& Graphics() { return priv->graphics; }
+    const StringC& Charset() const { return priv->CharsetName(priv->charsetIndex); }
+    int MarginWidth() const { return priv->marginWidth; }
+    int MarginHeight() const { return priv->marginHeight; }
+    int RowCount();
+    int ColumnCount();
+
+    void AddCursorMoveCallback(CallbackFn fn, void* data);
+    void RemoveCursorMoveCallback(CallbackFn fn, void* data);
+    void AddTextChangeCallback(CallbackFn fn, void* data);
+    void RemoveTextChangeCallback(CallbackFn fn, void* data);
+    void AddLinkCallback(CallbackFn fn, void* data);
+    void RemoveLinkCallback(CallbackFn fn, void* data);
+
+    // Document.
+    void Clear() { priv->Clear(); }
+    void SetString(const CharSpanC& text) { priv->SetString(text); }
+    void AddString(const CharSpanC& text) { priv->AddString(text); }
+    void AddPlainString(const CharSpanC& text);
+    void GetString(StringC& out, RichForm form = RichForm::Enriched, int width = 0);
+    void ResetPieces();
+    // True with a text piece appended; false with *graphic set for a
+    // graphic, false with it null at the end.
+    bool NextPiece(StringC& out, RichForm form, RichGraphicC** graphic, int width = 0);
+
+    // Layout.
+    void FormatScreen();
+    void ReformatLines(TextLineC* first, TextLineC* last, bool forceRelayout = false);
+    void ReformatLine(TextLineC* line, bool forceRelayout = false) { ReformatLines(line, line, forceRelayout); }
+    void FormatLine(TextLineC* line);
+    void PlaceLines(TextLineC* from);
+    void JustifySoftLine(SoftLineC* line);
+    void JustifyAll();
+    void GrowPixmap();
+
+    // Drawing, cursor and exposure.
+    void DrawScreen(int x, int y, int width, int height);
+    void DrawScreen();
+    void DrawSoftLine(SoftLineC* line, bool clear);
+    void DrawSoftLines(SoftLineC* first, SoftLineC* last);
+    void HideCursor();
+    void ShowCursor();
+    void ScrollToCursor();
+    void ScrollToPos(const ScreenPosC& pos);
+    void Refresh();
+    void Defer(bool on) { priv->Defer(on); }
+    void SetAreaSize(int width, int height, Widget w = nullptr);
+    RichGraphicC* GraphicAt(int x, int y);
+    // Where the input method's spot goes: the cursor's x on its baseline,
+    // in window coordinates.
+    XPoint CursorSpot();
+
+    // Selection highlight.
+    void SetSelection(const TextPosC& first, const TextPosC& last);
+    void ToggleRange(TextPosC a, TextPosC b);
+    void ToggleSelection();
+
+    // Geometry.
+    SoftLineC* SoftLineAt(int y);
+    SoftLineC* FirstVisible(int y);
+
+    // Expose and resize entry points (Xt callbacks and handlers).
+    static void HandleExpose(Widget w, XtPointer client, XtPointer call);
+    static void HandleFormResize(Widget w, XtPointer client, XEvent* event, Boolean* more);
+    static void HandleClipResize(Widget w, XtPointer client, XEvent* event, Boolean* more);
+    static void HandleFocus(Widget w, XtPointer client, XEvent* event, Boolean* more);
+    static void HandleScroll(Widget w, XtPointer client, XtPointer call);
+
+    // Bindings.
+    void InstallTranslations();
+    static void RegisterActions(XtAppContext app);
+    // Applies a character-class specification to the shared table.
+    static void ParseCharClass(const char* spec);
+    static int CharClass(unsigned char c);
+    static void ResetCharClasses();
+
+    void ToggleCursor();
+    void BlinkCursor();
+    void StartBlinking();
+
+private:
+    void BuildTree(Widget parent, const char* name, ArgList args, Cardinal count);
+    void BuildBars();
+    void ReadResources(ArgList args, Cardinal count);
+    void ReadColors();
+    void ReadTextResources();
+    void SetupCharset(const StringC& resource);
+    void SizeArea();
+    void InstallFocusHandler();
+    void FirstExpose();
+    void SetupGc();
+    void SetupOwnBars();
+    void RegisterInputMethod();
+
+    struct LayoutC;
+    void FormatRuns(LayoutC& lay);
+    void FormatTextRun(LayoutC& lay, TextRunC* run, int index);
+    void FormatGraphicRun(LayoutC& lay, TextRunC* run, int index);
+    void NewSoftLine(LayoutC& lay, TextRunC* run);
+    void FinishLine(TextLineC* line);
+    void MeasureSoftLine(SoftLineC* sl);
+    void LinkLineSoftLines(TextLineC* line);
+    void UpdateVerticalBar();
+    void UpdateHorizontalBar();
+    bool PlaceBarsOnce();
+    void SetBarValues(Widget bar, int max, int slider, int value, int page, int increment);
+    void RedrawBand(int top, int bottom);
+    void ClearBelow(int oldHeight);
+    void SyncScrolledArea();
+
+    void DrawPiece(SoftRunC* piece, int baseline, Font& curFont, Pixel& curColor);
+    void DrawPieceText(SoftRunC* piece, int baseline);
+    void DrawPrefixes(SoftLineC* sl, int baseline);
+    Pixel PieceColor(const TextStateC& state);
+    void CopyToWindow(int x, int y, int width, int height);
+    void InvertSelectionBand(int top, int bottom);
+    void InvertRange(TextPosC a, TextPosC b, int bandTop, int bandBottom);
+    void FillRect(Drawable d, int x, int y, int w, int h);
+    void MoveSpot();
+
+    static void BlinkTimeout(XtPointer client, XtIntervalId* id);
+    void RemoveBlinkTimer();
+};
+
+#endif

@@ -1,0 +1,258 @@
+// Drawing the soft lines through the off-screen pixmap: the exposed or
+// changed band is cleared and redrawn under a clip rectangle, then copied
+// to the window in one piece.  Only the soft lines that overlap the band
+// are visited; the first is found by binary search on y.
+#include "richtext/MimeRichTextC.h"
+
+#include "foundation/Trace.h"
+#include "richtext/RichGraphicC.h"
+#include "richtext/TextMeasure.h"
+
+#include <algorithm>
+
+namespace {
+
+// A piece wider than this is drawn only where it is visible: X coordinates
+// are 16-bit, and drawing megabytes at every redraw would stall.
+const int longPiece = 4096;
+
+}  // namespace
+
+void MimeRichTextC::FillRect(Drawable d, int x, int y, int w, int h)
+{
+    if (w > 0 && h > 0)
+        XFillRectangle(priv->GetDisplay(), d, priv->gc, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+}
+
+SoftLineC* MimeRichTextC::FirstVisible(int y)
+{
+    RichScreenP* p = priv;
+    if (p->softIndexStale) {
+        p->softIndex.clear();
+        for (SoftLineC* s = p->softLines.First(); s; s = s->Next())
+            p->softIndex.push_back(s);
+        p->softIndexStale = false;
+    }
+    auto it = std::lower_bound(p->softIndex.begin(), p->softIndex.end(), y,
+                               [](const SoftLineC* s, int v) { return s->y2 < v; });
+    return it == p->softIndex.end() ? nullptr : *it;
+}
+
+void MimeRichTextC::DrawScreen()
+{
+    DrawScreen(0, 0, priv->textWidth, priv->textHeight);
+}
+
+void MimeRichTextC::DrawScreen(int x, int y, int width, int height)
+{
+    RichScreenP* p = priv;
+    if (!p->realized || p->deferCount)
+        return;
+    if (Tracing(2))
+        Trace(2, "MimeRichTextC(%s)::DrawScreen with area: %d %d %d %d", XtName(p->area), x, y, width, height);
+    int x2 = std::min(x + width, p->textWidth), y2 = std::min(y + height, p->textHeight);
+    x = std::max(0, x);
+    y = std::max(0, y);
+    if (x2 <= x || y2 <= y)
+        return;
+    ++p->drawCount;
+    HideCursor();
+    if (p->InScrolledWindow())
+        SyncScrolledArea();
+    Display* d = p->GetDisplay();
+    XRectangle clip = {static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(x2 - x),
+                       static_cast<unsigned short>(y2 - y)};
+    XSetClipRectangles(d, p->gc, 0, 0, &clip, 1, Unsorted);
+    XSetForeground(d, p->gc, p->background);
+    FillRect(GetDrawable(), x, y, x2 - x, y2 - y);
+    XSetForeground(d, p->gc, p->foreground);
+    p->gcForeground = p->foreground;
+    p->gcFont = 0;
+    if (!XtIsSensitive(p->area))
+        XSetFillStyle(d, p->gc, FillStippled);
+    int top = y + p->scrollY, bottom = y2 - 1 + p->scrollY;
+    for (SoftLineC* s = FirstVisible(top); s && s->y <= bottom; s = s->Next()) {
+        if (Tracing(3))
+            Trace(3, "Checking soft line: %d %d %d %d", s->x, s->y, s->width, s->height);
+        DrawSoftLine(s, false);
+    }
+    int visibleTop = p->scrollY, visibleBottom = p->scrollY + p->textHeight - 1;
+    for (unsigned i = 0; i < p->graphics.Size(); ++i) {
+        RichGraphicC* g = p->graphics[i];
+        if (g->mapped && (g->bottom < visibleTop || g->top > visibleBottom))
+            g->Hide();
+    }
+    XSetFillStyle(d, p->gc, FillSolid);
+    if (p->hasSelection)
+        InvertRange(p->selectionBegin, p->selectionEnd, top, bottom);
+    CopyToWindow(x, y, x2 - x, y2 - y);
+    XSetClipMask(d, p->gc, None);
+    ShowCursor();
+}
+
+void MimeRichTextC::CopyToWindow(int x, int y, int width, int height)
+{
+    RichScreenP* p = priv;
+    if (p->pixmap && width > 0 && height > 0)
+        XCopyArea(p->GetDisplay(), p->pixmap, p->window, p->gc, x, y, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), x, y);
+}
+
+Pixel MimeRichTextC::PieceColor(const TextStateC& state)
+{
+    if (state.link)
+        return priv->linkColor;
+    if (state.HasFont('q'))
+        return priv->urlColor;
+    if (const Pixel* top = state.colors.Last())
+        if (*top != 0)
+            return *top;
+    return priv->foreground;
+}
+
+void MimeRichTextC::DrawPrefixes(SoftLineC* s, int baseline)
+{
+    RichScreenP* p = priv;
+    int level = s->owner->Run(0)->state.excerptLevel;
+    if (level <= 0 || !p->excerptPrefix.length)
+        return;
+    Display* d = p->GetDisplay();
+    if (p->gcFont != p->font.fid) {
+        XSetFont(d, p->gc, p->font.fid);
+        p->gcFont = p->font.fid;
+    }
+    if (p->gcForeground != p->foreground) {
+        XSetForeground(d, p->gc, p->foreground);
+        p->gcForeground = p->foreground;
+    }
+    for (int i = 0; i < level; ++i) {
+        int x = p->marginWidth + i * p->prefixWidth - p->scrollX;
+        XDrawString(d, GetDrawable(), p->gc, x, baseline - p->scrollY, p->excerptPrefix.data,
+                    static_cast<int>(p->excerptPrefix.length));
+    }
+}
+
+void MimeRichTextC::DrawSoftLine(SoftLineC* s, bool clear)
+{
+    RichScreenP* p = priv;
+    if (!p->realized || p->deferCount)
+        return;
+    if (Tracing(3))
+        Trace(3, "Drawing line with bounds: %d %d %d %d", s->x, s->y, s->width, s->height);
+    ++p->softLinesDrawn;
+    if (clear) {
+        XSetForeground(p->GetDisplay(), p->gc, p->background);
+        FillRect(GetDrawable(), 0, s->y - p->scrollY, p->textWidth, s->height);
+        XSetForeground(p->GetDisplay(), p->gc, p->gcForeground);
+    }
+    int baseline = s->y2 - s->descent;
+    DrawPrefixes(s, baseline);
+    for (SoftRunC* piece = s->firstRun; piece; piece = piece->next) {
+        Font font = p->gcFont;
+        Pixel color = p->gcForeground;
+        DrawPiece(piece, baseline, font, color);
+        p->gcFont = font;
+        p->gcForeground = color;
+    }
+}
+
+void MimeRichTextC::DrawPiece(SoftRunC* piece, int baseline, Font& curFont, Pixel& curColor)
+{
+    RichScreenP* p = priv;
+    Display* d = p->GetDisplay();
+    SoftLineC* s = piece->softLine;
+    if (RichGraphicC* g = piece->graphic) {
+        g->Show();
+        g->left -= p->scrollX;
+        g->right -= p->scrollX;
+        g->top -= p->scrollY;
+        g->bottom -= p->scrollY;
+        g->Draw();
+        g->left += p->scrollX;
+        g->right += p->scrollX;
+        g->top += p->scrollY;
+        g->bottom += p->scrollY;
+        return;
+    }
+    const TextStateC& state = s->owner->Run(piece->runIndex)->state;
+    Pixel color = PieceColor(state);
+    if (color != curColor) {
+        XSetForeground(d, p->gc, color);
+        curColor = color;
+    }
+    if (piece->underline && piece->font) {
+        // The font's position counts down from the baseline; without one
+        // the line goes just below it.  It stays inside the soft line.
+        int position = piece->font->underlinePosition >= 0 ? piece->font->underlinePosition : 1;
+        int x1 = std::max(piece->x - p->scrollX, -1);
+        int x2 = std::min(piece->x + piece->width - p->scrollX, p->textWidth + 1);
+        for (int i = 0; i < std::max(1, piece->font->underlineThickness); ++i) {
+            int y = std::min(std::max(baseline + position + i, s->y), s->y2) - p->scrollY;
+            XDrawLine(d, GetDrawable(), p->gc, x1, y, x2, y);
+        }
+    }
+    if (!piece->text.length || piece->text.data[0] == '\t' || !piece->font)
+        return;
+    if (piece->font->fid != curFont) {
+        XSetFont(d, p->gc, piece->font->fid);
+        curFont = piece->font->fid;
+    }
+    DrawPieceText(piece, baseline);
+}
+
+void MimeRichTextC::DrawPieceText(SoftRunC* piece, int baseline)
+{
+    RichScreenP* p = priv;
+    const char* text = piece->text.data;
+    int count = static_cast<int>(piece->text.length);
+    int x = piece->x - p->scrollX;
+    if (piece->width > longPiece) {
+        const TextMeasureC& m = MeasureOf(piece->font->font);
+        int first = 0;
+        while (first < count && x + m.Width(static_cast<unsigned char>(text[first])) < 0)
+            x += m.Width(static_cast<unsigned char>(text[first++]));
+        int last = first;
+        for (int right = x; last < count && right < p->textWidth; ++last)
+            right += m.Width(static_cast<unsigned char>(text[last]));
+        text += first;
+        count = last - first;
+    }
+    if (Tracing(3))
+        Trace(3, "Drawing text ^%.*s^ at: %d %d", count, text, x, baseline);
+    if (count > 0)
+        XDrawString(p->GetDisplay(), GetDrawable(), p->gc, x, baseline - p->scrollY, text, count);
+}
+
+void MimeRichTextC::DrawSoftLines(SoftLineC* first, SoftLineC* last)
+{
+    RichScreenP* p = priv;
+    if (!p->realized || p->deferCount || !first || !last)
+        return;
+    // The cursor and the highlight are XOR drawings: redrawing under them
+    // would leave their flags set over text that no longer shows them.
+    HideCursor();
+    Display* d = p->GetDisplay();
+    // The band starts with the spacing above the first line, where the
+    // highlight's rectangles start too.
+    int top = std::max(0, first->y - p->lineSpacing - p->scrollY);
+    int bottom = std::min(p->textHeight - 1, last->y2 - p->scrollY);
+    XSetForeground(d, p->gc, p->background);
+    FillRect(GetDrawable(), 0, top, p->textWidth, bottom - top + 1);
+    XSetForeground(d, p->gc, p->foreground);
+    p->gcForeground = p->foreground;
+    int visibleTop = p->scrollY, visibleBottom = p->scrollY + p->textHeight - 1;
+    for (SoftLineC* s = first; s; s = s == last ? nullptr : s->Next()) {
+        if (s->y2 >= visibleTop && s->y <= visibleBottom) {
+            DrawSoftLine(s, false);
+        } else {
+            for (SoftRunC* piece = s->firstRun; piece; piece = piece->next) {
+                if (piece->graphic && piece->graphic->mapped)
+                    piece->graphic->Hide();
+            }
+        }
+    }
+    if (p->hasSelection)
+        InvertRange(p->selectionBegin, p->selectionEnd, first->y - p->lineSpacing, last->y2);
+    CopyToWindow(0, top, p->textWidth, bottom - top + 1);
+    ShowCursor();
+}

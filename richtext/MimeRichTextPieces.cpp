@@ -1,0 +1,96 @@
+// The document read back as one string, and walked as pieces of text
+// between graphics for the message builder.
+#include "richtext/MimeRichTextC.h"
+
+#include "foundation/Trace.h"
+#include "richtext/RichGraphicC.h"
+#include "richtext/RichWriterC.h"
+
+void MimeRichTextC::GetString(StringC& out, RichForm form, int width)
+{
+    RichScreenP* p = priv;
+    if (!p->firstLine)
+        return;
+    if (p->realized) {
+        p->GetString(out, form, width);
+        return;
+    }
+    // Never shown: style changes and texts line by line, nothing closed.
+    unsigned start = out.length;
+    RichWriterC writer(*p);
+    TextStateC empty;
+    const TextStateC* previous = &empty;
+    for (TextLineC* l = p->firstLine; l; l = l->next) {
+        if (l != p->firstLine)
+            out += form == RichForm::Plain ? "\n" : "\n\n";
+        for (int i = 0; i < l->runs.Count(); ++i) {
+            TextRunC* run = l->Run(i);
+            writer.WriteStateChange(previous, &run->state, out, form);
+            if (run->IsText())
+                out += *run->text;
+            else if (run->graphic)
+                run->graphic->TextForm(out);
+            previous = &run->state;
+        }
+    }
+    if (Tracing(2))
+        Trace(2, "String is: [%s]", out.data ? out.data + start : "");
+}
+
+void MimeRichTextC::ResetPieces()
+{
+    priv->piecePosition = TextPosC(priv->firstLine, 0, 0);
+    priv->morePieces = true;
+}
+
+bool MimeRichTextC::NextPiece(StringC& out, RichForm form, RichGraphicC** graphic, int width)
+{
+    RichScreenP* p = priv;
+    *graphic = nullptr;
+    TextPosC& pos = p->piecePosition;
+    if (!p->morePieces || pos.IsNowhere())
+        return false;
+    TextRunC* run = pos.Run();
+    if (run->IsText() || pos.offset == 1) {
+        if (!run->IsText()) {
+            out += form == RichForm::Enriched ? "\n\n" : "\n";
+            TextPosC next;
+            if (!pos.NextRun(next)) {
+                p->morePieces = false;
+                return true;
+            }
+            pos = next;
+        }
+        TextPosC end = pos;
+        TextPosC next;
+        while (true) {
+            if (!end.NextRun(next)) {
+                p->morePieces = false;
+                end.offset = end.Run()->End();
+                break;
+            }
+            if (!next.Run()->IsText()) {
+                end = next;
+                break;
+            }
+            end = next;
+        }
+        RichWriterC(*p).WriteRange(pos, end, out, form, !p->morePieces, width);
+        pos = end;
+        return true;
+    }
+    *graphic = run->graphic;
+    TextPosC next;
+    if (!pos.NextRun(next)) {
+        p->morePieces = false;
+        return false;
+    }
+    // A graphic with text beside it on its display line continues there;
+    // otherwise the text after it starts with a line break.
+    SoftLineC* here = ScreenPosC(pos).softLine;
+    if (here && ScreenPosC(next).softLine == here)
+        pos = next;
+    else
+        pos.offset = 1;
+    return false;
+}

@@ -1,0 +1,249 @@
+// The whole-document layout passes: formatting everything or a few lines,
+// stacking the lines, the document's size and the scroll bars.
+#include "richtext/MimeRichTextC.h"
+
+#include "foundation/Trace.h"
+#include "richtext/RichGraphicC.h"
+
+#include <Xm/ScrollBar.h>
+#include <Xm/Xm.h>
+
+#include <algorithm>
+
+namespace {
+
+// X windows are at most this many pixels high.
+const int maxWindowSize = 32767;
+
+}  // namespace
+
+void MimeRichTextC::LinkLineSoftLines(TextLineC* line)
+{
+    if (!line->firstSoft)
+        return;
+    SoftLineC* after = nullptr;
+    for (TextLineC* l = line->prev; l && !after; l = l->prev) {
+        // Only soft lines already in the chain have a successor.
+        if (l->lastSoft && l->lastSoft->next)
+            after = l->lastSoft;
+    }
+    priv->softLines.LinkAfter(line->firstSoft, line->lastSoft, after);
+    priv->softIndexStale = true;
+}
+
+void MimeRichTextC::FormatScreen()
+{
+    RichScreenP* p = priv;
+    if (!p->realized || p->deferCount || !p->changePending)
+        return;
+    if (Tracing(2))
+        Trace(2, "MimeRichTextC(%s)::FormatScreen", XtName(p->area));
+    for (TextLineC* l = p->firstLine; l; l = l->next)
+        l->DeleteSoftLines();
+    p->softLines.head.next = p->softLines.head.prev = &p->softLines.head;
+    int width = 0;
+    SoftLineC* after = nullptr;
+    for (TextLineC* l = p->firstLine; l; l = l->next) {
+        FormatLine(l);
+        p->softLines.LinkAfter(l->firstSoft, l->lastSoft, after);
+        after = l->lastSoft;
+        width = std::max(width, l->width);
+    }
+    p->softIndexStale = true;
+    p->docWidth = width;
+    JustifyAll();
+    PlaceLines(nullptr);
+    ResetPieces();
+    p->changePending = false;
+    ++p->formatCount;
+    if (Tracing(2))
+        Trace(2, "Leaving FormatScreen");
+}
+
+void MimeRichTextC::PlaceLines(TextLineC* from)
+{
+    RichScreenP* p = priv;
+    if (!from)
+        from = p->firstLine;
+    int y = from && from->prev ? from->prev->bottom + 1 + p->lineSpacing : p->marginHeight + 2;
+    for (TextLineC* l = from; l; l = l->next) {
+        l->top = y;
+        l->bottom = y + l->height - 1;
+        int sy = y;
+        for (SoftLineC* s = l->firstSoft; s; s = s == l->lastSoft ? nullptr : s->next) {
+            s->PlaceAt(sy);
+            for (SoftRunC* piece = s->firstRun; piece; piece = piece->next) {
+                if (RichGraphicC* g = piece->graphic) {
+                    g->bottom = s->y2;
+                    g->top = g->bottom - g->height + 1;
+                }
+            }
+            sy += s->height + p->lineSpacing;
+        }
+        y += p->lineSpacing + l->height;
+    }
+    p->softIndexStale = true;
+    int oldHeight = p->docHeight;
+    p->docHeight = p->lastLine ? p->marginHeight + p->lastLine->top + p->lastLine->height : p->marginHeight;
+    if (p->realized && p->docHeight < oldHeight)
+        ClearBelow(oldHeight);
+    if (p->InScrolledWindow()) {
+        int height = std::max(p->docHeight, p->clipHeight - p->marginHeight2 - 1);
+        if (height != p->textHeight) {
+            p->docHeight = p->textHeight = height;
+            int areaHeight = std::min(maxWindowSize, height + p->marginHeight2);
+            if (Tracing(2))
+                Trace(2, "setting height to %d", areaHeight);
+            XtVaSetValues(p->area, XmNheight, static_cast<Dimension>(areaHeight), nullptr);
+        }
+    } else if (!p->placingBars) {
+        p->placingBars = true;
+        UpdateVerticalBar();
+        UpdateHorizontalBar();
+        p->placingBars = false;
+    }
+    GrowPixmap();
+}
+
+void MimeRichTextC::ClearBelow(int)
+{
+    RichScreenP* p = priv;
+    int row = p->docHeight - p->scrollY;
+    if (row < 0 || row >= p->textHeight || !p->gc)
+        return;
+    XSetForeground(p->GetDisplay(), p->gc, p->background);
+    if (p->pixmap)
+        FillRect(p->pixmap, 0, row, p->textWidth, p->textHeight - row);
+    FillRect(p->window, 0, row, p->textWidth, p->textHeight - row);
+    XSetForeground(p->GetDisplay(), p->gc, p->foreground);
+}
+
+void MimeRichTextC::SetBarValues(Widget bar, int max, int slider, int value, int page, int increment)
+{
+    max = std::max(1, max);
+    slider = std::max(1, std::min(slider, max));
+    value = std::max(0, std::min(value, max - slider));
+    XtVaSetValues(bar, XmNminimum, 0, XmNmaximum, max, XmNsliderSize, slider, XmNvalue, value,
+                  XmNpageIncrement, std::max(1, page), XmNincrement, std::max(1, increment), nullptr);
+}
+
+void MimeRichTextC::UpdateVerticalBar()
+{
+    RichScreenP* p = priv;
+    bool shown = p->vsbAlwaysOn ||
+                 !(p->viewHeight >= p->docHeight || p->textWidth < 2 * p->AverageCharWidth());
+    if (shown != p->vsbShown) {
+        p->vsbShown = shown;
+        XtVaSetValues(p->highlightForm, XmNrightOffset, shown ? p->vsbRoom : p->formRightOffset, nullptr);
+        p->textWidth = p->viewWidth - (shown ? p->vsbRoom - p->formRightOffset : 0);
+        XtVaSetValues(p->vsb, XmNmappedWhenManaged, shown, nullptr);
+        // The text must wrap to its new width.
+        p->changePending = true;
+        FormatScreen();
+        p->fullRedrawPending = true;
+    }
+    int max = std::max(p->docHeight, p->textHeight);
+    p->vsbMax = max;
+    p->scrollY = std::max(0, std::min(p->scrollY, max - p->textHeight));
+    int page = p->textHeight - p->LineStep();
+    SetBarValues(p->vsb, max, p->textHeight, p->scrollY, page < 1 ? p->textHeight : page, p->LineStep());
+}
+
+void MimeRichTextC::UpdateHorizontalBar()
+{
+    RichScreenP* p = priv;
+    int heightWithout = p->textHeight - (p->hsbShown ? 0 : p->hsbRoom - p->formBottomOffset);
+    bool shown = p->hsbAlwaysOn || !(p->textWidth >= p->docWidth || heightWithout < p->LineStep());
+    if (shown != p->hsbShown) {
+        p->hsbShown = shown;
+        XtVaSetValues(p->highlightForm, XmNbottomOffset, shown ? p->hsbRoom : p->formBottomOffset, nullptr);
+        p->textHeight = p->viewHeight - (shown ? p->hsbRoom - p->formBottomOffset : 0);
+        XtVaSetValues(p->hsb, XmNmappedWhenManaged, shown, nullptr);
+        p->fullRedrawPending = true;
+    }
+    int max = std::max(p->docWidth, p->textWidth);
+    p->hsbMax = max;
+    p->scrollX = std::max(0, std::min(p->scrollX, max - p->textWidth));
+    int avg = p->AverageCharWidth();
+    int page = p->textWidth - avg;
+    SetBarValues(p->hsb, max, p->textWidth, p->scrollX, page < 1 ? p->textWidth : page, avg);
+}
+
+void MimeRichTextC::GrowPixmap()
+{
+    RichScreenP* p = priv;
+    if (!p->realized || p->InScrolledWindow())
+        return;
+    if (p->textWidth <= p->pixmapWidth && p->textHeight <= p->pixmapHeight && p->pixmap)
+        return;
+    Display* d = p->GetDisplay();
+    int width = std::max(std::max(1, p->textWidth), p->pixmapWidth);
+    int height = std::max(std::max(1, p->textHeight), p->pixmapHeight);
+    Pixmap fresh = XCreatePixmap(d, p->window, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                 static_cast<unsigned>(DefaultDepthOfScreen(XtScreen(p->area))));
+    if (p->gc) {
+        XSetForeground(d, p->gc, p->background);
+        XFillRectangle(d, fresh, p->gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XSetForeground(d, p->gc, p->foreground);
+    }
+    if (p->pixmap)
+        XFreePixmap(d, p->pixmap);
+    p->pixmap = fresh;
+    p->pixmapWidth = width;
+    p->pixmapHeight = height;
+}
+
+void MimeRichTextC::ReformatLines(TextLineC* first, TextLineC* last, bool force)
+{
+    RichScreenP* p = priv;
+    if (!p->realized || p->deferCount || !first) {
+        p->changePending = true;
+        return;
+    }
+    bool heightChanged = false, shrank = false;
+    int grown = p->docWidth;
+    int oldScrollY = p->scrollY;
+    for (TextLineC* l = first;; l = l->next) {
+        int oldHeight = l->height, oldWidth = l->width;
+        FormatLine(l);
+        LinkLineSoftLines(l);
+        heightChanged = heightChanged || l->height != oldHeight;
+        shrank = shrank || l->width < oldWidth;
+        grown = std::max(grown, l->width);
+        if (l == last || !l->next)
+            break;
+    }
+    int oldWidth = p->docWidth;
+    if (shrank) {
+        grown = 0;
+        for (TextLineC* l = p->firstLine; l; l = l->next)
+            grown = std::max(grown, l->width);
+    }
+    p->docWidth = grown;
+    if (p->docWidth != oldWidth) {
+        JustifyAll();
+    } else {
+        for (TextLineC* l = first;; l = l->next) {
+            for (SoftLineC* s = l->firstSoft; s; s = s == l->lastSoft ? nullptr : s->next)
+                JustifySoftLine(s);
+            if (l == last || !l->next)
+                break;
+        }
+    }
+    p->fullRedrawPending = false;
+    if (heightChanged || force)
+        PlaceLines(first);
+    else if (!p->InScrolledWindow())
+        UpdateHorizontalBar();
+    if (p->scrollY != oldScrollY || p->fullRedrawPending) {
+        p->fullRedrawPending = false;
+        DrawScreen();
+    } else {
+        int top = std::max(0, first->top - p->scrollY);
+        int bottom = heightChanged || force ? p->textHeight - 1 : last->bottom - p->scrollY;
+        bottom = std::min(bottom, p->textHeight - 1);
+        if (bottom >= top)
+            DrawScreen(0, top, p->textWidth, bottom - top + 1);
+    }
+    p->TextChanged();
+}

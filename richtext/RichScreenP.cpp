@@ -1,0 +1,69 @@
+#include "richtext/RichScreenP.h"
+
+#include "foundation/shell/ColorNames.h"
+#include "foundation/shell/VekAppC.h"
+#include "richtext/MimeRichTextC.h"
+
+RichScreenP::RichScreenP(MimeRichTextC* owner) : MimeRichTextP(this), handle(owner)
+{
+}
+
+RichScreenP::~RichScreenP()
+{
+    DeleteCallbacks(cursorMoveCallbacks);
+    DeleteCallbacks(textChangeCallbacks);
+    DeleteCallbacks(linkCallbacks);
+}
+
+bool RichScreenP::ColorNameToPixel(const char* name, unsigned long* pixel)
+{
+    Pixel p = 0;
+    if (!area || !::ColorNameToPixel(area, name, &p))
+        return false;
+    *pixel = p;
+    return true;
+}
+
+StringC RichScreenP::PixelToColorName(unsigned long pixel)
+{
+    return area ? ::PixelToColorName(area, pixel) : StringC();
+}
+
+void RichScreenP::BusyCursor(bool on)
+{
+    if (vekApp)
+        vekApp->BusyCursor(on);
+}
+
+void RichScreenP::GiveUpSelection()
+{
+}
+
+void RichScreenP::Refresh()
+{
+    handle->Refresh();
+}
+
+void RichScreenP::FormatLine(TextLineC* line)
+{
+    changePending = true;
+    if (realized)
+        handle->FormatLine(line);
+}
+
+void RichScreenP::TextChanged()
+{
+    CallCallbacks(textChangeCallbacks, handle);
+}
+
+int RichScreenP::AverageCharWidth()
+{
+    XFontStruct* f = MainFont().font;
+    return f ? (f->min_bounds.width + f->max_bounds.width) / 2 : 1;
+}
+
+int RichScreenP::LineHeight()
+{
+    XFontStruct* f = MainFont().font;
+    return f ? f->ascent + f->descent : 1;
+}

@@ -1,0 +1,134 @@
+#include "richtext/ScreenPosC.h"
+
+#include "richtext/SoftLineC.h"
+#include "richtext/TextLineC.h"
+#include "richtext/TextMeasure.h"
+#include "richtext/RichFontC.h"
+
+#include <cstdlib>
+
+int PieceXAt(SoftRunC* piece, int n)
+{
+    if (n <= 0)
+        return piece->x;
+    if (n >= piece->Count() || piece->graphic || piece->IsTab() || !piece->font)
+        return piece->x + piece->width;
+    return piece->x + static_cast<int>(MeasureOf(piece->font->font).Width(piece->text.data, static_cast<size_t>(n)));
+}
+
+ScreenPosC::ScreenPosC(const TextPosC& pos)
+{
+    if (!pos.line)
+        return;
+    // The first piece that holds the offset before its end; at a piece's
+    // end, the last such piece (the next soft line's start wins a wrap).
+    SoftRunC* atEnd = nullptr;
+    for (SoftLineC* s = pos.line->firstSoft; s; s = s == pos.line->lastSoft ? nullptr : s->next) {
+        for (SoftRunC* p = s->firstRun; p; p = p->next) {
+            if (p->runIndex != pos.run || pos.offset < p->offset)
+                continue;
+            int end = p->offset + p->Count();
+            if (pos.offset < end || (pos.offset == end && p->Count() == 0)) {
+                piece = p;
+                break;
+            }
+            if (pos.offset == end)
+                atEnd = p;
+        }
+        if (piece)
+            break;
+    }
+    if (!piece)
+        piece = atEnd;
+    if (!piece)
+        return;
+    softLine = piece->softLine;
+    offset = pos.offset;
+    x = PieceXAt(piece, pos.offset - piece->offset);
+}
+
+ScreenPosC::ScreenPosC(SoftLineC* line, int atX)
+{
+    if (!line)
+        return;
+    piece = PieceAtX(line, atX);
+    if (!piece)
+        return;
+    softLine = line;
+    int n = CharAtX(piece, atX);
+    offset = piece->offset + n;
+    x = PieceXAt(piece, n);
+}
+
+TextPosC ScreenPosC::TextPos() const
+{
+    if (!softLine || !piece)
+        return TextPosC();
+    return TextPosC(softLine->owner, piece->runIndex, offset);
+}
+
+SoftRunC* PieceAtX(SoftLineC* line, int x)
+{
+    for (SoftRunC* p = line->firstRun; p; p = p->next) {
+        if (p->x + p->width > x)
+            return x < p->x && p->prev ? p->prev : p;
+    }
+    return x > line->x ? line->lastRun : line->firstRun;
+}
+
+int CharAtX(SoftRunC* piece, int x)
+{
+    if (x <= piece->x)
+        return 0;
+    if (x >= piece->x + piece->width)
+        return piece->Count();
+    if (piece->graphic || piece->IsTab() || !piece->font)
+        return x - piece->x >= piece->x + piece->width - x ? piece->Count() : 0;
+    const TextMeasureC& m = MeasureOf(piece->font->font);
+    int count = piece->Count();
+    int right = piece->x;
+    for (int n = 1; n <= count; ++n) {
+        right += m.Width(static_cast<unsigned char>(piece->text.data[n - 1]));
+        if (x <= right - 1)
+            return n;
+    }
+    return count;
+}
+
+int SnapToCharBoundary(SoftRunC* piece, int x)
+{
+    if (x < piece->x)
+        return piece->x;
+    if (x >= piece->x + piece->width)
+        return piece->x + piece->width - 1;
+    if (!piece->font || piece->graphic || piece->IsTab())
+        return x;
+    const TextMeasureC& m = MeasureOf(piece->font->font);
+    int best = piece->x;
+    int right = piece->x;
+    for (int n = 1; n < piece->Count(); ++n) {
+        right += m.Width(static_cast<unsigned char>(piece->text.data[n - 1]));
+        int candidate = right - 1;
+        if (std::abs(candidate - x) > std::abs(best - x))
+            break;
+        if (std::abs(candidate - x) < std::abs(best - x))
+            best = candidate;
+    }
+    return best;
+}
+
+int ScreenDistance(const ScreenPosC& a, const ScreenPosC& b, int visibleWidth)
+{
+    if (a.softLine == b.softLine)
+        return std::abs(a.x - b.x);
+    const ScreenPosC* upper = &a;
+    const ScreenPosC* lower = &b;
+    if (a.softLine && b.softLine && a.softLine->y > b.softLine->y) {
+        upper = &b;
+        lower = &a;
+    }
+    int distance = visibleWidth - upper->x + lower->x;
+    for (SoftLineC* s = upper->softLine ? upper->softLine->Next() : nullptr; s && s != lower->softLine; s = s->Next())
+        distance += visibleWidth;
+    return distance;
+}

@@ -1,0 +1,32 @@
+// One placed piece of a soft line: a stretch of one run's text, a single
+// tab, a graphic, or the empty piece of an empty run or line.
+#ifndef QRV_RICHTEXT_SOFTRUNC_H
+#define QRV_RICHTEXT_SOFTRUNC_H
+
+#include "foundation/StringC.h"
+
+class RichFontC;
+class RichGraphicC;
+class SoftLineC;
+
+class SoftRunC {
+public:
+    int x = 0;  // document pixels
+    int width = 0;
+    RichFontC* font = nullptr;  // null for a graphic
+    StringC text;
+    bool underline = false;
+    SoftLineC* softLine = nullptr;
+    int runIndex = 0;
+    int offset = 0;  // of the first character in the run's text
+    RichGraphicC* graphic = nullptr;
+    SoftRunC* prev = nullptr;
+    SoftRunC* next = nullptr;
+
+    bool IsTab() const { return text.length == 1 && text.data[0] == '\t'; }
+    // Characters of the run this piece stands for (1 for a graphic).
+    int Count() const { return graphic ? 1 : static_cast<int>(text.length); }
+    int Right() const { return x + width; }
+};
+
+#endif

@@ -1,0 +1,259 @@
+// Layout into soft lines: tabs, wrapping, overflow, justification, line
+// heights, incremental reformatting, the cost of long paragraphs, the
+// pixel-to-position geometry and the scroll bars.
+// gtest first: the X headers define None.
+#include <gtest/gtest.h>
+
+#include "tests/support/RichTextHost.h"
+
+#include <random>
+#include <sstream>
+
+namespace {
+
+// "y+height x..x2 [x:width 'text'] ..." for every soft line.
+std::string Dump(MimeRichTextC* w)
+{
+    std::ostringstream out;
+    for (SoftLineC* s = w->priv->softLines.First(); s; s = s->Next()) {
+        out << s->y << "+" << s->height << " " << s->x << ".." << s->x2 << " n" << s->neededWidth << ":";
+        for (SoftRunC* p = s->firstRun; p; p = p->next)
+            out << " [" << p->x << ":" << p->width << " r" << p->runIndex << "@" << p->offset << " '"
+                << std::string(p->text.data ? p->text.data : "", p->text.length) << "']";
+        out << "\n";
+    }
+    out << "doc " << w->priv->docWidth << "x" << w->priv->docHeight << "\n";
+    return out.str();
+}
+
+std::vector<std::string> Texts(MimeRichTextC* w)
+{
+    std::vector<std::string> lines;
+    for (SoftLineC* s = w->priv->softLines.First(); s; s = s->Next()) {
+        std::string line;
+        for (SoftRunC* p = s->firstRun; p; p = p->next)
+            line += std::string(p->text.data ? p->text.data : "", p->text.length);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class Layout : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // 7-pixel misc-fixed; 20 columns: text width 150, 140 for text.
+        RichTextHost::AddResources({"*timerOk: False", "*rowCount: 10", "*columnCount: 20"});
+    }
+    void Make(const char* name, RichTextType type, const char* text)
+    {
+        host.reset(new RichTextHost(name));
+        w = host->widget;
+        w->SetTextType(type);
+        w->SetString(CharSpanC(text));
+        host->Show();
+    }
+    std::unique_ptr<RichTextHost> host;
+    MimeRichTextC* w = nullptr;
+};
+
+TEST_F(Layout, TabsStepFromTheIndentOriginNotTheMargin)
+{
+    Make("tabs", RichTextType::Plain, "\tx\n1234567\tx\n12345678\tx");
+    ASSERT_EQ(w->priv->font.font->max_bounds.width, 7);
+    std::vector<SoftRunC*> tabs;
+    for (SoftLineC* s = w->priv->softLines.First(); s; s = s->Next())
+        for (SoftRunC* p = s->firstRun; p; p = p->next)
+            if (p->IsTab())
+                tabs.push_back(p);
+    ASSERT_EQ(tabs.size(), 3u);
+    EXPECT_EQ(tabs[0]->x + tabs[0]->width, 56);
+    EXPECT_EQ(tabs[1]->x + tabs[1]->width, 56);
+    EXPECT_EQ(tabs[2]->x + tabs[2]->width, 112) << "a stop strictly right of the pen";
+}
+
+TEST_F(Layout, WrapSpacesVanishLeadingSpacesAndTabsStay)
+{
+    Make("wrap", RichTextType::Plain, "  aaaa bbbb cccc dddd eeee ffff\naaaaaaaaaaaaaaaaa\tb");
+    std::vector<std::string> lines = Texts(w);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "  aaaa bbbb cccc");
+    EXPECT_EQ(lines[1], "dddd eeee ffff");
+    EXPECT_EQ(lines[2], "aaaaaaaaaaaaaaaaa");
+    EXPECT_EQ(lines[3], "\tb") << "a tab at a wrap point still shows";
+}
+
+TEST_F(Layout, AWordTooWideOverflowsWithTheRestOfItsChunk)
+{
+    Make("over", RichTextType::Plain, "xyzzyxyzzyxyzzyxyzzyxyzzy and more words here\nab xyzzyxyzzyxyzzyxyzzyxyzzy c");
+    std::vector<std::string> lines = Texts(w);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "xyzzyxyzzyxyzzyxyzzyxyzzy and more words here");
+    EXPECT_EQ(lines[1], "ab");
+    EXPECT_EQ(lines[2], "xyzzyxyzzyxyzzyxyzzyxyzzy c");
+    EXPECT_GT(w->priv->docWidth, w->priv->textWidth);
+}
+
+TEST_F(Layout, JustificationAndResizeWidth)
+{
+    Make("just", RichTextType::Enriched,
+         "<center>abc</center><flushright>abc</flushright>"
+         "<center>a very long centred line that wraps</center>");
+    SoftLineC* s = w->priv->softLines.First();
+    // Edges 5 and 145: (145 - 5 + 1 - 21) / 2 = 60.
+    EXPECT_EQ(s->x, 5 + 60);
+    s = s->Next();
+    EXPECT_EQ(s->x, 145 - 21);
+    for (s = s->Next(); s; s = s->Next())
+        EXPECT_GE(s->x, 5);
+    w->SetResizeWidth(true);
+    std::vector<std::string> lines = Texts(w);
+    ASSERT_EQ(lines.size(), 3u) << "nothing wraps";
+    int doc = w->priv->docWidth;
+    s = w->priv->softLines.First();
+    EXPECT_EQ(s->x, 5 + (std::max(doc, 150) - 5 - 5 + 1 - 21) / 2);
+}
+
+TEST_F(Layout, LineHeights)
+{
+    Make("heights", RichTextType::Enriched, "a\n\n\n<excerpt><smaller><smaller>small</smaller></smaller></excerpt>");
+    int main = w->priv->font.font->ascent + w->priv->font.font->descent;
+    std::vector<int> heights;
+    for (SoftLineC* s = w->priv->softLines.First(); s; s = s->Next())
+        heights.push_back(s->height);
+    ASSERT_EQ(heights.size(), 3u);
+    EXPECT_EQ(heights[1], main) << "an empty line has the main font's height";
+    EXPECT_GE(heights[2], main) << "an excerpt line is at least as tall as the main font";
+    // Stacking: first line at marginHeight + 2, rows one spacing apart.
+    SoftLineC* first = w->priv->softLines.First();
+    EXPECT_EQ(first->y, 7);
+    EXPECT_EQ(first->Next()->y, first->y2 + 2);
+}
+
+TEST_F(Layout, MixedDocumentMatchesItsGolden)
+{
+    Make("golden", RichTextType::Enriched,
+         "<bold>Hi</bold> there, friend\n\n<excerpt>quoted words that wrap</excerpt>\n\n"
+         "<indent>in</indent>\n\n\tt");
+    // Bold 2 characters, the excerpt after its prefix (14 pixels), the
+    // indent 32 pixels in, the tab to the first stop at 56.
+    const char* golden =
+        "7+13 5..116 n122: [5:14 r0@0 'Hi'] [19:98 r1@0 ' there, friend']\n"
+        "21+13 19..137 n143: [19:119 r0@0 'quoted words that']\n"
+        "35+13 19..46 n52: [19:28 r0@18 'wrap'] [47:0 r1@0 '']\n"
+        "49+13 37..50 n56: [37:14 r0@0 'in'] [51:0 r1@0 '']\n"
+        "63+13 5..62 n68: [5:51 r0@0 '\t'] [56:7 r0@1 't']\n"
+        "doc 143x81\n";
+    EXPECT_EQ(Dump(w), golden);
+}
+
+// After random edits, reformatting only the edited lines gives what a
+// fresh layout of the whole document gives.
+TEST_F(Layout, IncrementalEqualsFresh)
+{
+    Make("incr", RichTextType::Plain,
+         "one two three four five six seven\neight\n\nnine ten eleven twelve thirteen fourteen\nend");
+    std::mt19937 random(7);
+    const char* words[] = {" ", "x", "wide-word-wider-than-the-area", "\t", "ab cd ", ""};
+    for (int round = 0; round < 40; ++round) {
+        int index = static_cast<int>(random() % 5);
+        TextLineC* line = w->priv->firstLine;
+        for (int i = 0; i < index && line->next; ++i)
+            line = line->next;
+        StringC& text = *line->Run(0)->text;
+        StringC word(words[random() % 6]);
+        if (random() % 3 == 0 && text.length > 3)
+            text = StringC(CharSpanC(text.data, text.length - 3));
+        else
+            text += word;
+        w->ReformatLine(line);
+        std::string incremental = Dump(w);
+        w->priv->changePending = true;
+        w->FormatScreen();
+        ASSERT_EQ(incremental, Dump(w)) << "round " << round;
+    }
+}
+
+TEST_F(Layout, LongParagraphsMeasureEachCharacterAFewTimes)
+{
+    std::string text;
+    while (text.size() < 300000)
+        text += "lorem ipsum dolor sit amet, consectetur ";
+    text += std::string(200000, 'x');
+    Make("long", RichTextType::Plain, "");
+    long long before = w->priv->charsMeasured;
+    w->SetString(CharSpanC(text.data(), text.size()));
+    long long measured = w->priv->charsMeasured - before;
+    EXPECT_GT(measured, 0);
+    EXPECT_LE(measured, 3 * static_cast<long long>(text.size()));
+}
+
+TEST_F(Layout, PixelsToPositions)
+{
+    Make("pixels", RichTextType::Plain, "abc de");
+    SoftLineC* s = w->priv->softLines.First();
+    ASSERT_NE(s, nullptr);
+    struct CaseT {
+        int x;
+        int offset;
+        int snapped;
+    } cases[] = {
+        // Characters are 7 pixels wide from x 5.
+        {-3, 0, 5}, {5, 0, 5}, {6, 1, 5}, {11, 1, 11}, {12, 2, 11}, {18, 2, 18}, {19, 3, 18},
+        {43, 6, 39}, {400, 6, 46},
+    };
+    for (const CaseT& c : cases) {
+        ScreenPosC pos(s, c.x);
+        EXPECT_EQ(pos.offset, c.offset) << c.x;
+        EXPECT_EQ(SnapToCharBoundary(PieceAtX(s, c.x), c.x), c.snapped) << c.x;
+    }
+    ScreenPosC at(TextPosC(w->priv->firstLine, 0, 4));
+    EXPECT_EQ(at.x, 5 + 4 * 7);
+    EXPECT_EQ(at.softLine, s);
+    EXPECT_EQ(w->SoftLineAt(0), s) << "above the first soft line";
+    EXPECT_EQ(w->SoftLineAt(100000), nullptr);
+}
+
+TEST_F(Layout, TheBarShowsWhenTheDocumentGrowsAndTheTextRewraps)
+{
+    Make("grow", RichTextType::Plain, "short");
+    RichScreenP* p = w->priv;
+    EXPECT_FALSE(p->vsbShown);
+    int wide = p->textWidth;
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "word word word word word word\n";
+    w->SetString(CharSpanC(text.data(), text.size()));
+    SettleEvents(RichTextHost::App());
+    EXPECT_TRUE(p->vsbShown);
+    EXPECT_EQ(p->textWidth, wide - (p->vsbRoom - p->formRightOffset));
+    for (SoftLineC* s = p->softLines.First(); s; s = s->Next())
+        ASSERT_LE(s->x2, p->textWidth - p->marginWidth) << "re-wrapped to the narrower width";
+    Dimension areaWidth = 0;
+    XtVaGetValues(w->TextArea(), XmNwidth, &areaWidth, nullptr);
+    EXPECT_EQ(areaWidth, p->textWidth);
+    w->SetString(CharSpanC("short"));
+    EXPECT_FALSE(p->vsbShown);
+    EXPECT_EQ(p->textWidth, wide);
+}
+
+TEST(LayoutBeforeExposure, OnlyMarksAChangePending)
+{
+    RichTextHost host("unshown");
+    MimeRichTextC* w = host.widget;
+    w->SetString(CharSpanC("text"));
+    w->priv->changePending = false;
+    w->ReformatLine(w->priv->firstLine);
+    EXPECT_TRUE(w->priv->changePending);
+    EXPECT_EQ(w->priv->softLines.First(), nullptr);
+    w->priv->changePending = false;
+    w->ScrollToPos(ScreenPosC(w->priv->cursor));
+    w->SetSelection(TextPosC(w->priv->firstLine, 0, 0), TextPosC(w->priv->firstLine, 0, 2));
+    EXPECT_TRUE(w->priv->changePending);
+    ScreenPosC pos(w->priv->cursor);
+    EXPECT_EQ(pos.softLine, nullptr);
+    EXPECT_EQ(pos.x, 0);
+    w->ShowCursor();
+}
+
+}  // namespace
