@@ -12,10 +12,13 @@
 #include "prefs/GeneralPrefC.h"
 #include "prefs/HeadPrefC.h"
 #include "prefs/IconPrefC.h"
+#include "prefs/MailPrefC.h"
 #include "prefs/ReadButtonPrefC.h"
 #include "prefs/ReadPrefC.h"
+#include "prefs/ReplyPrefC.h"
 #include "prefs/SaveRulePrefC.h"
 #include "prefs/SendButtonPrefC.h"
+#include "prefs/SendPrefC.h"
 #include "prefs/SortPrefC.h"
 #include "prefs/SummaryPrefC.h"
 #include "tests/support/PrefFileTest.h"
@@ -110,6 +113,46 @@ std::string Fields(GeneralPrefC& r)
     return out.str();
 }
 
+std::string Fields(SendPrefC& r)
+{
+    std::ostringstream out;
+    out << r.composeColumns << "|" << r.composeRows << "|" << r.composeHeaderRows << "|"
+        << r.maxHeaderFieldsPerLine << "|" << r.composeWrapText << r.composeShowCc
+        << r.composeShowBcc << r.composeShowFcc << r.composeShowOther << r.composeShowSettings
+        << r.emacsMode << r.deleteMeansBackspace << r.composeSpaceEndsAddress << "|"
+        << Str(r.editCommand) << "|" << Str(r.spellCommand) << "|" << Str(r.digitalSignCommand)
+        << "|" << Str(r.encryptCommand) << "|" << Str(r.encryptAndSignCommand) << "|"
+        << Str(r.digitalSignMimeCommand) << "|" << Str(r.encryptMimeCommand) << "|"
+        << Str(r.encryptAndSignMimeCommand) << "|" << r.composeAutoSave << "|"
+        << r.composeAutoSaveRate << "|" << Str(r.AutoSaveDir()) << "|"
+        << Str(r.ExpandedAutoSaveDir());
+    return out.str();
+}
+
+std::string Fields(MailPrefC& r)
+{
+    std::ostringstream out;
+    out << Str(r.DeadLetterFile()) << "|" << Str(r.SendmailCmd()) << "|" << Str(r.FccFolder())
+        << "|" << Str(r.FccFolderDir()) << "|" << Str(r.ExpandedDeadLetterFile()) << "|"
+        << Str(r.ExpandedSendmailCmd()) << "|" << Str(r.ExpandedFccFolder()) << "|"
+        << Str(r.ExpandedFccFolderDir()) << "|" << r.composeSplitEnabled << "|"
+        << r.composeSplitSize << "|" << r.verifyAddresses << r.saveOnInterrupt << "|"
+        << Str(r.additionalHeaders) << "|" << r.outgoingMailType << r.outgoingTextType << "|"
+        << Str(r.composeCharset) << "|" << r.composeBodyEncoding << r.composeHeaderEncoding
+        << "|" << Join(r.confirmMailTo) << "|" << r.confirmMailToEnabled << "|" << r.fccType;
+    return out.str();
+}
+
+std::string Fields(ReplyPrefC& r)
+{
+    std::ostringstream out;
+    out << r.removeMeFromReply << r.numberReplies << r.stripComments << "|"
+        << Str(r.indentPrefix) << "|" << Str(r.attributionString) << "|"
+        << Str(r.beginForwardString) << "|" << Str(r.endForwardString) << "|"
+        << r.forwardAllHeaders << r.forwardNoHeaders;
+    return out.str();
+}
+
 // One kind of record: made from the resources in place, and its fields.
 struct RecordKindC {
     const char* name;
@@ -185,6 +228,39 @@ std::vector<RecordKindC> Kinds()
         Kind<FontPrefC>("fonts", {{"buttonFontList", "-*-helvetica-bold-r-*-*-12-*"},
                                   {"labelFontList", "fixed"}, {"textFontList", "9x15"},
                                   {"MimeRichTextC.font", "-*-times-*"}, {"listFontList", "6x13"}}),
+        Kind<SendPrefC>(
+            "composition",
+            {{"composeColumns", "100"}, {"composeRows", "40"}, {"composeHeaderRows", "2"},
+             {"maxHeaderFieldsPerLine", "3"}, {"composeWrapText", "True"},
+             {"composeShowCc", "True"}, {"composeShowBcc", "True"}, {"composeShowFcc", "True"},
+             {"composeShowOther", "True"}, {"composeShowSettings", "False"},
+             {"emacsMode", "True"}, {"deleteMeansBackspace", "True"},
+             {"composeSpaceEndsAddress", "True"}, {"editCommand", "xterm -e vim $FILE"},
+             {"spellCommand", " > ispell\n$FILE"}, {"digitalSignCommand", "gpg -s %s %o"},
+             {"encryptCommand", "gpg -e %s %o"}, {"encryptAndSignCommand", "gpg -es %s %o"},
+             {"digitalSignMimeCommand", "gpg -sm %s %o %b"},
+             {"encryptMimeCommand", "gpg -em %s %o %b"},
+             {"encryptAndSignMimeCommand", "gpg -esm\t%s %o %b"},
+             {"composeAutoSave", "False"}, {"composeAutoSaveRate", "5"},
+             {"composeAutoSaveDir", "+drafts"}}),
+        Kind<MailPrefC>(
+            "mail sending",
+            {{"deadLetterFile", "+dead"}, {"sendmailCmd", "/usr/sbin/sendmail -f me@example.org"},
+             {"fccFolder", "+sent"}, {"fccFolderDir", "/data/copies"},
+             {"composeSplitEnabled", "True"}, {"composeSplitSize", "5000"},
+             {"verifyAddresses", "True"}, {"saveOnInterrupt", "False"},
+             {"additionalHeaders", "X-A: 1\nX-B: 2"}, {"composeCharset", "iso-8859-1"},
+             {"fccType", "week"}, {"confirmMailTo", "all@example.org, boss@example.org"},
+             {"confirmMailToEnabled", "False"}, {"composeBodyEncoding", "8-bit"},
+             {"composeHeaderEncoding", "b"}, {"outgoingMailType", "alternative"},
+             {"outgoingTextType", "text/plain"}}),
+        Kind<ReplyPrefC>(
+            "replies",
+            {{"removeMeFromReply", "True"}, {"numberReplies", "False"},
+             {"stripComments", "False"}, {"indentPrefix", " | "},
+             {"attributionString", "On $date: 100% $from: wrote:"},
+             {"beginForwardString", "<bold>Forward</bold> %subject"},
+             {"endForwardString", "--- $subject: ends ---"}, {"forwardHeaders", "Displayed"}}),
         Kind<SortPrefC>("sort", {{"sortKeys", "DATE(A) SUBJECT(D) THREAD(D)"},
                                  {"folderSortKeys", "+in\t:: NUMBER(D);+lists/a\t:: DATE(A);"}}),
     };
