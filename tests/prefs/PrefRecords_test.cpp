@@ -19,6 +19,7 @@
 #include "prefs/SaveRulePrefC.h"
 #include "prefs/SendButtonPrefC.h"
 #include "prefs/SendPrefC.h"
+#include "prefs/SigPrefC.h"
 #include "prefs/SortPrefC.h"
 #include "prefs/SummaryPrefC.h"
 #include "tests/support/PrefFileTest.h"
@@ -153,6 +154,18 @@ std::string Fields(ReplyPrefC& r)
     return out.str();
 }
 
+std::string Fields(SigPrefC& r)
+{
+    std::ostringstream out;
+    out << Str(r.SignatureFile()) << "|" << Str(r.EnrichedSignatureFile()) << "|"
+        << Str(r.InternalSignatureFile()) << "|" << Str(r.InternalEnrichedSignatureFile()) << "|"
+        << Str(r.ExpandedSignatureFile()) << "|" << Str(r.ExpandedEnrichedSignatureFile()) << "|"
+        << Str(r.ExpandedInternalSignatureFile()) << "|"
+        << Str(r.ExpandedInternalEnrichedSignatureFile()) << "|" << r.appendSignature
+        << r.addSignaturePrefix << r.signatureType << "|" << Str(r.signature);
+    return out.str();
+}
+
 // One kind of record: made from the resources in place, and its fields.
 struct RecordKindC {
     const char* name;
@@ -261,6 +274,12 @@ std::vector<RecordKindC> Kinds()
              {"attributionString", "On $date: 100% $from: wrote:"},
              {"beginForwardString", "<bold>Forward</bold> %subject"},
              {"endForwardString", "--- $subject: ends ---"}, {"forwardHeaders", "Displayed"}}),
+        Kind<SigPrefC>("signatures",
+                       {{"signatureFile", "~/sig"}, {"enrichedSignatureFile", "~/sig rich"},
+                        {"internalSignatureFile", "/etc/sig"},
+                        {"internalEnrichedSignatureFile", "$HOME/int.rich"},
+                        {"appendSignature", "True"}, {"addSignaturePrefix", "True"},
+                        {"signatureType", "enriched"}, {"signature", "-- \nBob\\"}}),
         Kind<SortPrefC>("sort", {{"sortKeys", "DATE(A) SUBJECT(D) THREAD(D)"},
                                  {"folderSortKeys", "+in\t:: NUMBER(D);+lists/a\t:: DATE(A);"}}),
     };
