@@ -1,5 +1,6 @@
 #include "prefs/SigPrefC.h"
 
+#include "foundation/FileUtils.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ShellQuote.h"
 #include "foundation/TempFile.h"
@@ -10,7 +11,6 @@
 #include "prefs/PrefDialogHostC.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,39 +104,6 @@ static StringC ErrorTail(int error)
     return "\n" + SystemErrorText(error);
 }
 
-// Up to maxSignatureBytes of the regular file; false with errno set when it
-// cannot be opened or read, or is no regular file (EINVAL).  Opened without
-// blocking, so a FIFO put in its place cannot stop the program.
-static bool ReadRegularFile(const StringC& name, StringC& text)
-{
-    int fd = open(name.data, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat status;
-    bool ok = fstat(fd, &status) == 0;
-    if (ok && !S_ISREG(status.st_mode)) {
-        errno = EINVAL;
-        ok = false;
-    }
-    text = "";
-    char buffer[8192];
-    while (ok && text.length < SigPrefC::maxSignatureBytes) {
-        size_t room = SigPrefC::maxSignatureBytes - text.length;
-        ssize_t got = read(fd, buffer, room < sizeof buffer ? room : sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        text.Append(buffer, static_cast<unsigned>(got));
-    }
-    int error = errno;
-    close(fd);
-    errno = error;
-    return ok;
-}
-
 // The reason an executable file is not run, or empty when it is safe.
 static StringC UnsafeReason(const struct stat& status)
 {
@@ -174,7 +141,7 @@ static StringC RunSigProgram(const StringC& name)
     StringC command = CommandFor(name, outputPath);
     int status = command.length > 0 ? SafeSystem(command.data, nullptr) : EINVAL;
     StringC output;
-    bool read = ReadRegularFile(outputPath, output);
+    bool read = ReadRegularFile(outputPath.data, output, SigPrefC::maxSignatureBytes);
     int readError = errno;
     unlink(outputPath.data);
     if (status != 0) {
@@ -215,7 +182,7 @@ StringC SigPrefC::ReadSigFile(const StringC& name) const
         return StringC("");
     }
     StringC text;
-    if (ReadRegularFile(name, text))
+    if (ReadRegularFile(name.data, text, maxSignatureBytes))
         return text;
     ReportSig("I could not read your signature file: ", name, ErrorTail(errno), WARNING_MESSAGE);
     return StringC("");
