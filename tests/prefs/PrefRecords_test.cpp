@@ -5,6 +5,7 @@
 
 #include "mailstore/FolderPrefC.h"
 #include "prefs/AlertPrefC.h"
+#include "prefs/AliasPrefC.h"
 #include "prefs/AutoFilePrefC.h"
 #include "prefs/ButtonPrefC.h"
 #include "prefs/ConfirmPrefC.h"
@@ -166,6 +167,16 @@ std::string Fields(SigPrefC& r)
     return out.str();
 }
 
+std::string Fields(AliasPrefC& r)
+{
+    std::ostringstream out;
+    out << Str(r.MailrcFile()) << "|" << Str(r.GroupMailrcFile()) << "|"
+        << Str(r.OtherAliasFiles()) << "|" << Str(r.PersonalFileName()) << "|"
+        << Str(r.GroupFileName()) << "|" << Join(r.OtherFiles()) << "|" << r.sortAliases << "|"
+        << Join(r.hideAddresses);
+    return out.str();
+}
+
 // One kind of record: made from the resources in place, and its fields.
 struct RecordKindC {
     const char* name;
@@ -280,6 +291,10 @@ std::vector<RecordKindC> Kinds()
                         {"internalEnrichedSignatureFile", "$HOME/int.rich"},
                         {"appendSignature", "True"}, {"addSignaturePrefix", "True"},
                         {"signatureType", "enriched"}, {"signature", "-- \nBob\\"}}),
+        Kind<AliasPrefC>("aliases",
+                         {{"mailrcFile", "~/.aliases"}, {"groupMailrcFile", "/etc/qrv/mailrc"},
+                          {"otherAliasFiles", "~/elm.text, /etc/book"},
+                          {"sortAliases", "True"}, {"hideAddresses", "staff list"}}),
         Kind<SortPrefC>("sort", {{"sortKeys", "DATE(A) SUBJECT(D) THREAD(D)"},
                                  {"folderSortKeys", "+in\t:: NUMBER(D);+lists/a\t:: DATE(A);"}}),
     };
@@ -342,9 +357,14 @@ TEST_F(PrefRecordsTest, StartUpOrderFromAnEmptyDatabase)
     auto folders = std::make_unique<FolderPrefC>();
     general->ExpandPaths();
     folders->ExpandInitialFolders();
+    auto send = std::make_unique<SendPrefC>();
+    auto mail = std::make_unique<MailPrefC>();
+    auto reply = std::make_unique<ReplyPrefC>();
+    auto signatures = std::make_unique<SigPrefC>();
     auto reading = std::make_unique<ReadPrefC>();
     auto headers = std::make_unique<HeadPrefC>();
     auto confirm = std::make_unique<ConfirmPrefC>();
+    auto aliases = std::make_unique<AliasPrefC>();
     auto alerts = std::make_unique<AlertPrefC>();
     auto icons = std::make_unique<IconPrefC>();
     auto saveRules = std::make_unique<SaveRulePrefC>();
@@ -361,6 +381,11 @@ TEST_F(PrefRecordsTest, StartUpOrderFromAnEmptyDatabase)
     EXPECT_EQ(&AlertPrefs(), alerts.get());
     EXPECT_EQ(&SendButtonPrefs(), sendButtons.get());
     EXPECT_EQ(&SortPrefs(), sort.get());
+    EXPECT_EQ(&SendPrefs(), send.get());
+    EXPECT_EQ(&MailPrefs(), mail.get());
+    EXPECT_EQ(&ReplyPrefs(), reply.get());
+    EXPECT_EQ(&SigPrefs(), signatures.get());
+    EXPECT_EQ(&AliasPrefs(), aliases.get());
 
     EXPECT_EQ(Str(general->FolderDirectory()), dir + "/Mail");
     EXPECT_EQ(Str(general->SaveDirectory()), dir + "/Mail");
@@ -391,6 +416,14 @@ TEST_F(PrefRecordsTest, StartUpOrderFromAnEmptyDatabase)
                                 "6,0,0,0,[Bytes],0");
     EXPECT_EQ(Fields(*fonts), "||||");
     EXPECT_EQ(Fields(*sort), "|");
+    EXPECT_EQ(Str(send->ExpandedAutoSaveDir()), dir + "/Mail/.qrvcomp");
+    EXPECT_EQ(Str(mail->ExpandedFccFolder()), dir + "/Mail/outgoing");
+    EXPECT_EQ(Str(mail->ExpandedSendmailCmd()), "/usr/lib/sendmail");
+    EXPECT_EQ(mail->fccType, FCC_NONE);
+    EXPECT_EQ(Str(reply->attributionString), "%from wrote:");
+    EXPECT_EQ(Str(signatures->ExpandedSignatureFile()), dir + "/.signature");
+    EXPECT_EQ(Str(aliases->PersonalFileName()), dir + "/.mailrc");
+    EXPECT_EQ(aliases->personalAliases.Size() + aliases->otherAliases.Size(), 0u);
 
     sort.reset();
     EXPECT_NE(&SortPrefs(), nullptr) << "the built-in record answers again";
