@@ -23,6 +23,8 @@
 
 typedef struct _WidgetRec* Widget;
 
+class AddressC;
+
 class AliasPrefC : public PrefC, public CurrentPrefC<AliasPrefC> {
 public:
     // Reads the settings and every alias file; a file that cannot be read
@@ -97,7 +99,7 @@ public:
 private:
     struct ExpansionC;
     StringC ExpandOn(const StringC& text, int depth, bool ignoreHidden, ExpansionC& state);
-    StringC ExpandAddress(const class AddressC& address, int depth, bool ignoreHidden,
+    StringC ExpandAddress(const AddressC& address, int depth, bool ignoreHidden,
                           ExpansionC& state);
     const StringC* Lookup(const CharSpanC& name) const;
     bool SaveAliases(const StringC& path, const StringDictC& dict, StringDictC& written);

@@ -1,8 +1,17 @@
 #include "prefs/AliasText.h"
 
+#include "foundation/RegexC.h"
+
 static bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+static StringC Trimmed(const CharSpanC& text)
+{
+    StringC trimmed(text);
+    trimmed.Trim();
+    return trimmed;
 }
 
 bool NextAliasLine(const CharSpanC& file, unsigned& pos, AliasLineC& line)
@@ -126,4 +135,190 @@ bool IsOneQuotedString(const CharSpanC& text)
             return i == text.length - 1;
     }
     return false;
+}
+
+// ---- Lines of the three forms.
+
+// The name and raw value of an "alias" line.
+bool ParseMailrcLine(const StringC& text, StringC& name, StringC& value)
+{
+    static RegexC mailrc("^alias[ \t]+\\([^ \t]+\\)[ \t]+\\(.*\\)");
+    if (mailrc.Match(text, 0) < 0)
+        return false;
+    name = text.Span(mailrc[1]);
+    value = text.Span(mailrc[2]);
+    return true;
+}
+
+// "name = comment = address"; the comment follows the address in
+// parentheses.
+bool ParseElmLine(const StringC& text, StringC& name, StringC& value)
+{
+    static RegexC elm("^\\([^= \t]+\\)[ \t]*=[ \t]*\\([^=]*\\)[ \t]*=[ \t]*\\(.*\\)");
+    if (elm.Match(text, 0) < 0)
+        return false;
+    name = text.Span(elm[1]);
+    value = Trimmed(text.Span(elm[3]));
+    StringC comment = Trimmed(text.Span(elm[2]));
+    if (comment.length > 0)
+        value += " (" + comment + ")";
+    return true;
+}
+
+// Where the address field that starts at start ends: at the first tab
+// outside a parenthesised list, or at the end; open tells whether a list
+// is still open there.
+static unsigned PineAddressEnd(const StringC& entry, unsigned start, bool& open)
+{
+    unsigned depth = 0;
+    unsigned i = start;
+    for (; i < entry.length; i++) {
+        char c = entry.data[i];
+        if (c == '(')
+            depth++;
+        else if (c == ')' && depth > 0)
+            depth--;
+        else if (c == '\t' && depth == 0)
+            break;
+    }
+    open = depth > 0;
+    return i;
+}
+
+// Lines that begin with blanks continue a pine entry; a list still open
+// after them goes on in the lines that follow, up to its ")".
+static void JoinPineLines(const CharSpanC& file, unsigned& pos, StringC& entry,
+                          unsigned addressStart)
+{
+    AliasLineC next;
+    for (;;) {
+        unsigned peek = pos;
+        if (!NextAliasLine(file, peek, next) || !IsBlank(next.raw.length ? next.raw.data[0] : 'x'))
+            break;
+        entry += ' ';
+        entry += next.text;
+        pos = peek;
+    }
+    bool open = false;
+    PineAddressEnd(entry, addressStart, open);
+    while (open && NextAliasLine(file, pos, next)) {
+        entry += next.text;
+        PineAddressEnd(entry, addressStart, open);
+    }
+}
+
+// "nickname<TAB>full name<TAB>address" with the Fcc and comment fields
+// after the address; a list of addresses stands in parentheses.
+bool ParsePineEntry(const CharSpanC& file, unsigned& pos, StringC entry, StringC& name,
+                           StringC& value)
+{
+    const char* tab1 = entry.Find('\t');
+    if (!tab1 || tab1 == entry.data)
+        return false;
+    unsigned fullStart = static_cast<unsigned>(tab1 - entry.data) + 1;
+    const char* tab2 = entry.Find('\t', fullStart);
+    if (!tab2)
+        return false;
+    unsigned fullEnd = static_cast<unsigned>(tab2 - entry.data);
+    unsigned addressStart = fullEnd + 1;
+    JoinPineLines(file, pos, entry, addressStart);
+    bool open = false;
+    unsigned addressEnd = PineAddressEnd(entry, addressStart, open);
+    name = entry.Span(0, fullStart - 1);
+    value = Trimmed(entry.Span(addressStart, addressEnd - addressStart));
+    if (value.StartsWith('(') && value.EndsWith(CharSpanC(")"), value.length - 1)) {
+        value.CutHead(1);
+        value.CutTail(1);
+        value.Trim();
+    }
+    StringC full = Trimmed(entry.Span(fullStart, fullEnd - fullStart));
+    if (full.length > 0)
+        value += " (" + full + ")";
+    return true;
+}
+
+// ---- Mailrc values.
+
+// Blank-separated words become items separated by ", ".  Blanks inside
+// quotes and parentheses stay; a single quote opens a quote only where a
+// word begins, so an apostrophe in a name is a letter.
+StringC SeparateAliasWords(const StringC& value)
+{
+    StringC out("");
+    unsigned depth = 0;
+    char quote = '\0';
+    bool pending = false;
+    for (unsigned i = 0; i < value.length; i++) {
+        char c = value.data[i];
+        if (quote) {
+            out += c;
+            if (c == '\\' && quote == '"' && i + 1 < value.length)
+                out += value.data[++i];
+            else if (c == quote)
+                quote = '\0';
+            continue;
+        }
+        if (IsBlank(c) && depth > 0) {
+            out += c;
+        } else if (IsBlank(c)) {
+            pending = true;
+        } else if (c == '(') {
+            depth++;
+            if (pending)
+                out += ' ';
+            pending = false;
+            out += c;
+        } else if (c == ')') {
+            if (depth > 0) {
+                out += c;
+                depth--;
+            }
+            pending = false;
+        } else {
+            bool wordStart = out.length == 0 || pending;
+            if (pending && out.length > 0)
+                out += out.data[out.length - 1] == ',' ? " " : ", ";
+            pending = false;
+            if (depth == 0 && (c == '"' || (c == '\'' && wordStart)))
+                quote = c;
+            out += c;
+        }
+    }
+    if (pending)
+        out += ' ';
+    return out;
+}
+
+// Quotes around an item go when what they hold is one item still.
+CharSpanC UnquotedAliasItem(const CharSpanC& item)
+{
+    if (!IsOneQuotedString(item))
+        return item;
+    CharSpanC inner = item(1, item.length - 2);
+    return SplitAliasItems(inner).size() == 1 ? inner : item;
+}
+
+// One item as a mailrc word: quoted when it holds blanks, in the quotes it
+// does not hold itself.  One holding both kinds loses the blanks outside
+// its double quotes, which an address does not need.
+StringC MailrcWord(const CharSpanC& item)
+{
+    bool blanks = false;
+    for (unsigned i = 0; i < item.length; i++)
+        blanks = blanks || IsBlank(item.data[i]);
+    if (!blanks || IsOneQuotedString(item))
+        return StringC(item);
+    if (!CharSpanC(item).Find('"'))
+        return "\"" + StringC(item) + "\"";
+    if (!CharSpanC(item).Find('\''))
+        return "'" + StringC(item) + "'";
+    StringC word;
+    bool quoted = false;
+    for (unsigned i = 0; i < item.length; i++) {
+        char c = item.data[i];
+        quoted = c == '"' ? !quoted : quoted;
+        if (quoted || !IsBlank(c))
+            word += c;
+    }
+    return word;
 }

@@ -39,6 +39,27 @@ struct AliasItemC {
 
 std::vector<AliasItemC> SplitAliasItems(const CharSpanC& value);
 
+// The three forms of alias lines; false for a line of another form.  The
+// mailrc "alias" line gives its value as written; the elm line "name =
+// comment = address" and the pine address book entry "nickname<TAB>full
+// name<TAB>address<TAB>Fcc<TAB>comment" give the address with the comment
+// or full name in parentheses after it.  A pine list of addresses stands in
+// parentheses, which go; the entry goes on in the lines that begin with
+// blanks, and an open list in the lines up to its ")": pos moves past them.
+bool ParseMailrcLine(const StringC& text, StringC& name, StringC& value);
+bool ParseElmLine(const StringC& text, StringC& name, StringC& value);
+bool ParsePineEntry(const CharSpanC& file, unsigned& pos, StringC entry, StringC& name,
+                    StringC& value);
+
+// A mailrc value's blank-separated words as items separated by ", ".
+// Blanks inside quotes and parentheses stay.
+StringC SeparateAliasWords(const StringC& value);
+// The item without its quotes when it is one quoted string whose inside is
+// one item still; else the item.
+CharSpanC UnquotedAliasItem(const CharSpanC& item);
+// The item as one mailrc word: quoted when it holds blanks.
+StringC MailrcWord(const CharSpanC& item);
+
 // Whether text is one double- or single-quoted string (the quote that opens
 // it closes it at its end, and only there).
 bool IsOneQuotedString(const CharSpanC& text);

@@ -112,7 +112,8 @@ TEST_F(AliasPrefTest, StartUpReadsTheThreeKindsOfFile)
     AliasPrefC prefs;
     EXPECT_EQ(Str(prefs.PersonalFileName()), dir + "/.mailrc");
     EXPECT_EQ(Str(prefs.GroupFileName()), dir + "/mailrc");
-    EXPECT_EQ(AliasesOf(prefs.personalAliases), (Aliases{{"me", "me@home.org"}, {"both", "personal"}}));
+    EXPECT_EQ(AliasesOf(prefs.personalAliases),
+              (Aliases{{"me", "me@home.org"}, {"both", "personal"}}));
     EXPECT_EQ(AliasesOf(prefs.groupAliases), (Aliases{{"both", "group"}, {"staff", "a, b"}}));
     EXPECT_EQ(AliasesOf(prefs.otherAliases),
               (Aliases{{"team", "t1, t2 (Team)"}, {"nick", "n@x.org (Nick)"}}));
