@@ -362,3 +362,28 @@ TEST_F(AliasPrefTest, FanOutIsBounded)
     // Small fan-out expands in full.
     EXPECT_EQ(CharSpanC(prefs.Expand("a15", 16, true)).Count(CharSpanC("a21")), 729u);
 }
+
+// A real reader of mailrc alias lines finds the aliases in a file this
+// writer wrote; its own quoting rules differ, so the values hold no blanks.
+TEST_F(AliasPrefTest, MuttReadsTheWrittenAliases)
+{
+    if (access("/usr/bin/mutt", X_OK) != 0)
+        GTEST_SKIP() << "mutt is not installed";
+    Write(".mailrc", "# mine\nset quit=yes\nalias team old\n");
+    const Aliases aliases = {{"team", "joe, bob, sue@x.org"},
+                             {"solo", "ann@example.org"},
+                             {"tight", "a,b"}};
+    ASSERT_TRUE(AliasPrefC::WriteMailrc(Path(".mailrc").c_str(), Dict(aliases)));
+    const std::pair<const char*, const char*> expected[] = {
+        {"team", "joe, bob, sue@x.org"}, {"solo", "ann@example.org"}, {"tight", "a, b"}};
+    for (const auto& [name, value] : expected) {
+        std::string command = "HOME='" + dir + "' mutt -n -F '" + Path(".mailrc") + "' -A " +
+                              name + " 2>&1";
+        FILE* out = popen(command.c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        char line[512] = "";
+        ASSERT_NE(fgets(line, sizeof line, out), nullptr);
+        pclose(out);
+        EXPECT_EQ(std::string(line), std::string(value) + "\n") << name;
+    }
+}
