@@ -210,7 +210,7 @@ static void JoinPineLines(const CharSpanC& file, unsigned& pos, StringC& entry,
 // "nickname<TAB>full name<TAB>address" with the Fcc and comment fields
 // after the address; a list of addresses stands in parentheses.
 bool ParsePineEntry(const CharSpanC& file, unsigned& pos, StringC entry, StringC& name,
-                           StringC& value)
+                    StringC& value)
 {
     const char* tab1 = entry.Find('\t');
     if (!tab1 || tab1 == entry.data)
@@ -298,19 +298,38 @@ CharSpanC UnquotedAliasItem(const CharSpanC& item)
     return SplitAliasItems(inner).size() == 1 ? inner : item;
 }
 
-// One item as a mailrc word: quoted when it holds blanks, in the quotes it
-// does not hold itself.  One holding both kinds loses the blanks outside
-// its double quotes, which an address does not need.
+// Whether the word, read back as a mailrc word, would not stand for
+// itself: blanks would split it, and a quote that does not close would
+// take in the rest of the line.
+static bool NeedsQuotes(const CharSpanC& item)
+{
+    if (IsOneQuotedString(item))
+        return false;
+    if (item.length > 0 && item.data[0] == '\'')
+        return true;
+    bool quoted = false;
+    for (unsigned i = 0; i < item.length; i++) {
+        char c = item.data[i];
+        if (IsBlank(c))
+            return true;
+        if (c == '\\' && quoted)
+            i++;
+        else if (c == '"')
+            quoted = !quoted;
+    }
+    return quoted;
+}
+
+// One item as a mailrc word, quoted where it needs it, in quotes it does not
+// hold itself.  One holding both kinds loses the blanks outside its double
+// quotes, which an address does not need.
 StringC MailrcWord(const CharSpanC& item)
 {
-    bool blanks = false;
-    for (unsigned i = 0; i < item.length; i++)
-        blanks = blanks || IsBlank(item.data[i]);
-    if (!blanks || IsOneQuotedString(item))
+    if (!NeedsQuotes(item))
         return StringC(item);
-    if (!CharSpanC(item).Find('"'))
+    if (!item.Find('"') && !item.Find('\\'))
         return "\"" + StringC(item) + "\"";
-    if (!CharSpanC(item).Find('\''))
+    if (!item.Find('\''))
         return "'" + StringC(item) + "'";
     StringC word;
     bool quoted = false;

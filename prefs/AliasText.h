@@ -57,7 +57,8 @@ StringC SeparateAliasWords(const StringC& value);
 // The item without its quotes when it is one quoted string whose inside is
 // one item still; else the item.
 CharSpanC UnquotedAliasItem(const CharSpanC& item);
-// The item as one mailrc word: quoted when it holds blanks.
+// The item as one mailrc word: quoted when blanks or a quote that does not
+// close would change what it reads back as.
 StringC MailrcWord(const CharSpanC& item);
 
 // Whether text is one double- or single-quoted string (the quote that opens

@@ -135,6 +135,10 @@ TEST(AliasValues, MailrcFormReadsBackAsTheValue)
         {"\"Doe, Jane\"", "\"Doe, Jane\""},
         {"o'brien@x.org, joe (Joe Doe)", "o'brien@x.org \"joe (Joe Doe)\""},
         {"\"O'Brien, Pat\" <p@x.org>", "\"O'Brien, Pat\"<p@x.org>"},
+        // A quote that does not close holds the rest of the value.
+        {"'joe, bob", "\"'joe, bob\""},
+        {"a\"b, c", "'a\"b, c'"},
+        {"C:\\x y", "'C:\\x y'"},
     };
     for (const auto& [value, form] : cases) {
         StringC written = AliasPrefC::MailrcForm(value);
