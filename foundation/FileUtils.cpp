@@ -47,6 +47,36 @@ CharSpanC DirName(const CharSpanC& path)
     return CharSpanC(path.data, end - 1);
 }
 
+bool ReadRegularFile(const char* path, StringC& text, unsigned long limit)
+{
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    bool ok = fstat(fd, &status) == 0;
+    if (ok && !S_ISREG(status.st_mode)) {
+        errno = EINVAL;
+        ok = false;
+    }
+    text = "";
+    char buffer[8192];
+    while (ok && text.length < limit) {
+        unsigned long room = limit - text.length;
+        ssize_t got = read(fd, buffer, room < sizeof buffer ? room : sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        text.Append(buffer, static_cast<unsigned>(got));
+    }
+    int error = errno;
+    close(fd);
+    errno = error;
+    return ok;
+}
+
 bool IsDir(const char* path)
 {
     struct stat status;

@@ -32,6 +32,12 @@ void ReportFileError(const char* text, const char* name, const char* tail, int e
 // The path exists (links followed) and is a directory.
 bool IsDir(const char* path);
 
+// Reads up to limit bytes of the file into text.  Only a regular file is
+// read (links followed); it is opened without blocking, so a FIFO or device
+// put in its place cannot stop the program.  False with errno set when it
+// cannot be opened or read, or is no regular file (EINVAL).
+bool ReadRegularFile(const char* path, StringC& text, unsigned long limit);
+
 // Makes the directory and any missing parents, each with mode 0700; true
 // when the directory exists afterwards.
 bool MakeDir(const StringC& path);

@@ -3,11 +3,27 @@
 #include "prefs/ConfirmPrefC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/HeadPrefC.h"
+#include "prefs/ReplyPrefC.h"
 #include "prefs/SortPrefC.h"
 
 bool PrefStoreSettingsC::IsDisplayed(const CharSpanC& key)
 {
     return HeadPrefs().IsDisplayed(key);
+}
+
+StringC PrefStoreSettingsC::AttributionString()
+{
+    return ReplyPrefs().attributionString;
+}
+
+StringC PrefStoreSettingsC::BeginForwardString()
+{
+    return ReplyPrefs().beginForwardString;
+}
+
+StringC PrefStoreSettingsC::EndForwardString()
+{
+    return ReplyPrefs().endForwardString;
 }
 
 StringC PrefStoreSettingsC::AutomountRoot()

@@ -1,5 +1,5 @@
 // The mail store's settings answered from the current preference records:
-// the general, confirmation, header-display and sort preferences.  The
+// the general, confirmation, header-display, reply and sort preferences.  The
 // application installs a subclass that adds its own paths and names (the
 // spool, the index directory, folder-name expansion, the resource
 // database); what no record of this layer holds keeps the built-in answer.
@@ -11,6 +11,9 @@
 class PrefStoreSettingsC : public StoreSettingsC {
 public:
     bool IsDisplayed(const CharSpanC& key) override;
+    StringC AttributionString() override;
+    StringC BeginForwardString() override;
+    StringC EndForwardString() override;
     StringC AutomountRoot() override;
     bool PasswordFieldFirst() override;
     // The expanded folder directory; the built-in answer until the paths

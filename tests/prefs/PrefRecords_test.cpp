@@ -5,6 +5,7 @@
 
 #include "mailstore/FolderPrefC.h"
 #include "prefs/AlertPrefC.h"
+#include "prefs/AliasPrefC.h"
 #include "prefs/AutoFilePrefC.h"
 #include "prefs/ButtonPrefC.h"
 #include "prefs/ConfirmPrefC.h"
@@ -12,10 +13,14 @@
 #include "prefs/GeneralPrefC.h"
 #include "prefs/HeadPrefC.h"
 #include "prefs/IconPrefC.h"
+#include "prefs/MailPrefC.h"
 #include "prefs/ReadButtonPrefC.h"
 #include "prefs/ReadPrefC.h"
+#include "prefs/ReplyPrefC.h"
 #include "prefs/SaveRulePrefC.h"
 #include "prefs/SendButtonPrefC.h"
+#include "prefs/SendPrefC.h"
+#include "prefs/SigPrefC.h"
 #include "prefs/SortPrefC.h"
 #include "prefs/SummaryPrefC.h"
 #include "tests/support/PrefFileTest.h"
@@ -110,6 +115,68 @@ std::string Fields(GeneralPrefC& r)
     return out.str();
 }
 
+std::string Fields(SendPrefC& r)
+{
+    std::ostringstream out;
+    out << r.composeColumns << "|" << r.composeRows << "|" << r.composeHeaderRows << "|"
+        << r.maxHeaderFieldsPerLine << "|" << r.composeWrapText << r.composeShowCc
+        << r.composeShowBcc << r.composeShowFcc << r.composeShowOther << r.composeShowSettings
+        << r.emacsMode << r.deleteMeansBackspace << r.composeSpaceEndsAddress << "|"
+        << Str(r.editCommand) << "|" << Str(r.spellCommand) << "|" << Str(r.digitalSignCommand)
+        << "|" << Str(r.encryptCommand) << "|" << Str(r.encryptAndSignCommand) << "|"
+        << Str(r.digitalSignMimeCommand) << "|" << Str(r.encryptMimeCommand) << "|"
+        << Str(r.encryptAndSignMimeCommand) << "|" << r.composeAutoSave << "|"
+        << r.composeAutoSaveRate << "|" << Str(r.AutoSaveDir()) << "|"
+        << Str(r.ExpandedAutoSaveDir());
+    return out.str();
+}
+
+std::string Fields(MailPrefC& r)
+{
+    std::ostringstream out;
+    out << Str(r.DeadLetterFile()) << "|" << Str(r.SendmailCmd()) << "|" << Str(r.FccFolder())
+        << "|" << Str(r.FccFolderDir()) << "|" << Str(r.ExpandedDeadLetterFile()) << "|"
+        << Str(r.ExpandedSendmailCmd()) << "|" << Str(r.ExpandedFccFolder()) << "|"
+        << Str(r.ExpandedFccFolderDir()) << "|" << r.composeSplitEnabled << "|"
+        << r.composeSplitSize << "|" << r.verifyAddresses << r.saveOnInterrupt << "|"
+        << Str(r.additionalHeaders) << "|" << r.outgoingMailType << r.outgoingTextType << "|"
+        << Str(r.composeCharset) << "|" << r.composeBodyEncoding << r.composeHeaderEncoding
+        << "|" << Join(r.confirmMailTo) << "|" << r.confirmMailToEnabled << "|" << r.fccType;
+    return out.str();
+}
+
+std::string Fields(ReplyPrefC& r)
+{
+    std::ostringstream out;
+    out << r.removeMeFromReply << r.numberReplies << r.stripComments << "|"
+        << Str(r.indentPrefix) << "|" << Str(r.attributionString) << "|"
+        << Str(r.beginForwardString) << "|" << Str(r.endForwardString) << "|"
+        << r.forwardAllHeaders << r.forwardNoHeaders;
+    return out.str();
+}
+
+std::string Fields(SigPrefC& r)
+{
+    std::ostringstream out;
+    out << Str(r.SignatureFile()) << "|" << Str(r.EnrichedSignatureFile()) << "|"
+        << Str(r.InternalSignatureFile()) << "|" << Str(r.InternalEnrichedSignatureFile()) << "|"
+        << Str(r.ExpandedSignatureFile()) << "|" << Str(r.ExpandedEnrichedSignatureFile()) << "|"
+        << Str(r.ExpandedInternalSignatureFile()) << "|"
+        << Str(r.ExpandedInternalEnrichedSignatureFile()) << "|" << r.appendSignature
+        << r.addSignaturePrefix << r.signatureType << "|" << Str(r.signature);
+    return out.str();
+}
+
+std::string Fields(AliasPrefC& r)
+{
+    std::ostringstream out;
+    out << Str(r.MailrcFile()) << "|" << Str(r.GroupMailrcFile()) << "|"
+        << Str(r.OtherAliasFiles()) << "|" << Str(r.PersonalFileName()) << "|"
+        << Str(r.GroupFileName()) << "|" << Join(r.OtherFiles()) << "|" << r.sortAliases << "|"
+        << Join(r.hideAddresses);
+    return out.str();
+}
+
 // One kind of record: made from the resources in place, and its fields.
 struct RecordKindC {
     const char* name;
@@ -185,6 +252,49 @@ std::vector<RecordKindC> Kinds()
         Kind<FontPrefC>("fonts", {{"buttonFontList", "-*-helvetica-bold-r-*-*-12-*"},
                                   {"labelFontList", "fixed"}, {"textFontList", "9x15"},
                                   {"MimeRichTextC.font", "-*-times-*"}, {"listFontList", "6x13"}}),
+        Kind<SendPrefC>(
+            "composition",
+            {{"composeColumns", "100"}, {"composeRows", "40"}, {"composeHeaderRows", "2"},
+             {"maxHeaderFieldsPerLine", "3"}, {"composeWrapText", "True"},
+             {"composeShowCc", "True"}, {"composeShowBcc", "True"}, {"composeShowFcc", "True"},
+             {"composeShowOther", "True"}, {"composeShowSettings", "False"},
+             {"emacsMode", "True"}, {"deleteMeansBackspace", "True"},
+             {"composeSpaceEndsAddress", "True"}, {"editCommand", "xterm -e vim $FILE"},
+             {"spellCommand", " > ispell\n$FILE"}, {"digitalSignCommand", "gpg -s %s %o"},
+             {"encryptCommand", "gpg -e %s %o"}, {"encryptAndSignCommand", "gpg -es %s %o"},
+             {"digitalSignMimeCommand", "gpg -sm %s %o %b"},
+             {"encryptMimeCommand", "gpg -em %s %o %b"},
+             {"encryptAndSignMimeCommand", "gpg -esm\t%s %o %b"},
+             {"composeAutoSave", "False"}, {"composeAutoSaveRate", "5"},
+             {"composeAutoSaveDir", "+drafts"}}),
+        Kind<MailPrefC>(
+            "mail sending",
+            {{"deadLetterFile", "+dead"}, {"sendmailCmd", "/usr/sbin/sendmail -f me@example.org"},
+             {"fccFolder", "+sent"}, {"fccFolderDir", "/data/copies"},
+             {"composeSplitEnabled", "True"}, {"composeSplitSize", "5000"},
+             {"verifyAddresses", "True"}, {"saveOnInterrupt", "False"},
+             {"additionalHeaders", "X-A: 1\nX-B: 2"}, {"composeCharset", "iso-8859-1"},
+             {"fccType", "week"}, {"confirmMailTo", "all@example.org, boss@example.org"},
+             {"confirmMailToEnabled", "False"}, {"composeBodyEncoding", "8-bit"},
+             {"composeHeaderEncoding", "b"}, {"outgoingMailType", "alternative"},
+             {"outgoingTextType", "text/plain"}}),
+        Kind<ReplyPrefC>(
+            "replies",
+            {{"removeMeFromReply", "True"}, {"numberReplies", "False"},
+             {"stripComments", "False"}, {"indentPrefix", " | "},
+             {"attributionString", "On $date: 100% $from: wrote:"},
+             {"beginForwardString", "<bold>Forward</bold> %subject"},
+             {"endForwardString", "--- $subject: ends ---"}, {"forwardHeaders", "Displayed"}}),
+        Kind<SigPrefC>("signatures",
+                       {{"signatureFile", "~/sig"}, {"enrichedSignatureFile", "~/sig rich"},
+                        {"internalSignatureFile", "/etc/sig"},
+                        {"internalEnrichedSignatureFile", "$HOME/int.rich"},
+                        {"appendSignature", "True"}, {"addSignaturePrefix", "True"},
+                        {"signatureType", "enriched"}, {"signature", "-- \nBob\\"}}),
+        Kind<AliasPrefC>("aliases",
+                         {{"mailrcFile", "~/.aliases"}, {"groupMailrcFile", "/etc/qrv/mailrc"},
+                          {"otherAliasFiles", "~/elm.text, /etc/book"},
+                          {"sortAliases", "True"}, {"hideAddresses", "staff list"}}),
         Kind<SortPrefC>("sort", {{"sortKeys", "DATE(A) SUBJECT(D) THREAD(D)"},
                                  {"folderSortKeys", "+in\t:: NUMBER(D);+lists/a\t:: DATE(A);"}}),
     };
@@ -247,9 +357,14 @@ TEST_F(PrefRecordsTest, StartUpOrderFromAnEmptyDatabase)
     auto folders = std::make_unique<FolderPrefC>();
     general->ExpandPaths();
     folders->ExpandInitialFolders();
+    auto send = std::make_unique<SendPrefC>();
+    auto mail = std::make_unique<MailPrefC>();
+    auto reply = std::make_unique<ReplyPrefC>();
+    auto signatures = std::make_unique<SigPrefC>();
     auto reading = std::make_unique<ReadPrefC>();
     auto headers = std::make_unique<HeadPrefC>();
     auto confirm = std::make_unique<ConfirmPrefC>();
+    auto aliases = std::make_unique<AliasPrefC>();
     auto alerts = std::make_unique<AlertPrefC>();
     auto icons = std::make_unique<IconPrefC>();
     auto saveRules = std::make_unique<SaveRulePrefC>();
@@ -266,6 +381,11 @@ TEST_F(PrefRecordsTest, StartUpOrderFromAnEmptyDatabase)
     EXPECT_EQ(&AlertPrefs(), alerts.get());
     EXPECT_EQ(&SendButtonPrefs(), sendButtons.get());
     EXPECT_EQ(&SortPrefs(), sort.get());
+    EXPECT_EQ(&SendPrefs(), send.get());
+    EXPECT_EQ(&MailPrefs(), mail.get());
+    EXPECT_EQ(&ReplyPrefs(), reply.get());
+    EXPECT_EQ(&SigPrefs(), signatures.get());
+    EXPECT_EQ(&AliasPrefs(), aliases.get());
 
     EXPECT_EQ(Str(general->FolderDirectory()), dir + "/Mail");
     EXPECT_EQ(Str(general->SaveDirectory()), dir + "/Mail");
@@ -296,6 +416,14 @@ TEST_F(PrefRecordsTest, StartUpOrderFromAnEmptyDatabase)
                                 "6,0,0,0,[Bytes],0");
     EXPECT_EQ(Fields(*fonts), "||||");
     EXPECT_EQ(Fields(*sort), "|");
+    EXPECT_EQ(Str(send->ExpandedAutoSaveDir()), dir + "/Mail/.qrvcomp");
+    EXPECT_EQ(Str(mail->ExpandedFccFolder()), dir + "/Mail/outgoing");
+    EXPECT_EQ(Str(mail->ExpandedSendmailCmd()), "/usr/lib/sendmail");
+    EXPECT_EQ(mail->fccType, FCC_NONE);
+    EXPECT_EQ(Str(reply->attributionString), "%from wrote:");
+    EXPECT_EQ(Str(signatures->ExpandedSignatureFile()), dir + "/.signature");
+    EXPECT_EQ(Str(aliases->PersonalFileName()), dir + "/.mailrc");
+    EXPECT_EQ(aliases->personalAliases.Size() + aliases->otherAliases.Size(), 0u);
 
     sort.reset();
     EXPECT_NE(&SortPrefs(), nullptr) << "the built-in record answers again";

@@ -1,0 +1,36 @@
+// How a preference record opens its dialog.  The dialogs live in a layer
+// above the records, so a record asks through this interface, which the
+// dialog layer installs: it makes the dialog over the parent on first use,
+// keeps it for the run and shows it.  Until one is installed, and in
+// headless programs and tests, nothing is shown.
+#ifndef QRV_PREFS_PREFDIALOGHOSTC_H
+#define QRV_PREFS_PREFDIALOGHOSTC_H
+
+#include "foundation/Installed.h"
+
+// Without X's headers, which define names the messages use.
+typedef struct _WidgetRec* Widget;
+
+// The dialogs the records of this layer open.
+enum class PrefDialog { Send, Mail, Signature, Reply, PersonalAliases, GroupAliases };
+
+class PrefDialogHostC {
+public:
+    virtual ~PrefDialogHostC() = default;
+
+    virtual void ShowPrefDialog(PrefDialog dialog, Widget parent);
+};
+
+// The installed one, or the built-in one; never null.
+inline PrefDialogHostC& PrefDialogHost() { return Installed<PrefDialogHostC>::Get(); }
+// Installs one (null restores the built-in one); returns the previous one,
+// null when that was the built-in one.
+inline PrefDialogHostC* SetPrefDialogHost(PrefDialogHostC* host)
+{
+    return Installed<PrefDialogHostC>::Set(host);
+}
+
+// Under the busy cursor: the dialog through the installed host.
+void EditPrefDialog(PrefDialog dialog, Widget parent);
+
+#endif
