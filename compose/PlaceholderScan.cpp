@@ -28,10 +28,10 @@ long NumberOf(const CharSpanC& digits)
 void AddText(std::vector<PlaceholderPieceC>& pieces, const CharSpanC& text)
 {
     if (!text.length) return;
-    if (!pieces.empty() && pieces.back().number < 0)
+    if (!pieces.empty() && !pieces.back().placeholder)
         pieces.back().text += text;
     else
-        pieces.push_back({StringC(text), -1});
+        pieces.push_back({StringC(text), false, -1});
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ std::vector<PlaceholderPieceC> ScanPlaceholders(const CharSpanC& text)
         IndexRangeC whole = pattern[0];
         IndexRangeC digits = pattern[1];
         AddText(pieces, text(pos, static_cast<unsigned>(at) - pos));
-        pieces.push_back({StringC(), NumberOf(text(digits.firstIndex, digits.length))});
+        pieces.push_back({StringC(), true, NumberOf(text(digits.firstIndex, digits.length))});
         pos = static_cast<unsigned>(whole.firstIndex + whole.length);
     }
     AddText(pieces, text(pos, text.length - pos));
@@ -59,11 +59,11 @@ PlaceholderMatchC MatchPlaceholders(const CharSpanC& text, const std::vector<lon
     PlaceholderMatchC match;
     std::vector<long> left = known;
     for (PlaceholderPieceC& piece : ScanPlaceholders(text)) {
-        if (piece.number < 0) {
+        if (!piece.placeholder) {
             AddText(match.pieces, piece.text);
             continue;
         }
-        auto it = std::find(left.begin(), left.end(), piece.number);
+        auto it = piece.number < 0 ? left.end() : std::find(left.begin(), left.end(), piece.number);
         if (it == left.end()) {
             match.notFound.push_back(piece.number);
             continue;

@@ -18,7 +18,8 @@ extern const char* const graphicPlaceholderFormat;
 // One piece of edited text: text, or the place of attachment number.
 struct PlaceholderPieceC {
     StringC text;
-    long number = -1;        // -1 for a text piece
+    bool placeholder = false;
+    long number = -1;        // -1 also for a number too large to read
 };
 
 // The edited text cut into text pieces (none empty) and place-holders.
