@@ -20,18 +20,6 @@ bool NeedsQuotes(const CharSpanC& name)
     return false;
 }
 
-StringC DisplayName(const CharSpanC& name)
-{
-    if (!NeedsQuotes(name)) return StringC(name);
-    StringC out("\"");
-    for (unsigned i = 0; i < name.length; ++i) {
-        if (name.data[i] == '"' || name.data[i] == '\\') out += '\\';
-        out += name.data[i];
-    }
-    out += '"';
-    return out;
-}
-
 StringC AddressText(const AddressC& a, const AddressFormatC& format)
 {
     StringC bare(a.address);
@@ -49,6 +37,18 @@ StringC AddressText(const AddressC& a, const AddressFormatC& format)
 }
 
 }  // namespace
+
+StringC DisplayName(const CharSpanC& name)
+{
+    if (!NeedsQuotes(name)) return StringC(name);
+    StringC out("\"");
+    for (unsigned i = 0; i < name.length; ++i) {
+        if (name.data[i] == '"' || name.data[i] == '\\') out += '\\';
+        out += name.data[i];
+    }
+    out += '"';
+    return out;
+}
 
 bool LooksLikeFolderName(const CharSpanC& item)
 {

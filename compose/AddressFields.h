@@ -17,6 +17,10 @@ class AddressC;
 // test for the fields filled from a message and for the send.
 bool LooksLikeFolderName(const CharSpanC& item);
 
+// A display name as it may stand before an angle address: quoted (quotes
+// and backslashes escaped) when it holds specials or a control character.
+StringC DisplayName(const CharSpanC& name);
+
 struct AddressFormatC {
     bool removeMe = false;          // leave out the user's own addresses
     bool stripComments = true;      // bare addresses only

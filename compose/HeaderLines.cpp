@@ -2,6 +2,7 @@
 
 #include "compose/SendSettingsC.h"
 #include "content/Base64Coder.h"
+#include "content/MailText.h"
 #include "content/QpCoder.h"
 
 namespace {
@@ -12,13 +13,6 @@ constexpr unsigned FOLD_COLUMN = 76;
 
 bool IsWhite(char c) { return c == ' ' || c == '\t'; }
 
-bool Has8Bit(const CharSpanC& text)
-{
-    for (unsigned i = 0; i < text.length; ++i)
-        if (static_cast<unsigned char>(text.data[i]) >= 128) return true;
-    return false;
-}
-
 unsigned Column(const StringC& text)
 {
     unsigned col = 0;
@@ -27,18 +21,20 @@ unsigned Column(const StringC& text)
 }
 
 // Appends one piece that may stand on a line of its own: after a blank
-// when it fits the line, else on a continuation line.
-void AppendFolded(StringC& out, const CharSpanC& piece, const char* joiner = " ")
+// when it fits the line, else on a continuation line.  Nothing folds
+// before the first piece of a value.
+void AppendFolded(StringC& out, const CharSpanC& piece, unsigned valueStart)
 {
-    if (out.length && Column(out) + 1 + piece.length > FOLD_COLUMN)
+    bool first = out.length <= valueStart;
+    if (!first && Column(out) + 1 + piece.length > FOLD_COLUMN)
         out += "\n ";
-    else if (out.length && out.data[out.length - 1] != ' ')
-        out += joiner;
+    else if (!first && out.data[out.length - 1] != ' ')
+        out += ' ';
     out += piece;
 }
 
 // Appends text as encoded words, one folding point between two words.
-void AppendEncoded(StringC& out, const CharSpanC& text)
+void AppendEncoded(StringC& out, const CharSpanC& text, unsigned valueStart)
 {
     const SendSettingsC& settings = TheSendSettings();
     StringC words;
@@ -49,7 +45,7 @@ void AppendEncoded(StringC& out, const CharSpanC& text)
     unsigned start = 0;
     for (unsigned i = 0; i <= words.length; ++i) {
         if (i == words.length || words.data[i] == ' ') {
-            if (i > start) AppendFolded(out, words.Span(start, i - start));
+            if (i > start) AppendFolded(out, words.Span(start, i - start), valueStart);
             start = i + 1;
         }
     }
@@ -94,9 +90,7 @@ void AppendWithComments(StringC& out, const CharSpanC& text)
             CharSpanC inner = text(i + 1, end - i - 1);
             if (end < text.length && Has8Bit(inner)) {
                 out += "(";
-                StringC words;
-                AppendEncoded(words, inner);
-                out += words;
+                AppendEncoded(out, inner, out.length);
                 out += ")";
                 i = end;
                 continue;
@@ -135,7 +129,8 @@ unsigned AngleStart(const CharSpanC& item)
     return item.length;
 }
 
-void AppendAddressItem(StringC& out, CharSpanC item)
+// Appends one address, on a continuation line when it does not fit.
+void AppendAddressItem(StringC& out, CharSpanC item, unsigned valueStart)
 {
     item.Trim();
     unsigned lt = AngleStart(item);
@@ -144,7 +139,7 @@ void AppendAddressItem(StringC& out, CharSpanC item)
         CharSpanC phrase = item(0, lt);
         phrase.Trim();
         if (Has8Bit(phrase)) {
-            AppendEncoded(text, Unquoted(phrase));
+            AppendEncoded(text, Unquoted(phrase), 0);
             text += ' ';
         } else if (phrase.length) {
             text += phrase;
@@ -154,13 +149,13 @@ void AppendAddressItem(StringC& out, CharSpanC item)
     } else {
         AppendWithComments(text, item);
     }
-    AppendFolded(out, text);
+    AppendFolded(out, text, valueStart);
 }
 
-// Cuts the value at the commas between addresses and encodes each.
-StringC EncodeAddressValue(const CharSpanC& value)
+// Cuts the value at the commas between addresses and appends each.
+void AppendAddressValue(StringC& out, const CharSpanC& value)
 {
-    StringC out;
+    unsigned valueStart = out.length;
     bool quoted = false;
     int angle = 0;
     unsigned start = 0;
@@ -175,12 +170,11 @@ StringC EncodeAddressValue(const CharSpanC& value)
         CharSpanC item = value(start, i - start);
         item.Trim();
         if (item.length) {
-            if (out.length) out += ",";
-            AppendAddressItem(out, item);
+            if (out.length > valueStart) out += ",";
+            AppendAddressItem(out, item, valueStart);
         }
         start = i + 1;
     }
-    return out;
 }
 
 StringC Unfolded(const CharSpanC& value)
@@ -239,14 +233,13 @@ bool EncodeHeaderLine(StringC& line)
         if (valueStart < line.length && IsWhite(line.data[valueStart])) ++valueStart;
     }
     StringC value = Unfolded(line.Span(valueStart, line.length - valueStart));
-    StringC encoded;
+    StringC encoded(line.Span(0, valueStart));
     if (colon && IsAddressHeader(HeaderLineName(line)))
-        encoded = EncodeAddressValue(value);
+        AppendAddressValue(encoded, value);
     else
-        AppendEncoded(encoded, value);
-    line.CutTail(line.length - valueStart);
-    line += encoded;
-    line += '\n';
+        AppendEncoded(encoded, value, valueStart);
+    encoded += '\n';
+    line = encoded;
     return true;
 }
 
@@ -278,4 +271,24 @@ void FoldHeaderValue(StringC& text)
         out += c;
     }
     text = out;
+}
+
+std::vector<StringC> SplitHeaderText(const CharSpanC& text)
+{
+    std::vector<StringC> lines;
+    unsigned start = 0;
+    while (start < text.length) {
+        unsigned end = start;
+        while (end < text.length && text.data[end] != '\n') ++end;
+        CharSpanC line = text(start, end - start);
+        if (line.length && line.data[line.length - 1] == '\r') line.CutTail(1);
+        if (line.length) {
+            if (IsWhite(line.data[0]) && !lines.empty())
+                lines.back() += line;
+            else
+                lines.push_back(StringC(line));
+        }
+        start = end + 1;
+    }
+    return lines;
 }

@@ -11,6 +11,8 @@
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
 
+#include <vector>
+
 // The text before the first colon, leading colons skipped; the whole line
 // when it has none.
 CharSpanC HeaderLineName(const CharSpanC& line);
@@ -38,6 +40,11 @@ bool AddHeaderLine(StringC line, StringListC& list, bool allowDuplicates);
 // encoded, never an address.  Words are joined by folding, so no line
 // grows past 78 octets for the words' sake.  The line ends in "\n".
 bool EncodeHeaderLine(StringC& line);
+
+// The typed header text cut into logical lines: cut at line ends, empty
+// lines skipped, a line that begins with a blank or tab joined (with its
+// white space) to the line before.  No line keeps its final line end.
+std::vector<StringC> SplitHeaderText(const CharSpanC& text);
 
 // Folds an address or folder field's text for a saved composition: trims
 // it, drops empty lines and gives every later line a leading blank.

@@ -3,7 +3,10 @@
 // is the list of mismatches, empty when every field agrees.
 //
 // Keys: "type", "param:NAME", "filename", "description", "cte",
-// "headers" (the header names, comma-joined), "defects", "payload" (the
+// "headers" (the header names, comma-joined), "header:NAME" (its decoded
+// value), "count:NAME", "addresses:NAME" and "names:NAME" (an address
+// header's addresses and display names), "maxline" (the longest line of
+// the file, in bytes), "defects", "payload" (the
 // decoded body), "uupayload" (the body uudecoded), "text" (the decoded
 // body as text), "parts" (the content types of a multipart's parts,
 // comma-joined); "inner." or "N." (a part of a multipart, from 0) in front
@@ -64,6 +67,16 @@ def field(m, key):
         return uudecode(m.get_payload(decode=True))
     if key == 'text':
         return m.get_content()
+    if key.startswith('header:'):
+        return str(m[key[7:]])
+    if key.startswith('count:'):
+        return str(len(m.get_all(key[6:]) or []))
+    if key.startswith('addresses:'):
+        return ','.join(a.addr_spec for a in m[key[10:]].addresses)
+    if key.startswith('names:'):
+        return ','.join(a.display_name for a in m[key[6:]].addresses)
+    if key == 'maxline':
+        return str(max(len(l) for l in open(sys.argv[1], 'rb').read().split(b'\n')))
     if key == 'parts':
         return ','.join(p.get_content_type() for p in m.get_payload())
     raise KeyError(key)
