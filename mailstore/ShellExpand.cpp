@@ -320,3 +320,14 @@ void AbbreviateFolderName(StringC& path)
         ShortenFront(path, dirs.canonicalStart, ".", true);
     Trace(2, "%s abbreviates to %s", given.data ? given.data : "", path.data ? path.data : "");
 }
+
+StringC SafeFolderNamePart(const CharSpanC& text)
+{
+    StringC out(text);
+    for (unsigned i = 0; i < out.length; ++i) {
+        unsigned char c = static_cast<unsigned char>(out.data[i]);
+        if (c <= ' ' || c == 127 || std::strchr(",\"'$*?~^!`{}()[]<>|&;\\", c))
+            out.data[i] = '_';
+    }
+    return out;
+}

@@ -41,4 +41,10 @@ void ExpandFolderName(StringC& name, const char* directory = nullptr);
 // when only IMAP is in use.  Only a leading directory is shortened, once.
 void AbbreviateFolderName(StringC& path);
 
+// A piece of a folder name made from outside text (a sender's or a
+// recipient's address): blanks, tabs, commas, quotes, control characters
+// and every character that would start an expansion or end the name's word
+// ("$*?~^!`{}()[]<>|&;\\") become "_", so the piece names exactly one file.
+StringC SafeFolderNamePart(const CharSpanC& text);
+
 #endif

@@ -1,0 +1,294 @@
+#include "compose/HeaderLines.h"
+
+#include "compose/SendSettingsC.h"
+#include "content/Base64Coder.h"
+#include "content/MailText.h"
+#include "content/QpCoder.h"
+
+namespace {
+
+// Encoded words are joined so that a line stays within this many octets
+// (RFC 2047, 2: lines of encoded words should not pass 76 characters).
+constexpr unsigned FOLD_COLUMN = 76;
+
+bool IsWhite(char c) { return c == ' ' || c == '\t'; }
+
+unsigned Column(const StringC& text)
+{
+    unsigned col = 0;
+    for (unsigned i = text.length; i > 0 && text.data[i - 1] != '\n'; --i) ++col;
+    return col;
+}
+
+// Appends one piece that may stand on a line of its own: after a blank
+// when it fits the line, else on a continuation line.  Nothing folds
+// before the first piece of a value.
+void AppendFolded(StringC& out, const CharSpanC& piece, unsigned valueStart)
+{
+    bool first = out.length <= valueStart;
+    if (!first && Column(out) + 1 + piece.length > FOLD_COLUMN)
+        out += "\n ";
+    else if (!first && out.data[out.length - 1] != ' ')
+        out += ' ';
+    out += piece;
+}
+
+// Appends text as encoded words, one folding point between two words.
+void AppendEncoded(StringC& out, const CharSpanC& text, unsigned valueStart)
+{
+    const SendSettingsC& settings = TheSendSettings();
+    StringC words;
+    if (settings.HeaderEncodingB())
+        Base64EncodeHeaderWords(text, settings.charset, words);
+    else
+        QpEncodeHeaderWords(text, settings.charset, words);
+    unsigned start = 0;
+    for (unsigned i = 0; i <= words.length; ++i) {
+        if (i == words.length || words.data[i] == ' ') {
+            if (i > start) AppendFolded(out, words.Span(start, i - start), valueStart);
+            start = i + 1;
+        }
+    }
+}
+
+bool IsAddressHeader(CharSpanC name)
+{
+    if (name.StartsWith("Resent-", 7, 0, false)) name.CutHead(7);
+    for (const char* known : {"To", "Cc", "Bcc", "From", "Reply-To", "Sender"})
+        if (name.Equals(known, 0, false) && name.length == CharSpanC(known).length) return true;
+    return false;
+}
+
+// The end of the comment that opens at start, nesting and quoted pairs
+// followed; the text's length when it is not closed.
+unsigned CommentEnd(const CharSpanC& text, unsigned start)
+{
+    int depth = 0;
+    for (unsigned i = start; i < text.length; ++i) {
+        char c = text.data[i];
+        if (c == '\\') ++i;
+        else if (c == '(') ++depth;
+        else if (c == ')' && --depth == 0) return i;
+    }
+    return text.length;
+}
+
+// Copies an address item, encoding the comments that hold 8-bit bytes.
+void AppendWithComments(StringC& out, const CharSpanC& text)
+{
+    bool quoted = false;
+    for (unsigned i = 0; i < text.length; ++i) {
+        char c = text.data[i];
+        if (c == '\\' && i + 1 < text.length) {
+            out += c;
+            out += text.data[++i];
+            continue;
+        }
+        if (c == '"') quoted = !quoted;
+        if (c == '(' && !quoted) {
+            unsigned end = CommentEnd(text, i);
+            CharSpanC inner = text(i + 1, end - i - 1);
+            if (end < text.length && Has8Bit(inner)) {
+                out += "(";
+                AppendEncoded(out, inner, out.length);
+                out += ")";
+                i = end;
+                continue;
+            }
+        }
+        out += c;
+    }
+}
+
+// The phrase with its quotes and quoted pairs taken away: the words
+// themselves, which the encoded words then carry.
+StringC Unquoted(const CharSpanC& phrase)
+{
+    StringC out;
+    for (unsigned i = 0; i < phrase.length; ++i) {
+        char c = phrase.data[i];
+        if (c == '"') continue;
+        if (c == '\\' && i + 1 < phrase.length) c = phrase.data[++i];
+        out += c;
+    }
+    return out;
+}
+
+// The position of the "<" of an angle address outside quotes and
+// comments; the text's length when there is none.
+unsigned AngleStart(const CharSpanC& item)
+{
+    bool quoted = false;
+    for (unsigned i = 0; i < item.length; ++i) {
+        char c = item.data[i];
+        if (c == '\\') ++i;
+        else if (c == '"') quoted = !quoted;
+        else if (c == '(' && !quoted) i = CommentEnd(item, i);
+        else if (c == '<' && !quoted) return i;
+    }
+    return item.length;
+}
+
+// Appends one address, on a continuation line when it does not fit.
+void AppendAddressItem(StringC& out, CharSpanC item, unsigned valueStart)
+{
+    item.Trim();
+    unsigned lt = AngleStart(item);
+    StringC text;
+    if (lt < item.length) {
+        CharSpanC phrase = item(0, lt);
+        phrase.Trim();
+        if (Has8Bit(phrase)) {
+            AppendEncoded(text, Unquoted(phrase), 0);
+            text += ' ';
+        } else if (phrase.length) {
+            text += phrase;
+            text += ' ';
+        }
+        AppendWithComments(text, item(lt, item.length - lt));
+    } else {
+        AppendWithComments(text, item);
+    }
+    AppendFolded(out, text, valueStart);
+}
+
+// Cuts the value at the commas between addresses and appends each.
+void AppendAddressValue(StringC& out, const CharSpanC& value)
+{
+    unsigned valueStart = out.length;
+    bool quoted = false;
+    int angle = 0;
+    unsigned start = 0;
+    for (unsigned i = 0; i <= value.length; ++i) {
+        char c = i < value.length ? value.data[i] : ',';
+        if (c == '\\') { ++i; continue; }
+        if (c == '"') quoted = !quoted;
+        else if (c == '(' && !quoted) { i = CommentEnd(value, i); continue; }
+        else if (c == '<' && !quoted) ++angle;
+        else if (c == '>' && !quoted && angle) --angle;
+        if (c != ',' || (quoted && i < value.length) || (angle && i < value.length)) continue;
+        CharSpanC item = value(start, i - start);
+        item.Trim();
+        if (item.length) {
+            if (out.length > valueStart) out += ",";
+            AppendAddressItem(out, item, valueStart);
+        }
+        start = i + 1;
+    }
+}
+
+StringC Unfolded(const CharSpanC& value)
+{
+    StringC out;
+    for (unsigned i = 0; i < value.length; ++i)
+        if (value.data[i] != '\n') out += value.data[i];
+    return out;
+}
+
+}  // namespace
+
+CharSpanC HeaderLineName(const CharSpanC& line)
+{
+    unsigned start = 0;
+    while (start < line.length && line.data[start] == ':') ++start;
+    unsigned end = start;
+    while (end < line.length && line.data[end] != ':') ++end;
+    return line(start, end - start);
+}
+
+bool HeaderLineIs(const CharSpanC& line, const char* name)
+{
+    CharSpanC lineName = HeaderLineName(line);
+    return lineName.length == CharSpanC(name).length && lineName.Equals(name, 0, false);
+}
+
+void GuardHeaderLine(StringC& line)
+{
+    StringC out;
+    for (unsigned i = 0; i < line.length; ++i) {
+        char c = line.data[i];
+        if (c == '\r' || c == '\0') continue;
+        if (c == '\n') {
+            // Drop a continuation line that holds nothing but white space.
+            while (out.length && IsWhite(out.data[out.length - 1])) out.CutTail(1);
+            if (out.length && out.data[out.length - 1] != '\n') out += '\n';
+            continue;
+        }
+        if (out.length && out.data[out.length - 1] == '\n' && !IsWhite(c)) out += ' ';
+        out += c;
+    }
+    while (out.length && (out.data[out.length - 1] == '\n' || IsWhite(out.data[out.length - 1])))
+        out.CutTail(1);
+    out += '\n';
+    line = out;
+}
+
+bool EncodeHeaderLine(StringC& line)
+{
+    if (line.length && line.data[line.length - 1] == '\n') line.CutTail(1);
+    const char* colon = line.Find(':');
+    unsigned valueStart = 0;
+    if (colon) {
+        valueStart = static_cast<unsigned>(colon - line.data) + 1;
+        if (valueStart < line.length && IsWhite(line.data[valueStart])) ++valueStart;
+    }
+    StringC value = Unfolded(line.Span(valueStart, line.length - valueStart));
+    StringC encoded(line.Span(0, valueStart));
+    if (colon && IsAddressHeader(HeaderLineName(line)))
+        AppendAddressValue(encoded, value);
+    else
+        AppendEncoded(encoded, value, valueStart);
+    encoded += '\n';
+    line = encoded;
+    return true;
+}
+
+bool AddHeaderLine(StringC line, StringListC& list, bool allowDuplicates)
+{
+    GuardHeaderLine(line);
+    if (!allowDuplicates) {
+        CharSpanC name = HeaderLineName(line);
+        StringC wanted(name);
+        for (unsigned i = list.count; i > 0; --i) {
+            CharSpanC other = HeaderLineName(*list[i - 1]);
+            if (other.length == wanted.length && other.Equals(wanted, 0, false)) list.Remove(i - 1);
+        }
+    }
+    if (Has8Bit(line) && TheSendSettings().HeaderEncodingOn() && !EncodeHeaderLine(line))
+        return false;
+    if (!list.Includes(line)) list.Append(line);
+    return true;
+}
+
+void FoldHeaderValue(StringC& text)
+{
+    text.Trim();
+    StringC out;
+    for (unsigned i = 0; i < text.length; ++i) {
+        char c = text.data[i];
+        if (c == '\n' && out.length && out.data[out.length - 1] == '\n') continue;
+        if (out.length && out.data[out.length - 1] == '\n' && !IsWhite(c) && c != '\n') out += ' ';
+        out += c;
+    }
+    text = out;
+}
+
+std::vector<StringC> SplitHeaderText(const CharSpanC& text)
+{
+    std::vector<StringC> lines;
+    unsigned start = 0;
+    while (start < text.length) {
+        unsigned end = start;
+        while (end < text.length && text.data[end] != '\n') ++end;
+        CharSpanC line = text(start, end - start);
+        if (line.length && line.data[line.length - 1] == '\r') line.CutTail(1);
+        if (line.length) {
+            if (IsWhite(line.data[0]) && !lines.empty())
+                lines.back() += line;
+            else
+                lines.push_back(StringC(line));
+        }
+        start = end + 1;
+    }
+    return lines;
+}

@@ -1,0 +1,306 @@
+#include "compose/RecipientsC.h"
+
+#include "compose/AddressFields.h"
+#include "compose/HeaderLines.h"
+#include "compose/SendSettingsC.h"
+#include "content/AddressC.h"
+#include "content/HeaderC.h"
+#include "content/MailText.h"
+#include "foundation/FileUtils.h"
+#include "foundation/MessageReporterC.h"
+#include "foundation/TempFile.h"
+#include "mailstore/FolderC.h"
+#include "mailstore/FolderPrefC.h"
+#include "mailstore/ShellExpand.h"
+
+#include <cerrno>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+void AppendAddresses(StringC& text, CharSpanC value)
+{
+    value.Trim();
+    if (!value.length) return;
+    if (text.length) text += ", ";
+    text += value;
+}
+
+// The lines of the Other text that name recipients or folders.
+void TakeOtherRecipients(const StringC& other, StringC& cc, StringC& bcc, StringListC& folders)
+{
+    for (const StringC& line : SplitHeaderText(other)) {
+        CharSpanC value = line.Span(0, line.length);
+        if (HeaderLineIs(line, "Cc")) {
+            value.CutHead(3);
+            AppendAddresses(cc, value);
+        } else if (HeaderLineIs(line, "Bcc")) {
+            value.CutHead(4);
+            AppendAddresses(bcc, value);
+        } else if (HeaderLineIs(line, "Fcc")) {
+            value.CutHead(4);
+            value.Trim();
+            ExtractList(value, folders);
+        }
+    }
+}
+
+// A run of line ends between two characters other than commas becomes
+// ", ": two addresses typed on two lines are two addresses.
+void JoinLines(StringC& text)
+{
+    StringC out;
+    for (unsigned i = 0; i < text.length; ++i) {
+        if (text.data[i] != '\n') {
+            out += text.data[i];
+            continue;
+        }
+        unsigned end = i;
+        while (end < text.length && text.data[end] == '\n') ++end;
+        bool between = i > 0 && end < text.length && text.data[i - 1] != ',' && text.data[end] != ',';
+        if (between) out += ", ";
+        else out += text(i, end - i);
+        i = end - 1;
+    }
+    text = out;
+}
+
+// One item of an address text: its blanks, the item up to a comma, the
+// comma; positions into the text.
+struct ItemC {
+    unsigned start, itemStart, itemEnd, end;
+};
+
+bool NextItem(const StringC& text, unsigned from, ItemC& item)
+{
+    unsigned p = from;
+    while (p < text.length && (text.data[p] == ' ' || text.data[p] == '\t')) ++p;
+    if (p >= text.length) return false;
+    unsigned e = p;
+    while (e < text.length && text.data[e] != ',') ++e;
+    item = {from, p, e, e < text.length ? e + 1 : e};
+    return true;
+}
+
+void TrimEnd(StringC& text)
+{
+    while (text.length && IsBlank(text.data[text.length - 1])) text.CutTail(1);
+}
+
+CharSpanC ItemText(const StringC& text, const ItemC& item)
+{
+    CharSpanC span = text.Span(item.itemStart, item.itemEnd - item.itemStart);
+    span.Trim();
+    return span;
+}
+
+bool Confirmable(const CharSpanC& address)
+{
+    const StringListC& list = TheSendSettings().confirmMailTo;
+    for (unsigned i = 0; i < list.count; ++i) {
+        const StringC& entry = *list[i];
+        if (entry.length == address.length && entry.Equals(address, 0, false)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsOptionLikeAddress(const CharSpanC& address) { return address.StartsWith('-'); }
+
+void ReportOptionLikeAddress(const CharSpanC& address)
+{
+    StringC text("The address \"");
+    text += address;
+    text += "\" begins with \"-\" and cannot be handed to the mail transport command.\n";
+    text += "Message NOT sent.";
+    ReportMessage(text.data, ERROR_MESSAGE);
+}
+
+bool RecipientsC::ParseAddresses(const CompositionC& c, SendHostC& host)
+{
+    toHeader.Clear();
+    ccHeader.Clear();
+    otherText.Clear();
+    StringC to = c.to;
+    StringC cc = c.ccShown ? c.cc : StringC();
+    StringC bcc = c.bccShown ? c.bcc : StringC();
+    fccText = c.fccShown ? c.fcc : c.derivedFcc;
+    fccFolders.RemoveAll();
+    ExtractList(fccText, fccFolders);
+    otherText = c.otherShown ? c.other : TheSendSettings().additionalHeaders;
+    TakeOtherRecipients(otherText, cc, bcc, fccFolders);
+    for (StringC* text : {&to, &cc, &bcc}) {
+        JoinLines(*text);
+        ExtractFolderNames(*text);
+    }
+    toHeader = host.ExpandAliases(to, 16, true);
+    ccHeader = host.ExpandAliases(cc, 16, true);
+    StripQuotes(toHeader);
+    StripQuotes(ccHeader);
+    recipients.RemoveAll();
+    for (StringC* text : {&to, &cc, &bcc}) {
+        StringC expanded = host.ExpandAliases(*text, 16, false);
+        StripQuotes(expanded);
+        if (!AddRecipients(expanded, host)) return false;
+    }
+    return true;
+}
+
+void RecipientsC::ExtractFolderNames(StringC& text)
+{
+    unsigned pos = 0;
+    ItemC item;
+    while (NextItem(text, pos, item)) {
+        CharSpanC name = ItemText(text, item);
+        if (!name.length || !LooksLikeFolderName(name)) {
+            pos = item.end;
+            continue;
+        }
+        fccFolders.Append(StringC(name));
+        StringC rest(text.Span(0, item.start));
+        rest += text.Span(item.end, text.length - item.end);
+        // Only the part not yet looked at may move.
+        if (pos == 0) rest.Trim();
+        else TrimEnd(rest);
+        text = rest;
+        if (pos > text.length) pos = text.length;
+    }
+    if (text.length && text.data[text.length - 1] == ',') text.CutTail(1);
+    text.Trim();
+}
+
+void RecipientsC::StripQuotes(StringC& text)
+{
+    unsigned pos = 0;
+    ItemC item;
+    StringC out;
+    while (NextItem(text, pos, item)) {
+        CharSpanC name = ItemText(text, item);
+        unsigned nameStart = name.length ? static_cast<unsigned>(name.data - text.data) : item.itemStart;
+        out += text.Span(pos, nameStart - pos);
+        if (name.length >= 2 && name.data[0] == '"' && name.data[name.length - 1] == '"')
+            out += name(1, name.length - 2);
+        else
+            out += name;
+        unsigned nameEnd = nameStart + name.length;
+        out += text.Span(nameEnd, item.end - nameEnd);
+        pos = item.end;
+    }
+    out += text.Span(pos, text.length - pos);
+    text = out;
+}
+
+bool RecipientsC::AddRecipients(const StringC& text, SendHostC& host)
+{
+    AddressC list(text);
+    for (const AddressC* a = &list; a; a = a->next) {
+        CharSpanC bare = a->address;
+        if (!bare.length || LooksLikeFolderName(bare)) continue;
+        if (IsOptionLikeAddress(bare)) {
+            ReportOptionLikeAddress(bare);
+            return false;
+        }
+        if (Confirmable(bare) && !host.ConfirmAddress(StringC(bare).data)) {
+            host.ShowStatus("Mail NOT sent");
+            return false;
+        }
+        recipients.Append(StringC(bare));
+    }
+    return true;
+}
+
+namespace {
+
+// Whether path lies inside dir: below it by name, with no ".." on the way.
+bool IsInside(const StringC& path, const StringC& dir)
+{
+    if (!dir.length || path.Find("/../") || path.EndsWith("/..", 3, path.length - 1, true))
+        return false;
+    StringC prefix(dir);
+    if (prefix.data[prefix.length - 1] != '/') prefix += '/';
+    return path.StartsWith(prefix, 0, true) && path.length > prefix.length;
+}
+
+StringC ResolveFccName(const StringC& name)
+{
+    const SendSettingsC& settings = TheSendSettings();
+    if (name.StartsWith('/') || name.StartsWith("./", 2, 0, true) || name.StartsWith("../", 3, 0, true))
+        return name;
+    StringC path(name);
+    if (name.StartsWith('+') || name.StartsWith('=')) {
+        ExpandFolderName(path);
+        return path;
+    }
+    if (settings.fccType == FccType::None || settings.fccType == FccType::Folder) return path;
+    path = settings.fccFolderDir.length ? settings.fccFolderDir : settings.folderDirectory;
+    if (!path.length || path.data[path.length - 1] != '/') path += '/';
+    path += name;
+    return path;
+}
+
+}  // namespace
+
+bool WriteFcc(const StringListC& headers, const char* bodyFile, const StringC& folderName,
+              SendHostC& host)
+{
+    const SendSettingsC& settings = TheSendSettings();
+    StringC path = ResolveFccName(folderName);
+    struct stat st;
+    if (stat(path.data, &st) != 0 && !IsInside(path, settings.folderDirectory) &&
+        !IsInside(path, settings.fccFolderDir)) {
+        StringC text("The copy folder ");
+        text += path;
+        text += " does not exist and is not created outside the folder directory.";
+        ReportMessage(text.data, ERROR_MESSAGE);
+        return false;
+    }
+    FolderC* folder = FolderPrefs().GetFolder(path, true);
+    if (!folder) return false;
+    StringC block;
+    for (unsigned i = 0; i < headers.count; ++i) block += *headers[i];
+    std::unique_ptr<HeaderC> lines(ParseHeaders(block));
+    bool ok = folder->AddFile(lines.get(), bodyFile);
+    if (ok) host.FolderUsed(path.data);
+    return ok;
+}
+
+bool KeepBodyForFcc(const char* bodyFile, StringC& keptName)
+{
+    int fd = MakeTempFile(keptName, "body.");
+    if (fd < 0) {
+        ReportFileError("Could not create file: ", (TempDirectory() + "/body.").data, "\n", errno);
+        return false;
+    }
+    close(fd);
+    // link() never follows or replaces what is at the name, so the name
+    // stays ours; where links are refused the body is copied instead.
+    if (unlink(keptName.data) == 0 && link(bodyFile, keptName.data) == 0) return true;
+    fd = MakeTempFile(keptName, "body.");
+    if (fd < 0) {
+        ReportFileError("Could not create file: ", (TempDirectory() + "/body.").data, "\n", errno);
+        return false;
+    }
+    FILE* out = fdopen(fd, "w");
+    bool ok = out && CopyFile(bodyFile, keptName.data, FinalNewline::Omit, FromLines::Copy, nullptr, out);
+    if (out ? fclose(out) != 0 : close(fd) != 0) ok = false;
+    if (!ok) {
+        unlink(keptName.data);
+        keptName.Clear();
+    }
+    return ok;
+}
+
+StringC FccFromLine(const CharSpanC& fullName, const CharSpanC& address)
+{
+    StringC line("From: ");
+    line += DisplayName(fullName);
+    line += " <";
+    line += address;
+    line += ">\n";
+    return line;
+}

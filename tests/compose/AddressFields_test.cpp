@@ -1,0 +1,92 @@
+#include "compose/AddressFields.h"
+
+#include "content/AddressC.h"
+#include "content/MailIdentityC.h"
+#include "tests/support/SpanText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool Latin1Only(const CharSpanC& charset) { return charset.Equals("iso-8859-1", 0, false); }
+
+TEST(AddressFields, FolderNamesAreOneTest)
+{
+    struct Case {
+        const char* item;
+        bool folder;
+    } cases[] = {
+        {"+outgoing", true}, {"=saved", true}, {"/home/u/.profile", true}, {"./f", true},
+        {"../f", true}, {"+../.bashrc", true}, {"+tag@example.org", false}, {"+with blank", false},
+        {"+tab\there", false}, {"user@example.org", false}, {"f", false}, {".f", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LooksLikeFolderName(c.item), c.folder) << c.item;
+}
+
+TEST(AddressFields, FormattingTable)
+{
+    TheMailIdentity().userName = "me";
+    TheMailIdentity().userAtDomain = "me@example.org";
+    TheMailIdentity().domain = "example.org";
+    struct Case {
+        const char* list;
+        AddressFormatC format;
+        const char* text;
+        bool oneLine;
+        unsigned leftOut;
+    } cases[] = {
+        {"Ann <a@x>, b@x (Bob)", {false, true, false, Latin1Only}, "a@x, b@x", true, 0},
+        {"Ann <a@x>, Bob <b@x>", {false, false, false, Latin1Only}, "Ann <a@x>\nBob <b@x>", false, 0},
+        {"Ann <a@x>, Bob <b@x>", {false, false, true, Latin1Only}, "Ann <a@x>, Bob <b@x>", false, 0},
+        {"a@x, c@y, a@x", {false, false, false, Latin1Only}, "a@x, c@y", true, 0},
+        {"me@example.org, a@x", {true, true, false, Latin1Only}, "a@x", true, 0},
+        {"me@example.org, a@x", {false, true, false, Latin1Only}, "me@example.org, a@x", true, 0},
+        {"=?iso-8859-1?Q?Smith=2C_John?= <j@x>", {false, false, false, Latin1Only},
+         "\"Smith, John\" <j@x>", false, 0},
+        {"=?iso-8859-1?Q?Ren=E9?= <r@x>", {false, false, false, Latin1Only}, "Ren\xe9 <r@x>", false, 0},
+        {"=?iso-8859-1?Q?a=0D=0ABcc=3A_v@x?= <j@x>", {false, false, false, Latin1Only},
+         "\"a  Bcc: v@x\" <j@x>", false, 0},
+        {"=?koi8-r?Q?=F0?= <k@x>", {false, false, false, Latin1Only}, "=?koi8-r?Q?=F0?= <k@x>", false, 0},
+        {"+../.bashrc, a@x, /home/u/.profile", {false, true, false, Latin1Only}, "a@x", true, 2},
+        {"+tag@example.org", {false, true, false, Latin1Only}, "+tag@example.org", true, 0},
+        {"", {false, false, false, Latin1Only}, "", false, 0},
+    };
+    for (const Case& c : cases) {
+        AddressC list(c.list);
+        FormattedAddressesC result = FormatAddressList(&list, c.format);
+        EXPECT_EQ(Text(result.text), c.text) << c.list;
+        EXPECT_EQ(result.oneLine, c.oneLine) << c.list;
+        EXPECT_EQ(result.leftOut.count, c.leftOut) << c.list;
+    }
+    AddressC folder("+../.bashrc");
+    EXPECT_EQ(Text(*FormatAddressList(&folder, {}).leftOut[0]),
+              "Address +../.bashrc looks like a folder name and was left out");
+}
+
+TEST(AddressFields, AutomaticComma)
+{
+    struct Case {
+        const char* typed;
+        const char* result;   // null: nothing inserted
+    } cases[] = {
+        {"a@x ", "a@x, "},
+        {"a@x, ", nullptr},
+        {"a@x,\t\n ", nullptr},
+        {"a@x, b@y\t", "a@x, b@y,\t"},
+        {"a@x", nullptr},
+        {" ", ", "},
+        {"\"Smith, John ", nullptr},
+        {"\"Smith, John\" ", "\"Smith, John\", "},
+        {"John Smith <j@x ", nullptr},
+        {"a@x (Bob ", nullptr},
+        {"John Smith <j@x> ", "John Smith <j@x>, "},
+    };
+    for (const Case& c : cases) {
+        StringC result;
+        bool changed = AutoComma(c.typed, result);
+        EXPECT_EQ(changed, c.result != nullptr) << c.typed;
+        if (c.result) EXPECT_EQ(Text(result), c.result);
+    }
+}
+
+}  // namespace

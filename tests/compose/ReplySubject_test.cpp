@@ -1,0 +1,64 @@
+#include "compose/ReplySubject.h"
+
+#include "content/HeaderValC.h"
+#include "tests/support/SpanText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ReplySubject, PrefixTable)
+{
+    struct Case {
+        const char* subject;
+        bool numbered;
+        const char* reply;
+    } cases[] = {
+        {"x", true, "Re: x"},
+        {"RE: x", true, "RE[2]: x"},
+        {"Re[9]: x", true, "Re[10]: x"},
+        {"Re[]: x", true, "Re[1]: x"},
+        {"Re(4): x", true, "Re(5): x"},
+        {"Re[99999999999]: x", true, "Re[100000000000]: x"},
+        {"Re[2: x", true, "Re: Re[2: x"},
+        {"Re(Fwd): x", true, "Re: Re(Fwd): x"},
+        {"Re[-1]: x", true, "Re: Re[-1]: x"},
+        {"Regarding x", true, "Re: Regarding x"},
+        {"Re", true, "Re: Re"},
+        {"", true, "Re: "},
+        {"Re: x", false, "Re: x"},
+        {"Re[3]: x", false, "Re[3]: x"},
+        {"Regarding x", false, "Re: Regarding x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(ReplySubject(c.subject, c.numbered)), c.reply) << c.subject;
+}
+
+TEST(ReplySubject, ForwardSubject)
+{
+    EXPECT_EQ(Text(ForwardSubject("  news \n", true)), "news (fwd)");
+    EXPECT_EQ(Text(ForwardSubject("news (FWD)", true)), "news (FWD)");
+    EXPECT_EQ(Text(ForwardSubject("", false)), "");
+}
+
+bool Latin1Only(const CharSpanC& charset) { return charset.Equals("iso-8859-1", 0, false); }
+
+TEST(ReplySubject, SourceSubjectIsOneLine)
+{
+    struct Case {
+        const char* value;
+        const char* text;
+    } cases[] = {
+        {"=?us-ascii?Q?two=0D=0Alines?=", "two  lines"},
+        {"=?iso-8859-1?Q?caf=E9?=", "caf\xe9"},
+        {"=?koi8-r?Q?=F0=F2?=", "=?koi8-r?Q?=F0=F2?="},
+        {"plain\n folded", "plain  folded"},
+    };
+    for (const Case& c : cases) {
+        HeaderValC value(c.value);
+        EXPECT_EQ(Text(SourceSubjectText(&value, Latin1Only)), c.text) << c.value;
+    }
+    EXPECT_EQ(Text(SourceSubjectText(nullptr, Latin1Only)), "");
+}
+
+}  // namespace

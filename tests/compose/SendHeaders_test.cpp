@@ -1,0 +1,217 @@
+// The outgoing header block: order, replacement, resends, the guard against
+// lines that end early or add lines, and encoded words, read back by
+// Python's email package.
+#include "compose/SendHeaders.h"
+
+#include "compose/HeaderLines.h"
+#include "compose/SendSettingsC.h"
+#include "tests/support/CapturingReporter.h"
+#include "tests/support/MimeOracle.h"
+#include "tests/support/SpanText.h"
+#include "tests/support/TempDirTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Expect = std::vector<std::pair<std::string, std::string>>;
+
+std::string Names(const StringListC& list)
+{
+    std::string out;
+    for (unsigned i = 0; i < list.count; ++i) {
+        std::string line = Text(*list[i]);
+        out += line.substr(0, line.find(':')) + " ";
+    }
+    return out;
+}
+
+class SendHeadersTest : public TempDirTest {
+protected:
+    SendHeadersTest() : TempDirTest("sendheaders") {}
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        Installed<SendSettingsC>::Set(&settings);
+    }
+    void TearDown() override
+    {
+        Installed<SendSettingsC>::Set(nullptr);
+        TempDirTest::TearDown();
+    }
+
+    bool Build()
+    {
+        headers.RemoveAll();
+        bodyHeaders.RemoveAll();
+        if (!recipients.ParseAddresses(composition, host)) return false;
+        return BuildHeaders(composition, recipients, host, headers, bodyHeaders);
+    }
+
+    // The header list, the body lines and a body as a message file.
+    std::string Message()
+    {
+        std::string text;
+        for (unsigned i = 0; i < headers.count; ++i) text += Text(*headers[i]);
+        for (unsigned i = 0; i < bodyHeaders.count; ++i) text += Text(*bodyHeaders[i]);
+        return Write("msg", text + "\nbody\n");
+    }
+
+    SendSettingsC settings;
+    CompositionC composition;
+    RecipientsC recipients;
+    SendHostC host;
+    StringListC headers, bodyHeaders;
+    CapturingReporter reports;
+};
+
+TEST_F(SendHeadersTest, OrderOfANewMessageAndOfAReply)
+{
+    composition.to = "a@example.org";
+    composition.cc = "c@example.org";
+    composition.ccShown = true;
+    composition.subject = "Hello";
+    composition.other = "X-Face: abc\n  def\nSubject: from other\nBcc: hidden@example.org\nStatus: RO";
+    composition.otherShown = true;
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(Names(headers), "Date To Cc X-Face Subject X-Mailer MIME-Version ");
+    EXPECT_EQ(Text(*headers[3]), "X-Face: abc  def\n");
+    EXPECT_EQ(Text(*headers[5]), "X-Mailer: Quorvel 1.3.3-990123-linux\n");
+    EXPECT_EQ(Names(bodyHeaders), "Content-Type ");
+
+    composition.kind = SendKind::Reply;
+    composition.inReplyTo = "<id@example.org>";
+    composition.other = "to: other@example.org\nContent-Type: text/html";
+    settings.xMailerTagLine = "tag";
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(Names(headers), "Date Cc to Subject In-Reply-To X-Mailer MIME-Version ");
+    EXPECT_EQ(Text(*headers[5]), "X-Mailer: Quorvel 1.3.3-990123-linux tag\n");
+    EXPECT_EQ(Names(bodyHeaders), "Content-Type ");
+    EXPECT_EQ(Text(*bodyHeaders[0]), "Content-Type: text/html\n");
+    ASSERT_EQ(recipients.recipients.count, 2u);
+}
+
+TEST_F(SendHeadersTest, ResendGetsResentLinesOnly)
+{
+    composition.kind = SendKind::Resend;
+    composition.to = "new@example.org";
+    composition.subject = "kept out";
+    composition.other = "From: me@example.org\nX-Face: abc\ncc: c@example.org";
+    composition.otherShown = true;
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(Names(headers), "Resent-Date Resent-To Resent-Cc Resent-From Resent-cc ");
+    EXPECT_EQ(bodyHeaders.count, 0u);
+}
+
+TEST_F(SendHeadersTest, ReplacementIgnoresCaseAndRefusesDuplicates)
+{
+    StringListC list;
+    ASSERT_TRUE(AddHeaderLine("Date: one", list, false));
+    ASSERT_TRUE(AddHeaderLine("X-A: 1", list, false));
+    ASSERT_TRUE(AddHeaderLine("date: two", list, false));
+    ASSERT_TRUE(AddHeaderLine("X-A: 1\n", list, true));
+    EXPECT_EQ(Names(list), "X-A date ");
+    ASSERT_TRUE(AddHeaderLine("Received: a", list, true));
+    ASSERT_TRUE(AddHeaderLine("Received: b", list, true));
+    EXPECT_EQ(Names(list), "X-A date Received Received ");
+}
+
+TEST_F(SendHeadersTest, NoFieldTextAddsOrEndsAHeaderLine)
+{
+    struct Case {
+        const char* name;
+        const char* subject;
+        const char* other;
+        Expect expect;
+    } cases[] = {
+        {"line feed in the subject", "a\nBcc: victim@example.org", "",
+         {{"count:Bcc", "0"}, {"header:Subject", "a Bcc: victim@example.org"}}},
+        {"CR LF and an empty line", "a\r\n\r\nbody text", "",
+         {{"count:Subject", "1"}, {"header:Subject", "a    body text"}, {"text", "body\n"}}},
+        {"encoded line feed", "=?us-ascii?Q?a=0D=0ABcc=3A_v@x?=", "",
+         {{"count:Bcc", "0"}, {"count:Subject", "1"}}},
+        {"other line folded by hand", "s", "X-A: 1\nX-B: 2\n\n\nX-C: 3\r\n  more",
+         {{"header:X-C", "3  more"}, {"count:X-B", "1"}, {"text", "body\n"}}},
+        {"CR inside a value", "s", "X-A: a\rb",
+         {{"header:X-A", "ab"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        composition.to = "a@example.org";
+        composition.subject = c.subject;
+        composition.other = c.other;
+        composition.otherShown = true;
+        ASSERT_TRUE(Build());
+        Expect expect = c.expect;
+        expect.push_back({"defects", ""});
+        expect.push_back({"count:To", "1"});
+        EXPECT_EQ(MimeMismatches(dir, Message(), expect), "") << Read(Path("msg"));
+    }
+}
+
+TEST_F(SendHeadersTest, OtherLinesWithoutANameRefuseTheSend)
+{
+    for (const char* other : {"no colon here", "Bad Name: x", ": empty name", "X-A: 1\nplain"}) {
+        SCOPED_TRACE(other);
+        reports.Clear();
+        composition.to = "a@example.org";
+        composition.other = other;
+        composition.otherShown = true;
+        EXPECT_FALSE(Build());
+        EXPECT_NE(reports.AllText().find("Header line without a name: "), std::string::npos);
+    }
+    composition.kind = SendKind::Comment;
+    composition.other = "";
+    composition.subject = " \n";
+    reports.Clear();
+    EXPECT_FALSE(Build());
+    EXPECT_EQ(reports.AllText(), "Please enter a subject");
+}
+
+std::string Utf8E(int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) out += "\xc3\xa9";
+    return out;
+}
+
+TEST_F(SendHeadersTest, EncodedWordsDecodeBack)
+{
+    const std::string longSubject(600, '\xe9');
+    struct Case {
+        const char* encoding;
+        const char* charset;
+        std::string to;
+        std::string subject;
+        Expect expect;
+    } cases[] = {
+        {"Q", "iso-8859-1", "Ren\xe9 Dupont <rene@example.org>", "caf\xe9 au lait",
+         {{"header:Subject", "caf\xc3\xa9 au lait"}, {"names:To", "Ren\xc3\xa9 Dupont"},
+          {"addresses:To", "rene@example.org"}}},
+        {"B", "iso-8859-1", "\"M\xfcller, Hans\" <h@example.org>, plain@example.org (Pl\xe4in)",
+         "\xfc", {{"header:Subject", "\xc3\xbc"}, {"names:To", "M\xc3\xbcller, Hans,"},
+                  {"addresses:To", "h@example.org,plain@example.org"}}},
+        {"Q", "iso-8859-1", "a@example.org", longSubject,
+         // 76 octets a line; only the first word stands beside "Subject: ".
+         {{"maxline", "83"}, {"header:Subject", Utf8E(600)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        settings.headerEncoding = c.encoding;
+        settings.charset = c.charset;
+        composition.to = c.to.c_str();
+        composition.subject = c.subject.c_str();
+        composition.other = "";
+        ASSERT_TRUE(Build());
+        Expect expect = c.expect;
+        expect.push_back({"defects", ""});
+        EXPECT_EQ(MimeMismatches(dir, Message(), expect), "") << Read(Path("msg"));
+    }
+
+    settings.headerEncoding = "none";
+    composition.subject = "caf\xe9";
+    ASSERT_TRUE(Build());
+    EXPECT_NE(Read(Message()).find("Subject: caf\xe9\n"), std::string::npos);
+}
+
+}  // namespace
