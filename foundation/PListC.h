@@ -114,6 +114,10 @@ public:
         }
     }
 
+    // Changes made to a list with a membership index (always 0 without
+    // one): what is built over the list stays current while this stays.
+    unsigned long Changes() const { return membership ? membership->Changes() : 0; }
+
     bool Includes(const RefT& x) const { return IndexOf(x) != nullIndex; }
     template <class U, IfPointer<U> = 0>
     bool Includes(U* p) const { return IndexOf(p) != nullIndex; }

@@ -84,6 +84,7 @@ void PointerIndexC::Erase(size_t cell)
 
 void PointerIndexC::Added(const void* p, unsigned at, bool shifted)
 {
+    ++changes;
     if (shifted)
         ++insertedSince;
     Count(p, at);
@@ -91,6 +92,7 @@ void PointerIndexC::Added(const void* p, unsigned at, bool shifted)
 
 void PointerIndexC::Removed(const void* p, bool shifted)
 {
+    ++changes;
     if (shifted)
         ++removedSince;
     Uncount(p);
@@ -98,12 +100,14 @@ void PointerIndexC::Removed(const void* p, bool shifted)
 
 void PointerIndexC::Replaced(const void* old, const void* p, unsigned at)
 {
+    ++changes;
     Uncount(old);
     Count(p, at);
 }
 
 void PointerIndexC::Rebuild(void* const* slots, unsigned count)
 {
+    ++changes;
     size_t capacity = 16;
     while (capacity < static_cast<size_t>(count) * 2)
         capacity *= 2;

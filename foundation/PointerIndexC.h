@@ -26,6 +26,9 @@ public:
     void Rebuild(void* const* slots, unsigned count);
 
     bool Contains(const void* p) const { return Find(p) != nullptr; }
+    // How many changes the list reported: a cache built over the list is
+    // current while this stays the same.
+    unsigned long Changes() const { return changes; }
 
     // The index of the first slot holding p, or -1.
     int IndexOf(const void* p, void* const* slots, unsigned count);
@@ -45,6 +48,7 @@ private:
     // hint is off by at most these many slots.
     unsigned insertedSince = 0;
     unsigned removedSince = 0;
+    unsigned long changes = 0;
 
     size_t Home(const void* p) const;
     const EntryC* Find(const void* p) const;

@@ -100,11 +100,17 @@ int FolderC::Compare(const FolderC& other) const
 
 MsgC* FolderC::FindMsg(int number) const
 {
-    for (unsigned i = 0; i < msgList->Size(); ++i) {
-        if ((*msgList)[i]->Number() == number)
-            return (*msgList)[i];
+    if (numbersChanged || numberIndexChanges != msgList->Changes()) {
+        numberIndex.clear();
+        numberIndex.reserve(msgList->Size());
+        // emplace keeps the first message of a number.
+        for (unsigned i = 0; i < msgList->Size(); ++i)
+            numberIndex.emplace((*msgList)[i]->Number(), (*msgList)[i]);
+        numberIndexChanges = msgList->Changes();
+        numbersChanged = false;
     }
-    return nullptr;
+    auto hit = numberIndex.find(number);
+    return hit == numberIndex.end() ? nullptr : hit->second;
 }
 
 MsgC* FolderC::LastNewMsg() const

@@ -95,8 +95,11 @@ public:
     // ---- Messages.
     unsigned MsgCount() const { return msgList->Size(); }
     MsgC* MsgAt(unsigned index) const { return (*msgList)[index]; }
-    // The first message with this number, or null.
+    // The first message with this number, or null.  A hash lookup: the
+    // table is made again only after the list or a number changed.
     MsgC* FindMsg(int number) const;
+    // From a message whose number changed.
+    void NumberChanged() { numbersChanged = true; }
     // The last message that is New and not Deleted, or null.
     MsgC* LastNewMsg() const;
     int NewMsgCount() const;
@@ -244,6 +247,11 @@ private:
     std::unordered_map<std::string, ThreadChainC> threads;
     unsigned threadsIndexed = 0;
     MsgC* lastThreaded = nullptr;
+    // FindMsg's table, made over the list as it stood after the change
+    // numbered numberIndexChanges.
+    mutable std::unordered_map<int, MsgC*> numberIndex;
+    mutable unsigned long numberIndexChanges = 0;
+    mutable bool numbersChanged = true;
 };
 
 #endif

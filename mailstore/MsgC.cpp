@@ -181,6 +181,8 @@ void MsgC::ClearStatus(uint32_t bits, bool notify)
 void MsgC::SetNumber(int n)
 {
     number = n;
+    if (folder)
+        folder->NumberChanged();
     if (msgItem)
         MsgListHost().UpdateMsgItem(msgItem);
 }

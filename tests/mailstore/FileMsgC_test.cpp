@@ -5,6 +5,7 @@
 #include "tests/mailstore/MailStoreFixture.h"
 #include "tests/support/CapturingReporter.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -188,4 +189,23 @@ TEST_F(FileMsgTest, BodySizeFromTheIndexEndsTheBody)
     StringC text;
     EXPECT_TRUE(message.GetBodyText(text));
     EXPECT_EQ(Text(text), "line1\nline2\n");
+}
+
+// A FIFO or a device where a message file should be (put there after the
+// folder was read) neither blocks the open nor is read without end.
+TEST_F(FileMsgTest, SpecialFilesAreRefusedBeforeTheyAreRead)
+{
+    std::string fifo = Path("fifo");
+    std::string zero = Path("zero");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    for (const std::string& file : {fifo, zero}) {
+        SCOPED_TRACE(file);
+        CapturingReporter reporter;
+        FileMsgC message(file.c_str(), 0, -1, false);
+        EXPECT_EQ(message.Headers(), nullptr);
+        StringC text;
+        EXPECT_FALSE(message.GetBodyText(text));
+        EXPECT_NE(reporter.AllText().find("It is not a regular file."), std::string::npos);
+    }
 }

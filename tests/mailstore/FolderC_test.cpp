@@ -103,6 +103,34 @@ TEST_F(FolderTest, LaterMessagesJoinTheirThread)
     EXPECT_EQ(folder.ShownItems()->Size(), 5u);
 }
 
+// The lookup by number is a table: it must follow every change of the list
+// and of the numbers, or it hands out a message that left the folder.
+TEST_F(FolderTest, FindMsgFollowsTheListAndTheNumbers)
+{
+    std::string file = Write("one", "Subject: a\n\nx\nSubject: b\n\ny\nSubject: c\n\nz\n");
+    OneFileFolder folder(file, {0, 15, 30}, 45);
+    MsgC* first = folder.MsgAt(0);
+    MsgC* second = folder.MsgAt(1);
+    MsgC* third = folder.MsgAt(2);
+    EXPECT_EQ(folder.FindMsg(2), second);
+    EXPECT_EQ(folder.FindMsg(4), nullptr);
+
+    third->SetNumber(7);
+    EXPECT_EQ(folder.FindMsg(3), nullptr);
+    EXPECT_EQ(folder.FindMsg(7), third);
+
+    folder.msgList->Remove(second);
+    EXPECT_EQ(folder.FindMsg(2), nullptr);
+    // Back in the list under a number another message had: the first of
+    // the two in list order is found.
+    second->SetNumber(1);
+    folder.msgList->Append(second);
+    EXPECT_EQ(folder.FindMsg(1), first);
+    folder.msgList->Remove(first);
+    EXPECT_EQ(folder.FindMsg(1), second);
+    delete first;
+}
+
 // Counts and the row lists follow deletions and undeletions.
 TEST_F(FolderTest, CountsAndRows)
 {
