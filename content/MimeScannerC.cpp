@@ -166,8 +166,7 @@ bool MimeScannerC::ReadHeaders(MsgPartC& part) { return ReadHeaders(part, nullpt
 
 bool MimeScannerC::ReadHeaders(MsgPartC& part, const OpenDelimiterT* open)
 {
-    delete part.headers;
-    part.headers = nullptr;
+    part.ClearHeaders();
     if (!in.Seek(part.headerOffset)) {
         ShowReadError(part);
         return false;
@@ -175,8 +174,7 @@ bool MimeScannerC::ReadHeaders(MsgPartC& part, const OpenDelimiterT* open)
     BlockEnd how = ReadHeaderBlock(part, open, false, part.headerLines, part.headerBytes);
 
     if (part.accessType != ACCESS_INLINE) {
-        delete part.extHeaders;
-        part.extHeaders = nullptr;
+        part.ClearExtHeaders();
         part.extHeaderOffset = in.Position();
         if (how == BlockEnd::BLANK_LINE)
             how = ReadHeaderBlock(part, open, true, part.extHeaderLines, part.extHeaderBytes);

@@ -121,10 +121,8 @@ void MsgPartC::Free()
     DeleteParams(typeParams);
     DeleteParams(extParams);
     DeleteParams(dispositionParams);
-    delete headers;
-    headers = nullptr;
-    delete extHeaders;
-    extHeaders = nullptr;
+    ClearHeaders();
+    ClearExtHeaders();
     delete embeddedSubject;
     embeddedSubject = nullptr;
     if (deleteMessageFile && messageFile.length) unlink(messageFile.data);
@@ -212,22 +210,44 @@ void MsgPartC::SetDispositionParam(const CharSpanC& key, const CharSpanC& value)
 
 // --------------------------------------------------------- content headers
 
+// The tails make adding a line O(1): a header block may hold a hundred
+// thousand lines.
+void MsgPartC::Append(HeaderC*& list, HeaderC*& last, HeaderC* header)
+{
+    if (!list) {
+        list = header;
+    } else {
+        if (!last)
+            for (last = list; last->next; last = last->next) {}
+        last->next = header;
+    }
+    last = header;
+}
+
 void MsgPartC::AddHeader(const CharSpanC& text)
 {
     HeaderC* header = new HeaderC(text);
-    HeaderC** tail = &headers;
-    while (*tail) tail = &(*tail)->next;
-    *tail = header;
+    Append(headers, lastHeader, header);
     ParseContentHeader(header);
 }
 
 void MsgPartC::AddExtHeader(const CharSpanC& text)
 {
     HeaderC* header = new HeaderC(text);
-    HeaderC** tail = &extHeaders;
-    while (*tail) tail = &(*tail)->next;
-    *tail = header;
+    Append(extHeaders, lastExtHeader, header);
     ParseContentHeader(header);
+}
+
+void MsgPartC::ClearHeaders()
+{
+    delete headers;
+    headers = lastHeader = nullptr;
+}
+
+void MsgPartC::ClearExtHeaders()
+{
+    delete extHeaders;
+    extHeaders = lastExtHeader = nullptr;
 }
 
 void MsgPartC::ParseContentHeader(HeaderC* header)

@@ -66,6 +66,10 @@ public:
     bool ScanHeaders(FILE* fp = nullptr, PartLineTestFn test = nullptr);
     void AddHeader(const CharSpanC& text);
     void AddExtHeader(const CharSpanC& text);
+    // Empty a header list; lists are emptied only through these, since
+    // the adders keep the lists' tails.
+    void ClearHeaders();
+    void ClearExtHeaders();
     void ParseContentHeader(HeaderC* header);
     void SetContentType(const CharSpanC& value);
     void SetDisposition(const CharSpanC& value);
@@ -183,6 +187,7 @@ public:
     bool userConfirmed = false;
 
 private:
+    static void Append(HeaderC*& list, HeaderC*& last, HeaderC* header);
     void Init();
     void Free();
     bool OpenMessageFile(FILE*& fp) const;
@@ -193,6 +198,9 @@ private:
     void ForgetDataFile();
     void GetLabelFrom(StringC& label, bool load);
     bool AppendDataFile(StringC& out, const char* action);
+
+    HeaderC* lastHeader = nullptr;
+    HeaderC* lastExtHeader = nullptr;
 };
 
 #endif

@@ -222,8 +222,7 @@ void ImapMsgC::FetchExtHeaders(MsgPartC* part, int depth)
         data(static_cast<unsigned>(after), data.length - static_cast<unsigned>(after)) = "";
     if (!data.length || data.data[data.length - 1] != '\n')
         data += '\n';
-    delete part->extHeaders;
-    part->extHeaders = nullptr;
+    part->ClearExtHeaders();
     part->extHeaderBytes = data.length;
     part->extHeaderLines = CountNewlines(data);
     CharSpanC rest(data);

@@ -11,6 +11,7 @@
 #include "foundation/ProcessSwitches.h"
 #include "foundation/RegexC.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/CpuClock.h"
 
 #include <gtest/gtest.h>
 
@@ -567,6 +568,30 @@ TEST_F(MsgPartTest, DeepNestingIsBoundedAndStaysOpaque)
     EXPECT_EQ(p->kind, CT_APPLICATION_OCTET_STREAM);
     EXPECT_EQ(root.totalBytes, static_cast<long>(text.size()));
     EXPECT_EQ(reporter.AllText(), "");
+}
+
+// Adding each header line by walking the list to its end made a block of
+// a hundred thousand lines take half a minute.
+TEST_F(MsgPartTest, ManyHeaderLinesScanInLinearTime)
+{
+    auto timed = [this](int lines) {
+        std::string text;
+        for (int i = 0; i < lines; i++) text += "X-Line: " + std::to_string(i) + "\n";
+        text += "Content-Type: text/plain\n\nbody\n";
+        double started = CpuSeconds();
+        MsgPartC& root = Parse(text);
+        double spent = CpuSeconds() - started;
+        int count = 0;
+        HeaderC* last = nullptr;
+        for (HeaderC* h = root.headers; h; h = h->next, count++) last = h;
+        EXPECT_EQ(count, lines + 1);
+        EXPECT_EQ(Str(last->raw), "Content-Type: text/plain");
+        EXPECT_EQ(root.kind, CT_TEXT_PLAIN);
+        return spent;
+    };
+    double small = timed(10000);
+    double large = timed(100000);
+    EXPECT_LT(large, 15 * small + 0.5) << small << " s, then " << large << " s";
 }
 
 TEST_F(MsgPartTest, ExternalBodyLocalFileWaitsForTheUser)
