@@ -7,7 +7,6 @@
 #include "foundation/shell/VekAppC.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 static const char* const noHelpText = "There are no help files available.";
 
@@ -19,18 +18,29 @@ HelpC::HelpC(bool editHelp) : editable(editHelp)
     Widget shell = vekApp ? vekApp->appShell : nullptr;
     if (!shell) return;
     StringC defaultFiles = vekApp->name + ".hlp";
-    StringC files = GetStringResource(shell, "helpcardDbFiles", defaultFiles.data);
+    LoadDbFiles(GetStringResource(shell, "helpcardDbFiles", defaultFiles.data));
+}
+
+void HelpC::LoadDbFiles(const CharSpanC& names)
+{
     unsigned pos = 0;
-    while (pos < files.length) {
-        CharSpanC word = files.NextWord(pos, " \t");
-        if (word.length == 0) break;
-        pos = static_cast<unsigned>(word.data - files.data) + word.length;
-        StringC path(word);
-        if (access(path.data, R_OK) != 0) continue;
-        databases.Add(path);
-        if (Debug2()) std::printf("Loaded help db: %s\n", path.data);
+    while (pos < names.length) {
+        CharSpanC word = names.NextWord(pos, " \t");
+        if (word.length == 0)
+            break;
+        pos = static_cast<unsigned>(word.data - names.data) + word.length;
+        auto db = std::make_unique<HelpDbFileC>(StringC(word).data);
+        if (db->loaded)
+            dbFiles.push_back(std::move(db));
     }
-    std::fflush(stdout);
+}
+
+HelpCardC* HelpC::FindCard(const CharSpanC& name) const
+{
+    for (const auto& db : dbFiles)
+        if (HelpCardC* card = db->FindCard(name))
+            return card;
+    return nullptr;
 }
 
 HelpC::~HelpC()
@@ -84,14 +94,14 @@ void HelpC::ShowHelp(Widget w, const char* resourceName, Widget parent)
     } else {
         text = StringC("I could not find the help card \"") + card + "\" for the widget \"" +
                XtName(w) + "\"\n";
-        if (databases.Size() == 1) {
+        if (dbFiles.size() == 1) {
             text += "in the help file: ";
-            text += *databases[0];
+            text += dbFiles[0]->path;
         } else {
             text += "in any of the help files:\n";
-            for (unsigned i = 0; i < databases.Size(); i++) {
+            for (const auto& db : dbFiles) {
                 text += "   ";
-                text += *databases[i];
+                text += db->path;
                 text += "\n";
             }
         }
