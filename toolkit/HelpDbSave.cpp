@@ -201,14 +201,29 @@ void HelpC::SaveDbFiles()
 {
     if (!HasPendingEdits() || RefuseMarkedTexts())
         return;
+    DestroyIndexWin();
+    StringC currentName(current ? current->name : StringC(""));
+    StringC currentPath(current ? current->dbFile->path : StringC(""));
     bool ok = true;
     // From the last, so that a database dropped after its save leaves the
     // others' places alone.
     for (unsigned i = static_cast<unsigned>(dbFiles.size()); i-- > 0;)
         ok = SaveDbFile(i) && ok;
     ok = AppendNewCards() && ok;
+    if (current)
+        FindCurrentAgain(currentName, currentPath);
     if (ok)
-        modified = false;
+        SetModified(false);
+}
+
+// The databases were read again: the card on screen is the one of that
+// name in the database of that path, or none.
+void HelpC::FindCurrentAgain(const StringC& name, const StringC& path)
+{
+    current = nullptr;
+    for (const auto& db : dbFiles)
+        if (db->path.Equals(path))
+            current = db->FindCard(name);
 }
 
 void HelpC::ConvertDbFiles()

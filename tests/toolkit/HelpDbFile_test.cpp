@@ -226,11 +226,11 @@ TEST_F(HelpSaveTest, SavingWritesTheNewFormatInTitleOrderAndReadsItAgain)
     help->FileEdit(zeta, Edit("zeta", "Zeta card", "second edit"));
     EXPECT_STREQ(help->PendingEdit(zeta)->text.data, "second edit");
     help->FileEdit(help->FindCard("two"), Edit("two", "The: second", ""));
-    help->modified = true;
+    help->SetModified(true);
     help->SaveDbFiles();
     EXPECT_TRUE(reporter.Entries().empty()) << reporter.AllText();
     EXPECT_FALSE(help->HasPendingEdits());
-    EXPECT_FALSE(help->modified);
+    EXPECT_FALSE(help->Modified());
     EXPECT_EQ(Read(Path("new.hlp")), std::string("[CARD] alpha\n[TITLE] Alpha card\n[LOCATOR] main/file\n"
                                            "First line.\nA line holding [CARD] in its middle "
                                            "stays text.\n[CARD] mid\n[TITLE] Middle\n[TITLE]: not "
