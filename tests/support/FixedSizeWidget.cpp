@@ -102,3 +102,10 @@ void SaveScreenshot(Display* display, const std::string& name, Window window)
     // A missing screenshot shows in the directory; the test goes on.
     (void)std::system(command.c_str());
 }
+
+void MergeProgramDefaults(Display* display)
+{
+    XrmDatabase db = XrmGetDatabase(display);
+    XrmCombineFileDatabase(QRV_APP_DEFAULTS, &db, False);
+    XrmSetDatabase(display, db);
+}

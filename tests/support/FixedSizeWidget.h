@@ -23,4 +23,9 @@ void RunEventsFor(XtAppContext app, int ms);
 // directory), when that is set; nothing otherwise.
 void SaveScreenshot(Display* display, const std::string& name, Window window = None);
 
+// Merges the program's application-defaults file into the display's
+// resource database, under what is already there, so that windows made
+// afterwards get their labels and sizes.
+void MergeProgramDefaults(Display* display);
+
 #endif

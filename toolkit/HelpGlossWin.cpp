@@ -1,0 +1,64 @@
+// The glossary window: a card shown for reading only.
+#include "toolkit/HelpC.h"
+
+#include "foundation/shell/CreateTextField.h"
+#include "foundation/shell/Resources.h"
+#include "foundation/shell/XtText.h"
+#include "toolkit/HelpWidgetsC.h"
+
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+#include <Xm/MessageB.h>
+#include <Xm/Text.h>
+
+void HelpC::CreateGlossWin()
+{
+    Widget dialog = CreateHelpDialogFor("glossWin", GlossIndexCB, GlossHelpCB, GlossDoneCB, this, false);
+    glossWin.dialog = dialog;
+    XtAddCallback(dialog, XmNdestroyCallback, HelpDialogGoneCB, &glossWin.dialog);
+    Widget form = XtCreateWidget("glossForm", xmFormWidgetClass, dialog, nullptr, 0);
+    glossTitle = XtVaCreateManagedWidget("glossTitle", xmLabelWidgetClass, form,
+                                         XmNtopAttachment, XmATTACH_FORM,
+                                         XmNleftAttachment, XmATTACH_FORM,
+                                         XmNrightAttachment, XmATTACH_FORM, nullptr);
+    glossText = CreateTextArea(form, glossTitle, "glossText", false);
+    XtManageChild(form);
+}
+
+void HelpC::ShowGlossary(HelpCardC* card, Widget parent)
+{
+    if (!glossWin.dialog)
+        CreateGlossWin();
+    StringC text;
+    card->GetText(text);  // an error text is shown as the card
+    TextSetString(glossText, text);
+    XmTextSetTopCharacter(glossText, 0);
+    HelpStringC title(card->title.data);
+    XtVaSetValues(glossTitle, XmNlabelString, static_cast<XmString>(title), nullptr);
+    current = card;
+    glossWin.ShowOver(parent, false);
+}
+
+void HelpC::GlossIndexCB(Widget, XtPointer self, XtPointer)
+{
+    HelpC* me = static_cast<HelpC*>(self);
+    me->ShowIndex(me->glossWin.Requester());
+}
+
+void HelpC::GlossDoneCB(Widget, XtPointer self, XtPointer)
+{
+    XtUnmanageChild(static_cast<HelpC*>(self)->glossWin.dialog);
+}
+
+void HelpC::GlossHelpCB(Widget, XtPointer self, XtPointer)
+{
+    HelpC* me = static_cast<HelpC*>(self);
+    Widget window = me->glossWin.dialog;
+    StringC text = GetStringResource(window, "glossString", "glossString");
+    if (me->ShowsTrevan(window)) {
+        text += "\n";
+        text += GetStringResource(window, "helpTrevanString", "helpTrevanString");
+    }
+    Widget dialog = me->HelpOnHelp(window, me->glossHelpWin, "glossHelpWin", text.data);
+    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+}
