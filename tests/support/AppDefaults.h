@@ -15,15 +15,25 @@ inline std::string SourceTop()
     return here.substr(0, here.rfind("/tests/support/"));
 }
 
-// The file's lines without comments and empty lines; the file has no
-// continued lines.
+// The file's resource lines, continued lines joined, without comments and
+// empty lines.
 inline std::vector<std::string> AppDefaultLines()
 {
     std::ifstream in(SourceTop() + "/app/resources/Quorvel");
     std::vector<std::string> lines;
+    std::string joined;
     for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] != '!')
-            lines.push_back(line);
+        size_t backslashes = line.size() - line.find_last_not_of('\\') - 1;
+        if (line.find_last_not_of('\\') == std::string::npos)
+            backslashes = line.size();
+        if (backslashes % 2 == 1) {
+            joined += line.substr(0, line.size() - 1);
+            continue;
+        }
+        joined += line;
+        if (!joined.empty() && joined[0] != '!')
+            lines.push_back(joined);
+        joined.clear();
     }
     return lines;
 }
