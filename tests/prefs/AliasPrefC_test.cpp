@@ -8,6 +8,7 @@
 #include "tests/support/CapturingReporter.h"
 #include "tests/support/PrefFileTest.h"
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <utility>
@@ -195,7 +196,8 @@ TEST_F(AliasPrefTest, RewritingAMailrcFile)
         {"a duplicate line goes with its alias", "alias d 1\nalias d 2\nalias e 3\n",
          {{"e", "3"}}, "alias e 3\n"},
         {"no file yet", nullptr, {{"a", "x, y"}}, "alias a\tx y\n"},
-        {"a name that cannot stand in a line", "", {{"bad name", "x"}, {"ok", "y"}},
+        {"names that cannot stand in a line", "",
+         {{"bad name", "x"}, {"evil\nset sendmail=/bin/sh", "x"}, {"cont\\", "x"}, {"ok", "y"}},
          "alias ok\ty\n"},
     };
     for (const RewriteCase& c : cases) {
@@ -210,7 +212,7 @@ TEST_F(AliasPrefTest, RewritingAMailrcFile)
         prefs.ReadAliases(path.c_str(), reread, false);
         Aliases expected;
         for (const auto& alias : c.aliases)
-            if (alias.first != "bad name")
+            if (alias.first.find_first_of(" \n\\") == std::string::npos)
                 expected.push_back(alias);
         Aliases got = AliasesOf(reread);
         std::sort(got.begin(), got.end());
