@@ -29,15 +29,19 @@ HelpC::HelpC(bool editHelp) : editable(editHelp)
     vekApp->AddExitCallback(ExitCB, this);
 }
 
-// The card on screen is asked about while the display is still up and the
-// user asked for the exit; a forced exit (a signal, a lost display) asks
-// nothing.  Edits already filed are written by the destructor either way.
+// The card on screen and the help resources are asked about while the
+// display is still up and the user asked for the exit; a forced exit (a
+// signal, a lost display) asks nothing.  Help card edits already filed are
+// written by the destructor either way.
 void HelpC::ExitCB(void* callData, void* self)
 {
     auto* record = static_cast<ExitRecordT*>(callData);
     HelpC* help = static_cast<HelpC*>(self);
-    if (record && !record->forced && vekApp && vekApp->displayOpen)
-        help->CheckSave(false);
+    if (!record || record->forced || !vekApp || !vekApp->displayOpen)
+        return;
+    help->CheckSave(false);
+    if (help->resWin)
+        help->resWin->CheckSave(false);
 }
 
 HelpC::~HelpC()

@@ -3,7 +3,7 @@
 // cursor positions, Apply frames the offending element and reports the
 // error, good trees reach the apply callbacks, the edit actions stop at
 // the ends, and focus starts and stops the blinking.
-#include "tests/foundation/DialogTestApp.h"
+#include "tests/support/DialogTestApp.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/Screenshot.h"
 

@@ -1,7 +1,7 @@
 // The help windows on a private X server: which window a request opens,
 // the not-found texts, the index's selection and stepping, and editing a
 // card through to the file.
-#include "tests/foundation/DialogTestApp.h"
+#include "tests/support/DialogTestApp.h"
 
 #include "foundation/shell/CreateTextField.h"
 #include "foundation/shell/ModalQuery.h"

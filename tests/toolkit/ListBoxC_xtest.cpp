@@ -2,7 +2,7 @@
 // and items agree after every kind of change, insertion before the last
 // selected item, verification (refusing and changing the text), the button
 // rules and the notifications.
-#include "tests/foundation/DialogTestApp.h"
+#include "tests/support/DialogTestApp.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/Screenshot.h"
 

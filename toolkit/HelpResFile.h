@@ -1,0 +1,24 @@
+// The help resources of the resource database, and the help-resource file
+// the editor saves: three sections (quick help, context help, help button
+// cards), each a heading, the database's lines that no edit replaces, a
+// dashed line and the edited lines.  Lines beginning with "!" are comments,
+// so the file merges into a resource file as it is.
+#ifndef QRV_TOOLKIT_HELPRESFILE_H
+#define QRV_TOOLKIT_HELPRESFILE_H
+
+#include "toolkit/HelpResWidgetC.h"
+
+#include <X11/Xresource.h>
+
+#include <cstdio>
+
+// Appends each "quickHelp", "contextHelp" and "helpcard" resource of db, by
+// its whole resource name, to the list of that resource as one line
+// ("spec:\tvalue", a line feed in a value written as "\n").
+void ReadHelpResources(XrmDatabase db, HelpResEntryListC* lists);
+
+// Writes the three sections; false on a write error, with errno set.
+bool WriteHelpResFile(FILE* out, const HelpResEntryListC* database,
+                      const HelpResEntryListC* edits);
+
+#endif

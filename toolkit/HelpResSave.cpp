@@ -1,0 +1,175 @@
+// Saving the help-resource editor's edits: the question, the file name, the
+// file written through a complete new file renamed into place, and the
+// edits joined to the database.
+#include "toolkit/HelpResWinC.h"
+
+#include "foundation/shell/ModalQuery.h"
+#include "foundation/shell/VekAppC.h"
+#include "foundation/shell/WidgetColors.h"
+#include "foundation/shell/XtText.h"
+#include "mailstore/ReplaceFile.h"
+#include "toolkit/HelpResFile.h"
+
+#include <Xm/MessageB.h>
+#include <Xm/Protocols.h>
+#include <Xm/PushB.h>
+#include <Xm/SelectioB.h>
+#include <Xm/TextF.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// A modal dialog of this window; its close box answers Cancel.
+Widget ModalDialog(Widget parent, const char* name, bool prompt, int* answer)
+{
+    Arg args[1];
+    XtSetArg(args[0], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
+    Widget dialog = prompt ? XmCreatePromptDialog(parent, XtText(name), args, 1)
+                           : XmCreateQuestionDialog(parent, XtText(name), args, 1);
+    if (vekApp->questionPixmap)
+        XtVaSetValues(dialog, XmNsymbolPixmap, vekApp->questionPixmap, nullptr);
+    XtUnmanageChild(prompt ? XmSelectionBoxGetChild(dialog, XmDIALOG_HELP_BUTTON)
+                           : XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+    XtAddCallback(dialog, XmNokCallback, QueryAnswerCB, answer);
+    XtAddCallback(dialog, XmNcancelCallback, QueryAnswerCB, answer);
+    Widget shell = XtParent(dialog);
+    XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    Atom close = XmInternAtom(XtDisplay(shell), XtText("WM_DELETE_WINDOW"), False);
+    XmAddWMProtocolCallback(shell, close, QueryCloseCB, answer);
+    return dialog;
+}
+
+void Dismiss(Widget dialog)
+{
+    Display* display = XtDisplay(dialog);
+    XtDestroyWidget(XtParent(dialog));
+    XSync(display, False);
+}
+
+}  // namespace
+
+bool HelpResWinC::CheckSave(bool offerCancel)
+{
+    if (edits[0].empty() && edits[1].empty() && edits[2].empty())
+        return true;
+    int answer = QUERY_WAITING;
+    Widget dialog = ModalDialog(appForm, "saveChangesWin", false, &answer);
+    Widget no = XtCreateManagedWidget("noPB", xmPushButtonWidgetClass, dialog, nullptr, 0);
+    XtAddCallback(no, XmNactivateCallback, QueryAnswerCB, &answer);
+    if (!offerCancel)
+        XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+    QueryLoop(dialog, &answer);
+    Dismiss(dialog);
+    if (answer == QUERY_CANCEL)
+        return false;
+    return answer != QUERY_OK || SaveResources() || !offerCancel;
+}
+
+bool HelpResWinC::AskFileName(StringC& name)
+{
+    int answer = QUERY_WAITING;
+    Widget dialog = ModalDialog(appForm, "fileNameWin", true, &answer);
+    Widget field = XmSelectionBoxGetChild(dialog, XmDIALOG_TEXT);
+    bool ok = false;
+    while (QueryLoop(dialog, &answer) == QUERY_OK) {
+        char* typed = XmTextFieldGetString(field);
+        name = typed;
+        XtFree(typed);
+        name.Trim();
+        if (name.length > 0) {
+            ok = true;
+            break;
+        }
+        PopupMessage("Please enter a file name", XmDIALOG_ERROR);
+        SetInvalidColors(field, true, true);
+    }
+    Dismiss(dialog);
+    return ok;
+}
+
+// An existing file is replaced only when the user says so.
+static bool MayReplace(Widget parent, const StringC& name)
+{
+    struct stat status;
+    if (stat(name.data, &status) != 0)
+        return true;
+    int answer = QUERY_WAITING;
+    Widget dialog = ModalDialog(parent, "replaceFileWin", false, &answer);
+    StringC text("The file ");
+    text += name;
+    text += " exists.  Replace it?";
+    XmString message = XmStringCreateLtoR(text.data, XtText(XmFONTLIST_DEFAULT_TAG));
+    XtVaSetValues(dialog, XmNmessageString, message, nullptr);
+    XmStringFree(message);
+    QueryLoop(dialog, &answer);
+    Dismiss(dialog);
+    return answer == QUERY_OK;
+}
+
+bool HelpResWinC::WriteFile(const StringC& name)
+{
+    ReplaceOptionsT options;
+    options.renameOnly = true;
+    options.newFileMode = 0644;
+    ReplaceResultT result = ReplaceFile(
+        name, 0, [this](FILE* out) { return WriteHelpResFile(out, database, edits); }, false,
+        options);
+    if (result.replaced)
+        return true;
+    StringC text;
+    if (result.stage == ReplaceStage::CreateSaveFile || result.stage == ReplaceStage::Resolve) {
+        text = "Could not create ";
+        text += name;
+    } else {
+        text = "Could not write ";
+        text += name;
+        text += "\n";
+        text += std::strerror(result.error ? result.error : EIO);
+    }
+    PopupMessage(text.data, XmDIALOG_ERROR);
+    return false;
+}
+
+bool HelpResWinC::SaveResources()
+{
+    StringC name;
+    if (!AskFileName(name) || !MayReplace(appForm, name) || !WriteFile(name))
+        return false;
+    MergeEdits();
+    return true;
+}
+
+// The saved edits become database entries, in the display's database too,
+// so the running program uses them at once.
+void HelpResWinC::MergeEdits()
+{
+    XrmDatabase db = XrmGetDatabase(XtDisplay(shell));
+    for (int resource = 0; resource < 3; ++resource) {
+        for (auto& edit : edits[resource]) {
+            XrmPutLineResource(&db, edit->Line().data);
+            CharSpanC path = edit->WidgetPath();
+            bool replaced = false;
+            for (auto& entry : database[resource]) {
+                CharSpanC other = entry->WidgetPath();
+                if (other.length == path.length && (path.length == 0 || other.Equals(path))) {
+                    entry = std::move(edit);
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced)
+                database[resource].push_back(std::move(edit));
+        }
+        edits[resource].clear();
+    }
+    XrmSetDatabase(XtDisplay(shell), db);
+    for (const auto& record : records) {
+        record->UpdateMatches(database, edits);
+        record->UpdateItem();
+    }
+    if (shown)
+        ShowRecord(shown);
+}
