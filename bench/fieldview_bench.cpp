@@ -130,8 +130,8 @@ void RunOnce(int n, bool fontList, Figures& figures)
     }));
     figures.bytesPerRow.push_back(static_cast<double>(mallinfo2().uordblks - before) / n);
     if (fontList) {
-        box.reset();
         view.reset();
+        box.reset();
         XtDestroyWidget(shell);
         Settle();
         return;

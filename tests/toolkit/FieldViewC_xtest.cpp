@@ -509,18 +509,56 @@ TEST(FieldViewDraw, LooksSeparatorsAndTheFocusFrame)
     EXPECT_EQ(host.PixelAt(separator, focus.y1), black);  // drawn again after the erase
 }
 
-TEST(FieldViewDraw, NoSeparatorsAtThicknessZero)
+// A separator runs through the spacing below its row, but not below the
+// last; at thickness 0 there are none, in rows or titles.
+TEST(FieldViewDraw, SeparatorsByThickness)
 {
-    FieldViewHost host(400, 200, {"*viewDA.separatorThickness: 0"});
+    for (int thickness : {0, 1}) {
+        SCOPED_TRACE(thickness);
+        FieldViewHost host(400, 200, {"*viewDA.vertSpacing: 2",
+                                      "*viewDA.separatorThickness: " + std::to_string(thickness)});
+        host.Titles({"No", "St", "Date"});
+        host.Fill(3);
+        host.Show();
+        host.box->SelectItem(host.items[1].get());
+        FieldViewHost::Settle();
+        int border = host.view->ColumnBorder(1);
+        unsigned long line = thickness ? black : white;
+        EXPECT_EQ(host.PixelAt(border, host.RowMiddle(1)), thickness ? white : blue);
+        EXPECT_EQ(host.PixelAt(border, host.RowMiddle(0)), line);
+        const RectC& first = host.view->RowOf(host.items[0].get())->rect;
+        const RectC& last = host.view->RowOf(host.items[2].get())->rect;
+        EXPECT_EQ(host.PixelAt(border, first.y2 + 1), line);
+        EXPECT_EQ(host.PixelAt(border, last.y2 + 1), white);
+        EXPECT_EQ(FieldViewHost::PixelOf(XtWindow(host.view->TitleArea()), border, 3), line);
+    }
+}
+
+TEST(FieldViewDraw, DropTargetFrame)
+{
+    FieldViewHost host(400, 200, {"*viewDA.highlightThickness: 2"});
     host.Titles({"No", "St", "Date"});
     host.Fill(10);
     host.Show();
-    host.box->SelectItem(host.items[1].get());
-    FieldViewHost::Settle();
-    int border = host.view->ColumnBorder(1);
-    EXPECT_EQ(host.PixelAt(border, host.RowMiddle(1)), blue);
-    EXPECT_EQ(host.PixelAt(border, host.RowMiddle(0)), white);
-    EXPECT_EQ(FieldViewHost::PixelOf(XtWindow(host.view->TitleArea()), border, 3), white);
+    host.items[5]->EnableDrop(false);
+    XmDragProcCallbackStruct drag{};
+    drag.x = 20;
+    drag.y = static_cast<Position>(host.RowMiddle(4));
+    host.view->DragOver(&drag);
+    EXPECT_EQ(drag.dropSiteStatus, XmVALID_DROP_SITE);
+    EXPECT_EQ(host.view->DropTarget(), host.items[4].get());
+    const RectC& target = host.view->RowOf(host.items[4].get())->rect;
+    EXPECT_EQ(host.PixelAt(40, target.y1), 0x00ff00ul);
+    drag.y = static_cast<Position>(host.RowMiddle(5));  // refuses drops
+    host.view->DragOver(&drag);
+    EXPECT_EQ(drag.dropSiteStatus, XmINVALID_DROP_SITE);
+    EXPECT_EQ(host.view->DropTarget(), nullptr);
+    EXPECT_EQ(host.PixelAt(40, target.y1), white);
+    drag.y = static_cast<Position>(host.RowMiddle(6));
+    host.view->DragOver(&drag);
+    host.box->RemoveItem(host.items[6].get());
+    EXPECT_EQ(host.view->DropTarget(), nullptr);
+    host.view->DropFinished();
 }
 
 // An overlong field keeps to its cell: right-justified its right end (here
