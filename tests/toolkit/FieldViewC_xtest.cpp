@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/FieldViewHost.h"
+#include "tests/support/RecordingView.h"
 
 #include <Xm/Xm.h>
 
@@ -368,6 +369,40 @@ TEST_F(FieldViewPick, PickSortPlacesANewItem)
         ASSERT_GE(shown[i - 1]->Field(0)->Compare(*shown[i]->Field(0)), 0) << i;
     host.view->SetPickSortColumnEnabled(false);
     EXPECT_EQ(host.box->CompareFunction(), VItemC::CompareNames);
+}
+
+// Switching to another view takes the records, the title area, the
+// view's comparison and an open gesture away; switching back brings the
+// records back for the items as they are then.
+TEST_F(FieldViewPick, SwitchingViewsAwayAndBack)
+{
+    RecordingView other(host.box.get());
+    host.box->AddView(&other);
+    host.view->SetPickSortColumnEnabled(true);
+    ASSERT_EQ(host.box->CompareFunction(), FieldViewC::CompareBySortColumns);
+    Drag(1, 1, 0);
+    XEvent press{};
+    press.xbutton.type = ButtonPress;
+    press.xbutton.display = FieldViewHost::Dpy();
+    press.xbutton.button = Button1;
+    press.xbutton.y = host.RowMiddle(2);
+    press.xbutton.time = time += 10000;
+    host.view->HandleButtonPress(&press);  // its release never comes
+    host.box->SetView(1);
+    FieldViewHost::Settle();
+    EXPECT_FALSE(host.view->Active());
+    EXPECT_FALSE(XtIsManaged(host.view->TitleArea()));
+    EXPECT_EQ(host.view->RowOf(host.items[0].get()), nullptr);
+    EXPECT_EQ(host.box->CompareFunction(), VItemC::CompareNames);
+    notices = 0;
+    host.box->SelectItem(host.items[150].get());
+    EXPECT_EQ(notices, 1);
+
+    host.box->SetView(0);
+    FieldViewHost::Settle();
+    EXPECT_TRUE(XtIsManaged(host.view->TitleArea()));
+    ASSERT_NE(host.view->RowOf(host.items[199].get()), nullptr);
+    EXPECT_EQ(host.view->RowOf(host.items[199].get())->rect.y1, 199 * 13);
 }
 
 // Title gestures -------------------------------------------------------
