@@ -63,8 +63,30 @@ FieldViewC::~FieldViewC()
         ReleaseX();
 }
 
+// A box deleted before its view takes the widgets, and the graphics
+// contexts made on them, with it.
+void FieldViewC::TitleDestroyedCB(Widget, XtPointer self, XtPointer)
+{
+    FieldViewC* me = static_cast<FieldViewC*>(self);
+    me->titleDA = nullptr;
+    me->titleGC = nullptr;
+    me->xorGC = nullptr;
+}
+
 void FieldViewC::ReleaseX()
 {
+    if (!titleDA)
+        return;
+    // The title area lives as long as the box: it and the box's drawing
+    // area must not call back into the view.
+    XtRemoveCallback(titleDA, XmNdestroyCallback, TitleDestroyedCB, this);
+    XtRemoveCallback(titleDA, XmNexposeCallback, TitleExposeCB, this);
+    XtRemoveCallback(titleDA, XmNinputCallback, TitleInputCB, this);
+    XtRemoveEventHandler(titleDA, Button1MotionMask, False, TitleMotionEH, this);
+    Widget da = viewBox->ViewDA();
+    XtRemoveEventHandler(da, EnterWindowMask | LeaveWindowMask, False, FocusEH, this);
+    XtRemoveEventHandler(da, PointerMotionMask | PointerMotionHintMask, False, PointerEH, this);
+    XtRemoveEventHandler(da, FocusChangeMask, False, FocusEH, this);
     if (titleGC)
         XtReleaseGC(titleDA, titleGC);
     if (xorGC)
@@ -117,6 +139,7 @@ void FieldViewC::BuildTitleArea()
     titleSizeLabel = XtVaCreateManagedWidget("titleSizeLabel", xmLabelWidgetClass, titleDA,
                                              XmNmappedWhenManaged, False, XmNrecomputeSize,
                                              False, nullptr);
+    XtAddCallback(titleDA, XmNdestroyCallback, TitleDestroyedCB, this);
     XtAddCallback(titleDA, XmNexposeCallback, TitleExposeCB, this);
     XtAddCallback(titleDA, XmNinputCallback, TitleInputCB, this);
 }

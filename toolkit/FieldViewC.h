@@ -239,6 +239,7 @@ private:
     void FreeAllRecords();
     void Remeasure(VItemC* item);
     void ReleaseX();
+    static void TitleDestroyedCB(Widget, XtPointer self, XtPointer);
 
     // Layout (FieldViewLayout.cpp).
     RowDataC* CreateRowData(VItemC* item);

@@ -82,8 +82,9 @@ public:
         Settle();
     }
 
-    // Rows of seven message-like fields; the names keep the rows' order.
-    void Fill(int rows, const char* subject = "A subject line of forty characters, ok?")
+    // Rows of seven message-like fields, made but not yet added; the names
+    // keep the rows' order.
+    VItemListC MakeRows(int rows, const char* subject = "A subject line of forty characters, ok?")
     {
         VItemListC list;
         list.AllowDuplicates(true);
@@ -102,10 +103,17 @@ public:
             items.back()->SetFields(fields);
             list.Append(items.back().get());
         }
+        return list;
+    }
+
+    // The rows added in one deferral.
+    void Add(const VItemListC& list)
+    {
         box->DeferRefresh(true);
         box->AddItems(list);
         box->DeferRefresh(false);
     }
+    void Fill(int rows) { Add(MakeRows(rows)); }
 
     void Titles(const std::vector<const char*>& titles)
     {

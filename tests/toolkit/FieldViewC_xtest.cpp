@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/FieldViewHost.h"
+#include "tests/support/RecordingView.h"
 
 #include <Xm/Xm.h>
 
@@ -370,6 +371,40 @@ TEST_F(FieldViewPick, PickSortPlacesANewItem)
     EXPECT_EQ(host.box->CompareFunction(), VItemC::CompareNames);
 }
 
+// Switching to another view takes the records, the title area, the
+// view's comparison and an open gesture away; switching back brings the
+// records back for the items as they are then.
+TEST_F(FieldViewPick, SwitchingViewsAwayAndBack)
+{
+    RecordingView other(host.box.get());
+    host.box->AddView(&other);
+    host.view->SetPickSortColumnEnabled(true);
+    ASSERT_EQ(host.box->CompareFunction(), FieldViewC::CompareBySortColumns);
+    Drag(1, 1, 0);
+    XEvent press{};
+    press.xbutton.type = ButtonPress;
+    press.xbutton.display = FieldViewHost::Dpy();
+    press.xbutton.button = Button1;
+    press.xbutton.y = host.RowMiddle(2);
+    press.xbutton.time = time += 10000;
+    host.view->HandleButtonPress(&press);  // its release never comes
+    host.box->SetView(1);
+    FieldViewHost::Settle();
+    EXPECT_FALSE(host.view->Active());
+    EXPECT_FALSE(XtIsManaged(host.view->TitleArea()));
+    EXPECT_EQ(host.view->RowOf(host.items[0].get()), nullptr);
+    EXPECT_EQ(host.box->CompareFunction(), VItemC::CompareNames);
+    notices = 0;
+    host.box->SelectItem(host.items[150].get());
+    EXPECT_EQ(notices, 1);
+
+    host.box->SetView(0);
+    FieldViewHost::Settle();
+    EXPECT_TRUE(XtIsManaged(host.view->TitleArea()));
+    ASSERT_NE(host.view->RowOf(host.items[199].get()), nullptr);
+    EXPECT_EQ(host.view->RowOf(host.items[199].get())->rect.y1, 199 * 13);
+}
+
 // Title gestures -------------------------------------------------------
 
 TEST_F(FieldViewPick, TitleClicksCycleTheSortKeys)
@@ -509,18 +544,56 @@ TEST(FieldViewDraw, LooksSeparatorsAndTheFocusFrame)
     EXPECT_EQ(host.PixelAt(separator, focus.y1), black);  // drawn again after the erase
 }
 
-TEST(FieldViewDraw, NoSeparatorsAtThicknessZero)
+// A separator runs through the spacing below its row, but not below the
+// last; at thickness 0 there are none, in rows or titles.
+TEST(FieldViewDraw, SeparatorsByThickness)
 {
-    FieldViewHost host(400, 200, {"*viewDA.separatorThickness: 0"});
+    for (int thickness : {0, 1}) {
+        SCOPED_TRACE(thickness);
+        FieldViewHost host(400, 200, {"*viewDA.vertSpacing: 2",
+                                      "*viewDA.separatorThickness: " + std::to_string(thickness)});
+        host.Titles({"No", "St", "Date"});
+        host.Fill(3);
+        host.Show();
+        host.box->SelectItem(host.items[1].get());
+        FieldViewHost::Settle();
+        int border = host.view->ColumnBorder(1);
+        unsigned long line = thickness ? black : white;
+        EXPECT_EQ(host.PixelAt(border, host.RowMiddle(1)), thickness ? white : blue);
+        EXPECT_EQ(host.PixelAt(border, host.RowMiddle(0)), line);
+        const RectC& first = host.view->RowOf(host.items[0].get())->rect;
+        const RectC& last = host.view->RowOf(host.items[2].get())->rect;
+        EXPECT_EQ(host.PixelAt(border, first.y2 + 1), line);
+        EXPECT_EQ(host.PixelAt(border, last.y2 + 1), white);
+        EXPECT_EQ(FieldViewHost::PixelOf(XtWindow(host.view->TitleArea()), border, 3), line);
+    }
+}
+
+TEST(FieldViewDraw, DropTargetFrame)
+{
+    FieldViewHost host(400, 200, {"*viewDA.highlightThickness: 2"});
     host.Titles({"No", "St", "Date"});
     host.Fill(10);
     host.Show();
-    host.box->SelectItem(host.items[1].get());
-    FieldViewHost::Settle();
-    int border = host.view->ColumnBorder(1);
-    EXPECT_EQ(host.PixelAt(border, host.RowMiddle(1)), blue);
-    EXPECT_EQ(host.PixelAt(border, host.RowMiddle(0)), white);
-    EXPECT_EQ(FieldViewHost::PixelOf(XtWindow(host.view->TitleArea()), border, 3), white);
+    host.items[5]->EnableDrop(false);
+    XmDragProcCallbackStruct drag{};
+    drag.x = 20;
+    drag.y = static_cast<Position>(host.RowMiddle(4));
+    host.view->DragOver(&drag);
+    EXPECT_EQ(drag.dropSiteStatus, XmVALID_DROP_SITE);
+    EXPECT_EQ(host.view->DropTarget(), host.items[4].get());
+    const RectC& target = host.view->RowOf(host.items[4].get())->rect;
+    EXPECT_EQ(host.PixelAt(40, target.y1), 0x00ff00ul);
+    drag.y = static_cast<Position>(host.RowMiddle(5));  // refuses drops
+    host.view->DragOver(&drag);
+    EXPECT_EQ(drag.dropSiteStatus, XmINVALID_DROP_SITE);
+    EXPECT_EQ(host.view->DropTarget(), nullptr);
+    EXPECT_EQ(host.PixelAt(40, target.y1), white);
+    drag.y = static_cast<Position>(host.RowMiddle(6));
+    host.view->DragOver(&drag);
+    host.box->RemoveItem(host.items[6].get());
+    EXPECT_EQ(host.view->DropTarget(), nullptr);
+    host.view->DropFinished();
 }
 
 // An overlong field keeps to its cell: right-justified its right end (here
