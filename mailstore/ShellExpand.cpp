@@ -183,6 +183,66 @@ void ShellExpandList(StringListC& list)
         list = expanded;
 }
 
+// The name with every blank and tab outside quotes given a backslash, so
+// that the expansion keeps them inside the one word.
+static StringC ProtectBlanks(const StringC& name)
+{
+    StringC out;
+    char quote = 0;
+    for (unsigned i = 0; i < name.length; i++) {
+        char c = name.data[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\\' && i + 1 < name.length) {
+            out += c;
+            c = name.data[++i];
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == ' ' || c == '\t') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The words of the expansion, each a name of its own; false when refused.
+static bool ExpandToNames(const StringC& name, StringListC& names)
+{
+    if (!OnlyPlainParameters(name) || name.length != std::strlen(name.data))
+        return false;
+    StringC protectedName = ProtectBlanks(name);
+    wordexp_t words;
+    int status = wordexp(protectedName.data, &words, WRDE_NOCMD);
+    if (status != 0) {
+        if (status == WRDE_NOSPACE)
+            wordfree(&words);
+        return false;
+    }
+    for (size_t i = 0; i < words.we_wordc; i++)
+        names.Append(words.we_wordv[i]);
+    bool any = words.we_wordc > 0;
+    wordfree(&words);
+    return any;
+}
+
+void ShellExpandName(const StringC& name, StringListC& names)
+{
+    if (IsImapName(name) || name.StartsWith('{')) {
+        StringListC one;
+        one.Append(name);
+        ShellExpandList(one);
+        names += one;
+        return;
+    }
+    StringC placed(name);
+    if (placed.StartsWith('+') || placed.StartsWith('='))
+        placed(0, 1) = StoreSettings().FolderDirectory() + "/";
+    if (!HasTrigger(placed) || !ExpandToNames(placed, names))
+        names.Append(placed);
+}
+
 void ExpandFolderName(StringC& name, const char* directory)
 {
     StringC given(name);

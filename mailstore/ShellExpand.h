@@ -30,6 +30,13 @@ void ShellExpand(StringC& name, bool firstWordOnly = false);
 // words of its expansion.
 void ShellExpandList(StringListC& list);
 
+// One name the user typed, expanded into the names it stands for: a
+// pattern may stand for several, but blanks and tabs in the name belong to
+// it ("~/My File" is one file).  Same refusals as ShellExpand: a refused
+// name, or one without anything to expand, is the one result (after a
+// "+" or "=").  IMAP names are expanded as by ShellExpandList.
+void ShellExpandName(const StringC& name, StringListC& names);
+
 // The first word of the expansion; a name that begins with none of "/",
 // "./", "../" and "{" and is no IMAP name is put under directory (the
 // folder directory when null) and "/".
