@@ -5,8 +5,9 @@
 // without blank lines at 1 MB and 10 MB (linear work gives a ratio of about
 // 10), a 10 MB token scrolled to its right end, and redraw times at the
 // top, middle and end of the large document (they should not grow).
-#include "tests/support/RichTextHost.h"
+// The server helper first: the X headers define None.
 #include "tests/support/XvfbEnvironment.h"
+#include "tests/support/RichTextHost.h"
 
 #include <chrono>
 #include <cstdio>
@@ -33,7 +34,7 @@ std::string PlainLines(size_t bytes)
     std::string text;
     text.reserve(bytes + 100);
     for (int i = 0; text.size() < bytes; ++i)
-        text += "line " + std::to_string(i) + " of a long plain message, short enough\n";
+        text += "line " + std::to_string(i) + " of a long plain message, short enough to fit\n";
     return text;
 }
 
@@ -52,12 +53,14 @@ void FirstPaint(const char* name, RichTextType type, const std::string& text)
     auto start = std::chrono::steady_clock::now();
     host.widget->SetTextType(type);
     host.widget->SetString(CharSpanC(text.data(), text.size()));
+    double read = Seconds(start);
     host.Show();
     XSync(RichTextHost::GetDisplay(), False);
     double first = Seconds(start);
     RichScreenP* p = host.widget->priv;
-    std::printf("%-28s %6.1f MB  first paint %6.3f s  measured %.2f per char  peak %ld MB\n", name,
-                text.size() / 1e6, first, double(p->charsMeasured) / double(text.size()), PeakMegabytes());
+    std::printf("%-28s %6.1f MB  first paint %6.3f s (reading %5.3f s)  measured %.2f per char  peak %ld MB\n",
+                name, text.size() / 1e6, first, read, double(p->charsMeasured) / double(text.size()),
+                PeakMegabytes());
     const char* places[] = {"top", "middle", "end"};
     int offsets[] = {0, (p->vsbMax - p->textHeight) / 2, p->vsbMax - p->textHeight};
     for (int i = 0; i < 3; ++i) {
