@@ -165,6 +165,9 @@ private:
     void FinishLine(TextLineC* line);
     void MeasureSoftLine(SoftLineC* sl);
     void LinkLineSoftLines(TextLineC* line);
+    // True when laying out at the current text width would give the same
+    // soft lines as the layout there is.
+    bool WrapsTheSame();
     void UpdateVerticalBar();
     void UpdateHorizontalBar();
     bool PlaceBarsOnce();

@@ -127,6 +127,18 @@ void MimeRichTextC::SetBarValues(Widget bar, int max, int slider, int value, int
                   XmNpageIncrement, std::max(1, page), XmNincrement, std::max(1, increment), nullptr);
 }
 
+bool MimeRichTextC::WrapsTheSame()
+{
+    RichScreenP* p = priv;
+    if (p->resizeWidth)
+        return true;
+    for (TextLineC* l = p->firstLine; l; l = l->next) {
+        if (!l->firstSoft || l->firstSoft != l->lastSoft || l->width > p->textWidth)
+            return false;
+    }
+    return true;
+}
+
 void MimeRichTextC::UpdateVerticalBar()
 {
     RichScreenP* p = priv;
@@ -137,9 +149,14 @@ void MimeRichTextC::UpdateVerticalBar()
         XtVaSetValues(p->highlightForm, XmNrightOffset, shown ? p->vsbRoom : p->formRightOffset, nullptr);
         p->textWidth = p->viewWidth - (shown ? p->vsbRoom - p->formRightOffset : 0);
         XtVaSetValues(p->vsb, XmNmappedWhenManaged, shown, nullptr);
-        // The text must wrap to its new width.
-        p->changePending = true;
-        FormatScreen();
+        // The text must wrap to its new width, unless every line is one
+        // soft line that fits it: those would break the same way again.
+        if (WrapsTheSame()) {
+            JustifyAll();
+        } else {
+            p->changePending = true;
+            FormatScreen();
+        }
         p->fullRedrawPending = true;
     }
     int max = std::max(p->docHeight, p->textHeight);

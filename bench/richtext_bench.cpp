@@ -1,0 +1,107 @@
+// The rich-text widget's layout and drawing on large messages, on a
+// private X server: an 80x40 widget in misc-fixed with the cursor timer
+// off.  Prints the time from SetString to the first paint of a 10 MB plain
+// message of short lines with the peak memory, the layout of enriched text
+// without blank lines at 1 MB and 10 MB (linear work gives a ratio of about
+// 10), a 10 MB token scrolled to its right end, and redraw times at the
+// top, middle and end of the large document (they should not grow).
+// The server helper first: the X headers define None.
+#include "tests/support/XvfbEnvironment.h"
+#include "tests/support/RichTextHost.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+long PeakMegabytes()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+std::string PlainLines(size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes + 100);
+    for (int i = 0; text.size() < bytes; ++i)
+        text += "line " + std::to_string(i) + " of a long plain message, short enough to fit\n";
+    return text;
+}
+
+std::string EnrichedParagraph(size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes + 100);
+    while (text.size() < bytes)
+        text += "words <bold>in bold</bold> and <italic>italic</italic> running on\n";
+    return text;
+}
+
+void FirstPaint(const char* name, RichTextType type, const std::string& text)
+{
+    RichTextHost host(name);
+    auto start = std::chrono::steady_clock::now();
+    host.widget->SetTextType(type);
+    host.widget->SetString(CharSpanC(text.data(), text.size()));
+    double read = Seconds(start);
+    host.Show();
+    XSync(RichTextHost::GetDisplay(), False);
+    double first = Seconds(start);
+    RichScreenP* p = host.widget->priv;
+    std::printf("%-28s %6.1f MB  first paint %6.3f s (reading %5.3f s)  measured %.2f per char  peak %ld MB\n",
+                name, text.size() / 1e6, first, read, double(p->charsMeasured) / double(text.size()),
+                PeakMegabytes());
+    const char* places[] = {"top", "middle", "end"};
+    int offsets[] = {0, (p->vsbMax - p->textHeight) / 2, p->vsbMax - p->textHeight};
+    for (int i = 0; i < 3; ++i) {
+        p->scrollY = offsets[i];
+        auto draw = std::chrono::steady_clock::now();
+        for (int k = 0; k < 20; ++k)
+            host.widget->DrawScreen();
+        XSync(RichTextHost::GetDisplay(), False);
+        std::printf("    redraw at the %-6s %8.3f ms\n", places[i], Seconds(draw) * 1000 / 20);
+    }
+}
+
+void Token(size_t bytes)
+{
+    std::string text(bytes, 'i');
+    text += "MMMM";
+    RichTextHost host("token");
+    auto start = std::chrono::steady_clock::now();
+    host.widget->SetString(CharSpanC(text.data(), text.size()));
+    host.Show();
+    double first = Seconds(start);
+    RichScreenP* p = host.widget->priv;
+    p->scrollX = p->hsbMax - p->textWidth;
+    auto draw = std::chrono::steady_clock::now();
+    host.widget->Refresh();
+    XSync(RichTextHost::GetDisplay(), False);
+    std::printf("%-28s %6.1f MB  first paint %6.3f s  scrolled right %7.3f ms\n", "one token", bytes / 1e6, first,
+                Seconds(draw) * 1000);
+}
+
+}  // namespace
+
+int main()
+{
+    XvfbEnvironment server;
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+        server.SetUp();
+    RichTextHost::AddResources({"*timerOk: False", "*rowCount: 40", "*columnCount: 80"});
+    FirstPaint("plain, 150,000 lines", RichTextType::Plain, PlainLines(10u << 20));
+    FirstPaint("enriched, one paragraph", RichTextType::Enriched, EnrichedParagraph(1u << 20));
+    FirstPaint("enriched, one paragraph", RichTextType::Enriched, EnrichedParagraph(10u << 20));
+    Token(10u << 20);
+    return 0;
+}
