@@ -186,6 +186,20 @@ TEST_F(RecipientsTest, TheBodyKeptForTheCopies)
     unlink(body.c_str());
     EXPECT_EQ(Read(kept.data), "the body\n");
     unlink(kept.data);
+
+    // Across file systems no link can be made: the body is copied.
+    char shm[] = "/dev/shm/recipients.XXXXXX";
+    int fd = mkstemp(shm);
+    if (fd < 0) GTEST_SKIP() << "no /dev/shm";
+    ASSERT_EQ(write(fd, "other fs\n", 9), 9);
+    close(fd);
+    ASSERT_TRUE(KeepBodyForFcc(shm, kept));
+    unlink(shm);
+    EXPECT_EQ(Read(kept.data), "other fs\n");
+    struct stat st;
+    ASSERT_EQ(stat(kept.data, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    unlink(kept.data);
 }
 
 }  // namespace
