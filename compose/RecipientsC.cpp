@@ -304,3 +304,10 @@ StringC FccFromLine(const CharSpanC& fullName, const CharSpanC& address)
     line += ">\n";
     return line;
 }
+
+StringC ConfirmAddressText(const CharSpanC& messageString, const CharSpanC& address)
+{
+    StringC text(messageString.length ? messageString : CharSpanC("Really send to $ADDR?"));
+    text.ReplaceAll("$ADDR", address);
+    return text;
+}

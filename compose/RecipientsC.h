@@ -37,6 +37,10 @@ bool IsOptionLikeAddress(const CharSpanC& address);
 // The error for such an address, ending in "Message NOT sent.".
 void ReportOptionLikeAddress(const CharSpanC& address);
 
+// The question for an address to confirm: the dialog's message text with
+// every "$ADDR" replaced by the address.
+StringC ConfirmAddressText(const CharSpanC& messageString, const CharSpanC& address);
+
 // Adds one copy of the message (the header list and the body file) to the
 // folder named: "/", "./", "../" as it is, "+" or "=" in the folder
 // directory, any other name under fccFolderDir when the copies go per

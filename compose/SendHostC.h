@@ -36,6 +36,8 @@ public:
     {
         return StringC(text);
     }
+    // "overwriteQueryWin" for an existing file; true for Yes.
+    virtual bool AskOverwrite(const char* /*name*/) { return true; }
     // A folder that got a copy goes to the head of the recent folders.
     virtual void FolderUsed(const char* /*name*/) {}
 };

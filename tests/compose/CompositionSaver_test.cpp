@@ -1,0 +1,205 @@
+// Saved compositions: the format as the loader reads it, dead letters as
+// messages of a "From "-separated folder, and safe replacement of a named
+// file.
+#include "compose/CompositionSaver.h"
+
+#include "compose/SavedHeaderRoute.h"
+#include "compose/SendSettingsC.h"
+#include "content/MailIdentityC.h"
+#include "mailstore/FileMsgC.h"
+#include "tests/support/CapturingReporter.h"
+#include "tests/support/CommandOutput.h"
+#include "tests/support/MimeOracle.h"
+#include "tests/support/PiecesBody.h"
+#include "tests/support/SpanText.h"
+#include "tests/support/TempDirTest.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class SaveHost : public SendHostC {
+public:
+    void ShowStatus(const char* text) override { status = text; }
+    bool AskOverwrite(const char*) override { ++asked; return overwrite; }
+    std::string status;
+    bool overwrite = true;
+    int asked = 0;
+};
+
+class SaverTest : public TempDirTest {
+protected:
+    SaverTest() : TempDirTest("saver") {}
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        setenv("TMPDIR", dir.c_str(), 1);
+        Installed<SendSettingsC>::Set(&settings);
+        TheMailIdentity().userAtDomain = "me@example.org";
+        composition.to = "a@example.org";
+        composition.subject = "Saved";
+        body.AddText("the body text\n");
+    }
+    void TearDown() override
+    {
+        Installed<SendSettingsC>::Set(nullptr);
+        TempDirTest::TearDown();
+    }
+
+    bool Save(const std::string& name, SaveMode mode)
+    {
+        StringC saved;
+        return SaveComposition(composition, body, host, name.c_str(), mode, saved);
+    }
+
+    SendSettingsC settings;
+    CompositionC composition;
+    PiecesBody body;
+    SaveHost host;
+    CapturingReporter reports;
+};
+
+TEST_F(SaverTest, TheFormat)
+{
+    std::string file = Path("plain");
+    ASSERT_TRUE(Save(file, SaveMode::Named));
+    EXPECT_EQ(Read(file), "To: a@example.org\nSubject: Saved\n\nthe body text\n\n");
+    EXPECT_EQ(host.status, "Save complete.");
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    composition.to = "a@example.org,\n\n\nb@example.org ";
+    composition.subject = "two\nlines";
+    composition.cc = "hidden@example.org";
+    composition.bcc = "b@x";
+    composition.bccShown = true;
+    composition.other = "X-Face: abc\n def\nContent-Type: text/plain; charset=\"iso-8859-1\"";
+    composition.otherShown = true;
+    file = Path("fields");
+    ASSERT_TRUE(Save(file, SaveMode::Named));
+    EXPECT_EQ(Read(file), "To: a@example.org,\n b@example.org\nSubject: two lines\nBcc: b@x\n"
+                          "X-Face: abc def\nContent-Type: text/plain; charset=\"iso-8859-1\"\n\n"
+                          "the body text\n\n");
+
+    FileMsgC message(file.c_str(), 0, -1, false);
+    LoadedFieldsC fields;
+    LoadSavedHeaders(message.Headers(), fields);
+    EXPECT_EQ(Text(fields.to), "a@example.org,\n b@example.org");
+    EXPECT_EQ(Text(fields.subject), "two lines");
+    EXPECT_EQ(Text(fields.bcc), "b@x");
+    EXPECT_EQ(Text(fields.cc), "");
+    EXPECT_EQ(Text(fields.other), "X-Face: abc def");
+}
+
+TEST_F(SaverTest, AnAttachmentSavesAsMime)
+{
+    std::string gif = Write("pic.gif", std::string("GIF89a\x01\xff\x00\x02", 10));
+    SendPartC part;
+    PartDescriptionC d;
+    d.fileName = gif.c_str();
+    d.type = "image/gif";
+    d.encoding = ENC_BASE64;
+    ASSERT_TRUE(part.SetFromDescription(d));
+    body.AddPart(&part);
+    std::string file = Path("mime");
+    ASSERT_TRUE(Save(file, SaveMode::Named));
+    std::string text = Read(file);
+    EXPECT_EQ(text.find("To: a@example.org\nSubject: Saved\nContent-Type: multipart/mixed;\n boundary="), 0u)
+        << text;
+    EXPECT_EQ(MimeMismatches(dir, file, {{"type", "multipart/mixed"}, {"parts", "text/enriched,image/gif"},
+                                         {"1.payload", "@" + gif}, {"defects", ""}}),
+              "");
+}
+
+TEST_F(SaverTest, DeadLettersAreMessagesOfAFolder)
+{
+    std::string file = Path("dead.letter");
+    body.pieces.clear();
+    body.AddText("first\nFrom here on\n");
+    ASSERT_TRUE(Save(file, SaveMode::DeadLetter));
+    composition.subject = "Second";
+    ASSERT_TRUE(Save(file, SaveMode::DeadLetter));
+    std::string script = Write("count.py", "import mailbox, sys\n"
+                                           "box = mailbox.mbox(sys.argv[1])\n"
+                                           "for m in box: print(m['subject'], repr(m.get_payload()))\n");
+    EXPECT_EQ(CommandOutput("/usr/bin/python3 " + ShellWord(script) + " " + ShellWord(file)),
+              "Saved 'first\\n>From here on\\n\\n'\nSecond 'first\\n>From here on\\n\\n'\n");
+}
+
+TEST_F(SaverTest, NamedSaveReplacesSafely)
+{
+    std::string file = Write("named", "the old composition\n");
+    ASSERT_TRUE(CheckSaveTarget(file.c_str(), host));
+    EXPECT_EQ(host.asked, 1);
+    ASSERT_TRUE(Save(file, SaveMode::Named));
+    ASSERT_TRUE(Save(file, SaveMode::Named));
+    EXPECT_EQ(Read(file), "To: a@example.org\nSubject: Saved\n\nthe body text\n\n");
+
+    host.overwrite = false;
+    EXPECT_FALSE(CheckSaveTarget(file.c_str(), host));
+    EXPECT_FALSE(CheckSaveTarget(dir.c_str(), host));
+    EXPECT_NE(reports.AllText().find(dir + " is a directory."), std::string::npos);
+    EXPECT_TRUE(CheckSaveTarget(Path("new").c_str(), host));
+
+    // A save that cannot be written whole leaves the old file as it was.
+    Write("named", "the old composition\n");
+    body.pieces.clear();
+    body.AddText(std::string(200000, 'x') + "\n");
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {100000, 100000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(Save(file, SaveMode::Named) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Read(file), "the old composition\n");
+}
+
+TEST_F(SaverTest, AFailedAppendIsCutBack)
+{
+    std::string file = Write("dead", "earlier\n");
+    body.pieces.clear();
+    body.AddText(std::string(200000, 'x') + "\n");
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {100000, 100000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(Save(file, SaveMode::DeadLetter) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Read(file), "earlier\n");
+}
+
+TEST_F(SaverTest, RefusalsAndPartEdits)
+{
+    composition.spellRunning = true;
+    EXPECT_FALSE(Save(Path("x"), SaveMode::Named));
+    EXPECT_EQ(host.status, "Composition not saved.");
+    composition.spellRunning = false;
+
+    EXPECT_FALSE(Save("", SaveMode::PartEdit));
+    EXPECT_NE(reports.AllText().find("Trying to save with no edit part and no file name"), std::string::npos);
+
+    composition.kind = SendKind::PartEdit;
+    composition.editsMessage = true;
+    composition.partHeaderText = "From: x@example.org\nSubject: edited\nContent-Type: text/plain";
+    StringC saved;
+    ASSERT_TRUE(SaveComposition(composition, body, host, nullptr, SaveMode::PartEdit, saved));
+    EXPECT_EQ(Read(saved.data), "From: x@example.org\nSubject: edited\nMIME-Version: 1.0\n\nthe body text\n\n");
+    unlink(saved.data);
+}
+
+}  // namespace
