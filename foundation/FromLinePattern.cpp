@@ -4,9 +4,82 @@
 
 RegexC* FromLinePattern = nullptr;
 
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Walks a separator line by the shape of the pattern the Unix folder
+// compiles: "From ", the sender, weekday, month, day and time with at
+// least one blank after each.  Each word's characters exclude the blanks
+// around it, so the pattern can match only the longest runs and no
+// backtracking is needed; the result is the pattern's.
+class FromLineWalkC {
+public:
+    explicit FromLineWalkC(const CharSpanC& line) : text(line.data), end(line.data + line.length) {}
+
+    bool Matches()
+    {
+        at = text + 5;
+        return Run(IsSender) && Run(IsBlank) && Run(IsLetter) && Run(IsBlank) && Run(IsLetter) &&
+               Run(IsBlank) && Run(IsDigit) && Run(IsBlank) && Time() && Run(IsBlank);
+    }
+
+private:
+    static bool IsSender(char c) { return !IsBlank(c) && c != '\n'; }
+
+    // One or more characters of the class.
+    bool Run(bool (*in)(char))
+    {
+        const char* start = at;
+        while (at < end && in(*at))
+            ++at;
+        return at > start;
+    }
+
+    bool Digit()
+    {
+        if (at < end && IsDigit(*at)) {
+            ++at;
+            return true;
+        }
+        return false;
+    }
+
+    // "[0-9][0-9]:[0-9][0-9]:?[0-9]?[0-9]?", which a blank must follow.
+    bool Time()
+    {
+        if (!Digit() || !Digit() || at == end || *at++ != ':' || !Digit() || !Digit())
+            return false;
+        if (at < end && *at == ':')
+            ++at;
+        if (Digit())
+            Digit();
+        return true;
+    }
+
+    const char* text;
+    const char* end;
+    const char* at = nullptr;
+};
+
+}  // namespace
+
 bool IsFromLine(const CharSpanC& text)
 {
     if (!text.StartsWith("From ", 5, 0, true))
         return false;
-    return !FromLinePattern || FromLinePattern->Match(text, 0) >= 0;
+    return !FromLinePattern || FromLineWalkC(text).Matches();
 }

@@ -14,7 +14,9 @@ extern RegexC* FromLinePattern;
 
 // True when text begins with "From " (exact case) and FromLinePattern, when
 // it exists, matches the text from its first character.  text is the start
-// of a line; it need not hold the whole line.
+// of a line; it need not hold the whole line.  Asked for every line of a
+// folder that begins with "From ", it walks the pattern's shape by hand
+// rather than running the pattern; the pattern stays for its sender group.
 bool IsFromLine(const CharSpanC& text);
 
 #endif

@@ -8,6 +8,7 @@
 #include "foundation/ProcessSwitches.h"
 #include "foundation/ShellQuote.h"
 #include "foundation/FileUtils.h"
+#include "mailstore/FileFolderMsgC.h"
 #include "mailstore/FolderPaths.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/LoginCache.h"
@@ -166,10 +167,13 @@ bool FileFolderC::IndexCountsFit(MsgC* message, long bytes, long)
     if (!OpenFile())
         return true;
     FILE* fp = Stream();
+    // A scan takes the file's size once, not once per message.
+    off_t size = scanFileSize;
     struct stat status;
+    if (size < 0)
+        size = fstat(fileno(fp), &status) == 0 ? status.st_size : -1;
     off_t end = message->BodyOffset() + bytes;
-    bool fits = bytes >= 0 && fstat(fileno(fp), &status) == 0 && end <= status.st_size &&
-                BodyEndsAt(fp, end, status.st_size, bytes);
+    bool fits = bytes >= 0 && size >= 0 && end <= size && BodyEndsAt(fp, end, size, bytes);
     CloseFile();
     return fits;
 }
@@ -245,6 +249,8 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
             StoreAppHost().MainWindowMessage((label + " - Scanning messages: " + Number(msgList->Size())).data);
     };
     std::optional<MimeLineReaderC> in;
+    struct stat status;
+    scanFileSize = fstat(fileno(fp), &status) == 0 ? status.st_size : -1;
     bool ok = fseeko(fp, from, SEEK_SET) == 0;
     if (ok)
         in.emplace(fp);
@@ -267,7 +273,10 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
         }
         if (message->IsPartial())
             AddPartial(message);
+        auto* fileMsg = static_cast<FileFolderMsgC*>(message);
+        fileMsg->MeasureBody();
         long next = message->BodyOffset() + message->BodyBytes();
+        fileMsg->LetHeadersGo();
         // The message's reads moved the stream: the reader starts afresh.
         ok = fseeko(fp, next > consumed ? next : consumed, SEEK_SET) == 0;
         if (ok) {
@@ -276,6 +285,7 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
         }
     }
     showProgress();
+    scanFileSize = -1;
     // A read error is no end of the file: until a scan reads to the end,
     // the list lacks what lies behind it, and no save may drop that.
     readIncomplete = !ok || std::ferror(fp);
@@ -597,8 +607,13 @@ bool FileFolderC::WriteKept(FILE* out, bool& wroteFileMsg)
             continue;
         if (message->IsFileMsg())
             wroteFileMsg = true;
+        // The lines read again for the copy go again: a save must not
+        // bring every header block of the folder back into memory.
+        bool dropped = message->HeadersDropped();
         if (!WriteMsg(message, out))
             return false;
+        if (dropped)
+            static_cast<FileFolderMsgC*>(message)->LetHeadersGo();
         ++written;
     }
     StoreAppHost().MainWindowMessage((label + " - Writing messages: " + Number(written)).data);

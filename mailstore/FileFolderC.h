@@ -118,6 +118,8 @@ private:
     bool addedDuringScan = false;
     // The last scan stopped at a read error, short of the file's end.
     bool readIncomplete = false;
+    // The file's size while a scan runs, else -1.
+    off_t scanFileSize = -1;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "mailstore/FileFolderMsgC.h"
 
+#include "content/HeaderC.h"
+#include "foundation/MimeLineReaderC.h"
 #include "mailstore/FileFolderC.h"
 
 FileFolderMsgC::FileFolderMsgC(FileFolderC* folder, int messageNumber, long headerOffset)
@@ -15,6 +17,69 @@ bool FileFolderMsgC::ReadHeaders()
     if (!fileFolder->OpenFile())
         return false;
     bool ok = ScanHeaders(fileFolder->Stream());
+    fileFolder->CloseFile();
+    return ok;
+}
+
+// The lines are read into a part of their own by the rules of the first
+// read; the root part keeps the content facts that read gave it.
+void FileFolderMsgC::ReadHeadersAgain()
+{
+    if (!fileFolder->OpenFile())
+        return;
+    MsgPartC block;
+    block.msg = this;
+    block.messageFile = body->messageFile;
+    block.headerOffset = body->headerOffset;
+    if (block.ScanHeaders(fileFolder->Stream(), SeparatorFn())) {
+        delete body->headers;
+        body->headers = block.headers;
+        block.headers = nullptr;
+    }
+    fileFolder->CloseFile();
+}
+
+bool FileFolderMsgC::MeasureBody()
+{
+    if (bodyKnown || body->bodyBytes >= 0)
+        return true;
+    if (!fileFolder->OpenFile())
+        return false;
+    FILE* fp = fileFolder->Stream();
+    bool ok = fseeko(fp, body->bodyOffset, SEEK_SET) == 0;
+    if (ok) {
+        MimeLineReaderC in(fp);
+        PartLineTestFn endsBody = SeparatorFn();
+        bool previousBlank = true;
+        // The last two bytes of the body, for the framing's empty line.
+        char last = 0, beforeLast = 0;
+        while (in.Next() > 0) {
+            CharSpanC piece = in.Piece();
+            if (in.LineStart() && endsBody(this, piece, previousBlank)) {
+                in.Unread();
+                break;
+            }
+            beforeLast = piece.length > 1 ? piece.data[piece.length - 2] : last;
+            last = piece.data[piece.length - 1];
+            previousBlank = in.BlankLine();
+        }
+        ok = !in.Failed();
+        long bytes = in.Position() - body->bodyOffset;
+        long lines = in.Lines();
+        // As after a body scan: the empty line before the next separator
+        // line is the format's, not the body's.
+        if (type == UNIX_MSG && bytes > 0 && last == '\n' && (bytes == 1 || beforeLast == '\n')) {
+            --bytes;
+            if (lines > 0)
+                --lines;
+        }
+        if (ok) {
+            body->bodyBytes = bytes;
+            body->bodyLines = lines;
+            body->ComputeSizes();
+            bodyKnown = true;
+        }
+    }
     fileFolder->CloseFile();
     return ok;
 }

@@ -35,9 +35,21 @@ public:
     // when it cannot be read.
     bool GetStoredBody(StringC& out);
 
+    // Finds the body's extent by the separator test alone, without building
+    // the part tree (that waits until the body is read, within this
+    // extent); nothing when the extent is known.  False when the file
+    // cannot be read.
+    bool MeasureBody();
+
+    // Lets the header lines go once the scan has what the list needs; they
+    // are read again from the folder file when asked for.
+    void LetHeadersGo() { DropHeaders(); }
+
 protected:
     // Reads the header block; the subclass constructors call it.
     bool ReadHeaders();
+    // The header lines read again from where the block stands now.
+    void ReadHeadersAgain() override;
 
     FileFolderC* fileFolder;
 };

@@ -78,6 +78,7 @@ void MhMsgC::ForgetHeaderFacts()
         delete *list;
         *list = nullptr;
     }
+    addressListsParsed = false;
     threadKey = StringC(static_cast<const char*>(nullptr));
     messageId.Clear();
     date = 0;

@@ -195,24 +195,58 @@ void MsgC::CreateItem()
 
 // ---- Headers.
 
+void MsgC::DropHeaders()
+{
+    if (headersDropped || !body->headers)
+        return;
+    droppedSubject = "";
+    GetSubject(droppedSubject);
+    delete body->headers;
+    body->headers = nullptr;
+    headersDropped = true;
+}
+
+void MsgC::ReadHeadersAgain()
+{
+}
+
+void MsgC::NeedHeaders() const
+{
+    if (!headersDropped)
+        return;
+    headersDropped = false;
+    const_cast<MsgC*>(this)->ReadHeadersAgain();
+}
+
 HeaderC* MsgC::Headers() const
 {
+    NeedHeaders();
     return body->headers;
 }
 
 HeaderC* MsgC::Header(const CharSpanC& name) const
 {
+    NeedHeaders();
     return body->Header(name);
 }
 
 HeaderValC* MsgC::HeaderValue(const CharSpanC& name) const
 {
+    NeedHeaders();
     return body->HeaderValue(name);
+}
+
+MsgPartC* MsgC::RootPart() const
+{
+    NeedHeaders();
+    return body;
 }
 
 void MsgC::GetSubject(StringC& out)
 {
-    if (HeaderValC* subject = SubjectValue())
+    if (headersDropped)
+        out += droppedSubject;
+    else if (HeaderValC* subject = SubjectValue())
         subject->GetText(out);
     else
         out += "[No subject]";
@@ -287,18 +321,9 @@ void MsgC::AnalyseHeader(HeaderC* header)
         }
         return;
     }
-    struct {
-        const char* name;
-        AddressC*& list;
-    } const addressHeaders[] = {
-        {"To", to}, {"Cc", cc}, {"From", from},
-        {"Reply-To", replyTo}, {"Return-Path", returnPath}, {"Sender", sender},
-    };
-    for (const auto& entry : addressHeaders) {
-        if (key.Equals(CharSpanC(entry.name), 0, false)) {
-            AppendAddresses(entry.list, new AddressC(RawValue(header)));
-            return;
-        }
+    if (key.Equals(CharSpanC("From"), 0, false)) {
+        AppendAddresses(from, new AddressC(RawValue(header)));
+        return;
     }
     // Only a few headers need the decoded text.
     auto valueText = [header]() {
@@ -324,6 +349,57 @@ void MsgC::AnalyseHeader(HeaderC* header)
     } else if (key.Equals(CharSpanC("Mime-Version"), 0, false)) {
         SetStatus(MSG_MIME, true);
     }
+}
+
+void MsgC::ParseAddressLists() const
+{
+    if (addressListsParsed)
+        return;
+    addressListsParsed = true;
+    struct {
+        const char* name;
+        AddressC*& list;
+    } const addressHeaders[] = {
+        {"To", to}, {"Cc", cc}, {"Reply-To", replyTo}, {"Return-Path", returnPath}, {"Sender", sender},
+    };
+    for (HeaderC* header = Headers(); header; header = header->next) {
+        for (const auto& entry : addressHeaders) {
+            if (header->key.Equals(CharSpanC(entry.name), 0, false)) {
+                AppendAddresses(entry.list, new AddressC(RawValue(header)));
+                break;
+            }
+        }
+    }
+}
+
+AddressC* MsgC::To() const
+{
+    ParseAddressLists();
+    return to;
+}
+
+AddressC* MsgC::Cc() const
+{
+    ParseAddressLists();
+    return cc;
+}
+
+AddressC* MsgC::ReplyTo() const
+{
+    ParseAddressLists();
+    return replyTo;
+}
+
+AddressC* MsgC::ReturnPath() const
+{
+    ParseAddressLists();
+    return returnPath;
+}
+
+AddressC* MsgC::Sender() const
+{
+    ParseAddressLists();
+    return sender;
 }
 
 StringC SubjectThreadKey(const StringC& subject)
@@ -404,7 +480,7 @@ const StringC* MsgC::MatchRule(RuleDictC& rules) const
 {
     for (unsigned i = 0; i < rules.Size(); ++i) {
         RuleDictCEntry* rule = rules[i];
-        for (HeaderC* header = body->headers; header; header = header->next) {
+        for (HeaderC* header = Headers(); header; header = header->next) {
             if (rule->key.Search(CharSpanC(header->raw), 0) >= 0 ||
                 (rule->key.data && FindCaseless(header->raw.data, rule->key.data)))
                 return &rule->value;
@@ -511,7 +587,7 @@ void MsgC::Print(std::ostream& out) const
     bool detail = Debug2();
     if (detail) {
         out << "........................................\n";
-        for (HeaderC* header = body->headers; header; header = header->next) {
+        for (HeaderC* header = Headers(); header; header = header->next) {
             header->Print(out);
             out << '\n';
         }
@@ -524,12 +600,12 @@ void MsgC::Print(std::ostream& out) const
         out << '\n';
     };
     printList("  From: ", from);
-    printList("    To: ", to);
-    printList("    Cc: ", cc);
+    printList("    To: ", To());
+    printList("    Cc: ", Cc());
     if (detail) {
-        printList("   Reply-To: ", replyTo);
-        printList("Return-Path: ", returnPath);
-        printList("     Sender: ", sender);
+        printList("   Reply-To: ", ReplyTo());
+        printList("Return-Path: ", ReturnPath());
+        printList("     Sender: ", Sender());
         out << "     Thread: " << (threadKey.data ? threadKey.data : "") << '\n';
     }
     StringC dateText;
@@ -643,6 +719,7 @@ long MsgC::BodyLines()
 
 MsgPartC* MsgC::Body()
 {
+    NeedHeaders();
     if (!body->bodyScanned)
         ScanBody();
     return body;
@@ -700,7 +777,7 @@ bool MsgC::WriteHeaders(FILE* out, bool allHeaders, bool statusLine, bool endBla
     writtenHeaderOffset = std::ftell(out);
     bool ok = true;
     bool wroteRaw = false;
-    for (HeaderC* header = body->headers; ok && header; header = header->next) {
+    for (HeaderC* header = Headers(); ok && header; header = header->next) {
         if (!allHeaders && !StoreSettings().IsDisplayed(header->key))
             continue;
         if (header->key.Equals(CharSpanC("Content-Length"), 0, false)) {
@@ -805,11 +882,15 @@ bool MsgC::CopyBody(FILE* in, FILE* out, bool addBlank, bool escapeFroms)
 
 long MsgC::SavedSize()
 {
+    // A save sizes every message first: lines read again for it go again.
+    bool dropped = headersDropped;
     long size = 0;
-    for (HeaderC* header = body->headers; header; header = header->next) {
+    for (HeaderC* header = Headers(); header; header = header->next) {
         if (!header->key.Equals(CharSpanC("Status"), 0, false))
             size += header->raw.length + 1;
     }
+    if (dropped)
+        DropHeaders();
     if (!IsSet(MSG_NEW))
         size += (IsSet(MSG_READ) ? 10 : 9) + 1;
     return size + 1 + BodyBytes() + FramingBytes();

@@ -236,33 +236,55 @@ public:
     int Number() const override { return number; }
     bool IsImap() const override { return type == IMAP_MSG; }
     AddressC* From() const { return from; }
-    AddressC* To() const { return to; }
-    AddressC* Cc() const { return cc; }
-    AddressC* ReplyTo() const { return replyTo; }
-    AddressC* ReturnPath() const { return returnPath; }
-    AddressC* Sender() const { return sender; }
+    // The other address lists are parsed from the header lines when first
+    // asked for: few messages of a large folder ever need them.
+    AddressC* To() const;
+    AddressC* Cc() const;
+    AddressC* ReplyTo() const;
+    AddressC* ReturnPath() const;
+    AddressC* Sender() const;
     const char* ThreadKey() const { return threadKey.data; }
     time_t Date() const { return date; }
-    MsgPartC* RootPart() const { return body; }
+    MsgPartC* RootPart() const;
     FolderC* Folder() const { return folder; }
     VItemC* Item() const { return msgItem; }
     long IndexOffset() const { return indexOffset; }
     void SetIndexOffset(long offset) { indexOffset = offset; }
     int StorageType() const { return type; }
     bool BodyKnown() const { return bodyKnown; }
+    // Whether the header lines are let go for now (see DropHeaders).
+    bool HeadersDropped() const { return headersDropped; }
 
 protected:
+    // Lets the header lines go after the scan; what the list shows (the
+    // From list, the subject, the date, the id, the thread key, the
+    // status) stays.  Every query of the lines, the part tree or a write
+    // reads them again first (ReadHeadersAgain).  Only for storage that can
+    // read its header block again.
+    void DropHeaders();
+    // Reads the dropped header lines again into the root part; nothing in
+    // the base, whose lines are never dropped.
+    virtual void ReadHeadersAgain();
+    // Reads dropped header lines again, once, before they are used.
+    void NeedHeaders() const;
+    // The address lists but From as the header lines give them.
+    void ParseAddressLists() const;
+
     bool inHeaderScan = false;
     time_t date = 0;
     MsgPartC* body;
     bool bodyKnown = false;
     bool bodyScanFailed = false;  // the body scan failed once (broken MIME)
     AddressC* from = nullptr;
-    AddressC* to = nullptr;
-    AddressC* cc = nullptr;
-    AddressC* replyTo = nullptr;
-    AddressC* returnPath = nullptr;
-    AddressC* sender = nullptr;
+    mutable AddressC* to = nullptr;
+    mutable AddressC* cc = nullptr;
+    mutable AddressC* replyTo = nullptr;
+    mutable AddressC* returnPath = nullptr;
+    mutable AddressC* sender = nullptr;
+    mutable bool addressListsParsed = false;
+    mutable bool headersDropped = false;
+    // The subject text while the header lines are dropped.
+    StringC droppedSubject{static_cast<const char*>(nullptr)};
     StringC threadKey{static_cast<const char*>(nullptr)};  // null data: none
     StringC messageId;
     int number = 0;

@@ -24,14 +24,29 @@ UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, long headerOffset, co
     if (Debug1())
         CheckContentLength();
     if (!from && FromLinePattern && FromLinePattern->Match(fromLine, 0) >= 0) {
-        IndexRangeC sender = (*FromLinePattern)[1];
-        StringC header("From: ");
-        header += fromLine.Span(sender);
-        body->AddHeader(header);
-        for (envelopeFrom = body->headers; envelopeFrom->next;)
-            envelopeFrom = envelopeFrom->next;
-        from = new AddressC(fromLine.Span(sender));
+        hasEnvelopeFrom = true;
+        AddEnvelopeFrom();
+        from = new AddressC(fromLine.Span((*FromLinePattern)[1]));
     }
+}
+
+void UnixMsgC::AddEnvelopeFrom()
+{
+    if (!FromLinePattern || FromLinePattern->Match(fromLine, 0) < 0)
+        return;
+    StringC header("From: ");
+    header += fromLine.Span((*FromLinePattern)[1]);
+    body->AddHeader(header);
+    for (envelopeFrom = body->headers; envelopeFrom->next;)
+        envelopeFrom = envelopeFrom->next;
+}
+
+void UnixMsgC::ReadHeadersAgain()
+{
+    envelopeFrom = nullptr;
+    FileFolderMsgC::ReadHeadersAgain();
+    if (hasEnvelopeFrom)
+        AddEnvelopeFrom();
 }
 
 // A trace of how far a stated Content-Length is from where the message
@@ -73,6 +88,7 @@ bool UnixMsgC::FramedByEmptyLine()
 
 bool UnixMsgC::WriteStoredHeaders(FILE* out)
 {
+    Headers();
     HeaderC** link = &body->headers;
     while (envelopeFrom && *link && *link != envelopeFrom)
         link = &(*link)->next;

@@ -39,11 +39,17 @@ public:
     // The separator line, trimmed.
     const StringC& FromLine() const { return fromLine; }
 
+protected:
+    void ReadHeadersAgain() override;
+
 private:
     void CheckContentLength();
+    // Adds the From header line made from the separator line's sender.
+    void AddEnvelopeFrom();
 
     StringC fromLine;
     HeaderC* envelopeFrom = nullptr;  // the last header line, when made
+    bool hasEnvelopeFrom = false;
 };
 
 // The body-scan test that ends a message at the next separator line: a

@@ -2,6 +2,7 @@
 // new mail read from where the folder left off, the index counts checked
 // against the file, and appends made while a scan runs.
 #include "foundation/FromLinePattern.h"
+#include "content/AddressC.h"
 #include "content/HeaderC.h"
 #include "foundation/FileUtils.h"
 #include "mailstore/MmdfFolderC.h"
@@ -158,6 +159,58 @@ TEST_F(UnixFolderTest, SaveWritesBackExactlyWhatWasKept)
     ASSERT_EQ(again->MsgCount(), 5u);
     EXPECT_TRUE(again->MsgAt(0)->IsRead());
     EXPECT_FALSE(again->MsgAt(0)->IsNew());
+}
+
+// The scan lets each message's header lines go and keeps what the list
+// shows; whatever asks for the lines later gets them as they stand in the
+// file, also after a save moved the message.
+TEST_F(UnixFolderTest, HeaderLinesComeBackAsTheyStandInTheFile)
+{
+    std::string extra = "To: Ann <ann@example.org>, bob@example.org\nCc: carol@example.org\n"
+                        "Received: from a\n\tby b\nX-Other: =?utf-8?q?caf=C3=A9?=\n";
+    std::string box = Msg(1) + Msg(2, "", extra) + "From bare Mon Jan 25 10:00:00 1999\nSubject: bare\n\nx\n\n";
+    Write("box", box);
+    auto folder = Open("box");
+    ASSERT_TRUE(folder->Scan());
+    ASSERT_EQ(folder->MsgCount(), 3u);
+    MsgC* second = folder->MsgAt(1);
+    EXPECT_TRUE(second->HeadersDropped());
+    // What the rows need comes without reading the lines again.
+    EXPECT_EQ(SubjectOf(second), "message 2");
+    EXPECT_EQ(Str(second->From()->address), "sender2@example.org");
+    EXPECT_EQ(Str(second->Id()), "<2@example.org>");
+    EXPECT_TRUE(second->HeadersDropped());
+
+    ASSERT_NE(second->To(), nullptr);
+    EXPECT_FALSE(second->HeadersDropped());
+    EXPECT_EQ(Str(second->To()->next->address), "bob@example.org");
+    EXPECT_EQ(Str(second->Cc()->address), "carol@example.org");
+    std::vector<std::string> lines;
+    for (HeaderC* header = second->Headers(); header; header = header->next)
+        lines.push_back(Str(header->raw));
+    EXPECT_EQ(lines, (std::vector<std::string>{"From: sender2@example.org", "Subject: message 2",
+                                               "Message-ID: <2@example.org>",
+                                               "To: Ann <ann@example.org>, bob@example.org",
+                                               "Cc: carol@example.org", "Received: from a\n\tby b",
+                                               "X-Other: =?utf-8?q?caf=C3=A9?="}));
+
+    // A save reads the lines for its copy and lets them go again; read
+    // after it, they come from where the save put the message, and the bare
+    // one gets its separator's From again.
+    MsgC* bare = folder->MsgAt(2);
+    folder->MsgAt(0)->SetDeleted();
+    bare->SetRead();
+    ASSERT_TRUE(folder->Save());
+    EXPECT_TRUE(bare->HeadersDropped());
+    ASSERT_NE(bare->Header("Subject"), nullptr);
+    EXPECT_EQ(Str(bare->Header("Subject")->raw), "Subject: bare");
+    ASSERT_NE(bare->Header("From"), nullptr);
+    EXPECT_EQ(Str(bare->Header("From")->raw), "From: bare");
+    EXPECT_EQ(BodyOf(bare), "x\n");
+    ASSERT_TRUE(folder->Save());
+    EXPECT_EQ(Read(Path("box")), Msg(2, "", extra) +
+                                     "From bare Mon Jan 25 10:00:00 1999\nSubject: bare\nStatus: RO\n\nx\n\n");
+    EXPECT_TRUE(reports.Entries().empty()) << reports.AllText();
 }
 
 // A header block of nothing but a status line, or of no line at all,
