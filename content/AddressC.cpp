@@ -2,6 +2,7 @@
 
 #include "content/MailIdentityC.h"
 #include "foundation/ProcessSwitches.h"
+#include "foundation/SpanCursorC.h"
 
 #include <ostream>
 
@@ -21,11 +22,10 @@ bool EscapedAt(const CharSpanC& text, unsigned pos)
 // that line: a comment, as far as one line reaches.
 bool FindComment(const CharSpanC& text, unsigned& open, unsigned& close)
 {
-    unsigned lineStart = 0;
-    while (lineStart < text.length) {
-        unsigned lineEnd = lineStart;
-        while (lineEnd < text.length && text.data[lineEnd] != '\n') lineEnd++;
-        const CharSpanC line = text(lineStart, lineEnd - lineStart);
+    SpanCursorC in(text);
+    while (!in.AtEnd()) {
+        const CharSpanC line = in.TakeUntil('\n');
+        in.Skip('\n');
         const char* first = line.Find('(');
         const char* last = line.length ? line.FindLast(')', line.length - 1)
                                        : nullptr;
@@ -34,7 +34,6 @@ bool FindComment(const CharSpanC& text, unsigned& open, unsigned& close)
             close = static_cast<unsigned>(last - text.data);
             return true;
         }
-        lineStart = lineEnd + 1;
     }
     return false;
 }

@@ -611,14 +611,15 @@ bool MsgPartC::AppendDataFile(StringC& out, const char* action)
 bool MsgPartC::GetData(StringC& out, FILE* fp)
 {
     if (accessType != ACCESS_INLINE) {
-        if (!HasFetchedData()) return GetText(out, fp, false, false, true, false);
+        if (!HasFetchedData()) return GetText(out, fp, PartPieces::Body);
         return AppendDataFile(out, "Could not read file: ");
     }
     if (IsEncodedForDecode(encoding)) {
-        if (!dataFile.length && !Decode(fp)) return GetText(out, fp, false, false, true, false);
+        if (!dataFile.length && !Decode(fp)) return GetText(out, fp, PartPieces::Body);
         return AppendDataFile(out, "Could not read decoded body file: ");
     }
-    return GetText(out, fp, false, false, true, msg && msg->CheckSafeFroms());
+    return GetText(out, fp, PartPieces::Body,
+                   msg && msg->CheckSafeFroms() ? StoredFroms::Unescape : StoredFroms::Keep);
 }
 
 bool MsgPartC::Decode(FILE* fp)
@@ -645,12 +646,12 @@ bool MsgPartC::Decode(FILE* fp)
             ok = QpDecodeFile(messageFile.data, dataFile.data, fp, output, bodyOffset,
                               bodyBytes);
         else  // uuencoded and BinHex bodies are handed on as they stand
-            ok = CopyRange(dataFile.data, output, fp, bodyOffset, bodyBytes, false, false,
-                           false);
+            ok = CopyRange(dataFile.data, output, fp, bodyOffset, bodyBytes, FromLines::Copy,
+                           StoredFroms::Keep, FinalNewline::Omit);
     } else {
         StringC text;
         if (bodyBytes > 0) text.Reserve(static_cast<unsigned>(bodyBytes), false);
-        ok = GetText(text, fp, false, false, true, false);
+        ok = GetText(text, fp, PartPieces::Body);
         if (ok && encoding == ENC_BASE64)
             ok = Base64DecodeTextToFile(text, dataFile.data, textMode, output);
         else if (ok && encoding == ENC_QUOTED_PRINTABLE)
@@ -714,7 +715,7 @@ MsgPartOwnerC* MsgPartC::EmbeddedMsg()
         length = bodyBytes;
     } else {
         StringC text;
-        if (!GetText(text, nullptr, false, false, true, false)) return nullptr;
+        if (!GetText(text, nullptr, PartPieces::Body)) return nullptr;
         StringC path;
         FILE* output = OpenTempFile(path, "msg.");
         if (!output) {
@@ -845,7 +846,8 @@ bool MsgPartC::WriteTyped(const char* outputName, FILE* output)
             fclose(input);
             return false;
         }
-    } else if (!GetText(text, nullptr, true, true, true)) {
+    } else if (!GetText(text, nullptr, PartPieces::Headers | PartPieces::ExternalHeaders |
+                                           PartPieces::Body)) {
         return false;
     }
     bool ok = true;

@@ -9,6 +9,7 @@
 #define QRV_CONTENT_MSGPARTC_H
 
 #include "foundation/CharSpanC.h"
+#include "foundation/FileUtils.h"
 #include "foundation/StringC.h"
 
 #include <cstdio>
@@ -22,6 +23,22 @@ class MsgPartOwnerC;
 // The owning message's separator test: true when line starts the next
 // message.  previousBlank tells whether the line before it was blank.
 using PartLineTestFn = bool (*)(MsgPartOwnerC* msg, const CharSpanC& line, bool previousBlank);
+
+// The pieces of a part that GetText and Copy take; combined with "|".
+enum class PartPieces : unsigned { Headers = 1, ExternalHeaders = 2, Body = 4 };
+
+constexpr PartPieces operator|(PartPieces a, PartPieces b)
+{
+    return static_cast<PartPieces>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+constexpr bool Includes(PartPieces set, PartPieces piece)
+{
+    return (static_cast<unsigned>(set) & static_cast<unsigned>(piece)) != 0;
+}
+
+// Whether body lines stored as ">From " come back as "From " lines.
+enum class StoredFroms : bool { Keep = false, Unescape = true };
 
 class MsgPartC {
 public:
@@ -106,6 +123,12 @@ public:
     // lines back into "From " lines in the body.
     bool GetText(StringC& out, FILE* fp, bool headers, bool externalHeaders, bool body,
                  bool unescape = false);
+    bool GetText(StringC& out, FILE* fp, PartPieces pieces, StoredFroms froms = StoredFroms::Keep)
+    {
+        return GetText(out, fp, Includes(pieces, PartPieces::Headers),
+                       Includes(pieces, PartPieces::ExternalHeaders),
+                       Includes(pieces, PartPieces::Body), froms == StoredFroms::Unescape);
+    }
     bool ReadRange(StringC& out, FILE* fp, long offset, long length, bool unescape);
     // Appends the decoded body.
     bool GetData(StringC& out, FILE* fp = nullptr);
@@ -121,6 +144,21 @@ public:
               bool finalNewline);
     bool CopyRange(const char* outputName, FILE* output, FILE* input, long offset,
                    long length, bool escape, bool unescape, bool finalNewline);
+    // The same with the switches named.
+    bool Copy(const char* outputName, FILE* output, FILE* input, PartPieces pieces,
+              FromLines froms, StoredFroms stored, FinalNewline newline)
+    {
+        return Copy(outputName, output, input, Includes(pieces, PartPieces::Headers),
+                    Includes(pieces, PartPieces::ExternalHeaders),
+                    Includes(pieces, PartPieces::Body), froms == FromLines::Escape,
+                    stored == StoredFroms::Unescape, newline == FinalNewline::Add);
+    }
+    bool CopyRange(const char* outputName, FILE* output, FILE* input, long offset,
+                   long length, FromLines froms, StoredFroms stored, FinalNewline newline)
+    {
+        return CopyRange(outputName, output, input, offset, length, froms == FromLines::Escape,
+                         stored == StoredFroms::Unescape, newline == FinalNewline::Add);
+    }
     // Writes the whole part as a file of its own, with a Content-Type line
     // first when the part has none.
     bool WriteTyped(const char* outputName, FILE* output);

@@ -1,33 +1,29 @@
 #include "content/ParseHeaderLines.h"
 
 #include "content/HeaderC.h"
+#include "foundation/SpanCursorC.h"
 #include "foundation/StringC.h"
 
-// The next line of text without its newline; text loses both.
-static CharSpanC TakeLine(CharSpanC& text)
+// The next line without its newline; the cursor moves past both.
+static CharSpanC TakeLine(SpanCursorC& in)
 {
-    unsigned end = 0;
-    while (end < text.length && text.data[end] != '\n')
-        ++end;
-    CharSpanC line(text.data, end);
-    unsigned taken = end < text.length ? end + 1 : end;
-    text = CharSpanC(text.data + taken, text.length - taken);
+    CharSpanC line = in.TakeUntil('\n');
+    in.Skip('\n');
     return line;
 }
+
+static bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 HeaderC* ParseHeaderLines(CharSpanC& text)
 {
     HeaderC* first = nullptr;
     HeaderC* last = nullptr;
+    SpanCursorC in(text);
     StringC line;
-    while (text.length > 0) {
-        if (text.data[0] == '\n') {
-            text = CharSpanC(text.data + 1, text.length - 1);
-            break;
-        }
-        line = TakeLine(text);
-        while (text.length > 0 && (text.data[0] == ' ' || text.data[0] == '\t'))
-            line += TakeLine(text);
+    while (!in.AtEnd() && !in.Skip('\n')) {
+        line = TakeLine(in);
+        while (IsBlankOrTab(in.Peek()))
+            line += TakeLine(in);
         HeaderC* header = new HeaderC(line);
         if (last)
             last->next = header;
@@ -35,5 +31,6 @@ HeaderC* ParseHeaderLines(CharSpanC& text)
             first = header;
         last = header;
     }
+    text = in.Rest();
     return first;
 }

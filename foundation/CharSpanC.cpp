@@ -2,7 +2,6 @@
 
 #include "foundation/IndexRangeC.h"
 #include "foundation/LengthLimit.h"
-#include "foundation/StringC.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -51,10 +50,6 @@ CharSpanC::CharSpanC(const char* s)
     : data(s), length(s ? CheckedLength(std::strlen(s)) : 0)
 {
 }
-
-CharSpanC::CharSpanC(const StringC& s) : data(s.data), length(s.length) {}
-
-CharSpanC::CharSpanC(const SubStringRefC& s) : data(s.data), length(s.length) {}
 
 CharSpanC CharSpanC::operator()(unsigned offset, unsigned count) const
 {

@@ -27,6 +27,12 @@ static inline bool Within(const char* p, const char* begin, unsigned len)
     return a >= b && a <= b + len;
 }
 
+// Spans over a string or a part of one are made here, beside the string,
+// so that the span needs nothing of the string's header.
+CharSpanC::CharSpanC(const StringC& s) : data(s.data), length(s.length) {}
+
+CharSpanC::CharSpanC(const SubStringRefC& s) : data(s.data), length(s.length) {}
+
 StringC::StringC()
     : data(nullptr), length(0), capacity(0), autoShrink(true), adjustGrowth(true),
       increment(32), maximum(32768)

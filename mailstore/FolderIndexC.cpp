@@ -5,7 +5,7 @@
 #include "foundation/Trace.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPaths.h"
-#include "mailstore/FolderPrefC.h"
+#include "mailstore/FolderBasicsC.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/StoreSettingsC.h"
 
@@ -167,7 +167,7 @@ void FolderIndexC::Create()
     for (unsigned i = 0; i < messages.Size(); ++i)
         AppendFor(*this, messages[i]);
     Close();
-    chmod(file.data, FolderPrefs().folderFileMode);
+    chmod(file.data, FolderBasics().folderFileMode);
     stat(file.data, &fileStatus);
     folder.Lock(false);
 }

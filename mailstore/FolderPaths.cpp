@@ -2,7 +2,7 @@
 
 #include "foundation/FileUtils.h"
 #include "foundation/ProcessSwitches.h"
-#include "mailstore/FolderPrefC.h"
+#include "mailstore/FolderBasicsC.h"
 #include "mailstore/StoreSettingsC.h"
 
 #include <cerrno>
@@ -35,7 +35,7 @@ bool MakeFile(const StringC& path)
         std::fflush(stdout);
     }
     // No O_TRUNC: a file that appeared since the test above keeps its mail.
-    int fd = open(path.data, O_CREAT | O_RDONLY, FolderPrefs().folderFileMode);
+    int fd = open(path.data, O_CREAT | O_RDONLY, FolderBasics().folderFileMode);
     if (fd < 0) {
         ReportFileError("Could not create file: ", path.data, ".\n", errno);
         return false;

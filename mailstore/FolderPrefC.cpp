@@ -17,6 +17,8 @@
 
 static FolderPrefC* currentRecord = nullptr;
 
+FolderBasicsC& FolderBasics() { return FolderPrefs(); }
+
 FolderPrefC& FolderPrefs()
 {
     if (!currentRecord) {

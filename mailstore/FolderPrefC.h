@@ -15,6 +15,7 @@
 #include "foundation/StringListC.h"
 #include "mailstore/FolderListC.h"
 #include "foundation/XpmDataT.h"
+#include "mailstore/FolderBasicsC.h"
 #include "mailstore/PrefC.h"
 
 #include <sys/types.h>
@@ -26,7 +27,7 @@ class FolderC;
 // The folder box's views.
 enum FolderViewT { FOLDER_VIEW_LARGE = 0, FOLDER_VIEW_SMALL = 1, FOLDER_VIEW_NAMES = 2 };
 
-class FolderPrefC : public PrefC {
+class FolderPrefC : public PrefC, public FolderBasicsC {
 public:
     // Reads the settings from the application's resources; the record
     // becomes the one FolderPrefs answers with until it is destroyed.
@@ -71,7 +72,7 @@ public:
     static constexpr const char* FolderSeparators = " \t\n,";
 
     // ---- Accessors.
-    bool UsingLocal() const { return usingMh || usingUnix || usingMmdf; }
+    bool UsingLocal() const override { return usingMh || usingUnix || usingMmdf; }
     bool SortFolders() const { return sortFolders; }
     int ViewType() const { return viewType; }
     const StringC& InitialFolders() const { return initialFolders; }
@@ -90,7 +91,6 @@ public:
     bool usingMmdf;
     int defaultFolderType;    // 1 MH, 2 Unix, 3 MMDF, 4 IMAP
     bool showFolderStatus;
-    mode_t folderFileMode;    // of new folder and index files
 
 private:
     void UpdateFolderSettings(StringListC& lines);

@@ -692,7 +692,8 @@ bool ImapFolderC::AppendMsg(MsgC* message)
     char* bytes = nullptr;
     size_t size = 0;
     FILE* out = open_memstream(&bytes, &size);
-    bool written = out && message->Write(out, true, true, false, false, false);
+    bool written = out && message->Write(out, MsgHeaders::All, StatusLine::Omit,
+                                         BlankAfter::Omit, FromLines::Copy);
     if (out)
         std::fclose(out);
     StringC text;

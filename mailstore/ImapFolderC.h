@@ -15,6 +15,7 @@
 
 #include "mailstore/FolderC.h"
 #include "mailstore/ImapServerC.h"
+#include "mailstore/ImapWatcherC.h"
 
 #include <memory>
 #include <vector>
@@ -22,7 +23,7 @@
 class ImapMsgC;
 class ImapSequenceC;
 
-class ImapFolderC : public FolderC {
+class ImapFolderC : public FolderC, public ImapWatcherC {
 public:
     // With create, a missing mailbox is made; the opened flag tells whether
     // the folder is usable.
@@ -73,17 +74,18 @@ public:
     void LoadAfterPipeline(ImapMsgC* message) { waitingForPipeline.push_back(message); }
 
     // ---- From the connection, while the mailbox is the selected one.
-    void ServerExpunged(int number);
-    void ServerExists(int count);
-    void ServerRecent(int count);
+    const StringC& WatchedMailbox() const override { return mailbox; }
+    void ServerExpunged(int number) override;
+    void ServerExists(int count) override;
+    void ServerRecent(int count) override;
     // A reply has ended (its tagged line came, or the connection went):
     // the messages after expunged ones take their new numbers.
-    void RepliesEnded();
+    void RepliesEnded() override;
     // After any SELECT of the mailbox: its count, UIDVALIDITY and access,
     // and whether the folder's numbering still holds.
-    void MailboxSelected(const StringListC& replies);
+    void MailboxSelected(const StringListC& replies) override;
     // The connection is being deleted.
-    void ConnectionGone();
+    void ConnectionGone() override;
 
     StringC host;
     StringC mailbox;

@@ -1,7 +1,7 @@
 #include "mailstore/ImapNames.h"
 
 #include "foundation/RegexC.h"
-#include "mailstore/FolderPrefC.h"
+#include "mailstore/FolderBasicsC.h"
 #include "mailstore/StoreSettingsC.h"
 
 static RegexC* serverPattern = nullptr;
@@ -27,7 +27,7 @@ bool IsImapName(const StringC& name)
 {
     if (!StoreSettings().UsingImap())
         return false;
-    if (!FolderPrefs().UsingLocal())
+    if (!FolderBasics().UsingLocal())
         return true;
     InitImapNames();
     return HasServerPart(name) || inboxPattern->Match(name, 0) >= 0;

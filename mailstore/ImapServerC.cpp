@@ -4,9 +4,9 @@
 #include "foundation/PtrList2.h"
 #include "foundation/Trace.h"
 #include "mailstore/ImapAskerC.h"
-#include "mailstore/ImapFolderC.h"
 #include "mailstore/ImapReplies.h"
 #include "mailstore/ImapText.h"
+#include "mailstore/ImapWatcherC.h"
 #include "mailstore/LoginCache.h"
 
 #include <algorithm>
@@ -119,7 +119,7 @@ ImapServerC::~ImapServerC()
     }
     if (registry)
         registry->Remove(static_cast<const void*>(this));
-    for (ImapFolderC* folder : std::vector<ImapFolderC*>(watchers))
+    for (ImapWatcherC* folder : std::vector<ImapWatcherC*>(watchers))
         folder->ConnectionGone();
     Disconnect();
     ClearSecret(password);
@@ -308,20 +308,20 @@ bool ImapServerC::GetReply(StringC& reply)
     return true;
 }
 
-void ImapServerC::Watch(ImapFolderC* folder)
+void ImapServerC::Watch(ImapWatcherC* folder)
 {
     if (std::find(watchers.begin(), watchers.end(), folder) == watchers.end())
         watchers.push_back(folder);
 }
 
-void ImapServerC::Unwatch(ImapFolderC* folder)
+void ImapServerC::Unwatch(ImapWatcherC* folder)
 {
     watchers.erase(std::remove(watchers.begin(), watchers.end(), folder), watchers.end());
 }
 
 void ImapServerC::EndReplies()
 {
-    for (ImapFolderC* folder : std::vector<ImapFolderC*>(watchers))
+    for (ImapWatcherC* folder : std::vector<ImapWatcherC*>(watchers))
         folder->RepliesEnded();
 }
 
@@ -334,8 +334,8 @@ void ImapServerC::NoteMailboxReply(const StringC& reply)
     long recent = ImapCountReply(reply, "RECENT");
     if (expunged < 0 && exists < 0 && recent < 0)
         return;
-    for (ImapFolderC* folder : std::vector<ImapFolderC*>(watchers)) {
-        if (!folder->mailbox.Equals(selectedMailbox))
+    for (ImapWatcherC* folder : std::vector<ImapWatcherC*>(watchers)) {
+        if (!folder->WatchedMailbox().Equals(selectedMailbox))
             continue;
         if (expunged >= 0)
             folder->ServerExpunged(static_cast<int>(expunged));
@@ -525,8 +525,8 @@ bool ImapServerC::Select(const StringC& mailbox, StringListC& replies)
         return false;
     selectedMailbox = mailbox;
     // Whoever selects the mailbox, its folders learn what it holds now.
-    for (ImapFolderC* folder : std::vector<ImapFolderC*>(watchers))
-        if (folder->mailbox.Equals(mailbox))
+    for (ImapWatcherC* folder : std::vector<ImapWatcherC*>(watchers))
+        if (folder->WatchedMailbox().Equals(mailbox))
             folder->MailboxSelected(replies);
     return true;
 }

@@ -31,7 +31,7 @@
 
 #include <vector>
 
-class ImapFolderC;
+class ImapWatcherC;
 
 // The state of one folder's pipelined header fetch.
 struct ImapFetchStateC {
@@ -78,7 +78,7 @@ public:
     bool Create(const StringC& mailbox, StringListC& replies);
     bool Delete(const StringC& mailbox, StringListC& replies);
     bool Rename(const StringC& oldName, const StringC& newName, StringListC& replies);
-    // Hands the replies to the mailbox's folders (ImapFolderC::MailboxSelected).
+    // Hands the replies to the mailbox's folders (ImapWatcherC::MailboxSelected).
     bool Select(const StringC& mailbox, StringListC& replies);
     bool Expunge(StringListC& replies);
     bool Copy(int number, const StringC& mailbox, StringListC& replies);
@@ -134,15 +134,15 @@ public:
 
     // The folder hears of expunged and arriving messages while its
     // mailbox is the selected one.  A connection that goes away first
-    // tells its folders (ImapFolderC::ConnectionGone).
-    void Watch(ImapFolderC* folder);
-    void Unwatch(ImapFolderC* folder);
+    // tells its folders (ImapWatcherC::ConnectionGone).
+    void Watch(ImapWatcherC* folder);
+    void Unwatch(ImapWatcherC* folder);
 
 protected:
     void ConnectionLost(const char* question) override;
 
 private:
-    std::vector<ImapFolderC*> watchers;
+    std::vector<ImapWatcherC*> watchers;
     StringC pipelineTag;     // of the header request being answered
     bool connecting;         // no nested reconnect while connecting
     bool findRefused;        // the server answered FIND with BAD

@@ -391,7 +391,8 @@ bool MhFolderC::AddMsg(MsgC* message)
     FILE* out = nullptr;
     if (!CreateMsgFile(fileName, out))
         return false;
-    bool ok = message->Write(out, true, true, true, false, false);
+    bool ok = message->Write(out, MsgHeaders::All, StatusLine::Add, BlankAfter::Omit,
+                             FromLines::Copy);
     ok = std::fflush(out) == 0 && fsync(fileno(out)) == 0 && ok;
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
@@ -457,8 +458,9 @@ bool MhFolderC::SaveMsgFile(MsgC* message)
     StringC fileName = mhMsg->FileName();
     ReplaceResultT result = ReplaceFile(fileName, static_cast<unsigned long long>(message->SavedSize()),
                                         [message](FILE* out) {
-                                            return message->Write(out, true, true, true, false,
-                                                                  false);
+                                            return message->Write(out, MsgHeaders::All,
+                                                                  StatusLine::Add, BlankAfter::Omit,
+                                                                  FromLines::Copy);
                                         });
     if (!result.replaced) {
         StringC base;

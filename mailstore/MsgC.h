@@ -10,6 +10,7 @@
 
 #include "content/MsgPartC.h"
 #include "content/MsgPartOwnerC.h"
+#include "foundation/FileUtils.h"
 #include "foundation/StringC.h"
 
 #include <cstdint>
@@ -49,6 +50,12 @@ enum MsgStatusT : uint32_t {
 };
 
 // Storage codes.
+// Which header lines Write puts out, whether it adds a Status line, and
+// whether a blank line follows the body.
+enum class MsgHeaders { None, Displayed, All };
+enum class StatusLine : bool { Omit = false, Add = true };
+enum class BlankAfter : bool { Omit = false, Add = true };
+
 enum MsgStorageT {
     MH_MSG = 0,
     UNIX_MSG = 1,
@@ -218,6 +225,13 @@ public:
     // must make sure its counts still fit the bytes before writing them.
     virtual bool Write(FILE* out, bool withHeaders, bool allHeaders, bool statusLine,
                        bool addBlank, bool escapeFroms, bool withBody = true);
+    // The whole message, with the switches named.
+    bool Write(FILE* out, MsgHeaders headers, StatusLine status, BlankAfter blank, FromLines froms)
+    {
+        return Write(out, headers != MsgHeaders::None, headers == MsgHeaders::All,
+                     status == StatusLine::Add, blank == BlankAfter::Add,
+                     froms == FromLines::Escape);
+    }
     bool AppendToFile(const char* fileName, bool withHeaders, bool allHeaders, bool statusLine,
                       bool addBlank, bool escapeFroms);
     bool AppendHeadersToFile(const char* fileName, bool allHeaders, bool statusLine);

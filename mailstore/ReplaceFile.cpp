@@ -5,7 +5,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Trace.h"
 #include "mailstore/FolderPaths.h"
-#include "mailstore/FolderPrefC.h"
+#include "mailstore/FolderBasicsC.h"
 #include "mailstore/StoreSettingsC.h"
 
 #include <algorithm>
@@ -357,7 +357,7 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
         return Fail(result, ReplaceStage::Resolve, errno);
     mode_t mode = exists              ? status.st_mode & 0777
                   : options.newFileMode ? options.newFileMode
-                                        : FolderPrefs().folderFileMode;
+                                        : FolderBasics().folderFileMode;
     // Where a copy would be written back, the rename-only replacement stops.
     auto throughCopy = [&](ReplaceStage stage, int error) -> ReplaceResultT {
         if (options.renameOnly)

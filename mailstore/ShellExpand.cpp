@@ -1,7 +1,7 @@
 #include "mailstore/ShellExpand.h"
 
 #include "foundation/Trace.h"
-#include "mailstore/FolderPrefC.h"
+#include "mailstore/FolderBasicsC.h"
 #include "mailstore/ImapNames.h"
 #include "mailstore/ImapServerC.h"
 #include "mailstore/StoreSettingsC.h"
@@ -101,7 +101,7 @@ static void PlaceImapMailbox(StringC& name)
     unsigned mailbox = MailboxStart(name);
     if (!name.StartsWith('+', mailbox) && !name.StartsWith('=', mailbox))
         return;
-    if (FolderPrefs().UsingLocal())
+    if (FolderBasics().UsingLocal())
         name(mailbox, 1) = "";
     else
         name(mailbox, 1) = StoreSettings().FolderDirectory() + "/";
@@ -342,7 +342,7 @@ bool ShortenFront(StringC& path, const StringC& directory, const char* mark, boo
 // folders are all on the server.
 void DropDefaultServer(StringC& path, const StringC& folder)
 {
-    if (!IsImapName(path) || FolderPrefs().UsingLocal() || folder.StartsWith('{'))
+    if (!IsImapName(path) || FolderBasics().UsingLocal() || folder.StartsWith('{'))
         return;
     StringC serverPart("{");
     serverPart += StoreSettings().ImapServer();
@@ -390,4 +390,15 @@ StringC SafeFolderNamePart(const CharSpanC& text)
             out.data[i] = '_';
     }
     return out;
+}
+
+// The settings' default folder-name forms are the ones above.
+void StoreSettingsC::AbbreviateFolderName(StringC& name)
+{
+    ::AbbreviateFolderName(name);
+}
+
+void StoreSettingsC::ExpandFolderName(StringC& name, const char* directory)
+{
+    ::ExpandFolderName(name, directory);
 }

@@ -1,7 +1,5 @@
 #include "mailstore/StoreSettingsC.h"
 
-#include "mailstore/ShellExpand.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
@@ -87,16 +85,6 @@ StringC StoreSettingsC::IndexDirectory()
 StringC StoreSettingsC::HomeDirectory()
 {
     return Environment("HOME");
-}
-
-void StoreSettingsC::AbbreviateFolderName(StringC& name)
-{
-    ::AbbreviateFolderName(name);
-}
-
-void StoreSettingsC::ExpandFolderName(StringC& name, const char* directory)
-{
-    ::ExpandFolderName(name, directory);
 }
 
 XrmDatabase StoreSettingsC::ResourceDatabase()

@@ -43,7 +43,8 @@ public:
     virtual StringC IndexDirectory();
     virtual StringC HomeDirectory();        // HOME
     // MailAppC::AbbreviateFolderName and ExpandFolderName: those of
-    // ShellExpand.h.
+    // ShellExpand.h, and defined there, since the expansion reads these
+    // settings.
     virtual void AbbreviateFolderName(StringC& name);
     virtual void ExpandFolderName(StringC& name, const char* directory = nullptr);
     // The application's resource database, from which the preference

@@ -9,6 +9,15 @@
 #include <algorithm>
 #include <cstdio>
 
+static_assert(static_cast<int>(GridOrder::RowMajor) == RcROW_MAJOR &&
+              static_cast<int>(GridOrder::ColMajor) == RcCOL_MAJOR);
+static_assert(static_cast<unsigned char>(LineAlignment::Beginning) == XmALIGNMENT_BEGINNING &&
+              static_cast<unsigned char>(LineAlignment::Center) == XmALIGNMENT_CENTER &&
+              static_cast<unsigned char>(LineAlignment::End) == XmALIGNMENT_END);
+static_assert(static_cast<int>(LineAdjust::Preferred) == RcADJUST_NONE &&
+              static_cast<int>(LineAdjust::Equal) == RcADJUST_EQUAL &&
+              static_cast<int>(LineAdjust::Attach) == RcADJUST_ATTACH);
+
 // How long child size requests are collected before one new layout.
 static const unsigned long childResizeDelayMs = 100;
 

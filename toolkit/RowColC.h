@@ -21,6 +21,15 @@
 
 #include <memory>
 
+// How the children fill the grid: row by row up to the column count, or
+// column by column up to the row count (the orientation resource).
+enum class GridOrder { RowMajor = 0, ColMajor = 1 };
+// Where a child sits across its line (XmALIGNMENT_BEGINNING ... END).
+enum class LineAlignment : unsigned char { Beginning = 0, Center = 1, End = 2 };
+// The length a child gets along its line: its own, the largest preferred
+// length in the line, or the whole line (RcADJUST_NONE ... ATTACH).
+enum class LineAdjust { Preferred = 0, Equal = 1, Attach = 2 };
+
 class RowColC {
 public:
     RowColC(Widget parent, const char* name, ArgList args = nullptr, Cardinal argCount = 0);
@@ -52,6 +61,7 @@ public:
     void SetColCount(int count);
     void SetRowCount(int count);
     void SetOrientation(int orientation);
+    void SetOrientation(GridOrder order) { SetOrientation(static_cast<int>(order)); }
     void SetUniformCols(bool on);
     void SetUniformRows(bool on);
     void SetColSpacing(Dimension spacing);
@@ -68,6 +78,14 @@ public:
     void SetAllRowAlignment(unsigned char alignment);
     void SetColAlignment(int index, unsigned char alignment);
     void SetRowAlignment(int index, unsigned char alignment);
+    void SetColAlignment(int index, LineAlignment alignment)
+    {
+        SetColAlignment(index, static_cast<unsigned char>(alignment));
+    }
+    void SetRowAlignment(int index, LineAlignment alignment)
+    {
+        SetRowAlignment(index, static_cast<unsigned char>(alignment));
+    }
     void SetAllColResize(bool on);
     void SetAllRowResize(bool on);
     void SetColResize(int index, bool on);
@@ -76,6 +94,14 @@ public:
     void SetAllRowHeightAdjust(int adjust);
     void SetColWidthAdjust(int index, int adjust);
     void SetRowHeightAdjust(int index, int adjust);
+    void SetColWidthAdjust(int index, LineAdjust adjust)
+    {
+        SetColWidthAdjust(index, static_cast<int>(adjust));
+    }
+    void SetRowHeightAdjust(int index, LineAdjust adjust)
+    {
+        SetRowHeightAdjust(index, static_cast<int>(adjust));
+    }
     void SetColVisible(int index, bool visible);
     void SetRowVisible(int index, bool visible);
 

@@ -1,15 +1,14 @@
 #include "foundation/shell/DialogReporterC.h"
 
-#include "foundation/shell/VekAppC.h"
+#include "foundation/shell/ShellServicesC.h"
 
 #include <cstdio>
 
 void DialogReporterC::Report(const char* text, int type, void* widget)
 {
-    if (vekApp) {
-        vekApp->PopupMessage(text, static_cast<Widget>(widget), static_cast<unsigned char>(type));
+    if (ShellServices().PopupMessage(text, static_cast<Widget>(widget),
+                                     static_cast<unsigned char>(type)))
         return;
-    }
     std::fprintf(stderr, "%s\n", text ? text : "");
     std::fflush(stderr);
 }

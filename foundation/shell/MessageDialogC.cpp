@@ -2,7 +2,7 @@
 
 #include "foundation/shell/ModalQuery.h"
 #include "foundation/shell/Resources.h"
-#include "foundation/shell/VekAppC.h"
+#include "foundation/shell/ShellServicesC.h"
 #include "foundation/shell/XtText.h"
 
 #include <Xm/MessageB.h>
@@ -65,15 +65,7 @@ static const char* TitleResource(unsigned char type)
     }
 }
 
-static Pixmap SymbolPixmap(unsigned char type)
-{
-    switch (type) {
-    case XmDIALOG_ERROR: return vekApp->errorPixmap;
-    case XmDIALOG_WARNING: return vekApp->warningPixmap;
-    case XmDIALOG_QUESTION: return vekApp->questionPixmap;
-    default: return vekApp->messagePixmap;
-    }
-}
+static Pixmap SymbolPixmap(unsigned char type) { return ShellServices().DialogSymbol(type); }
 
 // A shell is never managed, so a shell parent qualifies by its window.
 static bool UsableParent(Widget w)

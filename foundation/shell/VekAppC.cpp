@@ -82,6 +82,7 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
     savedArgv[savedArgc] = nullptr;
 
     vekApp = this;
+    Installed<ShellServicesC>::Set(this);
     name = appName;
     className = appClass;
 
@@ -552,6 +553,7 @@ VekAppC::~VekAppC()
     argv = nullptr;
     argc = 0;
     if (vekApp == this) vekApp = nullptr;
+    if (&ShellServices() == this) Installed<ShellServicesC>::Set(nullptr);
     Trace(1, "Leaving VekAppC destructor");
 }
 
@@ -563,15 +565,31 @@ WorkingBoxC* VekAppC::WorkingBox()
     return workingBox;
 }
 
-void VekAppC::PopupMessage(const char* text, Widget w, unsigned char type)
+bool VekAppC::PopupMessage(const char* text, Widget w, unsigned char type)
 {
     if (!displayOpen) {
         std::fprintf(stderr, "%s\n", text ? text : "");
         std::fflush(stderr);
-        return;
+        return true;
     }
     MessageDialogC::Popup(appShell, text, w, type);
     if (!messageDialog) messageDialog = MessageDialogC::FirstDialog();
+    return true;
+}
+
+Pixmap VekAppC::DialogSymbol(unsigned char type) const
+{
+    switch (type) {
+    case XmDIALOG_ERROR: return errorPixmap;
+    case XmDIALOG_WARNING: return warningPixmap;
+    case XmDIALOG_QUESTION: return questionPixmap;
+    default: return messagePixmap;
+    }
+}
+
+void VekAppC::ShowHelp(Widget w, const char* resourceName)
+{
+    if (help) help->ShowHelp(w, resourceName, w);
 }
 
 void VekAppC::PopupMessage(const char* text, unsigned char type)

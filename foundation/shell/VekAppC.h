@@ -16,6 +16,7 @@
 #include "foundation/CallbackListC.h"
 #include "foundation/PtrListC.h"
 #include "foundation/StringC.h"
+#include "foundation/shell/ShellServicesC.h"
 
 #include <Xm/Xm.h>
 
@@ -32,7 +33,7 @@ struct ExitRecordT {
     bool cancel;
 };
 
-class VekAppC {
+class VekAppC : public ShellServicesC {
 public:
     // Exits with status 1 when the display cannot be opened.  argc and argv
     // lose the X Toolkit's own options.
@@ -72,12 +73,21 @@ public:
 
     // The message dialog, busy cursor, shell registry and working dialog.
     WorkingBoxC* WorkingBox();
-    void PopupMessage(const char* text, Widget w, unsigned char type);
+    // The message goes to standard error while no display is open; true.
+    bool PopupMessage(const char* text, Widget w, unsigned char type) override;
     void PopupMessage(const char* text, unsigned char type);
-    void BusyCursor(bool on);
+    void BusyCursor(bool on) override;
     void ShowQuickHelp(bool on);
-    void RegisterShell(VekShellC* shell);
-    void UnregisterShell(VekShellC* shell);
+    void RegisterShell(VekShellC* shell) override;
+    void UnregisterShell(VekShellC* shell) override;
+
+    // The rest of what the shells and dialogs ask (ShellServicesC).
+    bool DisplayOpen() const override { return displayOpen; }
+    Pixmap DialogSymbol(unsigned char type) const override;
+    bool BusyCursorShown() const override { return busyCursorShown; }
+    Atom DeleteWindowAtom() const override { return deleteWindowAtom; }
+    bool QuickHelpShown() const override { return quickHelpShown; }
+    void ShowHelp(Widget w, const char* resourceName) override;
 
     CallbackListC exitCallbacks;  // duplicates allowed
     PtrListC shellList;           // registered VekShellC pointers, no duplicates

@@ -5,7 +5,7 @@
 #include "foundation/ProcessSwitches.h"
 #include "foundation/shell/Resources.h"
 #include "foundation/shell/ShellCursor.h"
-#include "foundation/shell/VekAppC.h"
+#include "foundation/shell/ShellServicesC.h"
 #include "foundation/shell/WaitUntilViewable.h"
 #include "foundation/shell/XtText.h"
 
@@ -23,10 +23,7 @@
 
 #include <cstdio>
 
-static bool DisplayOpen()
-{
-    return vekApp && vekApp->displayOpen;
-}
+static bool DisplayOpen() { return ShellServices().DisplayOpen(); }
 
 static void SetLabelText(Widget label, const char* text)
 {
@@ -49,8 +46,7 @@ VekShellC::~VekShellC()
     shown = false;
     // A shell that goes away must never stay where the busy cursor and the
     // quick-help switch will look for it.
-    if (vekApp)
-        vekApp->UnregisterShell(this);
+    ShellServices().UnregisterShell(this);
     DeleteCallbacks(hideCalls);
     DeleteCallbacks(mapCalls);
     DeleteCallbacks(unmapCalls);
@@ -64,13 +60,13 @@ void VekShellC::Show()
     XMapRaised(XtDisplay(shell), XtWindow(shell));
     WaitUntilViewable(shell);
     shown = true;
-    vekApp->RegisterShell(this);
+    ShellServices().RegisterShell(this);
     SettleCursor();
 }
 
 void VekShellC::SettleCursor()
 {
-    if (!vekApp->busyCursorShown)
+    if (!ShellServices().BusyCursorShown())
         SetShellCursor(shell, None);
 }
 
@@ -79,7 +75,7 @@ void VekShellC::Hide()
     if (!shown || !DisplayOpen())
         return;
     CallHideCallbacks();
-    vekApp->UnregisterShell(this);
+    ShellServices().UnregisterShell(this);
     XtPopdown(shell);
     shown = false;
 }
@@ -93,7 +89,7 @@ void VekShellC::InstallShellHandlers()
 {
     XtAddEventHandler(shell, StructureNotifyMask, False, MapHandler, this);
     XtAddEventHandler(shell, NoEventMask, True, _XEditResCheckMessages, nullptr);
-    XmAddWMProtocolCallback(shell, vekApp->deleteWindowAtom, DoHide, this);
+    XmAddWMProtocolCallback(shell, ShellServices().DeleteWindowAtom(), DoHide, this);
 }
 
 void VekShellC::BuildMessageArea()
@@ -295,7 +291,7 @@ void VekShellC::AddHelpCallbacks(Widget w, bool recurse)
     if (XmIsGadget(w) || XmIsDragIconObjectClass(w))
         return;
     if (XtHasCallbacks(w, XmNhelpCallback) != XtCallbackNoList)
-        XtAddCallback(w, XmNhelpCallback, VekAppC::DoHelp, nullptr);
+        XtAddCallback(w, XmNhelpCallback, ShowHelpCB, nullptr);
     XtAddEventHandler(w, quickHelpEvents, False, QuickHelpHandler, this);
     if (IsEditableText(w)) {
         XtAddCallback(w, XmNfocusCallback, TextFocusCB, reinterpret_cast<XtPointer>(1));
@@ -326,7 +322,7 @@ void VekShellC::RemoveHelpCallbacks(Widget w, bool recurse)
     if (XmIsGadget(w) || XmIsDragIconObjectClass(w))
         return;
     if (XtHasCallbacks(w, XmNhelpCallback) != XtCallbackNoList)
-        XtRemoveCallback(w, XmNhelpCallback, VekAppC::DoHelp, nullptr);
+        XtRemoveCallback(w, XmNhelpCallback, ShowHelpCB, nullptr);
     XtRemoveEventHandler(w, quickHelpEvents, False, QuickHelpHandler, this);
     if (XmIsText(w) || XmIsTextField(w)) {
         XtRemoveCallback(w, XmNfocusCallback, TextFocusCB, reinterpret_cast<XtPointer>(1));
@@ -337,7 +333,7 @@ void VekShellC::RemoveHelpCallbacks(Widget w, bool recurse)
 void VekShellC::QuickHelpHandler(Widget w, XtPointer self, XEvent* event, Boolean*)
 {
     auto* shell = static_cast<VekShellC*>(self);
-    if (!vekApp || !vekApp->quickHelpShown || !shell->quickHelp)
+    if (!ShellServices().QuickHelpShown() || !shell->quickHelp)
         return;
     if (event->type == EnterNotify || event->type == FocusIn) {
         StringC text = GetStringResource(w, "quickHelp", " ");
@@ -360,14 +356,13 @@ void VekShellC::TextFocusCB(Widget w, XtPointer on, XtPointer)
 
 void VekShellC::BusyCursor(bool on)
 {
-    if (vekApp)
-        vekApp->BusyCursor(on);
+    ShellServices().BusyCursor(on);
 }
 
 void VekShellC::PopupMessage(const char* text, unsigned char type)
 {
-    if (shell && vekApp)
-        vekApp->PopupMessage(text, shell, type);
+    if (shell)
+        ShellServices().PopupMessage(text, shell, type);
 }
 
 void VekShellC::ShowMessageArea()
@@ -461,7 +456,7 @@ void VekShellC::ClearMessage()
 
 void VekShellC::SetQuickHelp(const char* text)
 {
-    if (!vekApp || !vekApp->quickHelpShown || !quickHelp || !DisplayOpen())
+    if (!ShellServices().QuickHelpShown() || !quickHelp || !DisplayOpen())
         return;
     SetLabelText(quickHelp, text);
 }

@@ -1,7 +1,7 @@
 #include "foundation/shell/WorkingBoxC.h"
 
 #include "foundation/shell/Resources.h"
-#include "foundation/shell/VekAppC.h"
+#include "foundation/shell/ShellServicesC.h"
 #include "foundation/shell/WaitUntilViewable.h"
 #include "foundation/shell/XtText.h"
 
@@ -39,10 +39,7 @@ static void DrawClockFrame(int index, FrameBitsT bits)
         }
 }
 
-static bool DisplayOpen()
-{
-    return vekApp && vekApp->displayOpen;
-}
+static bool DisplayOpen() { return ShellServices().DisplayOpen(); }
 
 static Widget NearestShell(Widget w)
 {

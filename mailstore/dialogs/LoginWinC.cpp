@@ -38,12 +38,12 @@ LoginWinC::LoginWinC(Widget parentWidget, const char* name)
     passTF = CreateTextField(*inputRC, "passTF");
 
     inputRC->Defer(true);
-    inputRC->SetOrientation(0);
+    inputRC->SetOrientation(GridOrder::RowMajor);
     inputRC->SetColCount(2);
-    inputRC->SetColAlignment(0, 2);
-    inputRC->SetColAlignment(1, 1);
-    inputRC->SetColWidthAdjust(0, 0);
-    inputRC->SetColWidthAdjust(1, 2);
+    inputRC->SetColAlignment(0, LineAlignment::End);
+    inputRC->SetColAlignment(1, LineAlignment::Center);
+    inputRC->SetColWidthAdjust(0, LineAdjust::Preferred);
+    inputRC->SetColWidthAdjust(1, LineAdjust::Attach);
     inputRC->SetColResize(0, false);
     inputRC->SetColResize(1, true);
     Widget nameFirst[] = {nameLabel, nameTF, passLabel, passTF};
