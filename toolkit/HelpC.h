@@ -23,6 +23,8 @@
 #include <vector>
 
 class HelpResWinC;
+struct HelpWinWidgetsC;
+struct HelpIndexWidgetsC;
 
 class HelpC : public HelpSystemC {
 public:
@@ -110,8 +112,6 @@ public:
 
 private:
     using EditListT = std::vector<std::unique_ptr<HelpCardEditC>>;
-    struct HelpWidgetsC;
-    struct IndexWidgetsC;
 
     bool RefuseMarkedTexts() const;
     bool WriteDb(FILE* out, const HelpDbFileC& db, std::vector<const HelpCardEditC*>& used);
@@ -171,8 +171,8 @@ private:
     HelpAttachC helpWin;
     HelpAttachC glossWin;
     HelpAttachC indexWin;
-    std::unique_ptr<HelpWidgetsC> help;
-    std::unique_ptr<IndexWidgetsC> index;
+    std::unique_ptr<HelpWinWidgetsC> help;
+    std::unique_ptr<HelpIndexWidgetsC> index;
     Widget glossTitle = nullptr;
     Widget glossText = nullptr;
     Widget helpHelpWin = nullptr;

@@ -23,7 +23,7 @@ static Widget IndexButton(Widget dialog, const char* name, XtCallbackProc proc, 
 
 void HelpC::CreateIndexWin()
 {
-    index = std::make_unique<IndexWidgetsC>();
+    index = std::make_unique<HelpIndexWidgetsC>();
     XtCallbackRec okList[] = {{IndexOkCB, this}, {nullptr, nullptr}};
     XtCallbackRec helpList[] = {{IndexHelpCB, this}, {nullptr, nullptr}};
     Arg args[4];

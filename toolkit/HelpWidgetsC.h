@@ -2,12 +2,10 @@
 #ifndef QRV_TOOLKIT_HELPWIDGETSC_H
 #define QRV_TOOLKIT_HELPWIDGETSC_H
 
-#include "toolkit/HelpC.h"
-
 #include <Xm/Xm.h>
 
 // The help window's fields; the three edit fields only in the editing mode.
-struct HelpC::HelpWidgetsC {
+struct HelpWinWidgetsC {
     Widget nameTF = nullptr;
     Widget locTF = nullptr;
     Widget modLabel = nullptr;
@@ -16,7 +14,7 @@ struct HelpC::HelpWidgetsC {
 };
 
 // The index window's list and buttons, and the selected line (1-based).
-struct HelpC::IndexWidgetsC {
+struct HelpIndexWidgetsC {
     Widget ok = nullptr;
     Widget next = nullptr;
     Widget prev = nullptr;

@@ -141,7 +141,7 @@ void HelpC::CreateEditMenus(Widget dialog)
 
 void HelpC::CreateHelpWin()
 {
-    help = std::make_unique<HelpWidgetsC>();
+    help = std::make_unique<HelpWinWidgetsC>();
     Widget dialog = CreateHelpDialogFor("helpWin", IndexCB, HelpHelpCB, DoneCB, this, editable);
     helpWin.dialog = dialog;
     XtAddCallback(dialog, XmNdestroyCallback, HelpDialogGoneCB, &helpWin.dialog);

@@ -1,3 +1,4 @@
+// Fetching a help card's text from its database file.
 #include "toolkit/HelpCardC.h"
 
 #include "foundation/MimeLineReaderC.h"
