@@ -5,6 +5,7 @@
 #include "foundation/shell/CreateTextField.h"
 #include "foundation/shell/VekAppC.h"
 #include "foundation/shell/XtText.h"
+#include "toolkit/EqualWidths.h"
 #include "toolkit/FieldViewC.h"
 #include "toolkit/VBoxC.h"
 
@@ -18,7 +19,6 @@
 #include <Xm/Separator.h>
 #include <Xm/TextF.h>
 
-#include <algorithm>
 
 namespace {
 
@@ -90,19 +90,6 @@ Widget Row(Widget parent, const char* labelName, const char* fieldName, const ch
         XtVaSetValues(field, XmNrightAttachment, XmATTACH_FORM, nullptr);
     XtManageChild(field);
     return field;
-}
-
-// The widgets get the width of the widest of them.
-void EqualWidths(const std::vector<Widget>& widgets)
-{
-    Dimension widest = 0;
-    for (Widget w : widgets) {
-        XtWidgetGeometry preferred;
-        XtQueryGeometry(w, nullptr, &preferred);
-        widest = std::max(widest, preferred.width);
-    }
-    for (Widget w : widgets)
-        XtVaSetValues(w, XmNwidth, widest, nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "foundation/shell/Resources.h"
 #include "foundation/shell/VekAppC.h"
 #include "foundation/shell/XtText.h"
+#include "toolkit/EqualWidths.h"
 #include "toolkit/HelpWidgetsC.h"
 
 #include <Xm/CascadeB.h>
@@ -17,7 +18,6 @@
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 
-#include <algorithm>
 
 // The Cancel button that showTrevanButton keeps does nothing.
 static void NothingCB(Widget, XtPointer, XtPointer)
@@ -107,18 +107,11 @@ static Widget EditRow(Widget form, Widget above, const char* labelName, const ch
 
 void HelpC::CreateEditFields(Widget form)
 {
-    Widget labels[3];
+    std::vector<Widget> labels(3);
     help->nameTF = EditRow(form, nullptr, "nameLabel", "nameTF", labels[0]);
     help->locTF = EditRow(form, help->nameTF, "locLabel", "locTF", labels[1]);
     help->title = EditRow(form, help->locTF, "titleLabel", "helpTitle", labels[2]);
-    Dimension widest = 0;
-    for (Widget label : labels) {
-        XtWidgetGeometry preferred;
-        XtQueryGeometry(label, nullptr, &preferred);
-        widest = std::max(widest, preferred.width);
-    }
-    for (Widget label : labels)
-        XtVaSetValues(label, XmNwidth, widest, nullptr);
+    EqualWidths(labels);
     XtAddCallback(help->locTF, XmNvalueChangedCallback, ChangedCB, this);
     XtAddCallback(help->title, XmNvalueChangedCallback, ChangedCB, this);
     XtAddCallback(help->nameTF, XmNmodifyVerifyCallback, NameVerifyCB, this);
