@@ -3,7 +3,7 @@
 // for byte and run nothing, directories with blanks can be entered, typed
 // names are completed and expanded as one name, the filter and the list
 // flags, the OK callback rules, and the mailboxes of a private Dovecot.
-#include "tests/foundation/DialogTestApp.h"
+#include "tests/support/DialogTestApp.h"
 #include "tests/mailstore/ImapPeers.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/Screenshot.h"

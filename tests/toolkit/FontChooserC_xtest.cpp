@@ -2,7 +2,7 @@
 // fixed-width fonts installed, and with the proportional ones too; the
 // three lists filtering each other, the sample following the choice, and
 // OK refusing a blank name.
-#include "tests/foundation/DialogTestApp.h"
+#include "tests/support/DialogTestApp.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/Screenshot.h"
 
