@@ -118,6 +118,13 @@ bool FileFolderC::OpenFile()
     // next new-mail check, which makes it again.
     int fd = open(name.data, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     folderStream = fd >= 0 ? fdopen(fd, writable ? "r+" : "r") : nullptr;
+    // A scan goes through the file front to back, moving back a little for
+    // each message's header block and body: a buffer that holds several
+    // messages serves those moves without reading the file again.
+    if (folderStream) {
+        streamBuffer = std::make_unique<char[]>(streamBufferSize);
+        setvbuf(folderStream, streamBuffer.get(), _IOFBF, streamBufferSize);
+    }
     if (!folderStream) {
         int error = errno;
         if (fd >= 0)
@@ -133,6 +140,8 @@ bool FileFolderC::OpenFile()
 void FileFolderC::CloseFile(bool force)
 {
     CloseCounted(folderStream, fileOpenCount, force, "Closing folder file ", name);
+    if (!folderStream)
+        streamBuffer.reset();
 }
 
 void FileFolderC::RecordStatus()

@@ -15,6 +15,7 @@
 #include "mailstore/InboxLockC.h"
 
 #include <cstdio>
+#include <memory>
 #include <sys/stat.h>
 
 class MimeLineReaderC;
@@ -113,6 +114,9 @@ private:
 
     int fileOpenCount = 0;
     FILE* folderStream = nullptr;
+    // The folder stream's buffer, while the stream is open.
+    static constexpr size_t streamBufferSize = 1 << 18;
+    std::unique_ptr<char[]> streamBuffer;
     InboxLockC inboxLock;
     bool regularFile = true;
     bool addedDuringScan = false;

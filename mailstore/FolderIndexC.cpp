@@ -87,6 +87,8 @@ bool FolderIndexC::Open()
 void FolderIndexC::Close(bool force)
 {
     FolderC::CloseCounted(stream, openCount, force, "Closing index file ", file);
+    if (!stream)
+        appendEnd = -1;
 }
 
 void FolderIndexC::RefreshStatus()
@@ -106,9 +108,15 @@ long FolderIndexC::AppendEntry(uint32_t status, long bytes, long lines, const St
 {
     if (!Open())
         return -1;
-    long offset = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
-    if (offset >= 0)
+    // Right after an append the stream stands at the end: a seek to the
+    // end would flush and look up the file's size for every line.
+    long offset = std::ftell(stream);
+    if (offset < 0 || offset != appendEnd)
+        offset = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
+    if (offset >= 0) {
         WriteLine(status, bytes, lines, id);
+        appendEnd = std::ftell(stream);
+    }
     Close();
     RefreshStatus();
     if (offset >= 0) {

@@ -86,6 +86,8 @@ private:
     bool mismatch = false;
     long matchNext = 0;           // where the next line to match starts
     bool createReported = false;
+    // Where the last append through the open stream ended, else -1.
+    long appendEnd = -1;
 };
 
 #endif

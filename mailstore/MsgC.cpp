@@ -1,6 +1,7 @@
 #include "mailstore/MsgC.h"
 
 #include "content/AddressC.h"
+#include "content/DateNowC.h"
 #include "content/HeaderC.h"
 #include "content/HeaderValC.h"
 #include "content/MailDate.h"
@@ -300,6 +301,23 @@ bool MsgC::ScanHeaders(FILE* fp)
     return ok;
 }
 
+// What the Date header parser takes when given no reference: the clock
+// now and the local zone, the zone looked up again at most once a second
+// (each lookup costs a file status, once per message of a large folder).
+static const DateNowC* DateReference()
+{
+    static DateNowC now;
+    static time_t zoneRead = -1;
+    time_t clock = std::time(nullptr);
+    if (clock != zoneRead) {
+        tzset();
+        now.minutesWest = static_cast<int>(timezone / 60);
+        zoneRead = clock;
+    }
+    now.time = clock;
+    return &now;
+}
+
 // Appends list at the end of the chain that starts at head.
 static void AppendAddresses(AddressC*& head, AddressC* list)
 {
@@ -334,7 +352,7 @@ void MsgC::AnalyseHeader(HeaderC* header)
     };
     if (key.Equals(CharSpanC("Date"), 0, false)) {
         StringC value = valueText();
-        date = ParseDate(value.data ? value.data : "");
+        date = ParseDate(value.data ? value.data : "", DateReference());
     } else if (key.Equals(CharSpanC("Status"), 0, false)) {
         ClearStatus(MSG_NEW, true);
         if (header->raw.Find('R'))
@@ -882,15 +900,18 @@ bool MsgC::CopyBody(FILE* in, FILE* out, bool addBlank, bool escapeFroms)
 
 long MsgC::SavedSize()
 {
-    // A save sizes every message first: lines read again for it go again.
-    bool dropped = headersDropped;
     long size = 0;
-    for (HeaderC* header = Headers(); header; header = header->next) {
-        if (!header->key.Equals(CharSpanC("Status"), 0, false))
-            size += header->raw.length + 1;
+    if (headersDropped) {
+        // The stored block, its status line included: the size a save
+        // checks the free space for need not be exact, only not too small,
+        // and reading every block for it would double the save's work.
+        size = body->headerBytes;
+    } else {
+        for (HeaderC* header = body->headers; header; header = header->next) {
+            if (!header->key.Equals(CharSpanC("Status"), 0, false))
+                size += header->raw.length + 1;
+        }
     }
-    if (dropped)
-        DropHeaders();
     if (!IsSet(MSG_NEW))
         size += (IsSet(MSG_READ) ? 10 : 9) + 1;
     return size + 1 + BodyBytes() + FramingBytes();
