@@ -244,6 +244,14 @@ void MsgPartC::ClearHeaders()
     headers = lastHeader = nullptr;
 }
 
+void MsgPartC::TakeHeaders(MsgPartC& other)
+{
+    ClearHeaders();
+    headers = other.headers;
+    lastHeader = other.lastHeader;
+    other.headers = other.lastHeader = nullptr;
+}
+
 void MsgPartC::ClearExtHeaders()
 {
     delete extHeaders;

@@ -87,6 +87,8 @@ public:
     // the adders keep the lists' tails.
     void ClearHeaders();
     void ClearExtHeaders();
+    // Takes other's header list (and its tail) in place of this part's.
+    void TakeHeaders(MsgPartC& other);
     void ParseContentHeader(HeaderC* header);
     void SetContentType(const CharSpanC& value);
     void SetDisposition(const CharSpanC& value);

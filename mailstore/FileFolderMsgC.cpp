@@ -31,11 +31,8 @@ void FileFolderMsgC::ReadHeadersAgain()
     block.msg = this;
     block.messageFile = body->messageFile;
     block.headerOffset = body->headerOffset;
-    if (block.ScanHeaders(fileFolder->Stream(), SeparatorFn())) {
-        delete body->headers;
-        body->headers = block.headers;
-        block.headers = nullptr;
-    }
+    if (block.ScanHeaders(fileFolder->Stream(), SeparatorFn()))
+        body->TakeHeaders(block);
     fileFolder->CloseFile();
 }
 

@@ -202,8 +202,7 @@ void MsgC::DropHeaders()
         return;
     droppedSubject = "";
     GetSubject(droppedSubject);
-    delete body->headers;
-    body->headers = nullptr;
+    body->ClearHeaders();
     headersDropped = true;
 }
 
