@@ -225,7 +225,6 @@ private:
     bool flashSelected = false;
     XtIntervalId flashTimer = 0;
     VItemC* dropTarget = nullptr;
-    Widget dragIcon = nullptr;
 
     // Construction (FieldViewC.cpp).
     void ReadResources();

@@ -473,7 +473,4 @@ void FieldViewC::DropFinished()
     if (RowDataC* old = RowDataC::Of(dropTarget, this))
         DrawFocusBox(old, dropTarget == focusItem ? highlightColor : background);
     dropTarget = nullptr;
-    if (dragIcon)
-        XtDestroyWidget(dragIcon);
-    dragIcon = nullptr;
 }

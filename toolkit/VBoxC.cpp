@@ -1,9 +1,12 @@
 #include "toolkit/VBoxC.h"
 
 #include "foundation/StringC.h"
+#include "toolkit/VBoxFilterWinC.h"
+#include "toolkit/VBoxFindWinC.h"
 #include "toolkit/VBoxWindowC.h"
 #include "toolkit/VItemC.h"
 #include "toolkit/ViewC.h"
+#include "toolkit/ViewSortWinC.h"
 
 // The temporary lists below hold each item once by construction: those
 // that are only filled and read skip the duplicate test
@@ -41,12 +44,18 @@ VBoxC::VBoxC()
 VBoxC::VBoxC(Widget parent, const char* name, ArgList args, Cardinal count) : VBoxC()
 {
     window.reset(new VBoxWindowC(this, parent, name, args, count));
+    if (window->BuiltInDialogs())
+        MakeOwnDialogs();
 }
 
 VBoxC::~VBoxC()
 {
     for (unsigned i = 0; i < allItems.Size(); ++i)
         Unhook(allItems[i]);
+    // The dialogs' shells are the form's children: they go first.
+    ownSortWin.reset();
+    ownFilterWin.reset();
+    ownFindWin.reset();
     window.reset();
     DeleteCallbacks(selectChangeCalls);
     DeleteCallbacks(dragCalls);
@@ -564,6 +573,46 @@ void VBoxC::FindNext()
     }
 }
 
+// Dialogs -------------------------------------------------------------
+
+void VBoxC::MakeOwnDialogs()
+{
+    ownSortWin.reset(new ViewSortWinC(Form(), this));
+    ownFilterWin.reset(new VBoxFilterWinC(Form(), this));
+    ownFindWin.reset(new VBoxFindWinC(Form(), this));
+    sortWin = ownSortWin.get();
+    filterWin = ownFilterWin.get();
+    findWin = ownFindWin.get();
+}
+
+void VBoxC::ReplaceDialog(VekDialogC*& current, VekDialogC* given, VekDialogC* own)
+{
+    VekDialogC* next = given ? given : own;
+    if (next == current)
+        return;
+    bool wasShown = current && current->IsShown();
+    if (wasShown)
+        current->Hide();
+    current = next;
+    if (wasShown && current)
+        current->Show();
+}
+
+void VBoxC::SetSortWin(VekDialogC* dialog)
+{
+    ReplaceDialog(sortWin, dialog, ownSortWin.get());
+}
+
+void VBoxC::SetFilterWin(VekDialogC* dialog)
+{
+    ReplaceDialog(filterWin, dialog, ownFilterWin.get());
+}
+
+void VBoxC::SetFindWin(VekDialogC* dialog)
+{
+    ReplaceDialog(findWin, dialog, ownFindWin.get());
+}
+
 // Callbacks -----------------------------------------------------------
 
 void VBoxC::AddSelectChangeCallback(CallbackFn fn, void* clientData)
@@ -651,6 +700,12 @@ Widget VBoxC::HScrollBar() const
     return window ? window->hScrollBar : nullptr;
 }
 
+void VBoxC::UpdateScrollBars()
+{
+    if (window)
+        window->UpdateScrollBars();
+}
+
 XFontStruct* VBoxC::Font() const
 {
     return window ? window->font : nullptr;
@@ -663,11 +718,64 @@ XmFontList VBoxC::FontList() const
 
 bool VBoxC::HasOwnFont() const
 {
-    return window && window->fontOwn;
+    return window && window->ownFont;
 }
 
-void VBoxC::UpdateScrollBars()
+bool VBoxC::DragOutEnabled() const
+{
+    return window && window->dragOutEnabled;
+}
+
+void VBoxC::ShowStatus()
 {
     if (window)
-        window->UpdateScrollBars();
+        window->ShowStatus();
+}
+
+void VBoxC::HideStatus()
+{
+    if (window)
+        window->HideStatus();
+}
+
+void VBoxC::EnablePopup()
+{
+    if (window)
+        window->EnablePopup();
+}
+
+void VBoxC::DisablePopup()
+{
+    if (window)
+        window->DisablePopup();
+}
+
+void VBoxC::EnableDragOut(bool on)
+{
+    if (window)
+        window->EnableDragOut(on);
+}
+
+void VBoxC::EnableDropIn(bool on)
+{
+    if (window)
+        window->EnableDropIn(on);
+}
+
+void VBoxC::SetImportTargets(const Atom* atoms, unsigned count)
+{
+    if (window)
+        window->SetImportTargets(atoms, count);
+}
+
+void VBoxC::SetFont(XFontStruct* font)
+{
+    if (window)
+        window->SetFont(font);
+}
+
+void VBoxC::SetFontList(XmFontList list)
+{
+    if (window)
+        window->SetFontList(list);
 }

@@ -33,15 +33,21 @@
 #include <X11/Intrinsic.h>
 #include <Xm/Xm.h>
 
+#include <functional>
 #include <memory>
 
 class StringC;
+class VBoxFilterWinC;
+class VBoxFindWinC;
 class VBoxWindowC;
+class VekDialogC;
 class VItemC;
 class ViewC;
+class ViewSortWinC;
 
-// A predicate of the filter and the find: true when the item passes.
-typedef bool (*VItemFilterFn)(VItemC* item);
+// A predicate of the filter and the find: true when the item passes.  A
+// plain function will do; the box's own dialogs bind their pattern.
+typedef std::function<bool(VItemC* item)> VItemFilterFn;
 
 class VBoxC {
 public:
@@ -132,6 +138,18 @@ public:
     void FindNext();
     unsigned FindPosition() const { return findPos; }
 
+    // The dialogs the popup's Sort, Filter and Find buttons show.  A
+    // replacement takes the place of the box's own (null brings that back);
+    // when the one it replaces was shown, it is hidden and the new one
+    // shown.  A box without its own dialogs (builtInDialogs False, or no
+    // widgets) has none until one is set.
+    void SetSortWin(VekDialogC* dialog);
+    void SetFilterWin(VekDialogC* dialog);
+    void SetFindWin(VekDialogC* dialog);
+    VekDialogC* SortWin() const { return sortWin; }
+    VekDialogC* FilterWin() const { return filterWin; }
+    VekDialogC* FindWin() const { return findWin; }
+
     // What the first map does for the model: the box becomes realized and
     // activates its current view.  The widget side calls it once its
     // drawing resources exist; a box without widgets is realized by its
@@ -162,12 +180,27 @@ public:
     Widget VScrollBar() const;
     Widget HScrollBar() const;
     void UpdateScrollBars();
-    // The label font ("font" on the drawing area, else the application's),
-    // the font list ("fontList"; null without one) and whether the font is
-    // the box's own, which views then put into their graphics contexts.
+    // The label font and font list; HasOwnFont tells whether the font is
+    // the one the box loaded (views put it into their contexts only then).
     XFontStruct* Font() const;
     XmFontList FontList() const;
     bool HasOwnFont() const;
+    bool DragOutEnabled() const;
+
+    // The window's switches.  Nothing for a box without widgets.
+    void ShowStatus();
+    void HideStatus();
+    void EnablePopup();
+    void DisablePopup();
+    void EnableDragOut(bool on);
+    void EnableDropIn(bool on);
+    // The atoms the drop site accepts (copied).
+    void SetImportTargets(const Atom* atoms, unsigned count);
+    // The caller's font, which stays the caller's, in place of the box's
+    // font and font list.
+    void SetFont(XFontStruct* font);
+    // A copy of the list.
+    void SetFontList(XmFontList list);
     int FindBlinkCount() const { return findBlinkCount; }
     int FindBlinkInterval() const { return findBlinkInterval; }
 
@@ -195,6 +228,12 @@ private:
     CallbackListC dragCalls;
     CallbackListC dropCalls;
     std::unique_ptr<VBoxWindowC> window;
+    std::unique_ptr<ViewSortWinC> ownSortWin;
+    std::unique_ptr<VBoxFilterWinC> ownFilterWin;
+    std::unique_ptr<VBoxFindWinC> ownFindWin;
+    VekDialogC* sortWin = nullptr;
+    VekDialogC* filterWin = nullptr;
+    VekDialogC* findWin = nullptr;
 
     bool ViewReady() const { return realized && currentView; }
     void Hook(VItemC* item);
@@ -207,6 +246,8 @@ private:
     void RefreshOrPending();
     void UpdateCounts();
     void SwitchView(int index);
+    void MakeOwnDialogs();
+    void ReplaceDialog(VekDialogC*& current, VekDialogC* given, VekDialogC* own);
     // to becomes from in reverse order.
     static void Reversed(const VItemListC& from, VItemListC& to);
     static void FieldsChangedCB(void* item, void* box);

@@ -1,5 +1,6 @@
 // The view box's drawing area: its first map, expose, resize, the scroll
-// bars and the input handed to the current view.
+// bars, the joystick and the input handed to the current view.
+#include "toolkit/JoyStickC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VBoxWindowC.h"
 #include "toolkit/VItemC.h"
@@ -50,8 +51,13 @@ void VBoxWindowC::FirstMap()
     hRoom = barHeight + frameBottomOffset + hBarBottom;
     frameRight = frameRightOffset;
     frameBottom = frameBottomOffset;
+    RegisterDropSite();
     ResetScrolling();
     SizePixmap(visible.wd, visible.ht);
+    Pixel trough = 0;
+    XtVaGetValues(vScrollBar, XmNtroughColor, &trough, nullptr);
+    XtVaSetValues(joyStickFrame, XmNwidth, barWidth, XmNheight, barHeight, nullptr);
+    XtVaSetValues(*joyStick, XmNbackground, trough, nullptr);
     XtAddCallback(viewDA, XmNresizeCallback, ResizeCB, this);
     XtAddCallback(viewDA, XmNexposeCallback, ExposeCB, this);
     XtAddCallback(viewDA, XmNinputCallback, InputCB, this);
@@ -69,9 +75,13 @@ void VBoxWindowC::SizePixmap(int width, int height)
     Display* display = XtDisplay(viewDA);
     if (viewPixmap)
         XFreePixmap(display, viewPixmap);
+    // The drawing area's depth: views copy the pixmap into its window, and
+    // on a visual other than the default a pixmap of the default depth
+    // would not match.
+    Cardinal depth = 0;
+    XtVaGetValues(viewDA, XmNdepth, &depth, nullptr);
     viewPixmap = XCreatePixmap(display, viewWindow, static_cast<unsigned>(width),
-                               static_cast<unsigned>(height),
-                               static_cast<unsigned>(DefaultDepth(display, DefaultScreen(display))));
+                               static_cast<unsigned>(height), depth);
     pixmapWidth = width;
     pixmapHeight = height;
 }
@@ -178,10 +188,65 @@ void VBoxWindowC::ShowBar(bool horizontal, bool show)
         XtVaSetValues(bar, XmNvalue, 0, nullptr);
         XtVaSetValues(viewFrame, side, room, nullptr);
         XtMapWidget(bar);
+        if (hShown && vShown)
+            ShowJoyStick(true);
     } else {
         XtUnmapWidget(bar);
         XtVaSetValues(viewFrame, side, initial, nullptr);
+        ShowJoyStick(false);
     }
+}
+
+void VBoxWindowC::ShowJoyStick(bool show)
+{
+    if (joyStickMapped == show)
+        return;
+    joyStickMapped = show;
+    if (show)
+        XtMapWidget(joyStickFrame);
+    else
+        XtUnmapWidget(joyStickFrame);
+}
+
+int VBoxWindowC::JoyStickStep(int inc, int displacement)
+{
+    if (inc <= 1)
+        return displacement > 0 ? 1 : (displacement < 0 ? -1 : 0);
+    return static_cast<int>(static_cast<float>(inc) * static_cast<float>(displacement) * 0.01f +
+                            0.5f);
+}
+
+void VBoxWindowC::JoyStickCB(void*, void* self)
+{
+    static_cast<VBoxWindowC*>(self)->JoyStickMoved();
+}
+
+void VBoxWindowC::JoyStickMoved()
+{
+    int dx = 0, dy = 0;
+    joyStick->GetDisplacement(&dx, &dy);
+    bool changed = false;
+    struct Axis {
+        int& offset;
+        int maxOffset;
+        int step;
+        bool shown;
+        Widget bar;
+    };
+    for (Axis a : {Axis{scrollX, maxScrollX, JoyStickStep(hJoyStickInc, dx), hShown, hScrollBar},
+                   Axis{scrollY, maxScrollY, JoyStickStep(vJoyStickInc, dy), vShown, vScrollBar}}) {
+        int moved = std::clamp(a.offset + a.step, 0, std::max(a.maxOffset, 0));
+        if (moved == a.offset)
+            continue;
+        a.offset = moved;
+        changed = true;
+        if (a.shown)
+            XtVaSetValues(a.bar, XmNvalue, moved, nullptr);
+    }
+    if (!changed && joyStick->State() != JoyStickState::Released)
+        return;
+    if (box->ViewReady())
+        box->currentView->Redisplay();
 }
 
 void VBoxWindowC::ScrollCB(Widget w, XtPointer self, XtPointer call)
@@ -217,20 +282,27 @@ void VBoxWindowC::InputCB(Widget, XtPointer self, XtPointer call)
         return;
     if (event->type == KeyPress) {
         view->HandleKeyPress(event);
-    } else if (event->type == ButtonPress && event->xbutton.button == Button1) {
-        view->HandleButtonPress(event);
+    } else if (event->type == ButtonPress) {
+        switch (event->xbutton.button) {
+        case Button1: view->HandleButtonPress(event); break;
+        case Button2: me->DragOut(&event->xbutton); break;
+        case Button3: me->PostPopup(&event->xbutton); break;
+        default: break;
+        }
     } else if (event->type == ButtonRelease && event->xbutton.button == Button1) {
         view->HandleButtonRelease(event);
-    } else if (event->type == ButtonPress && event->xbutton.button == Button3) {
-        VItemC* item = view->ItemAt(event->xbutton.x + me->scrollX,
-                                    event->xbutton.y + me->scrollY);
-        if (item && item->HasMenu()) {
-            item->PostMenu(event);
-        } else if (me->popupEnabled && me->popup) {
-            XmMenuPosition(me->popup, &event->xbutton);
-            XtManageChild(me->popup);
-        } else {
-            XUngrabPointer(XtDisplay(me->viewDA), CurrentTime);
-        }
+    }
+}
+
+void VBoxWindowC::PostPopup(XButtonEvent* press)
+{
+    VItemC* item = box->currentView->ItemAt(press->x + scrollX, press->y + scrollY);
+    if (item && item->HasMenu()) {
+        item->PostMenu(reinterpret_cast<XEvent*>(press));
+    } else if (popupEnabled && popup) {
+        XmMenuPosition(popup, press);
+        XtManageChild(popup);
+    } else {
+        XUngrabPointer(XtDisplay(viewDA), CurrentTime);
     }
 }

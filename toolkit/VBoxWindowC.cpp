@@ -3,7 +3,10 @@
 #include "foundation/shell/Resources.h"
 #include "foundation/shell/VekAppC.h"
 #include "foundation/shell/XtText.h"
+#include "foundation/shell/VekDialogC.h"
+#include "toolkit/JoyStickC.h"
 #include "toolkit/VBoxC.h"
+#include "toolkit/VBoxDragDataC.h"
 #include "toolkit/VItemC.h"
 #include "toolkit/ViewC.h"
 
@@ -45,6 +48,7 @@ VBoxWindowC::VBoxWindowC(VBoxC* owner, Widget parent, const char* name, ArgList 
     : box(owner)
 {
     BuildTree(parent, name, args, count);
+    joyStick->AddCallback(JoyStickCB, this);
     for (Widget bar : {hScrollBar, vScrollBar}) {
         for (const char* reason : {XmNdecrementCallback, XmNdragCallback, XmNincrementCallback,
                                    XmNpageDecrementCallback, XmNpageIncrementCallback,
@@ -53,14 +57,24 @@ VBoxWindowC::VBoxWindowC(VBoxC* owner, Widget parent, const char* name, ArgList 
             XtAddCallback(bar, reason, ScrollCB, this);
     }
     ShowCounts();
-    popupEnabled = GetBooleanSubresource("VBoxC", form, "popupEnabled", True);
-    if (popupEnabled)
-        BuildPopup();
-    box->findBlinkCount = GetIntSubresource("VBoxC", form, "findBlinkCount", 0);
-    box->findBlinkInterval = GetIntSubresource("VBoxC", form, "findBlinkInterval", 0);
-    LoadFonts();
+    ReadResources();
     XtManageChild(form);
     XtAddEventHandler(form, StructureNotifyMask, False, MapEH, this);
+}
+
+void VBoxWindowC::ReadResources()
+{
+    popupEnabled = GetBooleanSubresource("VBoxC", form, "popupEnabled", True);
+    vJoyStickInc = GetIntSubresource("VBoxC", form, "vJoyStickInc", 5);
+    hJoyStickInc = GetIntSubresource("VBoxC", form, "hJoyStickInc", 5);
+    if (popupEnabled)
+        BuildPopup();
+    builtInDialogs = GetBooleanSubresource("VBoxC", form, "builtInDialogs", True);
+    box->findBlinkCount = GetIntSubresource("VBoxC", form, "findBlinkCount", 0);
+    box->findBlinkInterval = GetIntSubresource("VBoxC", form, "findBlinkInterval", 0);
+    dragOutEnabled = GetBooleanSubresource("VBoxC", form, "enableDragOut", True);
+    dropInEnabled = GetBooleanSubresource("VBoxC", form, "enableDropIn", False);
+    ReadFonts();
 }
 
 VBoxWindowC::~VBoxWindowC()
@@ -71,34 +85,9 @@ VBoxWindowC::~VBoxWindowC()
         XtReleaseGC(viewDA, viewGC);
     if (viewPixmap)
         XFreePixmap(XtDisplay(viewDA), viewPixmap);
-    if (fontLoaded)
-        XFreeFont(XtDisplay(viewDA), font);
-    if (fontList)
-        XmFontListFree(fontList);
+    FreeFonts();
+    joyStick.reset();
     XtDestroyWidget(form);
-}
-
-// A font name that does not load falls back to the application's font,
-// which is neither freed nor counted as the box's own.
-void VBoxWindowC::LoadFonts()
-{
-    StringC listName = GetStringResource(viewDA, "fontList", "");
-    if (listName.length > 0 && listName.Compare("none") != 0) {
-        XrmValue from{listName.length + 1, reinterpret_cast<XPointer>(listName.data)};
-        XmFontList converted = nullptr;
-        XrmValue to{sizeof converted, reinterpret_cast<XPointer>(&converted)};
-        if (XtConvertAndStore(viewDA, XmRString, &from, XmRFontList, &to) && converted)
-            fontList = XmFontListCopy(converted);
-    }
-    StringC fontName = GetStringResource(viewDA, "font", "fixed");
-    font = XLoadQueryFont(XtDisplay(viewDA), fontName.data ? fontName.data : "fixed");
-    fontLoaded = fontOwn = font != nullptr;
-    if (!font && vekApp && vekApp->font)
-        font = vekApp->font;
-    if (!font) {
-        font = XLoadQueryFont(XtDisplay(viewDA), "fixed");
-        fontLoaded = font != nullptr;
-    }
 }
 
 void VBoxWindowC::BuildTree(Widget parent, const char* name, ArgList args, Cardinal count)
@@ -112,6 +101,13 @@ void VBoxWindowC::BuildTree(Widget parent, const char* name, ArgList args, Cardi
                                   XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
                                   XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
                                   XmATTACH_WIDGET, XmNbottomWidget, statusForm, nullptr);
+    joyStickFrame = XtVaCreateManagedWidget(
+        "joyStickFrame", xmFrameWidgetClass, scrollForm, XmNleftAttachment, XmATTACH_NONE,
+        XmNrightAttachment, XmATTACH_FORM, XmNtopAttachment, XmATTACH_NONE,
+        XmNbottomAttachment, XmATTACH_FORM, XmNshadowType, XmSHADOW_IN, XmNmappedWhenManaged,
+        False, XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
+    joyStick.reset(new JoyStickC(joyStickFrame, "joyStick"));
+    XtManageChild(*joyStick);
     viewFrame = XtVaCreateManagedWidget("viewFrame", xmFrameWidgetClass, scrollForm,
                                         XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
                                         XmATTACH_FORM, XmNtopAttachment, XmATTACH_FORM,
@@ -132,6 +128,13 @@ void VBoxWindowC::BuildTree(Widget parent, const char* name, ArgList args, Cardi
     viewDA = XtVaCreateManagedWidget("viewDA", xmDrawingAreaWidgetClass, viewFrame,
                                      XmNresizePolicy, XmRESIZE_NONE, XmNuserData, box,
                                      nullptr);
+    BuildStatus();
+    XtManageChild(statusForm);
+    XtManageChild(scrollForm);
+}
+
+void VBoxWindowC::BuildStatus()
+{
     Widget previous = nullptr;
     for (const char* label : {"totalLabel", "totalVal", "dispLabel", "dispVal", "selLabel",
                               "selVal"}) {
@@ -145,8 +148,25 @@ void VBoxWindowC::BuildTree(Widget parent, const char* name, ArgList args, Cardi
     totalVal = XtNameToWidget(statusForm, "totalVal");
     dispVal = XtNameToWidget(statusForm, "dispVal");
     selVal = XtNameToWidget(statusForm, "selVal");
+}
+
+void VBoxWindowC::ShowStatus()
+{
+    if (statusShown)
+        return;
+    statusShown = true;
     XtManageChild(statusForm);
-    XtManageChild(scrollForm);
+    XtVaSetValues(scrollForm, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, statusForm,
+                  nullptr);
+}
+
+void VBoxWindowC::HideStatus()
+{
+    if (!statusShown)
+        return;
+    statusShown = false;
+    XtVaSetValues(scrollForm, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    XtUnmanageChild(statusForm);
 }
 
 void VBoxWindowC::BuildPopup()
@@ -161,10 +181,39 @@ void VBoxWindowC::BuildPopup()
     XtAddCallback(selectButton, XmNactivateCallback, SelectAllCB, this);
     XtAddCallback(deselectButton, XmNactivateCallback, DeselectAllCB, this);
     XtVaCreateManagedWidget("sep1", xmSeparatorWidgetClass, popup, nullptr);
-    // The Sort, Filter and Find dialogs these open come with the box's
-    // dialogs; until then the buttons stand alone.
-    for (const char* name : {"sortButton", "filterButton", "findButton"})
-        XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, popup, nullptr);
+    // Each shows the box's current dialog of its kind; without one (no
+    // built-in dialogs and no replacement) it does nothing.
+    XtCallbackProc shows[] = {ShowSortCB, ShowFilterCB, ShowFindCB};
+    const char* names[] = {"sortButton", "filterButton", "findButton"};
+    for (int i = 0; i < 3; ++i) {
+        Widget button = XtVaCreateManagedWidget(names[i], xmPushButtonWidgetClass, popup, nullptr);
+        XtAddCallback(button, XmNactivateCallback, shows[i], box);
+    }
+}
+
+namespace {
+
+void ShowIfAny(VekDialogC* dialog)
+{
+    if (dialog)
+        dialog->Show();
+}
+
+}  // namespace
+
+void VBoxWindowC::ShowSortCB(Widget, XtPointer box, XtPointer)
+{
+    ShowIfAny(static_cast<VBoxC*>(box)->SortWin());
+}
+
+void VBoxWindowC::ShowFilterCB(Widget, XtPointer box, XtPointer)
+{
+    ShowIfAny(static_cast<VBoxC*>(box)->FilterWin());
+}
+
+void VBoxWindowC::ShowFindCB(Widget, XtPointer box, XtPointer)
+{
+    ShowIfAny(static_cast<VBoxC*>(box)->FindWin());
 }
 
 void VBoxWindowC::AddViewToggle(ViewC* view, int index)
@@ -241,4 +290,59 @@ void VBoxWindowC::ShowSelection()
     unsigned shown = box->displayItems.Size();
     XtSetSensitive(selectButton, shown != 0 && shown != box->selectItems.Size());
     XtSetSensitive(deselectButton, box->selectItems.Size() != 0);
+}
+
+// Fonts ---------------------------------------------------------------
+
+void VBoxWindowC::ReadFonts()
+{
+    StringC listName = GetStringSubresource("VBoxC", viewDA, "fontList", "");
+    if (listName.length > 0 && listName.Compare("none") != 0) {
+        XrmValue from = {listName.length + 1, static_cast<XPointer>(listName.data)};
+        XrmValue to = {sizeof(XmFontList), reinterpret_cast<XPointer>(&fontList)};
+        if (!XtConvertAndStore(viewDA, XmRString, &from, XmRFontList, &to))
+            fontList = nullptr;
+        else
+            fontList = XmFontListCopy(fontList);  // the converter's result is cached
+    }
+    StringC fontName = GetStringSubresource("VBoxC", viewDA, "font", "fixed");
+    font = XLoadQueryFont(XtDisplay(viewDA), fontName.data ? fontName.data : "fixed");
+    loadedFont = ownFont = font != nullptr;
+    if (!font)
+        font = vekApp ? vekApp->font : nullptr;
+}
+
+void VBoxWindowC::FreeFonts()
+{
+    if (fontList)
+        XmFontListFree(fontList);
+    fontList = nullptr;
+    if (loadedFont && font)
+        XFreeFont(XtDisplay(viewDA), font);
+    loadedFont = false;
+    font = nullptr;
+}
+
+void VBoxWindowC::SetFont(XFontStruct* given)
+{
+    FreeFonts();
+    font = given;
+    FontChanged();
+}
+
+void VBoxWindowC::SetFontList(XmFontList list)
+{
+    if (fontList)
+        XmFontListFree(fontList);
+    fontList = list ? XmFontListCopy(list) : nullptr;
+    FontChanged();
+}
+
+void VBoxWindowC::FontChanged()
+{
+    if (ViewC* view = box->currentView; view && box->realized) {
+        view->Layout();
+        UpdateScrollBars();
+        view->Redisplay();
+    }
 }

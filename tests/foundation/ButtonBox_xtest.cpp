@@ -1,7 +1,7 @@
 // The button box: preferred sizes, rows found for a fixed width, the
 // positionIndex order, closing up on unmanage, one resize callback per
 // burst, and the shells' button area built on it.
-#include "tests/foundation/DialogTestApp.h"
+#include "tests/support/DialogTestApp.h"
 
 #include "foundation/shell/ButtonBox.h"
 #include "foundation/shell/VekDialogC.h"

@@ -1,6 +1,6 @@
 // The message dialog: each type's title, symbol and text; a real OK press;
 // nested messages; reports of the headless layers; the question loop.
-#include "tests/foundation/DialogTestApp.h"
+#include "tests/support/DialogTestApp.h"
 
 #include "foundation/shell/MessageDialogC.h"
 #include "foundation/MessageReporterC.h"

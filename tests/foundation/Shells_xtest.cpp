@@ -2,7 +2,7 @@
 // registry, the window manager's close, the button area's sides, the
 // quick-help and information lines, the busy cursor over every shell, the
 // exit confirmation and the first main window's geometry.
-#include "tests/foundation/DialogTestApp.h"
+#include "tests/support/DialogTestApp.h"
 
 #include "toolkit/HelpC.h"
 #include "toolkit/HelpResWinC.h"

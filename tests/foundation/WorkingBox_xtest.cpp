@@ -1,7 +1,7 @@
 // The working dialog: the animation's cycle, the interrupt check with a
 // real Cancel press, presses that arrive outside a check, and key presses
 // when "allowKeyPress" is False.
-#include "tests/foundation/DialogTestApp.h"
+#include "tests/support/DialogTestApp.h"
 
 #include "foundation/shell/WorkingBoxC.h"
 

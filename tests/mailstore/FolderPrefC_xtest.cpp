@@ -7,7 +7,7 @@
 #include "mailstore/FolderPrefC.h"
 #include "tests/support/StoreHosts.h"
 #include "mailstore/dialogs/FolderTypeDialogAskerC.h"
-#include "tests/foundation/DialogTestApp.h"
+#include "tests/support/DialogTestApp.h"
 #include "tests/mailstore/StoreFiles.h"
 
 #include <Xm/ToggleB.h>

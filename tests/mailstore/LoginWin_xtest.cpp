@@ -7,7 +7,7 @@
 #include "mailstore/dialogs/ImapDialogAskerC.h"
 #include "mailstore/LoginCache.h"
 #include "mailstore/dialogs/LoginWinC.h"
-#include "tests/foundation/DialogTestApp.h"
+#include "tests/support/DialogTestApp.h"
 #include "toolkit/RowColC.h"
 
 #include <Xm/TextF.h>

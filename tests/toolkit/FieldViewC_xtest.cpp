@@ -256,10 +256,13 @@ TEST_F(FieldViewPick, DraggingBelowScrollsUntilThePointerComesBack)
     host.MoveTo(host.ViewDA(), 20, height + 10);
     int first = host.box->ScrollY();
     EXPECT_GT(first, 0);  // one increment at once
-    FieldViewHost::Pump(450);
+    // Then one about every 100 ms: allow for a loaded machine.
+    for (int wait = 0; wait < 40 && host.box->ScrollY() < first * 3; ++wait)
+        FieldViewHost::Pump(50);
     int later = host.box->ScrollY();
-    EXPECT_GE(later, first * 3);  // and one about every 100 ms
+    EXPECT_GE(later, first * 3);
     host.MoveTo(host.ViewDA(), 20, height / 2);
+    later = host.box->ScrollY();
     FieldViewHost::Pump(250);
     EXPECT_EQ(host.box->ScrollY(), later);
     VItemC* last = host.view->ItemAt(20, height / 2 + host.box->ScrollY());

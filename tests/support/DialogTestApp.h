@@ -1,8 +1,8 @@
 // The application object and the input helpers of the dialog tests.  CTest
 // runs every test case in a process of its own, so each case may start the
 // application with its own command line and built-in resources.
-#ifndef QRV_TESTS_FOUNDATION_DIALOGTESTAPP_H
-#define QRV_TESTS_FOUNDATION_DIALOGTESTAPP_H
+#ifndef QRV_TESTS_SUPPORT_DIALOGTESTAPP_H
+#define QRV_TESTS_SUPPORT_DIALOGTESTAPP_H
 
 #include <gtest/gtest.h>
 
