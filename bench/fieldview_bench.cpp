@@ -5,7 +5,9 @@
 // own, for example:
 //   xvfb-run -s "-screen 0 1280x1024x24" build/release/bench/fieldview_bench
 #include "foundation/StringListC.h"
+#include "foundation/shell/VekAppC.h"
 #include "toolkit/FieldViewC.h"
+#include "toolkit/HelpC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
 
@@ -14,6 +16,7 @@
 #include <Xm/ScrollBar.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -88,10 +91,14 @@ void Scroll(VBoxC& box, int value)
     XmScrollBarSetValues(bar, value, slider, increment, page, True);
 }
 
-// A scroll step where the list is at "at" (0 top, 1 bottom).
-double ScrollStep(VBoxC& box, int height, double at)
+// A scroll step of 16 pixels where the list is at "at" (0 top, 1 bottom).
+double ScrollStep(VBoxC& box, double at)
 {
-    int start = static_cast<int>(at * (height - 800));
+    Widget bar = box.VScrollBar();
+    int value = 0, slider = 0, increment = 0, page = 0, maximum = 0;
+    XmScrollBarGetValues(bar, &value, &slider, &increment, &page);
+    XtVaGetValues(bar, XmNmaximum, &maximum, nullptr);
+    int start = static_cast<int>(at * (maximum - slider));
     Scroll(box, start);
     return Timed([&] { Scroll(box, start + (at < 1 ? 16 : -16)); });
 }
@@ -141,11 +148,9 @@ void RunOnce(int n, bool fontList, Figures& figures)
     extra->SetName("00050000x");
     s["one new row"].push_back(Timed([&] { box->AddItem(extra.get()); }));
     s["one status change"].push_back(Timed([&] { rows[static_cast<size_t>(n / 2)]->SetField(1, "D"); }));
-    int width = 0, height = 0;
-    view->GetSize(&width, &height);
-    s["scroll step, top"].push_back(ScrollStep(*box, height, 0));
-    s["scroll step, middle"].push_back(ScrollStep(*box, height, 0.5));
-    s["scroll step, bottom"].push_back(ScrollStep(*box, height, 1));
+    s["scroll step, top"].push_back(ScrollStep(*box, 0));
+    s["scroll step, middle"].push_back(ScrollStep(*box, 0.5));
+    s["scroll step, bottom"].push_back(ScrollStep(*box, 1));
     IntListC keys;
     keys.Append(-5);
     view->SetPickSortColumnEnabled(true);
@@ -172,16 +177,16 @@ double Median(std::vector<double> v)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    XtToolkitInitialize();
-    app = XtCreateApplicationContext();
-    int argc = 0;
-    display = XtOpenDisplay(app, nullptr, "bench", "Quorvel", nullptr, 0, &argc, nullptr);
-    if (!display) {
+    if (!getenv("DISPLAY")) {
         std::fprintf(stderr, "fieldview_bench: no display (see the comment at the top)\n");
         return 1;
     }
+    InstallHelp();
+    new VekAppC(&argc, argv, "quorvel", "Quorvel", nullptr);
+    app = vekApp->context;
+    display = vekApp->display;
     std::printf("%-30s %10s %10s %10s   target at 100,000\n", "", "10,000", "30,000", "100,000");
     std::map<int, Figures> bySize;
     std::map<int, Figures> bySizeList;

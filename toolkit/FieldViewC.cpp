@@ -5,6 +5,7 @@
 #include "foundation/shell/Resources.h"
 #include "foundation/shell/VekAppC.h"
 #include "foundation/shell/XtText.h"
+#include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
 
@@ -61,6 +62,10 @@ FieldViewC::~FieldViewC()
     }
     if (DisplayUsable())
         ReleaseX();
+    for (unsigned i = 0; i < pixmapsByName.Size(); ++i)
+        delete *pixmapsByName.ValueAt(i);
+    for (unsigned i = 0; i < pixmapsByData.Size(); ++i)
+        delete *pixmapsByData.ValueAt(i);
 }
 
 // A box deleted before its view takes the widgets, and the graphics
@@ -382,8 +387,11 @@ void FieldViewC::ShowPixmaps()
     if (showPixmaps)
         return;
     showPixmaps = true;
-    for (std::unique_ptr<RowDataC>& row : records)
+    for (std::unique_ptr<RowDataC>& row : records) {
+        if (!row->pixmap)
+            LoadRowPixmap(row.get());
         row->textHeight = 0;
+    }
     layoutStale = true;
     Refresh();
 }
@@ -457,12 +465,22 @@ void FieldViewC::ItemFieldsChanged(VItemC* item)
     Remeasure(item);
 }
 
-// Without pixmaps of its own the view has no picture to reload; a change
-// of icon only needs the row redrawn.
+// A picture of another size moves every row; one of the same size only
+// needs its row drawn again.
 void FieldViewC::ItemPixmapsChanged(VItemC* item)
 {
-    if (!showPixmaps || !RowDataC::Of(item, this))
+    RowDataC* row = RowDataC::Of(item, this);
+    if (!showPixmaps || !row)
         return;
+    PixmapC* old = row->pixmap;
+    LoadRowPixmap(row);
+    unsigned oldWidth = old ? old->Width() : 0, oldHeight = old ? old->Height() : 0;
+    unsigned newWidth = row->pixmap ? row->pixmap->Width() : 0;
+    unsigned newHeight = row->pixmap ? row->pixmap->Height() : 0;
+    if (oldWidth != newWidth || oldHeight != newHeight) {
+        row->textHeight = 0;
+        layoutStale = true;
+    }
     if (viewBox->RefreshDeferred())
         viewBox->SetRefreshPending();
     else if (layoutStale)

@@ -17,6 +17,8 @@
 #include "foundation/StringListC.h"
 #include "foundation/VItemListC.h"
 #include "toolkit/ColumnC.h"
+#include "toolkit/PixmapDataDictC.h"
+#include "toolkit/PixmapNameDictC.h"
 #include "toolkit/RowDataC.h"
 #include "toolkit/ViewC.h"
 
@@ -189,6 +191,10 @@ private:
     std::vector<RowDataC*> rows;
     VItemCompareFn savedCompare = nullptr;
     bool compareSaved = false;
+    // The small icons, one PixmapC per file name or image data; the view
+    // owns them.
+    PixmapNameDictC pixmapsByName;
+    PixmapDataDictC pixmapsByData;
 
     // Row gestures.
     VItemListC pickList;
@@ -243,6 +249,9 @@ private:
 
     // Layout (FieldViewLayout.cpp).
     RowDataC* CreateRowData(VItemC* item);
+    void LoadRowPixmap(RowDataC* row);
+    PixmapC* CachedPixmap(const VItemC* item);
+    void DrawPixmap(RowDataC* row, bool selected, int x, Drawable drawable);
     void MeasureTitle(ColumnC* column);
     void MeasureFields(RowDataC* row);
     void TextExtent(const StringC& text, const char* tag, int* width, int* height) const;

@@ -5,6 +5,7 @@
 // visible area, which also keeps every position within X's 16 bits.
 #include "toolkit/FieldViewC.h"
 
+#include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
 
@@ -120,6 +121,8 @@ void FieldViewC::DrawFields(RowDataC* row, bool selected, Drawable drawable)
     GC gc = viewBox->ViewGC();
     int x = row->rect.x1 - viewBox->ScrollX() + highlightThickness + itemMarginWidth;
     int y = row->rect.y1 - viewBox->ScrollY() + highlightThickness + itemMarginHeight;
+    if (showPixmaps)
+        DrawPixmap(row, selected, x, drawable);
     x += PixmapCellWidth();
     XSetForeground(display, gc, selected ? selectedForeground : foreground);
     if (font)
@@ -133,6 +136,29 @@ void FieldViewC::DrawFields(RowDataC* row, bool selected, Drawable drawable)
         if (c < static_cast<int>(row->fields.size()))
             DrawField(row, c, x, y, w, drawable);
         x += w + 2 * itemMarginWidth + separatorThickness;
+    }
+}
+
+// Centred in the pixmap cell, through the icon's mask when it has one.
+void FieldViewC::DrawPixmap(RowDataC* row, bool selected, int x, Drawable drawable)
+{
+    PixmapC* icon = row->pixmap;
+    Pixmap picture = icon ? (selected && icon->Inv() ? icon->Inv() : icon->Reg()) : 0;
+    if (!picture)
+        return;
+    Display* display = DisplayOf(viewBox);
+    GC gc = viewBox->ViewGC();
+    int w = static_cast<int>(icon->Width()), h = static_cast<int>(icon->Height());
+    int px = x + (maxPixmapWidth - w) / 2;
+    int py = row->rect.y1 - viewBox->ScrollY() + (row->rect.ht - h) / 2;
+    if (icon->Mask()) {
+        XSetClipMask(display, gc, icon->Mask());
+        XSetClipOrigin(display, gc, px, py);
+    }
+    XCopyArea(display, picture, drawable, gc, 0, 0, icon->Width(), icon->Height(), px, py);
+    if (icon->Mask()) {
+        XSetClipMask(display, gc, None);
+        XSetClipOrigin(display, gc, 0, 0);
     }
 }
 

@@ -8,10 +8,13 @@
 // deactivation, and when an auto-scroll tick finds button 1 up.
 #include "toolkit/FieldViewC.h"
 
+#include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
+#include "toolkit/VBoxDragDataC.h"
 #include "toolkit/VItemC.h"
 
 #include <X11/keysym.h>
+#include <Xm/DragIcon.h>
 #include <Xm/ScrollBar.h>
 
 #include <algorithm>
@@ -445,11 +448,28 @@ void FieldViewC::FlashTick(XtPointer self, XtIntervalId*)
 
 // Drag and drop -------------------------------------------------------
 
-// The drag record's items are the box's to describe; until it offers them
-// the view makes no icon of its own and the toolkit's default is used.
-Widget FieldViewC::CreateDragIcon(VBoxDragDataC*)
+// The first dragged row's icon; null when that row is not this view's.
+Widget FieldViewC::CreateDragIcon(VBoxDragDataC* drag)
 {
-    return nullptr;
+    RowDataC* row = drag && drag->itemList.Size() ? RowDataC::Of(drag->itemList[0], this) : nullptr;
+    if (!row)
+        return nullptr;
+    if (!row->pixmap)
+        LoadRowPixmap(row);
+    Arg args[8];
+    Cardinal n = 0;
+    XtSetArg(args[n], XmNforeground, foreground), ++n;
+    XtSetArg(args[n], XmNbackground, background), ++n;
+    if (PixmapC* icon = row->pixmap) {
+        XtSetArg(args[n], XmNwidth, static_cast<Dimension>(icon->Width())), ++n;
+        XtSetArg(args[n], XmNheight, static_cast<Dimension>(icon->Height())), ++n;
+        XtSetArg(args[n], XmNmaxWidth, icon->Width()), ++n;
+        XtSetArg(args[n], XmNmaxHeight, icon->Height()), ++n;
+        XtSetArg(args[n], XmNdepth, icon->Depth()), ++n;
+        XtSetArg(args[n], XmNpixmap, icon->Reg()), ++n;
+    }
+    dragIcon = XmCreateDragIcon(viewBox->ViewDA(), const_cast<char*>("dragIcon"), args, n);
+    return dragIcon;
 }
 
 void FieldViewC::DragOver(XmDragProcCallbackStruct* drag)

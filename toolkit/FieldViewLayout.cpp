@@ -3,6 +3,7 @@
 #include "toolkit/FieldViewC.h"
 
 #include "foundation/StringC.h"
+#include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
 
@@ -15,8 +16,47 @@ RowDataC* FieldViewC::CreateRowData(VItemC* item)
     records.emplace_back(new RowDataC(item, this, static_cast<unsigned>(records.size())));
     RowDataC* row = records.back().get();
     item->SetViewData(row);
+    if (showPixmaps)
+        LoadRowPixmap(row);
     layoutStale = true;
     return row;
+}
+
+// One pixmap per icon file or image, made in the view's colours on the
+// first row that shows it.
+PixmapC* FieldViewC::CachedPixmap(const VItemC* item)
+{
+    Widget da = viewBox->ViewDA();
+    Screen* screen = XtScreen(da);
+    Drawable window = viewBox->ViewWindow();
+    if (item->IconKind() == IconSource::Files) {
+        const StringC& file = item->SmallIconFile();
+        if (PixmapC** known = pixmapsByName.ValueOf(file))
+            return *known;
+        PixmapC* made = new PixmapC(file.data ? file.data : "", foreground, background,
+                                    selectedForeground, selectedBackground, screen, window);
+        pixmapsByName.Add(file, made);
+        return made;
+    }
+    const void* key = item->IconKind() == IconSource::Bitmaps
+                          ? static_cast<const void*>(item->SmallBitmap().bits)
+                          : static_cast<const void*>(item->SmallXpm());
+    if (!key)
+        return nullptr;
+    if (PixmapC** known = pixmapsByData.ValueOf(key))
+        return *known;
+    PixmapC* made = item->IconKind() == IconSource::Bitmaps
+                        ? new PixmapC(&item->SmallBitmap(), foreground, background,
+                                      selectedForeground, selectedBackground, screen, window)
+                        : new PixmapC(item->SmallXpm(), window);
+    pixmapsByData.Add(key, made);
+    return made;
+}
+
+void FieldViewC::LoadRowPixmap(RowDataC* row)
+{
+    if (viewBox->ViewWindow())
+        row->pixmap = CachedPixmap(row->item);
 }
 
 void FieldViewC::TextExtent(const StringC& text, const char* tag, int* width, int* height) const
@@ -55,13 +95,13 @@ void FieldViewC::MeasureFields(RowDataC* row)
 {
     const StringListC& strings = row->item->FieldList();
     unsigned n = strings.Size();
+    int height = showPixmaps && row->pixmap ? static_cast<int>(row->pixmap->Height()) : 0;
     row->fields.resize(n);
     for (unsigned i = 0; i < n; ++i) {
         const char* tag = row->item->FieldTag(static_cast<int>(i));
         TextExtent(*strings[i], tag ? tag : XmFONTLIST_DEFAULT_TAG, &row->fields[i].width,
                    &row->fields[i].height);
     }
-    int height = 0;
     for (unsigned p = 0; p < columnOrder.Size(); ++p) {
         int c = *columnOrder[p];
         if (c < static_cast<int>(n) && VisibleColumnAt(c))
@@ -142,6 +182,8 @@ void FieldViewC::Layout()
             continue;
         if (row->textHeight == 0)
             MeasureFields(row);
+        if (showPixmaps && row->pixmap)
+            maxPixmapWidth = std::max(maxPixmapWidth, static_cast<int>(row->pixmap->Width()));
         for (size_t k = 0; k < shownIndex.size(); ++k) {
             size_t c = shownIndex[k];
             if (c < row->fields.size())

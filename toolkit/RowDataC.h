@@ -11,6 +11,7 @@
 #include <vector>
 
 class FieldViewC;
+class PixmapC;
 class VItemC;
 
 using FieldListC = std::vector<FieldC>;
@@ -28,6 +29,7 @@ public:
     RectC rect;       // corners inclusive; 0, 0, -1, -1 until laid out
     FieldListC fields;
     int textHeight = 0;  // 0 = not measured
+    PixmapC* pixmap = nullptr;  // the small icon, from the view's caches
 };
 
 #endif

@@ -7,6 +7,8 @@
 #define QRV_TESTS_SUPPORT_FIELDVIEWHOST_H
 
 #include "foundation/StringListC.h"
+#include "tests/support/AppDefaults.h"
+#include "tests/support/DialogTestApp.h"
 #include "toolkit/FieldViewC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
@@ -25,23 +27,8 @@
 
 class FieldViewHost {
 public:
-    static XtAppContext App()
-    {
-        static XtAppContext app = nullptr;
-        if (!app) {
-            XtToolkitInitialize();
-            app = XtCreateApplicationContext();
-            int argc = 0;
-            display = XtOpenDisplay(app, nullptr, "fieldview", "Quorvel", nullptr, 0, &argc,
-                                    nullptr);
-        }
-        return app;
-    }
-    static Display* Dpy()
-    {
-        App();
-        return display;
-    }
+    static XtAppContext App() { return StartApp({}, AppDefaultLines())->context; }
+    static Display* Dpy() { return StartApp({}, AppDefaultLines())->display; }
 
     // A height of 0 leaves the shell to its children's size.  The colours
     // are plain so pixels can be checked: rows black on white,
@@ -133,6 +120,7 @@ public:
 
     static void Settle()
     {
+        App();
         for (int round = 0; round < 3; ++round) {
             XSync(Dpy(), False);
             while (XtAppPending(App()))
@@ -210,9 +198,6 @@ public:
     std::unique_ptr<VBoxC> box;
     std::unique_ptr<FieldViewC> view;
     std::vector<std::unique_ptr<VItemC>> items;
-
-private:
-    static inline Display* display = nullptr;
 };
 
 #endif

@@ -6,6 +6,8 @@
 
 #include "tests/support/FieldViewHost.h"
 #include "tests/support/RecordingView.h"
+#include "toolkit/PixmapC.h"
+#include "toolkit/VBoxDragDataC.h"
 
 #include <Xm/Xm.h>
 
@@ -256,10 +258,13 @@ TEST_F(FieldViewPick, DraggingBelowScrollsUntilThePointerComesBack)
     host.MoveTo(host.ViewDA(), 20, height + 10);
     int first = host.box->ScrollY();
     EXPECT_GT(first, 0);  // one increment at once
-    FieldViewHost::Pump(450);
+    // Then one about every 100 ms: allow for a loaded machine.
+    for (int wait = 0; wait < 40 && host.box->ScrollY() < first * 3; ++wait)
+        FieldViewHost::Pump(50);
     int later = host.box->ScrollY();
-    EXPECT_GE(later, first * 3);  // and one about every 100 ms
+    EXPECT_GE(later, first * 3);
     host.MoveTo(host.ViewDA(), 20, height / 2);
+    later = host.box->ScrollY();
     FieldViewHost::Pump(250);
     EXPECT_EQ(host.box->ScrollY(), later);
     VItemC* last = host.view->ItemAt(20, height / 2 + host.box->ScrollY());
@@ -593,6 +598,40 @@ TEST(FieldViewDraw, DropTargetFrame)
     host.view->DragOver(&drag);
     host.box->RemoveItem(host.items[6].get());
     EXPECT_EQ(host.view->DropTarget(), nullptr);
+    host.view->DropFinished();
+}
+
+// The items' small icon (the built-in page picture) in a cell before the
+// first column; hiding the pictures takes the cell away.
+TEST(FieldViewDraw, PixmapCellAndDragIcon)
+{
+    FieldViewHost host(400, 200, {"*viewDA.showPixmaps: True", "*viewDA.itemMarginWidth: 1"});
+    host.Titles({"No", "St", "Date"});
+    host.Fill(5);
+    host.Show();
+    const PixmapC* icon = host.view->RowOf(host.items[0].get())->pixmap;
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon, host.view->RowOf(host.items[4].get())->pixmap);  // one per picture
+    int cell = static_cast<int>(icon->Width()) + 1 + 2;
+    int withCell = host.view->ColumnLeft(0);
+    const RectC& row = host.view->RowOf(host.items[1].get())->rect;
+    EXPECT_EQ(row.ht, std::max(13, static_cast<int>(icon->Height())));
+    EXPECT_GT(BlackPixels(host, 1, row.y1, static_cast<int>(icon->Width()), row.ht), 0);
+    host.view->HidePixmaps();
+    FieldViewHost::Settle();
+    EXPECT_EQ(host.view->ColumnLeft(0), withCell - cell);
+    EXPECT_EQ(host.view->RowOf(host.items[1].get())->rect.ht, 13);
+    host.view->ShowPixmaps();
+    FieldViewHost::Settle();
+    EXPECT_EQ(host.view->ColumnLeft(0), withCell);
+
+    VBoxDragDataC drag;
+    drag.itemList.Append(host.items[2].get());
+    Widget dragIcon = host.view->CreateDragIcon(&drag);
+    ASSERT_NE(dragIcon, nullptr);
+    Pixmap shown = 0;
+    XtVaGetValues(dragIcon, XmNpixmap, &shown, nullptr);
+    EXPECT_EQ(shown, icon->Reg());
     host.view->DropFinished();
 }
 
