@@ -8,7 +8,6 @@
 #include "foundation/ProcessSwitches.h"
 #include "foundation/ShellQuote.h"
 #include "foundation/FileUtils.h"
-#include "mailstore/FileFolderMsgC.h"
 #include "mailstore/FolderPaths.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/LoginCache.h"
@@ -282,10 +281,9 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
         }
         if (message->IsPartial())
             AddPartial(message);
-        auto* fileMsg = static_cast<FileFolderMsgC*>(message);
-        fileMsg->MeasureBody();
+        message->MeasureBody();
         long next = message->BodyOffset() + message->BodyBytes();
-        fileMsg->LetHeadersGo();
+        message->LetHeadersGo();
         // The message's reads moved the stream: the reader starts afresh.
         ok = fseeko(fp, next > consumed ? next : consumed, SEEK_SET) == 0;
         if (ok) {
@@ -622,7 +620,7 @@ bool FileFolderC::WriteKept(FILE* out, bool& wroteFileMsg)
         if (!WriteMsg(message, out))
             return false;
         if (dropped)
-            static_cast<FileFolderMsgC*>(message)->LetHeadersGo();
+            message->LetHeadersGo();
         ++written;
     }
     StoreAppHost().MainWindowMessage((label + " - Writing messages: " + Number(written)).data);

@@ -39,11 +39,11 @@ public:
     // the part tree (that waits until the body is read, within this
     // extent); nothing when the extent is known.  False when the file
     // cannot be read.
-    bool MeasureBody();
+    bool MeasureBody() override;
 
     // Lets the header lines go once the scan has what the list needs; they
     // are read again from the folder file when asked for.
-    void LetHeadersGo() { DropHeaders(); }
+    void LetHeadersGo() override { DropHeaders(); }
 
 protected:
     // Reads the header block; the subclass constructors call it.

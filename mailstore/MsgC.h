@@ -268,6 +268,12 @@ public:
     bool BodyKnown() const { return bodyKnown; }
     // Whether the header lines are let go for now (see DropHeaders).
     bool HeadersDropped() const { return headersDropped; }
+    // For storage that can read them again: finds the body's extent
+    // without building its parts (false when the storage cannot be read),
+    // and lets the header lines go once the list has what it needs.
+    // Messages of other storage keep both as they are.
+    virtual bool MeasureBody() { return true; }
+    virtual void LetHeadersGo() {}
 
 protected:
     // Lets the header lines go after the scan; what the list shows (the
