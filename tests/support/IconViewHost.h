@@ -28,7 +28,9 @@
 class IconViewHost {
 public:
     // Plain colours so pixels can be checked: black on white, selected
-    // white on blue, the focus frame red.
+    // white on blue, the focus frame red.  Lines start with "*"; the host
+    // binds them to the application class, so they outweigh the program's
+    // defaults.
     IconViewHost(int width, int height, const std::vector<std::string>& lines = {})
     {
         StartApp({}, AppDefaultLines());
@@ -42,9 +44,9 @@ public:
               "*viewDA.labelSpacing: 0", "*viewDA.itemMarginWidth: 0",
               "*viewDA.itemMarginHeight: 0", "*viewDA.fontList: none", "*viewDA.font: fixed",
               "*box.findBlinkCount: 0", "*box.findBlinkInterval: 0"})
-            XrmPutLineResource(&db, line);
+            XrmPutLineResource(&db, (std::string("Quorvel") + line).c_str());
         for (const std::string& line : lines)
-            XrmPutLineResource(&db, line.c_str());
+            XrmPutLineResource(&db, ("Quorvel" + line).c_str());
         shell = XtVaCreatePopupShell("iconview", topLevelShellWidgetClass, vekApp->AppShell(),
                                      XmNwidth, width, XmNheight, height, nullptr);
         box.reset(new VBoxC(shell, "box"));

@@ -8,6 +8,7 @@
 #include "tests/support/Screenshot.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/TBoxC.h"
+#include "toolkit/VBoxDragDataC.h"
 
 #include "foundation/shell/Resources.h"
 
@@ -209,6 +210,22 @@ TEST(IconViewSwitch, ChangesMadeInTheOtherViewShowAfterTheSwitch)
     EXPECT_EQ(host.large->DataOf(host.items[4].get()), nullptr);
     // The solid pictures were made once for the view and are shared.
     EXPECT_EQ(host.large->CachedPixmaps(), 2u);
+
+    // Dragging the changed item carries its new picture.
+    VBoxDragDataC drag;
+    drag.itemList.Append(host.items[1].get());
+    Widget icon = host.large->CreateDragIcon(&drag);
+    ASSERT_NE(icon, nullptr);
+    Pixmap pixmap = 0;
+    Dimension width = 0;
+    XtVaGetValues(icon, XmNpixmap, &pixmap, XmNwidth, &width, nullptr);
+    EXPECT_EQ(pixmap, host.large->DataOf(host.items[1].get())->icon->Reg());
+    EXPECT_EQ(width, 64);
+    host.large->DropFinished();
+    Settle();
+    VBoxDragDataC other;
+    other.itemList.Append(host.items[4].get());  // gone: no record, no icon
+    EXPECT_EQ(host.large->CreateDragIcon(&other), nullptr);
 }
 
 // Linear work grows about 10 times from 10,000 to 100,000 items.  The
