@@ -16,6 +16,7 @@
 #include <Xm/ScrollBar.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,6 +80,44 @@ TEST(IconViewGrid, CellsFollowTheGridAndEveryPixelOfACellHitsIt)
     IconViewHost::Pump(50);
     EXPECT_EQ(SelectedOf(host), std::vector<int>{1});
     EXPECT_EQ(host.PixelAt(x + 1, y + 1), blue);
+
+    // A longer label widens every cell; one of the same size only redraws.
+    host.box->SetItemLabel(host.items[0].get(), "A much longer label");
+    EXPECT_EQ(view.CellWidthNow(), 19 * 6);
+    EXPECT_EQ(host.CellOf(1).x1, 19 * 6 + 10);
+    host.box->SetItemLabel(host.items[0].get(), "A much longer lab3l");
+    EXPECT_EQ(view.DataOf(host.items[0].get())->lines[0]->text.data,
+              std::string("A much longer lab3l"));
+}
+
+TEST(IconViewDrop, AnItemThatAcceptsDropsIsFramedWhileTheDragIsOverIt)
+{
+    IconViewHost host(330, 400, {"*viewDA.highlightThickness: 2"});
+    host.Fill(4);
+    host.Show();
+    IconViewC& view = host.Current();
+    host.items[2]->EnableDrop(false);
+    XmDragProcCallbackStruct drag{};
+    int x = 0, y = 0;
+    host.PointIn(1, 30, 30, &x, &y);
+    drag.x = static_cast<Position>(x);
+    drag.y = static_cast<Position>(y);
+    view.DragOver(&drag);
+    EXPECT_EQ(drag.dropSiteStatus, XmVALID_DROP_SITE);
+    EXPECT_EQ(view.DropTarget(), host.items[1].get());
+    EXPECT_EQ(host.PixelAt(x - 30, y - 30), 0x00ff00ul);
+    host.PointIn(2, 30, 30, &x, &y);
+    drag.x = static_cast<Position>(x);
+    view.DragOver(&drag);
+    EXPECT_EQ(drag.dropSiteStatus, XmINVALID_DROP_SITE);
+    EXPECT_EQ(view.DropTarget(), nullptr);
+    EXPECT_EQ(host.PixelAt(host.CellOf(1).x1, host.CellOf(1).y1), white);
+    host.PointIn(3, 30, 30, &x, &y);
+    drag.x = static_cast<Position>(x);
+    view.DragOver(&drag);
+    view.DropFinished();
+    EXPECT_EQ(view.DropTarget(), nullptr);
+    EXPECT_EQ(host.PixelAt(host.CellOf(3).x1, host.CellOf(3).y1), white);
 }
 
 // A box wider than four cells leaves empty space right of the grid.
