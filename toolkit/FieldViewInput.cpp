@@ -8,8 +8,8 @@
 // deactivation, and when an auto-scroll tick finds button 1 up.
 #include "toolkit/FieldViewC.h"
 
-#include "toolkit/VBoxC.h"
 #include "toolkit/ScrollIntoView.h"
+#include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
 #include "toolkit/ViewFocus.h"
 #include "toolkit/ViewPick.h"
