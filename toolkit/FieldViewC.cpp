@@ -8,6 +8,7 @@
 #include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
+#include "toolkit/ViewFocus.h"
 
 #include <Xm/DrawingA.h>
 #include <Xm/Form.h>
@@ -34,11 +35,23 @@ Widget ScrollForm(VBoxC* box)
 
 }  // namespace
 
-FieldViewC::FieldViewC(VBoxC* box) : ViewC(box)
+FieldViewC::FieldViewC(VBoxC* box)
+    : ViewC(box),
+      flasher(
+          box, [this](VItemC* item, bool selected) {
+              if (RowDataC* row = RowDataC::Of(item, this))
+                  DrawRow(row, selected ? RowLook::Selected : RowLook::Unselected);
+          },
+          [this](VItemC* item) { RedrawItem(item); }),
+      drop([this](VItemC* item, Pixel colour) {
+          if (RowDataC* row = RowDataC::Of(item, this))
+              DrawFocusBox(row, colour);
+      })
 {
     columnOrder.AllowDuplicates(true);
     pickList.UseMembershipIndex(true);
     ReadResources();
+    drop.SetColours(highlightColor, background, validDropColor);
     BuildTitleArea();
     visibleCountPending = visibleItemCount != 0;
     TakeFonts();
@@ -54,8 +67,7 @@ FieldViewC::~FieldViewC()
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     if (autoScrollTimer)
         XtRemoveTimeOut(autoScrollTimer);
-    if (flashTimer)
-        XtRemoveTimeOut(flashTimer);
+    flasher.Stop();
     for (std::unique_ptr<RowDataC>& row : records) {
         if (row->item->ViewData() == row.get())
             row->item->SetViewData(nullptr);
@@ -151,19 +163,7 @@ void FieldViewC::BuildTitleArea()
 
 void FieldViewC::InstallFocusHandlers()
 {
-    Widget shell = viewBox->ViewDA();
-    while (shell && !XtIsShell(shell))
-        shell = XtParent(shell);
-    unsigned char policy = XmEXPLICIT;
-    if (shell)
-        XtVaGetValues(shell, XmNkeyboardFocusPolicy, &policy, nullptr);
-    Widget da = viewBox->ViewDA();
-    if (policy == XmPOINTER) {
-        XtAddEventHandler(da, EnterWindowMask | LeaveWindowMask, False, FocusEH, this);
-        XtAddEventHandler(da, PointerMotionMask | PointerMotionHintMask, False, PointerEH, this);
-    } else {
-        XtAddEventHandler(da, FocusChangeMask, False, FocusEH, this);
-    }
+    InstallViewFocusHandlers(viewBox->ViewDA(), FocusEH, PointerEH, this);
 }
 
 // Columns -------------------------------------------------------------
@@ -513,17 +513,11 @@ void FieldViewC::ForgetItem(VItemC* item)
 {
     if (focusItem == item)
         focusItem = nullptr;
-    if (flashItem == item) {
-        if (flashTimer)
-            XtRemoveTimeOut(flashTimer);
-        flashTimer = 0;
-        flashItem = nullptr;
-    }
+    flasher.Forget(item);
     pickList.Remove(item);
     if (pressedItem == item)
         pressedItem = nullptr;
-    if (dropTarget == item)
-        dropTarget = nullptr;
+    drop.Forget(item);
 }
 
 void FieldViewC::FreeRecord(RowDataC* row)
@@ -613,11 +607,8 @@ void FieldViewC::Deactivate()
 {
     CloseGesture(false);
     EndTitleGesture();
-    if (flashTimer)
-        XtRemoveTimeOut(flashTimer);
-    flashTimer = 0;
-    flashItem = nullptr;
-    dropTarget = nullptr;
+    flasher.Stop();
+    drop.Forget(drop.Target());
     focusItem = nullptr;
     hasFocus = false;
     XtVaSetValues(ScrollForm(viewBox), XmNtopAttachment, XmATTACH_FORM, nullptr);

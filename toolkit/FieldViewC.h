@@ -19,8 +19,10 @@
 #include "toolkit/ColumnC.h"
 #include "toolkit/PixmapDataDictC.h"
 #include "toolkit/PixmapNameDictC.h"
+#include "toolkit/ItemFlasherC.h"
 #include "toolkit/RowDataC.h"
 #include "toolkit/ViewC.h"
+#include "toolkit/ViewDropFeedback.h"
 
 #include <Xm/Xm.h>
 
@@ -113,7 +115,7 @@ public:
     void ItemsChanged(VItemC* item) override;
     Widget CreateDragIcon(VBoxDragDataC* drag) override;
     void DropFinished() override;
-    VItemC* DropTarget() override { return dropTarget; }
+    VItemC* DropTarget() override { return drop.Target(); }
     void Redraw(const RectC& area) override;
     void FlashItem(VItemC* item) override;
     void GetSize(int* width, int* height) override;
@@ -226,11 +228,8 @@ private:
     unsigned titlePressState = 0;
 
     // Flash, drag and drop.
-    VItemC* flashItem = nullptr;
-    int flashCount = 0;
-    bool flashSelected = false;
-    XtIntervalId flashTimer = 0;
-    VItemC* dropTarget = nullptr;
+    ItemFlasherC flasher;
+    ViewDropFeedbackC drop;
     Widget dragIcon = nullptr;
 
     // Construction (FieldViewC.cpp).
@@ -288,7 +287,6 @@ private:
     static void FocusEH(Widget, XtPointer self, XEvent* event, Boolean*);
     static void PointerEH(Widget, XtPointer self, XEvent* event, Boolean*);
     static void AutoScrollTick(XtPointer self, XtIntervalId*);
-    static void FlashTick(XtPointer self, XtIntervalId*);
 
     // Title input and sorting (FieldViewTitles.cpp).
     int TitleStartX() const;

@@ -9,9 +9,12 @@
 #include "toolkit/FieldViewC.h"
 
 #include "toolkit/PixmapC.h"
+#include "toolkit/ScrollIntoView.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VBoxDragDataC.h"
 #include "toolkit/VItemC.h"
+#include "toolkit/ViewFocus.h"
+#include "toolkit/ViewPick.h"
 
 #include <X11/keysym.h>
 #include <Xm/DragIcon.h>
@@ -40,17 +43,10 @@ void FieldViewC::PointerEH(Widget w, XtPointer self, XEvent*, Boolean*)
     FieldViewC* me = static_cast<FieldViewC*>(self);
     if (!me->active || !me->viewBox->Realized())
         return;
-    Display* display = XtDisplay(w);
-    XEvent queued;
-    while (XCheckTypedWindowEvent(display, XtWindow(w), MotionNotify, &queued)) {
-    }
-    Window root, child;
-    int rootX, rootY, x, y;
-    unsigned mask;
-    if (!XQueryPointer(display, me->viewBox->ViewWindow(), &root, &child, &rootX, &rootY, &x, &y,
-                       &mask))
-        return;
-    me->MoveFocusTo(me->ItemAt(x + me->viewBox->ScrollX(), y + me->viewBox->ScrollY()), false);
+    int x = 0, y = 0;
+    if (LatestPointerIn(w, me->viewBox->ViewWindow(), &x, &y))
+        me->MoveFocusTo(me->ItemAt(x + me->viewBox->ScrollX(), y + me->viewBox->ScrollY()),
+                        false);
 }
 
 void FieldViewC::MoveFocusTo(VItemC* item, bool scroll)
@@ -162,9 +158,7 @@ void FieldViewC::HandleButtonPress(XEvent* event)
     gestureOpen = true;
     EnsureLayout();
     XButtonEvent& press = event->xbutton;
-    unsigned long multi = static_cast<unsigned long>(XtGetMultiClickTime(press.display));
-    clickCount = press.time - lastPressTime > multi ? 1 : clickCount + 1;
-    lastPressTime = press.time;
+    clickCount = CountClick(press.display, press.time, &lastPressTime, clickCount);
     pressX = press.x + viewBox->ScrollX();
     pressY = press.y + viewBox->ScrollY();
     pickLook = RowLook::Selected;
@@ -264,18 +258,7 @@ void FieldViewC::ApplyPick()
 {
     if (pickList.Size() != 1)
         lastPressTime = 0;
-    if (pickList.Size() == 0)
-        return;
-    bool shift = pressState & ShiftMask;
-    bool control = pressState & ControlMask;
-    if (shift)
-        viewBox->SelectItems(pickList, true);
-    else if (!control)
-        viewBox->SelectItemsOnly(pickList, true);
-    else if (pickLook == RowLook::Selected)
-        viewBox->SelectItems(pickList, true);
-    else
-        viewBox->DeselectItems(pickList, true);
+    ApplyPickToBox(viewBox, pickList, pressState, pickLook == RowLook::Selected);
 }
 
 void FieldViewC::HandleButtonRelease(XEvent* event)
@@ -325,9 +308,7 @@ void FieldViewC::StopAutoScroll()
 
 void FieldViewC::CallScrollAction()
 {
-    String params[] = {const_cast<char*>("0")};
-    XtCallActionProc(viewBox->VScrollBar(), const_cast<char*>(scrollAction), &autoScrollEvent,
-                     params, 1);
+    ::CallScrollAction(viewBox, scrollAction, &autoScrollEvent);
 }
 
 void FieldViewC::HandleMotion(XEvent* event)
@@ -385,65 +366,18 @@ void FieldViewC::AutoScrollTick(XtPointer self, XtIntervalId*)
 void FieldViewC::ShowItem(VItemC* item)
 {
     RowDataC* row = RowDataC::Of(item, this);
-    if (!row || !viewBox->Realized() || !viewBox->VScrollBar())
+    if (!row || !viewBox->Realized())
         return;
     EnsureLayout();
-    const RectC& visible = viewBox->VisibleRect();
-    int offset = viewBox->ScrollY();
-    Widget bar = viewBox->VScrollBar();
-    int value = 0, slider = 0, increment = 0, page = 0, minimum = 0, maximum = 0;
-    XmScrollBarGetValues(bar, &value, &slider, &increment, &page);
-    XtVaGetValues(bar, XmNminimum, &minimum, XmNmaximum, &maximum, nullptr);
-    int wanted = 0;
-    // The row's last pixel line is y2: the area must reach past it.
-    if (row->rect.y2 > offset + visible.y2 || visible.ht < row->textHeight)
-        wanted = std::min(row->rect.y2 + 1 + vertSpacing, maximum) - slider;
-    else if (row->rect.y1 >= offset)
-        return;
-    else
-        wanted = std::max(row->rect.y1 - vertSpacing, minimum);
-    wanted = std::max(minimum, std::min(wanted, maximum - slider));
-    XmScrollBarSetValues(bar, wanted, slider, increment, page, True);
+    ScrollIntoView(viewBox, row->rect, row->textHeight, vertSpacing);
 }
 
 void FieldViewC::FlashItem(VItemC* item)
 {
     if (!RowDataC::Of(item, this))
         return;
-    if (flashTimer) {
-        XtRemoveTimeOut(flashTimer);
-        flashTimer = 0;
-        RedrawItem(flashItem);
-    }
     ShowItem(item);
-    flashItem = item;
-    flashCount = viewBox->FindBlinkCount();
-    flashSelected = viewBox->SelectedItems().Includes(item);
-    flashTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(viewBox->ViewDA()),
-                                 static_cast<unsigned long>(viewBox->FindBlinkInterval()),
-                                 FlashTick, this);
-}
-
-void FieldViewC::FlashTick(XtPointer self, XtIntervalId*)
-{
-    FieldViewC* me = static_cast<FieldViewC*>(self);
-    me->flashTimer = 0;
-    RowDataC* row = RowDataC::Of(me->flashItem, me);
-    if (!row) {
-        me->flashItem = nullptr;
-        return;
-    }
-    if (me->flashCount <= 0) {
-        me->RedrawItem(me->flashItem);
-        me->flashItem = nullptr;
-        return;
-    }
-    me->DrawRow(row, me->flashSelected ? RowLook::Unselected : RowLook::Selected);
-    me->flashSelected = !me->flashSelected;
-    --me->flashCount;
-    me->flashTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(me->viewBox->ViewDA()),
-                                     static_cast<unsigned long>(me->viewBox->FindBlinkInterval()),
-                                     FlashTick, me);
+    flasher.Start(item);
 }
 
 // Drag and drop -------------------------------------------------------
@@ -474,26 +408,11 @@ Widget FieldViewC::CreateDragIcon(VBoxDragDataC* drag)
 
 void FieldViewC::DragOver(XmDragProcCallbackStruct* drag)
 {
-    VItemC* item = ItemAt(drag->x + viewBox->ScrollX(), drag->y + viewBox->ScrollY());
-    bool accepts = item && item->DropEnabled();
-    if (item != dropTarget) {
-        if (RowDataC* old = RowDataC::Of(dropTarget, this))
-            DrawFocusBox(old, dropTarget == focusItem ? highlightColor : background);
-        dropTarget = nullptr;
-        if (accepts) {
-            DrawFocusBox(RowDataC::Of(item, this), validDropColor);
-            dropTarget = item;
-        }
-    }
-    drag->dropSiteStatus = accepts ? XmVALID_DROP_SITE : XmINVALID_DROP_SITE;
+    drop.DragOver(drag, ItemAt(drag->x + viewBox->ScrollX(), drag->y + viewBox->ScrollY()),
+                  focusItem);
 }
 
 void FieldViewC::DropFinished()
 {
-    if (RowDataC* old = RowDataC::Of(dropTarget, this))
-        DrawFocusBox(old, dropTarget == focusItem ? highlightColor : background);
-    dropTarget = nullptr;
-    if (dragIcon)
-        XtDestroyWidget(dragIcon);
-    dragIcon = nullptr;
+    drop.Finish(focusItem, &dragIcon);
 }

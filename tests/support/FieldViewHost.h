@@ -45,7 +45,8 @@ public:
               "*viewDA.itemMarginWidth: 0", "*viewDA.itemMarginHeight: 0",
               "*viewDA.visibleItemCount: 0", "*viewDA.showPixmaps: False",
               "*viewDA.pickSortColumnEnabled: False", "*viewDA.fontList: none",
-              "*viewDA.font: fixed", "*box.findBlinkCount: 0", "*box.findBlinkInterval: 0"})
+              "*viewDA.font: fixed", "*box.findBlinkCount: 0", "*box.findBlinkInterval: 0",
+              "*box.builtInDialogs: False"})
             XrmPutLineResource(&db, line);
         for (const std::string& line : lines)
             XrmPutLineResource(&db, line.c_str());
