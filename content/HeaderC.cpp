@@ -1,9 +1,9 @@
 #include "content/HeaderC.h"
 
 #include "foundation/ProcessSwitches.h"
+#include "foundation/SpanCursorC.h"
 
 #include <climits>
-#include <cstring>
 #include <ostream>
 
 namespace {
@@ -101,18 +101,11 @@ HeaderC::HeaderC(const CharSpanC& text) : raw(text)
 
     // The value follows the colon, whatever blanks stand before it, its
     // lines joined.
-    StringC valueText;
-    unsigned from = colon ? static_cast<unsigned>(colon - raw.data) + 1 : 0;
-    for (bool first = true; first || from < raw.length; first = false) {
-        const void* newline = std::memchr(raw.data + from, '\n', raw.length - from);
-        unsigned lineEnd =
-            newline ? static_cast<unsigned>(static_cast<const char*>(newline) - raw.data) : raw.length;
-        if (first)
-            valueText = raw.Span(from, lineEnd - from);
-        else
-            valueText.Append(raw.data + from, lineEnd - from);
-        from = lineEnd + 1;
-    }
+    SpanCursorC in(raw);
+    in.SetPosition(colon ? static_cast<unsigned>(colon - raw.data) + 1 : 0);
+    StringC valueText(in.TakeUntil('\n'));
+    while (in.Skip('\n'))
+        valueText += in.TakeUntil('\n');
     valueText.Trim();
     if (key.Equals("Subject", 7, 0, false)) NormaliseSubject(valueText);
     value = new HeaderValC(valueText);
