@@ -40,7 +40,7 @@ void HelpResWinC::Show()
         titles.Append(StringC(title));
     fieldView->SetTitles(titles);
     fieldView->ShowPixmaps();
-    widgetBox->SetView(0);
+    widgetBox->SetView(fieldViewIndex);
     ShowModMarks(false);
     ShowNoRecord();
     XtAppAddTimeOut(vekApp->context, 0, InitTimerCB, this);

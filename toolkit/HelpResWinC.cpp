@@ -195,7 +195,7 @@ void HelpResWinC::BuildBox(Widget form, Widget above)
     Stack(boxForm, above);
     XtVaSetValues(boxForm, XmNbottomAttachment, XmATTACH_FORM, nullptr);
     fieldView = std::make_unique<FieldViewC>(widgetBox.get());
-    widgetBox->AddView(fieldView.get());
+    fieldViewIndex = widgetBox->AddView(fieldView.get());
 }
 
 HelpResWinC::~HelpResWinC()

@@ -88,6 +88,7 @@ private:
     Widget modLabels[2] = {};
     std::unique_ptr<VBoxC> widgetBox;
     std::unique_ptr<FieldViewC> fieldView;
+    int fieldViewIndex = 0;
 };
 
 #endif
