@@ -21,6 +21,7 @@
 #include "foundation/OrderedBatchC.h"
 #include "foundation/PointerIndexC.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include <ostream>
 #include <type_traits>
 #include <unordered_set>
+#include <vector>
 
 // Stands for the element type of a list of untyped pointers, which has no
 // element operations by reference.
@@ -332,9 +334,11 @@ public:
             return;
         }
         std::unordered_set<const T*> held;
+        held.reserve(allowDuplicates ? 0 : n + (membership ? 0 : count));
         if (!allowDuplicates && !membership)
             held.insert(data, data + count);
-        OrderedBatchC batch(reinterpret_cast<void* const*>(data), count, CompareUntyped);
+        std::vector<T*> fresh;
+        fresh.reserve(n);
         for (unsigned i = 0; i < n; ++i) {
             T* p = items[i];
             if (!allowDuplicates) {
@@ -342,12 +346,20 @@ public:
                 if (known || !held.insert(p).second)
                     continue;
             }
-            batch.Insert(p);
+            fresh.push_back(p);
         }
-        if (batch.Size() > capacity)
-            Grow(batch.Size());
-        batch.CopyTo(reinterpret_cast<void**>(data));
-        count = batch.Size();
+        std::vector<T*> merged;
+        if (!MergeDistinct(fresh, merged)) {
+            OrderedBatchC batch(reinterpret_cast<void* const*>(data), count, CompareUntyped);
+            for (T* p : fresh)
+                batch.Insert(p);
+            merged.resize(batch.Size());
+            batch.CopyTo(reinterpret_cast<void**>(merged.data()));
+        }
+        if (merged.size() > capacity)
+            Grow(static_cast<unsigned>(merged.size()));
+        std::copy(merged.begin(), merged.end(), data);
+        count = static_cast<unsigned>(merged.size());
         if (membership)
             membership->Rebuild(Slots(), count);
     }
@@ -454,6 +466,27 @@ private:
     static int CompareUntyped(const void* x, const void* element)
     {
         return CompareElements(static_cast<const T*>(x), static_cast<const T*>(element));
+    }
+
+    // Where no two elements compare equal and the list is still in order,
+    // inserting one at a time puts every element at its one place in the
+    // order whatever the order of insertion: a sort of the batch and one
+    // merge give that result in O(n log n).  False (merged untouched or
+    // partly filled) when a tie or an element out of order means only the
+    // one-at-a-time searches tell the result.
+    bool MergeDistinct(const std::vector<T*>& fresh, std::vector<T*>& merged) const
+    {
+        auto before = [](const T* a, const T* b) { return CompareElements(a, b) < 0; };
+        std::vector<T*> ordered(fresh);
+        std::stable_sort(ordered.begin(), ordered.end(), before);
+        merged.resize(count + ordered.size());
+        std::merge(data, data + count, ordered.begin(), ordered.end(), merged.begin(), before);
+        for (size_t i = 1; i < merged.size(); ++i) {
+            if (CompareElements(merged[i - 1], merged[i]) >= 0 ||
+                CompareElements(merged[i], merged[i - 1]) <= 0)
+                return false;
+        }
+        return true;
     }
 
     void* const* Slots() const

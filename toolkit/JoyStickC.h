@@ -37,8 +37,6 @@ public:
     JoyStickState State() const { return state; }
     Widget DrawingArea() const { return da; }
     operator Widget() const { return da; }
-    int TipX() const { return tipX; }
-    int TipY() const { return tipY; }
 
 private:
     Widget da = nullptr;

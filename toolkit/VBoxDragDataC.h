@@ -13,7 +13,8 @@
 
 class VBoxC;
 
-struct VBoxDragDataC {
+class VBoxDragDataC {
+public:
     VItemListC itemList;
     Widget dragIcon = nullptr;
     Widget widget = nullptr;

@@ -9,7 +9,8 @@
 class VBoxC;
 class VItemC;
 
-struct VBoxDropDataC {
+class VBoxDropDataC {
+public:
     VItemC* item = nullptr;
     VBoxC* viewBox = nullptr;
     XmDropProcCallbackStruct* dropData = nullptr;

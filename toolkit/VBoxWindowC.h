@@ -19,7 +19,7 @@
 
 class JoyStickC;
 class VBoxC;
-struct VBoxDragDataC;
+class VBoxDragDataC;
 class ViewC;
 
 class VBoxWindowC {

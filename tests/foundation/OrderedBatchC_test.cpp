@@ -32,12 +32,14 @@ TEST(OrderedBatchC, ABatchLandsExactlyWhereOneAtATimeWould)
         int distinctKeys;  // keys are taken modulo this
         unsigned before;   // elements in the list before the batch
         bool withIndex;
+        bool keyChanged;   // one listed element's key changes in place first
     };
     const Case cases[] = {
-        {"all equal", 1, 0, false},
-        {"few keys", 3, 50, true},
-        {"many keys", 1000, 200, false},
-        {"distinct", 1 << 30, 500, true},
+        {"all equal", 1, 0, false, false},
+        {"few keys", 3, 50, true, false},
+        {"many keys", 1000, 200, false, false},
+        {"distinct", 1 << 30, 500, true, false},
+        {"distinct after a key changed", 1 << 30, 500, false, true},
     };
     for (const Case& c : cases) {
         std::vector<std::unique_ptr<Rec>> recs;
@@ -53,6 +55,8 @@ TEST(OrderedBatchC, ABatchLandsExactlyWhereOneAtATimeWould)
             for (unsigned i = 0; i < c.before; ++i)
                 list->Add(recs[i].get());
         }
+        if (c.keyChanged)
+            single[c.before / 2]->key = -1;  // the list is out of order now
         std::vector<Rec*> added;
         for (unsigned i = c.before; i < recs.size(); ++i)
             added.push_back(recs[i].get());

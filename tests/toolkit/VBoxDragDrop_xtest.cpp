@@ -247,6 +247,13 @@ TEST_P(BoxDragDropTest, EveryDropIsAnsweredAndATakerGetsTheItemUnderThePointer)
     }
 }
 
+std::string TargetName(const ::testing::TestParamInfo<Target>& info)
+{
+    static const char* const names[] = {"NoView", "ViewWithoutTaker", "ViewWithTaker"};
+    return names[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, BoxDragDropTest,
                          ::testing::Values(Target::NoView, Target::ViewWithoutTaker,
-                                           Target::ViewWithTaker));
+                                           Target::ViewWithTaker),
+                         TargetName);

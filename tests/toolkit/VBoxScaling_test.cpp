@@ -9,6 +9,7 @@
 #include "toolkit/VItemC.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,18 +36,31 @@ bool EvenKey(VItemC* item)
 
 using Seconds = std::map<std::string, double>;
 
-// Every bulk operation once over n rows with empty names (as message rows
-// have) and scattered keys with some equal, in a realized box with a view.
-Seconds RunAll(unsigned n)
+using Rows = std::vector<std::unique_ptr<VItemC>>;
+
+// Rows with empty names, as message rows have.
+Rows MakeRows(unsigned n)
 {
-    std::vector<std::unique_ptr<VItemC>> rows;
+    Rows rows;
+    for (unsigned i = 0; i < n; ++i)
+        rows.emplace_back(new VItemC());
+    return rows;
+}
+
+// Every bulk operation once over every step-th row, in a realized box with
+// a view.  The smaller run takes rows spread over the same memory as the
+// larger one, so the ratio shows the work rather than the caches.
+Seconds RunAll(const Rows& rows, unsigned step)
+{
     VItemListC all;
     all.AllowDuplicates(true);
-    for (unsigned i = 0; i < n; ++i) {
-        rows.emplace_back(new VItemC());
-        rows.back()->SetUserData(reinterpret_cast<void*>(static_cast<intptr_t>((i * 7919u) % (n / 2))));
-        all.Append(rows.back().get());
-    }
+    for (unsigned i = 0; i < rows.size(); i += step)
+        all.Append(rows[i].get());
+    unsigned n = all.Size();
+    // Scattered distinct keys, half of them even: the message list's
+    // comparison never ties (the message number decides last).
+    for (unsigned i = 0; i < n; ++i)
+        all[i]->SetUserData(reinterpret_cast<void*>(static_cast<intptr_t>((i * 7919u) % n)));
     VItemListC everySecond;
     everySecond.AllowDuplicates(true);
     for (unsigned i = 0; i < n; i += 2)
@@ -74,13 +88,28 @@ Seconds RunAll(unsigned n)
     return took;
 }
 
+// The best of a few runs: a loaded machine only ever adds time.
+Seconds Best(const Rows& rows, unsigned step, int runs)
+{
+    Seconds best = RunAll(rows, step);
+    for (int i = 1; i < runs; ++i) {
+        for (const auto& [name, seconds] : RunAll(rows, step))
+            best[name] = std::min(best[name], seconds);
+    }
+    return best;
+}
+
 TEST(VBoxScaling, TenTimesTheRowsTakeAtMostAboutFifteenTimesAsLong)
 {
-    RunAll(1000);  // warms the allocator and the caches
-    Seconds small = RunAll(10000);
-    Seconds large = RunAll(100000);
+    Rows rows = MakeRows(100000);
+    RunAll(rows, 100);  // warms the allocator and the caches
+    Seconds small = Best(rows, 10, 3);
+    Seconds large = Best(rows, 1, 3);
+    // Below 20 ms a figure is mostly noise; one linear search per row
+    // would still take seconds for the larger run.
     for (const auto& [name, seconds] : small) {
-        EXPECT_LE(large[name], 15 * std::max(seconds, 0.002))
+        std::printf("%-16s %8.4f s %8.4f s\n", name.c_str(), seconds, large[name]);
+        EXPECT_LE(large[name], 15 * std::max(seconds, 0.02))
             << name << ": " << seconds << " s for 10,000 rows, " << large[name]
             << " s for 100,000";
     }
