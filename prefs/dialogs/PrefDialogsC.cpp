@@ -1,0 +1,36 @@
+#include "prefs/dialogs/PrefDialogsC.h"
+
+#include "prefs/ConfirmPrefC.h"
+#include "prefs/dialogs/ConfirmWinC.h"
+
+PrefDialogsC::PrefDialogsC() : previous(SetPrefDialogHost(this)) {}
+
+PrefDialogsC::~PrefDialogsC()
+{
+    SetPrefDialogHost(previous);
+}
+
+std::unique_ptr<VekDialogC> PrefDialogsC::Make(PrefDialog dialog, Widget parent)
+{
+    switch (dialog) {
+    case PrefDialog::Confirm:
+        return std::make_unique<ConfirmWinC>(parent, ConfirmPrefs());
+    default:
+        return nullptr;
+    }
+}
+
+void PrefDialogsC::ShowPrefDialog(PrefDialog dialog, Widget parent)
+{
+    std::unique_ptr<VekDialogC>& made = dialogs[dialog];
+    if (!made)
+        made = Make(dialog, parent);
+    if (made)
+        made->Show();
+}
+
+VekDialogC* PrefDialogsC::Dialog(PrefDialog dialog) const
+{
+    auto found = dialogs.find(dialog);
+    return found == dialogs.end() ? nullptr : found->second.get();
+}
