@@ -1,7 +1,12 @@
 #include "prefs/dialogs/PrefDialogsC.h"
 
+#include "prefs/AlertPrefC.h"
+#include "prefs/AutoFilePrefC.h"
 #include "prefs/ConfirmPrefC.h"
+#include "prefs/IconPrefC.h"
+#include "prefs/SaveRulePrefC.h"
 #include "prefs/dialogs/ConfirmWinC.h"
+#include "prefs/dialogs/RuleWinC.h"
 
 PrefDialogsC::PrefDialogsC() : previous(SetPrefDialogHost(this)) {}
 
@@ -15,6 +20,14 @@ std::unique_ptr<VekDialogC> PrefDialogsC::Make(PrefDialog dialog, Widget parent)
     switch (dialog) {
     case PrefDialog::Confirm:
         return std::make_unique<ConfirmWinC>(parent, ConfirmPrefs());
+    case PrefDialog::Alert:
+        return std::make_unique<RuleWinC>(parent, AlertPrefs());
+    case PrefDialog::AutoFile:
+        return std::make_unique<RuleWinC>(parent, AutoFilePrefs());
+    case PrefDialog::Icon:
+        return std::make_unique<RuleWinC>(parent, IconPrefs());
+    case PrefDialog::SaveRule:
+        return std::make_unique<RuleWinC>(parent, SaveRulePrefs());
     default:
         return nullptr;
     }
