@@ -57,6 +57,8 @@ protected:
 
     VItemC* MakeItem(const StringC& key, const StringC& value);
     void ShowItems();
+    // Every item taken out of the view and shown again.
+    void Redisplay();
     // After the differences went into the record: the deleted entries die,
     // the lists empty, and every entry's applied state is its current one.
     void SettlePending();
@@ -80,7 +82,6 @@ private:
     void ModifyCurrent();
     void RemoveSelected();
     bool ExistingKey(const StringC& key, EntryMode how);
-    void Redisplay();
     static void DoAdd(Widget w, XtPointer self, XtPointer callData);
     static void DoInsert(Widget w, XtPointer self, XtPointer callData);
     static void DoModify(Widget w, XtPointer self, XtPointer callData);

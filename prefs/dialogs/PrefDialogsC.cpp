@@ -1,10 +1,12 @@
 #include "prefs/dialogs/PrefDialogsC.h"
 
 #include "prefs/AlertPrefC.h"
+#include "prefs/AliasPrefC.h"
 #include "prefs/AutoFilePrefC.h"
 #include "prefs/ConfirmPrefC.h"
 #include "prefs/IconPrefC.h"
 #include "prefs/SaveRulePrefC.h"
+#include "prefs/dialogs/AliasWinC.h"
 #include "prefs/dialogs/ConfirmWinC.h"
 #include "prefs/dialogs/RuleWinC.h"
 
@@ -20,6 +22,10 @@ std::unique_ptr<VekDialogC> PrefDialogsC::Make(PrefDialog dialog, Widget parent)
     switch (dialog) {
     case PrefDialog::Confirm:
         return std::make_unique<ConfirmWinC>(parent, ConfirmPrefs());
+    case PrefDialog::PersonalAliases:
+        return std::make_unique<AliasWinC>(parent, AliasPrefs(), AliasPrefs().personalAliases);
+    case PrefDialog::GroupAliases:
+        return std::make_unique<AliasWinC>(parent, AliasPrefs(), AliasPrefs().groupAliases);
     case PrefDialog::Alert:
         return std::make_unique<RuleWinC>(parent, AlertPrefs());
     case PrefDialog::AutoFile:
