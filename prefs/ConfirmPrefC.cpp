@@ -1,6 +1,7 @@
 #include "prefs/ConfirmPrefC.h"
 
 #include "mailstore/AppResources.h"
+#include "prefs/PrefDialogHostC.h"
 
 struct ConfirmSwitchC {
     const char* name;
@@ -42,4 +43,9 @@ bool ConfirmPrefC::WriteDatabase()
 bool ConfirmPrefC::WriteFile()
 {
     return PutToFile([this] { PutValues(); });
+}
+
+void ConfirmPrefC::Edit(Widget parent)
+{
+    EditPrefDialog(PrefDialog::Confirm, parent);
 }

@@ -7,6 +7,8 @@
 #include "mailstore/PrefC.h"
 #include "prefs/CurrentPrefC.h"
 
+typedef struct _WidgetRec* Widget;
+
 class ConfirmPrefC : public PrefC, public CurrentPrefC<ConfirmPrefC> {
 public:
     // Reads the eleven switches, each True by default.
@@ -14,6 +16,9 @@ public:
 
     bool WriteDatabase() override;
     bool WriteFile() override;
+
+    // The confirmations dialog over parent, made on first use.
+    void Edit(Widget parent);
 
     // In resource order.
     bool confirmExit;

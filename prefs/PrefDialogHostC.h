@@ -12,7 +12,19 @@
 typedef struct _WidgetRec* Widget;
 
 // The dialogs the records of this layer open.
-enum class PrefDialog { Send, Mail, Signature, Reply, PersonalAliases, GroupAliases };
+enum class PrefDialog {
+    Send,
+    Mail,
+    Signature,
+    Reply,
+    PersonalAliases,
+    GroupAliases,
+    Confirm,
+    Alert,
+    AutoFile,
+    Icon,
+    SaveRule,
+};
 
 class PrefDialogHostC {
 public:

@@ -1,6 +1,7 @@
 #include "prefs/RulePrefC.h"
 
 #include "mailstore/AppResources.h"
+#include "prefs/PrefDialogHostC.h"
 
 struct RuleResourcesC {
     const char* switchName;  // null: no switch
@@ -49,4 +50,11 @@ bool RulePrefC::WriteDatabase()
 bool RulePrefC::WriteFile()
 {
     return PutToFile([this] { PutValues(); });
+}
+
+void RulePrefC::Edit(Widget parent)
+{
+    static const PrefDialog dialogs[] = {PrefDialog::Alert, PrefDialog::AutoFile,
+                                         PrefDialog::Icon, PrefDialog::SaveRule};
+    EditPrefDialog(dialogs[static_cast<int>(kind)], parent);
 }

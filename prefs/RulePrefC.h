@@ -9,6 +9,8 @@
 #include "foundation/RuleDictC.h"
 #include "mailstore/PrefC.h"
 
+typedef struct _WidgetRec* Widget;
+
 enum class RuleKind { Alert, AutoFile, Icon, SaveRule };
 
 class RulePrefC : public PrefC {
@@ -19,6 +21,11 @@ public:
 
     bool WriteDatabase() override;
     bool WriteFile() override;
+
+    // The kind's rule dialog over parent, made on first use.
+    void Edit(Widget parent);
+
+    RuleKind Kind() const { return kind; }
 
     // Whether the kind has a switch ("alertIfNewMail",
     // "enableAutomaticFiling").

@@ -1,0 +1,55 @@
+#include "prefs/dialogs/PrefDialogsC.h"
+
+#include "prefs/AlertPrefC.h"
+#include "prefs/AliasPrefC.h"
+#include "prefs/AutoFilePrefC.h"
+#include "prefs/ConfirmPrefC.h"
+#include "prefs/IconPrefC.h"
+#include "prefs/SaveRulePrefC.h"
+#include "prefs/dialogs/AliasWinC.h"
+#include "prefs/dialogs/ConfirmWinC.h"
+#include "prefs/dialogs/RuleWinC.h"
+
+PrefDialogsC::PrefDialogsC() : previous(SetPrefDialogHost(this)) {}
+
+PrefDialogsC::~PrefDialogsC()
+{
+    SetPrefDialogHost(previous);
+}
+
+std::unique_ptr<VekDialogC> PrefDialogsC::Make(PrefDialog dialog, Widget parent)
+{
+    switch (dialog) {
+    case PrefDialog::Confirm:
+        return std::make_unique<ConfirmWinC>(parent, ConfirmPrefs());
+    case PrefDialog::PersonalAliases:
+        return std::make_unique<AliasWinC>(parent, AliasPrefs(), AliasPrefs().personalAliases);
+    case PrefDialog::GroupAliases:
+        return std::make_unique<AliasWinC>(parent, AliasPrefs(), AliasPrefs().groupAliases);
+    case PrefDialog::Alert:
+        return std::make_unique<RuleWinC>(parent, AlertPrefs());
+    case PrefDialog::AutoFile:
+        return std::make_unique<RuleWinC>(parent, AutoFilePrefs());
+    case PrefDialog::Icon:
+        return std::make_unique<RuleWinC>(parent, IconPrefs());
+    case PrefDialog::SaveRule:
+        return std::make_unique<RuleWinC>(parent, SaveRulePrefs());
+    default:
+        return nullptr;
+    }
+}
+
+void PrefDialogsC::ShowPrefDialog(PrefDialog dialog, Widget parent)
+{
+    std::unique_ptr<VekDialogC>& made = dialogs[dialog];
+    if (!made)
+        made = Make(dialog, parent);
+    if (made)
+        made->Show();
+}
+
+VekDialogC* PrefDialogsC::Dialog(PrefDialog dialog) const
+{
+    auto found = dialogs.find(dialog);
+    return found == dialogs.end() ? nullptr : found->second.get();
+}
