@@ -85,7 +85,9 @@ TEST(AddressFields, AutomaticComma)
         StringC result;
         bool changed = AutoComma(c.typed, result);
         EXPECT_EQ(changed, c.result != nullptr) << c.typed;
-        if (c.result) EXPECT_EQ(Text(result), c.result);
+        if (c.result) {
+            EXPECT_EQ(Text(result), c.result);
+        }
     }
 }
 

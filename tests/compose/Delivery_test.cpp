@@ -128,7 +128,9 @@ TEST_F(DeliveryTest, ExitCodesAndSignals)
         bool waiting = c.mode != DeliveryMode::Background;
         bool started = DeliverHeadAndBody(h.c_str(), b.c_str(), List({"a@x"}), recorder.c_str(), c.mode, true, true);
         EXPECT_EQ(started, !waiting);
-        if (!waiting) ASSERT_TRUE(DispatchUntil([] { return PendingDeliveries() == 0; }));
+        if (!waiting) {
+            ASSERT_TRUE(DispatchUntil([] { return PendingDeliveries() == 0; }));
+        }
         std::string all = reports.AllText();
         EXPECT_NE(all.find(c.report), std::string::npos) << all;
         // A failed wait leaves the files to the caller; a background
