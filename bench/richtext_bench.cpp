@@ -54,13 +54,15 @@ void FirstPaint(const char* name, RichTextType type, const std::string& text)
     host.widget->SetTextType(type);
     host.widget->SetString(CharSpanC(text.data(), text.size()));
     double read = Seconds(start);
+    long readPeak = PeakMegabytes();
     host.Show();
     XSync(RichTextHost::GetDisplay(), False);
     double first = Seconds(start);
     RichScreenP* p = host.widget->priv;
-    std::printf("%-28s %6.1f MB  first paint %6.3f s (reading %5.3f s)  measured %.2f per char  peak %ld MB\n",
+    std::printf("%-28s %6.1f MB  first paint %6.3f s (reading %5.3f s)  measured %.2f per char  "
+                "peak %ld MB (%ld MB after reading)\n",
                 name, text.size() / 1e6, first, read, double(p->charsMeasured) / double(text.size()),
-                PeakMegabytes());
+                PeakMegabytes(), readPeak);
     const char* places[] = {"top", "middle", "end"};
     int offsets[] = {0, (p->vsbMax - p->textHeight) / 2, p->vsbMax - p->textHeight};
     for (int i = 0; i < 3; ++i) {

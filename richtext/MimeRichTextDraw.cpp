@@ -104,9 +104,9 @@ Pixel MimeRichTextC::PieceColor(const TextStateC& state)
         return priv->linkColor;
     if (state.HasFont('q'))
         return priv->urlColor;
-    if (const Pixel* top = state.colors.Last())
-        if (*top != 0)
-            return *top;
+    const Pixel* top = state.colors.Last();
+    if (top && *top != 0)
+        return *top;
     return priv->foreground;
 }
 
@@ -174,7 +174,11 @@ void MimeRichTextC::DrawPiece(SoftRunC* piece, int baseline, Font& curFont, Pixe
         g->bottom += p->scrollY;
         return;
     }
-    const TextStateC& state = s->owner->Run(piece->runIndex)->state;
+    // A soft line left from before an edit may name a run that is gone
+    // until its line is laid out again.
+    TextLineC* line = s->owner;
+    static const TextStateC plain;
+    const TextStateC& state = piece->runIndex < line->runs.Count() ? line->Run(piece->runIndex)->state : plain;
     Pixel color = PieceColor(state);
     if (color != curColor) {
         XSetForeground(d, p->gc, color);
