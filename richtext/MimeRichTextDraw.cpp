@@ -15,6 +15,7 @@ namespace {
 // A piece wider than this is drawn only where it is visible: X coordinates
 // are 16-bit, and drawing megabytes at every redraw would stall.
 const int longPiece = 4096;
+const int maxWindowSize = 32767;
 
 }  // namespace
 
@@ -50,7 +51,9 @@ void MimeRichTextC::DrawScreen(int x, int y, int width, int height)
         return;
     if (Tracing(2))
         Trace(2, "MimeRichTextC(%s)::DrawScreen with area: %d %d %d %d", XtName(p->area), x, y, width, height);
-    int x2 = std::min(x + width, p->textWidth), y2 = std::min(y + height, p->textHeight);
+    // A window is at most 32,767 pixels each way; so is what is drawn.
+    int x2 = std::min({x + width, p->textWidth, maxWindowSize});
+    int y2 = std::min({y + height, p->textHeight, maxWindowSize});
     x = std::max(0, x);
     y = std::max(0, y);
     if (x2 <= x || y2 <= y)
