@@ -89,8 +89,15 @@ void Token(size_t bytes)
     auto draw = std::chrono::steady_clock::now();
     host.widget->Refresh();
     XSync(RichTextHost::GetDisplay(), False);
-    std::printf("%-28s %6.1f MB  first paint %6.3f s  scrolled right %7.3f ms\n", "one token", bytes / 1e6, first,
-                Seconds(draw) * 1000);
+    double scrolled = Seconds(draw);
+    auto steps = std::chrono::steady_clock::now();
+    for (int k = 0; k < 20; ++k) {
+        p->scrollX -= p->textWidth / 2;
+        host.widget->DrawScreen();
+    }
+    XSync(RichTextHost::GetDisplay(), False);
+    std::printf("%-28s %6.1f MB  first paint %6.3f s  scrolled right %7.3f ms, then %7.3f ms a step\n", "one token",
+                bytes / 1e6, first, scrolled * 1000, Seconds(steps) * 1000 / 20);
 }
 
 }  // namespace

@@ -215,7 +215,20 @@ void MimeRichTextC::DrawPieceText(SoftRunC* piece, int baseline)
     int x = piece->x - p->scrollX;
     if (piece->width > longPiece) {
         const TextMeasureC& m = MeasureOf(piece->font->font);
-        int first = 0;
+        if (piece->steps.empty()) {
+            long offset = 0;
+            for (int i = 0; i < count; ++i) {
+                if (i % SoftRunC::stepChars == 0)
+                    piece->steps.push_back(offset);
+                offset += m.Width(static_cast<unsigned char>(text[i]));
+            }
+        }
+        // The last checkpoint left of the visible area, then character by
+        // character to the first visible one.
+        auto it = std::upper_bound(piece->steps.begin(), piece->steps.end(), static_cast<long>(-x));
+        size_t step = it == piece->steps.begin() ? 0 : static_cast<size_t>(it - piece->steps.begin()) - 1;
+        int first = static_cast<int>(step) * SoftRunC::stepChars;
+        x += static_cast<int>(piece->steps[step]);
         while (first < count && x + m.Width(static_cast<unsigned char>(text[first])) < 0)
             x += m.Width(static_cast<unsigned char>(text[first++]));
         int last = first;
