@@ -168,6 +168,11 @@ TEST_F(Screen, AScrolledWindowAreaStaysWithinXsLimit)
     EXPECT_GT(w->priv->docHeight, 32767);
     EXPECT_LE(height, 32767);
     EXPECT_GT(height, 30000);
+    int clip = w->priv->clipWidth;
+    XtVaSetValues(sw, XmNwidth, 500, nullptr);
+    SettleEvents(RichTextHost::App());
+    EXPECT_GT(w->priv->clipWidth, clip);
+    EXPECT_EQ(w->priv->textWidth, w->priv->clipWidth - 1) << "the text follows the clip window";
     delete w;
     XtDestroyWidget(shell);
     SettleEvents(RichTextHost::App());
