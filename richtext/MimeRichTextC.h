@@ -160,6 +160,7 @@ private:
     struct LayoutC;
     void FormatRuns(LayoutC& lay);
     void FormatTextRun(LayoutC& lay, TextRunC* run, int index);
+    int TabWidth(LayoutC& lay, RichFontC* font);
     void FormatGraphicRun(LayoutC& lay, TextRunC* run, int index);
     void NewSoftLine(LayoutC& lay, TextRunC* run);
     void FinishLine(TextLineC* line);
