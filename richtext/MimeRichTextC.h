@@ -120,6 +120,39 @@ public:
     void ToggleRange(TextPosC a, TextPosC b);
     void ToggleSelection();
 
+    // Selection ownership, clipboard and paste.
+    void OwnSelection();
+    static Boolean ConvertSelection(Widget w, Atom* selection, Atom* target, Atom* type, XtPointer* value,
+                                    unsigned long* length, int* format);
+    static void LoseSelection(Widget w, Atom* selection);
+    static void ReceiveTargets(Widget w, XtPointer client, Atom* selection, Atom* type, XtPointer value,
+                               unsigned long* length, int* format);
+    static void ReceivePaste(Widget w, XtPointer client, Atom* selection, Atom* type, XtPointer value,
+                             unsigned long* length, int* format);
+    void Paste(XEvent* event);
+    void InsertPaste(const CharSpanC& text, RichForm form, const XEvent* event);
+    void InsertString(const CharSpanC& text);
+    static Atom EnrichedAtom(Display* d);
+
+    // Pointer and keyboard selection (x, y in area pixels unless named
+    // document coordinates).
+    TextPosC PosAtPoint(int x, int y);
+    void MoveCursorToPoint(int x, int y);
+    void MoveCursorToGraphic(RichGraphicC* graphic, int side);
+    TextPosC WordStart(const TextPosC& pos);
+    TextPosC WordEnd(const TextPosC& pos);
+    void ExtendSelectionTo(int docX, int docY, bool scroll);
+    void SelectBegin(XEvent* event);
+    void SelectMotion(XEvent* event);
+    void SelectExtend(XEvent* event);
+    void SelectEnd(Widget w, XEvent* event);
+    static void ClickTimeout(XtPointer client, XtIntervalId* id);
+    static void AutoScrollTimeout(XtPointer client, XtIntervalId* id);
+    void RemoveSelectionTimers();
+    void FollowUrl(XEvent* event);
+    // The actions built in the selection files, over the bell stubs.
+    static void RegisterSelectionActions(XtAppContext app);
+
     // Geometry.
     SoftLineC* SoftLineAt(int y);
     SoftLineC* FirstVisible(int y);
@@ -186,6 +219,7 @@ private:
     void InvertRange(TextPosC a, TextPosC b, int bandTop, int bandBottom);
     void FillRect(Drawable d, int x, int y, int w, int h);
     void MoveSpot();
+    void ClickSelection(const XButtonEvent& b, TextPosC& first, TextPosC& last);
 
     static void BlinkTimeout(XtPointer client, XtIntervalId* id);
     void RemoveBlinkTimer();
