@@ -63,6 +63,13 @@ void PostMenu(Widget w, XEvent* event, String*, Cardinal*)
     }
 }
 
+void FollowUrl(Widget w, XEvent* event, String*, Cardinal*)
+{
+    MimeRichTextC* t = MimeRichTextC::FromArea(w);
+    if (t && (event->type == ButtonPress || event->type == ButtonRelease))
+        t->FollowUrl(event);
+}
+
 XtActionsRec selectionActions[] = {
     {const_cast<char*>("MimeRichTextC-paste"), Paste},
     {const_cast<char*>("MimeRichTextC-select-begin"), SelectBegin},
@@ -70,6 +77,7 @@ XtActionsRec selectionActions[] = {
     {const_cast<char*>("MimeRichTextC-select-extend"), SelectExtend},
     {const_cast<char*>("MimeRichTextC-select-end"), SelectEnd},
     {const_cast<char*>("MimeRichTextC-post-menu"), PostMenu},
+    {const_cast<char*>("MimeRichTextC-follow-url"), FollowUrl},
 };
 
 }  // namespace
