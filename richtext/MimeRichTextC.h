@@ -149,6 +149,13 @@ public:
     static void ClickTimeout(XtPointer client, XtIntervalId* id);
     static void AutoScrollTimeout(XtPointer client, XtIntervalId* id);
     void RemoveSelectionTimers();
+    // One character or word left or right of from, skipping places that
+    // are not displayed; false when there is nowhere to go.
+    bool PrevCharPos(const TextPosC& from, TextPosC& out);
+    bool NextCharPos(const TextPosC& from, TextPosC& out);
+    bool PrevWordPos(const TextPosC& from, TextPosC& out);
+    bool NextWordPos(const TextPosC& from, TextPosC& out);
+    void KeySelect(KeyTarget target, XEvent* event);
     void FollowUrl(XEvent* event);
     // The actions built in the selection files, over the bell stubs.
     static void RegisterSelectionActions(XtAppContext app);

@@ -70,6 +70,13 @@ void FollowUrl(Widget w, XEvent* event, String*, Cardinal*)
         t->FollowUrl(event);
 }
 
+template <KeyTarget K>
+void KeySelect(Widget w, XEvent* event, String*, Cardinal*)
+{
+    if (MimeRichTextC* t = MimeRichTextC::FromArea(w))
+        t->KeySelect(K, event);
+}
+
 XtActionsRec selectionActions[] = {
     {const_cast<char*>("MimeRichTextC-paste"), Paste},
     {const_cast<char*>("MimeRichTextC-select-begin"), SelectBegin},
@@ -78,6 +85,18 @@ XtActionsRec selectionActions[] = {
     {const_cast<char*>("MimeRichTextC-select-end"), SelectEnd},
     {const_cast<char*>("MimeRichTextC-post-menu"), PostMenu},
     {const_cast<char*>("MimeRichTextC-follow-url"), FollowUrl},
+    {const_cast<char*>("MimeRichTextC-select-left-char"), KeySelect<KeyTarget::LeftChar>},
+    {const_cast<char*>("MimeRichTextC-select-right-char"), KeySelect<KeyTarget::RightChar>},
+    {const_cast<char*>("MimeRichTextC-select-left-word"), KeySelect<KeyTarget::LeftWord>},
+    {const_cast<char*>("MimeRichTextC-select-right-word"), KeySelect<KeyTarget::RightWord>},
+    {const_cast<char*>("MimeRichTextC-select-line-beg"), KeySelect<KeyTarget::LineBeg>},
+    {const_cast<char*>("MimeRichTextC-select-line-end"), KeySelect<KeyTarget::LineEnd>},
+    {const_cast<char*>("MimeRichTextC-select-up-line"), KeySelect<KeyTarget::Up>},
+    {const_cast<char*>("MimeRichTextC-select-down-line"), KeySelect<KeyTarget::Down>},
+    {const_cast<char*>("MimeRichTextC-select-up-para"), KeySelect<KeyTarget::Up>},
+    {const_cast<char*>("MimeRichTextC-select-down-para"), KeySelect<KeyTarget::Down>},
+    {const_cast<char*>("MimeRichTextC-select-file-beg"), KeySelect<KeyTarget::FileBeg>},
+    {const_cast<char*>("MimeRichTextC-select-file-end"), KeySelect<KeyTarget::FileEnd>},
 };
 
 }  // namespace

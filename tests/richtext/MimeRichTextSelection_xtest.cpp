@@ -273,4 +273,54 @@ TEST_F(MimeRichTextSelection, ClicksCountToWordLineEverythingAndBack)
     EXPECT_NEAR(ScreenPosC(p->cursor).x, o.x, 12);
 }
 
+std::string Selected(MimeRichTextC* w)
+{
+    StringC text;
+    RichWriterC(*w->priv).GetSelection(text, RichForm::Plain);
+    return text.length ? text.data : "";
+}
+
+void Key(MimeRichTextC* w, const char* action)
+{
+    XEvent e = {};
+    e.xkey.type = KeyPress;
+    e.xkey.display = RichTextHost::GetDisplay();
+    e.xkey.window = XtWindow(w->TextArea());
+    e.xkey.time = CurrentTime;
+    XtCallActionProc(w->TextArea(), (std::string("MimeRichTextC-") + action).c_str(), &e, nullptr, 0);
+}
+
+TEST_F(MimeRichTextSelection, KeyboardSelectionsAtDocumentEndsRunEndsAndWords)
+{
+    RichTextHost host("keys");
+    host.widget->SetTextType(RichTextType::Enriched);
+    host.widget->SetString("ab<bold>cd</bold> def\n\nxyz");
+    host.Show();
+    RichScreenP* p = host.widget->priv;
+    TextPosC start(p->firstLine, 0, 0);
+    TextPosC end(p->lastLine, p->lastLine->LastIndex(), p->lastLine->LastRun()->End());
+
+    const struct {
+        TextPosC at;
+        std::vector<const char*> actions;
+        const char* selected;
+    } cases[] = {
+        {start, {"select-left-char", "select-left-word", "select-file-beg", "select-line-beg", "select-up-line"}, ""},
+        {end, {"select-right-char", "select-right-word", "select-file-end", "select-line-end", "select-down-line"}, ""},
+        {TextPosC(p->firstLine, 0, 2), {"select-right-char"}, "c"},
+        {start, {"select-right-word"}, "abcd "},
+        {start, {"select-right-word", "select-right-word"}, "abcd def\n"},
+        {start, {"select-right-char", "select-right-char", "select-left-char"}, "a"},
+        {end, {"select-file-beg"}, "abcd def\nxyz"},
+        {end, {"select-left-word"}, "xyz"},
+    };
+    for (const auto& c : cases) {
+        host.widget->SetSelection(c.at, c.at);
+        p->cursor = c.at;
+        for (const char* action : c.actions)
+            Key(host.widget, action);
+        EXPECT_EQ(Selected(host.widget), c.selected) << c.actions.front();
+    }
+}
+
 }  // namespace
