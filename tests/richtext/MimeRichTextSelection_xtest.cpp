@@ -323,4 +323,35 @@ TEST_F(MimeRichTextSelection, KeyboardSelectionsAtDocumentEndsRunEndsAndWords)
     }
 }
 
+// A middle click before a selection spanning two lines pastes there and
+// the selection stays on the same characters; one inside it drops it.
+TEST_F(MimeRichTextSelection, PasteAtPointerKeepsOrDropsTheSelection)
+{
+    RichTextHost host("atPointer");
+    host.widget->SetString("first line here\nsecond line");
+    host.Show();
+    RichScreenP* p = host.widget->priv;
+    host.widget->SetSelection(TextPosC(p->firstLine, 0, 6), TextPosC(p->lastLine, 0, 6));
+    ASSERT_EQ(Selected(host.widget), "line here\nsecond");
+    ScreenPosC before(TextPosC(p->firstLine, 0, 1));
+    int y = before.softLine->y - p->scrollY + 2;
+    Time t = other.ServerTime();
+    other.TakePrimary("XY");
+    Button(host.widget, "MimeRichTextC-paste", ButtonRelease, before.x - p->scrollX - 1, y, t);
+    other.Serve(200);
+    StringC plain;
+    host.widget->GetString(plain, RichForm::Plain);
+    EXPECT_STREQ(plain.data, "fXYirst line here\nsecond line");
+    EXPECT_TRUE(p->hasSelection);
+    EXPECT_EQ(Selected(host.widget), "line here\nsecond");
+
+    ScreenPosC inside(TextPosC(p->firstLine, p->selectionBegin.run, p->selectionBegin.offset + 2));
+    Button(host.widget, "MimeRichTextC-paste", ButtonRelease, inside.x - p->scrollX - 1, y, t);
+    other.Serve(200);
+    plain = "";
+    host.widget->GetString(plain, RichForm::Plain);
+    EXPECT_STREQ(plain.data, "fXYirst liXYne here\nsecond line");
+    EXPECT_FALSE(p->hasSelection);
+}
+
 }  // namespace
