@@ -354,4 +354,31 @@ TEST_F(MimeRichTextSelection, PasteAtPointerKeepsOrDropsTheSelection)
     EXPECT_FALSE(p->hasSelection);
 }
 
+TEST_F(MimeRichTextSelection, DraggingBelowTheAreaScrollsAndExtendsUntilBackInside)
+{
+    RichTextHost::AddResources({"*dragScroll.timerOk: True"});
+    RichTextHost host("dragScroll");
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    host.widget->SetString(text.c_str());
+    host.Show();
+    RichScreenP* p = host.widget->priv;
+    ASSERT_TRUE(p->timerOk);
+    ASSERT_TRUE(p->vsbShown);
+    Time t = other.ServerTime();
+    Button(host.widget, "MimeRichTextC-select-begin", ButtonPress, 2, 2, t);
+    Button(host.widget, "MimeRichTextC-select-motion", MotionNotify, 10, p->textHeight + 5, t);
+    EXPECT_NE(p->sel.autoScrollTimer, 0u);
+    RunEventsFor(RichTextHost::App(), 400);
+    int scrolled = p->scrollY;
+    EXPECT_GT(scrolled, 0);
+    EXPECT_GT(p->selectionEnd.line->number, 5);
+    Button(host.widget, "MimeRichTextC-select-motion", MotionNotify, 10, 10, t);
+    EXPECT_EQ(p->sel.autoScrollTimer, 0u);
+    RunEventsFor(RichTextHost::App(), 100);
+    EXPECT_EQ(p->scrollY, scrolled);
+    Button(host.widget, "MimeRichTextC-select-end", ButtonRelease, 10, 10, t);
+}
+
 }  // namespace
