@@ -54,13 +54,15 @@ void FirstPaint(const char* name, RichTextType type, const std::string& text)
     host.widget->SetTextType(type);
     host.widget->SetString(CharSpanC(text.data(), text.size()));
     double read = Seconds(start);
+    long readPeak = PeakMegabytes();
     host.Show();
     XSync(RichTextHost::GetDisplay(), False);
     double first = Seconds(start);
     RichScreenP* p = host.widget->priv;
-    std::printf("%-28s %6.1f MB  first paint %6.3f s (reading %5.3f s)  measured %.2f per char  peak %ld MB\n",
+    std::printf("%-28s %6.1f MB  first paint %6.3f s (reading %5.3f s)  measured %.2f per char  "
+                "peak %ld MB (%ld MB after reading)\n",
                 name, text.size() / 1e6, first, read, double(p->charsMeasured) / double(text.size()),
-                PeakMegabytes());
+                PeakMegabytes(), readPeak);
     const char* places[] = {"top", "middle", "end"};
     int offsets[] = {0, (p->vsbMax - p->textHeight) / 2, p->vsbMax - p->textHeight};
     for (int i = 0; i < 3; ++i) {
@@ -87,8 +89,15 @@ void Token(size_t bytes)
     auto draw = std::chrono::steady_clock::now();
     host.widget->Refresh();
     XSync(RichTextHost::GetDisplay(), False);
-    std::printf("%-28s %6.1f MB  first paint %6.3f s  scrolled right %7.3f ms\n", "one token", bytes / 1e6, first,
-                Seconds(draw) * 1000);
+    double scrolled = Seconds(draw);
+    auto steps = std::chrono::steady_clock::now();
+    for (int k = 0; k < 20; ++k) {
+        p->scrollX -= p->textWidth / 2;
+        host.widget->DrawScreen();
+    }
+    XSync(RichTextHost::GetDisplay(), False);
+    std::printf("%-28s %6.1f MB  first paint %6.3f s  scrolled right %7.3f ms, then %7.3f ms a step\n", "one token",
+                bytes / 1e6, first, scrolled * 1000, Seconds(steps) * 1000 / 20);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ MimeRichTextC::~MimeRichTextC()
     RichFontServerC* server = CurrentRichFontServer();
     if (server && server->DisplayOpen()) {
         RemoveBlinkTimer();
+        RemoveSelectionTimers();
         Display* d = p->GetDisplay();
         if (p->gc)
             XtReleaseGC(p->area, p->gc);

@@ -120,6 +120,46 @@ public:
     void ToggleRange(TextPosC a, TextPosC b);
     void ToggleSelection();
 
+    // Selection ownership, clipboard and paste.
+    void OwnSelection();
+    static Boolean ConvertSelection(Widget w, Atom* selection, Atom* target, Atom* type, XtPointer* value,
+                                    unsigned long* length, int* format);
+    static void LoseSelection(Widget w, Atom* selection);
+    static void ReceiveTargets(Widget w, XtPointer client, Atom* selection, Atom* type, XtPointer value,
+                               unsigned long* length, int* format);
+    static void ReceivePaste(Widget w, XtPointer client, Atom* selection, Atom* type, XtPointer value,
+                             unsigned long* length, int* format);
+    void Paste(XEvent* event);
+    void InsertPaste(const CharSpanC& text, RichForm form, const XEvent* event);
+    void InsertString(const CharSpanC& text);
+    static Atom EnrichedAtom(Display* d);
+
+    // Pointer and keyboard selection (x, y in area pixels unless named
+    // document coordinates).
+    TextPosC PosAtPoint(int x, int y);
+    void MoveCursorToPoint(int x, int y);
+    void MoveCursorToGraphic(RichGraphicC* graphic, int side);
+    TextPosC WordStart(const TextPosC& pos);
+    TextPosC WordEnd(const TextPosC& pos);
+    void ExtendSelectionTo(int docX, int docY, bool scroll);
+    void SelectBegin(XEvent* event);
+    void SelectMotion(XEvent* event);
+    void SelectExtend(XEvent* event);
+    void SelectEnd(Widget w, XEvent* event);
+    static void ClickTimeout(XtPointer client, XtIntervalId* id);
+    static void AutoScrollTimeout(XtPointer client, XtIntervalId* id);
+    void RemoveSelectionTimers();
+    // One character or word left or right of from, skipping places that
+    // are not displayed; false when there is nowhere to go.
+    bool PrevCharPos(const TextPosC& from, TextPosC& out);
+    bool NextCharPos(const TextPosC& from, TextPosC& out);
+    bool PrevWordPos(const TextPosC& from, TextPosC& out);
+    bool NextWordPos(const TextPosC& from, TextPosC& out);
+    void KeySelect(KeyTarget target, XEvent* event);
+    void FollowUrl(XEvent* event);
+    // The actions built in the selection files, over the bell stubs.
+    static void RegisterSelectionActions(XtAppContext app);
+
     // Geometry.
     SoftLineC* SoftLineAt(int y);
     SoftLineC* FirstVisible(int y);
@@ -160,6 +200,7 @@ private:
     struct LayoutC;
     void FormatRuns(LayoutC& lay);
     void FormatTextRun(LayoutC& lay, TextRunC* run, int index);
+    int TabWidth(LayoutC& lay, RichFontC* font);
     void FormatGraphicRun(LayoutC& lay, TextRunC* run, int index);
     void NewSoftLine(LayoutC& lay, TextRunC* run);
     void FinishLine(TextLineC* line);
@@ -185,6 +226,7 @@ private:
     void InvertRange(TextPosC a, TextPosC b, int bandTop, int bandBottom);
     void FillRect(Drawable d, int x, int y, int w, int h);
     void MoveSpot();
+    void ClickSelection(const XButtonEvent& b, TextPosC& first, TextPosC& last);
 
     static void BlinkTimeout(XtPointer client, XtIntervalId* id);
     void RemoveBlinkTimer();

@@ -15,6 +15,7 @@ namespace {
 // A piece wider than this is drawn only where it is visible: X coordinates
 // are 16-bit, and drawing megabytes at every redraw would stall.
 const int longPiece = 4096;
+const int maxWindowSize = 32767;
 
 }  // namespace
 
@@ -50,7 +51,9 @@ void MimeRichTextC::DrawScreen(int x, int y, int width, int height)
         return;
     if (Tracing(2))
         Trace(2, "MimeRichTextC(%s)::DrawScreen with area: %d %d %d %d", XtName(p->area), x, y, width, height);
-    int x2 = std::min(x + width, p->textWidth), y2 = std::min(y + height, p->textHeight);
+    // A window is at most 32,767 pixels each way; so is what is drawn.
+    int x2 = std::min({x + width, p->textWidth, maxWindowSize});
+    int y2 = std::min({y + height, p->textHeight, maxWindowSize});
     x = std::max(0, x);
     y = std::max(0, y);
     if (x2 <= x || y2 <= y)
@@ -104,9 +107,9 @@ Pixel MimeRichTextC::PieceColor(const TextStateC& state)
         return priv->linkColor;
     if (state.HasFont('q'))
         return priv->urlColor;
-    if (const Pixel* top = state.colors.Last())
-        if (*top != 0)
-            return *top;
+    const Pixel* top = state.colors.Last();
+    if (top && *top != 0)
+        return *top;
     return priv->foreground;
 }
 
@@ -174,7 +177,11 @@ void MimeRichTextC::DrawPiece(SoftRunC* piece, int baseline, Font& curFont, Pixe
         g->bottom += p->scrollY;
         return;
     }
-    const TextStateC& state = s->owner->Run(piece->runIndex)->state;
+    // A soft line left from before an edit may name a run that is gone
+    // until its line is laid out again.
+    TextLineC* line = s->owner;
+    static const TextStateC plain;
+    const TextStateC& state = piece->runIndex < line->runs.Count() ? line->Run(piece->runIndex)->state : plain;
     Pixel color = PieceColor(state);
     if (color != curColor) {
         XSetForeground(d, p->gc, color);
@@ -208,7 +215,20 @@ void MimeRichTextC::DrawPieceText(SoftRunC* piece, int baseline)
     int x = piece->x - p->scrollX;
     if (piece->width > longPiece) {
         const TextMeasureC& m = MeasureOf(piece->font->font);
-        int first = 0;
+        if (piece->steps.empty()) {
+            long offset = 0;
+            for (int i = 0; i < count; ++i) {
+                if (i % SoftRunC::stepChars == 0)
+                    piece->steps.push_back(offset);
+                offset += m.Width(static_cast<unsigned char>(text[i]));
+            }
+        }
+        // The last checkpoint left of the visible area, then character by
+        // character to the first visible one.
+        auto it = std::upper_bound(piece->steps.begin(), piece->steps.end(), static_cast<long>(-x));
+        size_t step = it == piece->steps.begin() ? 0 : static_cast<size_t>(it - piece->steps.begin()) - 1;
+        int first = static_cast<int>(step) * SoftRunC::stepChars;
+        x += static_cast<int>(piece->steps[step]);
         while (first < count && x + m.Width(static_cast<unsigned char>(text[first])) < 0)
             x += m.Width(static_cast<unsigned char>(text[first++]));
         int last = first;

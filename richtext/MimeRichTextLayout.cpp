@@ -118,6 +118,17 @@ FitC FitWords(const TextMeasureC& m, const char* s, int n, int avail, long long&
 
 }  // namespace
 
+// Tab stops lie every tabStop widest characters from the indent origin
+// (the margin not counted); the next one strictly right of the pen.
+int MimeRichTextC::TabWidth(LayoutC& lay, RichFontC* font)
+{
+    RichScreenP* p = priv;
+    int interval = std::max(1, font->font ? font->font->max_bounds.width * p->tabStop : p->tabStop);
+    int origin = lay.excerpt * p->prefixWidth + p->indentWidth * lay.left;
+    int stop = origin + interval * (std::max(0, lay.penX - origin) / interval + 1);
+    return stop - lay.penX;
+}
+
 void MimeRichTextC::FormatTextRun(LayoutC& lay, TextRunC* run, int index)
 {
     RichScreenP* p = priv;
@@ -140,10 +151,7 @@ void MimeRichTextC::FormatTextRun(LayoutC& lay, TextRunC* run, int index)
     while (pos < len) {
         bool fitted = true;
         if (text.data[pos] == '\t') {
-            int interval = std::max(1, font->font ? font->font->max_bounds.width * p->tabStop : p->tabStop);
-            int origin = lay.excerpt * p->prefixWidth + p->indentWidth * lay.left;
-            int stop = origin + interval * (std::max(0, lay.penX - origin) / interval + 1);
-            int width = stop - lay.penX;
+            int width = TabWidth(lay, font);
             fitted = width <= lay.avail;
             if (!fitted && !lay.soft->IsEmpty()) {
                 NewSoftLine(lay, run);

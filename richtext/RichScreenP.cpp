@@ -10,6 +10,11 @@ RichScreenP::RichScreenP(MimeRichTextC* owner) : MimeRichTextP(this), handle(own
 
 RichScreenP::~RichScreenP()
 {
+    // The soft lines hang from this record's chain head: they go first.
+    for (TextLineC* l = firstLine; l; l = l->next)
+        l->DeleteSoftLines();
+    for (TextLineC* l = firstDeleted; l; l = l->next)
+        l->DeleteSoftLines();
     DeleteCallbacks(cursorMoveCallbacks);
     DeleteCallbacks(textChangeCallbacks);
     DeleteCallbacks(linkCallbacks);

@@ -7,6 +7,7 @@
 
 #include "foundation/CallbackListC.h"
 #include "richtext/MimeRichTextP.h"
+#include "richtext/SelectionStateC.h"
 #include "richtext/SoftLineC.h"
 
 #include <X11/Intrinsic.h>
@@ -101,6 +102,7 @@ public:
     CallbackListC cursorMoveCallbacks;
     CallbackListC textChangeCallbacks;
     CallbackListC linkCallbacks;
+    SelectionStateC sel;
 
     SoftChainC softLines;
     // The soft lines in order, for finding the first visible one by its y;

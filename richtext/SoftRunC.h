@@ -5,6 +5,8 @@
 
 #include "foundation/StringC.h"
 
+#include <vector>
+
 class RichFontC;
 class RichGraphicC;
 class SoftLineC;
@@ -22,6 +24,11 @@ public:
     RichGraphicC* graphic = nullptr;
     SoftRunC* prev = nullptr;
     SoftRunC* next = nullptr;
+    // For a very long piece, the x offset of every stepChars-th character,
+    // made when it is first drawn, so drawing finds its visible part
+    // without measuring from the start.
+    std::vector<long> steps;
+    static constexpr int stepChars = 4096;
 
     bool IsTab() const { return text.length == 1 && text.data[0] == '\t'; }
     // Characters of the run this piece stands for (1 for a graphic).

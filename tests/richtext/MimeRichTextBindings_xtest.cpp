@@ -147,10 +147,25 @@ TEST_F(MimeRichTextBindings, BaseTableRowsFire)
     Check(host, {
         {"Left", Ct | Sh, "select-left-word"}, {"Left", Ct, "move-left-word"},
         {"Left", Sh, "select-left-char"},      {"Left", NoMods, "move-left-char"},
-        {"Right", NoMods, "move-right-char"},    {"Up", Sh, "select-up-line"},
-        {"Down", Ct, "move-down-para"},        {"Home", NoMods, "move-line-beg"},
-        {"End", Ct | Sh, "select-file-end"},   {"BackSpace", NoMods, "delete-left-char"},
-        {"Delete", Ct, "delete-right-word"},   {"Delete", NoMods, "delete-right-char"},
+        {"Right", Ct | Sh, "select-right-word"}, {"Right", Ct, "move-right-word"},
+        {"Right", Sh, "select-right-char"},    {"Right", NoMods, "move-right-char"},
+        {"Up", Ct | Sh, "select-up-para"},     {"Up", Ct, "move-up-para"},
+        {"Up", Sh, "select-up-line"},          {"Up", NoMods, "move-up-line"},
+        {"Down", Ct | Sh, "select-down-para"}, {"Down", Ct, "move-down-para"},
+        {"Down", Sh, "select-down-line"},      {"Down", NoMods, "move-down-line"},
+        {"Home", Ct | Sh, "select-file-beg"},  {"Home", Ct, "move-file-beg"},
+        {"Home", Sh, "select-line-beg"},       {"Home", NoMods, "move-line-beg"},
+        {"End", Ct | Sh, "select-file-end"},   {"End", Ct, "move-file-end"},
+        {"End", Sh, "select-line-end"},        {"End", NoMods, "move-line-end"},
+        {"BackSpace", Ct | Sh, "delete-line-beg"}, {"BackSpace", Ct, "delete-left-word"},
+        {"BackSpace", Sh, "delete-left-char"}, {"BackSpace", NoMods, "delete-left-char"},
+        {"Delete", Ct | Sh, "delete-line-end"}, {"Delete", Ct, "delete-right-word"},
+        {"Delete", NoMods, "delete-right-char"},
+        {"Prior", NoMods, "scroll-up-page"},   {"Next", Ct, "scroll-bottom"},
+        {"h", Ct, "delete-left-char"},         {"z", Ct, "undo"},
+        {"p", Ct, "plain"},                    {"i", Ct, "italic"},
+        {"f", Ct, "fixed"},                    {"comma", Ct, "smaller"},
+        {"bracketleft", Ct, "flush-left"},     {"comma", Al, "excerpt-less"},
         {"Prior", Ct, "scroll-top"},           {"Next", NoMods, "scroll-down-page"},
         {"Insert", NoMods, "paste"},             {"u", Ct, "delete-line-beg"},
         {"w", Ct, "delete-left-word"},         {"v", Ct, "paste"},
@@ -162,7 +177,7 @@ TEST_F(MimeRichTextBindings, BaseTableRowsFire)
         {"a", NoMods, "insert-self"},            {"Btn1", NoMods, "select-begin"},
         {"Btn1", Sh, "select-extend"},         {"Btn1", Ct, "follow-url"},
         {"Btn1", Ct | Lk, "follow-url"},       {"Btn1", Lk, "select-begin"},
-        {"Btn3", NoMods, "post-menu"},
+        {"Btn3", NoMods, "post-menu"},         {"Btn2", NoMods, "paste"},
     });
 }
 
@@ -177,8 +192,22 @@ TEST_F(MimeRichTextBindings, DeleteAndEmacsTablesOverrideTheBase)
     RichTextHost host("emacs");
     host.Show();
     Check(host, {{"b", Ct, "move-left-char"},  {"b", Al, "move-left-word"}, {"b", Ct | Sh, "select-left-char"},
-                 {"a", Ct, "move-line-beg"},   {"n", Ct, "move-down-line"}, {"k", Ct, "delete-line-end"},
-                 {"4", Al, "smaller"},         {"Left", NoMods, "move-left-char"}});
+                 {"f", Ct, "move-right-char"}, {"f", Al, "move-right-word"}, {"f", Ct | Sh, "select-right-char"},
+                 {"f", Al | Sh, "select-right-word"}, {"b", Al | Sh, "select-left-word"},
+                 {"a", Ct, "move-line-beg"},   {"e", Ct, "move-line-end"},  {"a", Ct | Sh, "select-line-beg"},
+                 {"e", Ct | Sh, "select-line-end"}, {"p", Ct, "move-up-line"}, {"p", Ct | Sh, "select-up-line"},
+                 {"n", Ct, "move-down-line"},  {"n", Ct | Sh, "select-down-line"},
+                 {"bracketleft", Al, "move-up-para"}, {"bracketright", Al, "move-down-para"},
+                 {"bracketleft", Al | Sh, "select-up-para"}, {"bracketright", Al | Sh, "select-down-para"},
+                 {"comma", Al, "move-file-beg"}, {"period", Al, "move-file-end"},
+                 {"comma", Al | Sh, "select-file-beg"}, {"period", Al | Sh, "select-file-end"},
+                 {"z", Ct, "scroll-up-line"},  {"z", Al, "scroll-down-line"}, {"d", Ct, "delete-right-char"},
+                 {"k", Ct, "delete-line-end"}, {"y", Ct, "undo"},            {"0", Ct, "plain"},
+                 {"1", Ct, "bold"},            {"2", Ct, "italic"},          {"3", Ct, "fixed"},
+                 {"4", Ct, "bigger"},          {"4", Al, "smaller"},         {"5", Ct, "flush-left"},
+                 {"5", Al, "flush-right"},     {"6", Ct, "left-margin-in"},  {"6", Al, "left-margin-out"},
+                 {"7", Ct, "right-margin-in"}, {"7", Al, "right-margin-out"}, {"8", Ct, "excerpt-more"},
+                 {"8", Al, "excerpt-less"},    {"Left", NoMods, "move-left-char"}});
     host.widget->SetEmacsMode(false);
     Check(host, {{"b", Ct, "bold"}});
 }

@@ -184,6 +184,34 @@ TEST_F(Draw, NestedBracketsAndTheCursorCallback)
     EXPECT_EQ(calls, plain + 1) << "into bold text";
 }
 
+TEST_F(Draw, FocusColoursTheFrameAndTheCursorBlinksOnlyWithIt)
+{
+    RichTextHost::AddResources({"*blink.timerOk: True", "*blink.cursorBlinkRate: 10", "*blink.highlightColor: red"});
+    Make("blink", RichTextType::Plain, "text");
+    Pixel own = p->formBackground;
+    Focus();
+    Pixel now = 0;
+    XtVaGetValues(p->highlightForm, XmNbackground, &now, nullptr);
+    EXPECT_EQ(now, Named("red"));
+    EXPECT_TRUE(p->cursorDrawn);
+    EXPECT_NE(p->blinkTimer, 0u);
+    bool seenOff = false;
+    for (int i = 0; i < 40 && !seenOff; ++i) {
+        RunEventsFor(RichTextHost::App(), 10);
+        seenOff = !p->cursorDrawn;
+    }
+    EXPECT_TRUE(seenOff) << "the cursor blinks";
+    XEvent e = {};
+    e.type = FocusOut;
+    MimeRichTextC::HandleFocus(w->TextArea(), w, &e, nullptr);
+    XtVaGetValues(p->highlightForm, XmNbackground, &now, nullptr);
+    EXPECT_EQ(now, own);
+    EXPECT_FALSE(p->cursorDrawn);
+    EXPECT_EQ(p->blinkTimer, 0u);
+    RunEventsFor(RichTextHost::App(), 150);
+    EXPECT_FALSE(p->cursorDrawn) << "no blinking without focus";
+}
+
 TEST_F(Draw, AHugeTokenScrolledRightDrawsItsEnd)
 {
     std::string token(1 << 20, 'i');

@@ -129,6 +129,24 @@ TEST_F(Screen, AWiderFormReWrapsTheText)
     EXPECT_LT(after, lines);
 }
 
+TEST_F(Screen, ANewFontKeepsTheRowsAndColumns)
+{
+    RichTextHost host("newfont");
+    host.widget->SetString(CharSpanC("some text"));
+    host.Show();
+    int rows = host.widget->RowCount(), columns = host.widget->ColumnCount();
+    host.widget->SetFont("-misc-fixed-medium-r-normal--20*");
+    SettleEvents(RichTextHost::App());
+    RichScreenP* p = host.widget->priv;
+    EXPECT_EQ(p->font.font->ascent + p->font.font->descent, 20);
+    EXPECT_EQ(p->textHeight, rows * p->LineStep() + p->marginHeight2 - p->lineSpacing + 2);
+    EXPECT_EQ(p->textWidth, columns * p->AverageCharWidth() + p->marginWidth2);
+    Dimension width = 0, height = 0;
+    XtVaGetValues(host.widget->TextArea(), XmNwidth, &width, XmNheight, &height, nullptr);
+    EXPECT_EQ(width, p->textWidth) << "the shell grew by the difference";
+    EXPECT_EQ(height, p->textHeight);
+}
+
 TEST_F(Screen, AScrolledWindowAreaStaysWithinXsLimit)
 {
     Arg a[1];
@@ -150,6 +168,11 @@ TEST_F(Screen, AScrolledWindowAreaStaysWithinXsLimit)
     EXPECT_GT(w->priv->docHeight, 32767);
     EXPECT_LE(height, 32767);
     EXPECT_GT(height, 30000);
+    int clip = w->priv->clipWidth;
+    XtVaSetValues(sw, XmNwidth, 500, nullptr);
+    SettleEvents(RichTextHost::App());
+    EXPECT_GT(w->priv->clipWidth, clip);
+    EXPECT_EQ(w->priv->textWidth, w->priv->clipWidth - 1) << "the text follows the clip window";
     delete w;
     XtDestroyWidget(shell);
     SettleEvents(RichTextHost::App());
