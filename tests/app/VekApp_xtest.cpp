@@ -396,11 +396,10 @@ TEST(VekApp, HelpManagerLoadsTheNamedHelpFiles)
         std::string files;
         std::string log;
     } cases[] = {
-        {"", "no help\n2 There are no help files available.\n2 There are no help files available.\n"},
-        {TestDir() + "/missing.hlp " + present,
-         "help\n2 I could not find a \"contextHelp\" resource for the widget \"quorvel\"\n"
-         "2 I could not find the help card \"intro\" for the widget \"quorvel\"\n"
-         "in the help file: " + present + "\n"},
+        // Card requests answer in the help window; only the index, which
+        // has nothing to show, reports.
+        {"", "no help\n1 There are no help files available.\n"},
+        {TestDir() + "/missing.hlp " + present, "help\n"},
     };
     for (const Case& c : cases) {
         std::string resources = TestDir() + "/help.rc";
