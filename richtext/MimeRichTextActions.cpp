@@ -81,4 +81,5 @@ void MimeRichTextC::RegisterActions(XtAppContext app)
     for (const auto& b : builtActions)
         recs.push_back({names[i++].data, b.proc});
     XtAppAddActions(app, recs.data(), static_cast<Cardinal>(recs.size()));
+    AddEditActions(app);
 }

@@ -120,6 +120,41 @@ public:
     void ToggleRange(TextPosC a, TextPosC b);
     void ToggleSelection();
 
+    // Editing: motion, deletion, the one-level undo and typing.
+    enum class Motion { LeftChar, RightChar, LeftWord, RightWord, LineBeg, LineEnd, UpLine, DownLine, FileBeg, FileEnd };
+    bool PrevCharPos(const TextPosC& from, TextPosC& out);
+    bool NextCharPos(const TextPosC& from, TextPosC& out);
+    bool PrevWordPos(const TextPosC& from, TextPosC& out);
+    bool NextWordPos(const TextPosC& from, TextPosC& out);
+    // Where the motion takes the cursor; false when nowhere.
+    bool MotionTarget(Motion m, TextPosC& out);
+    void MoveCursor(Motion m);
+    // The range between the cursor and the motion's target.
+    void DeleteMotion(Motion m);
+    void DeleteRange(TextPosC a, TextPosC b);
+    void DeleteSelection();
+    void CutSelection();
+    void NormalizeLine(TextLineC* line);
+    void Undo();
+    // Typed text at the cursor, as insert-self does after the lookup.
+    void TypeText(const CharSpanC& text, bool shift = false);
+    void InsertSelf(XKeyEvent* event);
+    static void AddEditActions(XtAppContext app);
+
+    // Styles, colours, indents and paragraph formats: on the selection,
+    // else at the cursor.  Codes as the style actions use them.
+    void ChangeStyle(char code);
+    void ChangeCharset(const StringC& name);
+    void ChangeColor(const StringC& name);
+    void ChangeJustify(char code);
+    void ChangeMargin(char code);
+    void TrimSelection();
+
+    // The scroll actions move the vertical bar only; the cursor stays.
+    enum class ScrollStep { UpLine, UpPage, DownLine, DownPage, Top, Bottom };
+    void ScrollBy(ScrollStep step);
+    void ScrollTop() { ScrollBy(ScrollStep::Top); }
+
     // Geometry.
     SoftLineC* SoftLineAt(int y);
     SoftLineC* FirstVisible(int y);
@@ -186,6 +221,26 @@ private:
     void InvertRange(TextPosC a, TextPosC b, int bandTop, int bandBottom);
     void FillRect(Drawable d, int x, int y, int w, int h);
     void MoveSpot();
+
+    // One style operation: what a run must have to be left alone, and
+    // the change made to one run.
+    struct StyleChangeC {
+        enum class Kind { Style, Color, Margin, Justify };
+        Kind kind;
+        char code;
+        bool none = false;
+        unsigned long pixel = 0;
+        bool Has(const TextStateC& s) const;
+        bool Trims() const;
+        void Apply(TextStateC& s) const;
+    };
+    void TrimRange(const StyleChangeC& change, TextPosC& start, TextPosC& finish);
+    void SplitAtRange();
+    void ApplyToRange(const StyleChangeC& change);
+    void ChangeSelection(const StyleChangeC& change);
+    void ChangeAtCursor(const StyleChangeC& change);
+    void FinishStyleChange();
+    bool RefuseReadOnly();
 
     static void BlinkTimeout(XtPointer client, XtIntervalId* id);
     void RemoveBlinkTimer();
