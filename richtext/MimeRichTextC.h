@@ -150,6 +150,12 @@ public:
     void ChangeMargin(char code);
     void TrimSelection();
 
+    // Graphics in the text: at the cursor, taken out for Undo to bring
+    // back, and redrawn after a change of look (or of size).
+    void InsertGraphic(RichGraphicC* graphic);
+    void RemoveGraphic(RichGraphicC* graphic);
+    void RedrawGraphic(RichGraphicC* graphic, bool sizeChanged);
+
     // The scroll actions move the vertical bar only; the cursor stays.
     enum class ScrollStep { UpLine, UpPage, DownLine, DownPage, Top, Bottom };
     void ScrollBy(ScrollStep step);

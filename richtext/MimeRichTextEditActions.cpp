@@ -4,6 +4,8 @@
 // the ones the names resolve to.
 #include "richtext/MimeRichTextC.h"
 
+#include "richtext/RichSearchWinC.h"
+
 namespace {
 
 using Motion = MimeRichTextC::Motion;
@@ -71,6 +73,12 @@ void Scroll(Widget w, XEvent*, String*, Cardinal*)
         t->ScrollBy(step);
 }
 
+void Search(Widget w, XEvent*, String*, Cardinal*)
+{
+    if (MimeRichTextC* t = MimeRichTextC::FromArea(w))
+        RichSearchWinC::Open(t);
+}
+
 XtActionsRec editActions[] = {
     {const_cast<char*>("MimeRichTextC-move-left-char"), Move<Motion::LeftChar>},
     {const_cast<char*>("MimeRichTextC-move-right-char"), Move<Motion::RightChar>},
@@ -94,6 +102,7 @@ XtActionsRec editActions[] = {
     {const_cast<char*>("MimeRichTextC-delete-selection"), Cut},
     {const_cast<char*>("MimeRichTextC-undo"), UndoAction},
     {const_cast<char*>("MimeRichTextC-insert-self"), InsertSelfAction},
+    {const_cast<char*>("MimeRichTextC-search"), Search},
     {const_cast<char*>("MimeRichTextC-plain"), Style<'a'>},
     {const_cast<char*>("MimeRichTextC-bold"), Style<'b'>},
     {const_cast<char*>("MimeRichTextC-italic"), Style<'c'>},

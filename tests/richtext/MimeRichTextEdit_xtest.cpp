@@ -356,3 +356,34 @@ TEST_F(MimeRichTextEdit, CenterWithoutSelectionTakesTheWholeParagraph)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MimeRichTextEdit, GraphicsGoInAtTheCursorAndComeBackAfterRemoval)
+{
+    Load("abcde");
+    p->cursor = FromFlat(*p, 2);
+    TestGraphic* g = new TestGraphic("G");
+    w->InsertGraphic(g);
+    EXPECT_EQ(DocRuns(*p), "ab|@|cde");
+    EXPECT_EQ(Flat(*p, p->cursor), 3);
+    p->cursor = FromFlat(*p, 0);
+    TestGraphic* front = new TestGraphic("F");
+    w->InsertGraphic(front);
+    EXPECT_EQ(DocRuns(*p), "@|ab|@|cde");
+    w->RemoveGraphic(g);
+    EXPECT_EQ(DocRuns(*p), "@|abcde");
+    EXPECT_FALSE(g->mapped);
+    w->Undo();
+    SettleEvents(RichTextHost::App());
+    EXPECT_EQ(DocRuns(*p), "@|ab|@|cde");
+    EXPECT_TRUE(g->mapped);
+    w->RedrawGraphic(g, true);
+    w->SetEditable(false);
+    TestGraphic refused("R");
+    w->InsertGraphic(&refused);
+    EXPECT_EQ(DocRuns(*p), "@|ab|@|cde");
+}
+
+}  // namespace
+
