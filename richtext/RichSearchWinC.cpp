@@ -92,6 +92,9 @@ RichSearchWinC* RichSearchWinC::Instance()
 
 void RichSearchWinC::Open(MimeRichTextC* pane)
 {
+    // Dialogs need the application object; a pane without one has none.
+    if (!vekApp)
+        return;
     if (!TheDialog())
         TheDialog() = new RichSearchWinC(Outermost(pane->MainWidget()));
     TheDialog()->text = pane;
