@@ -82,4 +82,5 @@ void MimeRichTextC::RegisterActions(XtAppContext app)
         recs.push_back({names[i++].data, b.proc});
     XtAppAddActions(app, recs.data(), static_cast<Cardinal>(recs.size()));
     RegisterSelectionActions(app);
+    AddEditActions(app);
 }

@@ -1,6 +1,8 @@
 // Construction, destruction, the settings and the metrics of the widget.
 #include "richtext/MimeRichTextC.h"
 
+#include "richtext/RichSearchWinC.h"
+
 #include "foundation/Trace.h"
 #include "foundation/shell/Resources.h"
 #include "foundation/shell/XtText.h"
@@ -72,6 +74,7 @@ MimeRichTextC::~MimeRichTextC()
 {
     RichScreenP* p = priv;
     Registry().erase(p->area);
+    RichSearchWinC::Forget(this);
     RichFontServerC* server = CurrentRichFontServer();
     if (server && server->DisplayOpen()) {
         RemoveBlinkTimer();

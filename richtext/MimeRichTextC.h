@@ -149,6 +149,8 @@ public:
     static void ClickTimeout(XtPointer client, XtIntervalId* id);
     static void AutoScrollTimeout(XtPointer client, XtIntervalId* id);
     void RemoveSelectionTimers();
+    // Editing: motion, deletion, the one-level undo and typing.
+    enum class Motion { LeftChar, RightChar, LeftWord, RightWord, LineBeg, LineEnd, UpLine, DownLine, FileBeg, FileEnd };
     // One character or word left or right of from, skipping places that
     // are not displayed; false when there is nowhere to go.
     bool PrevCharPos(const TextPosC& from, TextPosC& out);
@@ -159,6 +161,40 @@ public:
     void FollowUrl(XEvent* event);
     // The actions built in the selection files, over the bell stubs.
     static void RegisterSelectionActions(XtAppContext app);
+    // Where the motion takes the cursor; false when nowhere.
+    bool MotionTarget(Motion m, TextPosC& out);
+    void MoveCursor(Motion m);
+    // The range between the cursor and the motion's target.
+    void DeleteMotion(Motion m);
+    void DeleteRange(TextPosC a, TextPosC b);
+    void DeleteSelection();
+    void CutSelection();
+    void NormalizeLine(TextLineC* line);
+    void Undo();
+    // Typed text at the cursor, as insert-self does after the lookup.
+    void TypeText(const CharSpanC& text, bool shift = false);
+    void InsertSelf(XKeyEvent* event);
+    static void AddEditActions(XtAppContext app);
+
+    // Styles, colours, indents and paragraph formats: on the selection,
+    // else at the cursor.  Codes as the style actions use them.
+    void ChangeStyle(char code);
+    void ChangeCharset(const StringC& name);
+    void ChangeColor(const StringC& name);
+    void ChangeJustify(char code);
+    void ChangeMargin(char code);
+    void TrimSelection();
+
+    // Graphics in the text: at the cursor, taken out for Undo to bring
+    // back, and redrawn after a change of look (or of size).
+    void InsertGraphic(RichGraphicC* graphic);
+    void RemoveGraphic(RichGraphicC* graphic);
+    void RedrawGraphic(RichGraphicC* graphic, bool sizeChanged);
+
+    // The scroll actions move the vertical bar only; the cursor stays.
+    enum class ScrollStep { UpLine, UpPage, DownLine, DownPage, Top, Bottom };
+    void ScrollBy(ScrollStep step);
+    void ScrollTop() { ScrollBy(ScrollStep::Top); }
 
     // Geometry.
     SoftLineC* SoftLineAt(int y);
@@ -227,6 +263,26 @@ private:
     void FillRect(Drawable d, int x, int y, int w, int h);
     void MoveSpot();
     void ClickSelection(const XButtonEvent& b, TextPosC& first, TextPosC& last);
+
+    // One style operation: what a run must have to be left alone, and
+    // the change made to one run.
+    struct StyleChangeC {
+        enum class Kind { Style, Color, Margin, Justify };
+        Kind kind;
+        char code;
+        bool none = false;
+        unsigned long pixel = 0;
+        bool Has(const TextStateC& s) const;
+        bool Trims() const;
+        void Apply(TextStateC& s) const;
+    };
+    void TrimRange(const StyleChangeC& change, TextPosC& start, TextPosC& finish);
+    void SplitAtRange();
+    void ApplyToRange(const StyleChangeC& change);
+    void ChangeSelection(const StyleChangeC& change);
+    void ChangeAtCursor(const StyleChangeC& change);
+    void FinishStyleChange();
+    bool RefuseReadOnly();
 
     static void BlinkTimeout(XtPointer client, XtIntervalId* id);
     void RemoveBlinkTimer();

@@ -201,6 +201,26 @@ TextPosC RichDocC::InsertEmptyRun(RunKind kind, bool after, const TextPosC& at)
     return TextPosC(at.line, index, 0);
 }
 
+void RichDocC::InsertChars(const TextPosC& at, const CharSpanC& chars)
+{
+    TextRunC* run = at.Run();
+    if (chars.length == 0 || !run->IsText())
+        return;
+    StringC& text = *run->text;
+    int from = std::min(at.offset, static_cast<int>(text.length));
+    StringC tail(text.Span(static_cast<unsigned>(from), text.length - static_cast<unsigned>(from)));
+    text.Clear(static_cast<unsigned>(from));
+    text += chars;
+    text += tail;
+    int n = static_cast<int>(chars.length);
+    for (int i = 0; i < trackedCount; ++i) {
+        TextPosC& p = Tracked(i);
+        if (p.line == at.line && p.run == at.run && p.offset > from)
+            p.offset += n;
+    }
+    SettleTies(at.line, at.run, from, from + n);
+}
+
 void RichDocC::DeleteChars(const TextPosC& at, int count)
 {
     TextRunC* run = at.Run();

@@ -61,6 +61,9 @@ public:
     // Split and join primitives (positions adjusted as the header says).
     TextPosC SplitRun(const TextPosC& at);
     TextPosC InsertEmptyRun(RunKind kind, bool after, const TextPosC& at);
+    // Puts text into a text run at the offset; positions later in the run
+    // move with their characters.
+    void InsertChars(const TextPosC& at, const CharSpanC& chars);
     void DeleteChars(const TextPosC& at, int count);
     void CutChars(const TextPosC& at, int count, TextRunListC& dest, int index);
     void DeleteRun(const TextPosC& at);
