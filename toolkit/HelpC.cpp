@@ -48,6 +48,13 @@ HelpC::~HelpC()
 {
     if (vekApp)
         vekApp->RemoveExitCallback(ExitCB, this);
+    // The windows outlive the manager until the application shell goes:
+    // their destroy callbacks must not reach it then.
+    for (Widget* slot : {&helpWin.dialog, &glossWin.dialog, &helpHelpWin, &glossHelpWin, &indexHelpWin})
+        if (*slot)
+            XtRemoveCallback(*slot, XmNdestroyCallback, HelpDialogGoneCB, slot);
+    if (indexWin.dialog)
+        XtRemoveCallback(indexWin.dialog, XmNdestroyCallback, IndexGoneCB, this);
     if (HasPendingEdits())
         SaveDbFiles();
     delete resWin;
