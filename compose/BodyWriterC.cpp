@@ -1,5 +1,6 @@
 #include "compose/BodyWriterC.h"
 
+#include "compose/ComposeErrors.h"
 #include "compose/HeaderLines.h"
 #include "compose/ParamText.h"
 #include "compose/ProgramVersion.h"
@@ -22,17 +23,6 @@ void EndWith(StringC& text, const char* end)
 }
 
 bool Put(FILE* out, const CharSpanC& text) { return !text.length || CharSpanC(text).WriteFile(out); }
-
-void ReportBodyFileError(const char* what, const char* name, int err)
-{
-    StringC text(what);
-    text += "\"";
-    text += name;
-    text += "\".\n";
-    text += SystemErrorText(err);
-    text += "\nMessage will not be sent.";
-    ReportMessage(text.data, ERROR_MESSAGE);
-}
 
 // A recipient outside the user's mail domain gets the external signature.
 bool IsExternal(const StringC& address, const StringC& domain)
@@ -174,7 +164,7 @@ bool BodyWriterC::WriteBody(const char* bodyFile, StringListC& headers, StringLi
     if (!ChooseForms(form, textForm, eightBit, saving)) return false;
     FILE* out = fopen(bodyFile, "a");
     if (!out) {
-        ReportBodyFileError("Could not open file ", bodyFile, errno);
+        ReportComposeFileError("Could not open file ", bodyFile, errno, true);
         return false;
     }
     bool ok = form == MessageForm::Plain ? WritePlainBody(out, headers, bodyHeaders, eightBit)
@@ -184,7 +174,7 @@ bool BodyWriterC::WriteBody(const char* bodyFile, StringListC& headers, StringLi
         ok = false;
         err = errno;
     }
-    if (!ok) ReportBodyFileError("Could not write file ", bodyFile, err ? err : EIO);
+    if (!ok) ReportComposeFileError("Could not write file ", bodyFile, err ? err : EIO, true);
     return ok;
 }
 

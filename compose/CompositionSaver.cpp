@@ -1,5 +1,6 @@
 #include "compose/CompositionSaver.h"
 
+#include "compose/ComposeErrors.h"
 #include "compose/BodyWriterC.h"
 #include "compose/HeaderLines.h"
 #include "compose/ParamText.h"
@@ -66,16 +67,6 @@ bool Refused(const CompositionC& c, SendHostC& host)
     return true;
 }
 
-void ReportSaveError(const char* what, const char* name, int err)
-{
-    StringC text(what);
-    text += "\"";
-    text += name;
-    text += "\".\n";
-    text += SystemErrorText(err);
-    ReportMessage(text.data, ERROR_MESSAGE);
-}
-
 StringC FromLine()
 {
     StringC line("From ");
@@ -110,7 +101,7 @@ bool AppendSaved(const char* name, const StringListC& headers, const char* bodyF
 {
     int fd = open(name, O_WRONLY | O_APPEND | O_CREAT, TheSendSettings().folderFileMode);
     if (fd < 0) {
-        ReportSaveError("Could not open file ", name, errno);
+        ReportComposeFileError("Could not open file ", name, errno, false);
         return false;
     }
     struct stat st;
@@ -120,7 +111,7 @@ bool AppendSaved(const char* name, const StringListC& headers, const char* bodyF
     int err = errno;
     if (out ? fclose(out) != 0 : close(fd) != 0) ok = false;
     if (!ok) {
-        ReportSaveError("Error writing to save file ", name, err ? err : EIO);
+        ReportComposeFileError("Error writing to save file ", name, err ? err : EIO, false);
         if (before >= 0) truncate(name, before);
     }
     return ok;
@@ -137,7 +128,7 @@ bool ReplaceSaved(const char* name, const StringListC& headers, const char* body
     ReplaceResultT result = ReplaceFile(name, size + 1,
                                         [&](FILE* out) { return WriteSaved(out, headers, bodyFile, false); },
                                         false, options);
-    if (!result.ok) ReportSaveError("Error writing to save file ", name, result.error ? result.error : EIO);
+    if (!result.ok) ReportComposeFileError("Error writing to save file ", name, result.error ? result.error : EIO, false);
     return result.ok;
 }
 
@@ -145,7 +136,7 @@ bool NewPartFile(const StringListC& headers, const char* bodyFile, StringC& save
 {
     int fd = MakeTempFile(savedName, "save.");
     if (fd < 0) {
-        ReportSaveError("Could not open file ", (TempDirectory() + "/save.").data, errno);
+        ReportComposeFileError("Could not open file ", (TempDirectory() + "/save.").data, errno, false);
         return false;
     }
     FILE* out = fdopen(fd, "w");
@@ -153,7 +144,7 @@ bool NewPartFile(const StringListC& headers, const char* bodyFile, StringC& save
     int err = errno;
     if (out ? fclose(out) != 0 : close(fd) != 0) ok = false;
     if (!ok) {
-        ReportSaveError("Error writing to save file ", savedName.data, err ? err : EIO);
+        ReportComposeFileError("Error writing to save file ", savedName.data, err ? err : EIO, false);
         unlink(savedName.data);
         savedName.Clear();
     }
@@ -177,7 +168,7 @@ bool SaveComposition(const CompositionC& c, BodyDocumentC& body, SendHostC& host
     StringC bodyFile;
     int fd = MakeTempFile(bodyFile, "body.");
     if (fd < 0) {
-        ReportSaveError("Could not open file ", (TempDirectory() + "/body.").data, errno);
+        ReportComposeFileError("Could not open file ", (TempDirectory() + "/body.").data, errno, false);
         host.ShowStatus(notSaved);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "compose/SplitSender.h"
 
+#include "compose/ComposeErrors.h"
 #include "compose/Delivery.h"
 #include "compose/HeaderLines.h"
 #include "compose/SendSettingsC.h"
@@ -14,17 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-void ReportSendError(const char* what, const char* name, int err)
-{
-    StringC text(what);
-    text += "\"";
-    text += name;
-    text += "\".\n";
-    text += SystemErrorText(err);
-    text += "\nMessage will not be sent.";
-    ReportMessage(text.data, ERROR_MESSAGE);
-}
 
 long Length(const StringListC& lines)
 {
@@ -151,7 +141,7 @@ bool SendSplit(const char* bodyFile, StringListC headers, const StringListC& rec
     FILE* in = fopen(bodyFile, "r");
     struct stat st;
     if (!in || fstat(fileno(in), &st) != 0) {
-        ReportSendError("Could not open file ", bodyFile, errno);
+        ReportComposeFileError("Could not open file ", bodyFile, errno, true);
         if (in) fclose(in);
         return false;
     }
@@ -172,7 +162,7 @@ bool SendSplit(const char* bodyFile, StringListC headers, const StringListC& rec
         int err = errno;
         if (out && fclose(out) != 0) written = false;
         else if (!out && fd >= 0) close(fd);
-        if (!written && out) ReportSendError("Could not write to temp file ", pieceName.data, err ? err : EIO);
+        if (!written && out) ReportComposeFileError("Could not write to temp file ", pieceName.data, err ? err : EIO, true);
         if (!written || !DeliverFileToList(pieceName.data, recipients, mailer, DeliveryMode::WaitAndDeliver, true)) {
             ShowPieceFailure(host, n);
             if (pieceName.length) unlink(pieceName.data);
@@ -190,7 +180,7 @@ bool SendFile(const char* bodyFile, const StringListC& headers, MessageForm form
 {
     struct stat st;
     if (stat(bodyFile, &st) != 0) {
-        ReportSendError("Could not read file ", bodyFile, errno);
+        ReportComposeFileError("Could not read file ", bodyFile, errno, true);
         return false;
     }
     const SendSettingsC& settings = TheSendSettings();
@@ -210,7 +200,7 @@ bool SendFile(const char* bodyFile, const StringListC& headers, MessageForm form
     bool ok = out && WriteLines(headers, out);
     if (out ? fclose(out) != 0 : (fd >= 0 && close(fd) != 0)) ok = false;
     if (!ok) {
-        ReportSendError("Could not write file ", fd >= 0 ? headName.data : (TempDirectory() + "/head.").data, errno);
+        ReportComposeFileError("Could not write file ", fd >= 0 ? headName.data : (TempDirectory() + "/head.").data, errno, true);
         if (headName.length) unlink(headName.data);
         return false;
     }

@@ -12,12 +12,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-void ReportFileError(const char* text, const char* name, const char* tail, int err)
+void ReportFileError(const char* text, const char* name, const char* tail, int err,
+                     const char* after)
 {
     StringC message(text);
     message += name;
     message += tail;
     message += SystemErrorText(err);
+    message += after;
     ReportMessage(message.data, ERROR_MESSAGE);
 }
 

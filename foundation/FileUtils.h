@@ -25,9 +25,10 @@ void BaseName(const CharSpanC& path, StringC& name);
 // The text before the last "/": "." without one, empty for "/tmp".
 CharSpanC DirName(const CharSpanC& path);
 
-// Reports text, the file name, tail and the system's error text for err as
-// an error.
-void ReportFileError(const char* text, const char* name, const char* tail, int err);
+// Reports text, the file name, tail, the system's error text for err and
+// after as an error.
+void ReportFileError(const char* text, const char* name, const char* tail, int err,
+                     const char* after = "");
 
 // The path exists (links followed) and is a directory.
 bool IsDir(const char* path);

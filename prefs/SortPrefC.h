@@ -1,4 +1,4 @@
-// The sort specifications: the main window's default one and one per
+// The sort orders: the main window's default one and one per
 // folder, by folder name ("DATE(A) SUBJECT(D) THREAD(D)": key words with
 // their directions).
 #ifndef QRV_PREFS_SORTPREFC_H
@@ -18,7 +18,7 @@ public:
     bool WriteFile() override;
 
     StringC sortKeys;
-    RuleDictC folderSortKeys;  // folder name -> specification; duplicates refused
+    RuleDictC folderSortKeys;  // folder name -> its sort keys; duplicates refused
 
 private:
     void PutValues();

@@ -238,12 +238,12 @@ bool ReadEntry(const char*& s, int& low, int& high, int& cls)
 
 }  // namespace
 
-void MimeRichTextC::ParseCharClass(const char* spec)
+void MimeRichTextC::ParseCharClass(const char* classes)
 {
     CharClass(0);
-    if (!spec)
+    if (!classes)
         return;
-    const char* s = spec;
+    const char* s = classes;
     while (true) {
         while (*s == ' ' || *s == '\t' || *s == '\n')
             ++s;

@@ -210,8 +210,8 @@ public:
     // Bindings.
     void InstallTranslations();
     static void RegisterActions(XtAppContext app);
-    // Applies a character-class specification to the shared table.
-    static void ParseCharClass(const char* spec);
+    // Applies a list of character classes to the shared table.
+    static void ParseCharClass(const char* classes);
     static int CharClass(unsigned char c);
     static void ResetCharClasses();
 

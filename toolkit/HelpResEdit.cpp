@@ -274,14 +274,14 @@ void HelpResWinC::EditValue(int resource)
     CharSpanC dbValue = db.entry ? db.entry->Value() : CharSpanC("");
     bool same = value.length == dbValue.length && (value.length == 0 || value.Equals(dbValue));
     if (!same && edit.entry) {
-        StringC line(edit.entry->Specification());
+        StringC line(edit.entry->Key());
         line += ":\t";
         line += value;
         edit.entry->SetLine(line);
     } else if (!same) {
         StringC line;
         if (db.entry && db.widget == shown->widget) {
-            line = db.entry->Specification();
+            line = db.entry->Key();
         } else {
             line = shown->shortName;
             line += XtIsComposite(shown->widget) ? "*" : ".";

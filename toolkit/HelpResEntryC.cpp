@@ -16,11 +16,11 @@ void HelpResEntryC::SetLine(const CharSpanC& text)
 {
     line = text;
     const char* colon = line.Find(':');
-    specLength = colon ? static_cast<unsigned>(colon - line.data) : line.length;
-    pathLength = specLength;
-    nameStart = specLength;
+    keyLength = colon ? static_cast<unsigned>(colon - line.data) : line.length;
+    pathLength = keyLength;
+    nameStart = keyLength;
     binding = '.';
-    for (unsigned i = specLength; i-- > 0;) {
+    for (unsigned i = keyLength; i-- > 0;) {
         if (line.data[i] == '.' || line.data[i] == '*') {
             binding = line.data[i];
             pathLength = i;
@@ -28,7 +28,7 @@ void HelpResEntryC::SetLine(const CharSpanC& text)
             break;
         }
     }
-    CharSpanC value = colon ? line.Span(specLength + 1, line.length - specLength - 1)
+    CharSpanC value = colon ? line.Span(keyLength + 1, line.length - keyLength - 1)
                             : CharSpanC(line.data + line.length, 0);
     value.Trim();
     valueStart = value.length ? static_cast<unsigned>(value.data - line.data) : line.length;

@@ -1,4 +1,4 @@
-// One help resource line of the help-resource editor: a specification, a
+// One help resource line of the help-resource editor: a key, a
 // colon and a value ("*loginWin.helpcard:\tlogin"), split into the widget
 // path, the binding before the resource name, the name and the trimmed
 // value, and matched against widgets by their names.
@@ -28,9 +28,9 @@ public:
     // The whole line; the parts below are computed again from it.
     void SetLine(const CharSpanC& line);
     const StringC& Line() const { return line; }
-    CharSpanC Specification() const { return line.Span(0, specLength); }
+    CharSpanC Key() const { return line.Span(0, keyLength); }
     CharSpanC WidgetPath() const { return line.Span(0, pathLength); }
-    CharSpanC ResourceName() const { return line.Span(nameStart, specLength - nameStart); }
+    CharSpanC ResourceName() const { return line.Span(nameStart, keyLength - nameStart); }
     CharSpanC Value() const { return line.Span(valueStart, valueLength); }
     char Binding() const { return binding; }
 
@@ -40,7 +40,7 @@ public:
 
 private:
     StringC line;
-    unsigned specLength = 0;
+    unsigned keyLength = 0;
     unsigned pathLength = 0;
     unsigned nameStart = 0;
     unsigned valueStart = 0;

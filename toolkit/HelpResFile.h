@@ -14,7 +14,7 @@
 
 // Appends each "quickHelp", "contextHelp" and "helpcard" resource of db, by
 // its whole resource name, to the list of that resource as one line
-// ("spec:\tvalue", a line feed in a value written as "\n").
+// ("key:\tvalue", a line feed in a value written as "\n").
 void ReadHelpResources(XrmDatabase db, HelpResEntryListC* lists);
 
 // Writes the three sections; false on a write error, with errno set.

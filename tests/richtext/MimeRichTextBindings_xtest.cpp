@@ -236,7 +236,7 @@ TEST_F(MimeRichTextBindings, UserTranslationsMergeByTheirDirective)
 TEST(MimeRichTextCharClass, EntriesApplyUntilTheFirstBadOne)
 {
     struct CaseT {
-        const char* spec;
+        const char* classes;
         int c;
         int cls;
     } cases[] = {
@@ -259,8 +259,8 @@ TEST(MimeRichTextCharClass, EntriesApplyUntilTheFirstBadOne)
     };
     for (const CaseT& c : cases) {
         MimeRichTextC::ResetCharClasses();
-        MimeRichTextC::ParseCharClass(c.spec);
-        EXPECT_EQ(MimeRichTextC::CharClass(static_cast<unsigned char>(c.c)), c.cls) << "'" << c.spec << "' " << c.c;
+        MimeRichTextC::ParseCharClass(c.classes);
+        EXPECT_EQ(MimeRichTextC::CharClass(static_cast<unsigned char>(c.c)), c.cls) << "'" << c.classes << "' " << c.c;
     }
     MimeRichTextC::ResetCharClasses();
 }
