@@ -198,16 +198,17 @@ void SetModified(const std::string& path, time_t when)
 
 TEST_F(FileChooser, ShowingAgainRereadsOnlyAChangedDirectory)
 {
-    SetModified(dir, time(nullptr) - 100);
+    time_t old = time(nullptr) - 100;
+    SetModified(dir, old);
     Browse(dir);
     win->Hide();
     Write("later", "x");
-    SetModified(dir, time(nullptr) - 100);
+    SetModified(dir, old);
     win->Show();
     std::vector<std::string> files = ListTexts(win->FileList());
     EXPECT_EQ(std::find(files.begin(), files.end(), "later"), files.end());
     win->Hide();
-    SetModified(dir, time(nullptr) + 10);
+    SetModified(dir, old + 1);
     win->Show();
     files = ListTexts(win->FileList());
     EXPECT_NE(std::find(files.begin(), files.end(), "later"), files.end());
