@@ -14,6 +14,8 @@
 #include <Xm/Label.h>
 #include <Xm/MessageB.h>
 
+#include <X11/keysym.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +184,29 @@ TEST_F(BoolExpWin, PointerMovesTheCursorWithinItsLine)
     XEvent below = ButtonAt(da, 0, third + 10 * lineHeight);
     Act(da, "BoolExpWinC-move-pointer", &below);
     EXPECT_EQ(win->CursorPos(), 3);
+}
+
+TEST_F(BoolExpWin, TheDefaultResourcesBindTheButtonAndTheDeleteKeys)
+{
+    Term("a", 30);
+    Term("b", 30);
+    Term("c", 30);
+    Settle();
+    Click(Label(1));
+    Settle();
+    EXPECT_EQ(win->CursorPos(), 1);
+    // With the keyboard in the dialog (no window manager gives it),
+    // BackSpace deletes "a", though the pointer is over a label.
+    Display* display = vekApp->display;
+    XSetInputFocus(display, XtWindow(win->Shell()), RevertToParent, CurrentTime);
+    Settle();
+    XmProcessTraversal(win->ExpDA(), XmTRAVERSE_CURRENT);
+    Settle();
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_BackSpace), True, 0);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_BackSpace), False, 0);
+    Settle();
+    ASSERT_EQ(win->Elements().Size(), 2u);
+    EXPECT_EQ(win->CursorPos(), 0);
 }
 
 TEST_F(BoolExpWin, ApplyFramesTheOffenderAndReportsItsError)

@@ -20,6 +20,7 @@
 #include <Xm/ToggleB.h>
 
 #include <sys/stat.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <memory>
@@ -187,6 +188,30 @@ TEST_F(FileChooser, FilterAndListFlagsShapeTheFileList)
     win->ShowFilesInFileList(false);
     win->ShowDirsInFileList(true);
     EXPECT_EQ(ListTexts(win->FileList()), (std::vector<std::string>{"d/", "sub dir/"}));
+}
+
+void SetModified(const std::string& path, time_t when)
+{
+    timeval times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimes(path.c_str(), times), 0);
+}
+
+TEST_F(FileChooser, ShowingAgainRereadsOnlyAChangedDirectory)
+{
+    time_t old = time(nullptr) - 100;
+    SetModified(dir, old);
+    Browse(dir);
+    win->Hide();
+    Write("later", "x");
+    SetModified(dir, old);
+    win->Show();
+    std::vector<std::string> files = ListTexts(win->FileList());
+    EXPECT_EQ(std::find(files.begin(), files.end(), "later"), files.end());
+    win->Hide();
+    SetModified(dir, old + 1);
+    win->Show();
+    files = ListTexts(win->FileList());
+    EXPECT_NE(std::find(files.begin(), files.end(), "later"), files.end());
 }
 
 void KeepUp(void*, void* chooser)

@@ -4,7 +4,7 @@
 // and picked names passed byte for byte.
 #include "tests/support/TempDirTest.h"
 
-#include "mailstore/StoreSettingsC.h"
+#include "tests/support/StoreHosts.h"
 #include "toolkit/FileNameCompleterC.h"
 
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 
 namespace {
 
-class TestSettings : public StoreSettingsC {
+class TestSettings : public StoreHostsC {
 public:
     bool imap = false;
     StringC folders = "/home/u/Mail";
@@ -45,13 +45,7 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        previous = SetStoreSettings(&settings);
         context.ReadPreferences();
-    }
-    void TearDown() override
-    {
-        SetStoreSettings(previous);
-        TempDirTest::TearDown();
     }
 
     std::vector<std::string> Complete(const std::vector<std::string>& names,
@@ -64,7 +58,6 @@ protected:
     }
 
     TestSettings settings;
-    StoreSettingsC* previous = nullptr;
     FileNameContextC context;
 };
 
