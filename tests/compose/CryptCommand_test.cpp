@@ -282,6 +282,45 @@ print('ok')
     unlink(output.data);
 }
 
+TEST_F(CryptCommand, PlainBodiesOpenWithTheDecryptHelper)
+{
+    std::string text = "A plain message.\nSecond line.\n";
+    StringListC two;
+    two.Append(StringC("ann@example.org"));
+    two.Append(StringC("bcc@example.org"));
+    struct CaseC {
+        bool sign;
+        bool encrypt;
+        const char* helperMode;
+    };
+    for (const CaseC& k : {CaseC{true, false, "a"}, CaseC{false, true, "d"}, CaseC{true, true, "d"}}) {
+        std::string name = std::string(k.sign ? "sign" : "") + (k.encrypt ? "encrypt" : "");
+        std::string plain = Write("plain.txt", text);
+        StringListC list;
+        StringC output;
+        ASSERT_TRUE(RunCryptCommand(plain.c_str(), output, list, MessageForm::Plain, k.sign,
+                                    k.encrypt, two, host))
+            << name << ": " << reports.AllText();
+        EXPECT_EQ(list.count, 0u) << "a plain command gives no header lines";
+        int status = -1;
+        std::string shown = CommandOutput(std::string(QRV_HELPERS_DIR) + "/qrvdecrypt " +
+                                              k.helperMode + " " + ShellWord(output.data) + " 2>&1",
+                                          &status);
+        EXPECT_EQ(status, 0) << name << ": " << shown;
+        const char* seen = k.encrypt ? "Second line." : "Good signature";
+        EXPECT_NE(shown.find(seen), std::string::npos) << name << ": " << shown;
+        if (k.encrypt) {
+            std::string packets = CommandOutput("gpg --batch --list-packets " + ShellWord(output.data) +
+                                                " 2>&1");
+            size_t first = packets.find("keyid 0000000000000000");
+            EXPECT_NE(first, std::string::npos) << packets;
+            EXPECT_NE(packets.find("keyid 0000000000000000", first + 1), std::string::npos)
+                << "both recipients, neither named: " << packets;
+        }
+        unlink(output.data);
+    }
+}
+
 TEST_F(CryptCommand, CommandRules)
 {
     // Stand-ins: the first argument is the output file.
