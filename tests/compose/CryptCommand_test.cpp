@@ -282,7 +282,7 @@ print('ok')
     unlink(output.data);
 }
 
-TEST_F(CryptCommand, PlainBodiesOpenWithTheDecryptHelper)
+TEST_F(CryptCommand, PlainBodiesOpenWithTheDecryptHelperAndAMissingKeyFails)
 {
     std::string text = "A plain message.\nSecond line.\n";
     StringListC two;
@@ -319,6 +319,18 @@ TEST_F(CryptCommand, PlainBodiesOpenWithTheDecryptHelper)
         }
         unlink(output.data);
     }
+
+    // A recipient without a key: gpg refuses, nothing is left to send.
+    StringListC unknown;
+    unknown.Append(StringC("nokey@example.org"));
+    StringListC list;
+    StringC output;
+    std::string plain = Write("plain.txt", text);
+    EXPECT_FALSE(RunCryptCommand(plain.c_str(), output, list, MessageForm::Mime, false, true,
+                                 unknown, host));
+    EXPECT_EQ(output.length, 0u);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    EXPECT_EQ(Read(plain), text) << "the body file is the caller's";
 }
 
 TEST_F(CryptCommand, CommandRules)
