@@ -33,11 +33,12 @@ MainWinP::MainWinP(MainWinC* window) : pub(window)
 MainWinP::~MainWinP()
 {
     for (unsigned i = 0; i < rulePixmaps.Size(); i++) delete rulePixmaps[i]->value;
-    msgBox.reset();
+    // The views first: they reach into their boxes as they go.
     fieldView.reset();
-    folderBox.reset();
+    msgBox.reset();
     largeIconView.reset();
     smallIconView.reset();
+    folderBox.reset();
 }
 
 void MainWinP::BuildWorkArea()

@@ -160,7 +160,7 @@ protected:
                   "Quorvel*checkInterval:\t1\n"
                   "Quorvel*confirmFolderType:\tFalse\n"
                   "Quorvel*sendmailCmd:\t" + dir + "/fake-sendmail\n"
-                  "Quorvel*alerts:\tSubject: file-me\t:: cp %m " + dir + "/alerted;\n"
+                  "Quorvel*alerts:\tFrom: bob\t:: cp %m " + dir + "/alerted;\n"
                   "Quorvel*automaticFilingRules:\tSubject: file-me\t:: " + dir + "/mail/filed;\n");
         display = XOpenDisplay(XvfbEnvironment::DisplayName().c_str());
         ASSERT_NE(display, nullptr);
@@ -244,6 +244,26 @@ protected:
     Display* display = nullptr;
 };
 
+// What the in-box holds once the two arrivals were checked: one filed away
+// (saved elsewhere, marked for deletion here), one new.
+#define EXPECTED_AFTER_ARRIVAL "Quorvel: In-Box (5 messages, 1 new/unread, 1 saved, 1 marked for deletion)"
+
+// Processes other than this one whose command line holds the text.
+int ProcessesNaming(const std::string& text)
+{
+    int count = 0;
+    if (DIR* proc = opendir("/proc")) {
+        while (dirent* entry = readdir(proc)) {
+            int pid = std::atoi(entry->d_name);
+            if (pid <= 0 || pid == getpid()) continue;
+            std::string line = ReadFile("/proc/" + std::string(entry->d_name) + "/cmdline");
+            if (line.find(text) != std::string::npos) count++;
+        }
+        closedir(proc);
+    }
+    return count;
+}
+
 TEST(QuorvelVersion, PrintsVersionWithoutDisplay)
 {
     int status = -1;
@@ -254,7 +274,8 @@ TEST(QuorvelVersion, PrintsVersionWithoutDisplay)
 
 TEST_F(QuorvelProgram, ShowsTheInBoxTakesNewMailAndExitsOnSigterm)
 {
-    const std::string arrival = Message("bob@example.org", "file-me now", nullptr, 4);
+    const std::string filed = Message("bob@example.org", "file-me now", nullptr, 4);
+    const std::string arrival = Message("bob@example.org", "plain hello", nullptr, 5);
     {
         QuorvelRun run(Environment(), dir + "/stderr");
         ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << ReadFile(dir + "/stderr");
@@ -265,8 +286,8 @@ TEST_F(QuorvelProgram, ShowsTheInBoxTakesNewMailAndExitsOnSigterm)
         Pixmap readIcon = IconPixmap(shell);
         EXPECT_NE(readIcon, 0u);
 
-        WriteFile(spool, arrival, true);
-        const std::string expected = "Quorvel: In-Box (4 messages, 1 saved, 1 marked for deletion)";
+        WriteFile(spool, filed + arrival, true);
+        const std::string expected = EXPECTED_AFTER_ARRIVAL;
         EXPECT_EQ(WaitForIconName(shell, expected, 10), expected);
         EXPECT_NE(IconPixmap(shell), readIcon);
         // Later checks find nothing more.
@@ -288,16 +309,14 @@ TEST_F(QuorvelProgram, ShowsTheInBoxTakesNewMailAndExitsOnSigterm)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_EQ(ReadFile(spool), before);
         EXPECT_TRUE(DirEntries(dir + "/tmp").empty());
-        std::string children = CommandOutput("grep -l " + ShellWord(dir) +
-                                             " /proc/[0-9]*/cmdline 2>/dev/null");
-        EXPECT_EQ(children, "");
+        EXPECT_EQ(ProcessesNaming(dir), 0);
     }
     // The index file kept the statuses the first run gave.
     QuorvelRun again(Environment(), dir + "/stderr");
     ASSERT_TRUE(again.WaitForLine("MainLoop", 60)) << again.output;
     Window shell = MainShell();
     ASSERT_NE(shell, 0u);
-    const std::string expected = "Quorvel: In-Box (4 messages, 1 saved, 1 marked for deletion)";
+    const std::string expected = EXPECTED_AFTER_ARRIVAL;
     EXPECT_EQ(WaitForIconName(shell, expected, 10), expected);
     int status = again.Terminate();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
