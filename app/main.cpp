@@ -1,4 +1,13 @@
-// The program's entry.
+// The program's entry: the version option, the out-of-memory handler, the
+// name patterns and the expansion set-up, then the application object and
+// the event loop, which ends only through the orderly exit.
+#include "app/MailAppC.h"
+#include "app/OutOfMemory.h"
+#include "foundation/Trace.h"
+#include "mailstore/ImapNames.h"
+#include "mailstore/ShellExpand.h"
+#include "toolkit/HelpC.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +19,12 @@ int main(int argc, char** argv)
         std::printf("%s\n", versionText);
         return 0;
     }
-    std::fprintf(stderr, "quorvel: the mail application is not built yet\n");
-    return 1;
+    InstallOutOfMemoryHandler();
+    InitImapNames();
+    InitShellExpand();
+    InstallHelp();
+    auto* app = new MailAppC(argc, argv, "quorvel", "Quorvel");
+    Trace(1, "MainLoop");
+    app->MainLoop();
+    return 0;
 }

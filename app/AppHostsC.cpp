@@ -1,0 +1,40 @@
+#include "app/AppHostsC.h"
+
+#include "app/AppStoreHostC.h"
+#include "app/AppStoreSettingsC.h"
+#include "app/MainFolderBoxHostC.h"
+#include "app/MainMsgListHostC.h"
+#include "mailstore/dialogs/FolderTypeDialogAskerC.h"
+#include "mailstore/dialogs/ImapDialogAskerC.h"
+#include "prefs/dialogs/PrefDialogsC.h"
+
+AppHostsC::AppHostsC(MailAppC* app)
+    : settings(new AppStoreSettingsC(app)), appHost(new AppStoreHostC(app)),
+      folderBox(new MainFolderBoxHostC(app)), msgList(new MainMsgListHostC(app))
+{
+    previousSettings = SetStoreSettings(settings.get());
+    previousAppHost = SetStoreAppHost(appHost.get());
+    previousFolderBox = SetFolderBoxHost(folderBox.get());
+    previousMsgList = SetMsgListHost(msgList.get());
+}
+
+void AppHostsC::InstallDialogs()
+{
+    if (prefDialogs) return;
+    prefDialogs.reset(new PrefDialogsC);
+    folderTypeAsker.reset(new FolderTypeDialogAskerC);
+    previousFolderTypeAsker = SetFolderTypeAsker(folderTypeAsker.get());
+    imapAsker.reset(new ImapDialogAskerC);
+    previousImapAsker = SetImapAsker(imapAsker.get());
+}
+
+AppHostsC::~AppHostsC()
+{
+    if (imapAsker) SetImapAsker(previousImapAsker);
+    if (folderTypeAsker) SetFolderTypeAsker(previousFolderTypeAsker);
+    prefDialogs.reset();
+    SetMsgListHost(previousMsgList);
+    SetFolderBoxHost(previousFolderBox);
+    SetStoreAppHost(previousAppHost);
+    SetStoreSettings(previousSettings);
+}

@@ -1,0 +1,53 @@
+// The running program's answers to the lower layers' installed interfaces:
+// the mail store's settings, application host, folder box and message
+// list, the preference dialogs and the folder-type and IMAP questions.
+// Each is installed in place of the built-in one while this object lives.
+#ifndef QRV_APP_APPHOSTSC_H
+#define QRV_APP_APPHOSTSC_H
+
+#include <memory>
+
+class AppStoreHostC;
+class AppStoreSettingsC;
+class FolderTypeAskerC;
+class FolderTypeDialogAskerC;
+class ImapAskerC;
+class ImapDialogAskerC;
+class MailAppC;
+class MainFolderBoxHostC;
+class MainMsgListHostC;
+class PrefDialogsC;
+class FolderBoxHostC;
+class MsgListHostC;
+class StoreAppHostC;
+class StoreSettingsC;
+
+class AppHostsC {
+public:
+    // The settings and hosts that need no display.
+    explicit AppHostsC(MailAppC* app);
+    // Puts the previous ones back.
+    ~AppHostsC();
+    AppHostsC(const AppHostsC&) = delete;
+    AppHostsC& operator=(const AppHostsC&) = delete;
+
+    // The preference dialogs and the questions, once the display is set up.
+    void InstallDialogs();
+
+private:
+    std::unique_ptr<AppStoreSettingsC> settings;
+    std::unique_ptr<AppStoreHostC> appHost;
+    std::unique_ptr<MainFolderBoxHostC> folderBox;
+    std::unique_ptr<MainMsgListHostC> msgList;
+    std::unique_ptr<PrefDialogsC> prefDialogs;
+    std::unique_ptr<FolderTypeDialogAskerC> folderTypeAsker;
+    std::unique_ptr<ImapDialogAskerC> imapAsker;
+    StoreSettingsC* previousSettings = nullptr;
+    StoreAppHostC* previousAppHost = nullptr;
+    FolderBoxHostC* previousFolderBox = nullptr;
+    MsgListHostC* previousMsgList = nullptr;
+    FolderTypeAskerC* previousFolderTypeAsker = nullptr;
+    ImapAskerC* previousImapAsker = nullptr;
+};
+
+#endif

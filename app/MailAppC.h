@@ -1,0 +1,164 @@
+// The mail application object: the one VekAppC of the program.  Its
+// constructor is the whole start-up (who and where the user is, the
+// resource file, the preference records, the main window, the in-box and
+// the folders of the command line, the first mail check); its destructor is
+// the second half of the orderly exit.  The mail check and the status-line
+// broadcast live in MailAppCheck.cpp.
+#ifndef QRV_APP_MAILAPPC_H
+#define QRV_APP_MAILAPPC_H
+
+#include "foundation/PtrListC.h"
+#include "foundation/StringC.h"
+#include "foundation/shell/VekAppC.h"
+
+#include <X11/Xresource.h>
+
+#include <memory>
+
+class AlertPrefC;
+class AppHostsC;
+class AliasPrefC;
+class AutoFilePrefC;
+class ButtonPrefC;
+class ConfirmPrefC;
+class FolderC;
+class FolderPrefC;
+class FontPrefC;
+class GeneralPrefC;
+class HeadPrefC;
+class IconPrefC;
+class MailAppPrivC;
+class MailPrefC;
+class MainWinC;
+class MsgC;
+class PixmapC;
+class ReadButtonPrefC;
+class ReadPrefC;
+class ReadWinC;
+class ReplyPrefC;
+class SaveMgrC;
+class SaveRulePrefC;
+class SendButtonPrefC;
+class SendPrefC;
+class SendWinC;
+class SigPrefC;
+class SortPrefC;
+class SummaryPrefC;
+class UndelWinC;
+
+// How the user asked to leave: Quit never saves, Exit (and the window
+// manager's close, a leader's cancel) saves changed folders.
+enum class ExitKind { Exit, Quit };
+// What the exit does with changed folders.
+enum class ExitSaving { Nothing, Unasked, AfterQuery };
+
+class MailAppC : public VekAppC {
+public:
+    MailAppC(int& argc, char** argv, const char* name, const char* className);
+    ~MailAppC() override;
+
+    // ---- The mail check and the status lines (MailAppCheck.cpp).
+    void CheckMailNow();
+    void RestartMailTimer(bool force);
+    void Broadcast(const char* text);
+    // Waits for the reading and composition windows: the row of the
+    // message is selected and scrolled to, nothing more is shown.
+    void DisplayMessage(MsgC* message, ReadWinC* window = nullptr);
+    // Null until the composition window exists.
+    SendWinC* GetSendWin();
+
+    // ---- Folder names (ShellExpand.h does the work).
+    void ExpandFolderName(StringC& name, const char* directory = nullptr);
+    void AbbreviateFolderName(StringC& name);
+
+    // ---- The exit (MailAppExit.cpp).  Quit and Exit start the orderly
+    // exit through VekAppC::DoExit; the exit callback decides on saving.
+    void Leave(ExitKind kind);
+    // The saving for an exit of that kind started by that signal (0: the
+    // user or a leader; SIGPIPE: the display was lost).
+    static ExitSaving SavingFor(ExitKind kind, int signal);
+
+    // ---- Accessors.
+    MailAppPrivC* Priv() const { return priv.get(); }
+    MainWinC* MainWin() const { return mainWin.get(); }
+    FolderC* InBox() const { return inBox; }
+    SaveMgrC* SaveMgr() const { return saveMgr.get(); }
+    UndelWinC* UndelWin() const { return undelWin; }
+    PtrListC& ReadWindows() { return readWindows; }
+    PtrListC& SendWindows() { return sendWindows; }
+    XrmDatabase ResourceDatabase() const { return resourceDatabase; }
+    Atom MessageAtom() const { return messageAtom; }
+    PixmapC* AppIcon() const { return appIcon; }
+    void SetAppIcon(PixmapC* icon) { appIcon = icon; }
+    bool Asleep() const { return asleep; }
+    void SetAsleep(bool on) { asleep = on; }
+    bool Exiting() const { return exiting; }
+    void SetExiting(bool on) { exiting = on; }
+
+    GeneralPrefC* generalPrefs = nullptr;
+    SendPrefC* sendPrefs = nullptr;
+    MailPrefC* mailPrefs = nullptr;
+    ReplyPrefC* replyPrefs = nullptr;
+    SigPrefC* sigPrefs = nullptr;
+    ReadPrefC* readPrefs = nullptr;
+    HeadPrefC* headPrefs = nullptr;
+    ConfirmPrefC* confirmPrefs = nullptr;
+    AliasPrefC* aliasPrefs = nullptr;
+    AlertPrefC* alertPrefs = nullptr;
+    IconPrefC* iconPrefs = nullptr;
+    SaveRulePrefC* saveRulePrefs = nullptr;
+    AutoFilePrefC* autoFilePrefs = nullptr;
+    ButtonPrefC* buttonPrefs = nullptr;
+    ReadButtonPrefC* readButtonPrefs = nullptr;
+    SendButtonPrefC* sendButtonPrefs = nullptr;
+    SummaryPrefC* summaryPrefs = nullptr;
+    FolderPrefC* folderPrefs = nullptr;
+    FontPrefC* fontPrefs = nullptr;
+    SortPrefC* sortPrefs = nullptr;
+
+    StringC userId;
+    StringC userName;
+    StringC host;
+    StringC domain;
+    StringC userAtHost;
+    StringC userAtDomain;
+    StringC fullAddress;
+    StringC home;
+    StringC spool;
+    StringC indexDirectory;
+    StringC currentDirectory;
+    StringC resourceFile;
+
+private:
+    void FindUser();
+    void CreatePrefs();
+    void FindCurrentDirectory();
+    void PrepareResourceFile(bool& created);
+    void CheckVersion();
+    void CreateMainWindow();
+    void OpenInBox();
+    void OpenStartFolders();
+    void DeletePrefs();
+    void SaveChangedFolders();
+    static void ExitCB(void* callData, void* clientData);
+
+    std::unique_ptr<MailAppPrivC> priv;
+    XrmDatabase resourceDatabase = nullptr;
+    Atom messageAtom = 0;
+    bool asleep = false;
+    bool exiting = false;
+    ExitKind exitKind = ExitKind::Exit;
+    PixmapC* appIcon = nullptr;
+    FolderC* inBox = nullptr;
+    std::unique_ptr<MainWinC> mainWin;
+    PtrListC sendWindows;
+    PtrListC readWindows;
+    UndelWinC* undelWin = nullptr;
+    std::unique_ptr<SaveMgrC> saveMgr;
+    std::unique_ptr<AppHostsC> hosts;
+};
+
+// The one application object; null before it is made and after it is gone.
+extern MailAppC* mailApp;
+
+#endif

@@ -1,0 +1,193 @@
+// Before X's headers, which define names the messages use.
+#include "mailstore/MsgC.h"
+
+#include "app/MainMsgListHostC.h"
+
+#include "app/MailAppC.h"
+#include "app/MainWinC.h"
+#include "app/MsgItemC.h"
+#include "mailstore/FolderC.h"
+#include "mailstore/FolderPrefC.h"
+#include "mailstore/StoreSettingsC.h"
+#include "toolkit/VBoxC.h"
+#include "toolkit/ViewC.h"
+
+#include <Xm/ScrollBar.h>
+
+MainMsgListHostC::~MainMsgListHostC()
+{
+    if (restoreTimer) XtRemoveTimeOut(restoreTimer);
+}
+
+VBoxC* MainMsgListHostC::Box() const
+{
+    return app->MainWin() ? app->MainWin()->MsgVBox() : nullptr;
+}
+
+VItemC* MainMsgListHostC::CreateMsgItem(MsgC* message)
+{
+    if (!app->MainWin()) return nullptr;
+    auto* row = new MsgItemC(message);
+    app->MainWin()->InitMsgItem(row);
+    return row;
+}
+
+void MainMsgListHostC::UpdateMsgItem(VItemC* item)
+{
+    if (item) static_cast<MsgItemC*>(item)->UpdateStatus();
+}
+
+void MainMsgListHostC::DeleteMsgItem(VItemC* item)
+{
+    if (!item) return;
+    if (Box()) Box()->RemoveItem(item);
+    if (app->MainWin()) app->MainWin()->ReadItems().Remove(item);
+    delete static_cast<MsgItemC*>(item);
+}
+
+SortMgrC* MainMsgListHostC::DefaultSortMgr()
+{
+    return app->MainWin() ? app->MainWin()->DefaultSortMgr() : nullptr;
+}
+
+void MainMsgListHostC::DeleteMsg(MsgC* message)
+{
+    if (app->MainWin()) app->MainWin()->DeleteMsg(message);
+}
+
+void MainMsgListHostC::DeleteMsgs(VItemListC& rows)
+{
+    for (unsigned i = 0; i < rows.Size(); i++) DeleteMsg(ItemMsg(rows[i]));
+}
+
+void MainMsgListHostC::DeferMsgBoxRefresh(bool on)
+{
+    if (Box()) Box()->DeferRefresh(on);
+}
+
+void MainMsgListHostC::SortMsgBox()
+{
+    if (Box()) Box()->Sort();
+}
+
+void MainMsgListHostC::AddMsgItem(VItemC* row)
+{
+    if (Box() && row) Box()->AddItem(row);
+}
+
+// The undelete dialog that holds hidden deleted rows comes with the
+// message commands; until then hidden deleted rows are simply not shown.
+void MainMsgListHostC::ShowMsgItems(VItemListC& shown, VItemListC& deleted)
+{
+    VBoxC* box = Box();
+    if (!box) return;
+    box->DeferRefresh(true);
+    box->AddItems(shown);
+    if (!StoreSettings().HideDeleted()) box->AddItems(deleted);
+    box->DeferRefresh(false);
+}
+
+void MainMsgListHostC::RemoveAllMsgItems()
+{
+    if (Box()) Box()->RemoveAllItems();
+}
+
+void MainMsgListHostC::ScrollToMsgItem(VItemC* row)
+{
+    VBoxC* box = Box();
+    if (row && box && box->Realized() && box->CurrentView()) box->CurrentView()->ShowItem(row);
+}
+
+static bool IsUnreadRow(VItemC* row)
+{
+    MsgC* message = static_cast<MsgItemC*>(row)->Msg();
+    return !message->IsDeleted() && !message->IsRead();
+}
+
+void ScrollToFirstUnread(VBoxC* box)
+{
+    if (!box || !box->Realized() || !box->CurrentView()) return;
+    const VItemListC& rows = box->DisplayedItems();
+    if (rows.Size() == 0) return;
+    VItemC* first = nullptr;
+    VItemC* last = nullptr;
+    for (unsigned i = 0; i < rows.Size(); i++) {
+        if (!IsUnreadRow(rows[i])) continue;
+        if (!first) first = rows[i];
+        last = rows[i];
+    }
+    if (!first) {
+        box->CurrentView()->ShowItem(rows[0]);
+        return;
+    }
+    box->CurrentView()->ShowItem(last);
+    box->CurrentView()->ShowItem(first);
+}
+
+void MainMsgListHostC::ScrollToUnread() { ScrollToFirstUnread(Box()); }
+
+int MainMsgListHostC::MsgBoxScrollPosition() { return Box() ? Box()->ScrollY() : 0; }
+
+void MainMsgListHostC::SetMsgBoxScrollPosition(int position)
+{
+    VBoxC* box = Box();
+    if (!box || !box->VScrollBar()) return;
+    int maximum = 0, minimum = 0, slider = 0;
+    XtVaGetValues(box->VScrollBar(), XmNmaximum, &maximum, XmNminimum, &minimum,
+                  XmNsliderSize, &slider, nullptr);
+    if (position > maximum - slider) position = maximum - slider;
+    if (position < minimum) position = minimum;
+    XmScrollBarSetValues(box->VScrollBar(), position, slider, 0, 0, True);
+}
+
+void MainMsgListHostC::SelectedMsgItems(VItemListC& rows)
+{
+    if (!Box()) return;
+    const VItemListC& selected = Box()->SelectedItems();
+    for (unsigned i = 0; i < selected.Size(); i++) rows.Add(selected[i]);
+}
+
+void MainMsgListHostC::SelectMsgItems(VItemListC& rows)
+{
+    if (Box() && rows.Size() > 0) Box()->SelectItems(rows);
+}
+
+void MainMsgListHostC::StartRestoreScroll(FolderC* folder)
+{
+    if (!app->DisplayOpen()) return;
+    if (restoreTimer) XtRemoveTimeOut(restoreTimer);
+    restoreFolder = folder;
+    restoreTimer = XtAppAddTimeOut(app->context, 100, RestoreScrollCB, this);
+}
+
+// The folder may have been closed meanwhile: only one still open scrolls.
+void MainMsgListHostC::RestoreScrollCB(XtPointer clientData, XtIntervalId*)
+{
+    auto* self = static_cast<MainMsgListHostC*>(clientData);
+    self->restoreTimer = 0;
+    FolderC* folder = self->restoreFolder;
+    self->restoreFolder = nullptr;
+    if (!folder) return;
+    if (folder == self->app->InBox() || FolderPrefs().OpenFolders().Includes(folder))
+        folder->RestoreScroll();
+}
+
+MsgC* MainMsgListHostC::ItemMsg(VItemC* row)
+{
+    return row ? static_cast<MsgItemC*>(row)->Msg() : nullptr;
+}
+
+VItemC* MainMsgListHostC::NextInThread(VItemC* row)
+{
+    return row ? static_cast<MsgItemC*>(row)->NextInThread() : nullptr;
+}
+
+void MainMsgListHostC::LinkInThread(VItemC* previous, VItemC* row)
+{
+    if (row) static_cast<MsgItemC*>(row)->LinkAfter(static_cast<MsgItemC*>(previous));
+}
+
+void MainMsgListHostC::LoadMsgItemFields(VItemC* row)
+{
+    if (row) static_cast<MsgItemC*>(row)->LoadFields();
+}

@@ -1,0 +1,84 @@
+// The main window: the open folders as icons in the folder box above the
+// summary rows of the current folder's messages, the menu bar and the
+// button bar.  It keeps the program's icon and icon name up to date, knows
+// the current folder and the rows being read, and offers the walks to the
+// next or previous message.  The parts: MainWinP (the work area and the
+// map callback), MainWinMenus.cpp, MainWinTitle.cpp, MainWinWalks.cpp and
+// NewMail.cpp.
+#ifndef QRV_APP_MAINWINC_H
+#define QRV_APP_MAINWINC_H
+
+#include "foundation/VItemListC.h"
+#include "foundation/shell/VekMenuWinC.h"
+
+#include <memory>
+
+class ButtonBarC;
+class FieldViewC;
+class FolderC;
+class MainWinP;
+class MsgC;
+class MsgItemC;
+class SortMgrC;
+class VBoxC;
+
+class MainWinC : public VekMenuWinC {
+public:
+    explicit MainWinC(Widget parent);
+    ~MainWinC() override;
+
+    VBoxC* FolderVBox() const;
+    VBoxC* MsgVBox() const;
+    FieldViewC* FieldView() const;
+    MainWinP* Priv() const { return priv.get(); }
+
+    void AddFolder(FolderC* folder);
+    // The row's open and menu callbacks and its popup menu.
+    void InitMsgItem(MsgItemC* row);
+    void ShowFolder(FolderC* folder);
+    void ShowInBox();
+    // Reports its own failure; false then.
+    bool OpenFolder(const char* name);
+    void UpdateTitle();
+    void EnableButtons();
+    void UpdateColumns();
+    void NewMail(FolderC* folder);
+    // The least deletion, for automatic filing: the message is marked
+    // deleted and its row leaves the rows being read.
+    void DeleteMsg(MsgC* message);
+
+    // The walks: the first message after (before) the given one that
+    // passes the walk's test, or null.
+    MsgC* NextMsg(MsgC* message);
+    MsgC* NextUnreadMsg(MsgC* message);
+    MsgC* NextSenderMsg(MsgC* message);
+    MsgC* NextSubjectMsg(MsgC* message);
+    MsgC* PrevMsg(MsgC* message);
+    MsgC* PrevUnreadMsg(MsgC* message);
+    MsgC* PrevSenderMsg(MsgC* message);
+    MsgC* PrevSubjectMsg(MsgC* message);
+
+    FolderC* CurFolder() const { return curFolder; }
+    VItemListC& ReadItems() { return readItems; }
+    bool WalkSelection() const { return walkSelection; }
+    void SetWalkSelection(bool on) { walkSelection = on; }
+    SortMgrC* DefaultSortMgr() const { return defaultSortMgr.get(); }
+    ButtonBarC* ButtonBar() const { return buttonBar.get(); }
+
+    FolderC* popupFolder = nullptr;
+    MsgC* popupMsg = nullptr;
+    bool popupOnSelection = false;
+
+private:
+    friend class MainWinP;
+    MsgC* Walk(MsgC* message, bool forward, bool (*test)(MsgC* candidate, MsgC* start));
+
+    std::unique_ptr<MainWinP> priv;
+    FolderC* curFolder = nullptr;
+    VItemListC readItems;
+    bool walkSelection = false;
+    std::unique_ptr<SortMgrC> defaultSortMgr;
+    std::unique_ptr<ButtonBarC> buttonBar;
+};
+
+#endif

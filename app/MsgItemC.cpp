@@ -1,0 +1,196 @@
+// Before any X header: X's macros (None, Status) clash with its names.
+#include "mailstore/MsgC.h"
+
+#include "app/MsgItemC.h"
+
+#include "app/MsgItemPictures.h"
+#include "content/AddressC.h"
+#include "content/HeaderValC.h"
+#include "foundation/StringListC.h"
+#include "mailstore/StoreAppHostC.h"
+#include "prefs/SummaryPrefC.h"
+
+#include <ctime>
+#include <string>
+
+MsgItemC::MsgItemC(MsgC* message) : msg(message)
+{
+    LoadFields();
+    UpdateStatus();
+}
+
+MsgItemC::~MsgItemC()
+{
+    if (prevInThread)
+        prevInThread->nextInThread = nextInThread;
+    if (nextInThread)
+        nextInThread->prevInThread = prevInThread;
+}
+
+void MsgItemC::LinkAfter(MsgItemC* previous)
+{
+    prevInThread = previous;
+    if (previous)
+        previous->nextInThread = this;
+}
+
+// ---- Texts.
+
+static bool HasAddress(const AddressC* list)
+{
+    return list && list->address.length > 0;
+}
+
+void MsgItemC::AddressText(const AddressC* address, StringC& out)
+{
+    out.Clear();
+    if (address->name) {
+        address->name->GetText(out);
+        if (out.length > 0)
+            return;
+    }
+    out = address->address;
+}
+
+void MsgItemC::SenderText(MsgC* message, StringC& out)
+{
+    out.Clear();
+    AddressC* from = message->From();
+    if (!HasAddress(from)) {
+        out = "Unknown";
+        return;
+    }
+    // The To list only for the user's own mail: it may need the header
+    // lines read again.
+    if (IsMyAddress(from->address) && HasAddress(message->To())) {
+        StringC name;
+        AddressText(message->To(), name);
+        out = "TO ";
+        out += name;
+        return;
+    }
+    AddressText(from, out);
+}
+
+void MsgItemC::DateText(MsgC* message, StringC& out)
+{
+    out.Clear();
+    const StringC& format = SummaryPrefs().dateFormat;
+    StringC header;
+    bool hasHeader = message->GetDateText(header);
+    // A date the header did not give (-1), or no header at all, is shown
+    // as the header has it rather than as the start of the epoch.
+    time_t date = message->Date();
+    if (format.length > 0 && hasHeader && date >= 0) {
+        char buffer[128];
+        struct tm local;
+        if (localtime_r(&date, &local)) {
+            size_t length = strftime(buffer, sizeof buffer, format.data, &local);
+            if (length > 0) {
+                out = buffer;
+                return;
+            }
+        }
+    }
+    out = hasHeader ? header : StringC("[No date]");
+}
+
+void MsgItemC::LoadFields()
+{
+    const SummaryPrefC& prefs = SummaryPrefs();
+    StringListC fields;
+    fields.AllowDuplicates(true);
+    for (int i = 0; i < COLUMN_COUNT; ++i)
+        fields.Add(StringC(""));
+    auto put = [&](int column, const StringC& text) {
+        int position = prefs.columnIndex[column];
+        if (position >= 0 && position < COLUMN_COUNT && prefs.columns[position].visible)
+            *fields[position] = text;
+    };
+    StringC text;
+    put(COLUMN_NUMBER, StringC(std::to_string(msg->Number()).c_str()));
+    msg->StatusLetters(text);
+    put(COLUMN_STATUS, text);
+    SenderText(msg, text);
+    put(COLUMN_SENDER, text);
+    text.Clear();
+    msg->GetSubject(text);
+    put(COLUMN_SUBJECT, text);
+    DateText(msg, text);
+    put(COLUMN_DATE, text);
+    put(COLUMN_LINES, StringC(std::to_string(msg->BodyLines()).c_str()));
+    put(COLUMN_BYTES, StringC(std::to_string(msg->BodyBytes()).c_str()));
+    SetFields(fields);
+}
+
+void MsgItemC::UpdateStatus()
+{
+    if (StoreAppHost().Exiting())
+        return;
+    const SummaryPrefC& prefs = SummaryPrefs();
+    auto visible = [&](int column) {
+        int position = prefs.columnIndex[column];
+        return position >= 0 && position < COLUMN_COUNT && prefs.columns[position].visible;
+    };
+    if (visible(COLUMN_STATUS)) {
+        StringC letters;
+        msg->StatusLetters(letters);
+        SetField(prefs.columnIndex[COLUMN_STATUS], letters.data);
+    }
+    SetPixmaps(nullptr, MsgStatusPicture(*msg));
+    if (visible(COLUMN_NUMBER))
+        SetField(prefs.columnIndex[COLUMN_NUMBER], std::to_string(msg->Number()).c_str());
+}
+
+// ---- Status.
+
+bool MsgItemC::IsViewed() const { return msg->IsSet(MSG_VIEWED); }
+bool MsgItemC::IsDeleted() const { return msg->IsSet(MSG_DELETED); }
+bool MsgItemC::IsFiltered() const { return msg->IsSet(MSG_FILTERED); }
+bool MsgItemC::IsForwarded() const { return msg->IsSet(MSG_FORWARDED); }
+bool MsgItemC::IsMime() const { return msg->IsSet(MSG_MIME); }
+bool MsgItemC::IsNew() const { return msg->IsSet(MSG_NEW); }
+bool MsgItemC::IsPartial() const { return msg->IsSet(MSG_PARTIAL); }
+bool MsgItemC::IsPrinted() const { return msg->IsSet(MSG_PRINTED); }
+bool MsgItemC::IsRead() const { return msg->IsSet(MSG_READ); }
+bool MsgItemC::IsReplied() const { return msg->IsSet(MSG_REPLIED); }
+bool MsgItemC::IsResent() const { return msg->IsSet(MSG_RESENT); }
+bool MsgItemC::IsSaved() const { return msg->IsSet(MSG_SAVED); }
+bool MsgItemC::IsUnread() const { return !msg->IsSet(MSG_READ); }
+
+void MsgItemC::SetBit(uint32_t bit)
+{
+    if (msg->IsSet(bit))
+        return;
+    msg->SetStatus(bit, true);
+    UpdateStatus();
+}
+
+void MsgItemC::ClearBit(uint32_t bit)
+{
+    if (!msg->IsSet(bit))
+        return;
+    msg->ClearStatus(bit, true);
+    UpdateStatus();
+}
+
+void MsgItemC::SetDeleted() { SetBit(MSG_DELETED); }
+void MsgItemC::SetFiltered() { SetBit(MSG_FILTERED); }
+void MsgItemC::SetForwarded() { SetBit(MSG_FORWARDED); }
+void MsgItemC::SetNew() { SetBit(MSG_NEW); }
+void MsgItemC::SetPrinted() { SetBit(MSG_PRINTED); }
+void MsgItemC::SetRead() { SetBit(MSG_READ); }
+void MsgItemC::SetReplied() { SetBit(MSG_REPLIED); }
+void MsgItemC::SetResent() { SetBit(MSG_RESENT); }
+void MsgItemC::SetSaved() { SetBit(MSG_SAVED); }
+void MsgItemC::SetViewed() { SetBit(MSG_VIEWED); }
+void MsgItemC::ClearDeleted() { ClearBit(MSG_DELETED); }
+void MsgItemC::ClearFiltered() { ClearBit(MSG_FILTERED); }
+void MsgItemC::ClearForwarded() { ClearBit(MSG_FORWARDED); }
+void MsgItemC::ClearNew() { ClearBit(MSG_NEW); }
+void MsgItemC::ClearPrinted() { ClearBit(MSG_PRINTED); }
+void MsgItemC::ClearRead() { ClearBit(MSG_READ); }
+void MsgItemC::ClearReplied() { ClearBit(MSG_REPLIED); }
+void MsgItemC::ClearResent() { ClearBit(MSG_RESENT); }
+void MsgItemC::ClearSaved() { ClearBit(MSG_SAVED); }
+void MsgItemC::ClearViewed() { ClearBit(MSG_VIEWED); }

@@ -1,0 +1,170 @@
+// New mail in the main window: the new-mail icon, the alert command or the
+// bell, automatic filing of the in-box and the announcement of the newest
+// new message.
+// Before X's headers, which define names the messages use.
+#include "mailstore/MsgC.h"
+
+#include "app/MainWinC.h"
+
+#include "app/AlertCommand.h"
+#include "app/MailAppC.h"
+#include "app/MainWinP.h"
+#include "app/SaveMgrC.h"
+#include "foundation/Trace.h"
+#include "foundation/proc/ForkIt.h"
+#include "mailstore/FolderC.h"
+#include "mailstore/FolderPrefC.h"
+#include "content/MsgListC.h"
+#include "mailstore/SortMgrC.h"
+#include "prefs/AlertPrefC.h"
+#include "prefs/AutoFilePrefC.h"
+#include "prefs/GeneralPrefC.h"
+#include "prefs/IconPrefC.h"
+#include "toolkit/PixmapC.h"
+#include "toolkit/VBoxC.h"
+
+#include <cerrno>
+#include <sys/wait.h>
+
+static void Bell()
+{
+    if (mailApp && mailApp->DisplayOpen()) XBell(mailApp->display, GeneralPrefs().bellVolume);
+}
+
+void MainWinC::NewMail(FolderC* folder)
+{
+    BusyCursor(true);
+    MsgVBox()->DeferRefresh(true);
+    bool asleep = mailApp->Asleep();
+    if (folder == mailApp->InBox()) {
+        priv->RunAlertCmd();
+        XtVaSetValues(shell, XmNiconPixmap, priv->NewMailPixmap(), nullptr);
+        if (!asleep) {
+            if (AutoFilePrefs().enabled) priv->AutoFileNewMail();
+            MsgC* newest = folder->LastNewMsg();
+            if (newest && !newest->IsAnnounced()) {
+                StringC text = "New mail from %fromName: %subject";
+                newest->ReplaceVars(text, false);
+                mailApp->Broadcast(text.data);
+                newest->SetAnnounced();
+            }
+        }
+    }
+    bool current = !asleep && folder == curFolder;
+    SortMgrC* sort = folder->SortMgr();
+    if (current && sort && sort->threaded) MsgVBox()->Sort();
+    MsgVBox()->DeferRefresh(false);
+    if (current) {
+        EnableButtons();
+        UpdateTitle();
+    }
+    BusyCursor(false);
+}
+
+Pixmap MainWinP::NewMailPixmap()
+{
+    FolderC* inBox = mailApp->InBox();
+    MsgC* newest = !mailApp->Asleep() && inBox ? inBox->LastNewMsg() : nullptr;
+    const StringC* file = newest ? newest->MatchRule(IconPrefs().rules) : nullptr;
+    if (file && file->length > 0) {
+        if (PixmapC** cached = rulePixmaps.ValueOf(*file)) return (*cached)->Reg();
+        Widget app = mailApp->AppShell();
+        Screen* screen = XtScreen(app);
+        auto* pixmap = new PixmapC(file->data, iconForeground, iconBackground, iconBackground,
+                                   iconForeground, screen, XtWindow(app),
+                                   DefaultColormapOfScreen(screen));
+        if (pixmap->Reg()) {
+            rulePixmaps.Add(*file, pixmap);
+            return pixmap->Reg();
+        }
+        delete pixmap;
+    }
+    return newMailPixmap->Reg();
+}
+
+static void AlertEnded(void* callData, void* clientData)
+{
+    MainWinP::AlertDone(*static_cast<int*>(callData), static_cast<AlertRecordC*>(clientData));
+}
+
+void MainWinP::RunAlertCmd()
+{
+    if (mailApp->Asleep() || !AlertPrefs().enabled) return;
+    FolderC* inBox = mailApp->InBox();
+    MsgC* newest = inBox ? inBox->LastNewMsg() : nullptr;
+    if (!newest) return;
+    const StringC* command = newest->MatchRule(AlertPrefs().rules);
+    if (!command) {
+        Bell();
+        return;
+    }
+    auto* record = new AlertRecordC;
+    StringC error;
+    if (!BuildAlertCommand(newest, *command, *record, error)) {
+        StringC text = *command + " reported the following error:\n" + error;
+        Bell();
+        mailApp->PopupMessage(text.data, XmDIALOG_ERROR);
+        delete record;
+        return;
+    }
+    CallbackEntryC completion(AlertEnded, record);
+    int pid = ForkIt(record->command.data, &completion);
+    if (pid < 0) AlertDone(pid, record);
+}
+
+// The reason of a failed alert: why it could not start, the signal that
+// ended it, or its exit code.
+static StringC AlertFailure(int status)
+{
+    if (status < 0) return SystemErrorText(-status);
+    if (WIFSIGNALED(status)) return StringC() + status;
+    return StringC("exited with status: ") + WEXITSTATUS(status);
+}
+
+void MainWinP::AlertDone(int status, AlertRecordC* record)
+{
+    if (status != 0) {
+        Trace(2, "alert status: %d", status);
+        StringC text = record->command + " reported the following error:\n" + AlertFailure(status);
+        Bell();
+        if (mailApp) mailApp->PopupMessage(text.data, XmDIALOG_ERROR);
+    }
+    RemoveAlertFiles(*record);
+    delete record;
+}
+
+// Files one message by the first rule that matches it; a rule that names
+// the message's own folder would only copy the message into it again.
+static void AutoFileMsg(MsgC* message)
+{
+    const StringC* target = message->MatchRule(AutoFilePrefs().rules);
+    if (!target) return;
+    errno = 0;
+    FolderC* folder = FolderPrefs().GetFolder(*target, true);
+    StringC text;
+    if (folder == message->Folder()) return;
+    if (folder) {
+        mailApp->SaveMgr()->SaveMsg(message, folder, true);
+        text = "Message from %fromName saved to " + folder->label + ": %subject";
+        message->ReplaceVars(text, false);
+    } else {
+        text = "Could not open folder " + *target + " for auto-filing.";
+    }
+    mailApp->Broadcast(text.data);
+}
+
+void MainWinP::AutoFileNewMail()
+{
+    FolderC* inBox = mailApp->InBox();
+    if (!inBox) return;
+    msgVBox->DeferRefresh(true);
+    filing = true;
+    MsgListC messages = *inBox->msgList;
+    for (unsigned i = 0; i < messages.Size(); i++) {
+        MsgC* message = messages[i];
+        if (!message->IsSet(MSG_DELETED | MSG_PARTIAL | MSG_READ)) AutoFileMsg(message);
+    }
+    msgVBox->DeferRefresh(false);
+    filing = false;
+    if (GeneralPrefs().RecentFoldersTime() > recentMenusTime) UpdateRecentMenus();
+}

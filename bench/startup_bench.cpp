@@ -1,0 +1,186 @@
+// Start-up of the program on a large in-box: from making the application
+// object to the first painted rows of the main window (the event loop idle
+// after the window was mapped), without and with the in-box's index file,
+// beside the headless open (construct and scan) of the same spool.  Each
+// phase runs in a fresh child process on a private X server; best of three.
+// Prints seconds and the window's share beyond the headless open; asserts
+// nothing.
+//
+// Usage: startup_bench [messages] [directory]
+// (100,000 messages of about 1 GiB by default, the folder benchmark's
+// generated folder).
+// Before X's headers, which define names the messages use.
+#include "mailstore/MsgC.h"
+
+#include "app/MailAppC.h"
+#include "bench/GeneratedFolder.h"
+#include "mailstore/FolderC.h"
+#include "mailstore/UnixFolderC.h"
+#include "toolkit/HelpC.h"
+
+#include <X11/Intrinsic.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A private Xvfb, its display name put into DISPLAY; it dies with us.
+pid_t StartXvfb()
+{
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char number[32] = {};
+    ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    if (n <= 0) return -1;
+    std::string name = ":" + std::string(number, static_cast<size_t>(n));
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    setenv("DISPLAY", name.c_str(), 1);
+    return pid;
+}
+
+// Runs phase in a fresh child; its time, or -1 when it failed.
+double InChild(double (*phase)(const std::string&), const std::string& dir)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        double seconds = phase(dir);
+        ssize_t written = write(fds[1], &seconds, sizeof seconds);
+        _exit(written == sizeof seconds ? 0 : 1);
+    }
+    close(fds[1]);
+    double seconds = -1;
+    if (read(fds[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1;
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return seconds;
+}
+
+double Best(double (*phase)(const std::string&), const std::string& dir)
+{
+    double best = 1e30;
+    for (int i = 0; i < 3; i++) {
+        double seconds = InChild(phase, dir);
+        if (seconds >= 0 && seconds < best) best = seconds;
+    }
+    return best;
+}
+
+void SetEnvironment(const std::string& dir)
+{
+    setenv("HOME", dir.c_str(), 1);
+    setenv("MAIL", (dir + "/spool").c_str(), 1);
+    setenv("QRVIDX", (dir + "/index").c_str(), 1);
+    setenv("QUORVELRC", (dir + "/quorvelrc").c_str(), 1);
+    setenv("MAILCAPS", (dir + "/mailcap").c_str(), 1);
+}
+
+double HeadlessOpen(const std::string& dir)
+{
+    SetEnvironment(dir);
+    auto start = Clock::now();
+    UnixFolderC folder((dir + "/spool").c_str(), false);
+    if (!folder.Scan()) return -1;
+    return Since(start);
+}
+
+double WindowStart(const std::string& dir)
+{
+    SetEnvironment(dir);
+    InstallHelp();
+    static char name[] = "quorvel";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    auto start = Clock::now();
+    auto* app = new MailAppC(argc, argv, "quorvel", "Quorvel");
+    XSync(app->display, False);
+    while (XtAppPending(app->context)) {
+        XtAppProcessEvent(app->context, XtIMAll);
+        XSync(app->display, False);
+    }
+    double seconds = Since(start);
+    return app->InBox()->MsgCount() > 0 ? seconds : -1;
+}
+
+void RemoveIndex(const std::string& dir)
+{
+    std::system(("rm -rf '" + dir + "/index'; mkdir '" + dir + "/index'").c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    long messages = argc > 1 ? std::atol(argv[1]) : 100000;
+    std::string base = argc > 2 ? argv[2] : "/tmp";
+    std::string dir = base + "/startup-bench." + std::to_string(getpid());
+    std::system(("mkdir -p '" + dir + "/index'").c_str());
+    std::FILE* rc = std::fopen((dir + "/quorvelrc").c_str(), "w");
+    if (rc) {
+        std::fputs("Quorvel*versionNumber:\t1.3.3\nQuorvel*checkInterval:\t0\n", rc);
+        std::fclose(rc);
+    }
+    std::FILE* mailcap = std::fopen((dir + "/mailcap").c_str(), "w");
+    if (mailcap) {
+        std::fputs("text/plain; cat %s; copiousoutput\n", mailcap);
+        std::fclose(mailcap);
+    }
+    std::printf("Generating %ld messages...\n", messages);
+    std::fflush(stdout);
+    if (!Generate(dir + "/spool", 0, messages)) {
+        std::printf("could not write the spool in %s\n", dir.c_str());
+        return 1;
+    }
+    if (StartXvfb() < 0) {
+        std::printf("could not start Xvfb\n");
+        return 1;
+    }
+    std::printf("%-28s %10s %10s\n", "phase", "seconds", "window +%");
+    RemoveIndex(dir);
+    double headless = Best(HeadlessOpen, dir);
+    std::printf("%-28s %10.2f\n", "headless open, no index", headless);
+    double window = 0;
+    for (int i = 0; i < 3; i++) {
+        RemoveIndex(dir);
+        double seconds = InChild(WindowStart, dir);
+        if (i == 0 || (seconds >= 0 && seconds < window)) window = seconds;
+    }
+    std::printf("%-28s %10.2f %9.0f%%\n", "window start, no index", window,
+                100 * (window - headless) / headless);
+    InChild(HeadlessOpen, dir);  // leaves the index file
+    double indexed = Best(HeadlessOpen, dir);
+    std::printf("%-28s %10.2f\n", "headless open, index", indexed);
+    double windowIndexed = Best(WindowStart, dir);
+    std::printf("%-28s %10.2f %9.0f%%\n", "window start, index", windowIndexed,
+                100 * (windowIndexed - indexed) / indexed);
+    std::system(("rm -rf '" + dir + "'").c_str());
+    return 0;
+}

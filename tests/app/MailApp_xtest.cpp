@@ -1,0 +1,344 @@
+// The application object in the test process on its private X server: the
+// walks over the message list, the mail check's re-entry guard and restart
+// rule, and new mail in the in-box (the announcement, the alert command,
+// automatic filing).  Each case starts the program once with its own home,
+// spool and resource file.
+// Before X's headers, which define names the messages use.
+#include "mailstore/MsgC.h"
+
+#include <gtest/gtest.h>
+
+#include "app/MailAppC.h"
+#include "app/MailAppPrivC.h"
+#include "app/MainWinC.h"
+#include "mailstore/FolderC.h"
+#include "mailstore/FolderPrefC.h"
+#include "mailstore/StoreAppHostC.h"
+#include "prefs/GeneralPrefC.h"
+#include "tests/support/TempDirTest.h"
+#include "toolkit/VBoxC.h"
+
+#include <Xm/TextF.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string Msg(int n, const char* from, const char* subject, const char* status,
+                const char* extra = "")
+{
+    std::string text = "From sender@example.org Mon Dec 14 10:00:0" + std::to_string(n % 10) +
+                       " 2026\n";
+    if (from) text += std::string("From: ") + from + "\n";
+    text += std::string("Subject: ") + subject + "\n";
+    text += "Date: Mon, 14 Dec 2026 10:00:0" + std::to_string(n % 10) + " +0000\n";
+    text += "Message-Id: <w" + std::to_string(n) + "@example.org>\n";
+    if (status) text += std::string("Status: ") + status + "\n";
+    text += extra;
+    text += "\nBody " + std::to_string(n) + ".\n\n";
+    return text;
+}
+
+class MailAppTest : public TempDirTest {
+protected:
+    MailAppTest() : TempDirTest("mailapp") {}
+
+    void Start(const std::string& spoolText, const std::string& rcLines = "")
+    {
+        mkdir(Path("home").c_str(), 0700);
+        mkdir(Path("tmp").c_str(), 0700);
+        Write("spool", spoolText);
+        Write("mailcap", "text/plain; cat %s; copiousoutput\n");
+        Write("quorvelrc", "Quorvel*versionNumber:\t1.3.3\nQuorvel*confirmFolderType:\tFalse\n" +
+                               rcLines);
+        setenv("HOME", Path("home").c_str(), 1);
+        setenv("MAIL", Path("spool").c_str(), 1);
+        setenv("QUORVELRC", Path("quorvelrc").c_str(), 1);
+        setenv("TMPDIR", Path("tmp").c_str(), 1);
+        setenv("MAILCAPS", Path("mailcap").c_str(), 1);
+        setenv("XBMLANGPATH", QRV_SOURCE_DIR "/app/resources/bitmaps/%B", 1);
+        static char name[] = "quorvel";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        app = new MailAppC(argc, argv, "quorvel", "Quorvel");
+        Settle();
+    }
+
+    void Settle()
+    {
+        XSync(app->display, False);
+        while (XtAppPending(app->context)) {
+            XtAppProcessEvent(app->context, XtIMAll);
+            XSync(app->display, False);
+        }
+    }
+
+    // Runs the event loop until done says so or the seconds ran out.
+    template <class DoneT>
+    bool RunUntil(DoneT done, int seconds = 10)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    int TmpEntries() const
+    {
+        int count = 0;
+        if (DIR* stream = opendir(Path("tmp").c_str())) {
+            while (dirent* entry = readdir(stream))
+                if (entry->d_name[0] != '.') count++;
+            closedir(stream);
+        }
+        return count;
+    }
+
+    std::string InfoLine() const
+    {
+        char* text = XmTextFieldGetString(app->MainWin()->InfoMsg());
+        std::string result = text ? text : "";
+        XtFree(text);
+        return result;
+    }
+
+    MsgC* InBoxMsg(unsigned i) const { return app->InBox()->MsgAt(i); }
+
+    MailAppC* app = nullptr;
+};
+
+// ---- The walks.
+
+class WalkTest : public MailAppTest {
+protected:
+    void SetUp() override
+    {
+        MailAppTest::SetUp();
+        Start(Msg(1, "a@example.org", "Alpha", "RO") + Msg(2, "b@example.org", "Beta", nullptr) +
+              Msg(3, "A@EXAMPLE.ORG", "Re: alpha", "RO") + Msg(4, nullptr, "Gamma", nullptr) +
+              Msg(5, "b@example.org", "beta", "RO") + Msg(6, "c@example.org", "Delta", "RO"));
+        ASSERT_EQ(app->InBox()->MsgCount(), 6u);
+        InBoxMsg(4)->SetDeleted();
+        ASSERT_EQ(app->MainWin()->MsgVBox()->DisplayedItems().Size(), 6u);
+    }
+    MsgC* M(int n) const { return n ? InBoxMsg(static_cast<unsigned>(n - 1)) : nullptr; }
+};
+
+TEST_F(WalkTest, EveryWalkOverTheDisplayedRows)
+{
+    MainWinC* w = app->MainWin();
+    using WalkFn = MsgC* (MainWinC::*)(MsgC*);
+    const struct {
+        const char* name;
+        WalkFn walk;
+        int from;
+        int to;  // 0: none
+    } cases[] = {
+        {"next", &MainWinC::NextMsg, 1, 2},
+        {"next skips deleted", &MainWinC::NextMsg, 4, 6},
+        {"next from the last", &MainWinC::NextMsg, 6, 0},
+        {"previous", &MainWinC::PrevMsg, 6, 4},
+        {"previous from the first", &MainWinC::PrevMsg, 1, 0},
+        {"next unread", &MainWinC::NextUnreadMsg, 2, 4},
+        {"no unread after", &MainWinC::NextUnreadMsg, 4, 0},
+        {"previous unread", &MainWinC::PrevUnreadMsg, 6, 4},
+        {"next sender, case ignored", &MainWinC::NextSenderMsg, 1, 3},
+        {"previous sender", &MainWinC::PrevSenderMsg, 3, 1},
+        {"next sender takes a deleted one", &MainWinC::NextSenderMsg, 2, 5},
+        {"no sender", &MainWinC::NextSenderMsg, 4, 0},
+        {"previous without sender", &MainWinC::PrevSenderMsg, 4, 0},
+        {"next subject", &MainWinC::NextSubjectMsg, 1, 3},
+        {"previous subject", &MainWinC::PrevSubjectMsg, 5, 2},
+        {"no later subject", &MainWinC::NextSubjectMsg, 6, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ((w->*c.walk)(M(c.from)), M(c.to)) << c.name;
+
+    // A viewed message is passed over; viewing made it read.
+    M(2)->SetViewed();
+    EXPECT_EQ(w->NextMsg(M(1)), M(3));
+    EXPECT_EQ(w->NextUnreadMsg(M(1)), M(4));
+}
+
+TEST_F(WalkTest, TheSelectionOrTheFolderWhenItIsNotShown)
+{
+    MainWinC* w = app->MainWin();
+    VItemListC picked;
+    picked.Add(M(2)->Item());
+    picked.Add(M(6)->Item());
+    w->MsgVBox()->SelectItemsOnly(picked);
+    w->SetWalkSelection(true);
+    EXPECT_EQ(w->NextMsg(M(2)), M(6));
+    EXPECT_EQ(w->NextMsg(M(1)), nullptr);  // its row is not in the selection
+    w->SetWalkSelection(false);
+
+    Write("other", Msg(1, "x@example.org", "One", "RO") + Msg(2, "y@example.org", "Two", "RO") +
+                       Msg(3, "X@example.org", "Three", "RO"));
+    ASSERT_TRUE(w->OpenFolder(Path("other").c_str()));
+    FolderC* other = FolderPrefs().GetFolder(Path("other").c_str(), false);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->scanned || other->Scan());
+    ASSERT_FALSE(other->active);
+    EXPECT_EQ(w->NextMsg(other->MsgAt(0)), other->MsgAt(1));
+    EXPECT_EQ(w->NextSenderMsg(other->MsgAt(0)), other->MsgAt(2));
+    EXPECT_EQ(w->PrevMsg(other->MsgAt(0)), nullptr);
+}
+
+// ---- The mail check.
+
+// Appends a message to the spool and asks for a check while the check that
+// reported new mail still runs.
+class ReenteringHost : public StoreAppHostC {
+public:
+    explicit ReenteringHost(const std::string& spool) : spool(spool)
+    {
+        previous = SetStoreAppHost(this);
+    }
+    ~ReenteringHost() override { SetStoreAppHost(previous); }
+    void NewMail(FolderC* folder) override
+    {
+        calls++;
+        if (calls == 1) {
+            std::ofstream(spool, std::ios::app) << Msg(9, "late@example.org", "Late", nullptr);
+            mailApp->CheckMailNow();
+        }
+        if (previous) previous->NewMail(folder);
+    }
+    int calls = 0;
+
+private:
+    std::string spool;
+    StoreAppHostC* previous = nullptr;
+};
+
+TEST_F(MailAppTest, ACheckAskedForDuringACheckWaitsForTheNextOne)
+{
+    Start(Msg(1, "a@example.org", "One", "RO"), "Quorvel*checkInterval:\t60\n");
+    {
+        ReenteringHost host(Path("spool"));
+        std::ofstream(Path("spool"), std::ios::app) << Msg(2, "b@example.org", "Two", nullptr);
+        app->CheckMailNow();
+        EXPECT_EQ(host.calls, 1);
+        EXPECT_EQ(app->InBox()->MsgCount(), 2u);
+        EXPECT_NE(app->Priv()->mailTimer, 0u);
+        app->CheckMailNow();
+        EXPECT_EQ(host.calls, 2);
+    }
+    EXPECT_EQ(app->InBox()->MsgCount(), 3u);
+}
+
+TEST_F(MailAppTest, RestartRule)
+{
+    Start(Msg(1, "a@example.org", "One", "RO"), "Quorvel*checkInterval:\t60\n");
+    MailAppPrivC* priv = app->Priv();
+    time_t now = time(nullptr);
+    priv->lastMailCheck = now - 10;
+    app->RestartMailTimer(false);
+    EXPECT_EQ(priv->lastMailCheck, now - 10);
+    priv->lastMailCheck = now - 70;
+    app->RestartMailTimer(false);
+    EXPECT_GE(priv->lastMailCheck, now);
+    // Forced: no check now, the next one a whole interval away.
+    priv->lastMailCheck = now - 70;
+    app->RestartMailTimer(true);
+    EXPECT_EQ(priv->lastMailCheck, now - 70);
+    EXPECT_NE(priv->mailTimer, 0u);
+}
+
+TEST_F(MailAppTest, AnIntervalOfZeroChecksOnceAtStartAndNeverAgain)
+{
+    Start(Msg(1, "a@example.org", "One", "RO"), "Quorvel*checkInterval:\t0\n");
+    MailAppPrivC* priv = app->Priv();
+    EXPECT_NE(priv->lastMailCheck, 0);
+    EXPECT_EQ(priv->mailTimer, 0u);
+    priv->lastMailCheck = 1;
+    app->RestartMailTimer(false);
+    app->RestartMailTimer(true);
+    EXPECT_EQ(priv->lastMailCheck, 1);
+    EXPECT_EQ(priv->mailTimer, 0u);
+}
+
+// ---- New mail.
+
+TEST_F(MailAppTest, TheNewestMessageIsAnnouncedOnce)
+{
+    Start(Msg(1, "Ann <ann@example.org>", "Hello", nullptr), "Quorvel*checkInterval:\t0\n");
+    EXPECT_EQ(InfoLine(), "New mail from Ann: Hello");
+    EXPECT_TRUE(InBoxMsg(0)->IsAnnounced());
+    app->Broadcast("");
+    app->MainWin()->NewMail(app->InBox());
+    app->MainWin()->NewMail(app->InBox());
+    EXPECT_EQ(InfoLine(), "");
+    std::ofstream(Path("spool"), std::ios::app) << Msg(2, "Bo <bo@example.org>", "Again", nullptr);
+    app->CheckMailNow();
+    EXPECT_EQ(InfoLine(), "New mail from Bo: Again");
+}
+
+TEST_F(MailAppTest, TheAlertCommandGetsOneFileForTwoPlaceholdersAndItGoes)
+{
+    Start(Msg(1, "ann@example.org", "Old", "RO"),
+          "Quorvel*checkInterval:\t0\nQuorvel*alerts:\tSubject: ring\t:: cat %m %m > " +
+              Path("twice") + ";\n");
+    std::ofstream(Path("spool"), std::ios::app) << Msg(2, "bo@example.org", "ring me", nullptr);
+    app->CheckMailNow();
+    ASSERT_TRUE(RunUntil([&] { return TmpEntries() == 0 && Read(Path("twice")).size() > 0; }));
+    std::string twice = Read(Path("twice"));
+    ASSERT_EQ(twice.size() % 2, 0u);
+    EXPECT_EQ(twice.substr(0, twice.size() / 2), twice.substr(twice.size() / 2));
+    EXPECT_NE(twice.find("Subject: ring me"), std::string::npos);
+}
+
+TEST_F(MailAppTest, WithoutAMatchingAlertRuleNothingRuns)
+{
+    Start(Msg(1, "ann@example.org", "Old", "RO"),
+          "Quorvel*checkInterval:\t0\nQuorvel*alerts:\tSubject: never\t:: touch " + Path("ran") +
+              ";\n");
+    std::ofstream(Path("spool"), std::ios::app) << Msg(2, "bo@example.org", "plain", nullptr);
+    app->CheckMailNow();
+    RunUntil([] { return false; }, 1);
+    EXPECT_EQ(TmpEntries(), 0);
+    EXPECT_EQ(access(Path("ran").c_str(), F_OK), -1);
+}
+
+TEST_F(MailAppTest, FilingTakesUnreadMessagesButNotReadOrPartialOnes)
+{
+    const char* partial =
+        "Content-Type: message/partial; id=\"p1@example.org\"; number=1; total=2\n";
+    Start(Msg(1, "a@example.org", "fileme read", "RO") +
+              Msg(2, "b@example.org", "fileme old", "O") +
+              Msg(3, "c@example.org", "fileme new", nullptr) +
+              Msg(4, "d@example.org", "fileme piece", nullptr, partial),
+          "Quorvel*checkInterval:\t0\nQuorvel*automaticFilingRules:\tSubject: fileme\t:: " +
+              Path("filed") + ";\n");
+    std::string filed = Read(Path("filed"));
+    EXPECT_EQ(filed.find("fileme read"), std::string::npos);
+    EXPECT_NE(filed.find("fileme old"), std::string::npos);
+    EXPECT_NE(filed.find("fileme new"), std::string::npos);
+    EXPECT_EQ(filed.find("fileme piece"), std::string::npos);
+    EXPECT_FALSE(InBoxMsg(0)->IsDeleted());
+    EXPECT_TRUE(InBoxMsg(1)->IsDeleted());
+    EXPECT_TRUE(InBoxMsg(2)->IsDeleted());
+    EXPECT_FALSE(InBoxMsg(3)->IsDeleted());
+}
+
+TEST_F(MailAppTest, AFilingRuleNamingTheInBoxAddsNothing)
+{
+    std::string spool = Msg(1, "a@example.org", "loop", nullptr);
+    Start(spool, "Quorvel*checkInterval:\t0\nQuorvel*automaticFilingRules:\tSubject: loop\t:: " +
+                     Path("spool") + ";\n");
+    app->CheckMailNow();
+    EXPECT_EQ(Read(Path("spool")), spool);
+    EXPECT_EQ(app->InBox()->MsgCount(), 1u);
+    EXPECT_FALSE(InBoxMsg(0)->IsDeleted());
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// Who and where the user is, from every combination of sources that
+// matters: the environment, the password entry, the host's names and the
+// resolver file.
+#include <gtest/gtest.h>
+
+#include "app/UserIdentity.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct IdentityCase {
+    const char* what;
+    IdentitySourcesC sources;
+    const char* userId;
+    const char* userName;
+    const char* host;
+    const char* domain;
+};
+
+IdentitySourcesC Sources(const char* logname, const char* user, const char* name,
+                         bool entry, const char* hostName, const char* official,
+                         const char* domainName)
+{
+    IdentitySourcesC s;
+    s.logname = logname;
+    s.user = user;
+    s.name = name;
+    s.hasPasswordEntry = entry;
+    s.passwordLogin = "pwlogin";
+    s.passwordGecos = "Pat Wood,Room 12,555";
+    s.loginName = nullptr;
+    s.hostName = hostName;
+    s.officialHostName = official;
+    s.domainName = domainName;
+    s.resolvConf = "/nonexistent/resolv.conf";
+    return s;
+}
+
+TEST(UserIdentity, TableOfSources)
+{
+    const IdentityCase cases[] = {
+        {"LOGNAME first", Sources("ln", "us", nullptr, true, "box", nullptr, "corp.example"),
+         "ln", "Pat Wood", "box", "corp.example"},
+        {"USER without LOGNAME", Sources(nullptr, "us", "Given Name", true, "box", nullptr, "d"),
+         "us", "Given Name", "box", "d"},
+        {"password entry", Sources(nullptr, nullptr, nullptr, true, "box", nullptr, "d"),
+         "pwlogin", "Pat Wood", "box", "d"},
+        {"nothing at all", Sources(nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr),
+         "Unknown", "Unknown", "", ""},
+        {"official name split at its first dot",
+         Sources("ln", nullptr, nullptr, true, "box", "box.mail.example.org", "ignored"),
+         "ln", "Pat Wood", "box", "mail.example.org"},
+        {"plain host name when the lookup fails",
+         Sources("ln", nullptr, nullptr, true, "box.example.net", nullptr, nullptr), "ln",
+         "Pat Wood", "box", "example.net"},
+        {"a leading dot does not split",
+         Sources("ln", nullptr, nullptr, true, ".hidden", nullptr, "dom.example"), "ln",
+         "Pat Wood", ".hidden", "dom.example"},
+    };
+    for (const IdentityCase& c : cases) {
+        UserIdentityC identity = FindUserIdentity(c.sources);
+        EXPECT_STREQ(identity.userId.data, c.userId) << c.what;
+        EXPECT_STREQ(identity.userName.data, c.userName) << c.what;
+        EXPECT_STREQ(identity.host.data ? identity.host.data : "", c.host) << c.what;
+        EXPECT_STREQ(identity.domain.data ? identity.domain.data : "", c.domain) << c.what;
+    }
+}
+
+TEST(UserIdentity, NoLoginNameFallsBackToTheSystemsLogin)
+{
+    IdentitySourcesC s = Sources(nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr);
+    s.loginName = "console";
+    EXPECT_STREQ(FindUserIdentity(s).userId.data, "console");
+}
+
+TEST(UserIdentity, ResolverFileGivesTheDomainForNoneOrEmpty)
+{
+    char path[] = "/tmp/resolv.XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string text = "nameserver 10.0.0.1\ndomain  lab.example\\.net more\nsearch x\n";
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    for (const char* domainName : {"(none)", "(NONE)", ""}) {
+        IdentitySourcesC s = Sources("ln", nullptr, nullptr, true, "box", nullptr, domainName);
+        s.resolvConf = path;
+        EXPECT_STREQ(FindUserIdentity(s).domain.data, "lab.example.net") << domainName;
+    }
+    IdentitySourcesC missing = Sources("ln", nullptr, nullptr, true, "box", nullptr, "(none)");
+    EXPECT_STREQ(FindUserIdentity(missing).domain.data, "(none)");
+    unlink(path);
+}
+
+TEST(UserIdentity, ResolverDomainLines)
+{
+    const struct {
+        const char* text;
+        const char* domain;
+    } cases[] = {
+        {"domain first.example\n", "first.example"},
+        {"domain\tTab.example", "Tab.example"},
+        {"search a\ndomain second.example\n", "second.example"},
+        {"domainx not.this\n", ""},
+        {"# domain commented\n", ""},
+        {"domain\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(ResolverDomain(c.text).data ? ResolverDomain(c.text).data : "", c.domain)
+            << c.text;
+}
+
+}  // namespace
