@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/CommandOutput.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/XvfbEnvironment.h"
 
 #include <X11/Xlib.h>
@@ -123,9 +124,9 @@ public:
     }
 
     // The raw wait status.
-    int Terminate()
+    int Terminate(int signal = SIGTERM)
     {
-        kill(pid, SIGTERM);
+        kill(pid, signal);
         int status = -1;
         waitpid(pid, &status, 0);
         reaped = true;
@@ -153,13 +154,14 @@ protected:
         for (int n = 1; n <= 3; n++) mbox += Message("alice@example.org", "Old news", "RO", n);
         WriteFile(spool, mbox);
         WriteFile(dir + "/mailcap", "text/plain; cat %s; copiousoutput\n");
-        WriteFile(dir + "/fake-sendmail", "#!/bin/sh\ncat > /dev/null\n");
+        WriteFile(dir + "/fake-sendmail",
+                  "#!/bin/sh\necho \"$@\" >> " + dir + "/sent.args\ncat >> " + dir + "/sent.mail\n");
         chmod((dir + "/fake-sendmail").c_str(), 0700);
         WriteFile(dir + "/quorvelrc",
                   "Quorvel*versionNumber:\t1.3.3\n"
                   "Quorvel*checkInterval:\t1\n"
                   "Quorvel*confirmFolderType:\tFalse\n"
-                  "Quorvel*sendmailCmd:\t" + dir + "/fake-sendmail\n"
+                  "Quorvel*sendmailCmd:\t" + dir + "/fake-sendmail -oi\n"
                   "Quorvel*alerts:\tFrom: bob\t:: cp %m " + dir + "/alerted;\n"
                   "Quorvel*automaticFilingRules:\tSubject: file-me\t:: " + dir + "/mail/filed;\n");
         display = XOpenDisplay(XvfbEnvironment::DisplayName().c_str());
@@ -290,6 +292,7 @@ TEST_F(QuorvelProgram, ShowsTheInBoxTakesNewMailAndExitsOnSigterm)
         const std::string expected = EXPECTED_AFTER_ARRIVAL;
         EXPECT_EQ(WaitForIconName(shell, expected, 10), expected);
         EXPECT_NE(IconPixmap(shell), readIcon);
+        SaveScreenshot("quorvel-main-window");
         // Later checks find nothing more.
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
         EXPECT_EQ(IconName(shell), expected);
@@ -320,6 +323,53 @@ TEST_F(QuorvelProgram, ShowsTheInBoxTakesNewMailAndExitsOnSigterm)
     EXPECT_EQ(WaitForIconName(shell, expected, 10), expected);
     int status = again.Terminate();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(QuorvelProgram, AHangUpSavesTheChangedInBox)
+{
+    {
+        QuorvelRun run(Environment(), dir + "/stderr");
+        ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << ReadFile(dir + "/stderr");
+        Window shell = MainShell();
+        ASSERT_NE(shell, 0u);
+        WriteFile(spool, Message("bob@example.org", "file-me now", nullptr, 4), true);
+        const std::string filed = "Quorvel: In-Box (4 messages, 1 saved, 1 marked for deletion)";
+        EXPECT_EQ(WaitForIconName(shell, filed, 10), filed);
+        int status = run.Terminate(SIGHUP);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    std::string kept = ReadFile(spool);
+    EXPECT_EQ(kept.find("file-me now"), std::string::npos);
+    EXPECT_NE(kept.find("Old news"), std::string::npos);
+    EXPECT_NE(ReadFile(dir + "/mail/filed").find("file-me now"), std::string::npos);
+}
+
+// The welcome file goes out on the start that made the resource file, and
+// only then; the file itself stays for the next user.
+TEST_F(QuorvelProgram, TheFirstStartMailsTheWelcomeOnce)
+{
+    // The transport comes from the user's display resources: there is no
+    // resource file yet.
+    unlink((dir + "/quorvelrc").c_str());
+    WriteFile(dir + "/xenvironment", "Quorvel*sendmailCmd:\t" + dir + "/fake-sendmail -oi\n");
+    WriteFile(dir + "/welcome", "Subject: Welcome\n\nHello and welcome.\n");
+    std::vector<std::string> env = Environment();
+    env.push_back("QRVWELCOME=" + dir + "/welcome");
+    env.push_back("XENVIRONMENT=" + dir + "/xenvironment");
+    for (int start = 0; start < 2; start++) {
+        QuorvelRun run(env, dir + "/stderr");
+        ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << ReadFile(dir + "/stderr");
+        for (int i = 0; i < 100 && ReadFile(dir + "/sent.mail").empty(); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        int status = run.Terminate();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(ReadFile(dir + "/sent.mail"), "Subject: Welcome\n\nHello and welcome.\n");
+    EXPECT_EQ(ReadFile(dir + "/sent.args"), "-oi -oi -oem tester\n");
+    EXPECT_EQ(ReadFile(dir + "/welcome"), "Subject: Welcome\n\nHello and welcome.\n");
+    struct stat status;
+    ASSERT_EQ(stat((dir + "/quorvelrc").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 }  // namespace
