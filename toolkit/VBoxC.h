@@ -37,13 +37,10 @@
 #include <memory>
 
 class StringC;
-class VBoxFilterWinC;
-class VBoxFindWinC;
 class VBoxWindowC;
 class VekDialogC;
 class VItemC;
 class ViewC;
-class ViewSortWinC;
 
 // A predicate of the filter and the find: true when the item passes.  A
 // plain function will do; the box's own dialogs bind their pattern.
@@ -201,8 +198,8 @@ public:
     void SetFont(XFontStruct* font);
     // A copy of the list.
     void SetFontList(XmFontList list);
-    int FindBlinkCount() const { return findBlinkCount; }
-    int FindBlinkInterval() const { return findBlinkInterval; }
+    int FindBlinkCount() const;
+    int FindBlinkInterval() const;
 
 private:
     friend class VBoxWindowC;
@@ -222,15 +219,13 @@ private:
     VItemFilterFn findFunction = nullptr;
     int filterMode = 1;
     unsigned findPos = 0;
-    int findBlinkCount = 0;
-    int findBlinkInterval = 0;
     CallbackListC selectChangeCalls;
     CallbackListC dragCalls;
     CallbackListC dropCalls;
     std::unique_ptr<VBoxWindowC> window;
-    std::unique_ptr<ViewSortWinC> ownSortWin;
-    std::unique_ptr<VBoxFilterWinC> ownFilterWin;
-    std::unique_ptr<VBoxFindWinC> ownFindWin;
+    std::unique_ptr<VekDialogC> ownSortWin;
+    std::unique_ptr<VekDialogC> ownFilterWin;
+    std::unique_ptr<VekDialogC> ownFindWin;
     VekDialogC* sortWin = nullptr;
     VekDialogC* filterWin = nullptr;
     VekDialogC* findWin = nullptr;

@@ -38,8 +38,8 @@ public:
     void ResetScrolling();
     // The three counts and the select button; the selected count and both
     // buttons.
-    void ShowCounts();
-    void ShowSelection();
+    void ShowCounts(unsigned total, unsigned shown, unsigned selected);
+    void ShowSelection(unsigned shown, unsigned selected);
     void UpdateScrollBars();
 
     void ShowStatus();
@@ -74,6 +74,8 @@ public:
     bool ownFont = false;  // loaded from the resource: views put it into their contexts
     XmFontList fontList = nullptr;
     bool dragOutEnabled = true;
+    int findBlinkCount = 0;
+    int findBlinkInterval = 0;
     std::unique_ptr<JoyStickC> joyStick;
 
 private:
@@ -118,7 +120,9 @@ private:
     void ReadResources();
     void ReadFonts();
     void FreeFonts();
-    void FontChanged();
+    // After a resize or a font change: the current view, once the box is
+    // realized, lays out again, sizes the bars and redraws.
+    void Relayout();
     void FirstMap();
     void RegisterDropSite();
     void UpdateDropSite();
