@@ -1,5 +1,7 @@
 // What a box with widgets makes for itself: its Sort, Filter and Find
-// dialogs.
+// dialogs, and its large- and small-icon views.
+#include "toolkit/LargeIconViewC.h"
+#include "toolkit/SmallIconViewC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VBoxFilterWinC.h"
 #include "toolkit/VBoxFindWinC.h"
@@ -13,4 +15,17 @@ void VBoxC::MakeOwnDialogs()
     sortWin = ownSortWin.get();
     filterWin = ownFilterWin.get();
     findWin = ownFindWin.get();
+}
+
+// The first view added becomes current: the large one when there is one.
+void VBoxC::MakeOwnViews(bool large, bool small)
+{
+    if (large) {
+        ownLargeView.reset(new LargeIconViewC(this));
+        AddView(ownLargeView.get());
+    }
+    if (small) {
+        ownSmallView.reset(new SmallIconViewC(this));
+        AddView(ownSmallView.get());
+    }
 }

@@ -44,6 +44,7 @@ VBoxC::VBoxC(Widget parent, const char* name, ArgList args, Cardinal count) : VB
     window.reset(new VBoxWindowC(this, parent, name, args, count));
     if (window->BuiltInDialogs())
         MakeOwnDialogs();
+    MakeOwnViews(window->HasLargeIconView(), window->HasSmallIconView());
 }
 
 VBoxC::~VBoxC()
@@ -54,6 +55,9 @@ VBoxC::~VBoxC()
     ownSortWin.reset();
     ownFilterWin.reset();
     ownFindWin.reset();
+    // The views release what they hold on the drawing area.
+    ownLargeView.reset();
+    ownSmallView.reset();
     window.reset();
     DeleteCallbacks(selectChangeCalls);
     DeleteCallbacks(dragCalls);

@@ -49,7 +49,10 @@ typedef std::function<bool(VItemC* item)> VItemFilterFn;
 class VBoxC {
 public:
     // The box with its widgets under parent (the form is named name and gets
-    // the arguments).
+    // the arguments), and its own large- and small-icon views as the
+    // resources hasLargeIconView and hasSmallIconView allow (both by
+    // default), the large one current.  A caller that wants another view
+    // shown adds it and sets it.
     VBoxC(Widget parent, const char* name, ArgList args = nullptr, Cardinal count = 0);
     // The item model alone, without widgets, for programs and tests that
     // show nothing: Realize () stands in for the first map.
@@ -229,6 +232,8 @@ private:
     VekDialogC* sortWin = nullptr;
     VekDialogC* filterWin = nullptr;
     VekDialogC* findWin = nullptr;
+    std::unique_ptr<ViewC> ownLargeView;
+    std::unique_ptr<ViewC> ownSmallView;
 
     bool ViewReady() const { return realized && currentView; }
     void Hook(VItemC* item);
@@ -242,6 +247,7 @@ private:
     void UpdateCounts();
     void SwitchView(int index);
     void MakeOwnDialogs();
+    void MakeOwnViews(bool large, bool small);
     void ReplaceDialog(VekDialogC*& current, VekDialogC* given, VekDialogC* own);
     // to becomes from in reverse order.
     static void Reversed(const VItemListC& from, VItemListC& to);

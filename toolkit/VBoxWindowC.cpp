@@ -67,6 +67,8 @@ void VBoxWindowC::ReadResources()
     dragOutEnabled = GetBooleanSubresource("VBoxC", form, "enableDragOut", True);
     dropInEnabled = GetBooleanSubresource("VBoxC", form, "enableDropIn", False);
     ReadFonts();
+    hasLargeIconView = GetBooleanSubresource("VBoxC", form, "hasLargeIconView", True);
+    hasSmallIconView = GetBooleanSubresource("VBoxC", form, "hasSmallIconView", True);
 }
 
 VBoxWindowC::~VBoxWindowC()

@@ -55,6 +55,8 @@ public:
     // A copy of the list.
     void SetFontList(XmFontList list);
     bool BuiltInDialogs() const { return builtInDialogs; }
+    bool HasLargeIconView() const { return hasLargeIconView; }
+    bool HasSmallIconView() const { return hasSmallIconView; }
 
     // Joystick arithmetic: one step of the scroll offset for a displacement
     // in percent at speed inc.
@@ -95,6 +97,8 @@ private:
     std::vector<Widget> toggles;  // parallel to the view list; null without one
     bool popupEnabled = true;
     bool builtInDialogs = true;
+    bool hasLargeIconView = true;
+    bool hasSmallIconView = true;
     bool statusShown = true;
     int vJoyStickInc = 5;
     int hJoyStickInc = 5;
