@@ -115,7 +115,7 @@ void RunOnce(int n, bool fontList, Figures& figures)
     auto box = std::make_unique<VBoxC>(shell, "box");
     box->SetCompareFunction(VItemC::CompareNames);
     auto view = std::make_unique<FieldViewC>(box.get());
-    box->AddView(view.get());
+    box->SetView(box->AddView(view.get()));
     StringListC titles;
     for (const char* t : {"No", "St", "Date", "From", "Subject", "Lines", "Size"})
         titles.Append(StringC(t));

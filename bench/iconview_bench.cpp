@@ -44,7 +44,7 @@ Seconds RunOnce(const std::vector<std::unique_ptr<VItemC>>& all, unsigned step)
     {
         VBoxC box(shell, "box");
         LargeIconViewC view(&box);
-        box.AddView(&view);
+        box.SetView(box.AddView(&view));
         XtPopup(shell, XtGrabNone);
         while (!box.Realized())
             XtAppProcessEvent(vekApp->context, XtIMAll);

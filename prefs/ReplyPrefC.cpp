@@ -3,7 +3,6 @@
 #include "foundation/RegexC.h"
 #include "mailstore/AppResources.h"
 #include "prefs/PrefDialogHostC.h"
-#include "prefs/SendPrefC.h"
 
 ReplyPrefC::ReplyPrefC()
 {
@@ -76,32 +75,4 @@ void ReplyPrefC::ConvertPlaceholders(StringC& text)
 void ReplyPrefC::Edit(Widget parent)
 {
     EditPrefDialog(PrefDialog::Reply, parent);
-}
-
-static const char* ForwardHeadersWord(bool all, bool none)
-{
-    return all ? "All" : none ? "None" : "Displayed";
-}
-
-void ReplyPrefC::PutValues()
-{
-    PutBool("removeMeFromReply", removeMeFromReply);
-    PutBool("numberReplies", numberReplies);
-    PutBool("stripComments", stripComments);
-    PutBool("composeSpaceEndsAddress", SendPrefs().composeSpaceEndsAddress);
-    PutString("indentPrefix", indentPrefix);
-    PutString("attributionString", attributionString);
-    PutString("beginForwardString", beginForwardString);
-    PutString("endForwardString", endForwardString);
-    PutString("forwardHeaders", ForwardHeadersWord(forwardAllHeaders, forwardNoHeaders));
-}
-
-bool ReplyPrefC::WriteDatabase()
-{
-    return PutToDatabase([this] { PutValues(); });
-}
-
-bool ReplyPrefC::WriteFile()
-{
-    return PutToFile([this] { PutValues(); });
 }

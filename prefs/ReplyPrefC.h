@@ -22,6 +22,7 @@ public:
     // Reads the settings, then converts the three templates.
     ReplyPrefC();
 
+    // Both write the composition record's composeSpaceEndsAddress too.
     bool WriteDatabase() override;
     bool WriteFile() override;
 

@@ -22,6 +22,7 @@ public:
     SendPrefC();
 
     // Sizes of 0 or less are not written, so the file keeps its lines.
+    // Both write the reply record's stripComments too.
     bool WriteDatabase() override;
     bool WriteFile() override;
 

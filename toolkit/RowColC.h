@@ -16,6 +16,7 @@
 #include "foundation/shell/WidgetListC.h"
 #include "toolkit/RowColChildC.h"
 #include "toolkit/RowOrColC.h"
+#include "toolkit/RowOrColOwnerC.h"
 
 #include <X11/Intrinsic.h>
 
@@ -30,12 +31,12 @@ enum class LineAlignment : unsigned char { Beginning = 0, Center = 1, End = 2 };
 // length in the line, or the whole line (RcADJUST_NONE ... ATTACH).
 enum class LineAdjust { Preferred = 0, Equal = 1, Attach = 2 };
 
-class RowColC {
+class RowColC : public RowOrColOwnerC {
 public:
     RowColC(Widget parent, const char* name, ArgList args = nullptr, Cardinal argCount = 0);
     // Removes everything the box hung on its widget and its titles; the
     // widgets themselves go with their parents.
-    ~RowColC();
+    ~RowColC() override;
     RowColC(const RowColC&) = delete;
     RowColC& operator=(const RowColC&) = delete;
 
@@ -143,16 +144,13 @@ public:
     Dimension PrefHeight();
     void FitToWidth(int width);
     void FitToHeight(int height);
-    void RefreshChildren(const RowColChildListC& records);
+    void RefreshChildren(const RowColChildListC& records) override;
 
-    // For the rows and columns: the size of a record's widget, measured once.
-    void MeasureChild(RowColChildC& record);
-    // A change to lay out: now, or at the end of the deferral.
-    void Changed();
-    bool IsDeferred() const { return deferred; }
-    // The title that follows this row (column), when the title column
-    // (row) exists and is visible; else null.
-    RowColChildC* TitleOf(const RowOrColC* line);
+    // For the rows and columns.
+    void MeasureChild(RowColChildC& record) override;
+    void Changed() override;
+    bool IsDeferred() const override { return deferred; }
+    RowColChildC* TitleOf(const RowOrColC* line) override;
 
 private:
     Widget widget = nullptr;

@@ -1,6 +1,6 @@
 #include "toolkit/RowOrColC.h"
 
-#include "toolkit/RowColC.h"
+#include "toolkit/RowOrColOwnerC.h"
 
 #include <algorithm>
 

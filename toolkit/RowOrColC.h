@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-class RowColC;
+class RowOrColOwnerC;
 
 class RowOrColC {
 public:
-    RowOrColC(RowColC* owner, unsigned char alignment, int adjust, bool resizable)
+    RowOrColC(RowOrColOwnerC* owner, unsigned char alignment, int adjust, bool resizable)
         : owner(owner), alignment(alignment), adjust(adjust), resizable(resizable)
     {
     }
@@ -34,7 +34,7 @@ public:
     // Forgets children, size, position and largest size.
     void Empty();
 
-    RowColC* owner;
+    RowOrColOwnerC* owner;  // the grid box
     unsigned char alignment;  // 0 beginning, 1 centre, 2 end
     int adjust;               // 0 none, 1 equal, 2 attach
     bool resizable;

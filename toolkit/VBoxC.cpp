@@ -1,12 +1,10 @@
 #include "toolkit/VBoxC.h"
 
 #include "foundation/StringC.h"
-#include "toolkit/VBoxFilterWinC.h"
-#include "toolkit/VBoxFindWinC.h"
+#include "foundation/shell/VekDialogC.h"
 #include "toolkit/VBoxWindowC.h"
 #include "toolkit/VItemC.h"
 #include "toolkit/ViewC.h"
-#include "toolkit/ViewSortWinC.h"
 
 // The temporary lists below hold each item once by construction: those
 // that are only filled and read skip the duplicate test
@@ -46,6 +44,7 @@ VBoxC::VBoxC(Widget parent, const char* name, ArgList args, Cardinal count) : VB
     window.reset(new VBoxWindowC(this, parent, name, args, count));
     if (window->BuiltInDialogs())
         MakeOwnDialogs();
+    MakeOwnViews(window->HasLargeIconView(), window->HasSmallIconView());
 }
 
 VBoxC::~VBoxC()
@@ -56,6 +55,9 @@ VBoxC::~VBoxC()
     ownSortWin.reset();
     ownFilterWin.reset();
     ownFindWin.reset();
+    // The views release what they hold on the drawing area.
+    ownLargeView.reset();
+    ownSmallView.reset();
     window.reset();
     DeleteCallbacks(selectChangeCalls);
     DeleteCallbacks(dragCalls);
@@ -495,7 +497,7 @@ void VBoxC::CountsOrPending()
 void VBoxC::UpdateCounts()
 {
     if (window)
-        window->ShowCounts();
+        window->ShowCounts(allItems.Size(), displayItems.Size(), selectItems.Size());
 }
 
 // Order, filter, find -------------------------------------------------
@@ -574,16 +576,6 @@ void VBoxC::FindNext()
 }
 
 // Dialogs -------------------------------------------------------------
-
-void VBoxC::MakeOwnDialogs()
-{
-    ownSortWin.reset(new ViewSortWinC(Form(), this));
-    ownFilterWin.reset(new VBoxFilterWinC(Form(), this));
-    ownFindWin.reset(new VBoxFindWinC(Form(), this));
-    sortWin = ownSortWin.get();
-    filterWin = ownFilterWin.get();
-    findWin = ownFindWin.get();
-}
 
 void VBoxC::ReplaceDialog(VekDialogC*& current, VekDialogC* given, VekDialogC* own)
 {
@@ -719,6 +711,16 @@ XmFontList VBoxC::FontList() const
 bool VBoxC::HasOwnFont() const
 {
     return window && window->ownFont;
+}
+
+int VBoxC::FindBlinkCount() const
+{
+    return window ? window->findBlinkCount : 0;
+}
+
+int VBoxC::FindBlinkInterval() const
+{
+    return window ? window->findBlinkInterval : 0;
 }
 
 bool VBoxC::DragOutEnabled() const

@@ -37,13 +37,10 @@
 #include <memory>
 
 class StringC;
-class VBoxFilterWinC;
-class VBoxFindWinC;
 class VBoxWindowC;
 class VekDialogC;
 class VItemC;
 class ViewC;
-class ViewSortWinC;
 
 // A predicate of the filter and the find: true when the item passes.  A
 // plain function will do; the box's own dialogs bind their pattern.
@@ -52,7 +49,10 @@ typedef std::function<bool(VItemC* item)> VItemFilterFn;
 class VBoxC {
 public:
     // The box with its widgets under parent (the form is named name and gets
-    // the arguments).
+    // the arguments), and its own large- and small-icon views as the
+    // resources hasLargeIconView and hasSmallIconView allow (both by
+    // default), the large one current.  A caller that wants another view
+    // shown adds it and sets it.
     VBoxC(Widget parent, const char* name, ArgList args = nullptr, Cardinal count = 0);
     // The item model alone, without widgets, for programs and tests that
     // show nothing: Realize () stands in for the first map.
@@ -201,8 +201,8 @@ public:
     void SetFont(XFontStruct* font);
     // A copy of the list.
     void SetFontList(XmFontList list);
-    int FindBlinkCount() const { return findBlinkCount; }
-    int FindBlinkInterval() const { return findBlinkInterval; }
+    int FindBlinkCount() const;
+    int FindBlinkInterval() const;
 
 private:
     friend class VBoxWindowC;
@@ -222,18 +222,18 @@ private:
     VItemFilterFn findFunction = nullptr;
     int filterMode = 1;
     unsigned findPos = 0;
-    int findBlinkCount = 0;
-    int findBlinkInterval = 0;
     CallbackListC selectChangeCalls;
     CallbackListC dragCalls;
     CallbackListC dropCalls;
     std::unique_ptr<VBoxWindowC> window;
-    std::unique_ptr<ViewSortWinC> ownSortWin;
-    std::unique_ptr<VBoxFilterWinC> ownFilterWin;
-    std::unique_ptr<VBoxFindWinC> ownFindWin;
+    std::unique_ptr<VekDialogC> ownSortWin;
+    std::unique_ptr<VekDialogC> ownFilterWin;
+    std::unique_ptr<VekDialogC> ownFindWin;
     VekDialogC* sortWin = nullptr;
     VekDialogC* filterWin = nullptr;
     VekDialogC* findWin = nullptr;
+    std::unique_ptr<ViewC> ownLargeView;
+    std::unique_ptr<ViewC> ownSmallView;
 
     bool ViewReady() const { return realized && currentView; }
     void Hook(VItemC* item);
@@ -247,6 +247,7 @@ private:
     void UpdateCounts();
     void SwitchView(int index);
     void MakeOwnDialogs();
+    void MakeOwnViews(bool large, bool small);
     void ReplaceDialog(VekDialogC*& current, VekDialogC* given, VekDialogC* own);
     // to becomes from in reverse order.
     static void Reversed(const VItemListC& from, VItemListC& to);

@@ -131,7 +131,12 @@ void VBoxWindowC::Resize()
                       XmNvalue, b.offset, nullptr);
     }
     SizePixmap(visible.wd, visible.ht);
-    if (ViewC* view = box->currentView) {
+    Relayout();
+}
+
+void VBoxWindowC::Relayout()
+{
+    if (ViewC* view = box->currentView; view && box->realized) {
         view->Layout();
         UpdateScrollBars();
         view->Redisplay();

@@ -191,6 +191,6 @@ void VBoxC::SelectionChanged()
     if (selectHold > 0)
         return;
     if (window)
-        window->ShowSelection();
+        window->ShowSelection(displayItems.Size(), selectItems.Size());
     CallCallbacks(selectChangeCalls, this);
 }

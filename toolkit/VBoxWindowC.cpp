@@ -3,22 +3,14 @@
 #include "foundation/shell/Resources.h"
 #include "foundation/shell/VekAppC.h"
 #include "foundation/shell/XtText.h"
-#include "foundation/shell/VekDialogC.h"
 #include "toolkit/JoyStickC.h"
-#include "toolkit/VBoxC.h"
 #include "toolkit/VBoxDragDataC.h"
-#include "toolkit/VItemC.h"
-#include "toolkit/ViewC.h"
 
 #include <Xm/DrawingA.h>
 #include <Xm/Form.h>
 #include <Xm/Frame.h>
 #include <Xm/Label.h>
-#include <Xm/PushB.h>
-#include <Xm/RowColumn.h>
 #include <Xm/ScrollBar.h>
-#include <Xm/Separator.h>
-#include <Xm/ToggleB.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,7 +48,7 @@ VBoxWindowC::VBoxWindowC(VBoxC* owner, Widget parent, const char* name, ArgList 
                                    XmNvalueChangedCallback})
             XtAddCallback(bar, reason, ScrollCB, this);
     }
-    ShowCounts();
+    ShowCounts(0, 0, 0);
     ReadResources();
     XtManageChild(form);
     XtAddEventHandler(form, StructureNotifyMask, False, MapEH, this);
@@ -70,11 +62,13 @@ void VBoxWindowC::ReadResources()
     if (popupEnabled)
         BuildPopup();
     builtInDialogs = GetBooleanSubresource("VBoxC", form, "builtInDialogs", True);
-    box->findBlinkCount = GetIntSubresource("VBoxC", form, "findBlinkCount", 0);
-    box->findBlinkInterval = GetIntSubresource("VBoxC", form, "findBlinkInterval", 0);
+    findBlinkCount = GetIntSubresource("VBoxC", form, "findBlinkCount", 0);
+    findBlinkInterval = GetIntSubresource("VBoxC", form, "findBlinkInterval", 0);
     dragOutEnabled = GetBooleanSubresource("VBoxC", form, "enableDragOut", True);
     dropInEnabled = GetBooleanSubresource("VBoxC", form, "enableDropIn", False);
     ReadFonts();
+    hasLargeIconView = GetBooleanSubresource("VBoxC", form, "hasLargeIconView", True);
+    hasSmallIconView = GetBooleanSubresource("VBoxC", form, "hasSmallIconView", True);
 }
 
 VBoxWindowC::~VBoxWindowC()
@@ -169,127 +163,22 @@ void VBoxWindowC::HideStatus()
     XtUnmanageChild(statusForm);
 }
 
-void VBoxWindowC::BuildPopup()
+void VBoxWindowC::ShowCounts(unsigned total, unsigned shown, unsigned selected)
 {
-    Arg radio[1];
-    XtSetArg(radio[0], XmNradioBehavior, True);
-    popup = XmCreatePopupMenu(viewDA, XtText("viewPopup"), radio, 1);
-    selectButton = XtVaCreateManagedWidget("selectButton", xmPushButtonWidgetClass, popup,
-                                           XmNsensitive, False, nullptr);
-    deselectButton = XtVaCreateManagedWidget("deselectButton", xmPushButtonWidgetClass, popup,
-                                             XmNsensitive, False, nullptr);
-    XtAddCallback(selectButton, XmNactivateCallback, SelectAllCB, this);
-    XtAddCallback(deselectButton, XmNactivateCallback, DeselectAllCB, this);
-    XtVaCreateManagedWidget("sep1", xmSeparatorWidgetClass, popup, nullptr);
-    // Each shows the box's current dialog of its kind; without one (no
-    // built-in dialogs and no replacement) it does nothing.
-    XtCallbackProc shows[] = {ShowSortCB, ShowFilterCB, ShowFindCB};
-    const char* names[] = {"sortButton", "filterButton", "findButton"};
-    for (int i = 0; i < 3; ++i) {
-        Widget button = XtVaCreateManagedWidget(names[i], xmPushButtonWidgetClass, popup, nullptr);
-        XtAddCallback(button, XmNactivateCallback, shows[i], box);
-    }
-}
-
-namespace {
-
-void ShowIfAny(VekDialogC* dialog)
-{
-    if (dialog)
-        dialog->Show();
-}
-
-}  // namespace
-
-void VBoxWindowC::ShowSortCB(Widget, XtPointer box, XtPointer)
-{
-    ShowIfAny(static_cast<VBoxC*>(box)->SortWin());
-}
-
-void VBoxWindowC::ShowFilterCB(Widget, XtPointer box, XtPointer)
-{
-    ShowIfAny(static_cast<VBoxC*>(box)->FilterWin());
-}
-
-void VBoxWindowC::ShowFindCB(Widget, XtPointer box, XtPointer)
-{
-    ShowIfAny(static_cast<VBoxC*>(box)->FindWin());
-}
-
-void VBoxWindowC::AddViewToggle(ViewC* view, int index)
-{
-    if (toggles.size() < static_cast<size_t>(index))
-        toggles.resize(static_cast<size_t>(index), nullptr);
-    Widget toggle = nullptr;
-    if (popup) {
-        toggle = XtVaCreateWidget(view->ButtonName(), xmToggleButtonWidgetClass, popup,
-                                  XmNuserData, view, nullptr);
-        XtAddCallback(toggle, XmNvalueChangedCallback, ToggleCB, this);
-        if (!firstToggle) {
-            separator2 = XtVaCreateWidget("sep2", xmSeparatorWidgetClass, popup, nullptr);
-            XmToggleButtonSetState(toggle, True, False);
-            firstToggle = toggle;
-        } else {
-            XtManageChild(separator2);
-            XtManageChild(firstToggle);
-            XtManageChild(toggle);
-        }
-    }
-    toggles.insert(toggles.begin() + index, toggle);
-}
-
-bool VBoxWindowC::SetViewToggle(int index, bool notify)
-{
-    if (static_cast<size_t>(index) >= toggles.size() || !toggles[static_cast<size_t>(index)])
-        return false;
-    for (Widget other : toggles) {
-        if (other && other != toggles[static_cast<size_t>(index)])
-            XmToggleButtonSetState(other, False, False);
-    }
-    XmToggleButtonSetState(toggles[static_cast<size_t>(index)], True, notify);
-    return true;
-}
-
-void VBoxWindowC::ToggleCB(Widget w, XtPointer self, XtPointer call)
-{
-    VBoxWindowC* me = static_cast<VBoxWindowC*>(self);
-    if (!static_cast<XmToggleButtonCallbackStruct*>(call)->set)
-        return;
-    ViewC* view = nullptr;
-    XtVaGetValues(w, XmNuserData, &view, nullptr);
-    int index = me->box->views.IndexOf(view);
-    if (index >= 0 && index != me->box->viewIndex && me->box->realized)
-        me->box->SwitchView(index);
-}
-
-void VBoxWindowC::SelectAllCB(Widget, XtPointer self, XtPointer)
-{
-    static_cast<VBoxWindowC*>(self)->box->SelectAll(true);
-}
-
-void VBoxWindowC::DeselectAllCB(Widget, XtPointer self, XtPointer)
-{
-    static_cast<VBoxWindowC*>(self)->box->DeselectAll(true);
-}
-
-void VBoxWindowC::ShowCounts()
-{
-    SetCount(totalVal, box->allItems.Size());
-    SetCount(dispVal, box->displayItems.Size());
-    SetCount(selVal, box->selectItems.Size());
-    unsigned shown = box->displayItems.Size();
+    SetCount(totalVal, total);
+    SetCount(dispVal, shown);
+    SetCount(selVal, selected);
     if (selectButton)
-        XtSetSensitive(selectButton, shown != 0 && shown != box->selectItems.Size());
+        XtSetSensitive(selectButton, shown != 0 && shown != selected);
 }
 
-void VBoxWindowC::ShowSelection()
+void VBoxWindowC::ShowSelection(unsigned shown, unsigned selected)
 {
-    SetCount(selVal, box->selectItems.Size());
+    SetCount(selVal, selected);
     if (!popup)
         return;
-    unsigned shown = box->displayItems.Size();
-    XtSetSensitive(selectButton, shown != 0 && shown != box->selectItems.Size());
-    XtSetSensitive(deselectButton, box->selectItems.Size() != 0);
+    XtSetSensitive(selectButton, shown != 0 && shown != selected);
+    XtSetSensitive(deselectButton, selected != 0);
 }
 
 // Fonts ---------------------------------------------------------------
@@ -327,7 +216,7 @@ void VBoxWindowC::SetFont(XFontStruct* given)
 {
     FreeFonts();
     font = given;
-    FontChanged();
+    Relayout();
 }
 
 void VBoxWindowC::SetFontList(XmFontList list)
@@ -335,14 +224,5 @@ void VBoxWindowC::SetFontList(XmFontList list)
     if (fontList)
         XmFontListFree(fontList);
     fontList = list ? XmFontListCopy(list) : nullptr;
-    FontChanged();
-}
-
-void VBoxWindowC::FontChanged()
-{
-    if (ViewC* view = box->currentView; view && box->realized) {
-        view->Layout();
-        UpdateScrollBars();
-        view->Redisplay();
-    }
+    Relayout();
 }

@@ -38,8 +38,8 @@ public:
     void ResetScrolling();
     // The three counts and the select button; the selected count and both
     // buttons.
-    void ShowCounts();
-    void ShowSelection();
+    void ShowCounts(unsigned total, unsigned shown, unsigned selected);
+    void ShowSelection(unsigned shown, unsigned selected);
     void UpdateScrollBars();
 
     void ShowStatus();
@@ -55,6 +55,8 @@ public:
     // A copy of the list.
     void SetFontList(XmFontList list);
     bool BuiltInDialogs() const { return builtInDialogs; }
+    bool HasLargeIconView() const { return hasLargeIconView; }
+    bool HasSmallIconView() const { return hasSmallIconView; }
 
     // Joystick arithmetic: one step of the scroll offset for a displacement
     // in percent at speed inc.
@@ -74,6 +76,8 @@ public:
     bool ownFont = false;  // loaded from the resource: views put it into their contexts
     XmFontList fontList = nullptr;
     bool dragOutEnabled = true;
+    int findBlinkCount = 0;
+    int findBlinkInterval = 0;
     std::unique_ptr<JoyStickC> joyStick;
 
 private:
@@ -93,6 +97,8 @@ private:
     std::vector<Widget> toggles;  // parallel to the view list; null without one
     bool popupEnabled = true;
     bool builtInDialogs = true;
+    bool hasLargeIconView = true;
+    bool hasSmallIconView = true;
     bool statusShown = true;
     int vJoyStickInc = 5;
     int hJoyStickInc = 5;
@@ -118,7 +124,9 @@ private:
     void ReadResources();
     void ReadFonts();
     void FreeFonts();
-    void FontChanged();
+    // After a resize or a font change: the current view, once the box is
+    // realized, lays out again, sizes the bars and redraws.
+    void Relayout();
     void FirstMap();
     void RegisterDropSite();
     void UpdateDropSite();

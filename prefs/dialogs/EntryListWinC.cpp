@@ -50,6 +50,7 @@ void EntryListWinC::BuildTaskBox()
 
     fieldView = std::make_unique<FieldViewC>(vbox);
     viewIndex = vbox->AddView(fieldView.get());
+    vbox->SetView(viewIndex);
     StringListC titles;
     titles.Append(GetStringResource(vbox->Form(), "keyColumnTitle", "Key"));
     titles.Append(GetStringResource(vbox->Form(), "valueColumnTitle", "Value"));

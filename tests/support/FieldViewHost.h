@@ -46,7 +46,8 @@ public:
               "*viewDA.visibleItemCount: 0", "*viewDA.showPixmaps: False",
               "*viewDA.pickSortColumnEnabled: False", "*viewDA.fontList: none",
               "*viewDA.font: fixed", "*box.findBlinkCount: 0", "*box.findBlinkInterval: 0",
-              "*box.builtInDialogs: False"})
+              "*box.builtInDialogs: False", "*box.hasLargeIconView: False",
+              "*box.hasSmallIconView: False"})
             XrmPutLineResource(&db, line);
         for (const std::string& line : lines)
             XrmPutLineResource(&db, line.c_str());

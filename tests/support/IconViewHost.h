@@ -43,7 +43,8 @@ public:
               "*viewDA.horizSpacing: 0", "*viewDA.vertSpacing: 0", "*viewDA.labelOffset: 0",
               "*viewDA.labelSpacing: 0", "*viewDA.itemMarginWidth: 0",
               "*viewDA.itemMarginHeight: 0", "*viewDA.fontList: none", "*viewDA.font: fixed",
-              "*box.findBlinkCount: 0", "*box.findBlinkInterval: 0"})
+              "*box.findBlinkCount: 0", "*box.findBlinkInterval: 0",
+              "*box.hasLargeIconView: False", "*box.hasSmallIconView: False"})
             XrmPutLineResource(&db, (std::string("Quorvel") + line).c_str());
         for (const std::string& line : lines)
             XrmPutLineResource(&db, ("Quorvel" + line).c_str());

@@ -338,7 +338,7 @@ TEST(IconViewLooks, ScreenshotsOfBothViewsAndATaskBox)
     SaveScreenshot("iconview-small");
 }
 
-TEST(IconViewLooks, ATaskBoxWithLargeIcons)
+TEST(IconViewLooks, ATaskBoxShowsLargeIconsByDefault)
 {
     StartApp({}, AppDefaultLines());
     XrmDatabase db = XtDatabase(IconViewHost::Dpy());
@@ -353,8 +353,9 @@ TEST(IconViewLooks, ATaskBoxWithLargeIcons)
         task.SetTitle("Folders");
         for (const char* name : {"openButton", "newButton", "deleteButton"})
             XtCreateManagedWidget(name, xmPushButtonWidgetClass, task.TaskButtonBox(), nullptr, 0);
-        LargeIconViewC view(task.VBox());
-        task.VBox()->AddView(&view);
+        // The box's own large-icon view is the one it shows.
+        auto* view = dynamic_cast<LargeIconViewC*>(task.VBox()->CurrentView());
+        ASSERT_NE(nullptr, view);
         std::vector<std::unique_ptr<VItemC>> items;
         for (const char* name : {"in-box", "drafts", "sent", "archive\n2026"}) {
             items.emplace_back(new VItemC(name));
@@ -364,7 +365,7 @@ TEST(IconViewLooks, ATaskBoxWithLargeIcons)
         for (int i = 0; i < 200 && !task.VBox()->Realized(); ++i)
             IconViewHost::Pump(10);
         IconViewHost::Pump(50);
-        EXPECT_EQ(view.RecordCount(), 4u);
+        EXPECT_EQ(view->RecordCount(), 4u);
         SaveScreenshot("taskbox-icons");
         task.VBox()->RemoveAllItems();
     }

@@ -1,5 +1,5 @@
-// The view box's widget side on a real display: the first map realizes the
-// box and activates the chosen view, the status area counts, the popup's
+// The view box's widget side on a real display: the icon views a box makes
+// for itself, the first map realizes the box and activates the chosen view, the status area counts, the popup's
 // view toggles switch views, the scroll bars and the joystick follow the
 // content, arrows and the joystick scroll, button 2 drags items out and
 // button 3 posts the popup.
@@ -162,6 +162,11 @@ protected:
     void SetUp() override
     {
         StartApp({}, AppDefaultLines());
+        // The boxes here show the test's own views alone.
+        XrmDatabase db = XtDatabase(vekApp->display);
+        for (const char* line :
+             {"*boxTest*hasLargeIconView: False", "*boxTest*hasSmallIconView: False"})
+            XrmPutLineResource(&db, line);
         shell = XtVaAppCreateShell("boxTest", "Quorvel", topLevelShellWidgetClass, vekApp->display,
                                    XmNwidth, 300, XmNheight, 200, XmNx, 0, XmNy, 0, nullptr);
         box.reset(new VBoxC(shell, "box"));
@@ -421,4 +426,56 @@ TEST_F(BoxWindowTest, ScreenshotOfRowsWithBothBars)
     EXPECT_TRUE(Mapped(JoyStickFrame()));
     if (const char* shot = std::getenv("QRV_SHOT"))
         std::system((std::string("import -window root ") + shot).c_str());
+}
+
+// Each box reads its own resources: a box named after the case.
+TEST(BoxOwnViews, TheIconViewsTheResourcesAllowAreMadeTheLargeOneCurrent)
+{
+    StartApp({}, AppDefaultLines());
+    XrmDatabase db = XtDatabase(vekApp->display);
+    for (const char* line :
+         {"*noLarge.hasLargeIconView: False", "*noSmall.hasSmallIconView: False",
+          "*neither.hasLargeIconView: False", "*neither.hasSmallIconView: False"})
+        XrmPutLineResource(&db, line);
+    Widget shell = XtVaAppCreateShell("ownViews", "Quorvel", topLevelShellWidgetClass,
+                                      vekApp->display, XmNwidth, 300, XmNheight, 200, nullptr);
+    struct Case {
+        const char* box;
+        std::vector<std::string> buttons;  // of the views, in order
+    } cases[] = {
+        {"both", {"largeIconViewPB", "smallIconViewPB"}},
+        {"noLarge", {"smallIconViewPB"}},
+        {"noSmall", {"largeIconViewPB"}},
+        {"neither", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        VBoxC box(shell, c.box);
+        std::vector<std::string> buttons;
+        for (unsigned i = 0; i < box.Views().Size(); ++i)
+            buttons.push_back(box.Views()[i]->ButtonName());
+        EXPECT_EQ(c.buttons, buttons);
+        // The popup offers a choice once there are two.
+        for (const std::string& button : c.buttons) {
+            Widget toggle = XtNameToWidget(box.ViewDA(), ("*viewPopup*" + button).c_str());
+            ASSERT_NE(nullptr, toggle);
+            EXPECT_EQ(c.buttons.size() > 1, XtIsManaged(toggle) != 0);
+        }
+        if (c.buttons.empty()) {
+            EXPECT_EQ(nullptr, box.CurrentView());
+            continue;
+        }
+        ASSERT_NE(nullptr, box.CurrentView());
+        EXPECT_EQ(0, box.CurrentViewIndex());
+        EXPECT_EQ(c.buttons[0], box.CurrentView()->ButtonName());
+        // A caller's view comes after them and is shown only when set.
+        RowsView rows(&box, "rowsPB", 100);
+        int index = box.AddView(&rows);
+        EXPECT_EQ(static_cast<int>(c.buttons.size()), index);
+        EXPECT_EQ(0, box.CurrentViewIndex());
+        box.SetView(index);
+        EXPECT_EQ(&rows, box.CurrentView());
+    }
+    XtDestroyWidget(shell);
+    Settle();
 }

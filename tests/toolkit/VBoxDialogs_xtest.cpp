@@ -64,6 +64,11 @@ protected:
     void SetUp() override
     {
         StartApp({}, AppDefaultLines());
+        // The boxes here show the test's own views alone.
+        XrmDatabase db = XtDatabase(vekApp->display);
+        for (const char* line :
+             {"*boxTest*hasLargeIconView: False", "*boxTest*hasSmallIconView: False"})
+            XrmPutLineResource(&db, line);
         shell = XtVaAppCreateShell("boxTest", "Quorvel", topLevelShellWidgetClass, vekApp->display,
                                    XmNwidth, 300, XmNheight, 200, XmNx, 0, XmNy, 0, nullptr);
         box = MakeBox("box");

@@ -169,7 +169,11 @@ protected:
     std::unique_ptr<VBoxC> into;
     Outcome outcome;
 
-    void SetUp() override { StartApp({}, {"*builtInDialogs: False"}); }
+    void SetUp() override
+    {
+        StartApp({}, {"*builtInDialogs: False", "*hasLargeIconView: False",
+                      "*hasSmallIconView: False"});
+    }
     void TearDown() override
     {
         from.reset();
