@@ -13,11 +13,12 @@
 #define QRV_RICHTEXT_RICHDOCC_H
 
 #include "richtext/RichGraphicListC.h"
+#include "richtext/RichGraphicOwnerC.h"
 #include "richtext/TextLineC.h"
 #include "richtext/TextPosC.h"
 #include "richtext/TextRunC.h"
 
-class RichDocC {
+class RichDocC : public RichGraphicOwnerC {
 public:
     TextLineC* firstLine = nullptr;
     TextLineC* lastLine = nullptr;
@@ -36,6 +37,9 @@ public:
     RichDocC(const RichDocC&) = delete;
     RichDocC& operator=(const RichDocC&) = delete;
     virtual ~RichDocC();
+
+    // A graphic being destroyed leaves the graphics list.
+    void ForgetGraphic(RichGraphicC* graphic) override { graphics.Remove(graphic); }
 
     // The tracked positions, the cursor first.
     TextPosC& Tracked(int i);

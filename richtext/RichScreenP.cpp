@@ -2,9 +2,8 @@
 
 #include "foundation/shell/ColorNames.h"
 #include "foundation/shell/VekAppC.h"
-#include "richtext/MimeRichTextC.h"
 
-RichScreenP::RichScreenP(MimeRichTextC* owner) : MimeRichTextP(this), handle(owner)
+RichScreenP::RichScreenP(RichScreenHostC* owner) : MimeRichTextP(this), host(owner)
 {
 }
 
@@ -46,19 +45,19 @@ void RichScreenP::GiveUpSelection()
 
 void RichScreenP::Refresh()
 {
-    handle->Refresh();
+    host->Refresh();
 }
 
 void RichScreenP::FormatLine(TextLineC* line)
 {
     changePending = true;
     if (realized)
-        handle->FormatLine(line);
+        host->FormatLine(line);
 }
 
 void RichScreenP::TextChanged()
 {
-    CallCallbacks(textChangeCallbacks, handle);
+    host->TextChanged();
 }
 
 int RichScreenP::AverageCharWidth()
