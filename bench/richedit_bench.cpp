@@ -106,10 +106,11 @@ std::string Paragraph(size_t bytes)
 
 void PrintLatencies(const char* what, std::vector<double> ms)
 {
+    size_t slowest = static_cast<size_t>(std::max_element(ms.begin(), ms.end()) - ms.begin());
     std::sort(ms.begin(), ms.end());
     auto at = [&ms](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
-    std::printf("%-44s %4zu keys  median %7.2f ms  p95 %7.2f ms  max %7.2f ms\n", what, ms.size(), at(0.5),
-                at(0.95), ms.back());
+    std::printf("%-44s %4zu keys  median %7.2f ms  p95 %7.2f ms  max %7.2f ms (key %zu)\n", what, ms.size(),
+                at(0.5), at(0.95), ms.back(), slowest + 1);
 }
 
 void TypingAtTheEnd(Pane& big)

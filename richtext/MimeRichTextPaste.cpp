@@ -75,7 +75,9 @@ void MimeRichTextC::InsertString(const CharSpanC& text)
     }
     TextLineC* first = p->currentLine;
     ++p->deferCount;
+    p->OpenLineBatch();
     AppendInForm(*p, p->textType, text);
+    p->CloseLineBatch();
     --p->deferCount;
     if (p->deferCount == 0) {
         ReformatLines(first, p->currentLine);

@@ -46,7 +46,16 @@ public:
 
     // Line list.  LinkLineAfter with after null makes the line the first.
     void LinkLineAfter(TextLineC* line, TextLineC* after);
-    static void Renumber(TextLineC* from, int start);
+    void Renumber(TextLineC* from, int start);
+    // A batch of lines put in one after the other (a paste) numbers the
+    // lines behind it once: while a batch is open, a linked line takes its
+    // number from the line before it, and the lines after the batch's
+    // first line are numbered when it closes.  Until then only lines up to
+    // the last one linked may be compared by position.
+    void OpenLineBatch();
+    void CloseLineBatch();
+    // Lines numbered since construction (tests bound it).
+    long long linesNumbered = 0;
     void UnlinkLines(TextLineC* first, TextLineC* last);
     // Unlinks the line when it is in the document, moves the positions on
     // it and destroys it.
@@ -95,6 +104,9 @@ protected:
     virtual void FormatLine(TextLineC* line);
 
 private:
+    bool batchOpen = false;
+    TextLineC* batchFirst = nullptr;
+
     void RunRemoved(TextLineC* line, int index);
     void MovedToLine(TextLineC* from, int first, TextLineC* to, int shift);
     static void DestroyChain(TextLineC* first);

@@ -14,11 +14,12 @@
 #include <X11/keysym.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 namespace {
 
-enum Mods { NoMods = 0, Shift = 1, Ctrl = 2 };
+enum Mods { NoMods = 0, Shift = 1, Ctrl = 2, Alt = 4 };
 
 // Presses keys on the display and waits for an idle queue after each.
 class Typist {
@@ -40,13 +41,17 @@ public:
         for (int i = 0; i < times; ++i)
             Press(XStringToKeysym(name), mods);
     }
-    // Printable ASCII, upper case through Shift.
+    // Letters, digits, blanks, "," and ".", upper case through Shift.
     void Text(const std::string& text)
     {
         for (char c : text) {
             unsigned char u = static_cast<unsigned char>(c);
             if (c == ' ')
                 Press(XK_space, NoMods);
+            else if (c == ',')
+                Press(XK_comma, NoMods);
+            else if (c == '.')
+                Press(XK_period, NoMods);
             else
                 Press(static_cast<KeySym>(std::tolower(u)), std::isupper(u) ? Shift : NoMods);
         }
@@ -59,8 +64,12 @@ private:
             Fake(XK_Shift_L, true);
         if (mods & Ctrl)
             Fake(XK_Control_L, true);
+        if (mods & Alt)
+            Fake(XK_Alt_L, true);
         Fake(sym, true);
         Fake(sym, false);
+        if (mods & Alt)
+            Fake(XK_Alt_L, false);
         if (mods & Ctrl)
             Fake(XK_Control_L, false);
         if (mods & Shift)
@@ -209,6 +218,64 @@ TEST_F(MimeRichTextTyping, TabWithTabTraversalMovesTheFocusInsteadOfTyping)
     keys.Key("Tab");
     EXPECT_EQ(DocText(*host.text->priv), "a") << "no tab typed";
     EXPECT_EQ(XmGetFocusWidget(host.shell), host.field);
+}
+
+TEST_F(MimeRichTextTyping, AnEditedDocumentIsDrawnWithItsStylesJustificationAndGraphic)
+{
+    Arg a[2];
+    XtSetArg(a[0], const_cast<char*>("rows"), 12);
+    XtSetArg(a[1], const_cast<char*>("columns"), 50);
+    RichTextHost host("edited", a, 2);
+    MimeRichTextC* w = host.widget;
+    w->SetTextType(RichTextType::Enriched);
+    host.Show();
+    RichScreenP* p = w->priv;
+    Typist keys(w->TextArea());
+    keys.Focus();
+    keys.Key("equal", Ctrl);
+    keys.Key("period", Ctrl);
+    keys.Key("b", Ctrl);
+    keys.Text("Quarterly Notes");
+    keys.Key("Return");
+    keys.Key("p", Ctrl);
+    keys.Key("bracketleft", Ctrl);
+    keys.Text("Plain text, then ");
+    keys.Key("i", Ctrl);
+    keys.Text("italic");
+    keys.Key("p", Ctrl);
+    keys.Text(" and ");
+    keys.Key("minus", Ctrl);
+    keys.Text("underlined");
+    keys.Key("p", Ctrl);
+    keys.Text(" words.");
+    keys.Key("Return");
+    keys.Key("bracketright", Ctrl);
+    keys.Text("Right aligned");
+    keys.Key("Return");
+    keys.Key("bracketleft", Ctrl);
+    keys.Key("period", Alt);
+    keys.Text("A quoted line");
+    keys.Key("Return");
+    keys.Text("A graphic ");
+    auto* box = new BoxGraphic;
+    box->area = w->TextArea();
+    w->InsertGraphic(box);
+    keys.Text(" after it.");
+
+    EXPECT_EQ(Structure(*p), "d>fb:Quarterly Notes\n"
+                             "a>Plain text, then |c:italic| and |underlined| words.\n"
+                             "b>Right aligned\n"
+                             "a>1>A quoted line\n"
+                             "a>A graphic |@| after it.");
+    if (const char* dir = std::getenv("QRV_SHOTS"))
+        std::system((std::string("import -window root ") + dir + "/richedited.png").c_str());
+    ASSERT_TRUE(box->mapped);
+    EXPECT_EQ(host.Pixel(box->left + 5 - p->scrollX, box->top + 5 - p->scrollY), w->Foreground());
+    SoftLineC* title = p->firstLine->firstSoft;
+    SoftLineC* right = p->firstLine->next->next->firstSoft;
+    int margin = p->marginWidth;
+    EXPECT_GT(title->x, margin + 20) << "the title is centred";
+    EXPECT_GT(right->x, title->x) << "flush right starts further right";
 }
 
 }  // namespace
