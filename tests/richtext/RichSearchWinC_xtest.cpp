@@ -64,6 +64,18 @@ int AnswerAndRecord(Widget dialog, void*)
     return QUERY_OK;
 }
 
+// The dialog's info-message line.
+std::string InfoText(RichSearchWinC* win)
+{
+    Widget info = win->InfoMsg();
+    if (!XmIsTextField(info))
+        return ResourceText(info, XmNlabelString);
+    char* text = XmTextFieldGetString(info);
+    std::string copy = text ? text : "";
+    XtFree(text);
+    return copy;
+}
+
 class RichSearch : public ::testing::Test {
 protected:
     void SetUp() override
@@ -126,10 +138,13 @@ TEST_F(RichSearch, FindsWithinRunsFromTheCursorAndWraps)
     p->cursor = FromFlat(*p, 5);
     EXPECT_EQ(Find("Two", true), "4-7") << "wraps onto the cursor's line";
     EXPECT_EQ(Find("three"), "none") << "a match across runs is not found";
+    EXPECT_EQ(InfoText(RichSearchWinC::Instance()), "No match");
     EXPECT_EQ(Find("T.o", false, true, true), "4-7");
     p->cursor = FromFlat(*p, 0);
     EXPECT_EQ(Find("x*", false, true), "1-1") << "an empty match at the start is skipped";
     EXPECT_EQ(Find("\\(", false, true), "none");
+    EXPECT_EQ(InfoText(RichSearchWinC::Instance()).rfind("Invalid regular expression: ", 0), 0u)
+        << InfoText(RichSearchWinC::Instance());
     RichSearchWinC* win = RichSearchWinC::Instance();
     XmToggleButtonSetState(win->caseTB, True, True);
     XmToggleButtonSetState(win->wildTB, True, True);
