@@ -120,7 +120,11 @@ void TypingAtTheEnd(Pane& big)
     std::vector<double> ms;
     for (int i = 0; i < 200; ++i) {
         KeySym sym = i % 50 == 49 ? XK_Return : i % 10 == 9 ? XK_BackSpace : static_cast<KeySym>('a' + i % 26);
+        long layouts = big.P()->formatCount;
         ms.push_back(big.Key(sym));
+        if (ms.back() > 100)
+            std::printf("    key %d (%s): %.1f ms, %ld full layouts\n", i + 1, XKeysymToString(sym), ms.back(),
+                        big.P()->formatCount - layouts);
     }
     PrintLatencies("typing at the end of 10 MB", ms);
 }
@@ -132,6 +136,7 @@ void ReturnAtLine10(Pane& big)
     for (int i = 0; i < 9; ++i)
         line = line->next;
     p->cursor = TextPosC(line, 0, 3);
+    big.widget->ScrollToCursor();
     big.Focus();
     std::vector<double> ms;
     for (int i = 0; i < 5; ++i)

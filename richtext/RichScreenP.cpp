@@ -50,7 +50,12 @@ void RichScreenP::Refresh()
 
 void RichScreenP::FormatLine(TextLineC* line)
 {
-    changePending = true;
+    // A split while reading (deferred) or before the first exposure is
+    // laid out with the rest later; an edit on the screen lays out its
+    // lines itself, and leaves no whole new layout pending for the next
+    // scroll to run.
+    if (!realized || deferCount)
+        changePending = true;
     if (realized)
         host->FormatLine(line);
 }

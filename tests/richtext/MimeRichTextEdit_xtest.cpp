@@ -200,6 +200,26 @@ TEST_F(MimeRichTextEdit, PastingLinesNumbersTheLinesBehindThemOnce)
     EXPECT_EQ(p->lastLine->number, 2100);
 }
 
+TEST_F(MimeRichTextEdit, ReturnLaysOutOnlyItsLinesEvenWhenTheViewScrolls)
+{
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "paragraph " + std::to_string(i) + "\n\n";
+    Load(text.c_str());
+    w->MoveCursor(Motion::FileEnd);
+    SettleEvents(RichTextHost::App());
+    long layouts = p->formatCount;
+    for (int i = 0; i < 30; ++i)
+        w->TypeText(CharSpanC("\r"));
+    w->ScrollBy(MimeRichTextC::ScrollStep::Top);
+    SettleEvents(RichTextHost::App());
+    EXPECT_EQ(p->formatCount, layouts) << "no whole new layout";
+    std::string incremental = Layout(p);
+    p->changePending = true;
+    w->FormatScreen();
+    EXPECT_EQ(Layout(p), incremental);
+}
+
 TEST_F(MimeRichTextEdit, UndoAcrossParagraphsBringsBackStylesAndGraphic)
 {
     Load("<bold>one</bold> first\n\nmiddle ");
