@@ -17,14 +17,17 @@
 #define QRV_RICHTEXT_MIMERICHTEXTC_H
 
 #include "foundation/CallbackEntryC.h"
+#include "richtext/DocumentForms.h"
+#include "richtext/RichScreenHostC.h"
 #include "richtext/RichScreenP.h"
+#include "richtext/RichSearchTargetC.h"
 #include "richtext/ScreenPosC.h"
 
 #include <X11/Intrinsic.h>
 
 #include <memory>
 
-class MimeRichTextC {
+class MimeRichTextC final : public RichScreenHostC, public RichSearchTargetC {
 public:
     MimeRichTextC(Widget parent, const char* name, ArgList args = nullptr, Cardinal argCount = 0);
     ~MimeRichTextC();
@@ -76,11 +79,12 @@ public:
     void RemoveTextChangeCallback(CallbackFn fn, void* data);
     void AddLinkCallback(CallbackFn fn, void* data);
     void RemoveLinkCallback(CallbackFn fn, void* data);
+    void TextChanged() override;
 
     // Document.
     void Clear() { priv->Clear(); }
-    void SetString(const CharSpanC& text) { priv->SetString(text); }
-    void AddString(const CharSpanC& text) { priv->AddString(text); }
+    void SetString(const CharSpanC& text) { ReplaceText(*priv, text); }
+    void AddString(const CharSpanC& text) { AppendText(*priv, text); }
     void AddPlainString(const CharSpanC& text);
     void GetString(StringC& out, RichForm form = RichForm::Enriched, int width = 0);
     void ResetPieces();
@@ -92,7 +96,7 @@ public:
     void FormatScreen();
     void ReformatLines(TextLineC* first, TextLineC* last, bool forceRelayout = false);
     void ReformatLine(TextLineC* line, bool forceRelayout = false) { ReformatLines(line, line, forceRelayout); }
-    void FormatLine(TextLineC* line);
+    void FormatLine(TextLineC* line) override;
     void PlaceLines(TextLineC* from);
     void JustifySoftLine(SoftLineC* line);
     void JustifyAll();
@@ -107,13 +111,18 @@ public:
     void ShowCursor();
     void ScrollToCursor();
     void ScrollToPos(const ScreenPosC& pos);
-    void Refresh();
+    void Refresh() override;
     void Defer(bool on) { priv->Defer(on); }
     void SetAreaSize(int width, int height, Widget w = nullptr);
     RichGraphicC* GraphicAt(int x, int y);
     // Where the input method's spot goes: the cursor's x on its baseline,
     // in window coordinates.
     XPoint CursorSpot();
+
+    // The find dialog's view of the pane.
+    const RichDocC& SearchedDocument() const override { return *priv; }
+    Widget SearchedWidget() const override { return MainWidget(); }
+    void ShowMatch(const TextPosC& begin, const TextPosC& end, bool cursorAtBegin) override;
 
     // Selection highlight.
     void SetSelection(const TextPosC& first, const TextPosC& last);
@@ -159,7 +168,7 @@ public:
     bool NextWordPos(const TextPosC& from, TextPosC& out);
     void KeySelect(KeyTarget target, XEvent* event);
     void FollowUrl(XEvent* event);
-    // The actions built in the selection files, over the bell stubs.
+    // The selection, paste and pointer actions.
     static void RegisterSelectionActions(XtAppContext app);
     // Where the motion takes the cursor; false when nowhere.
     bool MotionTarget(Motion m, TextPosC& out);
@@ -168,7 +177,13 @@ public:
     void DeleteMotion(Motion m);
     void DeleteRange(TextPosC a, TextPosC b);
     void DeleteSelection();
-    void CutSelection();
+    // True when it removed text (the clipboard then holds it).
+    bool CutSelection();
+    // delete-selection: a cut that removed text gives the clipboard back
+    // what it held before the selection copied itself there.
+    void DeleteSelectionAndCopy();
+    // Takes back the clipboard's last item when this widget copied it.
+    void UndoClipboardCopy();
     void NormalizeLine(TextLineC* line);
     void Undo();
     // Typed text at the cursor, as insert-self does after the lookup.

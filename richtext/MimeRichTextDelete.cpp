@@ -173,19 +173,29 @@ void MimeRichTextC::DeleteSelection()
         DeleteRange(begin, end);
 }
 
-void MimeRichTextC::CutSelection()
+bool MimeRichTextC::CutSelection()
 {
     RichScreenP* p = priv;
     if (!p->editable) {
         XBell(p->GetDisplay(), 0);
-        return;
+        return false;
     }
     if (!p->hasSelection)
-        return;
+        return false;
     HideCursor();
-    p->cursor = p->selectionBegin < p->selectionEnd ? p->selectionBegin : p->selectionEnd;
+    TextPosC begin = p->selectionBegin, end = p->selectionEnd;
+    if (end < begin)
+        std::swap(begin, end);
+    p->cursor = begin;
     DeleteSelection();
     ShowCursor();
+    return begin != end;
+}
+
+void MimeRichTextC::DeleteSelectionAndCopy()
+{
+    if (CutSelection())
+        UndoClipboardCopy();
 }
 
 void MimeRichTextC::DeleteMotion(Motion m)

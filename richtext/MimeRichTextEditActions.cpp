@@ -30,6 +30,12 @@ void Cut(Widget w, XEvent*, String*, Cardinal*)
         t->CutSelection();
 }
 
+void DeleteSelectionAction(Widget w, XEvent*, String*, Cardinal*)
+{
+    if (MimeRichTextC* t = MimeRichTextC::FromArea(w))
+        t->DeleteSelectionAndCopy();
+}
+
 void UndoAction(Widget w, XEvent*, String*, Cardinal*)
 {
     if (MimeRichTextC* t = MimeRichTextC::FromArea(w))
@@ -99,7 +105,7 @@ XtActionsRec editActions[] = {
     {const_cast<char*>("MimeRichTextC-delete-line-beg"), Delete<Motion::LineBeg>},
     {const_cast<char*>("MimeRichTextC-delete-line-end"), Delete<Motion::LineEnd>},
     {const_cast<char*>("MimeRichTextC-cut-selection"), Cut},
-    {const_cast<char*>("MimeRichTextC-delete-selection"), Cut},
+    {const_cast<char*>("MimeRichTextC-delete-selection"), DeleteSelectionAction},
     {const_cast<char*>("MimeRichTextC-undo"), UndoAction},
     {const_cast<char*>("MimeRichTextC-insert-self"), InsertSelfAction},
     {const_cast<char*>("MimeRichTextC-search"), Search},

@@ -93,3 +93,19 @@ void MimeRichTextC::SetSelection(const TextPosC& first, const TextPosC& last)
     p->selectionBegin = first;
     p->selectionEnd = last;
 }
+
+void MimeRichTextC::ShowMatch(const TextPosC& begin, const TextPosC& end, bool cursorAtBegin)
+{
+    RichScreenP* p = priv;
+    HideCursor();
+    if (p->hasSelection)
+        ToggleSelection();
+    p->selectionBegin = begin;
+    p->selectionEnd = end;
+    p->hasSelection = true;
+    p->cursor = cursorAtBegin ? begin : end;
+    p->desiredX = ScreenPosC(begin).x;
+    ScrollToCursor();
+    ToggleSelection();
+    ShowCursor();
+}

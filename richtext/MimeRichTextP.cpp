@@ -3,10 +3,6 @@
 #include "foundation/ProcessSwitches.h"
 #include "richtext/RichCommandC.h"
 #include "richtext/RichGraphicC.h"
-#include "richtext/EnrichedReaderC.h"
-#include "richtext/PlainReaderC.h"
-#include "richtext/RichtextReaderC.h"
-#include "richtext/RichWriterC.h"
 #include "richtext/UrlFinderC.h"
 
 #include <cctype>
@@ -77,12 +73,6 @@ void MimeRichTextP::Clear()
 {
     EmptyDocument();
     Changed();
-}
-
-void MimeRichTextP::SetString(const CharSpanC& text)
-{
-    EmptyDocument();
-    AddString(text);
 }
 
 void MimeRichTextP::EmptyDocument()
@@ -220,50 +210,6 @@ const StringC& MimeRichTextP::CharsetName(int index) const
     return *charsets[static_cast<unsigned>(index)];
 }
 
-void MimeRichTextP::AddString(const CharSpanC& text)
-{
-    if (Debug2())
-        std::printf("AddString with (%.*s)\n", static_cast<int>(text.length), text.data ? text.data : "");
-    bool busy = text.length > 10000;
-    if (busy)
-        env->BusyCursor(true);
-    Defer(true);
-    if (!firstLine)
-        EmptyDocument();
-    currentLine = lastLine;
-    currentRun = lastLine->LastRun();
-    PrepareCurrentRun();
-    switch (textType) {
-    case RichTextType::Enriched: AddEnrichedString(text); break;
-    case RichTextType::Richtext: AddRichtextString(text); break;
-    case RichTextType::Html: AddHtmlString(text); break;
-    default: AddPlainString(text); break;
-    }
-    Defer(false);
-    if (busy)
-        env->BusyCursor(false);
-}
-
-void MimeRichTextP::AddEnrichedString(const CharSpanC& text)
-{
-    EnrichedReaderC(*this).Read(text);
-}
-
-void MimeRichTextP::AddRichtextString(const CharSpanC& text)
-{
-    RichtextReaderC(*this).Read(text);
-}
-
-void MimeRichTextP::AddPlainString(const CharSpanC& text)
-{
-    PlainReaderC(*this, RichTextType::Plain).Read(text);
-}
-
-void MimeRichTextP::AddHtmlString(const CharSpanC& text)
-{
-    PlainReaderC(*this, RichTextType::Html).Read(text);
-}
-
 void MimeRichTextP::PrepareCurrentRun()
 {
     if (!firstLine)
@@ -373,17 +319,6 @@ void MimeRichTextP::AddGraphic(RichGraphicC* graphic)
     graphic->owner = this;
     graphics.Append(graphic);
     InsertCurrentRun(run);
-}
-
-void MimeRichTextP::GetString(StringC& out, RichForm form, int width)
-{
-    if (!firstLine)
-        return;
-    unsigned start = out.length;
-    TextPosC end(lastLine, lastLine->LastIndex(), lastLine->LastRun()->End());
-    RichWriterC(*this).WriteRange(TextPosC(firstLine, 0, 0), end, out, form, true, width);
-    if (Debug2())
-        std::printf("String is: [%s]\n", out.data ? out.data + start : "");
 }
 
 void MimeRichTextP::FormatLine(TextLineC* line)

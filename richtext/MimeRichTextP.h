@@ -1,8 +1,9 @@
 // The private record of a rich-text widget as far as the document goes:
 // the settings the readers and writers obey, the document with its
 // tracked positions, the reading state, the fonts, and the operations of
-// the widget that need no screen (reading, styling commands, graphics,
-// writing the whole document).  Everything that needs the display goes
+// the widget that need no screen (what the readers call, styling commands,
+// graphics).  DocumentForms.h reads text into it and writes it out in
+// each form.  Everything that needs the display goes
 // through the environment (RichTextEnvC); a record without one behaves as
 // a widget that is never shown.
 #ifndef QRV_RICHTEXT_MIMERICHTEXTP_H
@@ -66,7 +67,6 @@ public:
     void Changed();
 
     void Clear();
-    void SetString(const CharSpanC& text);
     void EmptyDocument();
     void LineBreak();
     bool CanUndo() const { return firstDeleted != nullptr; }
@@ -83,14 +83,7 @@ public:
     int FindOrAddCharset(const CharSpanC& name);
     const StringC& CharsetName(int index) const;
 
-    // Readers: append at the end of the document (AddString by the text
-    // type), or at the current run (the others).
-    void AddString(const CharSpanC& text);
-    void AddEnrichedString(const CharSpanC& text);
-    void AddRichtextString(const CharSpanC& text);
-    void AddPlainString(const CharSpanC& text);
-    void AddHtmlString(const CharSpanC& text);
-    // Applies one formatting command to the current run; false when name
+    // What the readers call (DocumentForms.h picks a reader).  Applies one formatting command to the current run; false when name
     // is no command.
     bool ProcessCommand(const CharSpanC& name, bool closing);
     // x-color and x-link with their parameter.
@@ -102,9 +95,6 @@ public:
     void PrepareCurrentRun();
 
     void AddGraphic(RichGraphicC* graphic);
-
-    // Appends the whole document in the form, every command closed.
-    void GetString(StringC& out, RichForm form = RichForm::Enriched, int width = 0);
 
 protected:
     void FormatLine(TextLineC* line) override;

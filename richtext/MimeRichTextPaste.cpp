@@ -75,12 +75,9 @@ void MimeRichTextC::InsertString(const CharSpanC& text)
     }
     TextLineC* first = p->currentLine;
     ++p->deferCount;
-    switch (p->textType) {
-    case RichTextType::Enriched: p->AddEnrichedString(text); break;
-    case RichTextType::Richtext: p->AddRichtextString(text); break;
-    case RichTextType::Html: p->AddHtmlString(text); break;
-    case RichTextType::Plain: p->AddPlainString(text); break;
-    }
+    p->OpenLineBatch();
+    AppendInForm(*p, p->textType, text);
+    p->CloseLineBatch();
     --p->deferCount;
     if (p->deferCount == 0) {
         ReformatLines(first, p->currentLine);

@@ -12,7 +12,7 @@ void MimeRichTextC::GetString(StringC& out, RichForm form, int width)
     if (!p->firstLine)
         return;
     if (p->realized) {
-        p->GetString(out, form, width);
+        WriteDocument(*p, out, form, width);
         return;
     }
     // Never shown: style changes and texts line by line, nothing closed.

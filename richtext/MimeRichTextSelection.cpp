@@ -97,6 +97,16 @@ void MimeRichTextC::OwnSelection()
     p->BusyCursor(false);
 }
 
+void MimeRichTextC::UndoClipboardCopy()
+{
+    RichScreenP* p = priv;
+    if (!p->area || !XtIsRealized(p->area))
+        return;
+    Display* d = p->GetDisplay();
+    Window win = XtWindow(p->area);
+    WhileUnlocked([d, win] { return XmClipboardUndoCopy(d, win); });
+}
+
 namespace {
 
 // The clipboard's current item in one format, read by its length and cut

@@ -150,7 +150,7 @@ void MimeRichTextC::AddPlainString(const CharSpanC& text)
 {
     RichTextType saved = priv->textType;
     priv->textType = RichTextType::Plain;
-    priv->AddString(text);
+    AppendText(*priv, text);
     priv->textType = saved;
 }
 
@@ -162,6 +162,11 @@ void MimeRichTextC::AddCursorMoveCallback(CallbackFn fn, void* data)
 void MimeRichTextC::RemoveCursorMoveCallback(CallbackFn fn, void* data)
 {
     RemoveCallback(priv->cursorMoveCallbacks, fn, data);
+}
+
+void MimeRichTextC::TextChanged()
+{
+    CallCallbacks(priv->textChangeCallbacks, this);
 }
 
 void MimeRichTextC::AddTextChangeCallback(CallbackFn fn, void* data)

@@ -32,13 +32,37 @@ void RichDocC::LinkLineAfter(TextLineC* line, TextLineC* after)
         next->prev = line;
     else
         lastLine = line;
-    Renumber(line, after ? after->number + 1 : 0);
+    int number = after ? after->number + 1 : 0;
+    if (!batchOpen) {
+        Renumber(line, number);
+        return;
+    }
+    line->number = number;
+    ++linesNumbered;
+    if (!batchFirst)
+        batchFirst = line;
 }
 
 void RichDocC::Renumber(TextLineC* from, int start)
 {
-    for (TextLineC* l = from; l; l = l->next)
+    for (TextLineC* l = from; l; l = l->next) {
         l->number = start++;
+        ++linesNumbered;
+    }
+}
+
+void RichDocC::OpenLineBatch()
+{
+    batchOpen = true;
+    batchFirst = nullptr;
+}
+
+void RichDocC::CloseLineBatch()
+{
+    batchOpen = false;
+    if (batchFirst)
+        Renumber(batchFirst, batchFirst->number);
+    batchFirst = nullptr;
 }
 
 void RichDocC::UnlinkLines(TextLineC* first, TextLineC* last)

@@ -13,11 +13,12 @@
 #define QRV_RICHTEXT_RICHDOCC_H
 
 #include "richtext/RichGraphicListC.h"
+#include "richtext/RichGraphicOwnerC.h"
 #include "richtext/TextLineC.h"
 #include "richtext/TextPosC.h"
 #include "richtext/TextRunC.h"
 
-class RichDocC {
+class RichDocC : public RichGraphicOwnerC {
 public:
     TextLineC* firstLine = nullptr;
     TextLineC* lastLine = nullptr;
@@ -37,12 +38,24 @@ public:
     RichDocC& operator=(const RichDocC&) = delete;
     virtual ~RichDocC();
 
+    // A graphic being destroyed leaves the graphics list.
+    void ForgetGraphic(RichGraphicC* graphic) override { graphics.Remove(graphic); }
+
     // The tracked positions, the cursor first.
     TextPosC& Tracked(int i);
 
     // Line list.  LinkLineAfter with after null makes the line the first.
     void LinkLineAfter(TextLineC* line, TextLineC* after);
-    static void Renumber(TextLineC* from, int start);
+    void Renumber(TextLineC* from, int start);
+    // A batch of lines put in one after the other (a paste) numbers the
+    // lines behind it once: while a batch is open, a linked line takes its
+    // number from the line before it, and the lines after the batch's
+    // first line are numbered when it closes.  Until then only lines up to
+    // the last one linked may be compared by position.
+    void OpenLineBatch();
+    void CloseLineBatch();
+    // Lines numbered since construction (tests bound it).
+    long long linesNumbered = 0;
     void UnlinkLines(TextLineC* first, TextLineC* last);
     // Unlinks the line when it is in the document, moves the positions on
     // it and destroys it.
@@ -91,6 +104,9 @@ protected:
     virtual void FormatLine(TextLineC* line);
 
 private:
+    bool batchOpen = false;
+    TextLineC* batchFirst = nullptr;
+
     void RunRemoved(TextLineC* line, int index);
     void MovedToLine(TextLineC* from, int first, TextLineC* to, int shift);
     static void DestroyChain(TextLineC* first);

@@ -1,11 +1,9 @@
 #include "richtext/RichGraphicC.h"
 
-#include "richtext/MimeRichTextP.h"
-
 RichGraphicC::~RichGraphicC()
 {
     if (owner)
-        owner->graphics.Remove(this);
+        owner->ForgetGraphic(this);
 }
 
 void RichGraphicC::Hide()

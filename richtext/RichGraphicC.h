@@ -6,10 +6,9 @@
 #define QRV_RICHTEXT_RICHGRAPHICC_H
 
 #include "foundation/StringC.h"
+#include "richtext/RichGraphicOwnerC.h"
 
 #include <X11/Xlib.h>
-
-class MimeRichTextP;
 
 class RichGraphicC {
 public:
@@ -23,8 +22,8 @@ public:
     // While set, destroying the graphic's run destroys the graphic.
     bool goesWithRun = true;
     bool mapped = false;
-    // The widget it was added to, or null.
-    MimeRichTextP* owner = nullptr;
+    // The private record of the widget it was added to, or null.
+    RichGraphicOwnerC* owner = nullptr;
 
     RichGraphicC() = default;
     RichGraphicC(const RichGraphicC&) = delete;

@@ -2,9 +2,8 @@
 
 #include "foundation/shell/ColorNames.h"
 #include "foundation/shell/VekAppC.h"
-#include "richtext/MimeRichTextC.h"
 
-RichScreenP::RichScreenP(MimeRichTextC* owner) : MimeRichTextP(this), handle(owner)
+RichScreenP::RichScreenP(RichScreenHostC* owner) : MimeRichTextP(this), host(owner)
 {
 }
 
@@ -46,19 +45,24 @@ void RichScreenP::GiveUpSelection()
 
 void RichScreenP::Refresh()
 {
-    handle->Refresh();
+    host->Refresh();
 }
 
 void RichScreenP::FormatLine(TextLineC* line)
 {
-    changePending = true;
+    // A split while reading (deferred) or before the first exposure is
+    // laid out with the rest later; an edit on the screen lays out its
+    // lines itself, and leaves no whole new layout pending for the next
+    // scroll to run.
+    if (!realized || deferCount)
+        changePending = true;
     if (realized)
-        handle->FormatLine(line);
+        host->FormatLine(line);
 }
 
 void RichScreenP::TextChanged()
 {
-    CallCallbacks(textChangeCallbacks, handle);
+    host->TextChanged();
 }
 
 int RichScreenP::AverageCharWidth()

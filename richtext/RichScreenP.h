@@ -7,6 +7,7 @@
 
 #include "foundation/CallbackListC.h"
 #include "richtext/MimeRichTextP.h"
+#include "richtext/RichScreenHostC.h"
 #include "richtext/SelectionStateC.h"
 #include "richtext/SoftLineC.h"
 
@@ -14,11 +15,10 @@
 
 #include <vector>
 
-class MimeRichTextC;
-
 class RichScreenP : public RichTextEnvC, public MimeRichTextP {
 public:
-    MimeRichTextC* handle;
+    // The widget the record belongs to.
+    RichScreenHostC* host;
 
     Widget scrolledWindow = nullptr;
     Widget clipWindow = nullptr;
@@ -131,7 +131,7 @@ public:
     long drawCount = 0;
     long softLinesDrawn = 0;
 
-    explicit RichScreenP(MimeRichTextC* owner);
+    explicit RichScreenP(RichScreenHostC* owner);
     ~RichScreenP() override;
 
     // The display side of the document.

@@ -4,7 +4,7 @@
 #include "foundation/shell/VekAppC.h"
 #include "foundation/shell/WidgetColors.h"
 #include "foundation/shell/XtText.h"
-#include "richtext/MimeRichTextC.h"
+#include "richtext/RichDocC.h"
 
 #include <Xm/Label.h>
 #include <Xm/MessageB.h>
@@ -90,18 +90,20 @@ RichSearchWinC* RichSearchWinC::Instance()
     return TheDialog();
 }
 
-void RichSearchWinC::Open(MimeRichTextC* pane)
+void RichSearchWinC::Open(RichSearchTargetC* pane)
 {
     // Dialogs need the application object; a pane without one has none.
     if (!vekApp)
         return;
+    // One dialog serves every pane, so it hangs from the application's
+    // shell rather than from the window of the pane that opened it first.
     if (!TheDialog())
-        TheDialog() = new RichSearchWinC(Outermost(pane->MainWidget()));
+        TheDialog() = new RichSearchWinC(vekApp->AppShell());
     TheDialog()->text = pane;
-    TheDialog()->VekDialogC::Show(Outermost(pane->MainWidget()));
+    TheDialog()->VekDialogC::Show(Outermost(pane->SearchedWidget()));
 }
 
-void RichSearchWinC::Forget(MimeRichTextC* pane)
+void RichSearchWinC::Forget(const RichSearchTargetC* pane)
 {
     if (TheDialog() && TheDialog()->text == pane)
         TheDialog()->text = nullptr;
@@ -188,7 +190,7 @@ bool RichSearchWinC::SearchLine(TextLineC* line, int first, int last, int startR
 
 bool RichSearchWinC::SearchAll()
 {
-    RichScreenP* p = text->priv;
+    const RichDocC* p = &text->SearchedDocument();
     TextPosC c = p->cursor;
     if (c.IsNowhere())
         return false;
@@ -223,22 +225,6 @@ bool RichSearchWinC::SearchAll()
     return false;
 }
 
-void RichSearchWinC::Select()
-{
-    RichScreenP* p = text->priv;
-    text->HideCursor();
-    if (p->hasSelection)
-        text->ToggleSelection();
-    p->selectionBegin = hit;
-    p->selectionEnd = TextPosC(hit.line, hit.run, hit.offset + hitLength);
-    p->hasSelection = true;
-    p->cursor = backward ? p->selectionBegin : p->selectionEnd;
-    p->desiredX = ScreenPosC(p->selectionBegin).x;
-    text->ScrollToCursor();
-    text->ToggleSelection();
-    text->ShowCursor();
-}
-
 void RichSearchWinC::Find()
 {
     Message(" ");
@@ -267,7 +253,7 @@ void RichSearchWinC::Find()
         }
     }
     if (SearchAll()) {
-        Select();
+        text->ShowMatch(hit, TextPosC(hit.line, hit.run, hit.offset + hitLength), backward);
         return;
     }
     Message("No match");

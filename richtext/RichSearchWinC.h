@@ -8,11 +8,11 @@
 #include "foundation/StringC.h"
 #include "foundation/shell/VekDialogC.h"
 
-#include <memory>
-
+#include "richtext/RichSearchTargetC.h"
 #include "richtext/TextPosC.h"
 
-class MimeRichTextC;
+#include <memory>
+
 class TextLineC;
 
 class RichSearchWinC : public VekDialogC {
@@ -23,9 +23,9 @@ public:
 
     // Opens the dialog for the pane, making it on first use under the
     // application's shell.
-    static void Open(MimeRichTextC* text);
+    static void Open(RichSearchTargetC* pane);
     // A pane that goes away is no longer searched.
-    static void Forget(MimeRichTextC* text);
+    static void Forget(const RichSearchTargetC* pane);
     static RichSearchWinC* Instance();
 
     // What Find does with the field and toggles as they are.
@@ -35,7 +35,7 @@ public:
     Widget caseTB = nullptr;
     Widget wildTB = nullptr;
     Widget backTB = nullptr;
-    MimeRichTextC* text = nullptr;
+    RichSearchTargetC* text = nullptr;
 
 private:
     explicit RichSearchWinC(Widget parent);
@@ -46,7 +46,6 @@ private:
     // Runs first..last of the line; startRun is searched from offset.
     bool SearchLine(TextLineC* line, int first, int last, int startRun, int offset);
     bool SearchAll();
-    void Select();
     bool backward = false;
     bool exact = false;
     bool wild = false;

@@ -1,6 +1,7 @@
 // gtest first: the X headers define None.
 #include <gtest/gtest.h>
 
+#include "richtext/DocumentForms.h"
 #include "richtext/DocumentQueries.h"
 #include "tests/richtext/DocText.h"
 #include "tests/richtext/TestEnv.h"
@@ -27,7 +28,7 @@ std::string Answers(const RichDocC& doc)
 
 void Enriched(MimeRichTextP& doc, const char* text)
 {
-    doc.AddEnrichedString(CharSpanC(text));
+    AppendInForm(doc, RichTextType::Enriched, CharSpanC(text));
 }
 
 TEST(DocumentQueries, TruthTable)
@@ -57,7 +58,7 @@ TEST(DocumentQueries, TruthTable)
         {"graphic and text",
          [](MimeRichTextP& d) {
              d.AddGraphic(new TestGraphic("g"));
-             d.AddString(CharSpanC("x"));
+             AppendText(d, CharSpanC("x"));
          },
          "001010"},
     };

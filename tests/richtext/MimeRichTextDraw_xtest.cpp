@@ -257,24 +257,6 @@ TEST_F(Draw, RedrawTouchesOnlyVisibleLinesAndDeferralRedrawsOnce)
     EXPECT_EQ(changes, 1);
 }
 
-class BoxGraphic : public RichGraphicC {
-public:
-    void Hidden() override {}
-    void Shown() override {}
-    void Draw() override
-    {
-        MimeRichTextC* w = MimeRichTextC::FromArea(area);
-        XFillRectangle(XtDisplay(area), w->GetDrawable(), w->priv->gc, left, top, 20, 10);
-    }
-    int Width() override { return 20; }
-    int Height() override { return 10; }
-    void TextForm(StringC&) override {}
-    void SingleClick(XButtonEvent*) override {}
-    void DoubleClick(XButtonEvent*) override {}
-    void PostMenu(XButtonEvent*) override {}
-    Widget area = nullptr;
-};
-
 TEST_F(Draw, GraphicsAreDrawnAndOnlyMappedOnesAreHit)
 {
     Make("graphic", RichTextType::Plain, "before ");

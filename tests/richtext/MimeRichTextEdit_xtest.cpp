@@ -177,6 +177,49 @@ TEST_F(MimeRichTextEdit, RandomEditsMatchAFlatModel)
     }
 }
 
+TEST_F(MimeRichTextEdit, PastingLinesNumbersTheLinesBehindThemOnce)
+{
+    w->SetTextType(RichTextType::Plain);
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    Load(text.c_str());
+    TextLineC* tenth = p->firstLine;
+    for (int i = 0; i < 10; ++i)
+        tenth = tenth->next;
+    p->cursor = TextPosC(tenth, 0, 0);
+    std::string pasted;
+    for (int i = 0; i < 100; ++i)
+        pasted += "pasted\n";
+    long long before = p->linesNumbered;
+    w->InsertString(Span(pasted));
+    EXPECT_LT(p->linesNumbered - before, 2 * 2101) << "once per line would be about 200,000";
+    EXPECT_EQ(Invariants(p), "");
+    std::string now = DocText(*p);
+    EXPECT_EQ(now.substr(now.find("line 9\n") + 7, 13), "pasted\npasted");
+    EXPECT_EQ(p->lastLine->number, 2100);
+}
+
+TEST_F(MimeRichTextEdit, ReturnLaysOutOnlyItsLinesEvenWhenTheViewScrolls)
+{
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "paragraph " + std::to_string(i) + "\n\n";
+    Load(text.c_str());
+    w->MoveCursor(Motion::FileEnd);
+    SettleEvents(RichTextHost::App());
+    long layouts = p->formatCount;
+    for (int i = 0; i < 30; ++i)
+        w->TypeText(CharSpanC("\r"));
+    w->ScrollBy(MimeRichTextC::ScrollStep::Top);
+    SettleEvents(RichTextHost::App());
+    EXPECT_EQ(p->formatCount, layouts) << "no whole new layout";
+    std::string incremental = Layout(p);
+    p->changePending = true;
+    w->FormatScreen();
+    EXPECT_EQ(Layout(p), incremental);
+}
+
 TEST_F(MimeRichTextEdit, UndoAcrossParagraphsBringsBackStylesAndGraphic)
 {
     Load("<bold>one</bold> first\n\nmiddle ");

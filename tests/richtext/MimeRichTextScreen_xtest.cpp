@@ -4,6 +4,7 @@
 // gtest first: the X headers define None.
 #include <gtest/gtest.h>
 
+#include "richtext/DocumentForms.h"
 #include "richtext/RichGraphicC.h"
 #include "tests/support/RichTextHost.h"
 
@@ -42,7 +43,7 @@ TEST_F(Screen, PiecesSplitAtGraphics)
     p->LineBreak();
     p->AddGraphic(new IconGraphic);
     p->LineBreak();
-    p->AddPlainString(CharSpanC("second"));
+    AppendInForm(*p, RichTextType::Plain, CharSpanC("second"));
     p->changePending = true;
     w->Refresh();
     std::vector<std::string> pieces;

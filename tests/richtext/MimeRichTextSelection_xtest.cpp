@@ -7,6 +7,7 @@
 #include "richtext/RichWriterC.h"
 #include "tests/support/RichTextHost.h"
 
+#include <Xm/CutPaste.h>
 #include <X11/Xatom.h>
 
 #include <string>
@@ -136,6 +137,21 @@ private:
     std::string served;
 };
 
+// The clipboard's current STRING item, "(none)" when it holds none.
+std::string ClipboardText(Widget w)
+{
+    Display* d = XtDisplay(w);
+    unsigned long length = 0;
+    if (XmClipboardInquireLength(d, XtWindow(w), const_cast<char*>("STRING"), &length) != ClipboardSuccess ||
+        length == 0)
+        return "(none)";
+    std::string bytes(length, '\0');
+    unsigned long got = 0;
+    long id = 0;
+    XmClipboardRetrieve(d, XtWindow(w), const_cast<char*>("STRING"), &bytes[0], length, &got, &id);
+    return std::string(bytes.c_str());
+}
+
 class MimeRichTextSelection : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -203,6 +219,50 @@ TEST_F(MimeRichTextSelection, OtherClientsGetEachFormAndLosingClearsTheHighlight
     other.TakePrimary("outside");
     other.Serve(100);
     EXPECT_FALSE(host.widget->priv->hasSelection);
+}
+
+TEST_F(MimeRichTextSelection, DeleteSelectionGivesTheClipboardBackCutKeepsTheText)
+{
+    RichTextHost host("cut");
+    host.widget->SetString("alpha beta gamma");
+    host.Show();
+    MimeRichTextC* w = host.widget;
+    RichScreenP* p = w->priv;
+    Widget area = w->TextArea();
+    auto select = [&](int from, int to) {
+        w->SetSelection(TextPosC(p->firstLine, 0, from), TextPosC(p->firstLine, 0, to));
+        p->sel.lastEventTime = other.ServerTime();
+        w->OwnSelection();
+        p->cursor = TextPosC(p->firstLine, 0, to);
+    };
+    auto text = [&] {
+        StringC plain;
+        w->GetString(plain, RichForm::Plain);
+        return std::string(plain.data ? plain.data : "");
+    };
+    select(0, 5);
+    ASSERT_EQ(ClipboardText(area), "alpha");
+    select(6, 11);
+    ASSERT_EQ(ClipboardText(area), "beta ");
+    XtCallActionProc(area, "MimeRichTextC-delete-selection", nullptr, nullptr, 0);
+    EXPECT_EQ(text(), "alpha gamma");
+    EXPECT_EQ(ClipboardText(area), "alpha") << "as before the selection was made";
+
+    // Without a selection, and on a read-only widget, delete-selection
+    // removes nothing and leaves the clipboard alone.
+    XtCallActionProc(area, "MimeRichTextC-delete-selection", nullptr, nullptr, 0);
+    EXPECT_EQ(ClipboardText(area), "alpha");
+    select(6, 11);
+    w->SetEditable(false);
+    XtCallActionProc(area, "MimeRichTextC-delete-selection", nullptr, nullptr, 0);
+    EXPECT_EQ(text(), "alpha gamma");
+    EXPECT_EQ(ClipboardText(area), "gamma");
+    w->SetEditable(true);
+
+    select(0, 6);
+    XtCallActionProc(area, "MimeRichTextC-cut-selection", nullptr, nullptr, 0);
+    EXPECT_EQ(text(), "gamma");
+    EXPECT_EQ(ClipboardText(area), "alpha ") << "a cut leaves the text in the clipboard";
 }
 
 TEST_F(MimeRichTextSelection, PasteFromAnOutsideOwnerGoesInAtTheCursor)

@@ -1,6 +1,7 @@
 // gtest first: the X headers define None.
 #include <gtest/gtest.h>
 
+#include "richtext/DocumentForms.h"
 #include "richtext/MimeRichTextP.h"
 #include "tests/richtext/DocText.h"
 
@@ -104,7 +105,7 @@ public:
     explicit ModelRun(unsigned seed) : rng(seed)
     {
         doc.editable = true;
-        doc.AddPlainString(CharSpanC("alpha beta\ngamma\n\ndelta epsilon"));
+        AppendInForm(doc, RichTextType::Plain, CharSpanC("alpha beta\ngamma\n\ndelta epsilon"));
         Mirror();
         for (int i = 0; i < RichDocC::trackedCount; ++i)
             RandomPosition(i);
@@ -350,7 +351,7 @@ TEST(RichDocModel, EveryPrimitiveKeepsTrackedPositionsOnTheirCharacters)
 TEST(RichDocModel, ClearLeavesOneEmptyLineWithPositionsAtItsStart)
 {
     MimeRichTextP doc;
-    doc.AddPlainString(CharSpanC("one\ntwo"));
+    AppendInForm(doc, RichTextType::Plain, CharSpanC("one\ntwo"));
     doc.cursor.Set(doc.lastLine, 0, 2);
     doc.Clear();
     ASSERT_EQ(doc.firstLine, doc.lastLine);
@@ -366,7 +367,7 @@ TEST(RichDocModel, ClearLeavesOneEmptyLineWithPositionsAtItsStart)
 TEST(RichDocModel, SplitsAndDeletesAtTheEdges)
 {
     MimeRichTextP doc;
-    doc.AddEnrichedString(CharSpanC("ab<bold>cd</bold>"));
+    AppendInForm(doc, RichTextType::Enriched, CharSpanC("ab<bold>cd</bold>"));
     TextLineC* first = doc.firstLine;
     ASSERT_EQ(DocRuns(doc), "ab|b:cd|");
     // At offset 0 of the first run every run moves; the old line keeps one
@@ -390,7 +391,7 @@ TEST(RichDocModel, SplitsAndDeletesAtTheEdges)
 TEST(RichDocModel, PositionOrderAndRunSteps)
 {
     MimeRichTextP doc;
-    doc.AddPlainString(CharSpanC("ab\ncd"));
+    AppendInForm(doc, RichTextType::Plain, CharSpanC("ab\ncd"));
     TextLineC* a = doc.firstLine;
     TextLineC* b = doc.lastLine;
     EXPECT_TRUE(TextPosC(a, 0, 2) < TextPosC(b, 0, 0));
@@ -434,7 +435,7 @@ TEST(RichDocModel, CountersSaturateInsteadOfWrapping)
     for (int i = 0; i < 200; ++i)
         text += "<excerpt>";
     text += "x";
-    doc.AddEnrichedString(Span(text));
+    AppendInForm(doc, RichTextType::Enriched, Span(text));
     EXPECT_EQ(doc.lastLine->LastRun()->state.excerptLevel, 127);
 }
 

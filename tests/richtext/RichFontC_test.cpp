@@ -1,6 +1,7 @@
 // gtest first: the X headers define None.
 #include <gtest/gtest.h>
 
+#include "richtext/DocumentForms.h"
 #include "richtext/RichFontC.h"
 #include "richtext/RichFontServerC.h"
 #include "tests/richtext/DocText.h"
@@ -244,7 +245,7 @@ TEST(RichFontC, FontForCombinesTheCodes)
     doc.font.SetName(fixed13);
     doc.fixedFont.SetName(fixed13);
     doc.SetOwnCharset("iso8859-1");
-    doc.AddEnrichedString(CharSpanC("<iso-8859-2><bold>x"));
+    AppendInForm(doc, RichTextType::Enriched, CharSpanC("<iso-8859-2><bold>x"));
     RichFontC* f = doc.FontFor(doc.lastLine->LastRun()->state);
     EXPECT_EQ(Str(f->name), "-misc-fixed-bold-r-normal--13-120-75-75-c-70-iso8859-2");
     TextStateC plain;

@@ -1,6 +1,7 @@
 // gtest first: the X headers define None.
 #include <gtest/gtest.h>
 
+#include "richtext/DocumentForms.h"
 #include "richtext/MimeRichTextP.h"
 #include "tests/richtext/DocText.h"
 #include "tests/richtext/TestEnv.h"
@@ -18,11 +19,11 @@ struct ReadCase {
 void Read(MimeRichTextP& doc, Form form, const std::string& text)
 {
     if (form == Form::Plain)
-        doc.AddPlainString(Span(text));
+        AppendInForm(doc, RichTextType::Plain, Span(text));
     else if (form == Form::Richtext)
-        doc.AddRichtextString(Span(text));
+        AppendInForm(doc, RichTextType::Richtext, Span(text));
     else
-        doc.AddEnrichedString(Span(text));
+        AppendInForm(doc, RichTextType::Enriched, Span(text));
 }
 
 TEST(RichReaders, ReadTheFormsIntoRuns)
@@ -66,7 +67,7 @@ TEST(RichReaders, ReadTheFormsIntoRuns)
 TEST(RichReaders, EnrichedSampleGivesFourLinesTheThirdEmpty)
 {
     MimeRichTextP doc;
-    doc.AddEnrichedString(CharSpanC("<bold>Now</bold> is the time for <italic>all</italic> good men\n"
+    AppendInForm(doc, RichTextType::Enriched, CharSpanC("<bold>Now</bold> is the time for <italic>all</italic> good men\n"
                                     " <smaller>(and <<women>)</smaller> to\n"
                                     "<ignoreme></ignoreme> come\n\n"
                                     "to the aid of their\n\n\n"
@@ -96,7 +97,7 @@ TEST(RichReaders, ParamCommandsTakeTheirParamOnlyRightAway)
     for (const Case& c : cases) {
         TestEnv env;
         MimeRichTextP doc(&env);
-        doc.AddEnrichedString(CharSpanC(c.input));
+        AppendInForm(doc, RichTextType::Enriched, CharSpanC(c.input));
         EXPECT_EQ(DocText(doc), c.text) << c.input;
         unsigned coloured = 0;
         std::string link;
@@ -137,7 +138,7 @@ TEST(RichReaders, SingleLineWidgetJoinsLines)
     for (const char* input : {"ab\ncd", "ab \ncd"}) {
         MimeRichTextP doc;
         doc.singleLine = true;
-        doc.AddPlainString(CharSpanC(input));
+        AppendInForm(doc, RichTextType::Plain, CharSpanC(input));
         EXPECT_EQ(DocText(doc), "ab cd") << input;
     }
 }
@@ -146,7 +147,7 @@ TEST(RichReaders, CharsetCommandsUseTheCharsetList)
 {
     MimeRichTextP doc;
     doc.SetOwnCharset("iso8859-1");
-    doc.AddEnrichedString(CharSpanC("<iso-8859-2>a</iso-8859-2><ISO8859-1>b"));
+    AppendInForm(doc, RichTextType::Enriched, CharSpanC("<iso-8859-2>a</iso-8859-2><ISO8859-1>b"));
     EXPECT_EQ(DocRuns(doc), "h:a|b");
     ASSERT_EQ(doc.charsets.Size(), 2u);
     EXPECT_EQ(Str(*doc.charsets[1]), "iso8859-2");
@@ -159,7 +160,7 @@ TEST(RichReaders, CharsetCommandsUseTheCharsetList)
     for (int i = 3; i <= 12; ++i)
         text += "<iso8859-" + std::to_string(i) + ">x";
     doc.Clear();
-    doc.AddEnrichedString(Span(text));
+    AppendInForm(doc, RichTextType::Enriched, Span(text));
     EXPECT_EQ(doc.charsets.Size(), 10u);
     // The tenth distinct name no longer fits: the command is unknown.
     EXPECT_EQ(Str(doc.lastLine->LastRun()->state.fontCodes), "ijklmnop");
@@ -171,13 +172,13 @@ TEST(RichReaders, ReadersDeferOneRefreshPerString)
     MimeRichTextP doc(&env);
     doc.textType = RichTextType::Enriched;
     env.refreshes = env.changes = 0;
-    doc.AddString(CharSpanC("a<bold>b</bold>\n\nc"));
+    AppendText(doc, CharSpanC("a<bold>b</bold>\n\nc"));
     EXPECT_EQ(env.refreshes, 1);
     EXPECT_EQ(env.changes, 1);
     EXPECT_EQ(doc.textType, RichTextType::Enriched);
     EXPECT_EQ(DocRuns(doc), "a|b:b|\nc");
     std::string big(20000, 'x');
-    doc.AddString(Span(big));
+    AppendText(doc, Span(big));
     EXPECT_EQ(env.busy, 2);
 }
 
@@ -185,9 +186,9 @@ TEST(RichReaders, GraphicsSitBetweenTextRuns)
 {
     int destroyed = 0;
     MimeRichTextP doc;
-    doc.AddEnrichedString(CharSpanC("<bold>ab"));
+    AppendInForm(doc, RichTextType::Enriched, CharSpanC("<bold>ab"));
     doc.AddGraphic(new TestGraphic("[g]", &destroyed));
-    doc.AddString(CharSpanC("cd"));
+    AppendText(doc, CharSpanC("cd"));
     EXPECT_EQ(DocRuns(doc), "b:ab|b:@|b:cd");
     EXPECT_EQ(doc.graphics.Size(), 1u);
 

@@ -7,7 +7,10 @@
 #include "richtext/MimeRichTextC.h"
 #include "richtext/RichSearchWinC.h"
 #include "tests/richtext/DocText.h"
+#include "foundation/shell/ModalQuery.h"
 #include "tests/support/DialogTestApp.h"
+
+#include <Xm/MessageB.h>
 
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
@@ -16,6 +19,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +54,26 @@ TextPosC FromFlat(const RichDocC& doc, int k)
         ++r;
     }
     return TextPosC(l, r, std::min(k, l->Run(r)->End()));
+}
+
+std::vector<std::string> errors;
+
+int AnswerAndRecord(Widget dialog, void*)
+{
+    errors.push_back(ResourceText(dialog, XmNmessageString));
+    return QUERY_OK;
+}
+
+// The dialog's info-message line.
+std::string InfoText(RichSearchWinC* win)
+{
+    Widget info = win->InfoMsg();
+    if (!XmIsTextField(info))
+        return ResourceText(info, XmNlabelString);
+    char* text = XmTextFieldGetString(info);
+    std::string copy = text ? text : "";
+    XtFree(text);
+    return copy;
 }
 
 class RichSearch : public ::testing::Test {
@@ -114,16 +138,57 @@ TEST_F(RichSearch, FindsWithinRunsFromTheCursorAndWraps)
     p->cursor = FromFlat(*p, 5);
     EXPECT_EQ(Find("Two", true), "4-7") << "wraps onto the cursor's line";
     EXPECT_EQ(Find("three"), "none") << "a match across runs is not found";
+    EXPECT_EQ(InfoText(RichSearchWinC::Instance()), "No match");
     EXPECT_EQ(Find("T.o", false, true, true), "4-7");
     p->cursor = FromFlat(*p, 0);
     EXPECT_EQ(Find("x*", false, true), "1-1") << "an empty match at the start is skipped";
     EXPECT_EQ(Find("\\(", false, true), "none");
+    EXPECT_EQ(InfoText(RichSearchWinC::Instance()).rfind("Invalid regular expression: ", 0), 0u)
+        << InfoText(RichSearchWinC::Instance());
     RichSearchWinC* win = RichSearchWinC::Instance();
     XmToggleButtonSetState(win->caseTB, True, True);
     XmToggleButtonSetState(win->wildTB, True, True);
     EXPECT_FALSE(XmToggleButtonGetState(win->caseTB));
     XmToggleButtonSetState(win->caseTB, True, True);
     EXPECT_FALSE(XmToggleButtonGetState(win->wildTB));
+}
+
+TEST_F(RichSearch, AnEmptyFieldIsRefusedAndMarkedUntilItChanges)
+{
+    Load("some text");
+    RichSearchWinC::Open(w);
+    Settle();
+    SetQueryResponder(AnswerAndRecord, nullptr);
+    RichSearchWinC* win = RichSearchWinC::Instance();
+    Pixel normal = 0, marked = 0, after = 0;
+    XtVaGetValues(win->stringTF, XmNbackground, &normal, nullptr);
+    p->cursor = FromFlat(*p, 2);
+    EXPECT_EQ(Find(""), "none");
+    EXPECT_EQ(errors, std::vector<std::string>{"Please enter a search string."});
+    EXPECT_EQ(Flat(*p, p->cursor), 2) << "the cursor stays";
+    XtVaGetValues(win->stringTF, XmNbackground, &marked, nullptr);
+    EXPECT_NE(marked, normal);
+    XmTextFieldSetString(win->stringTF, const_cast<char*>("text"));
+    XtVaGetValues(win->stringTF, XmNbackground, &after, nullptr);
+    EXPECT_NE(after, marked) << "a change takes the mark away";
+    SetQueryResponder(nullptr, nullptr);
+}
+
+TEST_F(RichSearch, TheDialogHangsFromTheApplicationAndForgetsAPaneThatGoes)
+{
+    Load("word");
+    RichSearchWinC::Open(w);
+    Settle();
+    RichSearchWinC* win = RichSearchWinC::Instance();
+    EXPECT_EQ(XtParent(win->Shell()), vekApp->AppShell());
+    MimeRichTextC* other = new MimeRichTextC(shell, "otherText");
+    RichSearchWinC::Open(other);
+    EXPECT_EQ(RichSearchWinC::Instance(), win) << "one dialog for every pane";
+    delete other;
+    EXPECT_EQ(win->text, nullptr);
+    XmTextFieldSetString(win->stringTF, const_cast<char*>("word"));
+    win->Find();
+    EXPECT_FALSE(p->hasSelection) << "the pane still there is not searched until opened for";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // gtest first: the X headers define None.
 #include <gtest/gtest.h>
 
+#include "richtext/DocumentForms.h"
 #include "richtext/RichWriterC.h"
 #include "tests/richtext/DocText.h"
 #include "tests/richtext/TestEnv.h"
@@ -34,7 +35,7 @@ void Build(MimeRichTextP& doc, std::initializer_list<std::initializer_list<RunSp
 std::string Write(MimeRichTextP& doc, RichForm form, int width = 0)
 {
     StringC out;
-    doc.GetString(out, form, width);
+    WriteDocument(doc, out, form, width);
     return Str(out);
 }
 
@@ -144,7 +145,7 @@ TEST(RichWriters, PlainPrefixesExcerptsAndIndents)
 TEST(RichWriters, SelectionsCloseTheirTagsOnce)
 {
     MimeRichTextP doc;
-    doc.AddEnrichedString(CharSpanC("x<bold>abc</bold>y"));
+    AppendInForm(doc, RichTextType::Enriched, CharSpanC("x<bold>abc</bold>y"));
     TextLineC* line = doc.firstLine;
     doc.selectionBegin.Set(line, 1, 0);
     doc.selectionEnd.Set(line, 1, 3);
@@ -154,7 +155,7 @@ TEST(RichWriters, SelectionsCloseTheirTagsOnce)
 
     MimeRichTextP graphic;
     graphic.AddGraphic(new TestGraphic("[icon]"));
-    graphic.AddString(CharSpanC("text"));
+    AppendText(graphic, CharSpanC("text"));
     TextLineC* g = graphic.firstLine;
     graphic.selectionBegin.Set(g, 1, 0);
     graphic.selectionEnd.Set(g, 2, 2);
@@ -173,7 +174,7 @@ TEST(RichWriters, SelectionsCloseTheirTagsOnce)
 TEST(RichWriters, GetStringOnANeverShownWidget)
 {
     MimeRichTextP doc;
-    doc.AddEnrichedString(CharSpanC("<bold>a<<b\n\nc"));
+    AppendInForm(doc, RichTextType::Enriched, CharSpanC("<bold>a<<b\n\nc"));
     EXPECT_EQ(Write(doc, RichForm::Enriched), "<Bold>a<<b\n\nc</Bold>");
     EXPECT_EQ(Write(doc, RichForm::Richtext), "<Bold>a<lt>b<nl>\nc</Bold>");
     EXPECT_EQ(Write(doc, RichForm::Plain), "a<b\nc");
@@ -254,7 +255,7 @@ TEST(RichWriters, RoundTripsThroughTheReaders)
         Generate(doc, rng, true);
         std::string enriched = Write(doc, RichForm::Enriched);
         MimeRichTextP back(&env);
-        back.AddEnrichedString(Span(enriched));
+        AppendInForm(back, RichTextType::Enriched, Span(enriched));
         ASSERT_EQ(Normal(back), Normal(doc)) << enriched;
         EXPECT_EQ(Write(back, RichForm::Enriched), enriched);
 
@@ -262,7 +263,7 @@ TEST(RichWriters, RoundTripsThroughTheReaders)
         Generate(doc, rng, false);
         std::string richtext = Write(doc, RichForm::Richtext);
         MimeRichTextP rich(&env);
-        rich.AddRichtextString(Span(richtext));
+        AppendInForm(rich, RichTextType::Richtext, Span(richtext));
         ASSERT_EQ(Write(rich, RichForm::Richtext), richtext);
     }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/RegexC.h"
+#include "richtext/DocumentForms.h"
 #include "richtext/UrlFinderC.h"
 #include "tests/richtext/DocText.h"
 #include "tests/support/CpuClock.h"
@@ -56,7 +57,7 @@ TEST(UrlFinder, ReadersMarkUrlsInRunsOfTheirOwn)
     for (const UrlCase& c : cases) {
         MimeRichTextP doc;
         doc.editable = false;
-        doc.AddPlainString(CharSpanC(c.input));
+        AppendInForm(doc, RichTextType::Plain, CharSpanC(c.input));
         EXPECT_EQ(DocRuns(doc), c.runs) << c.input;
     }
 }
@@ -65,11 +66,11 @@ TEST(UrlFinder, StyledAndEditableText)
 {
     MimeRichTextP doc;
     doc.editable = false;
-    doc.AddEnrichedString(CharSpanC("<bold>see http://x.y/z now</bold>"));
+    AppendInForm(doc, RichTextType::Enriched, CharSpanC("<bold>see http://x.y/z now</bold>"));
     EXPECT_EQ(DocRuns(doc), "b:see |bq:http://x.y/z|b: now|");
 
     MimeRichTextP editable;
-    editable.AddPlainString(CharSpanC("see http://x.y/z now"));
+    AppendInForm(editable, RichTextType::Plain, CharSpanC("see http://x.y/z now"));
     EXPECT_EQ(DocRuns(editable), "see http://x.y/z now");
 }
 
@@ -78,10 +79,10 @@ double SecondsToRead(const std::string& text)
     double start = CpuSeconds();
     MimeRichTextP doc;
     doc.editable = false;
-    doc.AddEnrichedString(Span(text));
+    AppendInForm(doc, RichTextType::Enriched, Span(text));
     for (RichForm form : {RichForm::Plain, RichForm::Enriched}) {
         StringC out;
-        doc.GetString(out, form);
+        WriteDocument(doc, out, form);
     }
     return CpuSeconds() - start;
 }

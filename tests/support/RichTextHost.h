@@ -8,6 +8,7 @@
 
 #include "foundation/shell/VekAppC.h"
 #include "richtext/MimeRichTextC.h"
+#include "richtext/RichGraphicC.h"
 #include "tests/support/FixedSizeWidget.h"
 
 #include <Xm/Xm.h>
@@ -105,6 +106,26 @@ private:
         }
         return c;
     }
+};
+
+// A graphic drawn as a filled 20x10 box in the foreground colour of the
+// widget whose drawing area is area.
+class BoxGraphic : public RichGraphicC {
+public:
+    void Hidden() override {}
+    void Shown() override {}
+    void Draw() override
+    {
+        MimeRichTextC* w = MimeRichTextC::FromArea(area);
+        XFillRectangle(XtDisplay(area), w->GetDrawable(), w->priv->gc, left, top, 20, 10);
+    }
+    int Width() override { return 20; }
+    int Height() override { return 10; }
+    void TextForm(StringC&) override {}
+    void SingleClick(XButtonEvent*) override {}
+    void DoubleClick(XButtonEvent*) override {}
+    void PostMenu(XButtonEvent*) override {}
+    Widget area = nullptr;
 };
 
 #endif
