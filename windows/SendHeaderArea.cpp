@@ -19,7 +19,7 @@ void SendWinP::LayoutHeaders()
     bool shown[headerRowCount] = {true, true, window->showCc, window->showBcc, window->showFcc,
                                   window->showOther};
 
-    bool rowsChanged = target->Field(HeaderRow::To)->RowCount() != rows;
+    bool rowsChanged = target->rows != rows;
     bool arrangementChanged = target != currentLayout;
     bool relayout = rowsChanged || arrangementChanged || perLine != window->fieldsPerLine;
     window->fieldsPerLine = perLine;
@@ -38,6 +38,7 @@ void SendWinP::LayoutHeaders()
         XtVaSetValues(target->headForm, XmNwidth, width, nullptr);
     XtManageChild(target->headForm);
     if (rowsChanged) {
+        target->rows = rows;
         for (int row = 0; row < headerRowCount; row++) {
             MimeRichTextC* field = target->Field(static_cast<HeaderRow>(row));
             if (shown[row])

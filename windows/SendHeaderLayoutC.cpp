@@ -67,17 +67,17 @@ void AttachEdge(Widget w, const char* attachment, const char* position, int valu
 
 }  // namespace
 
-SendHeaderLayoutC::SendHeaderLayoutC(Widget panes, HeaderArrangement kind, int rows,
+SendHeaderLayoutC::SendHeaderLayoutC(Widget panes, HeaderArrangement kind, int rowCount,
                                      CallbackFn textChanged, void* data)
-    : arrangement(kind)
+    : arrangement(kind), rows(rowCount)
 {
     Arg args[1];
     XtSetArg(args[0], XmNallowResize, True);
     headForm = XmCreateForm(panes, XtText("headForm"), args, 1);
     if (arrangement == HeaderArrangement::Columns)
-        BuildColumns(rows, textChanged, data);
+        BuildColumns(rowCount, textChanged, data);
     else
-        BuildForms(rows, textChanged, data);
+        BuildForms(rowCount, textChanged, data);
 }
 
 SendHeaderLayoutC::~SendHeaderLayoutC() = default;

@@ -41,6 +41,8 @@ public:
     Widget FieldWidget(HeaderRow row) const;
 
     const HeaderArrangement arrangement;
+    // The text rows the fields were last sized for.
+    int rows;
     Widget headForm = nullptr;
     Widget labelForm = nullptr;
     Widget textForm = nullptr;

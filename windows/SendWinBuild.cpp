@@ -89,7 +89,10 @@ void SendWinP::BuildWorkArea()
         ConnectAliasButtons(*formLayout);
         LayoutHeaders();
     } else {
-        headerText = std::make_unique<MimeRichTextC>(appPanes, "headerText");
+        Arg rows[1];
+        XtSetArg(rows[0], XtText("rows"), 6);
+        headerText = std::make_unique<MimeRichTextC>(appPanes, "headerText", rows, 1);
+        XtManageChild(headerText->MainWidget());
         headerText->SetEditable(true);
         headerText->SetResizeWidth(false);
         headerText->AddTextChangeCallback(TextChangedCB, this);
@@ -145,6 +148,7 @@ void SendWinP::BuildCommentForm()
     headerRC->SetColCount(2);
     headerRC->SetColResize(0, false);
     headerRC->SetColResize(1, true);
+    headerRC->SetAllColAlignment(static_cast<unsigned char>(LineAlignment::Beginning));
     Widget grid = headerRC->WidgetOf();
     XtVaSetValues(grid, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, frame,
                   XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,

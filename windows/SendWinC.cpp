@@ -50,6 +50,9 @@ SendWinC::SendWinC(const char* name, Widget parent, SendKind windowKind)
     showFcc = prefs.composeShowFcc;
     showOther = prefs.composeShowOther;
     fieldsPerLine = prefs.maxHeaderFieldsPerLine;
+    // New header rows and body sizes grow the window rather than squeeze
+    // the other panes.
+    XtVaSetValues(shell, XmNallowShellResize, True, nullptr);
     priv = std::make_unique<SendWinP>(this);
     priv->host = std::make_unique<SendWinHostC>(this);
 
@@ -371,8 +374,7 @@ int SendWinC::BodyColumns() const
 
 int SendWinC::HeaderRows() const
 {
-    MimeRichTextC* to = priv->Field(HeaderRow::To);
-    return to ? to->RowCount() : 0;
+    return priv->currentLayout ? priv->currentLayout->rows : 0;
 }
 
 void SendWinC::SetBodySize(int rows, int columns)
