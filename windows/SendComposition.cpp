@@ -86,6 +86,8 @@ bool SendWinP::SaveComposition(const char* fileName, SaveMode mode)
                              XmDIALOG_ERROR);
         return false;
     }
+    if (partEdit && !CanHandBack())
+        return false;
     for (SendWinC* child : children) {
         if (!child->IsShown() || !child->Changed())
             continue;

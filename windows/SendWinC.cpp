@@ -391,7 +391,12 @@ void SendWinC::UpdateFcc()
     priv->UpdateFcc();
 }
 
-MimeRichTextC* SendWinC::BodyText() const
+void SendWinC::IconDeleted(SendIconC* icon)
+{
+    priv->IconDeleted(icon);
+}
+
+MimeRichTextC* SendWinC::BodyText()
 {
     return priv->body.get();
 }

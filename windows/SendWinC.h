@@ -9,6 +9,7 @@
 #include "compose/CompositionC.h"
 #include "foundation/StringC.h"
 #include "foundation/shell/VekMainWinC.h"
+#include "windows/SendIconHostC.h"
 #include "windows/SendWinTypes.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ class MsgC;
 class MsgListC;
 class SendWinP;
 
-class SendWinC : public VekMainWinC {
+class SendWinC : public VekMainWinC, public SendIconHostC {
 public:
     // kind is fixed for a comment report and a part edit; the others start
     // as a new message.
@@ -98,10 +99,14 @@ public:
     bool IsComment() const { return kind == SendKind::Comment; }
     bool IsPartEdit() const { return kind == SendKind::PartEdit; }
 
-    MimeRichTextC* BodyText() const;
     ButtonBarC* ButtonBar() const;
-    const StringC& GraphicPlaceholder() const;
     SendWinP* Private() const { return priv.get(); }
+
+    // What its attachment icons ask of the window.
+    MimeRichTextC* BodyText() override;
+    const StringC& GraphicPlaceholder() const override;
+    void ShowStatus(const char* text) override { Message(text); }
+    void IconDeleted(SendIconC* icon) override;
 
     // The window's state the private part and its commands change.
     bool showCc = false, showBcc = false, showFcc = false, showOther = false;

@@ -107,6 +107,9 @@ public:
     void AddPartIcon(MsgPartC* part);
     void AddMessageIcon(MsgC* message);
     void AddIcon(SendIconC* icon);
+    void InsertDroppedMessages(int x, int y, const MsgListC& messages);
+    void IconDeleted(SendIconC* icon);
+    bool CanHandBack();
     bool SendsEnrichedMime() const;
 
     // Fcc, auto-save, clearing and closing.
@@ -185,6 +188,8 @@ public:
     PartEditDoneFn doneFn = nullptr;
     void* doneData = nullptr;
     SendIconC* editedIcon = nullptr;
+    // The edited icon was deleted while this part edit ran.
+    bool iconGone = false;
     int changeCount = 0;
     StringC autoSaveFile;
     XtIntervalId autoSaveTimer = 0;

@@ -1,9 +1,12 @@
 // A rich-text widget in a shell of its own on the test process's one
 // display, with the pixel probes drawing tests read.  Resource lines go
-// into the display's database before the widget is made.
+// into the display's database before the widget is made.  When the test
+// has made the application object first, the widget lives on its display
+// (code that loads pixmaps or shows dialogs needs it).
 #ifndef QRV_TESTS_SUPPORT_RICHTEXTHOST_H
 #define QRV_TESTS_SUPPORT_RICHTEXTHOST_H
 
+#include "foundation/shell/VekAppC.h"
 #include "richtext/MimeRichTextC.h"
 #include "tests/support/FixedSizeWidget.h"
 
@@ -89,7 +92,11 @@ private:
     static ConnectionC& Connection()
     {
         static ConnectionC c;
-        if (!c.display) {
+        if (!c.display && vekApp) {
+            c.app = vekApp->context;
+            c.display = vekApp->display;
+            XtAppSetWarningMsgHandler(c.app, KeepWarning);
+        } else if (!c.display) {
             XtToolkitInitialize();
             c.app = XtCreateApplicationContext();
             int argc = 0;
