@@ -23,7 +23,6 @@
 
 #include <fstream>
 #include <memory>
-#include <pwd.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -47,12 +46,6 @@ inline std::string ReadAll(const std::string& path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
-}
-
-inline std::string LoginName()
-{
-    struct passwd* pw = getpwuid(getuid());
-    return pw ? pw->pw_name : "root";
 }
 
 class SendWinTest : public TempDirTest {
