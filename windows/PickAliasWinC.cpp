@@ -22,13 +22,13 @@ PickAliasWinC::PickAliasWinC(Widget parentWidget) : VekDialogC("pickAliasWin", p
     XtVaSetValues(expandTB, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
                   XmATTACH_FORM, nullptr);
     Arg args[2];
-    XtSetArg(args[0], XmNselectionPolicy, XmEXTENDED_SELECT);
+    XtSetArg(args[0], XmNselectionPolicy, XmMULTIPLE_SELECT);
     XtSetArg(args[1], XmNvisibleItemCount, 10);
     aliasList = XmCreateScrolledList(appForm, XtText("aliasBox"), args, 2);
     XtVaSetValues(XtParent(aliasList), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
                   titleLabel, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, expandTB,
                   XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
-    XtAddCallback(aliasList, XmNextendedSelectionCallback, SelectCB, this);
+    XtAddCallback(aliasList, XmNmultipleSelectionCallback, SelectCB, this);
     XtAddCallback(aliasList, XmNdefaultActionCallback, OpenCB, this);
     Widget parts[] = {titleLabel, expandTB};
     XtManageChildren(parts, XtNumber(parts));

@@ -152,7 +152,8 @@ void SendWinC::SetOtherHeaders(const char* text)
         return;
     StringC given(text ? text : "");
     StringC value = MailPrefs().additionalHeaders;
-    if (value.length > 0 && value.data[value.length - 1] != '\n' && !given.StartsWith('\n'))
+    if (given.length > 0 && value.length > 0 && value.data[value.length - 1] != '\n' &&
+        !given.StartsWith('\n'))
         value += "\n";
     value += given;
     priv->Field(HeaderRow::Other)->SetString(value);
