@@ -198,9 +198,9 @@ StringC Expand(const CharSpanC& command, const ValuesT& values, bool* secret);
 
 } // namespace
 
-MailcapC* FindMailcapEntry(MsgPartC* part)
+MailcapC* FindMailcapEntry(MsgPartC* part, MailcapUse use)
 {
-    return part ? FindMailcapType(part->type, part->subtype, part) : nullptr;
+    return part ? FindMailcapType(part->type, part->subtype, part, use) : nullptr;
 }
 
 MailcapFileC* MailcapFiles()
@@ -284,17 +284,36 @@ void UpdateMailcap()
     }
 }
 
-MailcapC* FindMailcapType(const StringC& type, const StringC& subtype, MsgPartC* part)
+static bool Allowed(const MailcapC* entry, MailcapUse use)
+{
+    return use == MailcapUse::Any || !(entry->needsTerminal || entry->copiousOutput);
+}
+
+MailcapC* FindMailcapType(const StringC& type, const StringC& subtype, MsgPartC* part, MailcapUse use)
 {
     UpdateMailcap();
     for (MailcapFileC* file = State().files; file; file = file->next) {
         for (unsigned i = 0; i < file->entries.count; i++) {
             MailcapC* entry = file->entries[i];
-            if (Matches(entry->type, type) && Matches(entry->subtype, subtype) && MailcapTest(entry, part))
+            if (Matches(entry->type, type) && Matches(entry->subtype, subtype) && Allowed(entry, use) &&
+                MailcapTest(entry, part))
                 return entry;
         }
     }
     return nullptr;
+}
+
+StringC TerminalViewCommand(const MailcapC& entry, const CharSpanC& title, const StringC& command)
+{
+    if (!entry.needsTerminal)
+        return command;
+    StringC out("xtermexec ");
+    if (!ShellQuote(title, out))
+        return StringC();
+    out += " /bin/sh -c ";
+    if (!ShellQuote(command, out))
+        return StringC();
+    return out;
 }
 
 // The test command with the values of the entry's own type.

@@ -39,15 +39,29 @@ void UpdateMailcap();
 // The files held, in search-path order.
 MailcapFileC* MailcapFiles();
 
+// Which entries a lookup may return: any entry, or only one a window can
+// serve by itself, which skips entries that need a terminal or whose
+// output is meant for a pager (needsterminal, copiousoutput), so that the
+// next entry for the type counts.
+enum class MailcapUse { Any, Window };
+
 // The entry for a content type: after UpdateMailcap, the first entry, files
 // in path order and entries in their sorted order, whose type and subtype
-// match (ASCII case ignored, "*" matching any) and whose test passes.
-// part, when given, serves the test command.  Null when no entry fits.
-// Entries belong to the files and must not be kept across a re-reading.
-MailcapC* FindMailcapType(const StringC& type, const StringC& subtype, MsgPartC* part);
+// match (ASCII case ignored, "*" matching any), that the use allows and
+// whose test passes.  part, when given, serves the test command.  Null when
+// no entry fits.  Entries belong to the files and must not be kept across
+// a re-reading.
+MailcapC* FindMailcapType(const StringC& type, const StringC& subtype, MsgPartC* part,
+                          MailcapUse use = MailcapUse::Any);
 
 // The entry for the part's type and subtype, or null.
-MailcapC* FindMailcapEntry(MsgPartC* part);
+MailcapC* FindMailcapEntry(MsgPartC* part, MailcapUse use = MailcapUse::Any);
+
+// The command to start for an entry's expanded view command: for an entry
+// that needs a terminal, "xtermexec" with the title and "/bin/sh -c" and the
+// command, each quoted as one word; otherwise the command itself.  Empty
+// when the title or the command cannot be quoted (a NUL or line end).
+StringC TerminalViewCommand(const MailcapC& entry, const CharSpanC& title, const StringC& command);
 
 // Whether the entry's test command passes: no test passes; otherwise the
 // expanded test runs through the user's shell and passes with status 0.

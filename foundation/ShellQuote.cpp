@@ -40,6 +40,24 @@ StringC ShellQuoted(const CharSpanC& value)
     return out;
 }
 
+bool ReplaceQuoted(const CharSpanC& command, const CharSpanC& placeholder, const CharSpanC& value,
+                   StringC& out)
+{
+    ShellScanC scan;
+    out = "";
+    for (unsigned i = 0; i < command.length;) {
+        if (placeholder.length && !scan.Escaped() && command.StartsWith(placeholder, i)) {
+            if (!ShellQuote(value, out, scan.State()))
+                return false;
+            i += placeholder.length;
+            continue;
+        }
+        out += command.data[i];
+        scan.Feed(command.data[i++]);
+    }
+    return true;
+}
+
 bool IsShellSafe(const CharSpanC& value)
 {
     for (unsigned i = 0; i < value.length; i++) {

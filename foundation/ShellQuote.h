@@ -36,6 +36,15 @@ bool ShellQuote(const CharSpanC& value, StringC& out, ShellQuoteStateT where = S
 // The value quoted outside quotes; empty when it was refused.
 StringC ShellQuoted(const CharSpanC& value);
 
+// The command with every placeholder (such as "$FILE" or "%s") replaced by
+// the value quoted for the quoting state where it stands; a placeholder
+// after an escaping backslash stays as written.  False, with out
+// unspecified, when the value is refused.  For values the program made or
+// the user chose (file names), not for text from outside input that lands
+// where a shell reads it again.
+bool ReplaceQuoted(const CharSpanC& command, const CharSpanC& placeholder, const CharSpanC& value,
+                   StringC& out);
+
 // Whether every character is a letter, a digit or one of "+,-./:=@_": such
 // text means itself to every shell, in every place, quoted or not.
 bool IsShellSafe(const CharSpanC& value);

@@ -66,6 +66,7 @@ public:
     // already.  The callbacks get the record as call data.
     void AddRecentFolder(StringC name);
     void AddRecentFolderCallback(CallbackFn fn, void* clientData);
+    void RemoveRecentFolderCallback(CallbackFn fn, void* clientData);
 
     const StringC& FolderDirectory() const { return folderDirectory; }
     const StringC& SaveFile() const { return saveFile; }

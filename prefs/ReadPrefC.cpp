@@ -1,6 +1,7 @@
 #include "prefs/ReadPrefC.h"
 
 #include "mailstore/AppResources.h"
+#include "prefs/PrefDialogHostC.h"
 
 // By ReadViewT.
 static const char* const viewNames[] = {"Flat", "Outline", "Container", "Source"};
@@ -56,4 +57,9 @@ bool ReadPrefC::WriteDatabase()
 bool ReadPrefC::WriteFile()
 {
     return PutToFile([this] { PutValues(); });
+}
+
+void ReadPrefC::Edit(Widget parent)
+{
+    EditPrefDialog(PrefDialog::Read, parent);
 }

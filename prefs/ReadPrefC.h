@@ -9,6 +9,9 @@
 #include "mailstore/PrefC.h"
 #include "prefs/CurrentPrefC.h"
 
+// Without X's headers, which define names the messages use.
+typedef struct _WidgetRec* Widget;
+
 // How a reading window shows a message's parts.
 enum ReadViewT { READ_VIEW_FLAT = 0, READ_VIEW_OUTLINE = 1, READ_VIEW_CONTAINER = 2,
                  READ_VIEW_SOURCE = 3 };
@@ -25,6 +28,9 @@ public:
     // The view type of a readingViewType word, case ignored: "outline" 1,
     // "source" 3, beginning with "cont" 2, anything else 0.
     static int ViewTypeOf(const StringC& word);
+
+    // The reading preferences dialog over parent, made on first use.
+    void Edit(Widget parent);
 
     int columns;
     bool wrap;

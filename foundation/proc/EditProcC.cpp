@@ -30,33 +30,13 @@ static bool SameLook(const FileLookT& a, const FileLookT& b)
            a.device == b.device && a.inode == b.inode;
 }
 
-// The command with every "$FILE" replaced by the quoted file name; false
-// when the name cannot be quoted.
-static bool PutFileName(const char* command, const char* file, StringC& out)
-{
-    static const char placeholder[] = "$FILE";
-    const size_t placeholderLength = sizeof placeholder - 1;
-    ShellScanC scan;
-    out = "";
-    for (const char* p = command; *p;) {
-        if (!scan.Escaped() && std::strncmp(p, placeholder, placeholderLength) == 0) {
-            if (!ShellQuote(CharSpanC(file), out, scan.State()))
-                return false;
-            p += placeholderLength;
-            continue;
-        }
-        out += *p;
-        scan.Feed(*p++);
-    }
-    return true;
-}
-
 int StartEditProc(const char* command, const char* file, const CallbackEntryC& modified,
                   const CallbackEntryC& done)
 {
     EditProcC* process = new EditProcC;
     process->file = file ? file : "";
-    if (!PutFileName(command ? command : "", process->file.data, process->command)) {
+    if (!ReplaceQuoted(CharSpanC(command ? command : ""), CharSpanC("$FILE"), CharSpanC(process->file),
+                       process->command)) {
         delete process;
         return -EINVAL;
     }

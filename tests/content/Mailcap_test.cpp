@@ -12,6 +12,7 @@
 #include "foundation/ShellQuote.h"
 #include "tests/content/CoderFiles.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/CommandOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,63 @@ TEST_F(Mailcap, LookupOrderWithinAndAcrossFiles)
         order.push_back(Str(MailcapFiles()->entries[i]->typeText));
     EXPECT_EQ(order, (std::vector<std::string>{"Image/jpeg", "audio/basic", "image/gif", "image/jpeg", "image/*",
                                                "*/*"}));
+}
+
+// A window serves neither entries that need a terminal nor pager output:
+// its lookup takes the next entry, and Debian's own file, whose text/plain
+// entries all need a terminal, leaves text to the window.
+TEST_F(Mailcap, WindowLookupSkipsTerminalAndPagerEntries)
+{
+    Write("mailcap", "text/plain; less %s; needsterminal\n"
+                     "text/plain; cat %s; copiousoutput\n"
+                     "text/plain; quorvel\n"
+                     "image/gif; xv %s; needsterminal\n");
+    setenv("MAILCAPS", Path("mailcap").c_str(), 1);
+    InitMailcap();
+    struct Case {
+        const char* subtype;
+        MailcapUse use;
+        const char* view;
+    } cases[] = {
+        {"plain", MailcapUse::Any, "less %s"},
+        {"plain", MailcapUse::Window, "quorvel"},
+        {"gif", MailcapUse::Any, "xv %s"},
+        {"gif", MailcapUse::Window, "(none)"},
+    };
+    for (const Case& c : cases) {
+        const char* type = std::string(c.subtype) == "gif" ? "image" : "text";
+        MailcapC* entry = FindMailcapType(type, c.subtype, nullptr, c.use);
+        EXPECT_EQ(entry ? Str(entry->viewCommand) : "(none)", c.view) << c.subtype;
+    }
+
+    struct stat info;
+    if (stat("/etc/mailcap", &info) != 0)
+        GTEST_SKIP() << "no /etc/mailcap";
+    setenv("MAILCAPS", "/etc/mailcap", 1);
+    InitMailcap();
+    MailcapC* any = FindMailcapType("text", "plain", nullptr);
+    ASSERT_NE(any, nullptr);
+    EXPECT_TRUE(any->needsTerminal);
+    MailcapC* window = FindMailcapType("text", "plain", nullptr, MailcapUse::Window);
+    EXPECT_TRUE(!window || !(window->needsTerminal || window->copiousOutput));
+}
+
+// An entry that needs a terminal runs its command in one through
+// xtermexec, title and command each one word whatever they hold.
+TEST_F(Mailcap, TerminalEntriesRunThroughXtermexec)
+{
+    MailcapC plain(CharSpanC("text/plain; less %s"));
+    MailcapC terminal(CharSpanC("text/plain; less %s; needsterminal"));
+    StringC command("less '/tmp/data.x y'; echo \"done $HOME\"");
+    EXPECT_EQ(Str(TerminalViewCommand(plain, CharSpanC("t"), command)), Str(command));
+
+    mkdir(Path("bin").c_str(), 0755);
+    Write("bin/xtermexec", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done\n");
+    chmod(Path("bin/xtermexec").c_str(), 0755);
+    StringC wrapped = TerminalViewCommand(terminal, CharSpanC("it's \"a\" $title"), command);
+    std::string out = CommandOutput("PATH=" + Path("bin") + ":$PATH; " + Str(wrapped));
+    EXPECT_EQ(out, "[it's \"a\" $title][/bin/sh][-c][" + Str(command) + "]");
+    EXPECT_EQ(Str(TerminalViewCommand(terminal, CharSpanC("two\nlines"), command)), "");
 }
 
 TEST_F(Mailcap, DefaultPathStartsAtHome)

@@ -1,0 +1,184 @@
+// The reading window's commands on copies of its message: decrypt and
+// authentication commands with their files, the Sun attachment
+// conversion, and the text viewer.
+#include <gtest/gtest.h>
+
+// Test and message headers come before X's headers, whose macros (None, Status)
+// would meet their names.
+#include "mailstore/MsgC.h"
+#include "mailstore/FileMsgC.h"
+#include "mailstore/UnixFolderC.h"
+#include "windows/ReadWinC.h"
+
+#include "prefs/ReadPrefC.h"
+#include "richtext/MimeRichTextC.h"
+#include "tests/support/ReadWinTestHost.h"
+#include "tests/support/SignalLoop.h"
+#include "windows/LocalTextWinC.h"
+#include "windows/ReadProcC.h"
+#include "windows/ReadWinP.h"
+
+#include <csignal>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ReadWinCommands : public TempDirTest {
+protected:
+    ReadWinCommands() : TempDirTest("readcmd") {}
+
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        StartReadApp();
+        mkdir(Path("tmp").c_str(), 0700);
+        setenv("TMPDIR", Path("tmp").c_str(), 1);
+        window.reset(new ReadWinC("readWin", vekApp->AppShell()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        unsetenv("TMPDIR");
+        TempDirTest::TearDown();
+    }
+
+    std::vector<std::string> TempFiles(const std::string& prefix)
+    {
+        std::vector<std::string> names;
+        DIR* d = opendir(Path("tmp").c_str());
+        while (dirent* entry = d ? readdir(d) : nullptr)
+            if (std::string(entry->d_name).rfind(prefix, 0) == 0)
+                names.push_back(entry->d_name);
+        if (d)
+            closedir(d);
+        return names;
+    }
+
+    ReadWinTestHost host;
+    std::unique_ptr<ReadWinC> window;
+};
+
+// Two decrypt commands get two files of their own; a new message kills
+// both process groups and no copy of the old one is left.
+TEST_F(ReadWinCommands, DecryptTwiceThenChangeTheMessage)
+{
+    std::string recorder = Write("recorder", "#!/bin/sh\n"
+                                             "n=$(basename \"$1\")\n"
+                                             "cp \"$1\" \"$REC_DIR/copy.$n\"\n"
+                                             "echo \"$1\" > \"$REC_DIR/name.$n\"\n"
+                                             "sleep 30\n");
+    chmod(recorder.c_str(), 0755);
+    setenv("REC_DIR", dir.c_str(), 1);
+    ReadPrefC& prefs = ReadPrefs();
+    StringC saved = prefs.decryptCommand;
+    prefs.decryptCommand = (recorder + " %s").c_str();
+    std::string one = Write("one", "Subject: secret\n\n-----BEGIN PGP MESSAGE-----\nXYZ\n");
+    std::string two = Write("two", "Subject: other\n\nplain\n");
+    FileMsgC first(one.c_str(), 0, -1, false), second(two.c_str(), 0, -1, false);
+    window->SetMessage(&first);
+    Widget decrypt = XtNameToWidget(window->Shell(), "*fileDecryptPB");
+    XtCallCallbacks(decrypt, XmNactivateCallback, nullptr);
+    XtCallCallbacks(decrypt, XmNactivateCallback, nullptr);
+    std::vector<int> pids;
+    for (ReadProcC* process : window->Contents()->Processes())
+        pids.push_back(process->pid);
+    ASSERT_EQ(pids.size(), 2u);
+    std::vector<std::string> files = TempFiles("cryp.");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_NE(files[0], files[1]);
+    ASSERT_TRUE(DispatchUntil([&] {
+        return std::ifstream(Path("name." + files[0])).good() && std::ifstream(Path("name." + files[1])).good();
+    }));
+    for (const std::string& name : files) {
+        EXPECT_EQ(Read(Path("copy." + name)), "-----BEGIN PGP MESSAGE-----\nXYZ\n");
+        EXPECT_EQ(Read(Path("name." + name)), Path("tmp/" + name) + "\n");
+    }
+
+    window->SetMessage(&second);
+    EXPECT_TRUE(window->Contents()->Processes().empty());
+    EXPECT_TRUE(TempFiles("cryp.").empty());
+    EXPECT_TRUE(DispatchUntil([&] { return killpg(pids[0], 0) != 0 && killpg(pids[1], 0) != 0; }));
+    prefs.decryptCommand = saved;
+}
+
+// A command that ends by itself takes its file with it; a command that
+// cannot start leaves none.
+TEST_F(ReadWinCommands, AuthenticationFileGoesWithItsCommand)
+{
+    ReadPrefC& prefs = ReadPrefs();
+    StringC saved = prefs.authenticationCommand;
+    prefs.authenticationCommand = ("test -s %s && touch '" + Path("ran") + "'").c_str();
+    std::string one = Write("one", "Subject: signed\n\nsigned text\n");
+    FileMsgC message(one.c_str(), 0, -1, false);
+    window->SetMessage(&message);
+    XtCallCallbacks(XtNameToWidget(window->Shell(), "*fileAuthPB"), XmNactivateCallback, nullptr);
+    EXPECT_EQ(TempFiles("auth.").size(), 1u);
+    ASSERT_TRUE(DispatchUntil([&] { return window->Contents()->Processes().empty(); }));
+    EXPECT_TRUE(std::ifstream(Path("ran")).good());
+    EXPECT_TRUE(TempFiles("auth.").empty());
+    prefs.authenticationCommand = saved;
+}
+
+TEST_F(ReadWinCommands, SunAttachmentsBecomeMime)
+{
+    std::string sun = "From a@example.org Mon Jan  1 00:00:00 2024\n"
+                      "From: a@example.org\nSubject: sun\nContent-Type: X-sun-attachment\n\n"
+                      "----------\nX-Sun-Data-Type: text\nX-Sun-Data-Description: text\n"
+                      "X-Sun-Data-Name: text\nX-Sun-Content-Lines: 1\n\nfirst part\n"
+                      "----------\nX-Sun-Data-Type: default\nX-Sun-Data-Name: notes\n"
+                      "X-Sun-Content-Lines: 1\n\nsecond part\n\n";
+    Write("box", sun);
+    UnixFolderC folder(Path("box").c_str(), false);
+    folder.Scan();
+    ASSERT_EQ(folder.MsgCount(), 1u);
+    MsgC* old = folder.MsgAt(0);
+    old->SetStatus(MSG_SUN);
+    window->SetMessage(old);
+    Widget convert = XtNameToWidget(window->Shell(), "*fileMimePB");
+    ASSERT_TRUE(XtIsSensitive(convert));
+    XtCallCallbacks(convert, XmNactivateCallback, nullptr);
+    ASSERT_EQ(folder.MsgCount(), 2u);
+    EXPECT_TRUE(old->IsDeleted());
+    MsgC* converted = folder.MsgAt(1);
+    EXPECT_EQ(window->Msg(), converted);
+    EXPECT_EQ(converted->Number(), old->Number());
+    ASSERT_NE(converted->Body(), nullptr);
+    // The converter's note, then the two attachments.
+    EXPECT_EQ(converted->Body()->ChildCount(), 3);
+    StringC shown;
+    window->Contents()->bodyText->GetString(shown, RichForm::Plain);
+    EXPECT_NE(std::string(shown.data).find("first part"), std::string::npos) << shown.data;
+    window->SetMessage(nullptr);
+}
+
+// Plain text in the viewer is drawn in the fixed font, whatever the
+// window's body uses; rich text is not.
+TEST_F(ReadWinCommands, TextViewerShowsPlainTextFixed)
+{
+    LocalTextWinC viewer(window->Shell());
+    viewer.SetSize(10, 40);
+    viewer.SetTitle("notes.txt");
+    viewer.SetPlainText("column one\tcolumn two\n");
+    viewer.Show();
+    Settle();
+    MimeRichTextC* text = viewer.RichText();
+    EXPECT_TRUE(text->priv->forceFixed);
+    EXPECT_EQ(&text->priv->MainFont(), &text->priv->fixedFont);
+    StringC out;
+    text->GetString(out, RichForm::Plain);
+    EXPECT_STREQ(out.data, "column one\tcolumn two\n");
+    viewer.SetEnrichedText("<bold>rich</bold>\n");
+    EXPECT_FALSE(text->priv->forceFixed);
+    viewer.SetWrap(false);
+    EXPECT_TRUE(text->priv->resizeWidth);
+    XtCallCallbacks(XtNameToWidget(viewer.Shell(), "*okPB"), XmNactivateCallback, nullptr);
+    EXPECT_FALSE(viewer.IsShown());
+}
+
+}  // namespace

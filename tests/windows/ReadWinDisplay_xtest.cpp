@@ -1,0 +1,273 @@
+// Filling a reading window: the header and body panes read back as text
+// and the icons of the body for one message per case, with a test mailcap
+// and with Debian's own, a message of 200,000 parts, and charset names
+// that must not become styles.
+#include <gtest/gtest.h>
+
+// Test and message headers come before X's headers, whose macros (None, Status)
+// would meet their names.
+#include "mailstore/MsgC.h"
+#include "mailstore/FileMsgC.h"
+#include "windows/ReadWinC.h"
+
+#include "content/Mailcap.h"
+#include "prefs/ReadPrefC.h"
+#include "richtext/MimeRichTextC.h"
+#include "tests/support/ReadWinTestHost.h"
+#include "tests/support/Screenshot.h"
+#include "richtext/TextLineC.h"
+#include "richtext/TextRunC.h"
+#include "windows/ReadIconC.h"
+#include "windows/ReadWinP.h"
+
+#include <Xm/ToggleB.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The document as a test reads it: lines joined by newlines, icons as
+// "[label]", underlined text as "_text_", bold as "*text*", excerpts with
+// ">" before them and text in another character set as "{charset:text}".
+std::string Describe(MimeRichTextC& pane)
+{
+    MimeRichTextP& doc = *pane.priv;
+    std::string out;
+    for (TextLineC* line = doc.firstLine; line; line = line->next) {
+        if (line != doc.firstLine)
+            out += "\n";
+        for (int i = 0; i <= line->LastIndex(); ++i) {
+            TextRunC* run = line->Run(i);
+            if (!run->IsText()) {
+                auto* icon = dynamic_cast<MimeIconC*>(run->graphic);
+                out += "[" + std::string(icon && icon->Label().data ? icon->Label().data : "") + "]";
+                continue;
+            }
+            if (!run->text->length)
+                continue;
+            std::string text(run->text->data, run->text->length);
+            for (char code = 'h'; code <= 'p'; ++code)
+                if (run->state.HasFont(code))
+                    text = "{" + std::string(doc.CharsetName(code - 'h' + 1).data) + ":" + text + "}";
+            if (run->state.HasFont('b'))
+                text = "*" + text + "*";
+            if (run->state.underline > 0)
+                text = "_" + text + "_";
+            if (run->state.excerptLevel > 0)
+                text = ">" + text;
+            out += text;
+        }
+    }
+    return out;
+}
+
+class ReadWinDisplay : public TempDirTest {
+protected:
+    ReadWinDisplay() : TempDirTest("readshow") {}
+
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        StartReadApp();
+        Write("mailcap", "text/plain; less %s; needsterminal\n"
+                         "text/x-shown; QUORVEL\n"
+                         "text/x-viewer; xview %s\n"
+                         "text/html; lynx -dump %s; copiousoutput\n"
+                         "image/gif; xv %s\n");
+        setenv("MAILCAPS", Path("mailcap").c_str(), 1);
+        InitMailcap();
+        window.reset(new ReadWinC("readWin", vekApp->AppShell()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        messages.clear();
+        unsetenv("MAILCAPS");
+        TempDirTest::TearDown();
+    }
+
+    MsgC* Show(const std::string& text)
+    {
+        std::string file = Write("msg" + std::to_string(messages.size()), text);
+        messages.emplace_back(new FileMsgC(file.c_str(), 0, -1, false));
+        window->SetMessage(messages.back().get());
+        return messages.back().get();
+    }
+    std::string Body() { return Describe(*window->Contents()->bodyText); }
+    std::string Headers() { return Describe(*window->Contents()->headText); }
+    std::vector<std::string> IconLabels()
+    {
+        std::vector<std::string> labels;
+        for (ReadIconC* icon : window->Contents()->Icons())
+            labels.push_back(icon->Label().data ? icon->Label().data : "");
+        return labels;
+    }
+
+    ReadWinTestHost host;
+    std::unique_ptr<ReadWinC> window;
+    std::vector<std::unique_ptr<FileMsgC>> messages;
+};
+
+const char* const mime = "MIME-Version: 1.0\nSubject: parts\n";
+
+std::string Multipart(const std::string& type, const std::vector<std::string>& parts)
+{
+    std::string text = std::string(mime) + "Content-Type: multipart/" + type + "; boundary=bb\n\n";
+    for (const std::string& part : parts)
+        text += "--bb\n" + part + "\n";
+    return text + "--bb--\n";
+}
+
+TEST_F(ReadWinDisplay, BodyOfEachKindOfMessage)
+{
+    struct Case {
+        const char* name;
+        std::string message;
+        std::string plain;  // the body read back as plain text
+        std::vector<std::string> icons;
+    } cases[] = {
+        {"not MIME", "Subject: s\n\nJust text.\n", "Just text.\n", {}},
+        {"base64 without MIME-Version",
+         "Subject: s\nContent-Transfer-Encoding: base64\n\nRGVjb2RlZCB0ZXh0Lgo=\n", "Decoded text.\n", {}},
+        {"alternative led by html",
+         Multipart("alternative", {"Content-Type: text/html\n\n<p>html</p>",
+                                   "Content-Type: text/plain\n\nplain alternative"}),
+         "[text/html]\n_Alternatives_\nplain alternative\n_End Alternatives_\n\n", {"text/html"}},
+        {"alternative plain then enriched",
+         Multipart("alternative", {"Content-Type: text/plain\n\nplain version",
+                                   "Content-Type: text/enriched\n\n<bold>rich</bold> version"}),
+         "*rich* version", {}},
+        {"mailcap QUORVEL and another viewer",
+         Multipart("mixed", {"Content-Type: text/x-shown\n\nshown in line",
+                             "Content-Type: text/x-viewer\n\nnot in line"}),
+         "shown in line[text/x-viewer]", {"text/x-viewer"}},
+        {"attachment in capitals",
+         Multipart("mixed", {"Content-Type: text/plain\nContent-Disposition: ATTACHMENT; filename=notes.txt\n\nx"}),
+         "[notes.txt]", {"notes.txt"}},
+        {"described text",
+         Multipart("mixed", {"Content-Type: text/plain\n\nfirst",
+                             "Content-Type: text/plain\nContent-Description: Second part\n\nsecond"}),
+         "first\n\n_Second part_\n\nsecond", {}},
+        {"digest entries one per line",
+         std::string(mime) + "Content-Type: multipart/digest; boundary=dd\n\n"
+                             "--dd\n\nSubject: one\n\nA\n--dd\n\nSubject: two\n\nB\n--dd--\n",
+         "[one]\n[two]\n", {"one", "two"}},
+        {"external body",
+         Multipart("mixed", {"Content-Type: message/external-body; access-type=anon-ftp; name=f; site=s\n\n"
+                             "Content-Type: image/gif\n\n"}),
+         "[f <anon FTP>]", {"f <anon FTP>"}},
+    };
+    for (const Case& c : cases) {
+        Show(c.message);
+        EXPECT_EQ(Body(), c.plain) << c.name;
+        EXPECT_EQ(IconLabels(), c.icons) << c.name;
+    }
+}
+
+TEST_F(ReadWinDisplay, EnrichedAlternativeIsFormatted)
+{
+    Show(Multipart("alternative", {"Content-Type: text/plain\n\nplain version",
+                                   "Content-Type: text/enriched\n\n<bold>rich</bold> version"}));
+    EXPECT_EQ(Body(), "*rich* version");
+}
+
+TEST_F(ReadWinDisplay, OutlineNumbersEveryPart)
+{
+    window->SetViewType(READ_VIEW_OUTLINE);
+    Show(Multipart("mixed", {"Content-Type: text/plain\n\nin line", "Content-Type: image/gif\n\nGIF"}));
+    EXPECT_EQ(Body(), "multipart/mixed\n1 [text/plain]\n2 [image/gif]\n");
+    EXPECT_EQ(IconLabels(), (std::vector<std::string>{"text/plain", "image/gif"}));
+    window->SetViewType(READ_VIEW_SOURCE);
+    EXPECT_NE(Body().find("--bb\nContent-Type: image/gif"), std::string::npos);
+    EXPECT_TRUE(IconLabels().empty());
+}
+
+// Debian's file gives text/plain to a pager in a terminal only: the window
+// shows the text itself.
+TEST_F(ReadWinDisplay, DebianMailcapLeavesTextInLine)
+{
+    struct stat info;
+    if (stat("/etc/mailcap", &info) != 0)
+        GTEST_SKIP() << "no /etc/mailcap";
+    setenv("MAILCAPS", "/etc/mailcap", 1);
+    InitMailcap();
+    Show(Multipart("mixed", {"Content-Type: text/plain; charset=us-ascii\n\nplain text here"}));
+    EXPECT_EQ(Body(), "plain text here");
+    EXPECT_TRUE(IconLabels().empty());
+}
+
+TEST_F(ReadWinDisplay, HeaderLines)
+{
+    std::string message = "Subject: =?iso-8859-1?q?Gr=FC=DFe?=\n"
+                          "X-Folded: one\n two\n"
+                          "From: a@example.org\n"
+                          "To: b@example.org,\n c@example.org\n"
+                          "Comments: =?underline?q?styled?=\n\nbody\n";
+    Show(message);
+    std::string shown = Headers();
+    EXPECT_NE(shown.find("Subject: {iso8859-1:Gr\xfc\xdf" "e}\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("To: b@example.org,\n c@example.org"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("X-Folded"), std::string::npos);
+    EXPECT_EQ(shown.find("Comments"), std::string::npos);
+
+    XmToggleButtonSetState(XtNameToWidget(window->Shell(), "*optHeadTB"), True, True);
+    std::string all = Headers();
+    EXPECT_EQ(all.substr(0, 8), "Subject:");
+    EXPECT_NE(all.find("X-Folded: one\n two\nFrom: a@example.org\nTo:"), std::string::npos) << all;
+    // A charset name that is a style command is no charset.
+    EXPECT_NE(all.find("\nComments: styled"), std::string::npos) << all;
+    XmToggleButtonSetState(XtNameToWidget(window->Shell(), "*optHeadTB"), False, True);
+}
+
+TEST_F(ReadWinDisplay, CharsetParametersOnlyWhenKnown)
+{
+    Show(Multipart("mixed", {"Content-Type: text/plain; charset=underline\n\nnot underlined",
+                             "Content-Type: text/plain; charset=excerpt\n\nnot quoted",
+                             "Content-Type: text/plain; charset=iso-8859-2\n\nlatin two"}));
+    std::string body = Body();
+    EXPECT_EQ(body, "not underlinednot quoted{iso8859-2:latin two}");
+}
+
+// Siblings are added in a loop: a message of very many parts displays
+// without running out of stack.
+TEST_F(ReadWinDisplay, TwoHundredThousandParts)
+{
+    std::string text = std::string(mime) + "Content-Type: multipart/mixed; boundary=b\n\n";
+    text.reserve(text.size() + 200000 * 5 + 100);
+    for (int i = 0; i < 200000; ++i)
+        text += "--b\n\n";
+    text += "--b\n\nlast part\n--b--\n";
+    MsgC* message = Show(text);
+    ASSERT_NE(message->Body(), nullptr);
+    EXPECT_EQ(message->Body()->ChildCount(), 200001);
+    std::string body = Body();
+    EXPECT_NE(body.find("last part"), std::string::npos);
+}
+
+TEST_F(ReadWinDisplay, ScreenshotsOfThreeMessages)
+{
+    window->Show();
+    Show("From: Ann Example <ann@example.org>\nTo: bob@example.org\nSubject: A plain message\n"
+         "Date: Mon, 1 Jan 2024 10:00:00 +0000\n\nHello Bob,\n\nthis is a plain message.\n"
+         "> A quoted line.\n\nAnn\n");
+    Settle();
+    SaveScreenshot("readwin-plain");
+    Show(std::string("From: Ann Example <ann@example.org>\nSubject: An enriched message\n") + mime +
+         "Content-Type: text/enriched\n\n<bold>Bold</bold>, <italic>italic</italic> and "
+         "<underline>underlined</underline>.\n\n<center>Centred</center>\n");
+    Settle();
+    SaveScreenshot("readwin-enriched");
+    Show(std::string("From: Ann Example <ann@example.org>\n") +
+         Multipart("mixed", {"Content-Type: text/plain\n\nThe picture and the notes are attached.",
+                             "Content-Type: image/gif; name=\"photo.gif\"\n\nGIF89a",
+                             "Content-Type: application/pdf; name=\"notes.pdf\"\n\n%PDF"}));
+    Settle();
+    SaveScreenshot("readwin-multipart");
+    EXPECT_EQ(IconLabels(), (std::vector<std::string>{"photo.gif", "notes.pdf"}));
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// What the reading windows ask of the application above them: showing a
+// message in a window, the main window's message order, deleting and
+// undeleting, its folder selection, the save manager, the print and filter
+// dialogs and the quick-save menus.  The application installs a host that
+// forwards to its objects; until then, and in tests, nothing is shown or
+// saved, and every question has the answer given after it.
+#ifndef QRV_WINDOWS_READHOSTC_H
+#define QRV_WINDOWS_READHOSTC_H
+
+#include "foundation/Installed.h"
+#include "foundation/StringC.h"
+
+#include <X11/Intrinsic.h>
+
+class FolderC;
+class FolderListC;
+class MsgC;
+class QuickMenuC;
+class ReadWinC;
+class VekDialogC;
+
+// The main window's message walks, one for each Next and Previous item.
+enum class MsgStep { Next, NextUnread, NextSender, NextSubject, Prev, PrevUnread, PrevSender, PrevSubject };
+
+class ReadHostC {
+public:
+    virtual ~ReadHostC() = default;
+
+    // MailAppC::DisplayMessage: the message in that window, or (null) in
+    // the one the application chooses.
+    virtual void DisplayMessage(MsgC* /*message*/, ReadWinC* /*window*/) {}
+    // The message the main window's walk reaches from message; null.
+    virtual MsgC* StepMsg(MsgC* /*message*/, MsgStep /*step*/) { return nullptr; }
+    // MainWinC::DeleteMsg and UndeleteMsg.
+    virtual void DeleteMsg(MsgC* /*message*/) {}
+    virtual void UndeleteMsg(MsgC* /*message*/) {}
+    // The message's row leaves the main window's list of displayed rows;
+    // whether that list is empty afterwards: true.
+    virtual bool UndisplayMsg(MsgC* /*message*/) { return true; }
+
+    // The open folders whose icons are selected in the main window's folder
+    // box, in selection order: none.
+    virtual void SelectedFolders(FolderListC& /*folders*/) {}
+    virtual bool FoldersSelected() { return false; }
+
+    // The save manager: the default folder for the message (SetDefaultFolder,
+    // then its field): empty; saving to a folder by name or to an open
+    // folder; its folder and file choosers over parent.
+    virtual StringC DefaultSaveFolder(MsgC* /*message*/) { return StringC(); }
+    virtual void SaveMsgToFolder(MsgC* /*message*/, const char* /*name*/, bool /*deleteAfter*/) {}
+    virtual void SaveMsg(MsgC* /*message*/, FolderC* /*folder*/, bool /*deleteAfter*/) {}
+    virtual void ShowSaveFolderWin(MsgC* /*message*/, Widget /*parent*/, bool /*moveOrCopy*/) {}
+    virtual void ShowSaveFileWin(MsgC* /*message*/, Widget /*parent*/, bool /*moveOrCopy*/) {}
+
+    // A window's own print ("printWin") and filter ("pipeWin") dialogs,
+    // made over parent with their order frame hidden; the caller owns
+    // them.  Null: there are none.
+    virtual VekDialogC* CreatePrintWin(Widget /*parent*/) { return nullptr; }
+    virtual VekDialogC* CreatePipeWin(Widget /*parent*/) { return nullptr; }
+    // The main window's print and filter dialogs act on this one message
+    // (null: on the selection).
+    virtual void ActOnOneMsg(MsgC* /*message*/) {}
+
+    // FillQuickMenu: refills the quick-save cascade from its directory with
+    // buttons "quickPB" (userData: the directory) calling button, and
+    // sub-cascades calling cascading, both with data.  Nothing.
+    virtual void FillQuickMenu(QuickMenuC& /*menu*/, XtCallbackProc /*button*/,
+                               XtCallbackProc /*cascading*/, XtPointer /*data*/)
+    {
+    }
+};
+
+// The installed one, or the built-in one; never null.
+inline ReadHostC& ReadHost() { return Installed<ReadHostC>::Get(); }
+// Installs one (null restores the built-in one); returns the previous one,
+// null when that was the built-in one.
+inline ReadHostC* SetReadHost(ReadHostC* host) { return Installed<ReadHostC>::Set(host); }
+
+#endif

@@ -1,0 +1,200 @@
+// What the reading window's File menu items do with its message.
+// The message classes come before X's headers, whose macros (None, Status)
+// would meet their names.
+#include "mailstore/FileMsgC.h"
+#include "mailstore/FolderC.h"
+#include "mailstore/FolderListC.h"
+#include "mailstore/MsgC.h"
+#include "windows/ReadWinP.h"
+
+#include "content/MsgPartC.h"
+#include "content/Sun2Mime.h"
+#include "content/UniqueId.h"
+#include "foundation/ShellQuote.h"
+#include "foundation/TempFile.h"
+#include "foundation/Trace.h"
+#include "foundation/proc/ForkIt.h"
+#include "prefs/GeneralPrefC.h"
+#include "windows/FileCmdProcC.h"
+#include "windows/ReadIconC.h"
+#include "windows/ReadWinC.h"
+
+#include <Xm/MessageB.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A temporary file made and closed, for a command or converter to fill;
+// empty when it could not be made, which has been reported.
+StringC NewTempFile(const char* prefix, ReadWinC* window)
+{
+    StringC name;
+    int fd = MakeTempFile(name, prefix);
+    if (fd < 0) {
+        StringC text("Could not create temporary file: ");
+        text += strerror(errno);
+        window->PopupMessage(text.data, XmDIALOG_ERROR);
+        return StringC();
+    }
+    close(fd);
+    return name;
+}
+
+}  // namespace
+
+void ReadWinP::Step(MsgStep step)
+{
+    if (!window->IsTopLevel()) {
+        bool forward = step == MsgStep::Next;
+        window->Owner()->Contents()->ShowNestedNeighbour(window, forward);
+        return;
+    }
+    MsgC* message = window->Msg();
+    MsgC* next = message ? ReadHost().StepMsg(message, step) : nullptr;
+    if (next)
+        ReadHost().DisplayMessage(next, window->IsPinned() ? nullptr : window);
+}
+
+void ReadWinP::ShowNestedNeighbour(ReadWinC* nested, bool forward)
+{
+    ReadIconC* next = NestedNeighbour(nested, forward);
+    if (!next)
+        return;
+    for (ReadIconC* icon : Icons()) {
+        if (icon->nestedWin != nested)
+            continue;
+        icon->nestedWin = nullptr;
+        icon->StopAnimation();
+        icon->Deselect();
+    }
+    next->nestedWin = nested;
+    next->Select();
+    nested->SetMessage(dynamic_cast<MsgC*>(next->part->EmbeddedMsg()));
+}
+
+void ReadWinP::SaveToFolder(const char* name)
+{
+    MsgC* message = window->Msg();
+    if (!message || !name || !*name)
+        return;
+    bool deleteAfter = window->IsTopLevel() && GeneralPrefs().deleteAfterSave;
+    ReadHost().SaveMsgToFolder(message, name, deleteAfter);
+}
+
+void ReadWinP::SaveToSelected()
+{
+    MsgC* message = window->Msg();
+    if (!message)
+        return;
+    FolderListC folders;
+    ReadHost().SelectedFolders(folders);
+    bool deleteAfter = window->IsTopLevel() && GeneralPrefs().deleteAfterSave;
+    for (unsigned i = 0; i < folders.Size(); ++i)
+        ReadHost().SaveMsg(message, folders[i], deleteAfter && i + 1 == folders.Size());
+}
+
+void ReadWinP::DeleteMsg()
+{
+    MsgC* message = window->Msg();
+    if (!message)
+        return;
+    bool pinned = window->IsPinned();
+    window->ClearPushPin();
+    ReadHost().DeleteMsg(message);
+    if (pinned)
+        window->SetPushPin();
+}
+
+void ReadWinP::DeleteAndClose()
+{
+    MsgC* message = window->Msg();
+    window->Hide();
+    if (message)
+        ReadHost().DeleteMsg(message);
+}
+
+void ReadWinP::ShowReplacement(const char* file)
+{
+    MsgC* old = window->Msg();
+    struct stat info;
+    if (!old || stat(file, &info) != 0)
+        return;
+    FolderC* folder = old->Folder();
+    auto* replacement = new FileMsgC(file, 0, static_cast<long>(info.st_size), true, folder);
+    replacement->SetNumber(old->Number());
+    ReadHost().DisplayMessage(replacement, window);
+    if (folder)
+        folder->ReplaceMsg(old, replacement);
+}
+
+// The converter reads a file: an IMAP message is copied into one first.
+void ReadWinP::ConvertSun()
+{
+    MsgC* message = window->Msg();
+    if (!message)
+        return;
+    window->BusyCursor(true);
+    StringC output = NewTempFile("mime.", window);
+    StringC boundary;
+    MakeBoundary(boundary);
+    int status = 1;
+    if (output.length && message->IsImapMsg()) {
+        StringC copy = NewTempFile("imap.", window);
+        if (copy.length && message->AppendToFile(copy.data, true, true, false, false, false))
+            status = sun2mime(copy.data, 0, 0, output.data, boundary.data);
+        if (copy.length)
+            unlink(copy.data);
+    } else if (output.length) {
+        MsgPartC* root = message->RootPart();
+        long length = message->BodyOffset() + message->BodyBytes() - message->HeaderOffset();
+        status = sun2mime(root->messageFile.data, message->HeaderOffset(), length, output.data,
+                          boundary.data);
+    }
+    if (status == 0)
+        ShowReplacement(output.data);
+    else if (output.length)
+        unlink(output.data);
+    window->BusyCursor(false);
+}
+
+// The body goes into a file of its own, whose name the command gets as one
+// quoted word wherever "%s" stands; the file goes with the command.
+void ReadWinP::RunFileCommand(const StringC& commandText, const char* prefix)
+{
+    MsgC* message = window->Msg();
+    if (!message)
+        return;
+    window->BusyCursor(true);
+    auto* record = new FileCmdProcC(this);
+    record->file = NewTempFile(prefix, window);
+    bool ready = record->file.length && message->AppendBodyToFile(record->file.data, false, false);
+    if (ready && !ReplaceQuoted(commandText, CharSpanC("%s"), record->file, record->command)) {
+        window->PopupMessage("The temporary file name cannot be given to the command.", XmDIALOG_ERROR);
+        ready = false;
+    }
+    if (!ready) {
+        delete record;
+        window->BusyCursor(false);
+        return;
+    }
+    CallbackEntryC done(FileCmdProcC::FileCmdDone, record);
+    int pid = ForkIt(record->command.data, &done);
+    if (pid > 0) {
+        record->pid = pid;
+        AddProcess(record);
+    } else {
+        window->PopupMessage(ForkItReport(record->command.data, pid, pid).data, XmDIALOG_ERROR);
+        delete record;
+    }
+    window->BusyCursor(false);
+}
+
+// Editing a message happens in a composition window of the part-edit kind,
+// which the composition window brings; until then the item only says so.
+void ReadWinP::EditMessage()
+{
+    Trace(1, "No composition window to edit the message in");
+    XBell(XtDisplay(window->Shell()), 0);
+}

@@ -1,0 +1,167 @@
+// The private part of a reading window: its widgets and menus, the panes,
+// the part icons' popup, the commands it started, the dialogs and pools it
+// keeps, and the steps that fill the panes for a message.  Menu callbacks
+// take it as client data.
+#ifndef QRV_WINDOWS_READWINP_H
+#define QRV_WINDOWS_READWINP_H
+
+#include "foundation/CharSpanC.h"
+#include "foundation/StringC.h"
+#include "windows/QuickMenuC.h"
+#include "windows/ReadHostC.h"
+
+#include <X11/Intrinsic.h>
+#include <Xm/DragDrop.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+class LocalTextWinC;
+class MimeRichTextC;
+class MsgC;
+class MsgPartC;
+class PixmapC;
+class ReadIconC;
+class ReadProcC;
+class ReadWinC;
+class VekDialogC;
+
+class ReadWinP {
+public:
+    explicit ReadWinP(ReadWinC* window);
+    ~ReadWinP();
+    ReadWinP(const ReadWinP&) = delete;
+    ReadWinP& operator=(const ReadWinP&) = delete;
+
+    // Construction steps, in order.
+    void BuildMenus();
+    void BuildWorkArea();
+    void BuildRecentMenu();
+
+    // Filling the panes (the window's message).
+    void ShowHeaders();
+    void ShowBody();
+    void AddPart(MsgPartC* part, bool withSiblings);
+    bool IsInline(MsgPartC* part);
+    void CloseViewers();
+    void UpdateSaveLabel();
+    // Closes the part the icon stands for: its viewer or nested window is
+    // hidden, its animation stops and it is no longer marked open.
+    void HidePart(ReadIconC* icon);
+
+    // The running commands: joined when started, left when they end.
+    void AddProcess(ReadProcC* process);
+    void RemoveProcess(ReadProcC* process);
+    const std::vector<ReadProcC*>& Processes() const { return processes; }
+
+    // The body pane's part icons, in document order.
+    std::vector<ReadIconC*> Icons() const;
+    // Of the owner's icons, the next (previous) message/rfc822 sibling of
+    // the part shown in nested that no nested window shows; null for none.
+    ReadIconC* NestedNeighbour(ReadWinC* nested, bool forward) const;
+    // The popup's icon loses its pointer when the icon goes.
+    void IconGone(ReadIconC* icon);
+
+    // A drop of message rows on a pane (valid: Motif's verdict): whether
+    // the message was taken.  The rows are deleted in every case.
+    bool AcceptDrop(Widget dragContext, bool valid = true);
+    static void DragProc(Widget w, XtPointer clientData, XtPointer callData);
+    static void DropProc(Widget w, XtPointer clientData, XtPointer callData);
+    // The Save Recent and quick-save items (client data: this part).
+    static void FolderButtonCB(Widget w, XtPointer clientData, XtPointer callData);
+    // A part icon's menu request (callData: the icon, clientData: this).
+    static void PostPartMenuCB(void* callData, void* clientData);
+    // A nested window's Next and Previous items: the owner's next (previous)
+    // message part that no nested window shows, in nested.
+    void ShowNestedNeighbour(ReadWinC* nested, bool forward);
+
+    // Commands of the File, Reply and Options menus.
+    void Step(MsgStep step);
+    void SaveToFolder(const char* name);
+    void SaveToSelected();
+    void DeleteMsg();
+    void DeleteAndClose();
+    void ConvertSun();
+    // "cryp." for decryption, "auth." for authentication.
+    void RunFileCommand(const StringC& commandText, const char* prefix);
+    void EditMessage();
+    // A message made over file, shown here in the old message's place.
+    void ShowReplacement(const char* file);
+
+    ReadWinC* window;
+
+    // File menu.
+    Widget fileNextPB = nullptr, fileNextUnreadPB = nullptr, fileNextSenderPB = nullptr,
+           fileNextSubjectPB = nullptr;
+    Widget filePrevPB = nullptr, filePrevUnreadPB = nullptr, filePrevSenderPB = nullptr,
+           filePrevSubjectPB = nullptr;
+    Widget fileSavePB = nullptr, fileSaveSelPB = nullptr, fileSaveToPB = nullptr,
+           fileSaveToFilePB = nullptr;
+    Widget fileSavePD = nullptr, fileSaveRecentCB = nullptr, fileSaveRecentPD = nullptr,
+           fileSaveQuickCB = nullptr, fileFilterPD = nullptr;
+    Widget filePrintPB = nullptr, filePipePB = nullptr, fileMimePB = nullptr,
+           fileDecryptPB = nullptr, fileAuthPB = nullptr, fileEditPB = nullptr;
+    Widget fileUndeletePB = nullptr, fileDeletePB = nullptr, fileDelClosePB = nullptr,
+           fileClosePB = nullptr;
+    // Reply and Options menus.
+    Widget replyCB = nullptr;
+    Widget optHeadTB = nullptr, optWrapTB = nullptr, optViewCB = nullptr;
+    Widget viewTB[4] = {nullptr, nullptr, nullptr, nullptr};  // by view type
+
+    // The part popup and the icon it was last posted for.
+    Widget mimePU = nullptr;
+    Widget mimePUShowPB = nullptr, mimePUHidePB = nullptr, mimePUSavePB = nullptr,
+           mimePUPrintPB = nullptr, mimePUFetchPB = nullptr, mimePULabel = nullptr;
+    ReadIconC* popupIcon = nullptr;
+
+    // Dialogs made on first use and kept.
+    std::unique_ptr<VekDialogC> printWin;
+    std::unique_ptr<VekDialogC> pipeWin;
+
+    time_t recentTime = 0;
+
+    Widget msgTitle = nullptr;
+    Widget pushPinTB = nullptr;  // top-level windows only
+    Widget msgPanes = nullptr;
+    std::unique_ptr<MimeRichTextC> headText;
+    std::unique_ptr<MimeRichTextC> bodyText;
+    std::unique_ptr<PixmapC> iconPixmap;
+
+    int viewType;
+
+    // Pools: kept for reuse, destroyed only with the window.
+    std::vector<std::unique_ptr<LocalTextWinC>> textViewers;
+    std::vector<std::unique_ptr<ReadWinC>> nestedWins;
+
+    StringC titleFormat;
+    StringC noMessageString;
+    QuickMenuC quickMenu;
+
+private:
+    void BuildFileMenu();
+    void BuildNavigation();
+    void BuildSaveMenu();
+    void BuildFilterMenu();
+    void BuildReplyMenu();
+    void BuildOptionsMenu();
+    void BuildPartMenu();
+    void BuildPane(std::unique_ptr<MimeRichTextC>& pane, const char* name, int rows);
+    void RegisterDropSite(MimeRichTextC& pane);
+    void ClearViewed(MsgC* message);
+    void KillProcesses();
+    void AddInlineText(MsgPartC* part);
+    void AddAlternative(MsgPartC* part);
+    void AddIcon(MsgPartC* part, const StringC& label);
+    void AddOutline(MsgPartC* part, const StringC& label);
+    void AddUnderlined(const char* text);
+    void ShowProgress(const StringC& label);
+    void AddText(const CharSpanC& text);
+    bool Command(const CharSpanC& name, bool closing);
+
+    std::vector<ReadProcC*> processes;
+    std::chrono::steady_clock::time_point lastProgress;
+};
+
+#endif
