@@ -158,7 +158,8 @@ bool FileFolderMsgC::GetStoredBody(StringC& out)
     BodyBytes();
     if (!fileFolder->OpenFile())
         return false;
-    bool ok = body->GetText(out, fileFolder->Stream(), false, true, true, false);
+    bool ok = body->GetText(out, fileFolder->Stream(), PartPieces::ExternalHeaders | PartPieces::Body,
+                            StoredFroms::Keep);
     fileFolder->CloseFile();
     return ok;
 }

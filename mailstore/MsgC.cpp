@@ -99,13 +99,13 @@ int MsgC::FramingBytes()
 bool MsgC::GetBodyText(StringC& out)
 {
     BodyBytes();
-    return GetPartText(body, out, false, true, true);
+    return GetPartText(body, out, PartPieces::ExternalHeaders | PartPieces::Body);
 }
 
 bool MsgC::GetBodyTextHeld(StringC& out)
 {
     BodyBytes();
-    return GetPartTextHeld(body, out, false, true, true);
+    return GetPartTextHeld(body, out, PartPieces::ExternalHeaders | PartPieces::Body);
 }
 
 HeaderValC* MsgC::DateHeader()
@@ -809,12 +809,12 @@ long MsgC::BodyOffset() const
 
 bool MsgC::GetHeaderText(FILE* fp, StringC& out)
 {
-    return body->GetText(out, fp, true, false, false);
+    return body->GetText(out, fp, PartPieces::Headers);
 }
 
 bool MsgC::GetBodyFrom(FILE* fp, StringC& out)
 {
-    return body->GetText(out, fp, false, false, true);
+    return body->GetText(out, fp, PartPieces::Body);
 }
 
 // ---- Writing.
@@ -929,8 +929,12 @@ bool MsgC::CopyBody(FILE* in, FILE* out, bool addBlank, bool escapeFroms)
     bool escape = escapeFroms && !inFromFile && (!IsSet(MSG_FROMS_CHECKED) || IsSet(MSG_OPEN_FROMS));
     bool unescape = !escapeFroms && inFromFile &&
                     (!IsSet(MSG_FROMS_CHECKED) || IsSet(MSG_SAFE_FROMS));
-    bool external = body->kind == CT_MESSAGE_EXTERNAL_BODY;
-    bool ok = body->Copy(nullptr, out, in, false, external, true, escape, unescape, true);
+    // An external body's own header block goes with it.
+    PartPieces pieces = body->kind == CT_MESSAGE_EXTERNAL_BODY
+                            ? PartPieces::ExternalHeaders | PartPieces::Body
+                            : PartPieces::Body;
+    bool ok = body->Copy(nullptr, out, in, pieces, escape ? FromLines::Escape : FromLines::Copy,
+                         unescape ? StoredFroms::Unescape : StoredFroms::Keep, FinalNewline::Add);
     if (ok && addBlank && body->bodyLines > 0)
         ok = std::fputc('\n', out) != EOF;
     writtenBodyOffset = start;

@@ -99,6 +99,19 @@ public:
                              bool body) = 0;
     bool GetPartTextHeld(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
                          bool body) override = 0;
+    // The same with the pieces named.
+    bool GetPartText(MsgPartC* part, StringC& out, PartPieces pieces)
+    {
+        return GetPartText(part, out, Includes(pieces, PartPieces::Headers),
+                           Includes(pieces, PartPieces::ExternalHeaders),
+                           Includes(pieces, PartPieces::Body));
+    }
+    bool GetPartTextHeld(MsgPartC* part, StringC& out, PartPieces pieces)
+    {
+        return GetPartTextHeld(part, out, Includes(pieces, PartPieces::Headers),
+                               Includes(pieces, PartPieces::ExternalHeaders),
+                               Includes(pieces, PartPieces::Body));
+    }
     virtual bool GetPartData(MsgPartC* part, StringC& out) = 0;
     virtual bool GetPartDataHeld(MsgPartC* part, StringC& out) = 0;
     // The body text (no headers; an external body's header block included).
