@@ -82,22 +82,25 @@ bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 } // namespace
 
+CharSpanC HeaderC::NameOf(const CharSpanC& text)
+{
+    const char* colon = text.Find(':');
+    if (!colon) return CharSpanC(text.data, 0);
+    unsigned first = 0;
+    unsigned last = static_cast<unsigned>(colon - text.data);
+    while (first < last && IsTrimmed(text.data[first])) first++;
+    while (last > first && IsTrimmed(text.data[last - 1])) last--;
+    return text(first, last - first);
+}
+
 HeaderC::HeaderC(const CharSpanC& text) : raw(text)
 {
     unsigned end = raw.length;
     while (end > 0 && raw.data[end - 1] == '\n') end--;
     raw.Clear(end);
 
+    key = NameOf(raw);
     const char* colon = raw.Find(':');
-    if (colon) {
-        unsigned first = 0;
-        unsigned last = static_cast<unsigned>(colon - raw.data);
-        while (first < last && IsTrimmed(raw.data[first])) first++;
-        while (last > first && IsTrimmed(raw.data[last - 1])) last--;
-        key = raw.Span(first, last - first);
-    } else {
-        key = CharSpanC(raw.data, 0);
-    }
 
     // The value follows the colon, whatever blanks stand before it, its
     // lines joined.

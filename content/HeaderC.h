@@ -16,6 +16,9 @@ public:
     // value with two or more reply prefixes gets them counted into one
     // ("Re: Re: x" becomes "Re[2]: x"); the raw text stays as given.
     explicit HeaderC(const CharSpanC& text);
+    // The name (key) a header line of that text would have, without
+    // making the line: the text before its first ":", trimmed.
+    static CharSpanC NameOf(const CharSpanC& text);
     // Deletes the value and every later line of the list.
     ~HeaderC();
     HeaderC(const HeaderC&) = delete;

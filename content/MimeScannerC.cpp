@@ -120,7 +120,7 @@ MimeScannerC::BlockEnd MimeScannerC::ReadHeaderBlock(MsgPartC& part, const OpenD
         if (!gathered.length) return;
         if (external)
             part.AddExtHeader(gathered);
-        else
+        else if (!keepLine || keepLine(HeaderC::NameOf(gathered)))
             part.AddHeader(gathered);
         gathered.Clear();
     };
@@ -162,7 +162,12 @@ MimeScannerC::BlockEnd MimeScannerC::ReadHeaderBlock(MsgPartC& part, const OpenD
     return how;
 }
 
-bool MimeScannerC::ReadHeaders(MsgPartC& part) { return ReadHeaders(part, nullptr); }
+bool MimeScannerC::ReadHeaders(MsgPartC& part)
+{
+    bool ok = ReadHeaders(part, nullptr);
+    keepLine = nullptr;
+    return ok;
+}
 
 bool MimeScannerC::ReadHeaders(MsgPartC& part, const OpenDelimiterT* open)
 {
@@ -404,7 +409,7 @@ MimeScannerC::BodyEnd MimeScannerC::MissingClosingBoundary(MsgPartC& part,
 // The part's entry points to the scan live beside the scanner, so the
 // part's data and labels need not know it.
 
-bool MsgPartC::ScanHeaders(FILE* fp, PartLineTestFn test)
+bool MsgPartC::ScanHeaders(FILE* fp, PartLineTestFn test, HeaderNameTestFn keep)
 {
     if (headersScanned) return true;
     FILE* opened = nullptr;
@@ -413,12 +418,20 @@ bool MsgPartC::ScanHeaders(FILE* fp, PartLineTestFn test)
         fp = opened;
     }
     MimeLineReaderC in(fp);
+    bool ok = ScanHeaders(in, test, keep);
+    if (opened) fclose(opened);
+    return ok;
+}
+
+bool MsgPartC::ScanHeaders(MimeLineReaderC& in, PartLineTestFn test, HeaderNameTestFn keep)
+{
+    if (headersScanned) return true;
     // A message made over a range of a file (an enclosed message) ends
     // with its range, blank line or not.
     long end = messageFile.length && totalBytes >= 0 ? headerOffset + totalBytes : -1;
-    bool ok = MimeScannerC(in, end, test).ReadHeaders(*this);
-    if (opened) fclose(opened);
-    return ok;
+    MimeScannerC scanner(in, end, test);
+    scanner.KeepOnly(keep);
+    return scanner.ReadHeaders(*this);
 }
 
 bool MsgPartC::Scan(FILE* fp, long limit, PartLineTestFn test, const char* delimiter,

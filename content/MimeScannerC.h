@@ -21,6 +21,10 @@ public:
     // the next message starts.
     MimeScannerC(MimeLineReaderC& in, long end, PartLineTestFn test);
 
+    // The first header block ReadHeaders reads keeps only the lines keep
+    // takes (see MsgPartC::ScanHeaders); nested parts keep all of theirs.
+    void KeepOnly(HeaderNameTestFn keep) { keepLine = keep; }
+
     // Reads the part's header blocks from its header offset; sets its body
     // offset, its default type and, for an enclosed message, its Subject
     // line.  False when the file cannot be read.
@@ -71,6 +75,7 @@ private:
     MimeLineReaderC& in;
     long end;
     PartLineTestFn test;
+    HeaderNameTestFn keepLine = nullptr;
     // The piece before the current one, and the current one, ended in CR LF.
     bool crlfBefore = false;
     bool crlfLast = false;

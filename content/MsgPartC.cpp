@@ -258,26 +258,40 @@ void MsgPartC::ClearExtHeaders()
     extHeaders = lastExtHeader = nullptr;
 }
 
+namespace {
+
+enum class ContentHeader { None, Type, Disposition, Encoding };
+
+// The "Content-" prefix is optional: some mailers leave it off.
+ContentHeader ContentHeaderOf(const CharSpanC& name)
+{
+    CharSpanC key = name;
+    if (key.StartsWith("content-", 8, 0, false)) key.CutHead(8);
+    if (key.Equals("type", 4, 0, false)) return ContentHeader::Type;
+    if (key.Equals("disposition", 11, 0, false)) return ContentHeader::Disposition;
+    if (key.Equals("transfer-encoding", 17, 0, false)) return ContentHeader::Encoding;
+    return ContentHeader::None;
+}
+
+}  // namespace
+
+bool MsgPartC::IsContentHeader(const CharSpanC& name)
+{
+    return ContentHeaderOf(name) != ContentHeader::None;
+}
+
 void MsgPartC::ParseContentHeader(HeaderC* header)
 {
-    CharSpanC key = header->key;
-    if (key.StartsWith("content-", 8, 0, false)) key.CutHead(8);
-    enum { NONE, TYPE, DISPOSITION, ENCODING } which = NONE;
-    if (key.Equals("type", 4, 0, false))
-        which = TYPE;
-    else if (key.Equals("disposition", 11, 0, false))
-        which = DISPOSITION;
-    else if (key.Equals("transfer-encoding", 17, 0, false))
-        which = ENCODING;
-    if (which == NONE) return;
+    ContentHeader which = ContentHeaderOf(header->key);
+    if (which == ContentHeader::None) return;
     // Some mailers double the semicolons between parameters; the header
     // line itself keeps its bytes, so a folder save writes it unchanged.
     StringC value;
     header->GetValueText(value);
     value.ReplaceAll(CharSpanC(";;", 2), CharSpanC(";", 1));
-    if (which == TYPE)
+    if (which == ContentHeader::Type)
         SetContentType(value);
-    else if (which == DISPOSITION)
+    else if (which == ContentHeader::Disposition)
         SetDisposition(value);
     else
         SetEncoding(value);

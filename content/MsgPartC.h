@@ -17,12 +17,16 @@
 
 class HeaderC;
 class HeaderValC;
+class MimeLineReaderC;
 class MimeParamC;
 class MsgPartOwnerC;
 
 // The owning message's separator test: true when line starts the next
 // message.  previousBlank tells whether the line before it was blank.
 using PartLineTestFn = bool (*)(MsgPartOwnerC* msg, const CharSpanC& line, bool previousBlank);
+
+// Whether a header line of that name is to be kept by a header scan.
+using HeaderNameTestFn = bool (*)(const CharSpanC& name);
 
 // The pieces of a part that GetText and Copy take; combined with "|".
 enum class PartPieces : unsigned { Headers = 1, ExternalHeaders = 2, Body = 4 };
@@ -79,8 +83,16 @@ public:
     // of a file whose total size is known before the scan (a message over
     // a range of a file) ends with that size.  A blank line, or one empty
     // apart from its CR, ends a block.  False when the file cannot be
-    // opened.
-    bool ScanHeaders(FILE* fp = nullptr, PartLineTestFn test = nullptr);
+    // opened.  keep, when given, leaves out of the header list every line
+    // of the first block whose name it refuses (a lean read for an owner
+    // that reads the block again in full when it needs it); the part's
+    // content facts never depend on the lines left out, as long as keep
+    // takes every IsContentHeader name.
+    bool ScanHeaders(FILE* fp = nullptr, PartLineTestFn test = nullptr,
+                     HeaderNameTestFn keep = nullptr);
+    // The same through a reader of the message file that others go on
+    // using (a folder scan): it is left just past the block.
+    bool ScanHeaders(MimeLineReaderC& in, PartLineTestFn test, HeaderNameTestFn keep);
     void AddHeader(const CharSpanC& text);
     void AddExtHeader(const CharSpanC& text);
     // Empty a header list; lists are emptied only through these, since
@@ -90,6 +102,8 @@ public:
     // Takes other's header list (and its tail) in place of this part's.
     void TakeHeaders(MsgPartC& other);
     void ParseContentHeader(HeaderC* header);
+    // Whether ParseContentHeader takes a line of that name.
+    static bool IsContentHeader(const CharSpanC& name);
     void SetContentType(const CharSpanC& value);
     void SetDisposition(const CharSpanC& value);
     void SetEncoding(const CharSpanC& value);

@@ -39,8 +39,16 @@ bool MimeLineReaderC::Unread()
     return Return({PieceStart(), lines - (lineStart && length ? 1 : 0)});
 }
 
-bool MimeLineReaderC::Fill()
+bool MimeLineReaderC::Fill(long at)
 {
+    // Whoever read the stream meanwhile left it elsewhere: the reader
+    // goes on from its own position.  A stream without positions (a pipe)
+    // is read as it comes.
+    off_t here = ftello(fp);
+    if (here >= 0 && here != at && fseeko(fp, at, SEEK_SET) != 0) {
+        next = filled = 0;
+        return false;
+    }
     next = 0;
     filled = static_cast<unsigned>(fread(block, 1, blockSize, fp));
     if (blockSize < BLOCK_SIZE) blockSize *= 2;
@@ -54,7 +62,7 @@ unsigned MimeLineReaderC::Next(long max)
     unsigned n = 0;
     bool ended = false;
     while (n < limit && !ended) {
-        if (next == filled && !Fill()) break;
+        if (next == filled && !Fill(position + n)) break;
         unsigned take = filled - next < limit - n ? filled - next : limit - n;
         const char* from = block + next;
         const char* newline = static_cast<const char*>(std::memchr(from, '\n', take));

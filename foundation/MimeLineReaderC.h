@@ -5,7 +5,8 @@
 // or a separator line.  It counts bytes exactly, NUL bytes included, and
 // keeps the stream position itself.  It takes the stream in blocks, so the
 // stream stands up to a block past Position(): whoever reads the stream
-// after the reader positions it first.
+// after the reader positions it first.  Such reads between the reader's
+// own do it no harm: it reads its next block from where it stands.
 #ifndef QRV_FOUNDATION_MIMELINEREADERC_H
 #define QRV_FOUNDATION_MIMELINEREADERC_H
 
@@ -65,8 +66,9 @@ private:
     static constexpr unsigned BLOCK_SIZE = 4096;
     static constexpr unsigned FIRST_BLOCK_SIZE = 128;
 
-    // Reads the next block; false at the end of the input or on an error.
-    bool Fill();
+    // Reads the next block, the one at offset at; false at the end of the
+    // input or on an error.
+    bool Fill(long at);
 
     FILE* fp;
     long position;

@@ -181,7 +181,14 @@ bool FileFolderC::IndexCountsFit(MsgC* message, long bytes, long)
     if (size < 0)
         size = fstat(fileno(fp), &status) == 0 ? status.st_size : -1;
     off_t end = message->BodyOffset() + bytes;
-    bool fits = bytes >= 0 && size >= 0 && end <= size && BodyEndsAt(fp, end, size, bytes);
+    bool fits = bytes >= 0 && size >= 0 && end <= size;
+    // Through the scan's reader, whose block likely holds the place.
+    if (fits && scanReader) {
+        fits = BodyEndsAt(*scanReader, end, size, bytes);
+    } else if (fits) {
+        MimeLineReaderC in(fp);
+        fits = BodyEndsAt(in, end, size, bytes);
+    }
     CloseFile();
     return fits;
 }
@@ -260,8 +267,10 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
     struct stat status;
     scanFileSize = fstat(fileno(fp), &status) == 0 ? status.st_size : -1;
     bool ok = fseeko(fp, from, SEEK_SET) == 0;
-    if (ok)
+    if (ok) {
         in.emplace(fp);
+        scanReader = &*in;
+    }
     while (ok && in->Next() > 0) {
         MsgC* message = MsgStartingAt(*in, static_cast<int>(msgList->Size()) + 1);
         if (!message)
@@ -281,18 +290,18 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
         }
         if (message->IsPartial())
             AddPartial(message);
-        message->MeasureBody();
+        // The header block and the body are read through the scan's own
+        // reader, front to back: no seek per message.
+        message->MeasureBody(&*in);
         long next = message->BodyOffset() + message->BodyBytes();
         message->LetHeadersGo();
-        // The message's reads moved the stream: the reader starts afresh.
-        ok = fseeko(fp, next > consumed ? next : consumed, SEEK_SET) == 0;
-        if (ok) {
-            in.emplace(fp);
+        ok = in->Seek(next > consumed ? next : consumed);
+        if (ok)
             SkipFraming(*in);
-        }
     }
     showProgress();
     scanFileSize = -1;
+    scanReader = nullptr;
     // A read error is no end of the file: until a scan reads to the end,
     // the list lacks what lies behind it, and no save may drop that.
     readIncomplete = !ok || std::ferror(fp);

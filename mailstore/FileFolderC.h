@@ -79,8 +79,9 @@ protected:
     void CheckFirstLine(bool (*fits)(const MimeLineReaderC& in), const char* refusal);
 
     // What the scans ask of a format.  MsgStartingAt: the message that the
-    // piece the reader holds begins (its header block read), or null when
-    // the piece begins none; it may read on, past the whole separator line.
+    // piece the reader holds begins, or null when the piece begins none;
+    // it reads on through the reader, past the whole separator line and
+    // the message's header block.
     virtual MsgC* MsgStartingAt(MimeLineReaderC& in, int number) = 0;
     // Reads past the framing after a body, from where the reader stands.
     virtual void SkipFraming(MimeLineReaderC& in);
@@ -89,8 +90,8 @@ protected:
     virtual int MsgStorage() const = 0;
     virtual const char* ClassName() const = 0;
     // Whether a body of that many bytes may end at end, in a file of
-    // fileSize bytes (fp stands nowhere in particular).
-    virtual bool BodyEndsAt(FILE* fp, off_t end, off_t fileSize, long bytes) = 0;
+    // fileSize bytes, read through in (which stands nowhere in particular).
+    virtual bool BodyEndsAt(MimeLineReaderC& in, off_t end, off_t fileSize, long bytes) = 0;
 
     // Reads what changed in the file since it was last seen; without
     // evenAsleep a change while the application sleeps is only noted.
@@ -122,8 +123,10 @@ private:
     bool addedDuringScan = false;
     // The last scan stopped at a read error, short of the file's end.
     bool readIncomplete = false;
-    // The file's size while a scan runs, else -1.
+    // The file's size and the scan's reader while a scan runs, else -1 and
+    // null.
     off_t scanFileSize = -1;
+    MimeLineReaderC* scanReader = nullptr;
 };
 
 #endif

@@ -12,11 +12,14 @@ FileFolderMsgC::FileFolderMsgC(FileFolderC* folder, int messageNumber, long head
     body->messageFile = folder->name;
 }
 
-bool FileFolderMsgC::ReadHeaders()
+bool FileFolderMsgC::ReadHeaders(MimeLineReaderC* in)
 {
     if (!fileFolder->OpenFile())
         return false;
-    bool ok = ScanHeaders(fileFolder->Stream());
+    // The list needs only a few of the lines: the rest are read again
+    // from the folder file when asked for.
+    bool ok = in ? ScanHeaders(*in, KeptHeaders::None)
+                 : ScanHeaders(fileFolder->Stream(), KeptHeaders::None);
     fileFolder->CloseFile();
     return ok;
 }
@@ -36,49 +39,62 @@ void FileFolderMsgC::ReadHeadersAgain()
     fileFolder->CloseFile();
 }
 
-bool FileFolderMsgC::MeasureBody()
+bool FileFolderMsgC::MeasureBody(MimeLineReaderC* shared)
 {
     if (bodyKnown || body->bodyBytes >= 0)
         return true;
     if (!fileFolder->OpenFile())
         return false;
-    FILE* fp = fileFolder->Stream();
-    bool ok = fseeko(fp, body->bodyOffset, SEEK_SET) == 0;
-    if (ok) {
-        MimeLineReaderC in(fp);
-        PartLineTestFn endsBody = SeparatorFn();
-        bool previousBlank = true;
-        // The last two bytes of the body, for the framing's empty line.
-        char last = 0, beforeLast = 0;
-        while (in.Next() > 0) {
-            CharSpanC piece = in.Piece();
-            if (in.LineStart() && endsBody(this, piece, previousBlank)) {
-                in.Unread();
-                break;
-            }
-            beforeLast = piece.length > 1 ? piece.data[piece.length - 2] : last;
-            last = piece.data[piece.length - 1];
-            previousBlank = in.BlankLine();
-        }
-        ok = !in.Failed();
-        long bytes = in.Position() - body->bodyOffset;
-        long lines = in.Lines();
-        // As after a body scan: the empty line before the next separator
-        // line is the format's, not the body's.
-        if (type == UNIX_MSG && bytes > 0 && last == '\n' && (bytes == 1 || beforeLast == '\n')) {
-            --bytes;
-            if (lines > 0)
-                --lines;
-        }
+    bool ok;
+    if (shared) {
+        ok = shared->Seek(body->bodyOffset) && MeasureWith(*shared);
+    } else {
+        FILE* fp = fileFolder->Stream();
+        ok = fseeko(fp, body->bodyOffset, SEEK_SET) == 0;
         if (ok) {
-            body->bodyBytes = bytes;
-            body->bodyLines = lines;
-            body->ComputeSizes();
-            bodyKnown = true;
+            MimeLineReaderC in(fp);
+            ok = MeasureWith(in);
         }
     }
     fileFolder->CloseFile();
     return ok;
+}
+
+// Reads from the body's start (where in stands) to the separator line,
+// which is left unread.
+bool FileFolderMsgC::MeasureWith(MimeLineReaderC& in)
+{
+    PartLineTestFn endsBody = SeparatorFn();
+    long firstLine = in.Lines();
+    bool previousBlank = true;
+    // The last two bytes of the body, for the framing's empty line.
+    char last = 0, beforeLast = 0;
+    while (in.Next() > 0) {
+        CharSpanC piece = in.Piece();
+        if (in.LineStart() && endsBody(this, piece, previousBlank)) {
+            in.Unread();
+            break;
+        }
+        beforeLast = piece.length > 1 ? piece.data[piece.length - 2] : last;
+        last = piece.data[piece.length - 1];
+        previousBlank = in.BlankLine();
+    }
+    if (in.Failed())
+        return false;
+    long bytes = in.Position() - body->bodyOffset;
+    long lines = in.Lines() - firstLine;
+    // As after a body scan: the empty line before the next separator line
+    // is the format's, not the body's.
+    if (type == UNIX_MSG && bytes > 0 && last == '\n' && (bytes == 1 || beforeLast == '\n')) {
+        --bytes;
+        if (lines > 0)
+            --lines;
+    }
+    body->bodyBytes = bytes;
+    body->bodyLines = lines;
+    body->ComputeSizes();
+    bodyKnown = true;
+    return true;
 }
 
 bool FileFolderMsgC::ScanBody()
@@ -142,7 +158,8 @@ bool FileFolderMsgC::GetStoredBody(StringC& out)
     BodyBytes();
     if (!fileFolder->OpenFile())
         return false;
-    bool ok = body->GetText(out, fileFolder->Stream(), false, true, true, false);
+    bool ok = body->GetText(out, fileFolder->Stream(), PartPieces::ExternalHeaders | PartPieces::Body,
+                            StoredFroms::Keep);
     fileFolder->CloseFile();
     return ok;
 }

@@ -39,19 +39,24 @@ public:
     // the part tree (that waits until the body is read, within this
     // extent); nothing when the extent is known.  False when the file
     // cannot be read.
-    bool MeasureBody() override;
+    bool MeasureBody(MimeLineReaderC* in = nullptr) override;
 
     // Lets the header lines go once the scan has what the list needs; they
     // are read again from the folder file when asked for.
     void LetHeadersGo() override { DropHeaders(); }
 
 protected:
-    // Reads the header block; the subclass constructors call it.
-    bool ReadHeaders();
+    // Reads the header block, keeping only the lines the list draws on,
+    // through in when given (the folder scan's reader); the subclass
+    // constructors call it.
+    bool ReadHeaders(MimeLineReaderC* in = nullptr);
     // The header lines read again from where the block stands now.
     void ReadHeadersAgain() override;
 
     FileFolderC* fileFolder;
+
+private:
+    bool MeasureWith(MimeLineReaderC& in);
 };
 
 #endif

@@ -21,7 +21,7 @@ MsgC* MmdfFolderC::MsgStartingAt(MimeLineReaderC& in, int number)
 {
     if (IsSeparatorPiece(in))
         return nullptr;
-    return new MmdfMsgC(this, number, in.PieceStart());
+    return new MmdfMsgC(this, number, in.PieceStart(), &in);
 }
 
 void MmdfFolderC::SkipFraming(MimeLineReaderC& in)
@@ -30,14 +30,11 @@ void MmdfFolderC::SkipFraming(MimeLineReaderC& in)
     }
 }
 
-bool MmdfFolderC::BodyEndsAt(FILE* fp, off_t end, off_t fileSize, long)
+bool MmdfFolderC::BodyEndsAt(MimeLineReaderC& in, off_t end, off_t fileSize, long)
 {
     if (end == fileSize)
         return true;
-    if (fseeko(fp, end, SEEK_SET) != 0)
-        return false;
-    MimeLineReaderC in(fp);
-    return in.Next() > 0 && IsSeparatorPiece(in);
+    return in.Seek(end) && in.Next() > 0 && IsSeparatorPiece(in);
 }
 
 bool MmdfFolderC::WriteMsg(MsgC* message, FILE* out)

@@ -17,7 +17,7 @@ public:
 
 protected:
     // A body ends before the closing separator line, or the end of the file.
-    bool BodyEndsAt(FILE* fp, off_t end, off_t fileSize, long bytes) override;
+    bool BodyEndsAt(MimeLineReaderC& in, off_t end, off_t fileSize, long bytes) override;
     // Separator lines are passed over; any other line begins a message, so
     // text between a closing and an opening separator line becomes a
     // message of its own.

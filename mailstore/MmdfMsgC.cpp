@@ -8,11 +8,11 @@ bool IsMmdfSeparator(MsgPartOwnerC*, const CharSpanC& line, bool)
            line.StartsWith(MMDF_SEPARATOR, MMDF_SEPARATOR_LENGTH, 0, true);
 }
 
-MmdfMsgC::MmdfMsgC(FileFolderC* folder, int messageNumber, long headerOffset)
+MmdfMsgC::MmdfMsgC(FileFolderC* folder, int messageNumber, long headerOffset, MimeLineReaderC* in)
     : FileFolderMsgC(folder, messageNumber, headerOffset)
 {
     type = MMDF_MSG;
-    ReadHeaders();
+    ReadHeaders(in);
 }
 
 PartLineTestFn MmdfMsgC::SeparatorFn()

@@ -11,7 +11,8 @@ constexpr unsigned MMDF_SEPARATOR_LENGTH = 5;
 
 class MmdfMsgC : public FileFolderMsgC {
 public:
-    MmdfMsgC(FileFolderC* folder, int number, long headerOffset);
+    // in as for UnixMsgC.
+    MmdfMsgC(FileFolderC* folder, int number, long headerOffset, MimeLineReaderC* in = nullptr);
 
     PartLineTestFn SeparatorFn() override;
     // The two separator lines.

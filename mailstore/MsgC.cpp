@@ -99,13 +99,13 @@ int MsgC::FramingBytes()
 bool MsgC::GetBodyText(StringC& out)
 {
     BodyBytes();
-    return GetPartText(body, out, false, true, true);
+    return GetPartText(body, out, PartPieces::ExternalHeaders | PartPieces::Body);
 }
 
 bool MsgC::GetBodyTextHeld(StringC& out)
 {
     BodyBytes();
-    return GetPartTextHeld(body, out, false, true, true);
+    return GetPartTextHeld(body, out, PartPieces::ExternalHeaders | PartPieces::Body);
 }
 
 HeaderValC* MsgC::DateHeader()
@@ -215,6 +215,11 @@ void MsgC::DropHeaders()
 {
     if (headersDropped || !body->headers)
         return;
+    ForgetHeaderLines();
+}
+
+void MsgC::ForgetHeaderLines()
+{
     droppedSubject = "";
     GetSubject(droppedSubject);
     droppedDate.Set(nullptr, 0);
@@ -293,12 +298,42 @@ AddressC* MsgC::AddressList(const CharSpanC& name) const
     return header ? new AddressC(RawValue(header)) : nullptr;
 }
 
-bool MsgC::ScanHeaders(FILE* fp)
+// Whether a header's name is name, case ignored; the length is known
+// when compiled, as a scan compares every line of every block.
+template <unsigned N>
+static bool IsNamed(const CharSpanC& key, const char (&name)[N])
+{
+    return key.length == N - 1 && key.Equals(name, N - 1, 0, false);
+}
+
+// The header lines AnalyseHeader and the part's content facts draw on.
+static bool IsAnalysedHeader(const CharSpanC& name)
+{
+    return IsNamed(name, "From") || IsNamed(name, "Date") || IsNamed(name, "Status") ||
+           IsNamed(name, "Subject") || IsNamed(name, "Message-Id") ||
+           IsNamed(name, "Mime-Version") || MsgPartC::IsContentHeader(name);
+}
+
+// A header block without its empty line ends where the next message of
+// the folder file begins.
+bool MsgC::ScanHeaders(FILE* fp, KeptHeaders kept)
 {
     inHeaderScan = true;
-    // A header block without its empty line ends where the next message
-    // of the folder file begins.
-    bool ok = body->ScanHeaders(fp, SeparatorFn());
+    return AnalyseHeaders(
+        body->ScanHeaders(fp, SeparatorFn(), kept == KeptHeaders::None ? IsAnalysedHeader : nullptr),
+        kept);
+}
+
+bool MsgC::ScanHeaders(MimeLineReaderC& in, KeptHeaders kept)
+{
+    inHeaderScan = true;
+    return AnalyseHeaders(
+        body->ScanHeaders(in, SeparatorFn(), kept == KeptHeaders::None ? IsAnalysedHeader : nullptr),
+        kept);
+}
+
+bool MsgC::AnalyseHeaders(bool ok, KeptHeaders kept)
+{
     if (ok) {
         if (Debug2()) {
             StringC subject;
@@ -314,6 +349,8 @@ bool MsgC::ScanHeaders(FILE* fp)
             body->encoding != ENC_QUOTED_PRINTABLE && body->encoding != ENC_UUENCODE)
             ClearStatus(MSG_MIME, true);
         ClearStatus(MSG_CHANGED, true);
+        if (kept == KeptHeaders::None)
+            ForgetHeaderLines();
     }
     inHeaderScan = false;
     return ok;
@@ -349,7 +386,7 @@ void MsgC::AnalyseHeader(HeaderC* header)
 {
     const CharSpanC& key = header->key;
     if (key.StartsWith("Content-", 8, 0, false) || key.StartsWith("X-Content-", 10, 0, false)) {
-        if (key.Equals(CharSpanC("content-type"), 0, false)) {
+        if (IsNamed(key, "content-type")) {
             if (FindCaseless(header->raw.data, "X-Sun-Attachment"))
                 SetStatus(MSG_SUN, true);
             else if (FindCaseless(header->raw.data, "message/partial"))
@@ -357,7 +394,7 @@ void MsgC::AnalyseHeader(HeaderC* header)
         }
         return;
     }
-    if (key.Equals(CharSpanC("From"), 0, false)) {
+    if (IsNamed(key, "From")) {
         AppendAddresses(from, new AddressC(RawValue(header)));
         return;
     }
@@ -368,21 +405,21 @@ void MsgC::AnalyseHeader(HeaderC* header)
             header->value->GetText(value);
         return value;
     };
-    if (key.Equals(CharSpanC("Date"), 0, false)) {
+    if (IsNamed(key, "Date")) {
         StringC value = valueText();
         date = ParseDate(value.data ? value.data : "", DateReference());
-    } else if (key.Equals(CharSpanC("Status"), 0, false)) {
+    } else if (IsNamed(key, "Status")) {
         ClearStatus(MSG_NEW, true);
         if (header->raw.Find('R'))
             SetStatus(MSG_READ, true);
         else
             ClearStatus(MSG_READ, true);
-    } else if (key.Equals(CharSpanC("Subject"), 0, false)) {
+    } else if (IsNamed(key, "Subject")) {
         if (!threadKey.data)
             MakeThreadKey(valueText());
-    } else if (key.Equals(CharSpanC("Message-Id"), 0, false)) {
+    } else if (IsNamed(key, "Message-Id")) {
         messageId += valueText();
-    } else if (key.Equals(CharSpanC("Mime-Version"), 0, false)) {
+    } else if (IsNamed(key, "Mime-Version")) {
         SetStatus(MSG_MIME, true);
     }
 }
@@ -470,7 +507,10 @@ void MsgC::MakeThreadKey(const StringC& subject)
 
 bool MsgC::ReadIndexEntry(FILE* index)
 {
-    if (indexOffset < 0 || std::fseek(index, indexOffset, SEEK_SET) != 0) {
+    // Lines are read in order while a scan matches them: the stream
+    // mostly stands at the line already, and a seek would cost a call.
+    if (indexOffset < 0 ||
+        (std::ftell(index) != indexOffset && std::fseek(index, indexOffset, SEEK_SET) != 0)) {
         if (Debug1()) {
             std::printf("Bad index offset %ld for message %d\n", indexOffset, number);
             std::fflush(stdout);
@@ -788,12 +828,12 @@ long MsgC::BodyOffset() const
 
 bool MsgC::GetHeaderText(FILE* fp, StringC& out)
 {
-    return body->GetText(out, fp, true, false, false);
+    return body->GetText(out, fp, PartPieces::Headers);
 }
 
 bool MsgC::GetBodyFrom(FILE* fp, StringC& out)
 {
-    return body->GetText(out, fp, false, false, true);
+    return body->GetText(out, fp, PartPieces::Body);
 }
 
 // ---- Writing.
@@ -908,8 +948,12 @@ bool MsgC::CopyBody(FILE* in, FILE* out, bool addBlank, bool escapeFroms)
     bool escape = escapeFroms && !inFromFile && (!IsSet(MSG_FROMS_CHECKED) || IsSet(MSG_OPEN_FROMS));
     bool unescape = !escapeFroms && inFromFile &&
                     (!IsSet(MSG_FROMS_CHECKED) || IsSet(MSG_SAFE_FROMS));
-    bool external = body->kind == CT_MESSAGE_EXTERNAL_BODY;
-    bool ok = body->Copy(nullptr, out, in, false, external, true, escape, unescape, true);
+    // An external body's own header block goes with it.
+    PartPieces pieces = body->kind == CT_MESSAGE_EXTERNAL_BODY
+                            ? PartPieces::ExternalHeaders | PartPieces::Body
+                            : PartPieces::Body;
+    bool ok = body->Copy(nullptr, out, in, pieces, escape ? FromLines::Escape : FromLines::Copy,
+                         unescape ? StoredFroms::Unescape : StoredFroms::Keep, FinalNewline::Add);
     if (ok && addBlank && body->bodyLines > 0)
         ok = std::fputc('\n', out) != EOF;
     writtenBodyOffset = start;

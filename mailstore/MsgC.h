@@ -22,6 +22,7 @@ class AddressC;
 class FolderC;
 class HeaderC;
 class HeaderValC;
+class MimeLineReaderC;
 class VItemC;
 class RuleDictC;
 
@@ -55,6 +56,8 @@ enum MsgStatusT : uint32_t {
 enum class MsgHeaders { None, Displayed, All };
 enum class StatusLine : bool { Omit = false, Add = true };
 enum class BlankAfter : bool { Omit = false, Add = true };
+// Whether a header scan keeps the header lines it read.
+enum class KeptHeaders : bool { None = false, All = true };
 
 enum MsgStorageT {
     MH_MSG = 0,
@@ -96,6 +99,19 @@ public:
                              bool body) = 0;
     bool GetPartTextHeld(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
                          bool body) override = 0;
+    // The same with the pieces named.
+    bool GetPartText(MsgPartC* part, StringC& out, PartPieces pieces)
+    {
+        return GetPartText(part, out, Includes(pieces, PartPieces::Headers),
+                           Includes(pieces, PartPieces::ExternalHeaders),
+                           Includes(pieces, PartPieces::Body));
+    }
+    bool GetPartTextHeld(MsgPartC* part, StringC& out, PartPieces pieces)
+    {
+        return GetPartTextHeld(part, out, Includes(pieces, PartPieces::Headers),
+                               Includes(pieces, PartPieces::ExternalHeaders),
+                               Includes(pieces, PartPieces::Body));
+    }
     virtual bool GetPartData(MsgPartC* part, StringC& out) = 0;
     virtual bool GetPartDataHeld(MsgPartC* part, StringC& out) = 0;
     // The body text (no headers; an external body's header block included).
@@ -188,7 +204,12 @@ public:
     // null when the header is absent.
     AddressC* AddressList(const CharSpanC& name) const;
     // Reads and analyses the header block; false when it cannot be read.
-    bool ScanHeaders(FILE* fp);
+    // With KeptHeaders::None (storage that can read its block again) only
+    // the lines the analysis takes become header lines, and they go once
+    // analysed, as after DropHeaders.
+    bool ScanHeaders(FILE* fp, KeptHeaders kept = KeptHeaders::All);
+    // The same through the reader of a folder scan, left past the block.
+    bool ScanHeaders(MimeLineReaderC& in, KeptHeaders kept);
     // Takes status and body counts from the message's index line.  False,
     // leaving the message as it was, when the line is missing, unreadable
     // or for another message.
@@ -276,7 +297,9 @@ public:
     // without building its parts (false when the storage cannot be read),
     // and lets the header lines go once the list has what it needs.
     // Messages of other storage keep both as they are.
-    virtual bool MeasureBody() { return true; }
+    // in, when given, is the reader of the folder scan that read the
+    // header block; the body is measured through it.
+    virtual bool MeasureBody(MimeLineReaderC* = nullptr) { return true; }
     virtual void LetHeadersGo() {}
 
 protected:
@@ -286,6 +309,8 @@ protected:
     // reads them again first (ReadHeadersAgain).  Only for storage that can
     // read its header block again.
     void DropHeaders();
+    // The same without the check that there is anything to drop.
+    void ForgetHeaderLines();
     // Reads the dropped header lines again into the root part; nothing in
     // the base, whose lines are never dropped.
     virtual void ReadHeadersAgain();
@@ -323,6 +348,9 @@ protected:
     long writtenBodyOffset = 0;
 
 private:
+    // What ScanHeaders draws from the lines it read (read tells whether
+    // the block could be read); returns read.
+    bool AnalyseHeaders(bool read, KeptHeaders kept);
     void AnalyseHeader(HeaderC* header);
     void MakeThreadKey(const StringC& subject);
     void NotifyIndex(bool notify);

@@ -38,22 +38,16 @@ MsgC* UnixFolderC::MsgStartingAt(MimeLineReaderC& in, int number)
     StringC line(in.Piece());
     while (line.data[line.length - 1] != '\n' && in.Next() > 0)
         line += in.Piece();
-    return new UnixMsgC(this, number, in.Position(), line);
+    return new UnixMsgC(this, number, in.Position(), line, &in);
 }
 
-bool UnixFolderC::BodyEndsAt(FILE* fp, off_t end, off_t fileSize, long bytes)
+bool UnixFolderC::BodyEndsAt(MimeLineReaderC& in, off_t end, off_t fileSize, long bytes)
 {
-    char before = '\n';
-    if (bytes > 0 && (fseeko(fp, end - 1, SEEK_SET) != 0 || std::fread(&before, 1, 1, fp) != 1))
-        return false;
-    if (before != '\n')
+    if (bytes > 0 && (!in.Seek(end - 1) || in.Next(1) != 1 || in.Piece().data[0] != '\n'))
         return false;
     if (end == fileSize)
         return true;
-    if (fseeko(fp, end, SEEK_SET) != 0)
-        return false;
-    MimeLineReaderC in(fp);
-    if (in.Next() <= 0)
+    if (!in.Seek(end) || in.Next() <= 0)
         return false;
     if (IsFromLine(in.Piece()))
         return true;

@@ -26,7 +26,7 @@ public:
 protected:
     // A body ends before the next separator line, or the end of the file,
     // after the one empty line.
-    bool BodyEndsAt(FILE* fp, off_t end, off_t fileSize, long bytes) override;
+    bool BodyEndsAt(MimeLineReaderC& in, off_t end, off_t fileSize, long bytes) override;
     // A separator line begins a message, whose header block follows it.
     MsgC* MsgStartingAt(MimeLineReaderC& in, int number) override;
     int MsgStorage() const override { return UNIX_MSG; }

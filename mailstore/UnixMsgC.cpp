@@ -15,17 +15,20 @@ bool IsFromSeparator(MsgPartOwnerC*, const CharSpanC& line, bool)
     return IsFromLine(line);
 }
 
-UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, long headerOffset, const CharSpanC& line)
+UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, long headerOffset, const CharSpanC& line,
+                   MimeLineReaderC* in)
     : FileFolderMsgC(folder, messageNumber, headerOffset), fromLine(line)
 {
     type = UNIX_MSG;
     fromLine.Trim();
-    ReadHeaders();
+    ReadHeaders(in);
     if (Debug1())
         CheckContentLength();
     if (!from && FromLinePattern && FromLinePattern->Match(fromLine, 0) >= 0) {
         hasEnvelopeFrom = true;
-        AddEnvelopeFrom();
+        // Lines let go get it when they are read again.
+        if (!HeadersDropped())
+            AddEnvelopeFrom();
         from = new AddressC(fromLine.Span((*FromLinePattern)[1]));
     }
 }

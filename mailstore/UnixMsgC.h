@@ -14,7 +14,10 @@ class HeaderC;
 class UnixMsgC : public FileFolderMsgC {
 public:
     // headerOffset is where the header block starts, right after line.
-    UnixMsgC(FileFolderC* folder, int number, long headerOffset, const CharSpanC& line);
+    // in, when given, is the folder scan's reader, which the header block
+    // is read through.
+    UnixMsgC(FileFolderC* folder, int number, long headerOffset, const CharSpanC& line,
+             MimeLineReaderC* in = nullptr);
 
     PartLineTestFn SeparatorFn() override;
     bool OpenFroms() override;

@@ -168,4 +168,27 @@ TEST(MimeLineReader, MaxLimitsAPieceWithoutLosingBytes)
     std::fclose(fp);
 }
 
+// A folder scan shares one reader with the messages' own reads of the
+// stream: after any of them the reader goes on with its own bytes.
+TEST(MimeLineReader, ReadsOnFromItsPlaceAfterOthersMovedTheStream)
+{
+    std::string text = MixedText();
+    FILE* fp = StreamOf(text);
+    MimeLineReaderC in(fp);
+    std::mt19937 random(5);
+    std::vector<PieceT> model = ModelPieces(text, 0);
+    for (size_t p = 0; p < model.size(); ++p) {
+        if (p % 4 == 1) {
+            char scratch[700];
+            ASSERT_EQ(fseeko(fp, static_cast<off_t>(random() % text.size()), SEEK_SET), 0);
+            EXPECT_LE(std::fread(scratch, 1, random() % sizeof scratch, fp), sizeof scratch);
+        }
+        ASSERT_EQ(in.Next(), model[p].text.size()) << "piece " << p;
+        EXPECT_EQ(std::string(in.Piece().data, in.Piece().length), model[p].text);
+        EXPECT_EQ(in.PieceStart(), model[p].start);
+    }
+    EXPECT_EQ(in.Next(), 0u);
+    std::fclose(fp);
+}
+
 }  // namespace
