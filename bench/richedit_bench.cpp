@@ -5,8 +5,9 @@
 // faked event to an idle queue; Return at line 10 of it; typing in the
 // middle of a 100 kB paragraph; Find forward for the last word and
 // backward with a regular expression in a 100 kB run; and pasting 1 to
-// 1000 lines into the middle of the large document, where the time per
-// line should stay flat (the lines after it are renumbered once per paste).
+// 1000 lines into the middle of the large document, where the lines
+// behind the paste are renumbered and placed once per paste, so the time
+// grows far slower than the number of lines pasted.
 // The server helper first: the X headers define None.
 #include "tests/support/XvfbEnvironment.h"
 #include "tests/support/DialogTestApp.h"

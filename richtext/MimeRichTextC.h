@@ -181,7 +181,7 @@ public:
     bool CutSelection();
     // delete-selection: a cut that removed text gives the clipboard back
     // what it held before the selection copied itself there.
-    void DeleteSelectionAndCopy();
+    void DeleteSelectionKeepingClipboard();
     // Takes back the clipboard's last item when this widget copied it.
     void UndoClipboardCopy();
     void NormalizeLine(TextLineC* line);

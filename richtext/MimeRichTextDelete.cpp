@@ -192,7 +192,7 @@ bool MimeRichTextC::CutSelection()
     return begin != end;
 }
 
-void MimeRichTextC::DeleteSelectionAndCopy()
+void MimeRichTextC::DeleteSelectionKeepingClipboard()
 {
     if (CutSelection())
         UndoClipboardCopy();

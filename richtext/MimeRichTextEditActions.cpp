@@ -33,7 +33,7 @@ void Cut(Widget w, XEvent*, String*, Cardinal*)
 void DeleteSelectionAction(Widget w, XEvent*, String*, Cardinal*)
 {
     if (MimeRichTextC* t = MimeRichTextC::FromArea(w))
-        t->DeleteSelectionAndCopy();
+        t->DeleteSelectionKeepingClipboard();
 }
 
 void UndoAction(Widget w, XEvent*, String*, Cardinal*)
