@@ -8,6 +8,7 @@
 #include "tests/support/SendWinFixture.h"
 
 #include "tests/support/Screenshot.h"
+#include "windows/MessageDragC.h"
 
 #include <Xm/ToggleB.h>
 
@@ -330,6 +331,87 @@ TEST_F(SendWinTest, EachKindShowsItsWindow)
         w->Hide();
         Settle();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- drops
+
+TEST_F(SendWinTest, DroppedMessagesComeOnlyFromTheOfferedDrag)
+{
+    MsgListC dragged;
+    dragged.Append(Message("m1", plainMessage));
+    dragged.Append(Message("m2", plainMessage));
+    const void* offered = MessageDragC::Offer(std::make_unique<VItemListC>(), dragged);
+    MsgListC taken;
+    int foreign = 0;
+    EXPECT_FALSE(MessageDragC::Take(&foreign, taken));
+    EXPECT_FALSE(MessageDragC::Take(nullptr, taken));
+    ASSERT_TRUE(MessageDragC::Take(offered, taken));
+    EXPECT_EQ(taken.Size(), 2u);
+    EXPECT_FALSE(MessageDragC::Take(offered, taken));
+
+    SendWinC* w = NewWindow();
+    w->Show();
+    w->SetBody("Before after");
+    Settle();
+    w->Private()->InsertDroppedMessages(0, 0, taken);
+    EXPECT_EQ(w->BodyText()->Graphics().Size(), 2u);
+    StringC text;
+    RichGraphicC* graphic = nullptr;
+    std::vector<std::string> pieces;
+    w->BodyText()->ResetPieces();
+    while (true) {
+        text = StringC();
+        bool isText = w->BodyText()->NextPiece(text, RichForm::Plain, &graphic);
+        if (!isText && !graphic)
+            break;
+        pieces.push_back(isText ? std::string(text.data, text.length) : "[icon]");
+    }
+    ASSERT_GE(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0], "[icon]");
+    EXPECT_EQ(pieces[1].substr(0, 1), "\n");
+    EXPECT_EQ(pieces[2], "[icon]");
+}
+
+// ---------------------------------------------------------------- part edits and questions
+
+TEST_F(SendWinTest, RawPartEditLocksTheStyles)
+{
+    SendWinC* w = NewWindow(SendKind::PartEdit);
+    w->Show();
+    w->EditPart(Message("m1", plainMessage), true, nullptr, nullptr);
+    SendWinP& p = *w->Private();
+    EXPECT_EQ(p.editStyleEntries.size(), 19u);
+    for (Widget entry : p.editStyleEntries)
+        EXPECT_FALSE(XtIsSensitive(entry)) << XtName(entry);
+    EXPECT_FALSE(XtIsSensitive(p.fileSavePB));
+    EXPECT_TRUE(w->BodyText()->priv->forceFixed);
+    EXPECT_EQ(Text(w->BodyText()), "Shall we meet at noon?\n");
+    EXPECT_NE(Text(p.headerText.get()).find("Subject: Lunch"), std::string::npos);
+    EXPECT_EQ(Title(w), "Lunch");
+    EXPECT_FALSE(w->IsEmpty());
+}
+
+int AnswerCancel(Widget, void*)
+{
+    return QUERY_CANCEL;
+}
+
+TEST_F(SendWinTest, CancelledCloseKeepsTheComposition)
+{
+    SendWinC* w = NewWindow();
+    w->Reply(Message("m1", plainMessage), false, false);
+    SetQueryResponder(AnswerCancel, nullptr);
+    EXPECT_FALSE(w->Close(false));
+    EXPECT_TRUE(w->IsShown());
+    EXPECT_TRUE(w->IsReply());
+    EXPECT_EQ(w->Private()->referencedMessages.Size(), 1u);
+    SetQueryResponder(AnswerOk, nullptr);
+    EXPECT_TRUE(w->Close(false));
+    EXPECT_FALSE(w->IsShown());
 }
 
 }  // namespace
