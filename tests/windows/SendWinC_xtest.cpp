@@ -299,6 +299,7 @@ TEST_F(SendWinTest, NullMessagesChangeNothing)
     SendWinC* w = NewWindow();
     w->Reply(nullptr, true, true);
     MsgListC none;
+    none.Append(static_cast<MsgC*>(nullptr));
     w->Forward(none, false);
     w->Resend(none);
     EXPECT_TRUE(w->IsNew());
