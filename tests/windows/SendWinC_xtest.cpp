@@ -9,6 +9,9 @@
 
 #include "tests/support/Screenshot.h"
 #include "windows/MessageDragC.h"
+#include "windows/SendIconC.h"
+
+#include <Xm/MessageB.h>
 
 #include <Xm/ToggleB.h>
 
@@ -413,6 +416,29 @@ TEST_F(SendWinTest, CancelledCloseKeepsTheComposition)
     SetQueryResponder(AnswerOk, nullptr);
     EXPECT_TRUE(w->Close(false));
     EXPECT_FALSE(w->IsShown());
+}
+
+}  // namespace
+
+namespace {
+
+// A part edit whose icon goes away forgets it and will not save back.
+TEST_F(SendWinTest, DeletedIconIsForgottenByItsEditor)
+{
+    SendWinC* parent = NewWindow();
+    SendWinC* child = NewWindow(SendKind::PartEdit);
+    parent->Private()->children.push_back(child);
+    child->Private()->parentWindow = parent;
+    auto* icon = new SendIconC(parent, "text/plain", Write("part.txt", "text\n").c_str());
+    child->Show();
+    child->Private()->editedIcon = icon;
+    delete icon;
+    EXPECT_EQ(child->Private()->editedIcon, nullptr);
+    EXPECT_FALSE(child->Private()->SaveComposition(nullptr, SaveMode::PartEdit));
+    EXPECT_EQ(ResourceText(vekApp->messageDialog, XmNmessageString),
+              "The attachment being edited was deleted.");
+    EXPECT_TRUE(child->Close(false));
+    parent->Private()->children.clear();
 }
 
 }  // namespace
