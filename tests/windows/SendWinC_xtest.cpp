@@ -442,3 +442,31 @@ TEST_F(SendWinTest, DeletedIconIsForgottenByItsEditor)
 }
 
 }  // namespace
+
+namespace {
+
+// The preference dialogs' hooks reach every text of both arrangements and
+// the rows the preferences show.
+TEST_F(SendWinTest, PreferenceHooksReachTheWindow)
+{
+    SendPrefC& prefs = SendPrefs();
+    prefs.emacsMode = false;
+    prefs.composeShowCc = false;
+    SendWinC* w = NewWindow();
+    w->Show();
+    w->SetKeyBindings(true, prefs.deleteMeansBackspace);
+    EXPECT_TRUE(w->BodyText()->priv->emacsMode);
+    SendWinP& p = *w->Private();
+    for (SendHeaderLayoutC* layout : {p.columnLayout.get(), p.formLayout.get()})
+        for (int row = 0; row < headerRowCount; row++)
+            EXPECT_TRUE(layout->Field(static_cast<HeaderRow>(row))->priv->emacsMode) << row;
+
+    prefs.composeShowCc = true;
+    w->UpdateHeaderFields();
+    EXPECT_TRUE(w->showCc);
+    EXPECT_TRUE(XmToggleButtonGetState(p.optCcTB));
+    EXPECT_TRUE(p.currentLayout->RowManaged(HeaderRow::Cc));
+    prefs.composeShowCc = false;
+}
+
+}  // namespace
