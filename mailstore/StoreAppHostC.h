@@ -42,7 +42,8 @@ public:
     virtual void NewMail(FolderC* folder);
     // Hides every shown reading window whose message lies in the folder.
     virtual void HideReadingWindows(FolderC* folder);
-    // SendWinC::ForgetMessage on every shown composition window.
+    // SendWinC::ForgetEverywhere: the message leaves every composition
+    // window, shown or not.
     virtual void ForgetMessage(MsgC* message);
 };
 

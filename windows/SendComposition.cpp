@@ -80,14 +80,14 @@ CompositionC SendWinP::Composition() const
 bool SendWinP::SaveComposition(const char* fileName, SaveMode mode)
 {
     bool partEdit = mode == SaveMode::PartEdit;
+    if (partEdit && !CanHandBack())
+        return false;
     if (partEdit && !editedMessage && !editedIcon) {
         window->PopupMessage("Trying to save with no edit part and no file name\n"
                              "Please report this error to Quorvel Support.",
                              XmDIALOG_ERROR);
         return false;
     }
-    if (partEdit && !CanHandBack())
-        return false;
     for (SendWinC* child : children) {
         if (!child->IsShown() || !child->Changed())
             continue;

@@ -159,30 +159,33 @@ void SendWinP::FinishSetUp()
     XmProcessTraversal(Field(HeaderRow::To)->TextArea(), XmTRAVERSE_CURRENT);
 }
 
-void SendWinC::Forward(MsgListC& messages, bool asAttachment)
+void SendWinC::Forward(const MsgListC& given, bool asAttachment)
 {
-    if (messages.Size() == 0)
+    // Messages already gone are left out.
+    MsgListC list = given;
+    list.RemoveNulls();
+    if (list.Size() == 0)
         return;
     BusyCursor(true);
     SendWinP& p = *priv;
     p.ResetForSetUp();
     bool hasSubject = false;
-    StringC subject = SubjectOf(messages[0], p.Field(HeaderRow::Subject), hasSubject);
+    StringC subject = SubjectOf(list[0], p.Field(HeaderRow::Subject), hasSubject);
     SetSubject(ForwardSubject(subject, hasSubject).data);
 
     MimeRichTextC* body = p.body.get();
     body->Defer(true);
     body->SetTextType(RichTextType::Plain);
     body->Clear();
-    for (unsigned i = 0; i < messages.Size(); i++) {
+    for (unsigned i = 0; i < list.Size(); i++) {
         if (asAttachment)
-            p.ForwardAsAttachment(messages[i]);
+            p.ForwardAsAttachment(list[i]);
         else
-            p.ForwardAsText(messages[i]);
+            p.ForwardAsText(list[i]);
         AddAs(body, RichTextType::Plain, "\n\n");
     }
     body->Defer(false);
-    p.referencedMessages = messages;
+    p.referencedMessages = list;
     kind = SendKind::Forward;
     p.FinishSetUp();
     BusyCursor(false);
@@ -249,19 +252,22 @@ void SendWinP::AddForwardHeaders(MsgC* message)
         AddAs(body.get(), RichTextType::Plain, "\n\n");
 }
 
-void SendWinC::Resend(MsgListC& messages)
+void SendWinC::Resend(const MsgListC& given)
 {
-    if (messages.Size() == 0)
+    // Messages already gone are left out.
+    MsgListC list = given;
+    list.RemoveNulls();
+    if (list.Size() == 0)
         return;
     BusyCursor(true);
     SendWinP& p = *priv;
     p.ResetForSetUp();
     bool hasSubject = false;
-    SetSubject(SubjectOf(messages[0], p.Field(HeaderRow::Subject), hasSubject).data);
-    p.referencedMessages = messages;
+    SetSubject(SubjectOf(list[0], p.Field(HeaderRow::Subject), hasSubject).data);
+    p.referencedMessages = list;
     kind = SendKind::Resend;
-    for (unsigned i = 0; i < messages.Size(); i++)
-        p.CopyForResend(messages[i]);
+    for (unsigned i = 0; i < list.Size(); i++)
+        p.CopyForResend(list[i]);
     p.FinishSetUp();
     p.SetResendMode(true);
     BusyCursor(false);

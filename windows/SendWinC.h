@@ -58,8 +58,8 @@ public:
     // Set-up from messages: the window becomes a reply, a forward or a
     // resend, is shown and has the keyboard focus in its To field.
     void Reply(MsgC* message, bool toAll, bool includeText);
-    void Forward(MsgListC& messages, bool asAttachment);
-    void Resend(MsgListC& messages);
+    void Forward(const MsgListC& messages, bool asAttachment);
+    void Resend(const MsgListC& messages);
 
     // Loads a saved composition; false, with an error dialog, when the
     // name is a directory, missing or unreadable.

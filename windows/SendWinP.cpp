@@ -15,8 +15,12 @@ SendWinP::SendWinP(SendWinC* owner) : window(owner)
     All().push_back(this);
 }
 
+// The texts go first: their icons tell the window of their end, which
+// needs the rest of this record still whole.
 SendWinP::~SendWinP()
 {
+    body.reset();
+    headerText.reset();
     if (vekApp && vekApp->displayOpen)
         RemoveAutoSave();
     std::vector<SendWinP*>& all = All();

@@ -86,6 +86,8 @@ TEST_F(SendHeaderAreaTest, FormRowsStandInTheirGrid)
                 << "per line " << c.perLine << ", row " << int(expected.first);
         EXPECT_EQ(XtIsManaged(layout->RowForm(HeaderRow::Fcc)), c.fcc ? True : False);
     }
+    Layout(w, 3, true, true, false, false);
+    Settle();
     SaveScreenshot("sendwin-headers-3");
 }
 

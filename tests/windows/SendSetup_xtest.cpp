@@ -143,6 +143,30 @@ TEST_F(SendSetupTest, ForwardsAsTextAndAsAttachment)
     SaveScreenshot("sendwin-forward");
 }
 
+TEST_F(SendSetupTest, ForwardedTextKeepsTheChosenHeaderLines)
+{
+    struct CaseC {
+        bool all, none;
+        bool messageId, subject;
+    };
+    const CaseC cases[] = {{true, false, true, true}, {false, true, false, false}};
+    int n = 0;
+    for (const CaseC& c : cases) {
+        ReplyPrefs().forwardAllHeaders = c.all;
+        ReplyPrefs().forwardNoHeaders = c.none;
+        MsgListC one;
+        one.Append(Message("f" + std::to_string(n++), plainMessage));
+        SendWinC* w = NewWindow();
+        w->Forward(one, false);
+        std::string body = Text(w->BodyText());
+        EXPECT_EQ(body.find("Message-Id: <1@example.org>") != std::string::npos, c.messageId) << body;
+        EXPECT_EQ(body.find("Subject: Lunch") != std::string::npos, c.subject) << body;
+        EXPECT_NE(body.find("Shall we meet at noon?"), std::string::npos);
+    }
+    ReplyPrefs().forwardAllHeaders = false;
+    ReplyPrefs().forwardNoHeaders = false;
+}
+
 // Three messages give three private copies, each the whole message as
 // the message layer writes it.
 TEST_F(SendSetupTest, ResendCopiesEachMessage)

@@ -8,6 +8,10 @@
 #include "tests/support/SendWinFixture.h"
 
 #include "tests/support/Screenshot.h"
+#include "windows/MessageDragC.h"
+#include "windows/SendIconC.h"
+
+#include <Xm/MessageB.h>
 
 #include <Xm/ToggleB.h>
 
@@ -298,6 +302,7 @@ TEST_F(SendWinTest, NullMessagesChangeNothing)
     SendWinC* w = NewWindow();
     w->Reply(nullptr, true, true);
     MsgListC none;
+    none.Append(static_cast<MsgC*>(nullptr));
     w->Forward(none, false);
     w->Resend(none);
     EXPECT_TRUE(w->IsNew());
@@ -330,6 +335,138 @@ TEST_F(SendWinTest, EachKindShowsItsWindow)
         w->Hide();
         Settle();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- drops
+
+TEST_F(SendWinTest, DroppedMessagesComeOnlyFromTheOfferedDrag)
+{
+    MsgListC dragged;
+    dragged.Append(Message("m1", plainMessage));
+    dragged.Append(Message("m2", plainMessage));
+    const void* offered = MessageDragC::Offer(std::make_unique<VItemListC>(), dragged);
+    MsgListC taken;
+    int foreign = 0;
+    EXPECT_FALSE(MessageDragC::Take(&foreign, taken));
+    EXPECT_FALSE(MessageDragC::Take(nullptr, taken));
+    ASSERT_TRUE(MessageDragC::Take(offered, taken));
+    EXPECT_EQ(taken.Size(), 2u);
+    EXPECT_FALSE(MessageDragC::Take(offered, taken));
+
+    SendWinC* w = NewWindow();
+    w->Show();
+    w->SetBody("Before after");
+    Settle();
+    w->Private()->InsertDroppedMessages(0, 0, taken);
+    EXPECT_EQ(w->BodyText()->Graphics().Size(), 2u);
+    StringC text;
+    RichGraphicC* graphic = nullptr;
+    std::vector<std::string> pieces;
+    w->BodyText()->ResetPieces();
+    while (true) {
+        text = StringC();
+        bool isText = w->BodyText()->NextPiece(text, RichForm::Plain, &graphic);
+        if (!isText && !graphic)
+            break;
+        pieces.push_back(isText ? std::string(text.data, text.length) : "[icon]");
+    }
+    ASSERT_GE(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0], "[icon]");
+    EXPECT_EQ(pieces[1].substr(0, 1), "\n");
+    EXPECT_EQ(pieces[2], "[icon]");
+}
+
+// ---------------------------------------------------------------- part edits and questions
+
+TEST_F(SendWinTest, RawPartEditLocksTheStyles)
+{
+    SendWinC* w = NewWindow(SendKind::PartEdit);
+    w->Show();
+    w->EditPart(Message("m1", plainMessage), true, nullptr, nullptr);
+    SendWinP& p = *w->Private();
+    EXPECT_EQ(p.editStyleEntries.size(), 19u);
+    for (Widget entry : p.editStyleEntries)
+        EXPECT_FALSE(XtIsSensitive(entry)) << XtName(entry);
+    EXPECT_FALSE(XtIsSensitive(p.fileSavePB));
+    EXPECT_TRUE(w->BodyText()->priv->forceFixed);
+    EXPECT_EQ(Text(w->BodyText()), "Shall we meet at noon?\n");
+    EXPECT_NE(Text(p.headerText.get()).find("Subject: Lunch"), std::string::npos);
+    EXPECT_EQ(Title(w), "Lunch");
+    EXPECT_FALSE(w->IsEmpty());
+}
+
+int AnswerCancel(Widget, void*)
+{
+    return QUERY_CANCEL;
+}
+
+TEST_F(SendWinTest, CancelledCloseKeepsTheComposition)
+{
+    SendWinC* w = NewWindow();
+    w->Reply(Message("m1", plainMessage), false, false);
+    SetQueryResponder(AnswerCancel, nullptr);
+    EXPECT_FALSE(w->Close(false));
+    EXPECT_TRUE(w->IsShown());
+    EXPECT_TRUE(w->IsReply());
+    EXPECT_EQ(w->Private()->referencedMessages.Size(), 1u);
+    SetQueryResponder(AnswerOk, nullptr);
+    EXPECT_TRUE(w->Close(false));
+    EXPECT_FALSE(w->IsShown());
+}
+
+}  // namespace
+
+namespace {
+
+// A part edit whose icon goes away forgets it and will not save back.
+TEST_F(SendWinTest, DeletedIconIsForgottenByItsEditor)
+{
+    SendWinC* parent = NewWindow();
+    SendWinC* child = NewWindow(SendKind::PartEdit);
+    parent->Private()->children.push_back(child);
+    child->Private()->parentWindow = parent;
+    auto* icon = new SendIconC(parent, "text/plain", Write("part.txt", "text\n").c_str());
+    child->Show();
+    child->Private()->editedIcon = icon;
+    delete icon;
+    EXPECT_EQ(child->Private()->editedIcon, nullptr);
+    EXPECT_FALSE(child->Private()->SaveComposition(nullptr, SaveMode::PartEdit));
+    EXPECT_EQ(ResourceText(vekApp->messageDialog, XmNmessageString),
+              "The attachment being edited was deleted.");
+    EXPECT_TRUE(child->Close(false));
+    parent->Private()->children.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The preference dialogs' hooks reach every text of both arrangements and
+// the rows the preferences show.
+TEST_F(SendWinTest, PreferenceHooksReachTheWindow)
+{
+    SendPrefC& prefs = SendPrefs();
+    prefs.emacsMode = false;
+    prefs.composeShowCc = false;
+    SendWinC* w = NewWindow();
+    w->Show();
+    w->SetKeyBindings(true, prefs.deleteMeansBackspace);
+    EXPECT_TRUE(w->BodyText()->priv->emacsMode);
+    SendWinP& p = *w->Private();
+    for (SendHeaderLayoutC* layout : {p.columnLayout.get(), p.formLayout.get()})
+        for (int row = 0; row < headerRowCount; row++)
+            EXPECT_TRUE(layout->Field(static_cast<HeaderRow>(row))->priv->emacsMode) << row;
+
+    prefs.composeShowCc = true;
+    w->UpdateHeaderFields();
+    EXPECT_TRUE(w->showCc);
+    EXPECT_TRUE(XmToggleButtonGetState(p.optCcTB));
+    EXPECT_TRUE(p.currentLayout->RowManaged(HeaderRow::Cc));
+    prefs.composeShowCc = false;
 }
 
 }  // namespace
