@@ -74,12 +74,13 @@ TEST_F(PixmapTest, FilesComeFromMotifInTwoColourPairsOrAsXpmFromTheBitmapPath)
     for (const char* line : dotXpm)
         xpm << '"' << line << "\",\n";
     xpm << "};\n";
-    Write("dot.pm", xpm.str());
+    // A name no system bitmap has ("dot" is one of X's standard bitmaps).
+    Write("qrvdot.pm", xpm.str());
     // Motif took its search path at its first look-up above, without this
     // directory: only the XPM reader's own search finds the file.
     setenv("XBMLANGPATH", (dir + "/%B.pm").c_str(), 1);
     {
-        PixmapC dot("dot", black, white, white, black, screen, root);
+        PixmapC dot("qrvdot", black, white, white, black, screen, root);
         ASSERT_NE(0u, dot.Reg());
         EXPECT_FALSE(dot.FromMotifCache());
         EXPECT_EQ(dot.Reg(), dot.Inv());
@@ -115,7 +116,9 @@ TEST_F(PixmapTest, DataGivesTwoBitmapsOrOneXpmWithItsMask)
     EXPECT_NE(0u, dot.Mask());
     EXPECT_EQ(static_cast<unsigned>(DefaultDepthOfScreen(screen)), dot.Depth());
 
-    const char* const broken[] = {"2 1 1 1", "x c red"};
+    // Broken in its first line: XPM data has no end mark, so a header that
+    // promises more lines than the array holds would be read past its end.
+    const char* const broken[] = {"2 1"};
     PixmapC bad(broken, root);
     EXPECT_EQ(0u, bad.Reg());
     XSync(vekApp->display, False);
