@@ -255,7 +255,8 @@ void ReadWinP::AddInlineText(MsgPartC* part)
     const CharSpanC* charset = part->ParamValue("charset");
     bool wrapCharset = charset && IsKnownCharset(*charset);
     StringC text;
-    window->Msg()->GetPartData(part, text);
+    if (part->bodyBytes > 0)
+        window->Msg()->GetPartData(part, text);
     if (type == RichTextType::Plain)
         Command("fixed", false);
     if (wrapCharset)

@@ -64,9 +64,9 @@ public:
     // The popup's icon loses its pointer when the icon goes.
     void IconGone(ReadIconC* icon);
 
-    // A drop of message rows on a pane (valid: Motif's verdict): whether
-    // the message was taken.  The rows are deleted in every case.
-    bool AcceptDrop(Widget dragContext, bool valid = true);
+    // A drop of message rows on a pane, clientData the drag context's
+    // (valid: Motif's verdict): whether the first dropped message was taken.
+    bool AcceptDrop(const void* clientData, bool valid = true);
     static void DragProc(Widget w, XtPointer clientData, XtPointer callData);
     static void DropProc(Widget w, XtPointer clientData, XtPointer callData);
     // The Save Recent and quick-save items (client data: this part).

@@ -17,7 +17,7 @@
 #include "tests/support/ReadWinTestHost.h"
 #include "toolkit/VItemC.h"
 #include "windows/LocalTextWinC.h"
-#include "windows/MessageDrag.h"
+#include "windows/MessageDragC.h"
 #include "windows/ReadIconC.h"
 #include "windows/ReadWinP.h"
 
@@ -277,33 +277,35 @@ TEST_F(ReadWin, DeleteKeepsThePinDeleteAndCloseDropsIt)
     EXPECT_FALSE(Msg(2)->IsDeleted());
 }
 
-// Only the rows this process registered for the drag in progress are
-// taken, and a pinned window takes none; the rows go in every case.
+// Only the messages this process offered for the drag in progress are
+// taken, and a pinned window takes none; each drop ends the offer.
 TEST_F(ReadWin, DropsShowTheDraggedMessageUnlessPinned)
 {
-    Widget context = other->Shell();  // any widget stands for a drag context
-    VItemC first("row1"), second("row2");
-    rows.rows = {{&first, Msg(0)}, {&second, Msg(2)}};
+    Msg(0)->CreateItem();
+    Msg(2)->CreateItem();
+    VItemC* first = Msg(0)->Item();
+    VItemC* second = Msg(2)->Item();
     auto drag = [&](VItemC* row) {
-        auto* list = new VItemListC;
+        std::unique_ptr<VItemListC> list(new VItemListC);
         list->Append(row);
-        RegisterMessageDrag(context, list);
+        MsgListC messages;
+        messages.Append(rows.rows[row]);
+        return MessageDragC::Offer(std::move(list), messages);
     };
     window->SetMessage(Msg(0));
-    rows.selected = {&first};
+    rows.selected = {first};
 
-    drag(&second);
-    EXPECT_FALSE(window->Contents()->AcceptDrop(window->Shell()));  // another drag's context
-    EXPECT_EQ(window->Msg(), Msg(0));
+    const void* offer = drag(second);
+    int foreign = 0;
+    EXPECT_FALSE(window->Contents()->AcceptDrop(&foreign));  // another program's client data
     EXPECT_FALSE(window->Contents()->AcceptDrop(nullptr));
-    EXPECT_FALSE(window->Contents()->AcceptDrop(context, false));  // Motif found it invalid
     EXPECT_EQ(window->Msg(), Msg(0));
-    EXPECT_FALSE(window->Contents()->AcceptDrop(context));  // the rows went with that drop
+    EXPECT_FALSE(window->Contents()->AcceptDrop(offer, false));  // Motif found it invalid
+    EXPECT_FALSE(window->Contents()->AcceptDrop(offer));         // that drop ended the offer
     EXPECT_EQ(window->Msg(), Msg(0));
 
     window->SetPushPin();
-    drag(&second);
-    EXPECT_FALSE(window->Contents()->AcceptDrop(context));
+    EXPECT_FALSE(window->Contents()->AcceptDrop(drag(second)));
     EXPECT_EQ(window->Msg(), Msg(0));
     XmDragProcCallbackStruct over = {};
     ReadWinP::DragProc(window->Contents()->bodyText->TextArea(), nullptr, &over);
@@ -312,11 +314,10 @@ TEST_F(ReadWin, DropsShowTheDraggedMessageUnlessPinned)
     window->ClearPushPin();
     ReadWinP::DragProc(window->Contents()->bodyText->TextArea(), nullptr, &over);
     EXPECT_EQ(over.dropSiteStatus, XmVALID_DROP_SITE);
-    drag(&second);
-    EXPECT_TRUE(window->Contents()->AcceptDrop(context));
+    EXPECT_TRUE(window->Contents()->AcceptDrop(drag(second)));
     EXPECT_EQ(window->Msg(), Msg(2));
-    ASSERT_EQ(rows.selected.size(), 1u);
-    EXPECT_EQ(rows.selected[0], &second);
+    // The row of the message shown was the selection: the dropped one is now.
+    EXPECT_EQ(rows.selected, std::vector<VItemC*>{second});
 }
 
 TEST_F(ReadWin, SameViewTypeKeepsPartsOpen)

@@ -1,0 +1,335 @@
+// The composition window on a real display: its widget tree per kind, the
+// Edit menu's accelerator texts, the option toggles and the fixed-font
+// rule, the header arrangements, the set-up from fixture messages, saving
+// and loading, closing (by the File menu and by the window manager) and
+// reuse.
+#include <gtest/gtest.h>
+
+#include "tests/support/SendWinFixture.h"
+
+#include "tests/support/Screenshot.h"
+
+#include <Xm/ToggleB.h>
+
+#include <functional>
+
+namespace {
+
+const char* const plainMessage =
+    "From: Ann Example <ann@example.org>\n"
+    "To: bob@example.org\n"
+    "Subject: Lunch\n"
+    "Message-Id: <1@example.org>\n"
+    "\n"
+    "Shall we meet at noon?\n";
+
+// ---------------------------------------------------------------- the tree
+
+TEST_F(SendWinTest, WidgetTreeFollowsTheKind)
+{
+    struct CaseC {
+        SendKind kind;
+        std::vector<const char*> present;
+        std::vector<const char*> absent;
+    };
+    const CaseC cases[] = {
+        {SendKind::New,
+         {"*fileSendPB", "*fileCheckPB", "*fileSep2", "*helpCB", "*optCcTB", "*optRC",
+          "*headForm", "*toText", "*bccAliasPB", "*bodyText", "*bodyStateTF", "*mimePU"},
+         {"*fileCancelPB", "*headerText", "*commentForm"}},
+        {SendKind::Comment,
+         {"*commentForm", "*verValue", "*catRadio", "*sevRadio", "*fileSendPB", "*headForm"},
+         {"*fileCancelPB", "*headerText"}},
+        {SendKind::PartEdit,
+         {"*fileCancelPB", "*fileClosePB", "*headerText", "*bodyText", "*optWrapTB"},
+         {"*fileSendPB", "*fileSendKeepPB", "*fileSendClosePB", "*fileCheckPB", "*fileSep2",
+          "*helpCB", "*headForm", "*optRC", "*optCcTB", "*commentForm"}},
+    };
+    for (const CaseC& c : cases) {
+        SendWinC* w = NewWindow(c.kind);
+        for (const char* name : c.present)
+            EXPECT_NE(XtNameToWidget(w->Shell(), name), nullptr) << name << " kind " << int(c.kind);
+        for (const char* name : c.absent)
+            EXPECT_EQ(XtNameToWidget(w->Shell(), name), nullptr) << name << " kind " << int(c.kind);
+    }
+}
+
+// ---------------------------------------------------------------- options
+
+TEST_F(SendWinTest, OptionGettersFollowTheSetters)
+{
+    SendWinC* w = NewWindow();
+    for (int code : {0, 1, 2, 1, 0}) {
+        w->SetMessageType(code);
+        EXPECT_EQ(w->MessageType(), code);
+    }
+    w->SetMessageType(7);
+    EXPECT_EQ(w->MessageType(), 0);
+    for (int code : {2, 0, 2}) {
+        w->SetTextType(code);
+        EXPECT_EQ(w->TextType(), code);
+    }
+    w->SetTextType(1);
+    EXPECT_EQ(w->TextType(), 2);
+    XmToggleButtonSetState(w->Private()->optTextRichTB, False, False);
+    EXPECT_EQ(w->TextType(), 4);
+    for (bool on : {true, false, true}) {
+        w->SetWrap(on);
+        EXPECT_EQ(w->Wrap(), on);
+        EXPECT_EQ(w->BodyText()->priv->resizeWidth, !on);
+        w->SetAddSignature(on);
+        EXPECT_EQ(w->AddSignature(), on);
+        w->SetCheckAddresses(on);
+        EXPECT_EQ(w->CheckAddresses(), on);
+    }
+}
+
+// The body draws in the fixed font exactly while the message would go
+// out as plain text.
+TEST_F(SendWinTest, FixedFontFollowsTheFourToggles)
+{
+    SendWinC* w = NewWindow();
+    SendWinP& p = *w->Private();
+    w->Show();
+    struct StepC {
+        const char* what;
+        std::function<void()> act;
+        bool fixed;
+    };
+    const StepC steps[] = {
+        {"MIME, enriched", [&] { w->SetMessageType(1); w->SetTextType(2); }, false},
+        {"plain message", [&] { w->SetMessageType(0); }, true},
+        {"optMimeTB follows plain", [&] { EXPECT_FALSE(XmToggleButtonGetState(p.optMimeTB)); }, true},
+        {"alternative", [&] { w->SetMessageType(2); }, false},
+        {"plain text", [&] { w->SetTextType(0); }, true},
+        {"enriched again", [&] { w->SetTextType(2); }, false},
+        {"settings row MIME off", [&] { XmToggleButtonSetState(p.optMimeTB, False, True); }, true},
+        {"settings row MIME on", [&] { XmToggleButtonSetState(p.optMimeTB, True, True); }, false},
+    };
+    for (const StepC& step : steps) {
+        step.act();
+        EXPECT_EQ(w->BodyText()->priv->forceFixed, step.fixed) << step.what;
+    }
+}
+
+
+// ---------------------------------------------------------------- accelerators
+
+struct AcceleratorCaseC {
+    const char* item;
+    const char* emacs;
+    const char* other;  // null: no text
+};
+
+const AcceleratorCaseC acceleratorCases[] = {
+    {"editUndeletePB", "Ctrl + Y", "Ctrl + Z"},   {"editPlainPB", "Ctrl + 0", "Ctrl + P"},
+    {"editBoldPB", "Ctrl + 1", "Ctrl + B"},       {"editUnderPB", "Ctrl + -", "Ctrl + -"},
+    {"editSmallerPB", "Meta + 4", "Ctrl + ,"},    {"editFlushRightPB", "Meta + 5", "Ctrl + ]"},
+    {"editFlushBothPB", nullptr, nullptr},         {"editExcerptLessPB", "Meta + 8", "Meta + ,"},
+    {"editLeftMarginOutPB", "Meta + 6", "Ctrl + Shift + ,"},
+    {"editRightMarginInPB", "Ctrl + 7", nullptr},
+};
+
+void ExpectAccelerators(SendWinC* w, bool emacs)
+{
+    for (const AcceleratorCaseC& c : acceleratorCases) {
+        const char* want = emacs ? c.emacs : c.other;
+        Widget item = XtNameToWidget(w->Private()->editPD, c.item);
+        ASSERT_NE(item, nullptr) << c.item;
+        EXPECT_EQ(ResourceText(item, XmNacceleratorText), want ? want : "") << c.item;
+    }
+}
+
+TEST_F(SendWinTest, AcceleratorTextsWithoutEmacsMode)
+{
+    ExpectAccelerators(NewWindow(), false);
+}
+
+class SendWinEmacsTest : public SendWinTest {
+protected:
+    void SetUp() override
+    {
+        std::vector<std::string> lines = AppDefaultLines();
+        lines.push_back("Quorvel*sendWin.emacsMode: True");
+        StartApp({}, lines);
+        SendWinTest::SetUp();
+    }
+};
+
+TEST_F(SendWinEmacsTest, AcceleratorTextsInEmacsMode)
+{
+    ExpectAccelerators(NewWindow(), true);
+}
+
+// ---------------------------------------------------------------- closing and reuse
+
+std::string Title(SendWinC* w)
+{
+    String title = nullptr;
+    XtVaGetValues(w->Shell(), XmNtitle, &title, nullptr);
+    return title ? title : "";
+}
+
+TEST_F(SendWinTest, ResendModeEndsWithClose)
+{
+    SendWinC* w = NewWindow();
+    MsgListC list;
+    list.Append(Message("m1", plainMessage));
+    w->Resend(list);
+    SendWinP& p = *w->Private();
+    EXPECT_TRUE(w->IsResend());
+    EXPECT_TRUE(p.InResendMode());
+    EXPECT_FALSE(XtIsManaged(p.bodyForm));
+    EXPECT_FALSE(XtIsSensitive(p.fileSavePB));
+    EXPECT_EQ(Title(w), "Resend Window");
+    std::string copy = p.resendFiles[0]->data;
+
+    ASSERT_TRUE(w->Close(false));
+    EXPECT_TRUE(w->IsNew());
+    EXPECT_FALSE(p.InResendMode());
+    EXPECT_TRUE(XtIsManaged(p.bodyForm));
+    EXPECT_TRUE(XtIsSensitive(p.fileSavePB));
+    EXPECT_TRUE(Field(w, HeaderRow::Subject)->IsEditable());
+    EXPECT_EQ(Title(w), "Composition Window");
+    EXPECT_EQ(access(copy.c_str(), F_OK), -1);
+    EXPECT_TRUE(w->IsReusable());
+}
+
+// The window manager's close runs the File menu's Close: the question,
+// the dead letter, the resend copies and the referenced messages go.
+TEST_F(SendWinTest, WindowManagerCloseLeavesTheWindowClean)
+{
+    MailPrefs().saveOnInterrupt = true;
+    MailPrefs().SetDeadLetterFile(Path("dead.letter").c_str());
+    SendWinC* w = NewWindow();
+    w->Reply(Message("m1", plainMessage), false, true);
+    Field(w, HeaderRow::Subject)->SetString("Lunch tomorrow");
+    ASSERT_TRUE(w->IsShown());
+    ASSERT_EQ(w->Private()->referencedMessages.Size(), 1u);
+
+    XClientMessageEvent close = {};
+    close.type = ClientMessage;
+    close.window = w->ShellWindow();
+    close.message_type = XInternAtom(vekApp->display, "WM_PROTOCOLS", False);
+    close.format = 32;
+    close.data.l[0] = static_cast<long>(vekApp->deleteWindowAtom);
+    close.data.l[1] = CurrentTime;
+    XSendEvent(vekApp->display, close.window, False, NoEventMask, reinterpret_cast<XEvent*>(&close));
+    Settle();
+
+    EXPECT_FALSE(w->IsShown());
+    EXPECT_TRUE(w->IsNew());
+    EXPECT_EQ(w->Private()->referencedMessages.Size(), 0u);
+    EXPECT_FALSE(w->modified);
+    EXPECT_NE(ReadAll(Path("dead.letter")).find("Subject: Lunch tomorrow"), std::string::npos);
+    EXPECT_TRUE(w->IsReusable());
+}
+
+TEST_F(SendWinTest, OnlyIdleWindowsAreReusable)
+{
+    SendWinC* hidden = NewWindow();
+    EXPECT_TRUE(hidden->IsReusable());
+    SendWinC* empty = NewWindow();
+    empty->Show();
+    EXPECT_TRUE(empty->IsReusable());
+    SendWinC* typed = NewWindow();
+    typed->Show();
+    typed->SetSubject("Hello");
+    EXPECT_FALSE(typed->IsReusable());
+    SendWinC* reply = NewWindow();
+    reply->Reply(Message("m1", plainMessage), false, false);
+    reply->SetTo("");
+    reply->SetSubject("");
+    EXPECT_TRUE(reply->IsEmpty());
+    EXPECT_FALSE(reply->IsReusable());
+    SendWinC* editing = NewWindow();
+    editing->Show();
+    editing->Private()->editPid = 4242;
+    EXPECT_FALSE(editing->IsReusable());
+    editing->Private()->editPid = 0;
+    EXPECT_FALSE(NewWindow(SendKind::Comment)->IsReusable());
+    EXPECT_FALSE(NewWindow(SendKind::PartEdit)->IsReusable());
+}
+
+TEST_F(SendWinTest, ForgetMessageReachesEveryWindow)
+{
+    MsgC* message = Message("m1", plainMessage);
+    SendWinC* shown = NewWindow();
+    shown->Reply(message, false, false);
+    SendWinC* hidden = NewWindow();
+    hidden->Private()->referencedMessages.Append(message);
+    SendWinC* edit = NewWindow(SendKind::PartEdit);
+    edit->EditPart(message, true, nullptr, nullptr);
+    SendWinC::ForgetEverywhere(message);
+    EXPECT_EQ(shown->Private()->referencedMessages.Size(), 0u);
+    EXPECT_EQ(hidden->Private()->referencedMessages.Size(), 0u);
+    EXPECT_EQ(edit->Private()->editedMessage, nullptr);
+}
+
+// Showing a shown window again replaces its auto-save timer: once the
+// recorded timer is gone no auto-save may follow.
+TEST_F(SendWinTest, ShowingAgainKeepsOneAutoSaveTimer)
+{
+    SendPrefC& prefs = SendPrefs();
+    prefs.composeAutoSave = true;
+    prefs.composeAutoSaveRate = 1;
+    prefs.SetAutoSaveDir(Path("comp").c_str());
+    SendWinC* w = NewWindow();
+    w->Show();
+    w->Show();
+    w->SetSubject("Draft");
+    w->Private()->RemoveAutoSave();
+    usleep(1300000);
+    Settle();
+    EXPECT_EQ(access(Path("comp").c_str(), F_OK), -1);
+
+    w->Private()->ArmAutoSave();
+    w->SetSubject("Draft two");
+    usleep(1300000);
+    Settle();
+    std::string saved = w->Private()->autoSaveFile.data ? w->Private()->autoSaveFile.data : "";
+    EXPECT_EQ(saved.rfind(Path("comp/comp."), 0), 0u) << saved;
+    EXPECT_NE(ReadAll(saved).find("Subject: Draft two"), std::string::npos);
+    prefs.composeAutoSave = false;
+}
+
+TEST_F(SendWinTest, NullMessagesChangeNothing)
+{
+    SendWinC* w = NewWindow();
+    w->Reply(nullptr, true, true);
+    MsgListC none;
+    w->Forward(none, false);
+    w->Resend(none);
+    EXPECT_TRUE(w->IsNew());
+    EXPECT_FALSE(w->IsShown());
+    SendWinC* edit = NewWindow(SendKind::PartEdit);
+    edit->EditPart(nullptr, false, nullptr, nullptr);
+    EXPECT_EQ(edit->Private()->editedMessage, nullptr);
+}
+
+// ---------------------------------------------------------------- looks
+
+TEST_F(SendWinTest, EachKindShowsItsWindow)
+{
+    const std::pair<SendKind, const char*> kinds[] = {{SendKind::New, "sendwin-new"},
+                                                      {SendKind::Comment, "sendwin-comment"},
+                                                      {SendKind::PartEdit, "sendwin-partedit"}};
+    for (const auto& kind : kinds) {
+        SendWinC* w = NewWindow(kind.first);
+        w->Show();
+        if (kind.first == SendKind::PartEdit)
+            w->EditPart(Message("m1", plainMessage), true, nullptr, nullptr);
+        else
+            w->SetSubject("A subject");
+        Settle();
+        XWindowAttributes shown;
+        XGetWindowAttributes(vekApp->display, w->ShellWindow(), &shown);
+        EXPECT_EQ(shown.map_state, IsViewable);
+        EXPECT_GT(w->BodyColumns(), 20);
+        SaveScreenshot(kind.second);
+        w->Hide();
+        Settle();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// Turning a cleared composition window into a reply, a forward or a
+// resend of existing messages.
+
+// Before X's headers, whose None would stand for the message layer's.
+#include "mailstore/MsgC.h"
+
+#include "windows/SendWinP.h"
+
+#include "compose/ReplySubject.h"
+#include "content/AddressC.h"
+#include "content/HeaderC.h"
+#include "content/MailText.h"
+#include "foundation/TempFile.h"
+#include "prefs/HeadPrefC.h"
+#include "prefs/ReplyPrefC.h"
+#include "richtext/MimeRichTextC.h"
+#include "windows/SendWinC.h"
+
+#include <Xm/MessageB.h>
+#include <Xm/Xm.h>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+const StringC* subjectCharset = nullptr;
+
+bool ShowsInSubject(const CharSpanC& charset)
+{
+    return subjectCharset && CharsetCompatible(charset, *subjectCharset);
+}
+
+void AddAs(MimeRichTextC* body, RichTextType type, const CharSpanC& text)
+{
+    body->SetTextType(type);
+    body->AddString(text);
+}
+
+bool EndsInNewline(const StringC& text)
+{
+    return text.length > 0 && text.data[text.length - 1] == '\n';
+}
+
+// The message's To and Cc lists as one chain while the formatting runs:
+// an address in both is then written once.
+class JoinedListC {
+public:
+    JoinedListC(AddressC* first, AddressC* second) : head(first ? first : second)
+    {
+        if (!first)
+            return;
+        for (last = first; last->next; last = last->next) {}
+        last->next = second;
+    }
+    ~JoinedListC()
+    {
+        if (last)
+            last->next = nullptr;
+    }
+    JoinedListC(const JoinedListC&) = delete;
+    JoinedListC& operator=(const JoinedListC&) = delete;
+    const AddressC* Head() const { return head; }
+
+private:
+    AddressC* head;
+    AddressC* last = nullptr;
+};
+
+StringC SubjectOf(MsgC* message, MimeRichTextC* field, bool& hasSubject)
+{
+    HeaderValC* value = message->SubjectValue();
+    hasSubject = value != nullptr;
+    StringC charset = field->Charset();
+    subjectCharset = &charset;
+    StringC text = SourceSubjectText(value, ShowsInSubject);
+    subjectCharset = nullptr;
+    return text;
+}
+
+StringC Escaped(const CharSpanC& text)
+{
+    StringC out(text);
+    out.ReplaceAll("<", "<<");
+    return out;
+}
+
+}  // namespace
+
+void SendWinC::Reply(MsgC* message, bool toAll, bool includeText)
+{
+    if (!message)
+        return;
+    BusyCursor(true);
+    SendWinP& p = *priv;
+    AddressC* replyTo = message->ReplyTo();
+    p.SetAddressField(p.Field(HeaderRow::To), replyTo ? replyTo : message->From());
+    if (toAll) {
+        JoinedListC all(message->To(), message->Cc());
+        p.SetAddressField(p.Field(HeaderRow::Cc), all.Head());
+    }
+    bool hasSubject = false;
+    StringC subject = SubjectOf(message, p.Field(HeaderRow::Subject), hasSubject);
+    if (hasSubject)
+        subject = ReplySubject(subject, ReplyPrefs().numberReplies);
+    SetSubject(subject.data);
+    SetBcc("");
+    SetOtherHeaders("");
+
+    MimeRichTextC* body = p.body.get();
+    body->Clear();
+    if (includeText) {
+        body->Defer(true);
+        StringC attribution = message->Attribution();
+        AddAs(body, RichTextType::Enriched, attribution);
+        if (!EndsInNewline(attribution))
+            AddAs(body, RichTextType::Plain, "\n");
+        body->SetUnquoteFrom(message->HasSafeFroms());
+        AddAs(body, RichTextType::Enriched, "<excerpt>");
+        p.AddMessageBody(message);
+        AddAs(body, RichTextType::Enriched, "</excerpt>");
+        body->SetUnquoteFrom(false);
+        body->Defer(false);
+    }
+    p.referencedMessages.RemoveAll();
+    p.referencedMessages.Append(message);
+    kind = SendKind::Reply;
+    p.FinishSetUp();
+    BusyCursor(false);
+}
+
+// A MIME message as its part tree, with its text in line; any other as
+// its stored text.
+void SendWinP::AddMessageBody(MsgC* message)
+{
+    if (message->IsMime()) {
+        AddPartTree(message->Body(), ContainerUse::Keep);
+        AddAs(body.get(), RichTextType::Plain, "\n\n");
+        return;
+    }
+    StringC text;
+    message->GetBodyText(text);
+    AddAs(body.get(), RichTextType::Plain, text);
+}
+
+void SendWinP::ResetForSetUp()
+{
+    window->SetTo("");
+    window->SetCc("");
+    window->SetBcc("");
+    window->SetOtherHeaders("");
+}
+
+// Shown, marked changed, and typing goes to the To field.
+void SendWinP::FinishSetUp()
+{
+    window->Show();
+    window->modified = true;
+    XmProcessTraversal(Field(HeaderRow::To)->TextArea(), XmTRAVERSE_CURRENT);
+}
+
+void SendWinC::Forward(MsgListC& messages, bool asAttachment)
+{
+    if (messages.Size() == 0)
+        return;
+    BusyCursor(true);
+    SendWinP& p = *priv;
+    p.ResetForSetUp();
+    bool hasSubject = false;
+    StringC subject = SubjectOf(messages[0], p.Field(HeaderRow::Subject), hasSubject);
+    SetSubject(ForwardSubject(subject, hasSubject).data);
+
+    MimeRichTextC* body = p.body.get();
+    body->Defer(true);
+    body->SetTextType(RichTextType::Plain);
+    body->Clear();
+    for (unsigned i = 0; i < messages.Size(); i++) {
+        if (asAttachment)
+            p.ForwardAsAttachment(messages[i]);
+        else
+            p.ForwardAsText(messages[i]);
+        AddAs(body, RichTextType::Plain, "\n\n");
+    }
+    body->Defer(false);
+    p.referencedMessages = messages;
+    kind = SendKind::Forward;
+    p.FinishSetUp();
+    BusyCursor(false);
+}
+
+void SendWinP::ForwardAsText(MsgC* message)
+{
+    body->Defer(true);
+    StringC begin = message->BeginForward();
+    AddAs(body.get(), RichTextType::Enriched, begin);
+    if (!EndsInNewline(begin))
+        AddAs(body.get(), RichTextType::Plain, "\n");
+    AddAs(body.get(), RichTextType::Plain, "\n");
+    AddForwardHeaders(message);
+    body->SetUnquoteFrom(message->HasSafeFroms());
+    if (message->IsMime()) {
+        AddPartTree(message->Body(), ContainerUse::Keep);
+        AddAs(body.get(), RichTextType::Plain, "\n\n");
+    } else {
+        StringC text;
+        message->GetBodyText(text);
+        AddAs(body.get(), RichTextType::Plain, text);
+        bool two = text.length >= 2 && text.data[text.length - 2] == '\n';
+        if (!EndsInNewline(text))
+            AddAs(body.get(), RichTextType::Plain, "\n\n");
+        else if (!two)
+            AddAs(body.get(), RichTextType::Plain, "\n");
+    }
+    body->SetUnquoteFrom(false);
+    AddAs(body.get(), RichTextType::Enriched, message->EndForward());
+    body->Defer(false);
+}
+
+// The header lines a forwarded text keeps, each piece that names a
+// character set inside that set's command.
+void SendWinP::AddForwardHeaders(MsgC* message)
+{
+    ReplyPrefC& reply = ReplyPrefs();
+    if (reply.forwardNoHeaders)
+        return;
+    int taken = 0;
+    for (HeaderC* header = message->Headers(); header; header = header->next) {
+        if (!reply.forwardAllHeaders && !HeadPrefs().IsDisplayed(header->key))
+            continue;
+        if (taken++ > 0)
+            AddAs(body.get(), RichTextType::Plain, "\n");
+        HeaderValC* value = header->value;
+        if (!value || (!value->next && !value->charset.data)) {
+            AddAs(body.get(), RichTextType::Plain, header->raw);
+            continue;
+        }
+        AddAs(body.get(), RichTextType::Plain, StringC(header->key) + ": ");
+        for (HeaderValC* piece = value; piece; piece = piece->next) {
+            if (!piece->charset.data) {
+                AddAs(body.get(), RichTextType::Plain, piece->Text());
+                continue;
+            }
+            StringC command = StringC("<") + piece->charset + ">" + Escaped(piece->Text()) + "</" +
+                              piece->charset + ">";
+            AddAs(body.get(), RichTextType::Enriched, command);
+        }
+    }
+    if (taken > 0)
+        AddAs(body.get(), RichTextType::Plain, "\n\n");
+}
+
+void SendWinC::Resend(MsgListC& messages)
+{
+    if (messages.Size() == 0)
+        return;
+    BusyCursor(true);
+    SendWinP& p = *priv;
+    p.ResetForSetUp();
+    bool hasSubject = false;
+    SetSubject(SubjectOf(messages[0], p.Field(HeaderRow::Subject), hasSubject).data);
+    p.referencedMessages = messages;
+    kind = SendKind::Resend;
+    for (unsigned i = 0; i < messages.Size(); i++)
+        p.CopyForResend(messages[i]);
+    p.FinishSetUp();
+    p.SetResendMode(true);
+    BusyCursor(false);
+}
+
+// A new 0600 "rsnd." file with the whole message; a message that cannot be
+// copied (the copy says why) is not resent.
+void SendWinP::CopyForResend(MsgC* message)
+{
+    StringC file;
+    int fd = MakeTempFile(file, "rsnd.");
+    if (fd < 0) {
+        window->PopupMessage((StringC("Could not open file: ") + TempDirectory() + "\n" +
+                              SystemErrorText(errno)).data, XmDIALOG_ERROR);
+        return;
+    }
+    close(fd);
+    if (message->AppendToFile(file.data, true, true, false, false, false))
+        resendFiles.Append(file);
+    else
+        unlink(file.data);
+}

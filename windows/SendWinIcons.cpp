@@ -1,0 +1,110 @@
+// Attachment icons in the composition body: made from parts and messages,
+// handed back after a part edit, and forgotten when they are deleted.
+// Before X's headers, whose None would stand for the message layer's.
+#include "mailstore/MsgC.h"
+
+#include "windows/SendWinP.h"
+
+#include "richtext/MimeRichTextC.h"
+#include "windows/SendBodyC.h"
+#include "windows/SendIconC.h"
+#include "windows/SendWinC.h"
+
+#include <Xm/MessageB.h>
+
+namespace {
+
+// The icon commands of the attachment pop-up come with the edit commands;
+// until then a click on an icon rings the bell.
+void IconCommandCB(void*, void* self)
+{
+    XBell(XtDisplay(static_cast<SendWinP*>(self)->window->Shell()), 0);
+}
+
+}  // namespace
+
+void SendWinP::AddIcon(SendIconC* icon)
+{
+    icon->AddDoubleClickCallback(IconCommandCB, this);
+    icon->AddMenuCallback(IconCommandCB, this);
+}
+
+// An icon whose part could not be written (the writer said why) stays out.
+void SendWinP::AddPartIcon(MsgPartC* part)
+{
+    auto icon = std::make_unique<SendIconC>(window, part);
+    if (!icon->Part())
+        return;
+    AddIcon(icon.get());
+    body->priv->AddGraphic(icon.release());
+}
+
+void SendWinP::AddMessageIcon(MsgC* message)
+{
+    auto icon = std::make_unique<SendIconC>(window, message);
+    if (!icon->Part())
+        return;
+    AddIcon(icon.get());
+    body->priv->AddGraphic(icon.release());
+}
+
+void SendWinP::ForwardAsAttachment(MsgC* message)
+{
+    body->Defer(true);
+    StringC begin = message->BeginForward();
+    body->SetTextType(RichTextType::Enriched);
+    body->AddString(begin);
+    body->SetTextType(RichTextType::Plain);
+    if (begin.length == 0 || begin.data[begin.length - 1] != '\n')
+        body->AddString("\n");
+    AddMessageIcon(message);
+    body->SetTextType(RichTextType::Plain);
+    body->AddString("\n");
+    body->SetTextType(RichTextType::Enriched);
+    body->AddString(message->EndForward());
+    body->Defer(false);
+}
+
+// A part edit whose icon was deleted has nowhere to save to.
+bool SendWinP::CanHandBack()
+{
+    if (!iconGone)
+        return true;
+    window->PopupMessage("The attachment being edited was deleted.", XmDIALOG_ERROR);
+    return false;
+}
+
+void SendWinP::HandBackEdit(const StringC& savedFile)
+{
+    if (editedIcon)
+        editedIcon->SetPartFile(savedFile.data, true);
+    else if (doneFn)
+        doneFn(savedFile.data, doneData);
+}
+
+void SendWinP::ReleaseEditedIcon()
+{
+    if (editedIcon) {
+        editedIcon->StopAnimation();
+        editedIcon->Deselect();
+    }
+    editedIcon = nullptr;
+    iconGone = false;
+}
+
+void SendWinP::IconDeleted(SendIconC* icon)
+{
+    for (SendWinC* child : children) {
+        SendWinP& edit = *child->Private();
+        if (edit.editedIcon == icon) {
+            edit.editedIcon = nullptr;
+            edit.iconGone = true;
+        }
+    }
+}
+
+const SendPartC* SendBodyC::PartOf(RichGraphicC* graphic)
+{
+    auto* icon = dynamic_cast<SendIconC*>(graphic);
+    return icon && icon->Part() ? &icon->PartRecord() : nullptr;
+}

@@ -1,0 +1,204 @@
+// The private part of a composition window: its widgets, the two header
+// arrangements, the body, the option toggles and the state of the
+// composition (referenced messages, resend copies, part edit, auto-save).
+// Every command of the window works on this record.
+#ifndef QRV_WINDOWS_SENDWINP_H
+#define QRV_WINDOWS_SENDWINP_H
+
+#include "compose/CompositionC.h"
+#include "compose/CompositionSaver.h"
+#include "content/MsgListC.h"
+#include "foundation/StringC.h"
+#include "foundation/StringListC.h"
+#include "windows/SendHeaderLayoutC.h"
+#include "windows/SendWinTypes.h"
+
+#include <X11/Intrinsic.h>
+
+#include <memory>
+#include <vector>
+
+class AddressC;
+class ButtonBarC;
+class MimeRichTextC;
+class MsgC;
+class MsgPartC;
+class PickAliasWinC;
+class PixmapC;
+class RowColC;
+class SendIconC;
+class SendWinC;
+class SendWinHostC;
+
+class SendWinP {
+public:
+    explicit SendWinP(SendWinC* window);
+    ~SendWinP();
+    SendWinP(const SendWinP&) = delete;
+    SendWinP& operator=(const SendWinP&) = delete;
+
+    // Every private part in existence, for the drop procedure and for
+    // forgetting a deleted message.
+    static std::vector<SendWinP*>& All();
+
+    // Construction, in the window's order.
+    void BuildMenus();
+    void BuildFileMenu();
+    void BuildEditMenu();
+    void BuildOptionsMenu();
+    void BuildPartEditOptions();
+    void BuildWorkArea();
+    void BuildCommentForm();
+    void BuildBody();
+    void BuildSettingsRow();
+    void BuildPopupMenu();
+    void BuildButtonBar();
+    void SetAcceleratorTexts();
+    void SetIconPixmap();
+    void InstallDropSite();
+    static void RegisterActions();
+
+    // Header area.
+    void LayoutHeaders();
+    void CopyFields(SendHeaderLayoutC& from, SendHeaderLayoutC& to);
+    void PointAtFields(SendHeaderLayoutC& layout);
+    MimeRichTextC* Field(HeaderRow row) const { return fields[static_cast<int>(row)]; }
+    HeaderRow RowOf(const MimeRichTextC* field) const;
+
+    // Address fields.
+    void SetAddressField(MimeRichTextC* field, const AddressC* list);
+    void AutoComma(MimeRichTextC* field);
+    void ConnectAliasButtons(SendHeaderLayoutC& layout);
+    void ShowAliasPicker(HeaderRow row);
+    void InsertPicked();
+
+    // Text state and modes.  TextChangedCB is every text's change
+    // callback (call data: the text, client data: this record).
+    static void TextChangedCB(void* text, void* self);
+    void TextChanged(MimeRichTextC* field);
+    void UpdateFixedFont(bool fixed);
+    void SetResendMode(bool on);
+    bool InResendMode() const;
+    void UpdatePartEditSensitivity();
+    void UpdateUndeleteSensitivity();
+    void SetTitle(const StringC& title);
+
+    // Set-up from messages.
+    void ForwardAsText(MsgC* message);
+    void ForwardAsAttachment(MsgC* message);
+    void AddSubjectOf(MsgC* message);
+    void AddForwardHeaders(MsgC* message);
+    void AddMessageBody(MsgC* message);
+    void CopyForResend(MsgC* message);
+    void ResetForSetUp();
+    void FinishSetUp();
+
+    // Loading.
+    void LoadMessage(MsgC* message, bool raw);
+    // Quoting keeps the composition's multipart type and quotes an
+    // alternative by its text; loading a composition or a container takes
+    // the type of the multipart it loads.
+    enum class ContainerUse { Keep, Take };
+    void AddPartTree(MsgPartC* part, ContainerUse use);
+    void AddPart(MsgPartC* part, bool top);
+    void AddTextPart(MsgPartC* part);
+    // An attachment icon for the part (or message) at the end of the body,
+    // with the window's icon callbacks.
+    void AddPartIcon(MsgPartC* part);
+    void AddMessageIcon(MsgC* message);
+    void AddIcon(SendIconC* icon);
+    void InsertDroppedMessages(int x, int y, const MsgListC& messages);
+    void IconDeleted(SendIconC* icon);
+    bool CanHandBack();
+    bool SendsEnrichedMime() const;
+
+    // Fcc, auto-save, clearing and closing.
+    void UpdateFcc();
+    void ArmAutoSave();
+    void RemoveAutoSave();
+    void AutoSave();
+    bool ConfirmClose();
+    void StopProcess(int& pid, const char* failure);
+    void Clear();
+    void DoClear();
+    void ResetAfterClose();
+    // A part edit ends: the parent's icon stops its edit animation and
+    // is deselected, and the window forgets it.
+    void ReleaseEditedIcon();
+
+    // The composition as the sending code reads it, and its save writer:
+    // null fileName for a part edit's "save." file.
+    CompositionC Composition() const;
+    bool SaveComposition(const char* fileName, SaveMode mode);
+    // A saved part edit goes to its owner: the edited icon takes the file,
+    // else the done callback gets it.
+    void HandBackEdit(const StringC& savedFile);
+
+    SendWinC* window;
+    std::unique_ptr<SendWinHostC> host;
+
+    // Widgets.
+    Widget appPanes = nullptr;
+    Widget commentForm = nullptr;
+    Widget catRadio = nullptr;
+    Widget sevRadio = nullptr;
+    Widget bodyForm = nullptr;
+    Widget bodyStateTF = nullptr;
+    Widget mimePU = nullptr;
+    std::unique_ptr<RowColC> headerRC;
+    std::unique_ptr<RowColC> optRC;
+
+    Widget fileEditPB = nullptr, fileSpellPB = nullptr, fileIncCB = nullptr, fileAddCB = nullptr;
+    Widget fileCheckPB = nullptr, fileSavePB = nullptr, fileLoadPB = nullptr;
+    Widget fileSendKeepPB = nullptr, fileSendPB = nullptr, fileSendClosePB = nullptr;
+    Widget fileClearPB = nullptr, fileClosePB = nullptr, fileCancelPB = nullptr;
+    Widget editCB = nullptr, editPD = nullptr, editUndeletePB = nullptr;
+    std::vector<Widget> editStyleEntries;  // "editPlainPB" to "editRightMarginOutPB"
+    Widget optCB = nullptr, optPD = nullptr;
+    Widget optCcTB = nullptr, optBccTB = nullptr, optFccTB = nullptr, optOtherTB = nullptr;
+    Widget optCheckAddrTB = nullptr, optMsgTypeCB = nullptr, optTextTypeCB = nullptr;
+    Widget optMsgPlainTB = nullptr, optMsgMimeTB = nullptr, optMsgAltTB = nullptr;
+    Widget optTextPlainTB = nullptr, optTextRichTB = nullptr;
+    Widget optMimeTB = nullptr, optWrapTB = nullptr, optAddSigTB = nullptr;
+    Widget optDigSignTB = nullptr, optEncryptTB = nullptr;
+    Widget clearWin = nullptr;
+
+    // The header area and the texts.
+    std::unique_ptr<SendHeaderLayoutC> columnLayout;
+    std::unique_ptr<SendHeaderLayoutC> formLayout;
+    SendHeaderLayoutC* currentLayout = nullptr;
+    MimeRichTextC* fields[headerRowCount] = {};
+    std::unique_ptr<MimeRichTextC> body;
+    std::unique_ptr<MimeRichTextC> headerText;
+
+    // The composition's state.
+    MsgListC referencedMessages;
+    StringListC resendFiles;
+    StringC fccName;
+    int editPid = 0;
+    int spellPid = 0;
+    std::unique_ptr<PickAliasWinC> aliasPicker;
+    HeaderRow pickerRow = HeaderRow::To;
+    // Part edits opened from this window's attachments, made and kept by
+    // the attachment commands; they share this window's option toggles.
+    std::vector<SendWinC*> children;
+    SendWinC* parentWindow = nullptr;
+    MsgC* editedMessage = nullptr;
+    bool raw = false;
+    PartEditDoneFn doneFn = nullptr;
+    void* doneData = nullptr;
+    SendIconC* editedIcon = nullptr;
+    // The edited icon was deleted while this part edit ran.
+    bool iconGone = false;
+    int changeCount = 0;
+    StringC autoSaveFile;
+    XtIntervalId autoSaveTimer = 0;
+    std::unique_ptr<ButtonBarC> buttonBar;
+    ContainerType multipartType = ContainerType::Mixed;
+    StringC graphicPlaceholder;
+    StringListC recipientList;
+    StringListC fccList;
+    std::unique_ptr<PixmapC> iconImage;
+};
+
+#endif
