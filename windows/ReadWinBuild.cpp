@@ -15,6 +15,7 @@
 #include "windows/ReadProcC.h"
 #include "windows/ReadWinC.h"
 #include "windows/ReadWinIcon.h"
+#include "windows/SendWinC.h"
 
 #include <Xm/Form.h>
 #include <Xm/Label.h>
@@ -35,6 +36,7 @@ ReadWinP::~ReadWinP()
     KillProcesses();
     nestedWins.clear();
     textViewers.clear();
+    partEditWin.reset();
     printWin.reset();
     pipeWin.reset();
     // The icons go with the body's document; they must find this part whole.

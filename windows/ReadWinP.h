@@ -26,6 +26,7 @@ class PixmapC;
 class ReadIconC;
 class ReadProcC;
 class ReadWinC;
+class SendWinC;
 class VekDialogC;
 
 class ReadWinP {
@@ -89,6 +90,9 @@ public:
     void EditMessage();
     // A message made over file, shown here in the old message's place.
     void ShowReplacement(const char* file);
+    // Whether the part's transfer encoding makes its body a part tree even
+    // without a MIME-Version header.
+    static bool IsEncoded(const MsgPartC* part);
 
     ReadWinC* window;
 
@@ -117,6 +121,7 @@ public:
     ReadIconC* popupIcon = nullptr;
 
     // Dialogs made on first use and kept.
+    std::unique_ptr<SendWinC> partEditWin;
     std::unique_ptr<VekDialogC> printWin;
     std::unique_ptr<VekDialogC> pipeWin;
 

@@ -256,7 +256,7 @@ TEST_F(ReadWinDisplay, ScreenshotsOfThreeMessages)
          "> A quoted line.\n\nAnn\n");
     Settle();
     SaveScreenshot("readwin-plain");
-    Show(std::string("From: Ann Example <ann@example.org>\nSubject: An enriched message\n") + mime +
+    Show("From: Ann Example <ann@example.org>\nSubject: An enriched message\nMIME-Version: 1.0\n"
          "Content-Type: text/enriched\n\n<bold>Bold</bold>, <italic>italic</italic> and "
          "<underline>underlined</underline>.\n\n<center>Centred</center>\n");
     Settle();
