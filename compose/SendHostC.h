@@ -7,7 +7,10 @@
 #define QRV_COMPOSE_SENDHOSTC_H
 
 #include "foundation/CharSpanC.h"
+#include "foundation/SignalDispatcher.h"
 #include "foundation/StringC.h"
+
+#include <poll.h>
 
 // The answer to a question with an extra button.
 enum class Answer { Ok, Extra, Cancel };
@@ -40,6 +43,21 @@ public:
     virtual bool AskOverwrite(const char* /*name*/) { return true; }
     // A folder that got a copy goes to the head of the recent folders.
     virtual void FolderUsed(const char* /*name*/) {}
+    // The window takes no input while a signing or encryption command runs.
+    virtual void SetSensitive(bool /*on*/) {}
+    virtual void SetBusy(bool /*on*/) {}
+    // Shows the working box with the message and runs the event loop until
+    // finished (data) holds; false when the user cancelled the box first.
+    // Here: child completions are dispatched until it holds.
+    virtual bool WaitWorking(const char* /*message*/, bool (*finished)(void*), void* data)
+    {
+        while (!finished(data)) {
+            struct pollfd wake = {SignalWakeupFd(), POLLIN, 0};
+            poll(&wake, wake.fd >= 0 ? 1 : 0, 100);
+            DispatchPendingSignals();
+        }
+        return true;
+    }
 };
 
 #endif

@@ -36,6 +36,16 @@ struct SendSettingsC {
     StringC folderDirectory;                  // expanded folder directory
     int folderFileMode = 0600;
 
+    // Signing and encryption of the body, plain and MIME: "%s" the input
+    // file, "%o" the output file, "%b" (MIME) a fresh boundary.
+    StringC digitalSignCommand{"xtermexec 'Sign Message' qrvencrypt s %s %o"};
+    StringC encryptCommand{"xtermexec 'Encrypt Message' qrvencrypt e %s %o"};
+    StringC encryptAndSignCommand{"xtermexec 'Encrypt and Sign Message' qrvencrypt es %s %o"};
+    StringC digitalSignMimeCommand{"xtermexec 'Sign MIME Message' qrvencryptmime s %s %o %b"};
+    StringC encryptMimeCommand{"xtermexec 'Encrypt MIME Message' qrvencryptmime e %s %o %b"};
+    StringC encryptAndSignMimeCommand{
+        "xtermexec 'Encrypt and Sign MIME Message' qrvencryptmime es %s %o %b"};
+
     // Sender, used for the From line of Fcc copies.
     StringC fullName;
 
