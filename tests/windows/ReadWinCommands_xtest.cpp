@@ -185,6 +185,39 @@ TEST_F(ReadWinCommands, TextViewerShowsPlainTextFixed)
     EXPECT_FALSE(viewer.IsShown());
 }
 
+// The default decrypt helper over gpg: the message body, encrypted to a
+// throwaway key, comes out as its plain text.
+TEST_F(ReadWinCommands, DecryptHelperWithGpg)
+{
+    if (std::system("command -v gpg >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no gpg";
+    std::string home = Path("gnupg");
+    mkdir(home.c_str(), 0700);
+    setenv("GNUPGHOME", home.c_str(), 1);
+    ASSERT_EQ(std::system("gpg --batch --quiet --passphrase '' --quick-gen-key 'Test <t@example.org>' "
+                          "default default never 2>/dev/null"), 0);
+    Write("plain", "The meeting is at noon.\n");
+    ASSERT_EQ(std::system(("gpg --batch --quiet --trust-model always -a -r t@example.org -o '" +
+                           Path("cipher") + "' --encrypt '" + Path("plain") + "'").c_str()), 0);
+    std::string one = Write("one", "Subject: secret\n\n" + Read(Path("cipher")));
+    FileMsgC message(one.c_str(), 0, -1, false);
+
+    std::string path = SourceTop() + "/app/helpers:" + std::getenv("PATH");
+    setenv("PATH", path.c_str(), 1);
+    ReadPrefC& prefs = ReadPrefs();
+    StringC saved = prefs.decryptCommand;
+    prefs.decryptCommand = ("qrvdecrypt d %s > '" + Path("out") + "' 2>/dev/null").c_str();
+    window->SetMessage(&message);
+    XtCallCallbacks(XtNameToWidget(window->Shell(), "*fileDecryptPB"), XmNactivateCallback, nullptr);
+    ASSERT_EQ(window->Contents()->Processes().size(), 1u);
+    ASSERT_TRUE(DispatchUntil([&] { return window->Contents()->Processes().empty(); }));
+    EXPECT_EQ(Read(Path("out")), "The meeting is at noon.\n");
+    EXPECT_TRUE(TempFiles("cryp.").empty());
+    prefs.decryptCommand = saved;
+    window->SetMessage(nullptr);
+    std::system(("gpgconf --homedir '" + home + "' --kill all 2>/dev/null").c_str());
+}
+
 // Edit Message loads the message into the window's own part-edit window;
 // what that saves replaces the message in its folder and in the window.  A
 // new message closes the edit.
