@@ -347,6 +347,43 @@ TEST_F(ReadWin, SameViewTypeKeepsPartsOpen)
     window->SetViewType(READ_VIEW_FLAT);
 }
 
+// A nested window steps through its owner's message parts that no other
+// nested window shows.
+TEST_F(ReadWin, NestedNextAndPreviousWalkTheOwnersMessageParts)
+{
+    std::string file = Write("digest", "MIME-Version: 1.0\nSubject: digest\n"
+                                       "Content-Type: multipart/digest; boundary=d\n\n"
+                                       "--d\n\nSubject: one\n\nA\n--d\n\nSubject: two\n\nB\n"
+                                       "--d\n\nSubject: three\n\nC\n--d--\n");
+    FileMsgC digest(file.c_str(), 0, -1, false);
+    window->SetMessage(&digest);
+    std::vector<ReadIconC*> icons = window->Contents()->Icons();
+    ASSERT_EQ(icons.size(), 3u);
+    std::unique_ptr<ReadWinC> nested(new ReadWinC("readWin", window->Shell(), window.get()));
+    std::unique_ptr<ReadWinC> second(new ReadWinC("readWin", window->Shell(), window.get()));
+    icons[0]->nestedWin = nested.get();
+    icons[1]->nestedWin = second.get();  // the second part is open elsewhere
+    nested->SetMessage(dynamic_cast<MsgC*>(icons[0]->part->EmbeddedMsg()));
+    EXPECT_TRUE(Sensitive(*nested, "*fileNextPB"));
+    EXPECT_FALSE(Sensitive(*nested, "*filePrevPB"));
+
+    Activate(*nested, "*fileNextPB");
+    EXPECT_EQ(icons[0]->nestedWin, nullptr);
+    EXPECT_EQ(icons[2]->nestedWin, nested.get());
+    EXPECT_TRUE(icons[2]->IsSelected());
+    StringC subject;
+    nested->Msg()->GetSubject(subject);
+    EXPECT_STREQ(subject.data, "three");
+    EXPECT_FALSE(Sensitive(*nested, "*fileNextPB"));
+    EXPECT_TRUE(Sensitive(*nested, "*filePrevPB"));
+    Activate(*nested, "*filePrevPB");
+    EXPECT_EQ(icons[0]->nestedWin, nested.get());
+    for (ReadIconC* icon : icons)
+        icon->nestedWin = nullptr;
+    nested.reset();
+    second.reset();
+}
+
 // Save Recent names the recent folders; a shorter list takes the extra
 // buttons out of the menu.  Each Save item reaches the folder it names.
 TEST_F(ReadWin, SaveItemsReachTheirFolders)
