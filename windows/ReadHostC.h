@@ -1,7 +1,7 @@
 // What the reading windows ask of the application above them: showing a
 // message in a window, the main window's message order, deleting and
 // undeleting, its folder selection, the save manager, the print and filter
-// dialogs and the quick-save menus.  The application installs a host that
+// dialogs, a composition window for replies and the quick-save menus.  The application installs a host that
 // forwards to its objects; until then, and in tests, nothing is shown or
 // saved, and every question has the answer given after it.
 #ifndef QRV_WINDOWS_READHOSTC_H
@@ -17,6 +17,7 @@ class FolderListC;
 class MsgC;
 class QuickMenuC;
 class ReadWinC;
+class SendWinC;
 class VekDialogC;
 
 // The main window's message walks, one for each Next and Previous item.
@@ -60,6 +61,10 @@ public:
     // The main window's print and filter dialogs act on this one message
     // (null: on the selection).
     virtual void ActOnOneMsg(MsgC* /*message*/) {}
+
+    // MailAppC::GetSendWin: an idle composition window, or a new one; null
+    // without the application.
+    virtual SendWinC* GetSendWin() { return nullptr; }
 
     // FillQuickMenu: refills the quick-save cascade from its directory with
     // buttons "quickPB" (userData: the directory) calling button, and

@@ -1,5 +1,8 @@
 // Building a reading window's widgets: the title line, the panes, the
 // window icon and the Save Recent menu.
+// The message classes come before X's headers, whose macros (None, Status)
+// would meet their names.
+#include "mailstore/FolderPrefC.h"
 #include "windows/ReadWinP.h"
 
 #include "foundation/shell/Resources.h"
@@ -15,6 +18,7 @@
 #include "windows/ReadProcC.h"
 #include "windows/ReadWinC.h"
 #include "windows/ReadWinIcon.h"
+#include "windows/SendWinC.h"
 
 #include <Xm/Form.h>
 #include <Xm/Label.h>
@@ -24,10 +28,13 @@
 
 #include <ctime>
 
+// With IMAP in use beside local folders the quick-save cascade starts
+// without a directory.
 ReadWinP::ReadWinP(ReadWinC* win) : window(win), viewType(ReadPrefs().viewType)
 {
     const GeneralPrefC& general = GeneralPrefs();
-    quickMenu.directory = general.ExpandedFolderDirectory();
+    if (!(general.usingImap && FolderPrefs().UsingLocal()))
+        quickMenu.directory = general.ExpandedFolderDirectory();
 }
 
 ReadWinP::~ReadWinP()
@@ -35,6 +42,7 @@ ReadWinP::~ReadWinP()
     KillProcesses();
     nestedWins.clear();
     textViewers.clear();
+    partEditWin.reset();
     printWin.reset();
     pipeWin.reset();
     // The icons go with the body's document; they must find this part whole.

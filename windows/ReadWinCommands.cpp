@@ -12,14 +12,16 @@
 #include "content/UniqueId.h"
 #include "foundation/ShellQuote.h"
 #include "foundation/TempFile.h"
-#include "foundation/Trace.h"
 #include "foundation/proc/ForkIt.h"
 #include "prefs/GeneralPrefC.h"
+#include "prefs/ReadPrefC.h"
 #include "windows/FileCmdProcC.h"
 #include "windows/ReadIconC.h"
 #include "windows/ReadWinC.h"
+#include "windows/SendWinC.h"
 
 #include <Xm/MessageB.h>
+#include <Xm/ToggleB.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -191,10 +193,34 @@ void ReadWinP::RunFileCommand(const StringC& commandText, const char* prefix)
     window->BusyCursor(false);
 }
 
-// Editing a message happens in a composition window of the part-edit kind,
-// which the composition window brings; until then the item only says so.
+namespace {
+
+void EditDoneCB(const char* savedFile, void* contents)
+{
+    auto* self = static_cast<ReadWinP*>(contents);
+    self->window->BusyCursor(true);
+    self->ShowReplacement(savedFile);
+    self->window->BusyCursor(false);
+}
+
+}  // namespace
+
+// The message is edited in this window's own part-edit composition window,
+// as raw text unless its part tree is shown.
 void ReadWinP::EditMessage()
 {
-    Trace(1, "No composition window to edit the message in");
-    XBell(XtDisplay(window->Shell()), 0);
+    MsgC* message = window->Msg();
+    if (!message)
+        return;
+    window->BusyCursor(true);
+    if (!partEditWin)
+        partEditWin.reset(new SendWinC("sendWin", window->Shell(), SendKind::PartEdit));
+    bool editing = partEditWin->IsShown();
+    partEditWin->Show();
+    if (!editing) {
+        partEditWin->SetWrap(XmToggleButtonGetState(optWrapTB));
+        bool raw = viewType == READ_VIEW_SOURCE || (!message->IsMime() && !IsEncoded(message->Body()));
+        partEditWin->EditPart(message, raw, EditDoneCB, this);
+    }
+    window->BusyCursor(false);
 }

@@ -25,6 +25,7 @@
 #include "windows/LocalTextWinC.h"
 #include "windows/ReadIconC.h"
 #include "windows/ReadWinC.h"
+#include "windows/SendWinC.h"
 
 #include <Xm/ToggleB.h>
 
@@ -49,12 +50,6 @@ bool IsKnownCharset(const CharSpanC& name)
     return RichCommandC(name).charset;
 }
 
-bool HasTransferEncoding(const MsgPartC* part)
-{
-    return part && (part->encoding == ENC_BASE64 || part->encoding == ENC_BINHEX ||
-                    part->encoding == ENC_QUOTED_PRINTABLE || part->encoding == ENC_UUENCODE);
-}
-
 const char* AccessName(int accessType)
 {
     switch (accessType) {
@@ -68,6 +63,12 @@ const char* AccessName(int accessType)
 }
 
 }  // namespace
+
+bool ReadWinP::IsEncoded(const MsgPartC* part)
+{
+    return part && (part->encoding == ENC_BASE64 || part->encoding == ENC_BINHEX ||
+                    part->encoding == ENC_QUOTED_PRINTABLE || part->encoding == ENC_UUENCODE);
+}
 
 bool ReadWinP::Command(const CharSpanC& name, bool closing)
 {
@@ -140,7 +141,7 @@ void ReadWinP::ShowBody()
     pane.SetUnquoteFrom(message->HasSafeFroms());
     MsgPartC* top = message->Body();
     bool tree = (viewType == READ_VIEW_FLAT || viewType == READ_VIEW_OUTLINE) &&
-                (message->IsMime() || HasTransferEncoding(top));
+                (message->IsMime() || IsEncoded(top));
     if (tree) {
         pane.SetTextType(RichTextType::Plain);
         pane.SetForceFixed(viewType == READ_VIEW_FLAT && top && top->AllPlainText());
@@ -255,7 +256,8 @@ void ReadWinP::AddInlineText(MsgPartC* part)
     const CharSpanC* charset = part->ParamValue("charset");
     bool wrapCharset = charset && IsKnownCharset(*charset);
     StringC text;
-    window->Msg()->GetPartData(part, text);
+    if (part->bodyBytes > 0)
+        window->Msg()->GetPartData(part, text);
     if (type == RichTextType::Plain)
         Command("fixed", false);
     if (wrapCharset)
@@ -301,6 +303,8 @@ void ReadWinP::AddIcon(MsgPartC* part, const StringC& label)
 
 void ReadWinP::CloseViewers()
 {
+    if (partEditWin)
+        partEditWin->Close(false);
     KillProcesses();
     for (auto& viewer : textViewers)
         viewer->Hide();

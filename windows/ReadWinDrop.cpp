@@ -1,18 +1,21 @@
 // Message rows dropped on a top-level reading window's panes: the dropped
 // message is shown there unless the window is pinned.
+// The message classes come before X's headers, whose macros (None, Status)
+// would meet their names.
+#include "mailstore/MsgC.h"
 #include "windows/ReadWinP.h"
 
+#include "content/MsgListC.h"
 #include "foundation/VItemListC.h"
 #include "mailstore/MsgListHostC.h"
 #include "richtext/MimeRichTextC.h"
-#include "windows/MessageDrag.h"
+#include "windows/MessageDragC.h"
 #include "windows/ReadWinC.h"
 
 #include <Xm/DragDrop.h>
 #include <Xm/AtomMgr.h>
 #include <Xm/DropSMgr.h>
 
-#include <memory>
 
 namespace {
 
@@ -47,24 +50,23 @@ void ReadWinP::RegisterDropSite(MimeRichTextC& pane)
     XmDropSiteRegister(area, args, n);
 }
 
-// Rows are taken only from the drag this process registered, and deleted
-// here whatever becomes of the drop.
-bool ReadWinP::AcceptDrop(Widget dragContext, bool valid)
+// Messages are taken only from the drag this process offered, whose client
+// data is the offer; the offer ends here whatever becomes of the drop.
+bool ReadWinP::AcceptDrop(const void* clientData, bool valid)
 {
-    std::unique_ptr<VItemListC> rows(TakeMessageDrag(dragContext));
-    if (!valid || !rows || rows->Size() == 0 || window->IsPinned())
+    MsgListC messages;
+    if (!MessageDragC::Take(clientData, messages) || !valid || messages.Size() == 0 ||
+        window->IsPinned())
         return false;
+    MsgC* message = messages[0];
     MsgListHostC& list = MsgListHost();
-    VItemC* row = (*rows)[0];
-    MsgC* message = list.ItemMsg(row);
-    if (!message)
-        return false;
     list.DeferMsgBoxRefresh(true);
     VItemListC selected;
     list.SelectedMsgItems(selected);
-    if (selected.Size() == 1 && window->Msg() && list.ItemMsg(selected[0]) == window->Msg()) {
+    if (selected.Size() == 1 && window->Msg() && list.ItemMsg(selected[0]) == window->Msg() &&
+        message->Item()) {
         VItemListC dropped;
-        dropped.Append(row);
+        dropped.Append(message->Item());
         list.SelectMsgItems(dropped);
     }
     ReadHost().DisplayMessage(message, window);
@@ -87,7 +89,9 @@ void ReadWinP::DropProc(Widget w, XtPointer, XtPointer call)
     bool taken = false;
     if (self) {
         bool valid = drop->dropAction == XmDROP && drop->dropSiteStatus == XmVALID_DROP_SITE;
-        taken = self->AcceptDrop(drop->dragContext, valid);
+        XtPointer clientData = nullptr;
+        XtVaGetValues(drop->dragContext, XmNclientData, &clientData, nullptr);
+        taken = self->AcceptDrop(clientData, valid);
     }
     Arg args[2];
     XtSetArg(args[0], XmNtransferStatus, taken ? XmTRANSFER_SUCCESS : XmTRANSFER_FAILURE);

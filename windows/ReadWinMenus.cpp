@@ -7,17 +7,19 @@
 #include "windows/ReadWinP.h"
 
 #include "content/MimeParamC.h"
+#include "content/MsgListC.h"
 #include "content/MsgPartC.h"
 #include "foundation/Trace.h"
+#include "foundation/shell/VekDialogC.h"
 #include "foundation/shell/XtText.h"
 #include "prefs/ButtonBarC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/ReadButtonPrefC.h"
 #include "prefs/ReadPrefC.h"
-#include "foundation/shell/VekDialogC.h"
 #include "richtext/MimeRichTextC.h"
 #include "windows/ReadIconC.h"
 #include "windows/ReadWinC.h"
+#include "windows/SendWinC.h"
 
 #include <Xm/CascadeB.h>
 #include <Xm/Label.h>
@@ -184,12 +186,31 @@ void CloseCB(Widget, XtPointer data, XtPointer)
     Self(data)->window->Hide();
 }
 
-// Replying, forwarding and resending set up a composition window, which
-// the composition window wires in; until then the items only say so.
-void ReplyCB(Widget w, XtPointer, XtPointer)
+// Each Reply item sets up a free composition window for the message; the
+// item's userData says how.
+enum class ReplyHow { Reply, ReplyInclude, ReplyAll, ReplyAllInclude, Forward, Forward822, Resend };
+
+void ReplyCB(Widget w, XtPointer data, XtPointer)
 {
-    Trace(1, "No composition window for %s", XtName(w));
-    XBell(XtDisplay(w), 0);
+    MsgC* message = Self(data)->window->Msg();
+    SendWinC* composition = message ? ReadHost().GetSendWin() : nullptr;
+    if (!composition) {
+        XBell(XtDisplay(w), 0);
+        return;
+    }
+    XtPointer how = nullptr;
+    XtVaGetValues(w, XmNuserData, &how, nullptr);
+    MsgListC messages;
+    messages.Append(message);
+    switch (static_cast<ReplyHow>(reinterpret_cast<intptr_t>(how))) {
+    case ReplyHow::Reply: composition->Reply(message, false, false); break;
+    case ReplyHow::ReplyInclude: composition->Reply(message, false, true); break;
+    case ReplyHow::ReplyAll: composition->Reply(message, true, false); break;
+    case ReplyHow::ReplyAllInclude: composition->Reply(message, true, true); break;
+    case ReplyHow::Forward: composition->Forward(messages, false); break;
+    case ReplyHow::Forward822: composition->Forward(messages, true); break;
+    case ReplyHow::Resend: composition->Resend(messages); break;
+    }
 }
 
 void PrefsCB(Widget, XtPointer data, XtPointer)
@@ -332,11 +353,17 @@ void ReadWinP::BuildReplyMenu()
 {
     Widget reply = nullptr;
     replyCB = Cascade(window->MenuBar(), "replyCB", "replyPD", &reply);
-    for (const char* name : {"replyPB", "replyIncPB", "replyAllPB", "replyAllIncPB"})
-        Push(reply, name, ReplyCB, this);
-    Separator(reply, "replySep1");
-    for (const char* name : {"forwardPB", "forward822PB", "resendPB"})
-        Push(reply, name, ReplyCB, this);
+    const std::pair<const char*, ReplyHow> items[] = {
+        {"replyPB", ReplyHow::Reply},           {"replyIncPB", ReplyHow::ReplyInclude},
+        {"replyAllPB", ReplyHow::ReplyAll},     {"replyAllIncPB", ReplyHow::ReplyAllInclude},
+        {"forwardPB", ReplyHow::Forward},       {"forward822PB", ReplyHow::Forward822},
+        {"resendPB", ReplyHow::Resend}};
+    for (const auto& item : items) {
+        if (item.second == ReplyHow::Forward)
+            Separator(reply, "replySep1");
+        Widget button = Push(reply, item.first, ReplyCB, this);
+        XtVaSetValues(button, XmNuserData, static_cast<intptr_t>(item.second), nullptr);
+    }
     Insensitive({replyCB});
 }
 

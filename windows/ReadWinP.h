@@ -26,6 +26,7 @@ class PixmapC;
 class ReadIconC;
 class ReadProcC;
 class ReadWinC;
+class SendWinC;
 class VekDialogC;
 
 class ReadWinP {
@@ -64,9 +65,9 @@ public:
     // The popup's icon loses its pointer when the icon goes.
     void IconGone(ReadIconC* icon);
 
-    // A drop of message rows on a pane (valid: Motif's verdict): whether
-    // the message was taken.  The rows are deleted in every case.
-    bool AcceptDrop(Widget dragContext, bool valid = true);
+    // A drop of message rows on a pane, clientData the drag context's
+    // (valid: Motif's verdict): whether the first dropped message was taken.
+    bool AcceptDrop(const void* clientData, bool valid = true);
     static void DragProc(Widget w, XtPointer clientData, XtPointer callData);
     static void DropProc(Widget w, XtPointer clientData, XtPointer callData);
     // The Save Recent and quick-save items (client data: this part).
@@ -89,6 +90,9 @@ public:
     void EditMessage();
     // A message made over file, shown here in the old message's place.
     void ShowReplacement(const char* file);
+    // Whether the part's transfer encoding makes its body a part tree even
+    // without a MIME-Version header.
+    static bool IsEncoded(const MsgPartC* part);
 
     ReadWinC* window;
 
@@ -117,6 +121,7 @@ public:
     ReadIconC* popupIcon = nullptr;
 
     // Dialogs made on first use and kept.
+    std::unique_ptr<SendWinC> partEditWin;
     std::unique_ptr<VekDialogC> printWin;
     std::unique_ptr<VekDialogC> pipeWin;
 

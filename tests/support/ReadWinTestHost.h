@@ -14,6 +14,7 @@
 #include "tests/support/DialogTestApp.h"
 #include "tests/support/StoreHosts.h"
 #include "tests/support/TempDirTest.h"
+#include "toolkit/VItemC.h"
 #include "windows/ReadHostC.h"
 #include "windows/ReadWinC.h"
 
@@ -104,6 +105,17 @@ private:
 // message.
 class RowHosts : public StoreHostsC {
 public:
+    VItemC* CreateMsgItem(MsgC* message) override
+    {
+        auto* row = new VItemC("row");
+        rows[row] = message;
+        return row;
+    }
+    void DeleteMsgItem(VItemC* row) override
+    {
+        rows.erase(row);
+        delete row;
+    }
     MsgC* ItemMsg(VItemC* row) override
     {
         auto found = rows.find(row);

@@ -17,7 +17,7 @@
 #include "tests/support/ReadWinTestHost.h"
 #include "toolkit/VItemC.h"
 #include "windows/LocalTextWinC.h"
-#include "windows/MessageDrag.h"
+#include "windows/MessageDragC.h"
 #include "windows/ReadIconC.h"
 #include "windows/ReadWinP.h"
 
@@ -277,33 +277,35 @@ TEST_F(ReadWin, DeleteKeepsThePinDeleteAndCloseDropsIt)
     EXPECT_FALSE(Msg(2)->IsDeleted());
 }
 
-// Only the rows this process registered for the drag in progress are
-// taken, and a pinned window takes none; the rows go in every case.
+// Only the messages this process offered for the drag in progress are
+// taken, and a pinned window takes none; each drop ends the offer.
 TEST_F(ReadWin, DropsShowTheDraggedMessageUnlessPinned)
 {
-    Widget context = other->Shell();  // any widget stands for a drag context
-    VItemC first("row1"), second("row2");
-    rows.rows = {{&first, Msg(0)}, {&second, Msg(2)}};
+    Msg(0)->CreateItem();
+    Msg(2)->CreateItem();
+    VItemC* first = Msg(0)->Item();
+    VItemC* second = Msg(2)->Item();
     auto drag = [&](VItemC* row) {
-        auto* list = new VItemListC;
+        std::unique_ptr<VItemListC> list(new VItemListC);
         list->Append(row);
-        RegisterMessageDrag(context, list);
+        MsgListC messages;
+        messages.Append(rows.rows[row]);
+        return MessageDragC::Offer(std::move(list), messages);
     };
     window->SetMessage(Msg(0));
-    rows.selected = {&first};
+    rows.selected = {first};
 
-    drag(&second);
-    EXPECT_FALSE(window->Contents()->AcceptDrop(window->Shell()));  // another drag's context
-    EXPECT_EQ(window->Msg(), Msg(0));
+    const void* offer = drag(second);
+    int foreign = 0;
+    EXPECT_FALSE(window->Contents()->AcceptDrop(&foreign));  // another program's client data
     EXPECT_FALSE(window->Contents()->AcceptDrop(nullptr));
-    EXPECT_FALSE(window->Contents()->AcceptDrop(context, false));  // Motif found it invalid
     EXPECT_EQ(window->Msg(), Msg(0));
-    EXPECT_FALSE(window->Contents()->AcceptDrop(context));  // the rows went with that drop
+    EXPECT_FALSE(window->Contents()->AcceptDrop(offer, false));  // Motif found it invalid
+    EXPECT_FALSE(window->Contents()->AcceptDrop(offer));         // that drop ended the offer
     EXPECT_EQ(window->Msg(), Msg(0));
 
     window->SetPushPin();
-    drag(&second);
-    EXPECT_FALSE(window->Contents()->AcceptDrop(context));
+    EXPECT_FALSE(window->Contents()->AcceptDrop(drag(second)));
     EXPECT_EQ(window->Msg(), Msg(0));
     XmDragProcCallbackStruct over = {};
     ReadWinP::DragProc(window->Contents()->bodyText->TextArea(), nullptr, &over);
@@ -312,11 +314,10 @@ TEST_F(ReadWin, DropsShowTheDraggedMessageUnlessPinned)
     window->ClearPushPin();
     ReadWinP::DragProc(window->Contents()->bodyText->TextArea(), nullptr, &over);
     EXPECT_EQ(over.dropSiteStatus, XmVALID_DROP_SITE);
-    drag(&second);
-    EXPECT_TRUE(window->Contents()->AcceptDrop(context));
+    EXPECT_TRUE(window->Contents()->AcceptDrop(drag(second)));
     EXPECT_EQ(window->Msg(), Msg(2));
-    ASSERT_EQ(rows.selected.size(), 1u);
-    EXPECT_EQ(rows.selected[0], &second);
+    // The row of the message shown was the selection: the dropped one is now.
+    EXPECT_EQ(rows.selected, std::vector<VItemC*>{second});
 }
 
 TEST_F(ReadWin, SameViewTypeKeepsPartsOpen)
@@ -344,6 +345,43 @@ TEST_F(ReadWin, SameViewTypeKeepsPartsOpen)
     ASSERT_EQ(window->Contents()->Icons().size(), 1u);
     EXPECT_FALSE(window->Contents()->Icons()[0]->IsSelected());
     window->SetViewType(READ_VIEW_FLAT);
+}
+
+// A nested window steps through its owner's message parts that no other
+// nested window shows.
+TEST_F(ReadWin, NestedNextAndPreviousWalkTheOwnersMessageParts)
+{
+    std::string file = Write("digest", "MIME-Version: 1.0\nSubject: digest\n"
+                                       "Content-Type: multipart/digest; boundary=d\n\n"
+                                       "--d\n\nSubject: one\n\nA\n--d\n\nSubject: two\n\nB\n"
+                                       "--d\n\nSubject: three\n\nC\n--d--\n");
+    FileMsgC digest(file.c_str(), 0, -1, false);
+    window->SetMessage(&digest);
+    std::vector<ReadIconC*> icons = window->Contents()->Icons();
+    ASSERT_EQ(icons.size(), 3u);
+    std::unique_ptr<ReadWinC> nested(new ReadWinC("readWin", window->Shell(), window.get()));
+    std::unique_ptr<ReadWinC> second(new ReadWinC("readWin", window->Shell(), window.get()));
+    icons[0]->nestedWin = nested.get();
+    icons[1]->nestedWin = second.get();  // the second part is open elsewhere
+    nested->SetMessage(dynamic_cast<MsgC*>(icons[0]->part->EmbeddedMsg()));
+    EXPECT_TRUE(Sensitive(*nested, "*fileNextPB"));
+    EXPECT_FALSE(Sensitive(*nested, "*filePrevPB"));
+
+    Activate(*nested, "*fileNextPB");
+    EXPECT_EQ(icons[0]->nestedWin, nullptr);
+    EXPECT_EQ(icons[2]->nestedWin, nested.get());
+    EXPECT_TRUE(icons[2]->IsSelected());
+    StringC subject;
+    nested->Msg()->GetSubject(subject);
+    EXPECT_STREQ(subject.data, "three");
+    EXPECT_FALSE(Sensitive(*nested, "*fileNextPB"));
+    EXPECT_TRUE(Sensitive(*nested, "*filePrevPB"));
+    Activate(*nested, "*filePrevPB");
+    EXPECT_EQ(icons[0]->nestedWin, nested.get());
+    for (ReadIconC* icon : icons)
+        icon->nestedWin = nullptr;
+    nested.reset();
+    second.reset();
 }
 
 // Save Recent names the recent folders; a shorter list takes the extra

@@ -13,10 +13,13 @@
 #include "prefs/ReadPrefC.h"
 #include "richtext/MimeRichTextC.h"
 #include "tests/support/ReadWinTestHost.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/SignalLoop.h"
 #include "windows/LocalTextWinC.h"
 #include "windows/ReadProcC.h"
 #include "windows/ReadWinP.h"
+#include "windows/SendWinC.h"
+#include "windows/SendWinP.h"
 
 #include <csignal>
 #include <dirent.h>
@@ -167,6 +170,7 @@ TEST_F(ReadWinCommands, TextViewerShowsPlainTextFixed)
     viewer.SetPlainText("column one\tcolumn two\n");
     viewer.Show();
     Settle();
+    SaveScreenshot("localtextwin");
     MimeRichTextC* text = viewer.RichText();
     EXPECT_TRUE(text->priv->forceFixed);
     EXPECT_EQ(&text->priv->MainFont(), &text->priv->fixedFont);
@@ -179,6 +183,104 @@ TEST_F(ReadWinCommands, TextViewerShowsPlainTextFixed)
     EXPECT_TRUE(text->priv->resizeWidth);
     XtCallCallbacks(XtNameToWidget(viewer.Shell(), "*okPB"), XmNactivateCallback, nullptr);
     EXPECT_FALSE(viewer.IsShown());
+}
+
+// The default decrypt helper over gpg: the message body, encrypted to a
+// throwaway key, comes out as its plain text.
+TEST_F(ReadWinCommands, DecryptHelperWithGpg)
+{
+    if (std::system("command -v gpg >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no gpg";
+    std::string home = Path("gnupg");
+    mkdir(home.c_str(), 0700);
+    setenv("GNUPGHOME", home.c_str(), 1);
+    ASSERT_EQ(std::system("gpg --batch --quiet --passphrase '' --quick-gen-key 'Test <t@example.org>' "
+                          "default default never 2>/dev/null"), 0);
+    Write("plain", "The meeting is at noon.\n");
+    ASSERT_EQ(std::system(("gpg --batch --quiet --trust-model always -a -r t@example.org -o '" +
+                           Path("cipher") + "' --encrypt '" + Path("plain") + "'").c_str()), 0);
+    std::string one = Write("one", "Subject: secret\n\n" + Read(Path("cipher")));
+    FileMsgC message(one.c_str(), 0, -1, false);
+
+    std::string path = SourceTop() + "/app/helpers:" + std::getenv("PATH");
+    setenv("PATH", path.c_str(), 1);
+    ReadPrefC& prefs = ReadPrefs();
+    StringC saved = prefs.decryptCommand;
+    prefs.decryptCommand = ("qrvdecrypt d %s > '" + Path("out") + "' 2>/dev/null").c_str();
+    window->SetMessage(&message);
+    XtCallCallbacks(XtNameToWidget(window->Shell(), "*fileDecryptPB"), XmNactivateCallback, nullptr);
+    ASSERT_EQ(window->Contents()->Processes().size(), 1u);
+    ASSERT_TRUE(DispatchUntil([&] { return window->Contents()->Processes().empty(); }));
+    EXPECT_EQ(Read(Path("out")), "The meeting is at noon.\n");
+    EXPECT_TRUE(TempFiles("cryp.").empty());
+    prefs.decryptCommand = saved;
+    window->SetMessage(nullptr);
+    std::system(("gpgconf --homedir '" + home + "' --kill all 2>/dev/null").c_str());
+}
+
+// Edit Message loads the message into the window's own part-edit window;
+// what that saves replaces the message in its folder and in the window.  A
+// new message closes the edit.
+TEST_F(ReadWinCommands, EditedMessageReplacesTheOriginal)
+{
+    Write("box", "From a@example.org Mon Jan  1 00:00:00 2024\nSubject: first\n\nold text\n\n"
+                 "From a@example.org Mon Jan  1 00:00:01 2024\nSubject: second\n\nother\n\n");
+    UnixFolderC folder(Path("box").c_str(), false);
+    folder.Scan();
+    ASSERT_EQ(folder.MsgCount(), 2u);
+    MsgC* old = folder.MsgAt(0);
+    window->SetMessage(old);
+    XtCallCallbacks(XtNameToWidget(window->Shell(), "*fileEditPB"), XmNactivateCallback, nullptr);
+    SendWinC* edit = window->Contents()->partEditWin.get();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->IsShown());
+    EXPECT_TRUE(edit->IsPartEdit());
+    SendWinP& editing = *edit->Private();
+    ASSERT_NE(editing.doneFn, nullptr);
+    EXPECT_EQ(editing.editedMessage, old);
+    EXPECT_TRUE(editing.raw);  // not MIME: edited as it stands
+
+    std::string saved = Write("save.edited", "Subject: first\n\nnew text\n");
+    editing.doneFn(saved.c_str(), editing.doneData);
+    ASSERT_EQ(folder.MsgCount(), 3u);
+    EXPECT_TRUE(old->IsDeleted());
+    EXPECT_EQ(window->Msg(), folder.MsgAt(1));
+    EXPECT_EQ(window->Msg()->Number(), old->Number());
+    StringC shown;
+    window->Contents()->bodyText->GetString(shown, RichForm::Plain);
+    EXPECT_NE(std::string(shown.data).find("new text"), std::string::npos);
+
+    window->SetMessage(folder.MsgAt(2));
+    EXPECT_FALSE(edit->IsShown());
+    window->SetMessage(nullptr);
+}
+
+// The Reply items set up the composition window the application hands out.
+TEST_F(ReadWinCommands, ReplyItemsSetUpACompositionWindow)
+{
+    struct ComposingHost : ReadWinTestHost {
+        SendWinC* GetSendWin() override { return composition; }
+        SendWinC* composition = nullptr;
+    } composing;
+    std::string one = Write("one", "From: Ann <ann@example.org>\nSubject: question\n\nWhy?\n");
+    FileMsgC message(one.c_str(), 0, -1, false);
+    window->SetMessage(&message);
+    Widget reply = XtNameToWidget(window->Shell(), "*replyAllIncPB");
+    XtCallCallbacks(reply, XmNactivateCallback, nullptr);  // no composition window: only the bell
+    struct Case {
+        const char* item;
+        SendKind kind;
+    } cases[] = {{"*replyAllIncPB", SendKind::Reply}, {"*forward822PB", SendKind::Forward},
+                 {"*resendPB", SendKind::Resend}};
+    std::vector<std::unique_ptr<SendWinC>> compositions;
+    for (const Case& c : cases) {
+        compositions.emplace_back(new SendWinC("sendWin", vekApp->AppShell()));
+        composing.composition = compositions.back().get();
+        XtCallCallbacks(XtNameToWidget(window->Shell(), c.item), XmNactivateCallback, nullptr);
+        EXPECT_EQ(composing.composition->Kind(), c.kind) << c.item;
+        EXPECT_TRUE(composing.composition->IsShown()) << c.item;
+    }
+    window->SetMessage(nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tests/support/Screenshot.h"
 #include "richtext/TextLineC.h"
 #include "richtext/TextRunC.h"
+#include "toolkit/PixmapC.h"
 #include "windows/ReadIconC.h"
 #include "windows/ReadWinP.h"
 
@@ -248,6 +249,28 @@ TEST_F(ReadWinDisplay, TwoHundredThousandParts)
     EXPECT_NE(body.find("last part"), std::string::npos);
 }
 
+// A small XPM part is its own icon; one that says it is larger, and a GIF,
+// get the configured picture (none here).
+TEST_F(ReadWinDisplay, ImagePartsAsTheirOwnIcons)
+{
+    std::string small = "/* XPM */\nstatic char * s[] = {\n\"4 2 1 1\",\n\". c black\",\n\"....\",\n\"....\"};\n";
+    std::string large = "/* XPM */\nstatic char * s[] = {\n\"4000 2 1 1\",\n\". c black\",\n\"....\",\n\"....\"};\n";
+    window->Show();
+    Show(Multipart("mixed", {"Content-Type: image/x-xpm\n\n" + small, "Content-Type: image/x-xpm\n\n" + large,
+                             "Content-Type: image/gif\n\nGIF89a"}));
+    Settle();
+    std::vector<ReadIconC*> icons = window->Contents()->Icons();
+    ASSERT_EQ(icons.size(), 3u);
+    icons[0]->Width();
+    ASSERT_NE(icons[0]->Image(), nullptr);
+    EXPECT_EQ(icons[0]->Image()->Width(), 4u);
+    EXPECT_EQ(icons[0]->Image()->Height(), 2u);
+    for (int i : {1, 2}) {
+        icons[i]->Width();
+        EXPECT_EQ(icons[i]->Image(), nullptr) << i;
+    }
+}
+
 TEST_F(ReadWinDisplay, ScreenshotsOfThreeMessages)
 {
     window->Show();
@@ -256,7 +279,7 @@ TEST_F(ReadWinDisplay, ScreenshotsOfThreeMessages)
          "> A quoted line.\n\nAnn\n");
     Settle();
     SaveScreenshot("readwin-plain");
-    Show(std::string("From: Ann Example <ann@example.org>\nSubject: An enriched message\n") + mime +
+    Show("From: Ann Example <ann@example.org>\nSubject: An enriched message\nMIME-Version: 1.0\n"
          "Content-Type: text/enriched\n\n<bold>Bold</bold>, <italic>italic</italic> and "
          "<underline>underlined</underline>.\n\n<center>Centred</center>\n");
     Settle();
