@@ -60,10 +60,11 @@ void MsgItemC::SenderText(MsgC* message, StringC& out)
         out = "Unknown";
         return;
     }
-    AddressC* to = message->To();
-    if (IsMyAddress(from->address) && HasAddress(to)) {
+    // The To list only for the user's own mail: it may need the header
+    // lines read again.
+    if (IsMyAddress(from->address) && HasAddress(message->To())) {
         StringC name;
-        AddressText(to, name);
+        AddressText(message->To(), name);
         out = "TO ";
         out += name;
         return;
@@ -75,11 +76,12 @@ void MsgItemC::DateText(MsgC* message, StringC& out)
 {
     out.Clear();
     const StringC& format = SummaryPrefs().dateFormat;
-    HeaderValC* header = message->DateHeader();
+    StringC header;
+    bool hasHeader = message->GetDateText(header);
     // A date the header did not give (-1), or no header at all, is shown
     // as the header has it rather than as the start of the epoch.
     time_t date = message->Date();
-    if (format.length > 0 && header && date >= 0) {
+    if (format.length > 0 && hasHeader && date >= 0) {
         char buffer[128];
         struct tm local;
         if (localtime_r(&date, &local)) {
@@ -90,10 +92,7 @@ void MsgItemC::DateText(MsgC* message, StringC& out)
             }
         }
     }
-    if (header)
-        header->GetText(out);
-    else
-        out = "[No date]";
+    out = hasHeader ? header : StringC("[No date]");
 }
 
 void MsgItemC::LoadFields()

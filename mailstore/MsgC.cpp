@@ -113,6 +113,21 @@ HeaderValC* MsgC::DateHeader()
     return HeaderValue("Date");
 }
 
+bool MsgC::GetDateText(StringC& out)
+{
+    if (headersDropped) {
+        if (!droppedDate.data)
+            return false;
+        out += droppedDate;
+        return true;
+    }
+    HeaderValC* header = DateHeader();
+    if (!header)
+        return false;
+    header->GetText(out);
+    return true;
+}
+
 // ---- Status.
 
 void MsgC::NotifyIndex(bool notify)
@@ -202,6 +217,10 @@ void MsgC::DropHeaders()
         return;
     droppedSubject = "";
     GetSubject(droppedSubject);
+    droppedDate.Set(nullptr, 0);
+    StringC dateText;
+    if (GetDateText(dateText))
+        droppedDate = dateText;
     body->ClearHeaders();
     headersDropped = true;
 }

@@ -104,6 +104,10 @@ public:
     virtual bool GetHeaderBlock(StringC& out) = 0;
     virtual bool GetHeaderBlockHeld(StringC& out) = 0;
     virtual HeaderValC* DateHeader();
+    // Appends the Date header's decoded text; false, appending nothing,
+    // without one.  Kept while the header lines are dropped, so a list
+    // that shows it reads no file.
+    bool GetDateText(StringC& out);
     // Writes the body to out, with a blank line after it and with "From "
     // lines escaped when asked.
     virtual bool WriteBody(FILE* out, bool addBlank, bool escapeFroms) = 0;
@@ -277,8 +281,8 @@ public:
 
 protected:
     // Lets the header lines go after the scan; what the list shows (the
-    // From list, the subject, the date, the id, the thread key, the
-    // status) stays.  Every query of the lines, the part tree or a write
+    // From list, the subject, the date and its text, the id, the thread
+    // key, the status) stays.  Every query of the lines, the part tree or a write
     // reads them again first (ReadHeadersAgain).  Only for storage that can
     // read its header block again.
     void DropHeaders();
@@ -305,6 +309,8 @@ protected:
     mutable bool headersDropped = false;
     // The subject text while the header lines are dropped.
     StringC droppedSubject{static_cast<const char*>(nullptr)};
+    // The Date text while they are dropped; null data: there is none.
+    StringC droppedDate{static_cast<const char*>(nullptr)};
     StringC threadKey{static_cast<const char*>(nullptr)};  // null data: none
     StringC messageId;
     int number = 0;

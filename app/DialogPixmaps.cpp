@@ -1,0 +1,330 @@
+// The application icon and the four symbols of the message dialogs, drawn
+// into the program; bitmap files of the same roles stand in when the
+// built-in pictures cannot be made (a display without enough colours).
+#include "mailstore/MsgC.h"  // before X's headers, whose macros clash with it
+
+#include "app/MailAppC.h"
+#include "app/MailAppPrivC.h"
+#include "toolkit/PixmapC.h"
+
+#include <Xm/Xm.h>
+
+#include <memory>
+
+namespace {
+
+static const char* const appIconPicture[] = {
+    "96 46 5 1",
+    "  c None",
+    "k c #000000",
+    "r c #C02020",
+    "w c #FFFFFF",
+    "y c #F0C000",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "              kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk              ",
+    "              kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk              ",
+    "              kkkkkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkkkkkk              ",
+    "              kkkkkkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkkkkwkk              ",
+    "              kkwwkkkkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwrrrrrrrrrrrrwwkk              ",
+    "              kkwwwkkkkkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwrrrrrrrrrrrrwwkk              ",
+    "              kkwwwwwkkkkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwrryyyyyyyyrrwwkk              ",
+    "              kkwwwwwwwkkkkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwrryyyyyyyyrrwwkk              ",
+    "              kkwwwwwwwwkkkkkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwrryyyyyyyyrrwwkk              ",
+    "              kkwwwwwwwwwwkkkkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkrryyyyyyyyrrwwkk              ",
+    "              kkwwwwwwwwwwwwkkkkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkkkrryyyyyyyyrrwwkk              ",
+    "              kkwwwwwwwwwwwwwkkkkkwwwwwwwwwwwwwwwwwwwwwwwwwwwkkkkkrryyyyyyyyrrwwkk              ",
+    "              kkwwwwwwwwwwwwwwwkkkkwwwwwwwwwwwwwwwwwwwwwwwwwkkkkwwrrrrrrrrrrrrwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwkkkkwwwwwwwwwwwwwwwwwwwwwkkkkwwwwrrrrrrrrrrrrwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwkkkkkwwwwwwwwwwwwwwwwwkkkkkwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwkkkkwwwwwwwwwwwwwwwkkkkwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwkkkkwwwwwwwwwwwkkkkwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwkkkkkwwwwwwwkkkkkwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwwwkkkkwwwwwkkkkwwwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwwwwwkkkkwkkkkwwwwwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwwwwwwkkkkkkkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkkkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkk              ",
+    "              kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk              ",
+    "              kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk              ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                "
+};
+
+static const char* const infoPicture[] = {
+    "96 46 4 1",
+    "  c None",
+    "b c #2050C0",
+    "k c #000000",
+    "w c #FFFFFF",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                k                                               ",
+    "                                          kkkkkkkkkkkkk                                         ",
+    "                                        kkkkkkkkkkkkkkkkk                                       ",
+    "                                      kkkkkbbbbbbbbbbbkkkkk                                     ",
+    "                                    kkkkkbbbbbbbbbbbbbbbkkkkk                                   ",
+    "                                   kkkkbbbbbbbbbbbbbbbbbbbkkkk                                  ",
+    "                                  kkkkbbbbbbbbbbbbbbbbbbbbbkkkk                                 ",
+    "                                 kkkbbbbbbbbbwwwwwwbbbbbbbbbbkkk                                ",
+    "                                kkkbbbbbbbbbbwwwwwwbbbbbbbbbbbkkk                               ",
+    "                                kkkbbbbbbbbbbwwwwwwbbbbbbbbbbbkkk                               ",
+    "                               kkkbbbbbbbbbbbbbbbbbbbbbbbbbbbbbkkk                              ",
+    "                               kkbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbkk                              ",
+    "                              kkkbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbkkk                             ",
+    "                              kkbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbkk                             ",
+    "                             kkkbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbkkk                            ",
+    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
+    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
+    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
+    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
+    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
+    "                            kkkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkkk                           ",
+    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
+    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
+    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
+    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
+    "                             kkbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbkk                            ",
+    "                             kkkbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbkkk                            ",
+    "                              kkbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbkk                             ",
+    "                              kkkbbbbbbbbbbwwwwwwwwwwbbbbbbbbbbbkkk                             ",
+    "                               kkbbbbbbbbbbwwwwwwwwwwbbbbbbbbbbbkk                              ",
+    "                               kkkbbbbbbbbbwwwwwwwwwwbbbbbbbbbbkkk                              ",
+    "                                kkkbbbbbbbbbbbbbbbbbbbbbbbbbbbkkk                               ",
+    "                                kkkbbbbbbbbbbbbbbbbbbbbbbbbbbbkkk                               ",
+    "                                 kkkbbbbbbbbbbbbbbbbbbbbbbbbbkkk                                ",
+    "                                  kkkkbbbbbbbbbbbbbbbbbbbbbkkkk                                 ",
+    "                                   kkkkbbbbbbbbbbbbbbbbbbbkkkk                                  ",
+    "                                    kkkkkbbbbbbbbbbbbbbbkkkkk                                   ",
+    "                                      kkkkkbbbbbbbbbbbkkkkk                                     ",
+    "                                        kkkkkkkkkkkkkkkkk                                       ",
+    "                                          kkkkkkkkkkkkk                                         ",
+    "                                                k                                               ",
+    "                                                                                                ",
+    "                                                                                                "
+};
+
+static const char* const questionPicture[] = {
+    "96 46 4 1",
+    "  c None",
+    "g c #208040",
+    "k c #000000",
+    "w c #FFFFFF",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                k                                               ",
+    "                                          kkkkkkkkkkkkk                                         ",
+    "                                        kkkkkkkkkkkkkkkkk                                       ",
+    "                                      kkkkkgggggggggggkkkkk                                     ",
+    "                                    kkkkkgggggggggggggggkkkkk                                   ",
+    "                                   kkkkgggggggggggggggggggkkkk                                  ",
+    "                                  kkkkggggwwwwwwwwwwwwgggggkkkk                                 ",
+    "                                 kkkggggggwwwwwwwwwwwwgggggggkkk                                ",
+    "                                kkkgggggggwwwwwwwwwwwwggggggggkkk                               ",
+    "                                kkkggggwwwwwwggggggwwwwwwgggggkkk                               ",
+    "                               kkkgggggwwwwwwggggggwwwwwwggggggkkk                              ",
+    "                               kkggggggwwwwwwggggggwwwwwwgggggggkk                              ",
+    "                              kkkggggggggggggggggggwwwwwwgggggggkkk                             ",
+    "                              kkgggggggggggggggggggwwwwwwggggggggkk                             ",
+    "                             kkkgggggggggggggggggggwwwwwwggggggggkkk                            ",
+    "                             kkgggggggggggggggggwwwwwwggggggggggggkk                            ",
+    "                             kkgggggggggggggggggwwwwwwggggggggggggkk                            ",
+    "                             kkgggggggggggggggggwwwwwwggggggggggggkk                            ",
+    "                             kkggggggggggggggwwwwwwgggggggggggggggkk                            ",
+    "                             kkggggggggggggggwwwwwwgggggggggggggggkk                            ",
+    "                            kkkggggggggggggggwwwwwwgggggggggggggggkkk                           ",
+    "                             kkggggggggggggggwwwwwwgggggggggggggggkk                            ",
+    "                             kkggggggggggggggwwwwwwgggggggggggggggkk                            ",
+    "                             kkggggggggggggggwwwwwwgggggggggggggggkk                            ",
+    "                             kkgggggggggggggggggggggggggggggggggggkk                            ",
+    "                             kkgggggggggggggggggggggggggggggggggggkk                            ",
+    "                             kkkgggggggggggggggggggggggggggggggggkkk                            ",
+    "                              kkgggggggggggggwwwwwwggggggggggggggkk                             ",
+    "                              kkkggggggggggggwwwwwwgggggggggggggkkk                             ",
+    "                               kkggggggggggggwwwwwwgggggggggggggkk                              ",
+    "                               kkkgggggggggggggggggggggggggggggkkk                              ",
+    "                                kkkgggggggggggggggggggggggggggkkk                               ",
+    "                                kkkgggggggggggggggggggggggggggkkk                               ",
+    "                                 kkkgggggggggggggggggggggggggkkk                                ",
+    "                                  kkkkgggggggggggggggggggggkkkk                                 ",
+    "                                   kkkkgggggggggggggggggggkkkk                                  ",
+    "                                    kkkkkgggggggggggggggkkkkk                                   ",
+    "                                      kkkkkgggggggggggkkkkk                                     ",
+    "                                        kkkkkkkkkkkkkkkkk                                       ",
+    "                                          kkkkkkkkkkkkk                                         ",
+    "                                                k                                               ",
+    "                                                                                                ",
+    "                                                                                                "
+};
+
+static const char* const warningPicture[] = {
+    "96 46 3 1",
+    "  c None",
+    "k c #000000",
+    "y c #F0C000",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                k                                               ",
+    "                                                k                                               ",
+    "                                               kkk                                              ",
+    "                                               kkk                                              ",
+    "                                              kkykk                                             ",
+    "                                             kkkykkk                                            ",
+    "                                             kkyyykk                                            ",
+    "                                            kkyyyyykk                                           ",
+    "                                            kkyyyyykk                                           ",
+    "                                           kkyyyyyyykk                                          ",
+    "                                          kkykkkkkkyykk                                         ",
+    "                                          kkykkkkkkyykk                                         ",
+    "                                         kkyykkkkkkyyykk                                        ",
+    "                                        kkkyykkkkkkyyykkk                                       ",
+    "                                        kkyyykkkkkkyyyykk                                       ",
+    "                                       kkyyyykkkkkkyyyyykk                                      ",
+    "                                       kkyyyykkkkkkyyyyykk                                      ",
+    "                                      kkyyyyykkkkkkyyyyyykk                                     ",
+    "                                     kkkyyyyykkkkkkyyyyyykkk                                    ",
+    "                                     kkyyyyyykkkkkkyyyyyyykk                                    ",
+    "                                    kkyyyyyyykkkkkkyyyyyyyykk                                   ",
+    "                                   kkkyyyyyyykkkkkkyyyyyyyykkk                                  ",
+    "                                   kkyyyyyyyykkkkkkyyyyyyyyykk                                  ",
+    "                                  kkyyyyyyyyykkkkkkyyyyyyyyyykk                                 ",
+    "                                  kkyyyyyyyyykkkkkkyyyyyyyyyykk                                 ",
+    "                                 kkyyyyyyyyyyyyyyyyyyyyyyyyyyykk                                ",
+    "                                kkkyyyyyyyyyyyyyyyyyyyyyyyyyyykkk                               ",
+    "                                kkyyyyyyyyyyyyyyyyyyyyyyyyyyyyykk                               ",
+    "                               kkyyyyyyyyyyyykkkkkkyyyyyyyyyyyyykk                              ",
+    "                               kkyyyyyyyyyyyykkkkkkyyyyyyyyyyyyykk                              ",
+    "                              kkyyyyyyyyyyyyykkkkkkyyyyyyyyyyyyyykk                             ",
+    "                             kkyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyykk                            ",
+    "                             kkyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyykk                            ",
+    "                            kkyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyykk                           ",
+    "                           kkkyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyykkk                          ",
+    "                           kkyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyykk                          ",
+    "                          kkyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyykk                         ",
+    "                          kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk                         ",
+    "                         kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk                        ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                "
+};
+
+static const char* const errorPicture[] = {
+    "96 46 4 1",
+    "  c None",
+    "k c #000000",
+    "r c #C02020",
+    "w c #FFFFFF",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                k                                               ",
+    "                                          kkkkkkkkkkkkk                                         ",
+    "                                        kkkkkkkkkkkkkkkkk                                       ",
+    "                                      kkkkkrrrrrrrrrrrkkkkk                                     ",
+    "                                    kkkkkrrrrrrrrrrrrrrrkkkkk                                   ",
+    "                                   kkkkrrrrrrrrrrrrrrrrrrrkkkk                                  ",
+    "                                  kkkkrrrrrrrrrrrrrrrrrrrrrkkkk                                 ",
+    "                                 kkkrrrrrrrrrrrrrrrrrrrrrrrrrkkk                                ",
+    "                                kkkrwwwwrrrrrrrrrrrrrrrwwwwwrrkkk                               ",
+    "                                kkkrwwwwwrrrrrrrrrrrrrwwwwwwrrkkk                               ",
+    "                               kkkrrwwwwwwrrrrrrrrrrrwwwwwwwrrrkkk                              ",
+    "                               kkrrrwwwwwwwrrrrrrrrrwwwwwwwwrrrrkk                              ",
+    "                              kkkrrrrwwwwwwwrrrrrrrwwwwwwwrrrrrrkkk                             ",
+    "                              kkrrrrrrwwwwwwwrrrrrwwwwwwwrrrrrrrrkk                             ",
+    "                             kkkrrrrrrrwwwwwwwrrrwwwwwwwrrrrrrrrrkkk                            ",
+    "                             kkrrrrrrrrrwwwwwwwrwwwwwwwrrrrrrrrrrrkk                            ",
+    "                             kkrrrrrrrrrrwwwwwwwwwwwwwrrrrrrrrrrrrkk                            ",
+    "                             kkrrrrrrrrrrrwwwwwwwwwwwrrrrrrrrrrrrrkk                            ",
+    "                             kkrrrrrrrrrrrrwwwwwwwwwrrrrrrrrrrrrrrkk                            ",
+    "                             kkrrrrrrrrrrrrrwwwwwwwrrrrrrrrrrrrrrrkk                            ",
+    "                            kkkrrrrrrrrrrrrwwwwwwwwwrrrrrrrrrrrrrrkkk                           ",
+    "                             kkrrrrrrrrrrrwwwwwwwwwwwrrrrrrrrrrrrrkk                            ",
+    "                             kkrrrrrrrrrrwwwwwwwwwwwwwrrrrrrrrrrrrkk                            ",
+    "                             kkrrrrrrrrrwwwwwwwrwwwwwwwrrrrrrrrrrrkk                            ",
+    "                             kkrrrrrrrrwwwwwwwrrrwwwwwwwrrrrrrrrrrkk                            ",
+    "                             kkrrrrrrrwwwwwwwrrrrrwwwwwwwrrrrrrrrrkk                            ",
+    "                             kkkrrrrrwwwwwwwrrrrrrrwwwwwwwrrrrrrrkkk                            ",
+    "                              kkrrrrwwwwwwwrrrrrrrrrwwwwwwwrrrrrrkk                             ",
+    "                              kkkrrrwwwwwwrrrrrrrrrrrwwwwwwwrrrrkkk                             ",
+    "                               kkrrrwwwwwrrrrrrrrrrrrrwwwwwwrrrrkk                              ",
+    "                               kkkrrwwwwrrrrrrrrrrrrrrrwwwwwrrrkkk                              ",
+    "                                kkkrwwwwrrrrrrrrrrrrrrrrwwwwrrkkk                               ",
+    "                                kkkrrrrrrrrrrrrrrrrrrrrrrrrrrrkkk                               ",
+    "                                 kkkrrrrrrrrrrrrrrrrrrrrrrrrrkkk                                ",
+    "                                  kkkkrrrrrrrrrrrrrrrrrrrrrkkkk                                 ",
+    "                                   kkkkrrrrrrrrrrrrrrrrrrrkkkk                                  ",
+    "                                    kkkkkrrrrrrrrrrrrrrrkkkkk                                   ",
+    "                                      kkkkkrrrrrrrrrrrkkkkk                                     ",
+    "                                        kkkkkkkkkkkkkkkkk                                       ",
+    "                                          kkkkkkkkkkkkk                                         ",
+    "                                                k                                               ",
+    "                                                                                                ",
+    "                                                                                                "
+};
+
+struct SymbolC {
+    XpmDataT picture;
+    const char* file;
+};
+
+const SymbolC symbols[] = {
+    {appIconPicture, "quorvel.xbm"},
+    {infoPicture, "quorvel_info.xbm"},
+    {questionPicture, "quorvel_question.xbm"},
+    {warningPicture, "quorvel_warning.xbm"},
+    {errorPicture, "quorvel_error.xbm"},
+};
+
+// The picture, else the bitmap file in the application's colours, else
+// nothing (null).
+PixmapC* LoadSymbol(const SymbolC& symbol, Widget shell)
+{
+    Screen* screen = XtScreen(shell);
+    Drawable drawable = XtIsRealized(shell) ? XtWindow(shell) : RootWindowOfScreen(screen);
+    auto pixmap = std::make_unique<PixmapC>(symbol.picture, drawable);
+    if (!pixmap->Reg()) {
+        Pixel background = WhitePixelOfScreen(screen);
+        XtVaGetValues(shell, XmNbackground, &background, nullptr);
+        Pixel foreground = BlackPixelOfScreen(screen);
+        pixmap->Set(symbol.file, foreground, background, foreground, background, screen, drawable);
+    }
+    return pixmap->Reg() ? pixmap.release() : nullptr;
+}
+
+}  // namespace
+
+void MailAppPrivC::LoadDialogPixmaps()
+{
+    Widget shell = app->appShell;
+    app->SetAppIcon(LoadSymbol(symbols[0], shell));
+    infoPixmap = LoadSymbol(symbols[1], shell);
+    questionPixmap = LoadSymbol(symbols[2], shell);
+    warningPixmap = LoadSymbol(symbols[3], shell);
+    errorPixmap = LoadSymbol(symbols[4], shell);
+    // The message dialogs take their symbols from the application base.
+    app->messagePixmap = infoPixmap ? infoPixmap->Reg() : 0;
+    app->questionPixmap = questionPixmap ? questionPixmap->Reg() : 0;
+    app->warningPixmap = warningPixmap ? warningPixmap->Reg() : 0;
+    app->errorPixmap = errorPixmap ? errorPixmap->Reg() : 0;
+}
