@@ -235,8 +235,12 @@ MailAppC::~MailAppC()
         delete folder;
     }
     CloseImapServers();
-    if (displayOpen) mainWin.reset();
-    else mainWin.release();
+    // Without a display the window's widgets cannot be destroyed; the
+    // process ends right after this.
+    if (displayOpen)
+        mainWin.reset();
+    else
+        mainWin.release();
     DeletePrefs();
     saveMgr.reset();
     delete appIcon;

@@ -9,7 +9,8 @@
 
 VBoxC* MainFolderBoxHostC::Box() const
 {
-    return app->MainWin() ? app->MainWin()->FolderVBox() : nullptr;
+    // Once the display is gone nothing may reach the box's windows.
+    return app->MainWin() && app->DisplayOpen() ? app->MainWin()->FolderVBox() : nullptr;
 }
 
 VItemC* MainFolderBoxHostC::CreateFolderIcon(FolderC* folder, const StringC& label)

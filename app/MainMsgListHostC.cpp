@@ -21,7 +21,8 @@ MainMsgListHostC::~MainMsgListHostC()
 
 VBoxC* MainMsgListHostC::Box() const
 {
-    return app->MainWin() ? app->MainWin()->MsgVBox() : nullptr;
+    // Once the display is gone nothing may reach the box's windows.
+    return app->MainWin() && app->DisplayOpen() ? app->MainWin()->MsgVBox() : nullptr;
 }
 
 VItemC* MainMsgListHostC::CreateMsgItem(MsgC* message)

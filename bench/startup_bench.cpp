@@ -53,12 +53,12 @@ pid_t StartXvfb()
         _exit(127);
     }
     close(fds[1]);
-    char number[32] = {};
-    ssize_t n = read(fds[0], number, sizeof number - 1);
+    // The number ends with a line end; it may come in pieces.
+    std::string name = ":";
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') name += c;
     close(fds[0]);
-    if (n <= 0) return -1;
-    std::string name = ":" + std::string(number, static_cast<size_t>(n));
-    while (!name.empty() && name.back() == '\n') name.pop_back();
+    if (name.size() < 2) return -1;
     setenv("DISPLAY", name.c_str(), 1);
     return pid;
 }

@@ -11,11 +11,13 @@
 #include "app/MailAppC.h"
 #include "app/MailAppPrivC.h"
 #include "app/MainWinC.h"
+#include "app/MainWinP.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/StoreAppHostC.h"
 #include "prefs/GeneralPrefC.h"
 #include "tests/support/TempDirTest.h"
+#include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
 
 #include <Xm/TextF.h>
@@ -191,6 +193,18 @@ TEST_F(WalkTest, TheSelectionOrTheFolderWhenItIsNotShown)
     EXPECT_EQ(w->NextMsg(other->MsgAt(0)), other->MsgAt(1));
     EXPECT_EQ(w->NextSenderMsg(other->MsgAt(0)), other->MsgAt(2));
     EXPECT_EQ(w->PrevMsg(other->MsgAt(0)), nullptr);
+}
+
+TEST_F(MailAppTest, AnEmptyInBoxShowsNoMail)
+{
+    Start("", "Quorvel*checkInterval:\t0\n");
+    char* iconName = nullptr;
+    Pixmap icon = 0;
+    XtVaGetValues(app->MainWin()->Shell(), XmNiconName, &iconName, XmNiconPixmap, &icon, nullptr);
+    EXPECT_STREQ(iconName, "Quorvel: In-Box (0 messages)");
+    ASSERT_NE(app->MainWin()->Priv()->noMailPixmap, nullptr);
+    EXPECT_EQ(icon, app->MainWin()->Priv()->noMailPixmap->Reg());
+    EXPECT_NE(icon, app->MainWin()->Priv()->newMailPixmap->Reg());
 }
 
 // ---- The mail check.
