@@ -3,7 +3,6 @@
 
 #include "app/MailAppC.h"
 
-#include "app/AppHostsC.h"
 #include "app/MailAppPrivC.h"
 #include "app/MainWinC.h"
 #include "app/SaveMgrC.h"
@@ -64,8 +63,6 @@ MailAppC::MailAppC(int& argcRef, char** argvIn, const char* appName, const char*
     mailApp = this;
     priv.reset(new MailAppPrivC(this));
     FindUser();
-    hosts.reset(new AppHostsC(this));
-    hosts->InstallDialogs();
 
     CleanResFile();
     resourceDatabase = XtDatabase(display);
@@ -246,7 +243,6 @@ MailAppC::~MailAppC()
     delete appIcon;
     appIcon = nullptr;
     priv.reset();
-    hosts.reset();
     if (mailApp == this) mailApp = nullptr;
 }
 

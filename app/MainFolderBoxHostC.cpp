@@ -10,7 +10,8 @@
 VBoxC* MainFolderBoxHostC::Box() const
 {
     // Once the display is gone nothing may reach the box's windows.
-    return app->MainWin() && app->DisplayOpen() ? app->MainWin()->FolderVBox() : nullptr;
+    MainWinC* window = mailApp ? mailApp->MainWin() : nullptr;
+    return window && mailApp->DisplayOpen() ? window->FolderVBox() : nullptr;
 }
 
 VItemC* MainFolderBoxHostC::CreateFolderIcon(FolderC* folder, const StringC& label)

@@ -3,30 +3,28 @@
 
 #include "app/SaveMgrC.h"
 
-#include "app/MailAppC.h"
-#include "app/MainWinC.h"
 #include "mailstore/FolderC.h"
+#include "mailstore/MsgListHostC.h"
+#include "mailstore/StoreAppHostC.h"
 #include "prefs/GeneralPrefC.h"
-#include "toolkit/VBoxC.h"
 
 void SaveMgrC::SaveMsg(MsgC* message, FolderC* folder, bool remove)
 {
-    MainWinC* window = mailApp ? mailApp->MainWin() : nullptr;
-    if (mailApp) mailApp->BusyCursor(true);
-    bool deferred = window && message->Item() && message->Folder() &&
-                    message->Folder()->active;
-    if (deferred) window->MsgVBox()->DeferRefresh(true);
+    StoreAppHostC& app = StoreAppHost();
+    app.BusyCursor(true);
+    bool deferred = message->Item() && message->Folder() && message->Folder()->active;
+    if (deferred) MsgListHost().DeferMsgBoxRefresh(true);
     StringC report = StringC("Message ") + message->Number();
     if (folder->AddMsg(message)) {
         message->SetSaved();
         GeneralPrefs().AddRecentFolder(folder->name);
-        if (remove && window) window->DeleteMsg(message);
+        if (remove) MsgListHost().DeleteMsg(message);
         report += StringC(" saved to ") + folder->label + (remove ? " and deleted." : "");
     } else {
         report += " NOT saved.";
     }
-    if (mailApp) mailApp->Broadcast(report.data);
-    if (deferred) window->MsgVBox()->DeferRefresh(false);
-    if (window) window->UpdateTitle();
-    if (mailApp) mailApp->BusyCursor(false);
+    app.Broadcast(report.data);
+    if (deferred) MsgListHost().DeferMsgBoxRefresh(false);
+    app.UpdateTitle();
+    app.BusyCursor(false);
 }

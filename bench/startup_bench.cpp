@@ -12,6 +12,7 @@
 // Before X's headers, which define names the messages use.
 #include "mailstore/MsgC.h"
 
+#include "app/AppHostsC.h"
 #include "app/MailAppC.h"
 #include "bench/GeneratedFolder.h"
 #include "mailstore/FolderC.h"
@@ -120,6 +121,7 @@ double WindowStart(const std::string& dir)
     static char* argv[] = {name, nullptr};
     int argc = 1;
     auto start = Clock::now();
+    new AppHostsC;
     auto* app = new MailAppC(argc, argv, "quorvel", "Quorvel");
     XSync(app->display, False);
     while (XtAppPending(app->context)) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AppHostsC.h"
 #include "app/MailAppC.h"
 #include "app/MailAppPrivC.h"
 #include "app/MainWinC.h"
@@ -70,6 +71,7 @@ protected:
         static char name[] = "quorvel";
         static char* argv[] = {name, nullptr};
         int argc = 1;
+        new AppHostsC;
         app = new MailAppC(argc, argv, "quorvel", "Quorvel");
         Settle();
     }
