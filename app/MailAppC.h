@@ -75,6 +75,7 @@ public:
     // ---- The exit (MailAppExit.cpp).  Quit and Exit start the orderly
     // exit through VekAppC::DoExit; the exit callback decides on saving.
     void Leave(ExitKind kind);
+    void SetExitKind(ExitKind kind) { exitKind = kind; }
     // The saving for an exit of that kind started by that signal (0: the
     // user or a leader; SIGPIPE: the display was lost).
     static ExitSaving SavingFor(ExitKind kind, int signal);
