@@ -14,6 +14,7 @@
 #include "foundation/shell/ModalQuery.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/SaveRulePrefC.h"
+#include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"
 #include "tests/support/MsgRowHost.h"
 #include "tests/support/Screenshot.h"
@@ -80,7 +81,7 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        StartApp();
+        StartApp({}, AppDefaultLines());
         host = std::make_unique<RecordingHost>(dir);
         GeneralPrefC& prefs = GeneralPrefs();
         prefs.SetSaveDirectory((dir + "/saved").c_str());
