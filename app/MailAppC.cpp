@@ -166,6 +166,9 @@ void MailAppC::CheckVersion()
 {
     StringC stored = GetStringResource(appShell, "versionNumber", "");
     if (VersionIsOlder(stored, GeneralPrefC::VersionNumber())) generalPrefs->WriteVersion();
+    if (!VersionIsOlder(stored, "1.2")) return;
+    priv->QueryImap();
+    if (!generalPrefs->usingImap) priv->QueryPop();
 }
 
 void MailAppC::CreateMainWindow()
