@@ -2,6 +2,7 @@
 
 #include "content/PartialMsgC.h"
 #include "foundation/MessageReporterC.h"
+#include "foundation/ProgressPacer.h"
 #include "foundation/PartialMsgDictC.h"
 #include "foundation/RuleDictC.h"
 #include "foundation/Trace.h"
@@ -367,9 +368,10 @@ void FolderC::Deactivate()
 void FolderC::CreateMsgItems()
 {
     bool progress = StoreAppHost().MainWindowShown() && shownItems->Size() == 0;
+    ProgressPacerC pacer;
     unsigned count = msgList->Size();
     for (unsigned i = 0; i < count; ++i) {
-        if (progress && i % 10 == 0) {
+        if (progress && i % 10 == 0 && pacer.Due()) {
             StringC text = label + " - Creating message icons: " + StringC(std::to_string(i).c_str());
             StoreAppHost().MainWindowMessage(text.data);
         }

@@ -30,7 +30,6 @@
 #include <Xm/ToggleB.h>
 
 #include <cctype>
-#include <chrono>
 #include <iostream>
 
 namespace {
@@ -169,14 +168,12 @@ bool ReadWinP::IsInline(MsgPartC* part)
            part->kind == CT_TEXT_ENRICHED || part->group == GROUP_MULTIPART;
 }
 
-// Each message line is a round trip to the X server: with very many parts
-// the line shows the part being added every tenth of a second.
+// With very many parts the line shows the part being added a few times a
+// second.
 void ReadWinP::ShowProgress(const StringC& label)
 {
-    auto now = std::chrono::steady_clock::now();
-    if (now - lastProgress < std::chrono::milliseconds(100))
+    if (!progressPacer.Due())
         return;
-    lastProgress = now;
     StringC message("Adding part: ");
     message += label;
     window->Message(message.data);

@@ -6,6 +6,7 @@
 #define QRV_WINDOWS_READWINP_H
 
 #include "foundation/CharSpanC.h"
+#include "foundation/ProgressPacer.h"
 #include "foundation/StringC.h"
 #include "windows/QuickMenuC.h"
 #include "windows/ReadHostC.h"
@@ -13,7 +14,6 @@
 #include <X11/Intrinsic.h>
 #include <Xm/DragDrop.h>
 
-#include <chrono>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -166,7 +166,7 @@ private:
     bool Command(const CharSpanC& name, bool closing);
 
     std::vector<ReadProcC*> processes;
-    std::chrono::steady_clock::time_point lastProgress;
+    ProgressPacerC progressPacer;
 };
 
 #endif
