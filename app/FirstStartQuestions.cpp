@@ -8,11 +8,15 @@
 #include "app/QueryDialog.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/shell/ModalQuery.h"
+#include "foundation/shell/Resources.h"
 #include "foundation/shell/ShellServicesC.h"
 #include "foundation/shell/VekAppC.h"
 #include "foundation/shell/WidgetColors.h"
 #include "foundation/shell/XtText.h"
+#include "mailstore/FolderC.h"
+#include "mailstore/FolderPrefC.h"
 #include "prefs/GeneralPrefC.h"
+#include "toolkit/RowColC.h"
 
 #include <Xm/Frame.h>
 #include <Xm/Label.h>
@@ -24,6 +28,7 @@
 #include <Xm/ToggleB.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -43,11 +48,12 @@ void Reshown(Widget dialog)
 }
 
 // A yes-or-no question: OK and Cancel answer, the close shows it again.
-Widget MakeQuestion(const char* name, int* answer)
+Widget MakeQuestion(const char* name, int* answer, bool autoUnmanage = true)
 {
-    Arg args[2];
+    Arg args[3];
     Cardinal n = 0;
     XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL); n++;
+    XtSetArg(args[n], XmNautoUnmanage, autoUnmanage); n++;
     if (vekApp->questionPixmap) {
         XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap); n++;
     }
@@ -202,4 +208,150 @@ void MailAppPrivC::QueryPop()
     }
     XtDestroyWidget(XtParent(question));
     Store(prefs);
+}
+
+// ---- Folder types.
+
+namespace {
+
+// Setting toggle unsets the other one, quietly.
+void ExclusiveToggleCB(Widget, XtPointer other, XtPointer callData)
+{
+    auto* state = static_cast<XmToggleButtonCallbackStruct*>(callData);
+    if (state->set)
+        XmToggleButtonSetState(static_cast<Widget>(other), False, False);
+}
+
+Widget Toggle(Widget parent, const char* name, const char* label)
+{
+    Widget toggle = XmCreateToggleButton(parent, XtText(name), nullptr, 0);
+    if (label) {
+        StringC text = GetStringResource(toggle, "labelString", label);
+        XmString string = XmStringCreateLocalized(text.data);
+        XtVaSetValues(toggle, XmNlabelString, string, nullptr);
+        XmStringFree(string);
+    }
+    return toggle;
+}
+
+void SetMessage(Widget dialog, const char* resource, const char* def)
+{
+    StringC text = GetStringResource(dialog, resource, def);
+    XmString string = XmStringCreateLtoR(text.data, XmFONTLIST_DEFAULT_TAG);
+    XtVaSetValues(dialog, XmNmessageString, string, nullptr);
+    XmStringFree(string);
+}
+
+bool IsSet(Widget toggle)
+{
+    return toggle && XmToggleButtonGetState(toggle);
+}
+
+// A local type's toggle of the default-type question, labelled for use
+// beside IMAP when that is in use.
+Widget TypeToggle(Widget radio, const char* name, const char* label, const char* imapLabel,
+                  bool imap)
+{
+    Widget toggle = XmCreateToggleButton(radio, XtText(name), nullptr, 0);
+    StringC text = imap ? GetStringResource(toggle, "imapLabelString", imapLabel)
+                        : GetStringResource(toggle, "labelString", label);
+    XmString string = XmStringCreateLocalized(text.data);
+    XtVaSetValues(toggle, XmNlabelString, string, nullptr);
+    XmStringFree(string);
+    XtManageChild(toggle);
+    return toggle;
+}
+
+int AskDefaultType(const FolderPrefC& folders, bool imap)
+{
+    int answer = QUERY_WAITING;
+    Widget dialog = MakeQuestion("defFolderTypeWin", &answer, false);
+    XmRemoveWMProtocolCallback(XtParent(dialog), vekApp->deleteWindowAtom, ReshowQueryCB, dialog);
+    XmAddWMProtocolCallback(XtParent(dialog), vekApp->deleteWindowAtom, QueryCloseCB, &answer);
+    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+    Widget frame = XmCreateFrame(dialog, XtText("typeFrame"), nullptr, 0);
+    Widget radio = XmCreateRadioBox(frame, XtText("typeRadio"), nullptr, 0);
+    Widget imapTB = imap ? TypeToggle(radio, "imapTB", "IMAP", "IMAP", false) : nullptr;
+    Widget unixTB = folders.usingUnix ? TypeToggle(radio, "unixTB", "Unix", "Unix on local machine", imap) : nullptr;
+    Widget mhTB = folders.usingMh ? TypeToggle(radio, "mhTB", "MH", "MH on local machine", imap) : nullptr;
+    Widget mmdfTB = folders.usingMmdf ? TypeToggle(radio, "mmdfTB", "MMDF", "MMDF on local machine", imap) : nullptr;
+    for (Widget first : {imapTB, unixTB, mhTB, mmdfTB}) {
+        if (first) {
+            XmToggleButtonSetState(first, True, False);
+            break;
+        }
+    }
+    XtManageChild(radio);
+    XtManageChild(frame);
+    int type = 0;
+    while (type == 0) {
+        Wait(dialog, &answer);
+        type = folders.usingMh && IsSet(mhTB)       ? FOLDER_MH
+               : folders.usingUnix && IsSet(unixTB) ? FOLDER_UNIX
+               : folders.usingMmdf && IsSet(mmdfTB) ? FOLDER_MMDF
+               : imap && IsSet(imapTB)              ? FOLDER_IMAP
+                                                    : 0;
+        if (type == 0)
+            ReportMessage("Please select a folder type.", ERROR_MESSAGE);
+    }
+    XtDestroyWidget(XtParent(dialog));
+    return type;
+}
+
+}  // namespace
+
+void MailAppPrivC::QueryFolderTypes()
+{
+    FolderPrefC& folders = *app->folderPrefs;
+    bool imap = app->generalPrefs->usingImap;
+    int answer = QUERY_WAITING;
+    Widget dialog = MakeQuestion("queryFolderTypeWin", &answer, false);
+    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+    Widget frame = XmCreateFrame(dialog, XtText("typeFrame"), nullptr, 0);
+    auto grid = std::make_unique<RowColC>(frame, "typeRC");
+    grid->Defer(true);
+    grid->SetOrientation(GridOrder::ColMajor);
+    grid->SetRowCount(1);
+    grid->SetAllColAlignment(static_cast<unsigned char>(LineAlignment::Center));
+    grid->SetAllColWidthAdjust(static_cast<int>(LineAdjust::Preferred));
+    grid->SetAllColResize(true);
+    grid->SetUniformCols(true);
+    Widget local[3] = {Toggle(*grid, "unixTB", "Unix"), Toggle(*grid, "mhTB", "MH"),
+                       Toggle(*grid, "mmdfTB", "MMDF")};
+    Widget none = Toggle(*grid, "noneTB", "None");
+    for (Widget toggle : local) {
+        grid->AddChild(toggle);
+        XtAddCallback(toggle, XmNvalueChangedCallback, ExclusiveToggleCB, none);
+        XtAddCallback(none, XmNvalueChangedCallback, ExclusiveToggleCB, toggle);
+    }
+    if (imap)
+        grid->AddChild(none);
+    grid->Defer(false);
+    XtManageChild(*grid);
+    XtManageChild(frame);
+    if (imap)
+        SetMessage(dialog, "imapMessageString",
+                   "Which folder type(s) will you be using on your local machine?");
+    else
+        SetMessage(dialog, "messageString", "Which folder type(s) will you be using?");
+    int count = 0;
+    while (count == 0) {
+        Wait(dialog, &answer);
+        count = IsSet(local[0]) + IsSet(local[1]) + IsSet(local[2]) + (imap ? 1 : 0);
+        if (count == 0)
+            ReportMessage("Please select at least one folder type.", ERROR_MESSAGE);
+    }
+    folders.usingUnix = IsSet(local[0]);
+    folders.usingMh = IsSet(local[1]);
+    folders.usingMmdf = IsSet(local[2]);
+    grid.reset();
+    XtDestroyWidget(XtParent(dialog));
+    if (count == 1)
+        folders.defaultFolderType = imap ? FOLDER_IMAP
+                                    : folders.usingMh ? FOLDER_MH
+                                    : folders.usingMmdf ? FOLDER_MMDF : FOLDER_UNIX;
+    else
+        folders.defaultFolderType = AskDefaultType(folders, imap);
+    folders.WriteDatabase();
+    folders.WriteFile();
 }

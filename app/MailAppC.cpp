@@ -169,6 +169,7 @@ void MailAppC::CheckVersion()
     if (!VersionIsOlder(stored, "1.2")) return;
     priv->QueryImap();
     if (!generalPrefs->usingImap) priv->QueryPop();
+    priv->QueryFolderTypes();
 }
 
 void MailAppC::CreateMainWindow()

@@ -41,6 +41,8 @@ public:
     // fetched from a POP server, which one and with which command.
     void QueryImap();
     void QueryPop();
+    // Which local folder types are used and, of two or more, the default.
+    void QueryFolderTypes();
 
     // Null until the reading window exists.
     ReadWinC* GetReadWin();

@@ -9,6 +9,8 @@
 
 #include "app/MailAppC.h"
 #include "app/MailAppPrivC.h"
+#include "mailstore/FolderC.h"
+#include "mailstore/FolderPrefC.h"
 #include "foundation/shell/ModalQuery.h"
 #include "prefs/GeneralPrefC.h"
 #include "tests/support/AppDefaults.h"
@@ -36,7 +38,7 @@ struct StepC {
     int answer;
     const char* server = nullptr;
     const char* command = nullptr;
-    const char* toggle = nullptr;
+    std::vector<const char*> toggles = {};
 };
 
 struct ScriptC {
@@ -45,6 +47,7 @@ struct ScriptC {
     std::vector<std::string> asked;
     std::vector<std::string> errors;
     std::set<std::string> shot;
+    std::vector<std::string> offered;  // the default-type question's toggles
 };
 
 void Settle()
@@ -87,8 +90,14 @@ int Respond(Widget dialog, void* data)
         XmTextFieldSetString(XmSelectionBoxGetChild(dialog, XmDIALOG_TEXT), const_cast<char*>(step.server));
     if (step.command)
         XmTextFieldSetString(XtNameToWidget(dialog, "*popCmdTF"), const_cast<char*>(step.command));
-    if (step.toggle)
-        XmToggleButtonSetState(XtNameToWidget(dialog, (std::string("*") + step.toggle).c_str()), True, True);
+    for (const char* toggle : step.toggles)
+        XmToggleButtonSetState(XtNameToWidget(dialog, (std::string("*") + toggle).c_str()), True, True);
+    if (name == "defFolderTypeWin") {
+        for (const char* type : {"imapTB", "unixTB", "mhTB", "mmdfTB"}) {
+            if (XtNameToWidget(dialog, (std::string("*") + type).c_str()))
+                script->offered.push_back(type);
+        }
+    }
     Settle();
     if (script->shot.insert(name).second)
         SaveScreenshot(name.c_str());
@@ -194,7 +203,7 @@ TEST_F(FirstStartTest, PopTypeRewritesTheCommand)
     };
     for (const auto& entry : cases) {
         script.steps = {{"queryPopWin", QUERY_OK},
-                        {"queryPopServerWin", QUERY_OK, " pop.example.org ", entry.command, entry.toggle}};
+                        {"queryPopServerWin", QUERY_OK, " pop.example.org ", entry.command, {entry.toggle}}};
         script.next = 0;
         mailApp->Priv()->QueryPop();
         EXPECT_TRUE(Prefs().usingPop);
@@ -212,7 +221,8 @@ TEST_F(FirstStartTest, AFreshStartAsksAndStores)
     script.steps = {{"queryImapWin", QUERY_CANCEL},
                     {"queryPopWin", QUERY_OK},
                     {"queryPopServerWin", QUERY_OK, ""},
-                    {"queryPopServerWin", QUERY_OK, "pop.example.org", "popclient -3", "popType3TB"}};
+                    {"queryPopServerWin", QUERY_OK, "pop.example.org", "popclient -3", {"popType3TB"}},
+                    {"queryFolderTypeWin", QUERY_OK, nullptr, nullptr, {"mhTB"}}};
     Start("Quorvel*confirmFolderType:\tFalse\n");
     EXPECT_EQ(script.next, script.steps.size());
     EXPECT_EQ(script.errors, (std::vector<std::string>{"Please enter the host name of your POP server."}));
@@ -221,6 +231,45 @@ TEST_F(FirstStartTest, AFreshStartAsksAndStores)
     EXPECT_NE(rc.find("pop.example.org"), std::string::npos) << rc;
     EXPECT_FALSE(Prefs().usingImap);
     EXPECT_TRUE(Prefs().usingPop);
+    EXPECT_TRUE(mailApp->folderPrefs->usingMh);
+    EXPECT_EQ(mailApp->folderPrefs->defaultFolderType, FOLDER_MH);
+}
+
+TEST_F(FirstStartTest, FolderTypesAndTheDefaultOfSeveral)
+{
+    StartAnswered();
+    FolderPrefC& folders = *mailApp->folderPrefs;
+    Prefs().usingImap = false;
+    script.steps = {{"queryFolderTypeWin", QUERY_OK},
+                    {"queryFolderTypeWin", QUERY_OK, nullptr, nullptr, {"mhTB", "mmdfTB"}},
+                    {"defFolderTypeWin", QUERY_OK, nullptr, nullptr, {"mmdfTB"}}};
+    mailApp->Priv()->QueryFolderTypes();
+    EXPECT_EQ(script.next, script.steps.size());
+    EXPECT_EQ(script.errors, (std::vector<std::string>{"Please select at least one folder type."}));
+    EXPECT_EQ(script.offered, (std::vector<std::string>{"mhTB", "mmdfTB"}));
+    EXPECT_FALSE(folders.usingUnix);
+    EXPECT_TRUE(folders.usingMh);
+    EXPECT_TRUE(folders.usingMmdf);
+    EXPECT_EQ(folders.defaultFolderType, FOLDER_MMDF);
+    EXPECT_NE(Read(Path("quorvelrc")).find("usingMmdf"), std::string::npos);
+
+    // With IMAP, choosing nothing local (or "none") is enough.
+    Prefs().usingImap = true;
+    script = ScriptC{};
+    script.steps = {{"queryFolderTypeWin", QUERY_OK, nullptr, nullptr, {"unixTB", "noneTB"}}};
+    mailApp->Priv()->QueryFolderTypes();
+    EXPECT_EQ(script.next, script.steps.size());
+    EXPECT_TRUE(script.errors.empty());
+    EXPECT_FALSE(folders.usingUnix || folders.usingMh || folders.usingMmdf);
+    EXPECT_EQ(folders.defaultFolderType, FOLDER_IMAP);
+
+    // IMAP and a local type: the second question offers both.
+    script = ScriptC{};
+    script.steps = {{"queryFolderTypeWin", QUERY_OK, nullptr, nullptr, {"unixTB"}},
+                    {"defFolderTypeWin", QUERY_OK}};
+    mailApp->Priv()->QueryFolderTypes();
+    EXPECT_EQ(script.offered, (std::vector<std::string>{"imapTB", "unixTB"}));
+    EXPECT_EQ(folders.defaultFolderType, FOLDER_IMAP);
 }
 
 }  // namespace
