@@ -24,6 +24,8 @@ enum class PrefDialog {
     AutoFile,
     Icon,
     SaveRule,
+    Sort,
+    Summary,
 };
 
 class PrefDialogHostC {

@@ -1,0 +1,17 @@
+#include "prefs/dialogs/MainWinPrefHostC.h"
+
+#include "mailstore/FolderListC.h"
+
+FolderC* MainWinPrefHostC::CurrentFolder()
+{
+    return nullptr;
+}
+
+void MainWinPrefHostC::SelectedFolders(FolderListC&) {}
+
+FieldViewC* MainWinPrefHostC::MsgFieldView()
+{
+    return nullptr;
+}
+
+void MainWinPrefHostC::UpdateColumns(bool) {}
