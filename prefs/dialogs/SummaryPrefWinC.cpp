@@ -96,6 +96,7 @@ void SummaryPrefWinC::BuildColumns()
     fieldRC->SetRowHeightAdjust(0, LineAdjust::Equal);
     fieldRC->SetAllRowResize(false);
     WidgetListC cells;
+    cells.AllowDuplicates(true);  // the empty cells
     BuildTitles(cells);
     for (int id = 0; id < COLUMN_COUNT; id++)
         BuildRow(id, cells);
