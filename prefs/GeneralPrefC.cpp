@@ -276,3 +276,8 @@ void GeneralPrefC::AddRecentFolderCallback(CallbackFn fn, void* clientData)
 {
     AddCallback(recentFolderCallbacks, fn, clientData);
 }
+
+void GeneralPrefC::Edit(Widget parent)
+{
+    EditPrefDialog(PrefDialog::General, parent);
+}

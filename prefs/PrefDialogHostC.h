@@ -26,6 +26,7 @@ enum class PrefDialog {
     SaveRule,
     Sort,
     Summary,
+    General,
 };
 
 class PrefDialogHostC {

@@ -15,3 +15,7 @@ FieldViewC* MainWinPrefHostC::MsgFieldView()
 }
 
 void MainWinPrefHostC::UpdateColumns(bool) {}
+
+void MainWinPrefHostC::CheckMailNow() {}
+
+void MainWinPrefHostC::ApplyHideDeleted() {}

@@ -28,6 +28,11 @@ public:
     // the column settings again (MainWinC::UpdateColumns), reload their
     // rows and show or hide the status icons.
     virtual void UpdateColumns(bool showPixmaps);
+    // MailAppC::CheckMailNow: the pending mail check cancelled, one run at
+    // once, which re-arms the timer.
+    virtual void CheckMailNow();
+    // MainWinC::ApplyHideDeleted: the message list follows hideDeleted.
+    virtual void ApplyHideDeleted();
 };
 
 // The installed one, or the built-in one; never null.

@@ -6,12 +6,14 @@
 #include "prefs/AliasPrefC.h"
 #include "prefs/AutoFilePrefC.h"
 #include "prefs/ConfirmPrefC.h"
+#include "prefs/GeneralPrefC.h"
 #include "prefs/IconPrefC.h"
 #include "prefs/SaveRulePrefC.h"
 #include "prefs/SortPrefC.h"
 #include "prefs/SummaryPrefC.h"
 #include "prefs/dialogs/AliasWinC.h"
 #include "prefs/dialogs/ConfirmWinC.h"
+#include "prefs/dialogs/GeneralPrefWinC.h"
 #include "prefs/dialogs/MainWinPrefHostC.h"
 #include "prefs/dialogs/RuleWinC.h"
 #include "prefs/dialogs/SortWinC.h"
@@ -43,6 +45,8 @@ std::unique_ptr<VekDialogC> PrefDialogsC::Make(PrefDialog dialog, Widget parent)
         return std::make_unique<RuleWinC>(parent, SaveRulePrefs());
     case PrefDialog::Sort:
         return std::make_unique<SortWinC>(parent, SortPrefs());
+    case PrefDialog::General:
+        return std::make_unique<GeneralPrefWinC>(parent, GeneralPrefs());
     case PrefDialog::Summary:
         return std::make_unique<SummaryPrefWinC>(parent, SummaryPrefs());
     default:
