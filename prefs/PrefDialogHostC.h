@@ -27,6 +27,7 @@ enum class PrefDialog {
     Sort,
     Summary,
     General,
+    Font,
 };
 
 class PrefDialogHostC {

@@ -19,3 +19,5 @@ void MainWinPrefHostC::UpdateColumns(bool) {}
 void MainWinPrefHostC::CheckMailNow() {}
 
 void MainWinPrefHostC::ApplyHideDeleted() {}
+
+void MainWinPrefHostC::SetBoxFontList(XmFontList) {}

@@ -9,6 +9,8 @@
 
 #include "foundation/Installed.h"
 
+#include <Xm/Xm.h>
+
 class FieldViewC;
 class FolderC;
 class FolderListC;
@@ -33,6 +35,9 @@ public:
     virtual void CheckMailNow();
     // MainWinC::ApplyHideDeleted: the message list follows hideDeleted.
     virtual void ApplyHideDeleted();
+    // VBoxC::SetFontList of the folder box and the message box; the boxes
+    // take copies.
+    virtual void SetBoxFontList(XmFontList list);
 };
 
 // The installed one, or the built-in one; never null.

@@ -6,6 +6,7 @@
 #include "prefs/AliasPrefC.h"
 #include "prefs/AutoFilePrefC.h"
 #include "prefs/ConfirmPrefC.h"
+#include "prefs/FontPrefC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/IconPrefC.h"
 #include "prefs/SaveRulePrefC.h"
@@ -13,6 +14,7 @@
 #include "prefs/SummaryPrefC.h"
 #include "prefs/dialogs/AliasWinC.h"
 #include "prefs/dialogs/ConfirmWinC.h"
+#include "prefs/dialogs/FontPrefWinC.h"
 #include "prefs/dialogs/GeneralPrefWinC.h"
 #include "prefs/dialogs/MainWinPrefHostC.h"
 #include "prefs/dialogs/RuleWinC.h"
@@ -47,6 +49,8 @@ std::unique_ptr<VekDialogC> PrefDialogsC::Make(PrefDialog dialog, Widget parent)
         return std::make_unique<SortWinC>(parent, SortPrefs());
     case PrefDialog::General:
         return std::make_unique<GeneralPrefWinC>(parent, GeneralPrefs());
+    case PrefDialog::Font:
+        return std::make_unique<FontPrefWinC>(parent, FontPrefs());
     case PrefDialog::Summary:
         return std::make_unique<SummaryPrefWinC>(parent, SummaryPrefs());
     default:
