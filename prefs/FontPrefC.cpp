@@ -44,3 +44,8 @@ bool FontPrefC::WriteFile()
 {
     return PutToFile([this] { PutValues(); });
 }
+
+void FontPrefC::Edit(Widget parent)
+{
+    EditPrefDialog(PrefDialog::Font, parent);
+}

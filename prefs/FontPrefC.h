@@ -8,6 +8,7 @@
 #include "foundation/StringC.h"
 #include "mailstore/PrefC.h"
 #include "prefs/CurrentPrefC.h"
+#include "prefs/PrefDialogHostC.h"
 
 class FontPrefC : public PrefC, public CurrentPrefC<FontPrefC> {
 public:
@@ -17,6 +18,8 @@ public:
     // its widget classes, so that widgets made later take it.
     bool WriteDatabase() override;
     bool WriteFile() override;
+    // The font dialog over parent.
+    void Edit(Widget parent);
 
     StringC buttonFont;
     StringC labelFont;

@@ -281,3 +281,8 @@ void GeneralPrefC::RemoveRecentFolderCallback(CallbackFn fn, void* clientData)
 {
     RemoveCallback(recentFolderCallbacks, fn, clientData);
 }
+
+void GeneralPrefC::Edit(Widget parent)
+{
+    EditPrefDialog(PrefDialog::General, parent);
+}

@@ -15,6 +15,7 @@
 #include "foundation/StringListC.h"
 #include "mailstore/PrefC.h"
 #include "prefs/CurrentPrefC.h"
+#include "prefs/PrefDialogHostC.h"
 
 #include <ctime>
 
@@ -49,6 +50,8 @@ public:
     bool WriteVersion();
     // The program's version as versionNumber stores it.
     static const char* VersionNumber();
+    // The general preferences dialog over parent.
+    void Edit(Widget parent);
 
     // Computes the expanded paths; called once the folder preferences
     // exist, since whether a name is an IMAP name depends on them.

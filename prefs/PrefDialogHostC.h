@@ -26,6 +26,10 @@ enum class PrefDialog {
     SaveRule,
     Read,
     ReadButtons,
+    Sort,
+    Summary,
+    General,
+    Font,
 };
 
 class PrefDialogHostC {

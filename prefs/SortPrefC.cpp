@@ -24,3 +24,8 @@ bool SortPrefC::WriteFile()
 {
     return PutToFile([this] { PutValues(); });
 }
+
+void SortPrefC::Edit(Widget parent)
+{
+    EditPrefDialog(PrefDialog::Sort, parent);
+}

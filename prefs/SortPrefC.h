@@ -8,6 +8,7 @@
 #include "foundation/StringC.h"
 #include "mailstore/PrefC.h"
 #include "prefs/CurrentPrefC.h"
+#include "prefs/PrefDialogHostC.h"
 
 class SortPrefC : public PrefC, public CurrentPrefC<SortPrefC> {
 public:
@@ -16,6 +17,8 @@ public:
 
     bool WriteDatabase() override;
     bool WriteFile() override;
+    // The sort dialog over parent, loaded from the current folder's order.
+    void Edit(Widget parent);
 
     StringC sortKeys;
     RuleDictC folderSortKeys;  // folder name -> its sort keys; duplicates refused

@@ -1,6 +1,8 @@
 #include "prefs/SummaryPrefC.h"
 
+#include "foundation/StringListC.h"
 #include "mailstore/AppResources.h"
+#include "toolkit/FieldViewC.h"
 
 #include <algorithm>
 
@@ -74,4 +76,30 @@ bool SummaryPrefC::WriteDatabase()
 bool SummaryPrefC::WriteFile()
 {
     return PutToFile([this] { PutValues(); });
+}
+
+void SummaryPrefC::ApplyColumns(FieldViewC& view) const
+{
+    StringListC titles;
+    titles.AllowDuplicates(true);
+    for (const SummaryColumnC& column : columns)
+        titles.Append(column.title);
+    view.SetTitles(titles);
+    for (int i = 0; i < COLUMN_COUNT; i++) {
+        const SummaryColumnC& column = columns[i];
+        bool left = column.id == COLUMN_SENDER || column.id == COLUMN_SUBJECT ||
+                    column.id == COLUMN_DATE;
+        view.SetColumnJustify(i, left ? ColumnJustify::Left : ColumnJustify::Right);
+        view.SetColumnMinChars(i, std::max(column.minWidth, 0));
+        view.SetColumnMaxChars(i, std::max(column.maxWidth, 0));
+        if (column.visible)
+            view.ShowColumn(i);
+        else
+            view.HideColumn(i);
+    }
+}
+
+void SummaryPrefC::Edit(Widget parent)
+{
+    EditPrefDialog(PrefDialog::Summary, parent);
 }

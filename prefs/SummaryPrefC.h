@@ -8,6 +8,9 @@
 #include "foundation/StringC.h"
 #include "mailstore/PrefC.h"
 #include "prefs/CurrentPrefC.h"
+#include "prefs/PrefDialogHostC.h"
+
+class FieldViewC;
 
 // Column ids.
 enum SummaryColumnT { COLUMN_NUMBER = 0, COLUMN_STATUS, COLUMN_SENDER, COLUMN_SUBJECT,
@@ -34,6 +37,12 @@ public:
     // Sorts the columns by position, those of equal position in the order
     // they stood, and rebuilds the column index.
     void OrderColumns();
+    // The view gets one column per record in display order, each with its
+    // justification, its width limits (a negative one as none) and shown
+    // or hidden.
+    void ApplyColumns(FieldViewC& view) const;
+    // The column dialog over parent.
+    void Edit(Widget parent);
 
     bool showPixmaps;
     SummaryColumnC columns[COLUMN_COUNT];  // in display order

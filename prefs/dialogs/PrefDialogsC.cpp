@@ -1,14 +1,25 @@
 #include "prefs/dialogs/PrefDialogsC.h"
 
+#include "mailstore/FolderC.h"
+#include "mailstore/MsgListHostC.h"
 #include "prefs/AlertPrefC.h"
 #include "prefs/AliasPrefC.h"
 #include "prefs/AutoFilePrefC.h"
 #include "prefs/ConfirmPrefC.h"
+#include "prefs/FontPrefC.h"
+#include "prefs/GeneralPrefC.h"
 #include "prefs/IconPrefC.h"
 #include "prefs/SaveRulePrefC.h"
+#include "prefs/SortPrefC.h"
+#include "prefs/SummaryPrefC.h"
 #include "prefs/dialogs/AliasWinC.h"
 #include "prefs/dialogs/ConfirmWinC.h"
+#include "prefs/dialogs/FontPrefWinC.h"
+#include "prefs/dialogs/GeneralPrefWinC.h"
+#include "prefs/dialogs/MainWinPrefHostC.h"
 #include "prefs/dialogs/RuleWinC.h"
+#include "prefs/dialogs/SortWinC.h"
+#include "prefs/dialogs/SummaryPrefWinC.h"
 
 PrefDialogsC::PrefDialogsC() : previous(SetPrefDialogHost(this)) {}
 
@@ -34,6 +45,14 @@ std::unique_ptr<VekDialogC> PrefDialogsC::Make(PrefDialog dialog, Widget parent)
         return std::make_unique<RuleWinC>(parent, IconPrefs());
     case PrefDialog::SaveRule:
         return std::make_unique<RuleWinC>(parent, SaveRulePrefs());
+    case PrefDialog::Sort:
+        return std::make_unique<SortWinC>(parent, SortPrefs());
+    case PrefDialog::General:
+        return std::make_unique<GeneralPrefWinC>(parent, GeneralPrefs());
+    case PrefDialog::Font:
+        return std::make_unique<FontPrefWinC>(parent, FontPrefs());
+    case PrefDialog::Summary:
+        return std::make_unique<SummaryPrefWinC>(parent, SummaryPrefs());
     default:
         return nullptr;
     }
@@ -44,8 +63,19 @@ void PrefDialogsC::ShowPrefDialog(PrefDialog dialog, Widget parent)
     std::unique_ptr<VekDialogC>& made = dialogs[dialog];
     if (!made)
         made = Make(dialog, parent);
-    if (made)
+    if (!made)
+        return;
+    if (dialog == PrefDialog::Sort)
+        static_cast<SortWinC*>(made.get())->ShowFor(CurrentSortMgr());
+    else
         made->Show();
+}
+
+// The order of the folder on show, else the main window's default one.
+SortMgrC* PrefDialogsC::CurrentSortMgr()
+{
+    FolderC* current = MainWinPrefHost().CurrentFolder();
+    return current ? current->SortMgr() : MsgListHost().DefaultSortMgr();
 }
 
 VekDialogC* PrefDialogsC::Dialog(PrefDialog dialog) const

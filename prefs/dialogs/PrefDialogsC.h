@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+class SortMgrC;
 class VekDialogC;
 
 class PrefDialogsC : public PrefDialogHostC {
@@ -27,6 +28,7 @@ public:
 
 private:
     std::unique_ptr<VekDialogC> Make(PrefDialog dialog, Widget parent);
+    static SortMgrC* CurrentSortMgr();
 
     std::map<PrefDialog, std::unique_ptr<VekDialogC>> dialogs;
     PrefDialogHostC* previous;
