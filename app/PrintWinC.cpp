@@ -58,7 +58,16 @@ PrintWinC::PrintWinC(Widget parentWidget)
     severalText = GetStringResource(app, "multiPrintString", "Messages sent to printer");
 }
 
-PrintWinC::~PrintWinC() = default;
+PrintWinC::~PrintWinC()
+{
+    if (mailApp && mailApp->Exiting()) ForkItEndChildren(FetchPids());
+}
+
+std::vector<int>& PrintWinC::FetchPids()
+{
+    static std::vector<int> pids;
+    return pids;
+}
 
 void PrintWinC::DoPrintCB(Widget, XtPointer self, XtPointer) { static_cast<PrintWinC*>(self)->DoPrint(); }
 

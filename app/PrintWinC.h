@@ -34,6 +34,11 @@ public:
     // Prints one message as text; false after a report.
     bool PrintPlainMsg(MsgC* message);
 
+    // The process ids of the running fetches of external parts, shared by
+    // every print dialog; those still running are ended when a dialog goes
+    // at the program's exit.
+    static std::vector<int>& FetchPids();
+
     // The command RunPrint uses for that output before expansion.
     StringC PrintCommandFor(PrintOutput output) const;
 

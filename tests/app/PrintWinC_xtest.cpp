@@ -5,9 +5,12 @@
 #include "tests/support/RecorderAppTest.h"
 
 #include "app/PrintWinC.h"
+#include "foundation/proc/ForkIt.h"
 #include "tests/support/Screenshot.h"
 
 #include <Xm/ToggleB.h>
+
+#include <csignal>
 
 namespace {
 
@@ -113,6 +116,40 @@ TEST_F(PrintWinTest, AFailedRunIsReportedAndTheMessageStaysPrinted)
     EXPECT_NE(reports[0].find("refused by recorder"), std::string::npos) << reports[0];
     EXPECT_TRUE(Has(4, MSG_PRINTED));
     unsetenv("FAIL");
+}
+
+}  // namespace
+
+namespace {
+
+void Ended(void* callData, void* clientData) { *static_cast<int*>(clientData) = *static_cast<int*>(callData); }
+
+// At the exit a going dialog ends the fetches still running, and only when
+// the program is leaving.
+TEST_F(PrintWinTest, AtTheExitRunningFetchesAreTerminated)
+{
+    Start(1);
+    int status = -1;
+    CallbackEntryC completion(Ended, &status);
+    int pid = ForkIt("sleep 30", &completion);
+    ASSERT_GT(pid, 0);
+    PrintWinC::FetchPids().push_back(pid);
+    auto* other = new PrintWinC(app->MainWin()->Shell());
+    delete other;
+    usleep(200000);
+    Settle();
+    EXPECT_EQ(status, -1);
+    app->SetExiting(true);
+    delete win;
+    win = nullptr;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (status == -1 && std::chrono::steady_clock::now() < end) {
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(status, SIGTERM);
+    PrintWinC::FetchPids().clear();
+    app->SetExiting(false);
 }
 
 }  // namespace
