@@ -8,19 +8,14 @@
 #include "mailstore/dialogs/ImapDialogAskerC.h"
 #include "prefs/dialogs/PrefDialogsC.h"
 
-AppHostsC::AppHostsC(MailAppC* app)
-    : settings(new AppStoreSettingsC(app)), appHost(new AppStoreHostC(app)),
-      folderBox(new MainFolderBoxHostC(app)), msgList(new MainMsgListHostC(app))
+AppHostsC::AppHostsC()
+    : settings(new AppStoreSettingsC), appHost(new AppStoreHostC),
+      folderBox(new MainFolderBoxHostC), msgList(new MainMsgListHostC)
 {
     previousSettings = SetStoreSettings(settings.get());
     previousAppHost = SetStoreAppHost(appHost.get());
     previousFolderBox = SetFolderBoxHost(folderBox.get());
     previousMsgList = SetMsgListHost(msgList.get());
-}
-
-void AppHostsC::InstallDialogs()
-{
-    if (prefDialogs) return;
     prefDialogs.reset(new PrefDialogsC);
     folderTypeAsker.reset(new FolderTypeDialogAskerC);
     previousFolderTypeAsker = SetFolderTypeAsker(folderTypeAsker.get());

@@ -13,7 +13,6 @@ class FolderTypeAskerC;
 class FolderTypeDialogAskerC;
 class ImapAskerC;
 class ImapDialogAskerC;
-class MailAppC;
 class MainFolderBoxHostC;
 class MainMsgListHostC;
 class PrefDialogsC;
@@ -24,15 +23,13 @@ class StoreSettingsC;
 
 class AppHostsC {
 public:
-    // The settings and hosts that need no display.
-    explicit AppHostsC(MailAppC* app);
+    // Made by the entry before the application object, which the adapters
+    // reach through its global pointer.
+    AppHostsC();
     // Puts the previous ones back.
     ~AppHostsC();
     AppHostsC(const AppHostsC&) = delete;
     AppHostsC& operator=(const AppHostsC&) = delete;
-
-    // The preference dialogs and the questions, once the display is set up.
-    void InstallDialogs();
 
 private:
     std::unique_ptr<AppStoreSettingsC> settings;

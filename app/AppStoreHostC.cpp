@@ -3,41 +3,51 @@
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
 
+static MainWinC* TheMainWindow() { return mailApp ? mailApp->MainWin() : nullptr; }
+
+FolderC* AppStoreHostC::InBox() { return mailApp ? mailApp->InBox() : nullptr; }
+
+void AppStoreHostC::BusyCursor(bool on)
+{
+    if (mailApp) mailApp->BusyCursor(on);
+}
+
 // The folder preferences dialog comes with the preference dialogs of the
 // folder commands; until then the request shows nothing.
-
-FolderC* AppStoreHostC::InBox() { return app->InBox(); }
-
-void AppStoreHostC::BusyCursor(bool on) { app->BusyCursor(on); }
-
 void AppStoreHostC::EditFolderPrefs(Widget) {}
 
-void AppStoreHostC::Broadcast(const char* text) { app->Broadcast(text); }
+void AppStoreHostC::Broadcast(const char* text)
+{
+    if (mailApp)
+        mailApp->Broadcast(text);
+    else
+        StoreAppHostC::Broadcast(text);
+}
 
-bool AppStoreHostC::Asleep() { return app->Asleep(); }
+bool AppStoreHostC::Asleep() { return mailApp && mailApp->Asleep(); }
 
-bool AppStoreHostC::Exiting() { return app->Exiting(); }
+bool AppStoreHostC::Exiting() { return mailApp && mailApp->Exiting(); }
 
-bool AppStoreHostC::MainWindowShown() { return app->MainWin() && app->MainWin()->IsShown(); }
+bool AppStoreHostC::MainWindowShown() { return TheMainWindow() && TheMainWindow()->IsShown(); }
 
-bool AppStoreHostC::MainWindowMapped() { return app->MainWin() && app->MainWin()->IsMapped(); }
+bool AppStoreHostC::MainWindowMapped() { return TheMainWindow() && TheMainWindow()->IsMapped(); }
 
 void AppStoreHostC::MainWindowMessage(const char* text)
 {
-    if (app->MainWin()) app->MainWin()->Message(text);
+    if (TheMainWindow()) TheMainWindow()->Message(text);
 }
 
 void AppStoreHostC::UpdateTitle()
 {
-    if (app->MainWin()) app->MainWin()->UpdateTitle();
+    if (TheMainWindow()) TheMainWindow()->UpdateTitle();
 }
 
 void AppStoreHostC::EnableButtons()
 {
-    if (app->MainWin()) app->MainWin()->EnableButtons();
+    if (TheMainWindow()) TheMainWindow()->EnableButtons();
 }
 
 void AppStoreHostC::NewMail(FolderC* folder)
 {
-    if (app->MainWin()) app->MainWin()->NewMail(folder);
+    if (TheMainWindow()) TheMainWindow()->NewMail(folder);
 }

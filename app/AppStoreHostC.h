@@ -1,16 +1,13 @@
 // What the mail store asks of the running application, answered by the
-// application object and its main window.
+// application object and its main window (the built-in answers while there
+// is no application object).
 #ifndef QRV_APP_APPSTOREHOSTC_H
 #define QRV_APP_APPSTOREHOSTC_H
 
 #include "mailstore/StoreAppHostC.h"
 
-class MailAppC;
-
 class AppStoreHostC : public StoreAppHostC {
 public:
-    explicit AppStoreHostC(MailAppC* app) : app(app) {}
-
     FolderC* InBox() override;
     void BusyCursor(bool on) override;
     void EditFolderPrefs(Widget parent) override;
@@ -23,9 +20,6 @@ public:
     void UpdateTitle() override;
     void EnableButtons() override;
     void NewMail(FolderC* folder) override;
-
-private:
-    MailAppC* app;
 };
 
 #endif

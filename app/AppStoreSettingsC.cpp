@@ -2,10 +2,22 @@
 
 #include "app/MailAppC.h"
 
-StringC AppStoreSettingsC::MailSpoolPath() { return app->spool; }
+StringC AppStoreSettingsC::MailSpoolPath()
+{
+    return mailApp ? mailApp->spool : StoreSettingsC::MailSpoolPath();
+}
 
-StringC AppStoreSettingsC::IndexDirectory() { return app->indexDirectory; }
+StringC AppStoreSettingsC::IndexDirectory()
+{
+    return mailApp ? mailApp->indexDirectory : StoreSettingsC::IndexDirectory();
+}
 
-StringC AppStoreSettingsC::HomeDirectory() { return app->home; }
+StringC AppStoreSettingsC::HomeDirectory()
+{
+    return mailApp ? mailApp->home : StoreSettingsC::HomeDirectory();
+}
 
-XrmDatabase AppStoreSettingsC::ResourceDatabase() { return app->ResourceDatabase(); }
+XrmDatabase AppStoreSettingsC::ResourceDatabase()
+{
+    return mailApp ? mailApp->ResourceDatabase() : nullptr;
+}

@@ -7,6 +7,7 @@
 #include "app/MailAppPrivC.h"
 #include "toolkit/PixmapC.h"
 
+#include <Xm/Label.h>
 #include <Xm/Xm.h>
 
 #include <memory>
@@ -312,16 +313,49 @@ PixmapC* LoadSymbol(const SymbolC& symbol, Widget shell)
     return pixmap->Reg() ? pixmap.release() : nullptr;
 }
 
+// Motif draws a dialog's symbol without its shape: the transparent part
+// takes the background colour instead.
+void FillTransparent(const PixmapC& pixmap, Widget shell)
+{
+    if (!pixmap.Mask())
+        return;
+    Display* display = XtDisplay(shell);
+    // The shell's own background is the Intrinsics' white; a Motif widget
+    // has the colour the dialogs will have.
+    Widget probe = XtVaCreateWidget("symbolBackground", xmLabelWidgetClass, shell, nullptr);
+    Pixel background = WhitePixelOfScreen(XtScreen(shell));
+    XtVaGetValues(probe, XmNbackground, &background, nullptr);
+    XtDestroyWidget(probe);
+    unsigned width = pixmap.Width(), height = pixmap.Height();
+    Pixmap copy = XCreatePixmap(display, pixmap.Reg(), width, height, pixmap.Depth());
+    GC gc = XCreateGC(display, pixmap.Reg(), 0, nullptr);
+    XCopyArea(display, pixmap.Reg(), copy, gc, 0, 0, width, height, 0, 0);
+    XSetForeground(display, gc, background);
+    XFillRectangle(display, pixmap.Reg(), gc, 0, 0, width, height);
+    XSetClipMask(display, gc, pixmap.Mask());
+    XCopyArea(display, copy, pixmap.Reg(), gc, 0, 0, width, height, 0, 0);
+    XFreeGC(display, gc);
+    XFreePixmap(display, copy);
+}
+
+PixmapC* LoadDialogSymbol(const SymbolC& symbol, Widget shell)
+{
+    PixmapC* pixmap = LoadSymbol(symbol, shell);
+    if (pixmap)
+        FillTransparent(*pixmap, shell);
+    return pixmap;
+}
+
 }  // namespace
 
 void MailAppPrivC::LoadDialogPixmaps()
 {
     Widget shell = app->appShell;
     app->SetAppIcon(LoadSymbol(symbols[0], shell));
-    infoPixmap = LoadSymbol(symbols[1], shell);
-    questionPixmap = LoadSymbol(symbols[2], shell);
-    warningPixmap = LoadSymbol(symbols[3], shell);
-    errorPixmap = LoadSymbol(symbols[4], shell);
+    infoPixmap = LoadDialogSymbol(symbols[1], shell);
+    questionPixmap = LoadDialogSymbol(symbols[2], shell);
+    warningPixmap = LoadDialogSymbol(symbols[3], shell);
+    errorPixmap = LoadDialogSymbol(symbols[4], shell);
     // The message dialogs take their symbols from the application base.
     app->messagePixmap = infoPixmap ? infoPixmap->Reg() : 0;
     app->questionPixmap = questionPixmap ? questionPixmap->Reg() : 0;

@@ -3,7 +3,6 @@
 
 #include "app/MailAppC.h"
 
-#include "app/AppHostsC.h"
 #include "app/MailAppPrivC.h"
 #include "app/MainWinC.h"
 #include "app/SaveMgrC.h"
@@ -64,8 +63,6 @@ MailAppC::MailAppC(int& argcRef, char** argvIn, const char* appName, const char*
     mailApp = this;
     priv.reset(new MailAppPrivC(this));
     FindUser();
-    hosts.reset(new AppHostsC(this));
-    hosts->InstallDialogs();
 
     CleanResFile();
     resourceDatabase = XtDatabase(display);
@@ -74,6 +71,7 @@ MailAppC::MailAppC(int& argcRef, char** argvIn, const char* appName, const char*
 
     CreatePrefs();
     FindCurrentDirectory();
+    priv->LoadDialogPixmaps();
     priv->LoadDialogPixmaps();
 
     Trace(1, "Reading mailcap files");
@@ -168,6 +166,9 @@ void MailAppC::CheckVersion()
 {
     StringC stored = GetStringResource(appShell, "versionNumber", "");
     if (VersionIsOlder(stored, GeneralPrefC::VersionNumber())) generalPrefs->WriteVersion();
+    if (!VersionIsOlder(stored, "1.2")) return;
+    priv->QueryImap();
+    if (!generalPrefs->usingImap) priv->QueryPop();
 }
 
 void MailAppC::CreateMainWindow()
@@ -234,14 +235,17 @@ MailAppC::~MailAppC()
         delete folder;
     }
     CloseImapServers();
-    if (displayOpen) mainWin.reset();
-    else mainWin.release();
+    // Without a display the window's widgets cannot be destroyed; the
+    // process ends right after this.
+    if (displayOpen)
+        mainWin.reset();
+    else
+        mainWin.release();
     DeletePrefs();
     saveMgr.reset();
     delete appIcon;
     appIcon = nullptr;
     priv.reset();
-    hosts.reset();
     if (mailApp == this) mailApp = nullptr;
 }
 

@@ -1,4 +1,6 @@
-// The mail application object: the one VekAppC of the program.  Its
+// The mail application object: the one VekAppC of the program.  The
+// program's answers to the lower layers (AppHostsC) are installed before it
+// is made.  Its
 // constructor is the whole start-up (who and where the user is, the
 // resource file, the preference records, the main window, the in-box and
 // the folders of the command line, the first mail check); its destructor is
@@ -16,7 +18,6 @@
 #include <memory>
 
 class AlertPrefC;
-class AppHostsC;
 class AliasPrefC;
 class AutoFilePrefC;
 class ButtonPrefC;
@@ -74,6 +75,7 @@ public:
     // ---- The exit (MailAppExit.cpp).  Quit and Exit start the orderly
     // exit through VekAppC::DoExit; the exit callback decides on saving.
     void Leave(ExitKind kind);
+    void SetExitKind(ExitKind kind) { exitKind = kind; }
     // The saving for an exit of that kind started by that signal (0: the
     // user or a leader; SIGPIPE: the display was lost).
     static ExitSaving SavingFor(ExitKind kind, int signal);
@@ -155,7 +157,6 @@ private:
     PtrListC readWindows;
     UndelWinC* undelWin = nullptr;
     std::unique_ptr<SaveMgrC> saveMgr;
-    std::unique_ptr<AppHostsC> hosts;
 };
 
 // The one application object; null before it is made and after it is gone.

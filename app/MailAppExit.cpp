@@ -14,9 +14,10 @@
 
 #include <csignal>
 
+// A cancelled Quit leaves the next exit an Exit.
 static void ExitCancelledCB(Widget, XtPointer app, XtPointer)
 {
-    static_cast<MailAppC*>(app)->Leave(ExitKind::Exit);
+    static_cast<MailAppC*>(app)->SetExitKind(ExitKind::Exit);
 }
 
 void MailAppC::Leave(ExitKind kind)

@@ -35,6 +35,13 @@ public:
     // Makes the application icon and the four dialog symbols.
     void LoadDialogPixmaps();
 
+    // The first-start questions (FirstStartQuestions.cpp), modal, each
+    // storing what it asked into the resource database and file: whether
+    // mail is read from an IMAP server and which one, and whether it is
+    // fetched from a POP server, which one and with which command.
+    void QueryImap();
+    void QueryPop();
+
     // Null until the reading window exists.
     ReadWinC* GetReadWin();
 

@@ -9,7 +9,9 @@
 
 VBoxC* MainFolderBoxHostC::Box() const
 {
-    return app->MainWin() ? app->MainWin()->FolderVBox() : nullptr;
+    // Once the display is gone nothing may reach the box's windows.
+    MainWinC* window = mailApp ? mailApp->MainWin() : nullptr;
+    return window && mailApp->DisplayOpen() ? window->FolderVBox() : nullptr;
 }
 
 VItemC* MainFolderBoxHostC::CreateFolderIcon(FolderC* folder, const StringC& label)

@@ -4,12 +4,10 @@
 
 #include "mailstore/FolderBoxHostC.h"
 
-class MailAppC;
 class VBoxC;
 
 class MainFolderBoxHostC : public FolderBoxHostC {
 public:
-    explicit MainFolderBoxHostC(MailAppC* app) : app(app) {}
 
     // The icon records the folder as its user data.
     VItemC* CreateFolderIcon(FolderC* folder, const StringC& label) override;
@@ -26,7 +24,6 @@ public:
 private:
     VBoxC* Box() const;
 
-    MailAppC* app;
 };
 
 #endif

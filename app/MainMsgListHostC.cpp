@@ -19,16 +19,19 @@ MainMsgListHostC::~MainMsgListHostC()
     if (restoreTimer) XtRemoveTimeOut(restoreTimer);
 }
 
+static MainWinC* TheMainWindow() { return mailApp ? mailApp->MainWin() : nullptr; }
+
 VBoxC* MainMsgListHostC::Box() const
 {
-    return app->MainWin() ? app->MainWin()->MsgVBox() : nullptr;
+    // Once the display is gone nothing may reach the box's windows.
+    return TheMainWindow() && mailApp->DisplayOpen() ? TheMainWindow()->MsgVBox() : nullptr;
 }
 
 VItemC* MainMsgListHostC::CreateMsgItem(MsgC* message)
 {
-    if (!app->MainWin()) return nullptr;
+    if (!TheMainWindow()) return nullptr;
     auto* row = new MsgItemC(message);
-    app->MainWin()->InitMsgItem(row);
+    TheMainWindow()->InitMsgItem(row);
     return row;
 }
 
@@ -41,18 +44,18 @@ void MainMsgListHostC::DeleteMsgItem(VItemC* item)
 {
     if (!item) return;
     if (Box()) Box()->RemoveItem(item);
-    if (app->MainWin()) app->MainWin()->ReadItems().Remove(item);
+    if (TheMainWindow()) TheMainWindow()->ReadItems().Remove(item);
     delete static_cast<MsgItemC*>(item);
 }
 
 SortMgrC* MainMsgListHostC::DefaultSortMgr()
 {
-    return app->MainWin() ? app->MainWin()->DefaultSortMgr() : nullptr;
+    return TheMainWindow() ? TheMainWindow()->DefaultSortMgr() : nullptr;
 }
 
 void MainMsgListHostC::DeleteMsg(MsgC* message)
 {
-    if (app->MainWin()) app->MainWin()->DeleteMsg(message);
+    if (TheMainWindow()) TheMainWindow()->DeleteMsg(message);
 }
 
 void MainMsgListHostC::DeleteMsgs(VItemListC& rows)
@@ -154,10 +157,10 @@ void MainMsgListHostC::SelectMsgItems(VItemListC& rows)
 
 void MainMsgListHostC::StartRestoreScroll(FolderC* folder)
 {
-    if (!app->DisplayOpen()) return;
+    if (!mailApp || !mailApp->DisplayOpen()) return;
     if (restoreTimer) XtRemoveTimeOut(restoreTimer);
     restoreFolder = folder;
-    restoreTimer = XtAppAddTimeOut(app->context, 100, RestoreScrollCB, this);
+    restoreTimer = XtAppAddTimeOut(mailApp->context, 100, RestoreScrollCB, this);
 }
 
 // The folder may have been closed meanwhile: only one still open scrolls.
@@ -168,7 +171,7 @@ void MainMsgListHostC::RestoreScrollCB(XtPointer clientData, XtIntervalId*)
     FolderC* folder = self->restoreFolder;
     self->restoreFolder = nullptr;
     if (!folder) return;
-    if (folder == self->app->InBox() || FolderPrefs().OpenFolders().Includes(folder))
+    if (mailApp && (folder == mailApp->InBox() || FolderPrefs().OpenFolders().Includes(folder)))
         folder->RestoreScroll();
 }
 

@@ -7,12 +7,10 @@
 
 #include <X11/Intrinsic.h>
 
-class MailAppC;
 class VBoxC;
 
 class MainMsgListHostC : public MsgListHostC {
 public:
-    explicit MainMsgListHostC(MailAppC* app) : app(app) {}
     ~MainMsgListHostC() override;
 
     VItemC* CreateMsgItem(MsgC* message) override;
@@ -42,7 +40,6 @@ private:
     VBoxC* Box() const;
     static void RestoreScrollCB(XtPointer host, XtIntervalId* id);
 
-    MailAppC* app;
     XtIntervalId restoreTimer = 0;
     FolderC* restoreFolder = nullptr;
 };

@@ -3,13 +3,13 @@
 
 #include "app/MainWinC.h"
 
-#include "app/MailAppC.h"
 #include "app/MainWinP.h"
 #include "app/MsgItemC.h"
 #include "foundation/Trace.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/SortMgrC.h"
+#include "mailstore/StoreAppHostC.h"
 #include "prefs/ButtonBarC.h"
 #include "prefs/ButtonPrefC.h"
 #include "prefs/SortPrefC.h"
@@ -78,7 +78,7 @@ void MainWinC::ShowFolder(FolderC* folder)
 
 void MainWinC::ShowInBox()
 {
-    FolderC* inBox = mailApp->InBox();
+    FolderC* inBox = StoreAppHost().InBox();
     if (!inBox) return;
     inBox->Activate();
     ShowFolder(inBox);
@@ -125,7 +125,7 @@ void MainWinC::UpdateColumns()
     VBoxC* box = MsgVBox();
     box->DeferRefresh(true);
     ApplyColumns(FieldView());
-    if (FolderC* inBox = mailApp->InBox()) inBox->UpdateMsgItems();
+    if (FolderC* inBox = StoreAppHost().InBox()) inBox->UpdateMsgItems();
     FolderListC& open = FolderPrefs().OpenFolders();
     for (unsigned i = 0; i < open.Size(); i++) open[i]->UpdateMsgItems();
     box->DeferRefresh(false);

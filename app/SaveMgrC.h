@@ -1,20 +1,63 @@
-// Saves messages to folders for the Save commands and automatic filing.
+// Saves messages to folders and plain files for the Save commands and the
+// automatic filing of new mail: the default save folder of a message from
+// the save settings and rules, saving one message or a list of rows (and
+// deleting what was saved when asked), and the question for a file that
+// exists already.  The application owns the one instance.
 #ifndef QRV_APP_SAVEMGRC_H
 #define QRV_APP_SAVEMGRC_H
+
+#include "foundation/StringC.h"
+#include "foundation/VItemListC.h"
+
+#include <X11/Intrinsic.h>
 
 class FolderC;
 class MsgC;
 
 class SaveMgrC {
 public:
-    SaveMgrC() = default;
+    SaveMgrC();
+    ~SaveMgrC();
     SaveMgrC(const SaveMgrC&) = delete;
     SaveMgrC& operator=(const SaveMgrC&) = delete;
 
-    // Adds the message to the open folder; on success marks it saved, puts
-    // the folder first among the recent folders and, with remove, deletes
-    // it through the main window.  The outcome goes to the status lines.
+    // Works out the default folder name for the message (null: no message,
+    // the save file); callers read defFolderName afterwards.  A sender's
+    // address goes in as one file name of its own: it cannot name another
+    // directory or be expanded.
+    void SetDefaultFolder(MsgC* message);
+
+    // Adds the message (each row's message) to the open folder; on success
+    // marks it saved, puts the folder first among the recent folders and,
+    // with remove, deletes it through the main window.  The outcome goes
+    // to the status lines.
     void SaveMsg(MsgC* message, FolderC* folder, bool remove);
+    void SaveMsgs(VItemListC& rows, FolderC* folder, bool remove);
+    // The same into the folder of that name, made when missing; an error
+    // dialog when it can be neither opened nor made.
+    void SaveMsgToFolder(MsgC* message, const StringC& name, bool remove);
+    void SaveMsgsToFolder(VItemListC& rows, const StringC& name, bool remove);
+    // Appends the message(s) to a plain file, with all or the displayed
+    // header lines or none.
+    void SaveMsgToFile(MsgC* message, const StringC& file, bool remove, bool withHeaders,
+                       bool allHeaders);
+    void SaveMsgsToFile(VItemListC& rows, const StringC& file, bool remove, bool withHeaders,
+                        bool allHeaders);
+
+    // Asks what to do with an existing file: 1 append, 2 replace, 3 cancel.
+    int QueryFileExists(const StringC& file);
+
+    StringC defFolderName;
+
+private:
+    // The rows' messages added to the target in order; the saved rows go
+    // to saved.  add is the folder's or the file's append.
+    template <typename AddFn>
+    void SaveRows(VItemListC& rows, VItemListC& saved, AddFn add);
+    void ReportRows(const VItemListC& saved, const StringC& target, bool removed);
+
+    Widget fileQueryWin = nullptr;
+    int fileQueryAnswer = 0;
 };
 
 #endif

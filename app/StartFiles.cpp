@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool CreateResourceFile(const StringC& path)
@@ -50,8 +51,16 @@ void ListAutoSaveFiles(StringListC& names)
         }
         return;
     }
+    // Only the auto-saver's own files: the directory may be set to one that
+    // holds folders or the home directory, whose entries a Discard would
+    // delete.  Tested relative to the open directory, links not followed.
+    int dirFd = dirfd(stream);
     while (const dirent* entry = readdir(stream)) {
-        if (entry->d_name[0] != '.') names.Add(entry->d_name);
+        if (std::strncmp(entry->d_name, "comp.", 5) != 0) continue;
+        struct stat status;
+        if (fstatat(dirFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode))
+            names.Add(entry->d_name);
     }
     closedir(stream);
 }

@@ -18,7 +18,8 @@ void MailWelcome(const StringC& userId);
 // Whether the stored version text comes before the version in byte order
 // (an empty text does).
 bool VersionIsOlder(const StringC& stored, const char* version);
-// The names not beginning with "." in the expanded composeAutoSaveDir; an
+// The names of the auto-saved compositions in the expanded
+// composeAutoSaveDir: regular files (not links) named "comp." and more; an
 // unreadable directory is reported when auto-saving is on, unless it is
 // missing.
 void ListAutoSaveFiles(StringListC& names);

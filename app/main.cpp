@@ -1,6 +1,8 @@
 // The program's entry: the version option, the out-of-memory handler, the
-// name patterns and the expansion set-up, then the application object and
-// the event loop, which ends only through the orderly exit.
+// name patterns and the expansion set-up, the answers to the lower layers'
+// questions, then the application object and the event loop, which ends
+// only through the orderly exit.
+#include "app/AppHostsC.h"
 #include "app/MailAppC.h"
 #include "app/OutOfMemory.h"
 #include "foundation/Trace.h"
@@ -23,6 +25,8 @@ int main(int argc, char** argv)
     InitImapNames();
     InitShellExpand();
     InstallHelp();
+    // The adapters live as long as the process.
+    new AppHostsC;
     auto* app = new MailAppC(argc, argv, "quorvel", "Quorvel");
     Trace(1, "MainLoop");
     app->MainLoop();

@@ -12,6 +12,7 @@
 // Before X's headers, which define names the messages use.
 #include "mailstore/MsgC.h"
 
+#include "app/AppHostsC.h"
 #include "app/MailAppC.h"
 #include "bench/GeneratedFolder.h"
 #include "mailstore/FolderC.h"
@@ -53,12 +54,12 @@ pid_t StartXvfb()
         _exit(127);
     }
     close(fds[1]);
-    char number[32] = {};
-    ssize_t n = read(fds[0], number, sizeof number - 1);
+    // The number ends with a line end; it may come in pieces.
+    std::string name = ":";
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') name += c;
     close(fds[0]);
-    if (n <= 0) return -1;
-    std::string name = ":" + std::string(number, static_cast<size_t>(n));
-    while (!name.empty() && name.back() == '\n') name.pop_back();
+    if (name.size() < 2) return -1;
     setenv("DISPLAY", name.c_str(), 1);
     return pid;
 }
@@ -120,6 +121,7 @@ double WindowStart(const std::string& dir)
     static char* argv[] = {name, nullptr};
     int argc = 1;
     auto start = Clock::now();
+    new AppHostsC;
     auto* app = new MailAppC(argc, argv, "quorvel", "Quorvel");
     XSync(app->display, False);
     while (XtAppPending(app->context)) {

@@ -386,8 +386,14 @@ StringC SafeFolderNamePart(const CharSpanC& text)
     StringC out(text);
     for (unsigned i = 0; i < out.length; ++i) {
         unsigned char c = static_cast<unsigned char>(out.data[i]);
-        if (c <= ' ' || c == 127 || std::strchr(",\"'$*?~^!`{}()[]<>|&;\\", c))
+        if (c <= ' ' || c == 127 || std::strchr(",\"'$*?~^!`{}()[]<>|&;\\/", c))
             out.data[i] = '_';
+    }
+    // Not "." or "..", nor a hidden file.
+    if (out.length > 0 && out.data[0] == '.') {
+        StringC guarded = "_";
+        guarded += out;
+        return guarded;
     }
     return out;
 }

@@ -49,9 +49,10 @@ void ExpandFolderName(StringC& name, const char* directory = nullptr);
 void AbbreviateFolderName(StringC& path);
 
 // A piece of a folder name made from outside text (a sender's or a
-// recipient's address): blanks, tabs, commas, quotes, control characters
-// and every character that would start an expansion or end the name's word
-// ("$*?~^!`{}()[]<>|&;\\") become "_", so the piece names exactly one file.
+// recipient's address): blanks, tabs, commas, quotes, control characters,
+// "/" and every character that would start an expansion or end the name's
+// word ("$*?~^!`{}()[]<>|&;\\") become "_", and a leading "." gets a "_"
+// before it, so the piece names exactly one file of its directory.
 StringC SafeFolderNamePart(const CharSpanC& text);
 
 #endif

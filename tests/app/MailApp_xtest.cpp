@@ -8,17 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AppHostsC.h"
 #include "app/MailAppC.h"
 #include "app/MailAppPrivC.h"
 #include "app/MainWinC.h"
+#include "app/MainWinP.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/StoreAppHostC.h"
 #include "prefs/GeneralPrefC.h"
 #include "tests/support/TempDirTest.h"
+#include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
 
 #include <Xm/TextF.h>
+#include <Xm/Xm.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -67,6 +71,7 @@ protected:
         static char name[] = "quorvel";
         static char* argv[] = {name, nullptr};
         int argc = 1;
+        new AppHostsC;
         app = new MailAppC(argc, argv, "quorvel", "Quorvel");
         Settle();
     }
@@ -191,6 +196,56 @@ TEST_F(WalkTest, TheSelectionOrTheFolderWhenItIsNotShown)
     EXPECT_EQ(w->NextMsg(other->MsgAt(0)), other->MsgAt(1));
     EXPECT_EQ(w->NextSenderMsg(other->MsgAt(0)), other->MsgAt(2));
     EXPECT_EQ(w->PrevMsg(other->MsgAt(0)), nullptr);
+}
+
+TEST_F(MailAppTest, AnEmptyInBoxShowsNoMail)
+{
+    Start("", "Quorvel*checkInterval:\t0\n");
+    char* iconName = nullptr;
+    Pixmap icon = 0;
+    XtVaGetValues(app->MainWin()->Shell(), XmNiconName, &iconName, XmNiconPixmap, &icon, nullptr);
+    EXPECT_STREQ(iconName, "Quorvel: In-Box (0 messages)");
+    ASSERT_NE(app->MainWin()->Priv()->noMailPixmap, nullptr);
+    EXPECT_EQ(icon, app->MainWin()->Priv()->noMailPixmap->Reg());
+    EXPECT_NE(icon, app->MainWin()->Priv()->newMailPixmap->Reg());
+}
+
+// The managed "recentPB" buttons of a recent-folder pulldown, by label.
+std::vector<std::string> ManagedLabels(Widget menu)
+{
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(menu, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    std::vector<std::string> labels;
+    for (Cardinal i = 0; i < count; i++) {
+        if (!XtIsManaged(children[i])) continue;
+        XmString label = nullptr;
+        XtVaGetValues(children[i], XmNlabelString, &label, nullptr);
+        char* text = nullptr;
+        if (label && XmStringGetLtoR(label, XmFONTLIST_DEFAULT_TAG, &text) && text) {
+            labels.push_back(text);
+            XtFree(text);
+        }
+        if (label) XmStringFree(label);
+    }
+    return labels;
+}
+
+TEST_F(MailAppTest, ARecentListThatShrinksLeavesNoStaleButtons)
+{
+    Start(Msg(1, "a@example.org", "One", "RO"), "Quorvel*checkInterval:\t0\n");
+    GeneralPrefC& general = GeneralPrefs();
+    general.recentFolderCount = 3;
+    for (const char* name : {"/f/a", "/f/b", "/f/c"}) general.AddRecentFolder(name);
+    MainWinP* priv = app->MainWin()->Priv();
+    const std::vector<std::string> three = {"/f/c", "/f/b", "/f/a"};
+    EXPECT_EQ(ManagedLabels(priv->folderOpenRecentPD), three);
+    EXPECT_EQ(ManagedLabels(priv->msgSaveRecentPD), three);
+    general.recentFolderCount = 1;
+    general.AddRecentFolder("/f/d");
+    const std::vector<std::string> one = {"/f/d"};
+    EXPECT_EQ(ManagedLabels(priv->folderOpenRecentPD), one);
+    EXPECT_EQ(ManagedLabels(priv->msgPUSaveRecentPD), one);
 }
 
 // ---- The mail check.

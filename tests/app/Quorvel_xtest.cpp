@@ -348,10 +348,11 @@ TEST_F(QuorvelProgram, AHangUpSavesTheChangedInBox)
 // only then; the file itself stays for the next user.
 TEST_F(QuorvelProgram, TheFirstStartMailsTheWelcomeOnce)
 {
-    // The transport comes from the user's display resources: there is no
-    // resource file yet.
+    // The transport and the version (no first-start questions) come from
+    // the user's display resources: there is no resource file yet.
     unlink((dir + "/quorvelrc").c_str());
-    WriteFile(dir + "/xenvironment", "Quorvel*sendmailCmd:\t" + dir + "/fake-sendmail -oi\n");
+    WriteFile(dir + "/xenvironment", "Quorvel*sendmailCmd:\t" + dir + "/fake-sendmail -oi\n"
+                                     "Quorvel*versionNumber:\t1.3.3\n");
     WriteFile(dir + "/welcome", "Subject: Welcome\n\nHello and welcome.\n");
     std::vector<std::string> env = Environment();
     env.push_back("QRVWELCOME=" + dir + "/welcome");

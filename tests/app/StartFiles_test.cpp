@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "app/StartFiles.h"
+#include "prefs/SendPrefC.h"
 #include "tests/support/TempDirTest.h"
 
+#include <algorithm>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +45,31 @@ TEST_F(CreateResourceFileTest, OnlyTheFirstStartMakesItAndNothingIsTruncated)
     EXPECT_EQ(Read(Path("quorvelrc")), "Quorvel*checkInterval:\t5\n");
     // A directory that cannot hold it: no file and no claim of one.
     EXPECT_FALSE(CreateResourceFile(Path("missing/quorvelrc").c_str()));
+}
+
+class ListAutoSaveFilesTest : public TempDirTest {};
+
+// Only the auto-saver's regular files are offered: a folder directory or
+// the home directory named as the auto-save directory offers nothing else.
+TEST_F(ListAutoSaveFilesTest, OnlyCompositionFilesAreListed)
+{
+    Write("comp.a1b2c3", "To: x\n\nhalf done\n");
+    Write("comp.d4e5f6", "To: y\n\n");
+    Write("inbox", "From x\n");
+    Write(".comp.hidden", "");
+    mkdir(Path("comp.dir").c_str(), 0700);
+    ASSERT_EQ(symlink(Path("inbox").c_str(), Path("comp.link").c_str()), 0);
+    ASSERT_EQ(symlink(Path("missing").c_str(), Path("comp.dangling").c_str()), 0);
+    SendPrefC& prefs = SendPrefs();
+    StringC previous = prefs.AutoSaveDir();
+    prefs.SetAutoSaveDir(dir.c_str());
+    StringListC names;
+    ListAutoSaveFiles(names);
+    prefs.SetAutoSaveDir(previous);
+    std::vector<std::string> listed;
+    for (unsigned i = 0; i < names.Size(); ++i) listed.push_back(names[i]->data);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"comp.a1b2c3", "comp.d4e5f6"}));
 }
 
 }  // namespace

@@ -290,3 +290,28 @@ TEST_F(ShellExpandTest, ImapPatternsListTheServersMailboxes)
     CloseImapServers();
     ForgetLogin(dovecot.address.c_str());
 }
+
+// A piece made from an address names one file of its directory and is
+// left alone by the expansion; ordinary addresses keep their names.
+TEST(SafeFolderNamePart, OneFileNameOfItsDirectory)
+{
+    struct {
+        const char* text;
+        const char* part;
+    } cases[] = {
+        {"ann@example.org", "ann@example.org"},
+        {"first.last+tag", "first.last+tag"},
+        {"../../.bashrc", "_.._.._.bashrc"},
+        {".hidden", "_.hidden"},
+        {"..", "_.."},
+        {"a/b", "a_b"},
+        {"*", "_"},
+        {"$(touch P)", "__touch_P_"},
+        {"`id`~x", "_id__x"},
+        {"tab\there\nnl", "tab_here_nl"},
+    };
+    for (const auto& entry : cases)
+        EXPECT_STREQ(SafeFolderNamePart(CharSpanC(entry.text)).data, entry.part) << entry.text;
+    // A NUL inside the text becomes "_" too.
+    EXPECT_STREQ(SafeFolderNamePart(CharSpanC("a\0b", 3)).data, "a_b");
+}

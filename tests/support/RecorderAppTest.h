@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AppHostsC.h"
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
 #include "foundation/shell/ModalQuery.h"
@@ -77,6 +78,7 @@ protected:
         static char* argv[] = {name, nullptr};
         int argc = 1;
         SetQueryResponder(AnswerAndRecord, this);
+        new AppHostsC;
         app = new MailAppC(argc, argv, "quorvel", "Quorvel");
         Settle();
     }

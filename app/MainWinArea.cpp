@@ -1,3 +1,5 @@
+// The main window's private part: the work area with its folder box and
+// message list, the resources, and the callbacks of the boxes and the map.
 #include "app/MainWinP.h"
 
 #include "app/MailAppC.h"

@@ -1,0 +1,205 @@
+// The questions of the first start: where mail comes from.  Each dialog
+// is made for its question and destroyed when it is answered; the window
+// manager's close only shows it again, as these must be answered.
+#include "mailstore/MsgC.h"  // before X's headers, whose macros clash with it
+
+#include "app/MailAppC.h"
+#include "app/MailAppPrivC.h"
+#include "app/QueryDialog.h"
+#include "foundation/MessageReporterC.h"
+#include "foundation/shell/ModalQuery.h"
+#include "foundation/shell/ShellServicesC.h"
+#include "foundation/shell/VekAppC.h"
+#include "foundation/shell/WidgetColors.h"
+#include "foundation/shell/XtText.h"
+#include "prefs/GeneralPrefC.h"
+
+#include <Xm/Frame.h>
+#include <Xm/Label.h>
+#include <Xm/MessageB.h>
+#include <Xm/Protocols.h>
+#include <Xm/RowColumn.h>
+#include <Xm/SelectioB.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+
+#include <cstring>
+
+namespace {
+
+// The window manager's close of a first-start question: it stays.
+void ReshowQueryCB(Widget shell, XtPointer dialog, XtPointer)
+{
+    XtManageChild(static_cast<Widget>(dialog));
+    if (XtIsRealized(shell))
+        XMapRaised(XtDisplay(shell), XtWindow(shell));
+}
+
+void Reshown(Widget dialog)
+{
+    Widget shell = XtParent(dialog);
+    XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    XmAddWMProtocolCallback(shell, vekApp->deleteWindowAtom, ReshowQueryCB, dialog);
+}
+
+// A yes-or-no question: OK and Cancel answer, the close shows it again.
+Widget MakeQuestion(const char* name, int* answer)
+{
+    Arg args[2];
+    Cardinal n = 0;
+    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL); n++;
+    if (vekApp->questionPixmap) {
+        XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap); n++;
+    }
+    Widget dialog = XmCreateQuestionDialog(vekApp->appShell, XtText(name), args, n);
+    XtAddCallback(dialog, XmNokCallback, QueryAnswerCB, answer);
+    XtAddCallback(dialog, XmNcancelCallback, QueryAnswerCB, answer);
+    XtAddCallback(dialog, XmNhelpCallback, ShowHelpCB, XtText("helpcard"));
+    Reshown(dialog);
+    return dialog;
+}
+
+Widget MakePrompt(const char* name, int* answer, bool extraBelow)
+{
+    Arg args[3];
+    Cardinal n = 0;
+    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL); n++;
+    XtSetArg(args[n], XmNautoUnmanage, False); n++;
+    if (extraBelow) {
+        XtSetArg(args[n], XmNchildPlacement, XmPLACE_BELOW_SELECTION); n++;
+    }
+    Widget dialog = XmCreatePromptDialog(vekApp->appShell, XtText(name), args, n);
+    XtAddCallback(dialog, XmNokCallback, QueryAnswerCB, answer);
+    XtAddCallback(dialog, XmNcancelCallback, QueryAnswerCB, answer);
+    XtAddCallback(dialog, XmNhelpCallback, ShowHelpCB, XtText("helpcard"));
+    Reshown(dialog);
+    return dialog;
+}
+
+int Wait(Widget dialog, int* answer)
+{
+    return QueryLoop(dialog, answer);
+}
+
+// The text of a text field, blanks and tabs trimmed from both ends.
+StringC TrimmedText(Widget text)
+{
+    char* value = XmTextFieldGetString(text);
+    StringC trimmed = value ? value : "";
+    XtFree(value);
+    trimmed.Trim();
+    return trimmed;
+}
+
+// An empty answer: the field marked until it changes, and the reason.
+void Refuse(Widget text, const char* message)
+{
+    SetInvalidColors(text, true, true);
+    ReportMessage(message, ERROR_MESSAGE);
+}
+
+// The server's name, asked until one is given; false on Cancel.
+bool AskServer(Widget prompt, int* answer, const char* refusal, StringC& server)
+{
+    Widget text = XmSelectionBoxGetChild(prompt, XmDIALOG_TEXT);
+    while (Wait(prompt, answer) == QUERY_OK) {
+        server = TrimmedText(text);
+        if (server.length > 0)
+            return true;
+        Refuse(text, refusal);
+    }
+    return false;
+}
+
+void Store(GeneralPrefC& prefs)
+{
+    prefs.WriteDatabase();
+    prefs.WriteFile();
+}
+
+}  // namespace
+
+void MailAppPrivC::QueryImap()
+{
+    GeneralPrefC& prefs = *app->generalPrefs;
+    const StringC& spool = app->spool;
+    const char* close = spool.data && spool.data[0] == '{' ? std::strchr(spool.data, '}') : nullptr;
+    if (close) {
+        prefs.usingImap = true;
+        prefs.imapServer.Set(spool.data + 1, static_cast<unsigned>(close - spool.data - 1));
+        Store(prefs);
+        return;
+    }
+    int answer = QUERY_WAITING;
+    Widget question = MakeQuestion("queryImapWin", &answer);
+    prefs.usingImap = false;
+    if (Wait(question, &answer) == QUERY_OK) {
+        Widget prompt = MakePrompt("queryImapServerWin", &answer, false);
+        StringC server;
+        if (AskServer(prompt, &answer, "Please enter the host name of your IMAP server.", server)) {
+            prefs.usingImap = true;
+            prefs.imapServer = server;
+        }
+        XtDestroyWidget(XtParent(prompt));
+    }
+    XtDestroyWidget(XtParent(question));
+    Store(prefs);
+}
+
+// The prompt's extra area: the POP type and the client command.
+static void AddPopChoices(Widget prompt, const StringC& command, Widget& type2, Widget& commandText)
+{
+    Widget rc = XtVaCreateWidget("popRC", xmRowColumnWidgetClass, prompt, XmNorientation,
+                                 XmVERTICAL, XmNpacking, XmPACK_TIGHT, nullptr);
+    XtManageChild(XmCreateLabel(rc, XtText("popTypeLabel"), nullptr, 0));
+    Widget frame = XmCreateFrame(rc, XtText("popTypeFrame"), nullptr, 0);
+    Arg args[2];
+    XtSetArg(args[0], XmNorientation, XmHORIZONTAL);
+    XtSetArg(args[1], XmNpacking, XmPACK_TIGHT);
+    Widget radio = XmCreateRadioBox(frame, XtText("popTypeRadio"), args, 2);
+    type2 = XmCreateToggleButton(radio, XtText("popType2TB"), nullptr, 0);
+    Widget type3 = XmCreateToggleButton(radio, XtText("popType3TB"), nullptr, 0);
+    bool usesTwo = command.Find(CharSpanC(" -2")) != nullptr;
+    XmToggleButtonSetState(usesTwo ? type2 : type3, True, False);
+    XtManageChild(type2);
+    XtManageChild(type3);
+    XtManageChild(radio);
+    XtManageChild(frame);
+    XtManageChild(XmCreateLabel(rc, XtText("popCmdLabel"), nullptr, 0));
+    commandText = XmCreateTextField(rc, XtText("popCmdTF"), nullptr, 0);
+    XmTextFieldSetString(commandText, command.data ? command.data : const_cast<char*>(""));
+    XtManageChild(commandText);
+    XtManageChild(rc);
+}
+
+void MailAppPrivC::QueryPop()
+{
+    GeneralPrefC& prefs = *app->generalPrefs;
+    int answer = QUERY_WAITING;
+    Widget question = MakeQuestion("queryPopWin", &answer);
+    prefs.usingPop = false;
+    if (Wait(question, &answer) == QUERY_OK) {
+        Widget prompt = MakePrompt("queryPopServerWin", &answer, true);
+        Widget type2 = nullptr;
+        Widget commandText = nullptr;
+        AddPopChoices(prompt, prefs.popclientCommand, type2, commandText);
+        StringC server;
+        if (AskServer(prompt, &answer, "Please enter the host name of your POP server.", server)) {
+            prefs.usingPop = true;
+            prefs.popServer = server;
+            StringC command = TrimmedText(commandText);
+            if (command.length == 0)
+                command = "popclient -3";
+            // A plain replacement of the option text, as the setting has
+            // always been rewritten.
+            if (XmToggleButtonGetState(type2))
+                command.ReplaceAll(" -3", " -2");
+            else
+                command.ReplaceAll(" -2", " -3");
+            prefs.popclientCommand = command;
+        }
+        XtDestroyWidget(XtParent(prompt));
+    }
+    XtDestroyWidget(XtParent(question));
+    Store(prefs);
+}

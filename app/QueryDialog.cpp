@@ -1,0 +1,70 @@
+#include "app/QueryDialog.h"
+
+#include "foundation/shell/ModalQuery.h"
+#include "foundation/shell/Resources.h"
+#include "foundation/shell/ShellServicesC.h"
+#include "foundation/shell/VekAppC.h"
+#include "foundation/shell/XtText.h"
+#include "toolkit/ShowDialogOver.h"
+
+#include <Xm/MessageB.h>
+#include <Xm/Protocols.h>
+#include <Xm/PushB.h>
+
+#include <sys/stat.h>
+
+Widget MakeQueryDialog(const char* name, int* answer, const char* extraButton)
+{
+    vekApp->BusyCursor(true);
+    Arg args[3];
+    Cardinal n = 0;
+    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL); n++;
+    XtSetArg(args[n], XmNautoUnmanage, False); n++;
+    if (vekApp->questionPixmap) {
+        XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap); n++;
+    }
+    Widget dialog = XmCreateQuestionDialog(vekApp->appShell, XtText(name), args, n);
+    XtAddCallback(dialog, XmNokCallback, QueryAnswerCB, answer);
+    XtAddCallback(dialog, XmNcancelCallback, QueryAnswerCB, answer);
+    XtAddCallback(dialog, XmNhelpCallback, ShowHelpCB, XtText("helpcard"));
+    if (extraButton) {
+        Widget button = XmCreatePushButton(dialog, XtText(extraButton), nullptr, 0);
+        XtAddCallback(button, XmNactivateCallback, QueryAnswerCB, answer);
+        XtManageChild(button);
+    }
+    Widget shell = XtParent(dialog);
+    XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    XmAddWMProtocolCallback(shell, vekApp->deleteWindowAtom, QueryCloseCB, answer);
+    vekApp->BusyCursor(false);
+    return dialog;
+}
+
+StringC QueryMessage(Widget dialog, const char* def, const StringC& file)
+{
+    StringC text = GetStringResource(dialog, "messageString", def);
+    text.ReplaceAll("$FILE", file.data);
+    return text;
+}
+
+int AskQuery(Widget dialog, int* answer, const StringC& message, Widget over)
+{
+    XmString text = XmStringCreateLtoR(message.data, XmFONTLIST_DEFAULT_TAG);
+    XtVaSetValues(dialog, XmNmessageString, text, nullptr);
+    XmStringFree(text);
+    *answer = QUERY_WAITING;
+    if (over)
+        ShowDialogOver(dialog, over);
+    return QueryLoop(dialog, answer);
+}
+
+int OverwriteQuery(const StringC& file, Widget over)
+{
+    struct stat status;
+    if (stat(file.data, &status) != 0)
+        return QUERY_OK;
+    static Widget dialog = nullptr;
+    static int answer = QUERY_WAITING;
+    if (!dialog)
+        dialog = MakeQueryDialog("overwriteQueryWin", &answer, "noPB");
+    return AskQuery(dialog, &answer, QueryMessage(dialog, "", file), over);
+}

@@ -1,0 +1,29 @@
+// The question dialogs of the application: made on the application shell,
+// fully application modal with the question symbol, their buttons and the
+// window manager's close writing the answer code (ModalQuery.h) into an int.
+#ifndef QRV_APP_QUERYDIALOG_H
+#define QRV_APP_QUERYDIALOG_H
+
+#include "foundation/StringC.h"
+
+#include <X11/Intrinsic.h>
+
+// A question dialog named name: OK and Cancel answer 1 and 3 into
+// *answer, the Help button shows its "helpcard", and with an extra button
+// name a managed push button of that name answers 2.
+Widget MakeQueryDialog(const char* name, int* answer, const char* extraButton);
+
+// The dialog's messageString resource (def without one) with every
+// "$FILE" replaced by file.
+StringC QueryMessage(Widget dialog, const char* def, const StringC& file);
+
+// Sets the message, shows the dialog over the widget (null: where it is),
+// waits for the answer and returns it.
+int AskQuery(Widget dialog, int* answer, const StringC& message, Widget over);
+
+// Whether the file may be written: 1 when it does not exist or the user
+// says to overwrite it, 2 for the extra "noPB" button, 3 for Cancel or the
+// window manager's close.
+int OverwriteQuery(const StringC& file, Widget over);
+
+#endif

@@ -1,0 +1,226 @@
+// The first-start questions, answered through the query seam as a user
+// would answer them: IMAP from a braced spool name, Cancel on to POP, the
+// POP type's rewriting of the command, empty servers refused, and a fresh
+// start that asks and stores the answers.
+// These before X's headers, whose macros clash with their names.
+#include <gtest/gtest.h>
+
+#include "mailstore/MsgC.h"
+
+#include "app/MailAppC.h"
+#include "app/MailAppPrivC.h"
+#include "foundation/shell/ModalQuery.h"
+#include "prefs/GeneralPrefC.h"
+#include "tests/support/AppDefaults.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TempDirTest.h"
+#include "toolkit/PixmapC.h"
+
+#include <Xm/MessageB.h>
+#include <Xm/SelectioB.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+// One answer: the dialog it is for, the server text to type, the command
+// text, the POP type toggle to set, and the button.
+struct StepC {
+    std::string dialog;
+    int answer;
+    const char* server = nullptr;
+    const char* command = nullptr;
+    const char* toggle = nullptr;
+};
+
+struct ScriptC {
+    std::vector<StepC> steps;
+    size_t next = 0;
+    std::vector<std::string> asked;
+    std::vector<std::string> errors;
+    std::set<std::string> shot;
+};
+
+void Settle()
+{
+    XSync(mailApp->display, False);
+    while (XtAppPending(mailApp->context)) {
+        XtAppProcessEvent(mailApp->context, XtIMAll);
+        XSync(mailApp->display, False);
+    }
+}
+
+std::string MessageOf(Widget dialog)
+{
+    XmString text = nullptr;
+    XtVaGetValues(dialog, XmNmessageString, &text, nullptr);
+    char* plain = nullptr;
+    std::string result;
+    if (text && XmStringGetLtoR(text, XmFONTLIST_DEFAULT_TAG, &plain)) {
+        result = plain;
+        XtFree(plain);
+    }
+    XmStringFree(text);
+    return result;
+}
+
+int Respond(Widget dialog, void* data)
+{
+    ScriptC* script = static_cast<ScriptC*>(data);
+    std::string name = XtName(dialog);
+    script->asked.push_back(name);
+    if (name == "msgDialog") {
+        script->errors.push_back(MessageOf(dialog));
+        return QUERY_OK;
+    }
+    if (script->next >= script->steps.size())
+        return QUERY_CANCEL;
+    const StepC& step = script->steps[script->next++];
+    EXPECT_EQ(name, step.dialog);
+    if (step.server)
+        XmTextFieldSetString(XmSelectionBoxGetChild(dialog, XmDIALOG_TEXT), const_cast<char*>(step.server));
+    if (step.command)
+        XmTextFieldSetString(XtNameToWidget(dialog, "*popCmdTF"), const_cast<char*>(step.command));
+    if (step.toggle)
+        XmToggleButtonSetState(XtNameToWidget(dialog, (std::string("*") + step.toggle).c_str()), True, True);
+    Settle();
+    if (script->shot.insert(name).second)
+        SaveScreenshot(name.c_str());
+    return step.answer;
+}
+
+class FirstStartTest : public TempDirTest {
+protected:
+    FirstStartTest() : TempDirTest("firststart") {}
+
+    void TearDown() override
+    {
+        SetQueryResponder(nullptr, nullptr);
+        TempDirTest::TearDown();
+    }
+
+    // Starts the program; rcLines without a version give the questions.
+    void Start(const std::string& rcLines)
+    {
+        mkdir(Path("home").c_str(), 0700);
+        Write("spool", "");
+        Write("mailcap", "text/plain; cat %s; copiousoutput\n");
+        Write("quorvelrc", rcLines);
+        setenv("HOME", Path("home").c_str(), 1);
+        setenv("MAIL", Path("spool").c_str(), 1);
+        setenv("QUORVELRC", Path("quorvelrc").c_str(), 1);
+        setenv("MAILCAPS", Path("mailcap").c_str(), 1);
+        setenv("XAPPLRESDIR", (SourceTop() + "/app/resources").c_str(), 1);
+        SetQueryResponder(Respond, &script);
+        static char name[] = "quorvel";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        new MailAppC(argc, argv, "quorvel", "Quorvel");
+        Settle();
+    }
+    void StartAnswered()
+    {
+        Start("Quorvel*versionNumber:\t1.3.3\nQuorvel*confirmFolderType:\tFalse\n");
+    }
+
+    GeneralPrefC& Prefs() { return *mailApp->generalPrefs; }
+
+    ScriptC script;
+};
+
+TEST_F(FirstStartTest, ImapServerFromABracedSpoolAsksNothing)
+{
+    StartAnswered();
+    mailApp->spool = "{imap.example.org}INBOX";
+    mailApp->Priv()->QueryImap();
+    EXPECT_TRUE(script.asked.empty());
+    EXPECT_TRUE(Prefs().usingImap);
+    EXPECT_STREQ(Prefs().imapServer.data, "imap.example.org");
+    EXPECT_NE(Read(Path("quorvelrc")).find("imap.example.org"), std::string::npos);
+}
+
+TEST_F(FirstStartTest, TheDialogSymbolsAndIconAreMade)
+{
+    StartAnswered();
+    ASSERT_NE(mailApp->AppIcon(), nullptr);
+    EXPECT_EQ(mailApp->AppIcon()->Width(), 96u);
+    EXPECT_EQ(mailApp->AppIcon()->Height(), 46u);
+    MailAppPrivC* priv = mailApp->Priv();
+    for (PixmapC* symbol : {priv->infoPixmap, priv->questionPixmap, priv->warningPixmap,
+                            priv->errorPixmap})
+        ASSERT_NE(symbol, nullptr);
+    // The message dialogs show them.
+    EXPECT_EQ(mailApp->questionPixmap, priv->questionPixmap->Reg());
+    EXPECT_EQ(mailApp->errorPixmap, priv->errorPixmap->Reg());
+    EXPECT_EQ(mailApp->warningPixmap, priv->warningPixmap->Reg());
+    EXPECT_EQ(mailApp->messagePixmap, priv->infoPixmap->Reg());
+}
+
+TEST_F(FirstStartTest, ImapServerIsAskedUntilGivenAndStoredTrimmed)
+{
+    StartAnswered();
+    script.steps = {{"queryImapWin", QUERY_OK},
+                    {"queryImapServerWin", QUERY_OK, "   "},
+                    {"queryImapServerWin", QUERY_OK, "  mail.example.org\t"}};
+    mailApp->Priv()->QueryImap();
+    EXPECT_EQ(script.errors, (std::vector<std::string>{"Please enter the host name of your IMAP server."}));
+    EXPECT_TRUE(Prefs().usingImap);
+    EXPECT_STREQ(Prefs().imapServer.data, "mail.example.org");
+
+    script.steps = {{"queryImapWin", QUERY_OK}, {"queryImapServerWin", QUERY_CANCEL}};
+    script.next = 0;
+    mailApp->Priv()->QueryImap();
+    EXPECT_FALSE(Prefs().usingImap);
+}
+
+TEST_F(FirstStartTest, PopTypeRewritesTheCommand)
+{
+    StartAnswered();
+    struct {
+        const char* command;
+        const char* toggle;
+        const char* stored;
+    } cases[] = {
+        {"popclient -3 -s -u %user", "popType2TB", "popclient -2 -s -u %user"},
+        {"  mypop -2 -x  ", "popType3TB", "mypop -3 -x"},
+        {"", "popType3TB", "popclient -3"},
+        {"", "popType2TB", "popclient -2"},
+    };
+    for (const auto& entry : cases) {
+        script.steps = {{"queryPopWin", QUERY_OK},
+                        {"queryPopServerWin", QUERY_OK, " pop.example.org ", entry.command, entry.toggle}};
+        script.next = 0;
+        mailApp->Priv()->QueryPop();
+        EXPECT_TRUE(Prefs().usingPop);
+        EXPECT_STREQ(Prefs().popServer.data, "pop.example.org");
+        EXPECT_STREQ(Prefs().popclientCommand.data, entry.stored) << entry.command;
+    }
+    script.steps = {{"queryPopWin", QUERY_CANCEL}};
+    script.next = 0;
+    mailApp->Priv()->QueryPop();
+    EXPECT_FALSE(Prefs().usingPop);
+}
+
+TEST_F(FirstStartTest, AFreshStartAsksAndStores)
+{
+    script.steps = {{"queryImapWin", QUERY_CANCEL},
+                    {"queryPopWin", QUERY_OK},
+                    {"queryPopServerWin", QUERY_OK, ""},
+                    {"queryPopServerWin", QUERY_OK, "pop.example.org", "popclient -3", "popType3TB"}};
+    Start("Quorvel*confirmFolderType:\tFalse\n");
+    EXPECT_EQ(script.next, script.steps.size());
+    EXPECT_EQ(script.errors, (std::vector<std::string>{"Please enter the host name of your POP server."}));
+    std::string rc = Read(Path("quorvelrc"));
+    EXPECT_NE(rc.find("versionNumber"), std::string::npos) << rc;
+    EXPECT_NE(rc.find("pop.example.org"), std::string::npos) << rc;
+    EXPECT_FALSE(Prefs().usingImap);
+    EXPECT_TRUE(Prefs().usingPop);
+}
+
+}  // namespace
