@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -161,6 +162,40 @@ int ForkIt(const char* command, const CallbackEntryC* completion, bool secret)
     int status = 0;
     WaitForChild(pid, &status);
     return Abandon(child, outputFd, error);
+}
+
+// Whether pid is a child of ForkIt that has neither ended nor been
+// collected; the check leaves an ended child for the dispatcher.
+static bool StillRunning(int pid)
+{
+    bool ours = std::any_of(running.begin(), running.end(),
+                            [pid](const ForkItChildC* child) { return child->pid == pid; });
+    siginfo_t info = {};
+    if (!ours || waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return false;
+    return info.si_pid == 0;
+}
+
+// Each child leads a session, and so a process group, of its own.
+static std::vector<int> SignalRunning(const std::vector<int>& pids, int signal)
+{
+    std::vector<int> signalled;
+    for (int pid : pids) {
+        if (pid > 0 && StillRunning(pid) && kill(-pid, signal) == 0)
+            signalled.push_back(pid);
+    }
+    return signalled;
+}
+
+void ForkItEndChildren(const std::vector<int>& pids, int graceMs)
+{
+    std::vector<int> left = SignalRunning(pids, SIGTERM);
+    for (int waited = 0; !left.empty() && waited < graceMs; waited += 20) {
+        usleep(20000);
+        left.erase(std::remove_if(left.begin(), left.end(), [](int pid) { return !StillRunning(pid); }),
+                   left.end());
+    }
+    SignalRunning(left, SIGKILL);
 }
 
 StringC ForkItOutputFile(int pid)

@@ -15,6 +15,8 @@
 #include "foundation/CallbackEntryC.h"
 #include "foundation/StringC.h"
 
+#include <vector>
+
 // The child's process id (positive).  A negated system error number when
 // the pipe, the fork or the exec of the shell failed; the completion
 // callback is then never called.  The callback (null: none) is called with
@@ -30,6 +32,13 @@ int ForkIt(const char* command, const CallbackEntryC* completion, bool secret = 
 // runs), else "exited with status: " and the status itself for a child
 // ended by a signal, or its exit code.
 StringC ForkItReport(const char* command, int status, int pid, bool secret = false);
+
+// Ends those of the given children of ForkIt that are still running:
+// SIGTERM to each one's process group, then SIGKILL to the groups of those
+// still running after graceMs.  A child whose end was already collected is
+// left alone, since its process id may by now be someone else's.  Their
+// completions run later as usual.
+void ForkItEndChildren(const std::vector<int>& pids, int graceMs = 500);
 
 // The whole text of the output file of the child pid; empty when it has
 // none or it cannot be read.  Meaningful only inside its completion

@@ -222,3 +222,26 @@ TEST_F(ForkItTest, SecretCommandsAreNeverShown)
     EXPECT_EQ(end.report.find("hunter2"), std::string::npos) << end.report;
     EXPECT_NE(end.report.find("exited with status: 4"), std::string::npos) << end.report;
 }
+
+// Ending children at exit: SIGTERM ends a plain one, one that ignores it
+// gets SIGKILL after the grace time, and one already collected is left
+// alone.
+TEST_F(ForkItTest, EndingChildrenTermsFirstAndSkipsCollectedOnes)
+{
+    EndC plain, stubborn, done;
+    plain.command = "sleep 30";
+    stubborn.command = "trap '' TERM; while :; do sleep 0.1; done";
+    done.command = "exit 0";
+    ASSERT_TRUE(Run(done));
+    for (EndC* end : {&plain, &stubborn}) {
+        CallbackEntryC completion(Ended, end);
+        end->pid = ForkIt(end->command.c_str(), &completion);
+        ASSERT_GT(end->pid, 0);
+    }
+    usleep(200000);
+    ForkItEndChildren({plain.pid, stubborn.pid, done.pid}, 300);
+    ASSERT_TRUE(DispatchUntil([&] { return plain.calls > 0 && stubborn.calls > 0; }, 5000));
+    EXPECT_EQ(plain.status, SIGTERM);
+    EXPECT_EQ(stubborn.status, SIGKILL);
+    EXPECT_EQ(done.calls, 1);
+}

@@ -1,0 +1,140 @@
+// Before X's headers, which define names the messages use.
+#include "mailstore/MsgC.h"
+
+// X's headers define None.
+static const MsgHeaders noHeaders = MsgHeaders::None;
+
+#include "app/MsgCommandWinC.h"
+
+#include "app/MailAppC.h"
+#include "app/MainWinC.h"
+#include "app/MsgItemC.h"
+#include "foundation/shell/CreateTextField.h"
+#include "foundation/shell/XtText.h"
+#include "toolkit/VBoxC.h"
+
+#include <Xm/Form.h>
+#include <Xm/Frame.h>
+#include <Xm/Label.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+
+MsgCommandWinC::MsgCommandWinC(const char* name, Widget parentWidget, const char* actionName,
+                               XtCallbackProc action)
+    : VekDialogC(name, parentWidget)
+{
+    Widget appRC = XtVaCreateWidget(
+        "appRC", xmRowColumnWidgetClass, appForm, XmNorientation, XmVERTICAL, XmNpacking,
+        XmPACK_TIGHT, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
+        XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+    BuildHeaderFrame(appRC);
+    BuildOrderFrame(appRC);
+    BuildCommandForm(appRC);
+    XtManageChild(appRC);
+    BuildButtons(actionName, action);
+    AddHelpCallbacks();
+}
+
+static Widget Toggle(Widget radio, const char* name, bool set)
+{
+    Widget toggle = XtVaCreateManagedWidget(name, xmToggleButtonWidgetClass, radio, nullptr);
+    XmToggleButtonSetState(toggle, set, False);
+    return toggle;
+}
+
+void MsgCommandWinC::BuildHeaderFrame(Widget appRC)
+{
+    Widget frame = XtVaCreateManagedWidget("hdrFrame", xmFrameWidgetClass, appRC, nullptr);
+    Arg args[1];
+    XtSetArg(args[0], XmNpacking, XmPACK_TIGHT);
+    Widget radio = XmCreateRadioBox(frame, XtText("hdrRadio"), args, 1);
+    hdrAllTB = Toggle(radio, "hdrAllTB", false);
+    hdrDispTB = Toggle(radio, "hdrDispTB", true);
+    hdrNoneTB = Toggle(radio, "hdrNoneTB", false);
+    XtManageChild(radio);
+}
+
+// Not managed here: the callers show it when several messages are affected.
+void MsgCommandWinC::BuildOrderFrame(Widget appRC)
+{
+    ordFrame = XtVaCreateWidget("ordFrame", xmFrameWidgetClass, appRC, nullptr);
+    Widget radio = XmCreateRadioBox(ordFrame, XtText("ordRadio"), nullptr, 0);
+    ordParallelTB = Toggle(radio, "ordParallelTB", true);
+    ordSerialTB = Toggle(radio, "ordSerialTB", false);
+    XtManageChild(radio);
+}
+
+void MsgCommandWinC::BuildCommandForm(Widget appRC)
+{
+    Widget form = XtVaCreateWidget("cmdForm", xmFormWidgetClass, appRC, nullptr);
+    Widget label = XtVaCreateManagedWidget(
+        "cmdLabel", xmLabelWidgetClass, form, XmNleftAttachment, XmATTACH_FORM, XmNtopAttachment,
+        XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    cmdTF = CreateTextField(form, "cmdTF");
+    XtVaSetValues(cmdTF, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, label,
+                  XmNrightAttachment, XmATTACH_FORM, XmNtopAttachment, XmATTACH_FORM,
+                  XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    XtManageChild(cmdTF);
+    XtManageChild(form);
+}
+
+void MsgCommandWinC::BuildButtons(const char* actionName, XtCallbackProc action)
+{
+    AddButtonBox();
+    Widget actionPB = XmCreatePushButton(buttonRC, XtText(actionName), nullptr, 0);
+    Widget cancelPB = XmCreatePushButton(buttonRC, XtText("cancelPB"), nullptr, 0);
+    Widget helpPB = XmCreatePushButton(buttonRC, XtText("helpPB"), nullptr, 0);
+    XtAddCallback(actionPB, XmNactivateCallback, action, this);
+    XtAddCallback(cancelPB, XmNactivateCallback, DoHide, this);
+    XtAddCallback(helpPB, XmNactivateCallback, VekAppC::DoHelp, const_cast<char*>("helpcard"));
+    Widget buttons[] = {actionPB, cancelPB, helpPB};
+    XtManageChildren(buttons, 3);
+    XtVaSetValues(appForm, XmNdefaultButton, actionPB, nullptr);
+}
+
+void MsgCommandWinC::ShowOrderFrame() { XtManageChild(ordFrame); }
+
+void MsgCommandWinC::HideOrderFrame() { XtUnmanageChild(ordFrame); }
+
+MsgHeaders MsgCommandWinC::HeaderChoice() const
+{
+    if (XmToggleButtonGetState(hdrNoneTB)) return noHeaders;
+    return XmToggleButtonGetState(hdrAllTB) ? MsgHeaders::All : MsgHeaders::Displayed;
+}
+
+bool MsgCommandWinC::Parallel() const { return XmToggleButtonGetState(ordParallelTB); }
+
+StringC MsgCommandWinC::CommandText() const
+{
+    char* text = XmTextFieldGetString(cmdTF);
+    StringC result(text ? text : "");
+    XtFree(text);
+    return result;
+}
+
+std::vector<MsgC*> MsgCommandWinC::ChosenMessages()
+{
+    std::vector<MsgC*> messages;
+    MainWinC* window = mailApp ? mailApp->MainWin() : nullptr;
+    if (!window) return messages;
+    if (window->popupMsg && !window->popupOnSelection) {
+        messages.push_back(window->popupMsg);
+        return messages;
+    }
+    const VItemListC& rows = window->MsgVBox()->SelectedItems();
+    for (unsigned i = 0; i < rows.Size(); i++)
+        messages.push_back(static_cast<MsgItemC*>(rows[i])->Msg());
+    return messages;
+}
+
+void MsgCommandWinC::Report(const char* text, unsigned char type) const
+{
+    if (IsShown())
+        vekApp->PopupMessage(text, shell, type);
+    else
+        vekApp->PopupMessage(text, type);
+}
+
+MsgItemC* RowOf(MsgC* message) { return static_cast<MsgItemC*>(message->Item()); }

@@ -1,0 +1,58 @@
+// The shape the filter and print windows share: a choice of header lines,
+// a choice between one command run for all messages and one per message
+// (shown only when several messages are affected), a command field and the
+// button box.  It also knows which messages a command is for: the main
+// window's popup message when one was set outside a selection, else the
+// selected rows.
+#ifndef QRV_APP_MSGCOMMANDWINC_H
+#define QRV_APP_MSGCOMMANDWINC_H
+
+#include "foundation/StringC.h"
+#include "foundation/shell/VekDialogC.h"
+
+#include <vector>
+
+class MsgC;
+enum class MsgHeaders;
+
+class MsgCommandWinC : public VekDialogC {
+public:
+    void ShowOrderFrame();
+    void HideOrderFrame();
+
+protected:
+    // name: the dialog's widget name; actionName: the default button's.
+    MsgCommandWinC(const char* name, Widget parent, const char* actionName,
+                   XtCallbackProc action);
+
+    MsgHeaders HeaderChoice() const;
+    bool Parallel() const;
+    // The command field's text.
+    StringC CommandText() const;
+    // The messages the command is for, in selection order; the popup
+    // message alone when the main window holds one outside a selection.
+    static std::vector<MsgC*> ChosenMessages();
+    // An error or warning over this dialog when it is shown, else over the
+    // application.
+    void Report(const char* text, unsigned char type) const;
+
+    Widget hdrAllTB = nullptr;
+    Widget hdrDispTB = nullptr;
+    Widget hdrNoneTB = nullptr;
+    Widget ordFrame = nullptr;
+    Widget ordParallelTB = nullptr;
+    Widget ordSerialTB = nullptr;
+    Widget cmdTF = nullptr;
+
+private:
+    void BuildHeaderFrame(Widget appRC);
+    void BuildOrderFrame(Widget appRC);
+    void BuildCommandForm(Widget appRC);
+    void BuildButtons(const char* actionName, XtCallbackProc action);
+};
+
+class MsgItemC;
+// The message's row in the message list, or null.
+MsgItemC* RowOf(MsgC* message);
+
+#endif

@@ -1,0 +1,255 @@
+#include "app/PrintWinC.h"
+
+#include "app/MailAppC.h"
+#include "app/MsgItemC.h"
+#include "content/Mailcap.h"
+#include "content/MailcapC.h"
+#include "foundation/TempFile.h"
+#include "foundation/Trace.h"
+#include "foundation/proc/ForkIt.h"
+#include "foundation/shell/Resources.h"
+#include "prefs/GeneralPrefC.h"
+
+#include <Xm/MessageB.h>
+#include <Xm/TextF.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// One started print command, from ForkIt until its completion.
+struct PrintRunC {
+    int pid = 0;
+    int number = -1;  // -1: several messages in one file, or a part
+    PrintWinC* dialog = nullptr;
+    StringC file;     // empty: not the command's to remove
+    StringC command;
+};
+
+StringC NumberText(int number) { return StringC() + number; }
+
+void MarkPrinted(MsgC* message)
+{
+    if (MsgItemC* row = RowOf(message)) row->SetPrinted();
+    else message->SetStatus(MSG_PRINTED, true);
+}
+
+void RemoveFile(const StringC& file)
+{
+    Trace(1, "Unlinking temp file");
+    unlink(file.data);
+}
+
+// By PrintOutput.
+const char* const outputTypes[] = {"text/plain", "text/richtext", "text/enriched"};
+const char* const outputSubtypes[] = {"plain", "richtext", "enriched"};
+
+}  // namespace
+
+PrintWinC::PrintWinC(Widget parentWidget)
+    : MsgCommandWinC("printWin", parentWidget, "printPB", DoPrintCB)
+{
+    XmTextFieldSetString(cmdTF, GeneralPrefs().printCommand.data);
+    XtAddCallback(cmdTF, XmNvalueChangedCallback, CommandEditedCB, this);
+    Widget app = vekApp->AppShell();
+    singleText = GetStringResource(app, "printString", "Message sent to printer");
+    severalText = GetStringResource(app, "multiPrintString", "Messages sent to printer");
+}
+
+PrintWinC::~PrintWinC()
+{
+    if (mailApp && mailApp->Exiting()) ForkItEndChildren(FetchPids());
+}
+
+std::vector<int>& PrintWinC::FetchPids()
+{
+    static std::vector<int> pids;
+    return pids;
+}
+
+void PrintWinC::DoPrintCB(Widget, XtPointer self, XtPointer) { static_cast<PrintWinC*>(self)->DoPrint(); }
+
+void PrintWinC::CommandEditedCB(Widget, XtPointer self, XtPointer)
+{
+    static_cast<PrintWinC*>(self)->commandEdited = true;
+}
+
+void PrintWinC::DoPrint()
+{
+    cancelled = false;
+    std::vector<MsgC*> messages = ChosenMessages();
+    if (messages.empty()) {
+        Report("Please select the messages to print.", XmDIALOG_ERROR);
+        return;
+    }
+    bool ok = false;
+    if (messages.size() == 1) {
+        askFlag = true;
+        ok = PrintMsg(messages.front());
+    } else if (Parallel()) {
+        ok = PrintParallel(messages);
+    } else {
+        askFlag = true;
+        ok = PrintSerialPlain(messages);
+    }
+    if (cancelled) {
+        Hide();
+    } else if (ok) {
+        mailApp->Broadcast(messages.size() == 1 ? singleText.data : severalText.data);
+        Hide();
+    }
+}
+
+// Every message prints as its text for now; MIME messages will be
+// rendered into one document first.
+bool PrintWinC::PrintMsg(MsgC* message) { return PrintPlainMsg(message); }
+
+// Written through the descriptor that created the file, so nothing planted
+// under its name can receive the message.
+bool PrintWinC::PrintPlainMsg(MsgC* message)
+{
+    BusyCursor(true);
+    StringC file;
+    FILE* out = OpenTempFile(file, "prnt.");
+    bool ok = out && message->Write(out, HeaderChoice(), StatusLine::Omit, BlankAfter::Omit,
+                                    FromLines::Copy);
+    int error = errno;
+    if (out && std::fclose(out) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        StringC text = out ? "Couldn't write temp file while printing message: "
+                           : "Couldn't create temp file while printing message: ";
+        if (message->Number() >= 0) text += NumberText(message->Number());
+        text += ".\n" + SystemErrorText(error ? error : EIO);
+        if (out) unlink(file.data);
+        Report(text.data, XmDIALOG_ERROR);
+    } else if ((ok = RunPrint(file, PrintOutput::Plain, true, message->Number()))) {
+        MarkPrinted(message);
+    }
+    BusyCursor(false);
+    return ok;
+}
+
+bool PrintWinC::PrintParallel(const std::vector<MsgC*>& messages)
+{
+    BusyCursor(true);
+    bool all = true;
+    for (MsgC* message : messages) {
+        if (cancelled) break;
+        askFlag = true;
+        if (!PrintMsg(message)) all = false;
+    }
+    BusyCursor(false);
+    return all;
+}
+
+// The banner, with the message's variables, stands before every message.
+bool PrintWinC::WriteSerialFile(const std::vector<MsgC*>& messages, StringC& file, bool& created)
+{
+    FILE* out = OpenTempFile(file, "prnt.");
+    created = out != nullptr;
+    if (!out) return false;
+    StringC banner =
+        GetStringResource(shell, "messageBanner", "\n-----------------------------------\n");
+    bool ok = true;
+    for (MsgC* message : messages) {
+        if (banner.length > 0) {
+            StringC text(banner);
+            message->ReplaceVars(text, false);
+            ok = std::fwrite(text.data, 1, text.length, out) == text.length;
+        }
+        ok = ok && message->Write(out, HeaderChoice(), StatusLine::Omit, BlankAfter::Add,
+                                  FromLines::Copy);
+        if (!ok) break;
+    }
+    int error = errno;
+    if (std::fclose(out) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        RemoveFile(file);
+        errno = error ? error : EIO;
+    }
+    return ok;
+}
+
+bool PrintWinC::PrintSerialPlain(const std::vector<MsgC*>& messages)
+{
+    BusyCursor(true);
+    StringC file;
+    bool created = false;
+    bool ok = false;
+    if (WriteSerialFile(messages, file, created)) {
+        ok = RunPrint(file, PrintOutput::Plain, true, -1);
+        if (ok)
+            for (MsgC* message : messages) MarkPrinted(message);
+    } else {
+        StringC text = created ? "Could not write to temporary file for printing.\n"
+                               : "Could not create temporary file for printing.\n";
+        text += SystemErrorText(errno) + "\nWill attempt to print in parallel.";
+        Report(text.data, XmDIALOG_WARNING);
+        ok = PrintParallel(messages);
+    }
+    BusyCursor(false);
+    return ok;
+}
+
+StringC PrintWinC::PrintCommandFor(PrintOutput output) const
+{
+    if (commandEdited) {
+        StringC typed = CommandText();
+        typed.Trim();
+        if (typed.length > 0) return typed;
+    }
+    UpdateMailcap();
+    MailcapC* entry =
+        FindMailcapType("text", outputSubtypes[static_cast<int>(output)], nullptr);
+    if (entry && entry->print.length > 0) return entry->print;
+    return GeneralPrefs().printCommand;
+}
+
+bool PrintWinC::RunPrint(const StringC& file, PrintOutput output, bool removeFile, int number)
+{
+    StringC command =
+        ExpandMailcapCommand(PrintCommandFor(output), file, outputTypes[static_cast<int>(output)]);
+    auto* run = new PrintRunC;
+    run->number = number;
+    run->dialog = this;
+    run->command = command;
+    if (removeFile) run->file = file;
+    CallbackEntryC completion(PrintDone, run);
+    int pid = command.length > 0 ? ForkIt(command.data, &completion) : -ENOEXEC;
+    if (pid > 0) {
+        run->pid = pid;
+        return true;
+    }
+    StringC text = number < 0 ? StringC("Could not print messages.")
+                              : StringC("Could not print message ") + NumberText(number);
+    text += "\n";
+    text += ForkItReport(command.data, pid, 0);
+    Report(text.data, XmDIALOG_ERROR);
+    if (removeFile) RemoveFile(file);
+    delete run;
+    return false;
+}
+
+void PrintWinC::PrintDone(void* callData, void* clientData)
+{
+    auto* run = static_cast<PrintRunC*>(clientData);
+    int status = *static_cast<int*>(callData);
+    Trace(1, "Print process finished");
+    if (status != 0) {
+        StringC text = run->number < 0 ? StringC("Messages")
+                                       : StringC("Message ") + NumberText(run->number);
+        text += " not printed.\n";
+        text += ForkItReport(run->command.data, status, run->pid);
+        if (vekApp) vekApp->PopupMessage(text.data, run->dialog->Shell(), XmDIALOG_ERROR);
+    }
+    if (run->file.length > 0) RemoveFile(run->file);
+    delete run;
+}
