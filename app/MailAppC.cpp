@@ -72,7 +72,6 @@ MailAppC::MailAppC(int& argcRef, char** argvIn, const char* appName, const char*
     CreatePrefs();
     FindCurrentDirectory();
     priv->LoadDialogPixmaps();
-    priv->LoadDialogPixmaps();
 
     Trace(1, "Reading mailcap files");
     if (int error = InitMailcap()) {
