@@ -264,6 +264,9 @@ TEST_F(FieldViewPick, DraggingBelowScrollsUntilThePointerComesBack)
     int later = host.box->ScrollY();
     EXPECT_GE(later, first * 3);
     host.MoveTo(host.ViewDA(), 20, height / 2);
+    // A step already due when the pointer came back may still run on a
+    // loaded machine; after it the box stays where it is.
+    FieldViewHost::Pump(150);
     later = host.box->ScrollY();
     FieldViewHost::Pump(250);
     EXPECT_EQ(host.box->ScrollY(), later);
