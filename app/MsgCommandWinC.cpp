@@ -9,6 +9,8 @@ static const MsgHeaders noHeaders = MsgHeaders::None;
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
 #include "app/MsgItemC.h"
+#include "foundation/Trace.h"
+#include "foundation/proc/ForkIt.h"
 #include "foundation/shell/CreateTextField.h"
 #include "foundation/shell/XtText.h"
 #include "toolkit/VBoxC.h"
@@ -20,6 +22,10 @@ static const MsgHeaders noHeaders = MsgHeaders::None;
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
+
+#include <cctype>
+#include <cerrno>
+#include <unistd.h>
 
 MsgCommandWinC::MsgCommandWinC(const char* name, Widget parentWidget, const char* actionName,
                                XtCallbackProc action)
@@ -135,6 +141,72 @@ void MsgCommandWinC::Report(const char* text, unsigned char type) const
         vekApp->PopupMessage(text, shell, type);
     else
         vekApp->PopupMessage(text, type);
+}
+
+namespace {
+
+// A command started for a dialog, kept until its completion.
+struct CommandRunC {
+    int pid = 0;
+    int number = -1;
+    Widget shell = nullptr;
+    StringC command;
+    StringC file;  // empty: not the command's to remove
+    MsgCommandWinC::CommandVerbs verbs{};
+};
+
+// "Messages" for several in one file, else "Message N".
+StringC WhichMessages(int number, bool capital)
+{
+    if (number < 0) return capital ? "Messages" : "messages";
+    return StringC(capital ? "Message " : "message ") + number;
+}
+
+void RemoveCommandFile(const StringC& file)
+{
+    Trace(1, "Unlinking temp file");
+    unlink(file.data);
+}
+
+}  // namespace
+
+bool MsgCommandWinC::StartCommand(const StringC& command, const StringC& file, bool removeFile,
+                                  int number, CommandVerbs verbs)
+{
+    auto* run = new CommandRunC;
+    run->number = number;
+    run->shell = shell;
+    run->command = command;
+    if (removeFile) run->file = file;
+    run->verbs = verbs;
+    CallbackEntryC completion(CommandDone, run);
+    int pid = command.length > 0 ? ForkIt(command.data, &completion) : -ENOEXEC;
+    if (pid > 0) {
+        run->pid = pid;
+        return true;
+    }
+    StringC text = StringC("Could not ") + verbs.infinitive + " " + WhichMessages(number, false);
+    text += number < 0 ? ".\n" : "\n";
+    text += ForkItReport(command.data, pid, 0);
+    Report(text.data, XmDIALOG_ERROR);
+    if (removeFile) RemoveCommandFile(file);
+    delete run;
+    return false;
+}
+
+void MsgCommandWinC::CommandDone(void* callData, void* clientData)
+{
+    auto* run = static_cast<CommandRunC*>(clientData);
+    int status = *static_cast<int*>(callData);
+    Trace(1, "%c%s process finished", std::toupper(run->verbs.infinitive[0]),
+          run->verbs.infinitive + 1);
+    if (status != 0) {
+        StringC text = WhichMessages(run->number, true) + " not " + run->verbs.participle + ".\n";
+        text += ForkItReport(run->command.data, status, run->pid);
+        if (vekApp) vekApp->PopupMessage(text.data, run->shell, XmDIALOG_ERROR);
+    }
+    if (run->file.length > 0) RemoveCommandFile(run->file);
+    delete run;
 }
 
 MsgItemC* RowOf(MsgC* message) { return static_cast<MsgItemC*>(message->Item()); }

@@ -17,6 +17,13 @@ enum class MsgHeaders;
 
 class MsgCommandWinC : public VekDialogC {
 public:
+    // What a command does, for its reports: "filter"/"filtered",
+    // "print"/"printed".
+    struct CommandVerbs {
+        const char* infinitive;
+        const char* participle;
+    };
+
     void ShowOrderFrame();
     void HideOrderFrame();
 
@@ -36,6 +43,13 @@ protected:
     // application.
     void Report(const char* text, unsigned char type) const;
 
+    // Starts command on file, for message number (-1: several messages in
+    // one file, or a part).  Its completion reports a failing exit over
+    // this dialog and removes the file when removeFile is set.  False, with
+    // the failure shown and the file removed as asked, when it cannot start.
+    bool StartCommand(const StringC& command, const StringC& file, bool removeFile, int number,
+                      CommandVerbs verbs);
+
     Widget hdrAllTB = nullptr;
     Widget hdrDispTB = nullptr;
     Widget hdrNoneTB = nullptr;
@@ -49,6 +63,7 @@ private:
     void BuildOrderFrame(Widget appRC);
     void BuildCommandForm(Widget appRC);
     void BuildButtons(const char* actionName, XtCallbackProc action);
+    static void CommandDone(void* callData, void* clientData);
 };
 
 class MsgItemC;

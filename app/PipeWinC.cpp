@@ -16,13 +16,6 @@
 namespace {
 
 // One started command, from ForkIt until its completion.
-struct FilterRunC {
-    int pid = 0;
-    int number = -1;  // -1: several messages in one file
-    PipeWinC* dialog = nullptr;
-    StringC command;
-    StringC file;
-};
 
 StringC NumberText(int number) { return StringC() + number; }
 
@@ -150,41 +143,9 @@ bool PipeWinC::PipeSerial(const std::vector<MsgC*>& messages)
     return true;
 }
 
-void PipeWinC::FilterDone(void* callData, void* clientData)
-{
-    auto* run = static_cast<FilterRunC*>(clientData);
-    int status = *static_cast<int*>(callData);
-    if (status != 0) {
-        StringC text = run->number < 0 ? StringC("Messages")
-                                       : StringC("Message ") + NumberText(run->number);
-        text += " not filtered.\n";
-        text += ForkItReport(run->command.data, status, run->pid);
-        if (vekApp) vekApp->PopupMessage(text.data, run->dialog->Shell(), XmDIALOG_ERROR);
-    }
-    unlink(run->file.data);
-    delete run;
-}
 
 bool PipeWinC::RunFilter(const StringC& file, int number)
 {
     StringC command = ExpandMailcapCommand(FilterCommandText(CommandText().data), file, "");
-    auto* run = new FilterRunC;
-    run->number = number;
-    run->dialog = this;
-    run->command = command;
-    run->file = file;
-    CallbackEntryC completion(FilterDone, run);
-    int pid = command.length > 0 ? ForkIt(command.data, &completion) : -ENOEXEC;
-    if (pid > 0) {
-        run->pid = pid;
-        return true;
-    }
-    StringC text = number < 0 ? StringC("Could not filter messages.")
-                              : StringC("Could not filter message ") + NumberText(number);
-    text += "\n";
-    text += ForkItReport(command.data, pid, 0);
-    Report(text.data, XmDIALOG_ERROR);
-    unlink(file.data);
-    delete run;
-    return false;
+    return StartCommand(command, file, true, number, {"filter", "filtered"});
 }

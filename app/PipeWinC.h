@@ -36,7 +36,6 @@ private:
     bool RunFilter(const StringC& file, int number);
 
     static void DoPipeCB(Widget w, XtPointer self, XtPointer callData);
-    static void FilterDone(void* callData, void* clientData);
 };
 
 // The command of the field: blanks, tabs and newlines at both ends and any

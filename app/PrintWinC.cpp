@@ -20,13 +20,6 @@
 namespace {
 
 // One started print command, from ForkIt until its completion.
-struct PrintRunC {
-    int pid = 0;
-    int number = -1;  // -1: several messages in one file, or a part
-    PrintWinC* dialog = nullptr;
-    StringC file;     // empty: not the command's to remove
-    StringC command;
-};
 
 StringC NumberText(int number) { return StringC() + number; }
 
@@ -217,39 +210,6 @@ bool PrintWinC::RunPrint(const StringC& file, PrintOutput output, bool removeFil
 {
     StringC command =
         ExpandMailcapCommand(PrintCommandFor(output), file, outputTypes[static_cast<int>(output)]);
-    auto* run = new PrintRunC;
-    run->number = number;
-    run->dialog = this;
-    run->command = command;
-    if (removeFile) run->file = file;
-    CallbackEntryC completion(PrintDone, run);
-    int pid = command.length > 0 ? ForkIt(command.data, &completion) : -ENOEXEC;
-    if (pid > 0) {
-        run->pid = pid;
-        return true;
-    }
-    StringC text = number < 0 ? StringC("Could not print messages.")
-                              : StringC("Could not print message ") + NumberText(number);
-    text += "\n";
-    text += ForkItReport(command.data, pid, 0);
-    Report(text.data, XmDIALOG_ERROR);
-    if (removeFile) RemoveFile(file);
-    delete run;
-    return false;
+    return StartCommand(command, file, removeFile, number, {"print", "printed"});
 }
 
-void PrintWinC::PrintDone(void* callData, void* clientData)
-{
-    auto* run = static_cast<PrintRunC*>(clientData);
-    int status = *static_cast<int*>(callData);
-    Trace(1, "Print process finished");
-    if (status != 0) {
-        StringC text = run->number < 0 ? StringC("Messages")
-                                       : StringC("Message ") + NumberText(run->number);
-        text += " not printed.\n";
-        text += ForkItReport(run->command.data, status, run->pid);
-        if (vekApp) vekApp->PopupMessage(text.data, run->dialog->Shell(), XmDIALOG_ERROR);
-    }
-    if (run->file.length > 0) RemoveFile(run->file);
-    delete run;
-}

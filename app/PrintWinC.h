@@ -50,7 +50,6 @@ private:
 
     static void DoPrintCB(Widget w, XtPointer self, XtPointer callData);
     static void CommandEditedCB(Widget w, XtPointer self, XtPointer callData);
-    static void PrintDone(void* callData, void* clientData);
 
     bool askFlag = false;
     bool cancelled = false;
