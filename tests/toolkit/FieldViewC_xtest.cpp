@@ -258,11 +258,16 @@ TEST_F(FieldViewPick, DraggingBelowScrollsUntilThePointerComesBack)
     host.MoveTo(host.ViewDA(), 20, height + 10);
     int first = host.box->ScrollY();
     EXPECT_GT(first, 0);  // one increment at once
-    // Then one about every 100 ms: allow for a loaded machine.
-    for (int wait = 0; wait < 40 && host.box->ScrollY() < first * 3; ++wait)
+    // Then one about every 100 ms, up to the bottom.  A loaded machine may
+    // have run several steps before the first look.
+    int maximum = 0;
+    int slider = 0;
+    XtVaGetValues(host.box->VScrollBar(), XmNmaximum, &maximum, XmNsliderSize, &slider, nullptr);
+    int goal = std::min(first * 3, maximum - slider);
+    for (int wait = 0; wait < 40 && host.box->ScrollY() < goal; ++wait)
         FieldViewHost::Pump(50);
     int later = host.box->ScrollY();
-    EXPECT_GE(later, first * 3);
+    EXPECT_GE(later, goal);
     host.MoveTo(host.ViewDA(), 20, height / 2);
     // A step already due when the pointer came back may still run on a
     // loaded machine; after it the box stays where it is.
