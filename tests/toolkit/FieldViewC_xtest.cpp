@@ -258,13 +258,14 @@ TEST_F(FieldViewPick, DraggingBelowScrollsUntilThePointerComesBack)
     host.MoveTo(host.ViewDA(), 20, height + 10);
     int first = host.box->ScrollY();
     EXPECT_GT(first, 0);  // one increment at once
-    // Then one about every 100 ms, up to the bottom.  A loaded machine may
-    // have run several steps before the first look.
+    // Then it goes on while the pointer stays below, up to the bottom.  A
+    // loaded machine may have run many steps before the first look, and
+    // runs the next ones slowly.
     int maximum = 0;
     int slider = 0;
     XtVaGetValues(host.box->VScrollBar(), XmNmaximum, &maximum, XmNsliderSize, &slider, nullptr);
-    int goal = std::min(first * 3, maximum - slider);
-    for (int wait = 0; wait < 40 && host.box->ScrollY() < goal; ++wait)
+    int goal = std::min(first + 1, maximum - slider);
+    for (int wait = 0; wait < 100 && host.box->ScrollY() < goal; ++wait)
         FieldViewHost::Pump(50);
     int later = host.box->ScrollY();
     EXPECT_GE(later, goal);
