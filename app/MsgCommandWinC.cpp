@@ -162,13 +162,13 @@ StringC WhichMessages(int number, bool capital)
     return StringC(capital ? "Message " : "message ") + number;
 }
 
+}  // namespace
+
 void RemoveCommandFile(const StringC& file)
 {
     Trace(1, "Unlinking temp file");
     unlink(file.data);
 }
-
-}  // namespace
 
 bool MsgCommandWinC::StartCommand(const StringC& command, const StringC& file, bool removeFile,
                                   int number, CommandVerbs verbs)

@@ -66,6 +66,9 @@ private:
     static void CommandDone(void* callData, void* clientData);
 };
 
+// Removes a temporary file a command was given.
+void RemoveCommandFile(const StringC& file);
+
 class MsgItemC;
 // The message's row in the message list, or null.
 MsgItemC* RowOf(MsgC* message);

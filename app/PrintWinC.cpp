@@ -29,12 +29,6 @@ void MarkPrinted(MsgC* message)
     else message->SetStatus(MSG_PRINTED, true);
 }
 
-void RemoveFile(const StringC& file)
-{
-    Trace(1, "Unlinking temp file");
-    unlink(file.data);
-}
-
 // By PrintOutput.
 const char* const outputTypes[] = {"text/plain", "text/richtext", "text/enriched"};
 const char* const outputSubtypes[] = {"plain", "richtext", "enriched"};
@@ -165,7 +159,7 @@ bool PrintWinC::WriteSerialFile(const std::vector<MsgC*>& messages, StringC& fil
         error = errno;
     }
     if (!ok) {
-        RemoveFile(file);
+        RemoveCommandFile(file);
         errno = error ? error : EIO;
     }
     return ok;
