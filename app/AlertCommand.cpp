@@ -12,7 +12,8 @@
 // Makes the file of a placeholder once and writes its part of the message.
 static bool MakeAlertFile(MsgC* message, char kind, StringC& name, StringC& error)
 {
-    if (name.length > 0) return true;
+    if (name.length > 0)
+        return true;
     int fd = MakeTempFile(name, "alrt.");
     if (fd < 0) {
         error = StringC("Could not create a temporary file: ") + SystemErrorText(errno);
@@ -26,7 +27,8 @@ static bool MakeAlertFile(MsgC* message, char kind, StringC& name, StringC& erro
         ok = message->AppendHeadersToFile(name.data, true, false);
     else
         ok = message->AppendBodyToFile(name.data, false, false);
-    if (!ok) error = StringC("Could not write the temporary file ") + name;
+    if (!ok)
+        error = StringC("Could not write the temporary file ") + name;
     return ok;
 }
 
@@ -37,15 +39,18 @@ static bool PutName(const StringC& name, const ShellScanC& scan, StringC& out, S
         out += name;
         return true;
     }
-    if (!scan.Opaque() && !scan.Escaped() && ShellQuote(name, out, scan.State())) return true;
+    if (!scan.Opaque() && !scan.Escaped() && ShellQuote(name, out, scan.State()))
+        return true;
     error = StringC("The temporary file name cannot be put into the command: ") + name;
     return false;
 }
 
 static StringC& FileFor(AlertRecordC& record, char kind)
 {
-    if (kind == 'm') return record.messageFile;
-    if (kind == 'h') return record.headerFile;
+    if (kind == 'm')
+        return record.messageFile;
+    if (kind == 'h')
+        return record.headerFile;
     return record.bodyFile;
 }
 
@@ -69,7 +74,8 @@ bool BuildAlertCommand(MsgC* message, const StringC& text, AlertRecordC& record,
                 RemoveAlertFiles(record);
                 return false;
             }
-            for (unsigned k = before; k < out.length; k++) scan.Feed(out.data[k]);
+            for (unsigned k = before; k < out.length; k++)
+                scan.Feed(out.data[k]);
             i++;
             continue;
         }
@@ -83,7 +89,8 @@ bool BuildAlertCommand(MsgC* message, const StringC& text, AlertRecordC& record,
 void RemoveAlertFiles(AlertRecordC& record)
 {
     for (StringC* name : {&record.messageFile, &record.headerFile, &record.bodyFile}) {
-        if (name->length > 0) unlink(name->data);
+        if (name->length > 0)
+            unlink(name->data);
         *name = "";
     }
 }

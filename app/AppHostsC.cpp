@@ -25,8 +25,10 @@ AppHostsC::AppHostsC()
 
 AppHostsC::~AppHostsC()
 {
-    if (imapAsker) SetImapAsker(previousImapAsker);
-    if (folderTypeAsker) SetFolderTypeAsker(previousFolderTypeAsker);
+    if (imapAsker)
+        SetImapAsker(previousImapAsker);
+    if (folderTypeAsker)
+        SetFolderTypeAsker(previousFolderTypeAsker);
     prefDialogs.reset();
     SetMsgListHost(previousMsgList);
     SetFolderBoxHost(previousFolderBox);

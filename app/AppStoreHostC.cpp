@@ -3,18 +3,27 @@
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
 
-static MainWinC* TheMainWindow() { return mailApp ? mailApp->MainWin() : nullptr; }
+static MainWinC* TheMainWindow()
+{
+    return mailApp ? mailApp->MainWin() : nullptr;
+}
 
-FolderC* AppStoreHostC::InBox() { return mailApp ? mailApp->InBox() : nullptr; }
+FolderC* AppStoreHostC::InBox()
+{
+    return mailApp ? mailApp->InBox() : nullptr;
+}
 
 void AppStoreHostC::BusyCursor(bool on)
 {
-    if (mailApp) mailApp->BusyCursor(on);
+    if (mailApp)
+        mailApp->BusyCursor(on);
 }
 
 // The folder preferences dialog comes with the preference dialogs of the
 // folder commands; until then the request shows nothing.
-void AppStoreHostC::EditFolderPrefs(Widget) {}
+void AppStoreHostC::EditFolderPrefs(Widget)
+{
+}
 
 void AppStoreHostC::Broadcast(const char* text)
 {
@@ -24,30 +33,46 @@ void AppStoreHostC::Broadcast(const char* text)
         StoreAppHostC::Broadcast(text);
 }
 
-bool AppStoreHostC::Asleep() { return mailApp && mailApp->Asleep(); }
+bool AppStoreHostC::Asleep()
+{
+    return mailApp && mailApp->Asleep();
+}
 
-bool AppStoreHostC::Exiting() { return mailApp && mailApp->Exiting(); }
+bool AppStoreHostC::Exiting()
+{
+    return mailApp && mailApp->Exiting();
+}
 
-bool AppStoreHostC::MainWindowShown() { return TheMainWindow() && TheMainWindow()->IsShown(); }
+bool AppStoreHostC::MainWindowShown()
+{
+    return TheMainWindow() && TheMainWindow()->IsShown();
+}
 
-bool AppStoreHostC::MainWindowMapped() { return TheMainWindow() && TheMainWindow()->IsMapped(); }
+bool AppStoreHostC::MainWindowMapped()
+{
+    return TheMainWindow() && TheMainWindow()->IsMapped();
+}
 
 void AppStoreHostC::MainWindowMessage(const char* text)
 {
-    if (TheMainWindow()) TheMainWindow()->Message(text);
+    if (TheMainWindow())
+        TheMainWindow()->Message(text);
 }
 
 void AppStoreHostC::UpdateTitle()
 {
-    if (TheMainWindow()) TheMainWindow()->UpdateTitle();
+    if (TheMainWindow())
+        TheMainWindow()->UpdateTitle();
 }
 
 void AppStoreHostC::EnableButtons()
 {
-    if (TheMainWindow()) TheMainWindow()->EnableButtons();
+    if (TheMainWindow())
+        TheMainWindow()->EnableButtons();
 }
 
 void AppStoreHostC::NewMail(FolderC* folder)
 {
-    if (TheMainWindow()) TheMainWindow()->NewMail(folder);
+    if (TheMainWindow())
+        TheMainWindow()->NewMail(folder);
 }

@@ -41,8 +41,8 @@ bool HasAddress(const AddressC* list)
 
 // Messages without the address go first whatever the direction; the
 // others by the address's display text.
-int CompareAddresses(const AddressC* a, const AddressC* b, const SortKeyC& key,
-                     StringC& textA, StringC& textB)
+int CompareAddresses(const AddressC* a, const AddressC* b, const SortKeyC& key, StringC& textA,
+                     StringC& textB)
 {
     bool hasA = HasAddress(a);
     bool hasB = HasAddress(b);
@@ -69,7 +69,8 @@ int CompareMessages(const SortKeyC& key, MsgC* a, MsgC* b, StringC& textA, Strin
         return Reversed(ThreeWay(a->Number(), b->Number()), key);
     case SORT_STATUS:
         return Reversed(ThreeWay(StatusClass(a->IsNew(), a->IsUnread()),
-                                 StatusClass(b->IsNew(), b->IsUnread())), key);
+                                 StatusClass(b->IsNew(), b->IsUnread())),
+                        key);
     case SORT_SENDER:
         return CompareAddresses(a->From(), b->From(), key, textA, textB);
     case SORT_TO:
@@ -89,24 +90,34 @@ int CompareMessages(const SortKeyC& key, MsgC* a, MsgC* b, StringC& textA, Strin
 
 const char* MsgKeyLabel(int code)
 {
-    static const char* const labels[] = {"thread", "number", "status", "sender", "TO",
-                                         "subject", "date", "lines", "bytes"};
+    static const char* const labels[] = {"thread",  "number", "status", "sender", "TO",
+                                         "subject", "date",   "lines",  "bytes"};
     return code >= 0 && code <= SORT_BYTES ? labels[code] : nullptr;
 }
 
 const char* ThreadKeyLabel(int code, bool newest)
 {
     switch (code) {
-    case 0: return "thread of thread";
-    case SORT_NUMBER: return newest ? "number of newest in thread" : "number of oldest in thread";
-    case SORT_STATUS: return "status of thread";
-    case SORT_SENDER: return newest ? "sender of newest in thread" : "sender of oldest in thread";
-    case SORT_TO: return newest ? "TO of newest in thread" : "TO of oldest in thread";
-    case SORT_SUBJECT: return "subject of thread";
-    case SORT_DATE: return newest ? "date of newest in thread" : "date of oldest in thread";
-    case SORT_LINES: return "lines in thread";
-    case SORT_BYTES: return "bytes in thread";
-    default: return nullptr;
+    case 0:
+        return "thread of thread";
+    case SORT_NUMBER:
+        return newest ? "number of newest in thread" : "number of oldest in thread";
+    case SORT_STATUS:
+        return "status of thread";
+    case SORT_SENDER:
+        return newest ? "sender of newest in thread" : "sender of oldest in thread";
+    case SORT_TO:
+        return newest ? "TO of newest in thread" : "TO of oldest in thread";
+    case SORT_SUBJECT:
+        return "subject of thread";
+    case SORT_DATE:
+        return newest ? "date of newest in thread" : "date of oldest in thread";
+    case SORT_LINES:
+        return "lines in thread";
+    case SORT_BYTES:
+        return "bytes in thread";
+    default:
+        return nullptr;
     }
 }
 
@@ -118,8 +129,8 @@ void TraceComparison(const char* label, MsgItemC* a, MsgItemC* b, int result)
     Trace(4, "Using %s, msg %4d%smsg %4d", label, a->Msg()->Number(), sign, b->Msg()->Number());
 }
 
-int CompareThreadsBy(const SortKeyC& key, MsgItemC* a, MsgItemC* b, bool newest,
-                     StringC& textA, StringC& textB)
+int CompareThreadsBy(const SortKeyC& key, MsgItemC* a, MsgItemC* b, bool newest, StringC& textA,
+                     StringC& textB)
 {
     switch (key.code) {
     case SORT_NUMBER:
@@ -132,7 +143,8 @@ int CompareThreadsBy(const SortKeyC& key, MsgItemC* a, MsgItemC* b, bool newest,
     }
     case SORT_STATUS:
         return Reversed(ThreeWay(StatusClass(ThreadHasNew(a), ThreadHasUnread(a)),
-                                 StatusClass(ThreadHasNew(b), ThreadHasUnread(b))), key);
+                                 StatusClass(ThreadHasNew(b), ThreadHasUnread(b))),
+                        key);
     case SORT_SUBJECT:
         return CompareSubjects(a->Msg(), b->Msg(), key);
     case SORT_LINES:
@@ -174,8 +186,9 @@ int CompareMsgItems(const void* a, const void* b)
     if (manager) {
         for (unsigned i = 0; result == 0 && i < manager->keys.Size(); ++i) {
             const SortKeyC& key = *manager->keys[i];
-            result = manager->threaded ? CompareThreads(key, first, second, manager->threadDescending)
-                                       : CompareMsgs(key, first, second);
+            result = manager->threaded
+                         ? CompareThreads(key, first, second, manager->threadDescending)
+                         : CompareMsgs(key, first, second);
         }
     }
     return result != 0 ? result : ThreeWay(first->Msg()->Number(), second->Msg()->Number());

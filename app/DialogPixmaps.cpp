@@ -14,6 +14,7 @@
 
 namespace {
 
+// clang-format off
 static const char* const appIconPicture[] = {
     "96 46 5 1",
     "  c None",
@@ -283,6 +284,7 @@ static const char* const errorPicture[] = {
     "                                                                                                ",
     "                                                                                                "
 };
+// clang-format on
 
 struct SymbolC {
     XpmDataT picture;
@@ -290,10 +292,8 @@ struct SymbolC {
 };
 
 const SymbolC symbols[] = {
-    {appIconPicture, "quorvel.xbm"},
-    {infoPicture, "quorvel_info.xbm"},
-    {questionPicture, "quorvel_question.xbm"},
-    {warningPicture, "quorvel_warning.xbm"},
+    {appIconPicture, "quorvel.xbm"},           {infoPicture, "quorvel_info.xbm"},
+    {questionPicture, "quorvel_question.xbm"}, {warningPicture, "quorvel_warning.xbm"},
     {errorPicture, "quorvel_error.xbm"},
 };
 

@@ -52,10 +52,13 @@ Widget MakeQuestion(const char* name, int* answer, bool autoUnmanage = true)
 {
     Arg args[3];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL); n++;
-    XtSetArg(args[n], XmNautoUnmanage, autoUnmanage); n++;
+    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
+    n++;
+    XtSetArg(args[n], XmNautoUnmanage, autoUnmanage);
+    n++;
     if (vekApp->questionPixmap) {
-        XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap); n++;
+        XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap);
+        n++;
     }
     Widget dialog = XmCreateQuestionDialog(vekApp->appShell, XtText(name), args, n);
     XtAddCallback(dialog, XmNokCallback, QueryAnswerCB, answer);
@@ -69,10 +72,13 @@ Widget MakePrompt(const char* name, int* answer, bool extraBelow)
 {
     Arg args[3];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL); n++;
-    XtSetArg(args[n], XmNautoUnmanage, False); n++;
+    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
+    n++;
+    XtSetArg(args[n], XmNautoUnmanage, False);
+    n++;
     if (extraBelow) {
-        XtSetArg(args[n], XmNchildPlacement, XmPLACE_BELOW_SELECTION); n++;
+        XtSetArg(args[n], XmNchildPlacement, XmPLACE_BELOW_SELECTION);
+        n++;
     }
     Widget dialog = XmCreatePromptDialog(vekApp->appShell, XtText(name), args, n);
     XtAddCallback(dialog, XmNokCallback, QueryAnswerCB, answer);
@@ -272,9 +278,14 @@ int AskDefaultType(const FolderPrefC& folders, bool imap)
     Widget frame = XmCreateFrame(dialog, XtText("typeFrame"), nullptr, 0);
     Widget radio = XmCreateRadioBox(frame, XtText("typeRadio"), nullptr, 0);
     Widget imapTB = imap ? TypeToggle(radio, "imapTB", "IMAP", "IMAP", false) : nullptr;
-    Widget unixTB = folders.usingUnix ? TypeToggle(radio, "unixTB", "Unix", "Unix on local machine", imap) : nullptr;
-    Widget mhTB = folders.usingMh ? TypeToggle(radio, "mhTB", "MH", "MH on local machine", imap) : nullptr;
-    Widget mmdfTB = folders.usingMmdf ? TypeToggle(radio, "mmdfTB", "MMDF", "MMDF on local machine", imap) : nullptr;
+    Widget unixTB = folders.usingUnix
+                        ? TypeToggle(radio, "unixTB", "Unix", "Unix on local machine", imap)
+                        : nullptr;
+    Widget mhTB = folders.usingMh ? TypeToggle(radio, "mhTB", "MH", "MH on local machine", imap)
+                                  : nullptr;
+    Widget mmdfTB = folders.usingMmdf
+                        ? TypeToggle(radio, "mmdfTB", "MMDF", "MMDF on local machine", imap)
+                        : nullptr;
     for (Widget first : {imapTB, unixTB, mhTB, mmdfTB}) {
         if (first) {
             XmToggleButtonSetState(first, True, False);
@@ -347,9 +358,10 @@ void MailAppPrivC::QueryFolderTypes()
     grid.reset();
     XtDestroyWidget(XtParent(dialog));
     if (count == 1)
-        folders.defaultFolderType = imap ? FOLDER_IMAP
-                                    : folders.usingMh ? FOLDER_MH
-                                    : folders.usingMmdf ? FOLDER_MMDF : FOLDER_UNIX;
+        folders.defaultFolderType = imap                ? FOLDER_IMAP
+                                    : folders.usingMh   ? FOLDER_MH
+                                    : folders.usingMmdf ? FOLDER_MMDF
+                                                        : FOLDER_UNIX;
     else
         folders.defaultFolderType = AskDefaultType(folders, imap);
     folders.WriteDatabase();

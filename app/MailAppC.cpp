@@ -78,7 +78,8 @@ MailAppC::MailAppC(int& argcRef, char** argvIn, const char* appName, const char*
         StringC text = StringC("Can't initialize mailcap subsystem") + SystemErrorText(error);
         PopupMessage(text.data, XmDIALOG_ERROR);
     }
-    if (CreateResourceFile(resourceFile)) MailWelcome(userId);
+    if (CreateResourceFile(resourceFile))
+        MailWelcome(userId);
     CheckVersion();
     if (IsImapName(generalPrefs->ExpandedFolderDirectory()))
         FindImapServer(ImapServerName(generalPrefs->ExpandedFolderDirectory()));
@@ -156,7 +157,8 @@ void MailAppC::FindCurrentDirectory()
     else
         currentDirectory = ResolvePath(".");
     const StringC& root = generalPrefs->ExpandedAutomountRoot();
-    if (root.length > 0 && currentDirectory.StartsWith(root)) currentDirectory.CutHead(root.length);
+    if (root.length > 0 && currentDirectory.StartsWith(root))
+        currentDirectory.CutHead(root.length);
 }
 
 // The first-start questions come with the start-up dialogs; the version is
@@ -164,10 +166,13 @@ void MailAppC::FindCurrentDirectory()
 void MailAppC::CheckVersion()
 {
     StringC stored = GetStringResource(appShell, "versionNumber", "");
-    if (VersionIsOlder(stored, GeneralPrefC::VersionNumber())) generalPrefs->WriteVersion();
-    if (!VersionIsOlder(stored, "1.2")) return;
+    if (VersionIsOlder(stored, GeneralPrefC::VersionNumber()))
+        generalPrefs->WriteVersion();
+    if (!VersionIsOlder(stored, "1.2"))
+        return;
     priv->QueryImap();
-    if (!generalPrefs->usingImap) priv->QueryPop();
+    if (!generalPrefs->usingImap)
+        priv->QueryPop();
     priv->QueryFolderTypes();
 }
 
@@ -193,17 +198,21 @@ void MailAppC::OpenInBox()
 void MailAppC::OpenStartFolders()
 {
     const StringListC& initial = folderPrefs->InitialFolderWords();
-    for (unsigned i = 0; i < initial.Size(); i++) mainWin->OpenFolder(initial[i]->data);
+    for (unsigned i = 0; i < initial.Size(); i++)
+        mainWin->OpenFolder(initial[i]->data);
 
     StringListC words;
     for (int i = 0; i < argc; i++) {
-        if (argv[i][0] == '-') continue;
+        if (argv[i][0] == '-')
+            continue;
         Trace(1, " Adding folder %s", argv[i]);
         words.Add(argv[i]);
     }
-    if (words.Size() == 0) return;
+    if (words.Size() == 0)
+        return;
     ShellExpandList(words);
-    for (unsigned i = 0; i < words.Size(); i++) mainWin->OpenFolder(words[i]->data);
+    for (unsigned i = 0; i < words.Size(); i++)
+        mainWin->OpenFolder(words[i]->data);
 }
 
 void MailAppC::ExpandFolderName(StringC& name, const char* directory)
@@ -211,7 +220,10 @@ void MailAppC::ExpandFolderName(StringC& name, const char* directory)
     ::ExpandFolderName(name, directory);
 }
 
-void MailAppC::AbbreviateFolderName(StringC& name) { ::AbbreviateFolderName(name); }
+void MailAppC::AbbreviateFolderName(StringC& name)
+{
+    ::AbbreviateFolderName(name);
+}
 
 MailAppC::~MailAppC()
 {
@@ -246,7 +258,8 @@ MailAppC::~MailAppC()
     delete appIcon;
     appIcon = nullptr;
     priv.reset();
-    if (mailApp == this) mailApp = nullptr;
+    if (mailApp == this)
+        mailApp = nullptr;
 }
 
 // In field order.

@@ -23,7 +23,9 @@
 // asks for a check gets none.
 static bool checkRunning = false;
 
-MailAppPrivC::MailAppPrivC(MailAppC* application) : app(application) {}
+MailAppPrivC::MailAppPrivC(MailAppC* application) : app(application)
+{
+}
 
 MailAppPrivC::~MailAppPrivC()
 {
@@ -46,49 +48,59 @@ void MailAppPrivC::CheckMailProc(XtPointer clientData, XtIntervalId*)
 // way the folders themselves report it.
 static void CheckFolder(FolderC* folder)
 {
-    if (folder && folder->NewMail()) StoreAppHost().NewMail(folder);
+    if (folder && folder->NewMail())
+        StoreAppHost().NewMail(folder);
 }
 
 void MailAppPrivC::CheckMail()
 {
-    if (checkRunning) return;
+    if (checkRunning)
+        return;
     checkRunning = true;
     lastMailCheck = time(nullptr);
     mailTimer = 0;
     MainWinC* window = app->MainWin();
     VBoxC* box = window ? window->MsgVBox() : nullptr;
-    if (box) box->DeferRefresh(true);
+    if (box)
+        box->DeferRefresh(true);
     if (window) {
         CheckFolder(app->InBox());
         FolderPrefC& folders = FolderPrefs();
         if (folders.showFolderStatus) {
             FolderListC open = folders.OpenFolders();
-            for (unsigned i = 0; i < open.Size(); i++) CheckFolder(open[i]);
+            for (unsigned i = 0; i < open.Size(); i++)
+                CheckFolder(open[i]);
         } else if (window->CurFolder() && window->CurFolder() != app->InBox()) {
             CheckFolder(window->CurFolder());
         }
     }
-    if (box) box->DeferRefresh(false);
+    if (box)
+        box->DeferRefresh(false);
     checkRunning = false;
     ArmMailTimer();
 }
 
 void MailAppPrivC::RemoveMailTimer()
 {
-    if (mailTimer) XtRemoveTimeOut(mailTimer);
+    if (mailTimer)
+        XtRemoveTimeOut(mailTimer);
     mailTimer = 0;
 }
 
 void MailAppPrivC::ArmMailTimer()
 {
     int interval = GeneralPrefs().checkInterval;
-    if (interval <= 0 || !app->DisplayOpen()) return;
+    if (interval <= 0 || !app->DisplayOpen())
+        return;
     RemoveMailTimer();
     mailTimer = XtAppAddTimeOut(app->context, static_cast<unsigned long>(interval) * 1000,
                                 CheckMailProc, this);
 }
 
-ReadWinC* MailAppPrivC::GetReadWin() { return nullptr; }
+ReadWinC* MailAppPrivC::GetReadWin()
+{
+    return nullptr;
+}
 
 void MailAppC::CheckMailNow()
 {
@@ -99,10 +111,13 @@ void MailAppC::CheckMailNow()
 void MailAppC::RestartMailTimer(bool force)
 {
     int interval = generalPrefs->checkInterval;
-    if (interval < 1) return;
+    if (interval < 1)
+        return;
     long since = static_cast<long>(time(nullptr) - priv->lastMailCheck);
-    if (!force && since <= interval) return;
-    if (!force) TracePiece(1, "Mail hasn't been checked in %ld seconds.  ", since);
+    if (!force && since <= interval)
+        return;
+    if (!force)
+        TracePiece(1, "Mail hasn't been checked in %ld seconds.  ", since);
     Trace(1, "Restarting mail check timer proc.");
     if (force)
         priv->ArmMailTimer();
@@ -114,7 +129,8 @@ void MailAppC::RestartMailTimer(bool force)
 // exist; today the main window has the only one.
 void MailAppC::Broadcast(const char* text)
 {
-    if (!text) text = "";
+    if (!text)
+        text = "";
     if (!displayOpen) {
         if (*text) {
             std::fprintf(stderr, "%s\n", text);
@@ -122,21 +138,27 @@ void MailAppC::Broadcast(const char* text)
         }
         return;
     }
-    if (mainWin) mainWin->Message(text);
+    if (mainWin)
+        mainWin->Message(text);
 }
 
 void MailAppC::DisplayMessage(MsgC* message, ReadWinC*)
 {
-    if (!message || !mainWin) return;
+    if (!message || !mainWin)
+        return;
     VItemC* row = message->Item();
     VBoxC* box = mainWin->MsgVBox();
     if (row && message->Folder() == mainWin->CurFolder() && !mainWin->WalkSelection()) {
         box->SelectItemOnly(row);
-        if (box->Realized() && box->CurrentView()) box->CurrentView()->ShowItem(row);
+        if (box->Realized() && box->CurrentView())
+            box->CurrentView()->ShowItem(row);
     }
     mainWin->UpdateTitle();
     mainWin->EnableButtons();
     Broadcast("");
 }
 
-SendWinC* MailAppC::GetSendWin() { return nullptr; }
+SendWinC* MailAppC::GetSendWin()
+{
+    return nullptr;
+}

@@ -33,20 +33,25 @@ void MailAppC::Leave(ExitKind kind)
     if (dialog && dialog != asked)
         XtAddCallback(dialog, XmNcancelCallback, ExitCancelledCB, this);
     // Back from a cancelled exit without a dialog: the next one is an Exit.
-    if (!dialog || !XtIsManaged(dialog)) exitKind = ExitKind::Exit;
+    if (!dialog || !XtIsManaged(dialog))
+        exitKind = ExitKind::Exit;
 }
 
 ExitSaving MailAppC::SavingFor(ExitKind kind, int signal)
 {
-    if (kind == ExitKind::Quit) return ExitSaving::Nothing;
-    if (signal == SIGINT || signal == SIGTERM) return ExitSaving::Nothing;
-    if (signal == SIGHUP || signal == SIGPIPE) return ExitSaving::Unasked;
+    if (kind == ExitKind::Quit)
+        return ExitSaving::Nothing;
+    if (signal == SIGINT || signal == SIGTERM)
+        return ExitSaving::Nothing;
+    if (signal == SIGHUP || signal == SIGPIPE)
+        return ExitSaving::Unasked;
     return ExitSaving::AfterQuery;
 }
 
 static void SaveIfChanged(FolderC* folder)
 {
-    if (folder && folder->writable && folder->IsChanged()) folder->Save();
+    if (folder && folder->writable && folder->IsChanged())
+        folder->Save();
 }
 
 // The save query of the folder commands goes before the AfterQuery saving;
@@ -55,7 +60,8 @@ void MailAppC::SaveChangedFolders()
 {
     SaveIfChanged(inBox);
     FolderListC open = folderPrefs->OpenFolders();
-    for (unsigned i = 0; i < open.Size(); i++) SaveIfChanged(open[i]);
+    for (unsigned i = 0; i < open.Size(); i++)
+        SaveIfChanged(open[i]);
 }
 
 void MailAppC::ExitCB(void*, void* clientData)
@@ -64,5 +70,6 @@ void MailAppC::ExitCB(void*, void* clientData)
     ExitSaving saving = SavingFor(app->exitKind, app->ExitSignal());
     Trace(1, "Exiting, saving %s", saving == ExitSaving::Nothing ? "nothing" : "changed folders");
     app->exiting = true;
-    if (saving != ExitSaving::Nothing) app->SaveChangedFolders();
+    if (saving != ExitSaving::Nothing)
+        app->SaveChangedFolders();
 }

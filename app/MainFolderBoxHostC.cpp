@@ -16,7 +16,8 @@ VBoxC* MainFolderBoxHostC::Box() const
 
 VItemC* MainFolderBoxHostC::CreateFolderIcon(FolderC* folder, const StringC& label)
 {
-    if (!Box()) return nullptr;
+    if (!Box())
+        return nullptr;
     auto* icon = new VItemC(label.data);
     icon->SetLabel(label.data);
     icon->SetUserData(folder);
@@ -25,8 +26,10 @@ VItemC* MainFolderBoxHostC::CreateFolderIcon(FolderC* folder, const StringC& lab
 
 void MainFolderBoxHostC::DeleteFolderIcon(VItemC* icon)
 {
-    if (!icon) return;
-    if (Box()) Box()->RemoveItem(icon);
+    if (!icon)
+        return;
+    if (Box())
+        Box()->RemoveItem(icon);
     delete icon;
 }
 
@@ -37,39 +40,46 @@ const XpmDataT* MainFolderBoxHostC::FolderPictures(bool small)
 
 void MainFolderBoxHostC::SetFolderIconPixmaps(VItemC* icon, XpmDataT large, XpmDataT small)
 {
-    if (icon) icon->SetPixmaps(large, small);
+    if (icon)
+        icon->SetPixmaps(large, small);
 }
 
 void MainFolderBoxHostC::SetFolderIconDropTarget(VItemC* icon, bool on)
 {
-    if (icon) icon->EnableDrop(on);
+    if (icon)
+        icon->EnableDrop(on);
 }
 
 void MainFolderBoxHostC::SetFolderIconLabelTag(VItemC* icon, const char* tag)
 {
-    if (icon) icon->SetLabelTag(tag);
+    if (icon)
+        icon->SetLabelTag(tag);
 }
 
 void MainFolderBoxHostC::ShowFolderIcon(VItemC* icon)
 {
     VBoxC* box = Box();
-    if (icon && box && box->Realized() && box->CurrentView()) box->CurrentView()->ShowItem(icon);
+    if (icon && box && box->Realized() && box->CurrentView())
+        box->CurrentView()->ShowItem(icon);
 }
 
 void MainFolderBoxHostC::DeferFolderBoxRefresh(bool on)
 {
-    if (Box()) Box()->DeferRefresh(on);
+    if (Box())
+        Box()->DeferRefresh(on);
 }
 
 void MainFolderBoxHostC::SetFolderBoxView(int view)
 {
-    if (Box()) Box()->SetView(view);
+    if (Box())
+        Box()->SetView(view);
 }
 
 void MainFolderBoxHostC::ResetFolderBox(bool sorted)
 {
     VBoxC* box = Box();
-    if (!box) return;
+    if (!box)
+        return;
     box->DeferRefresh(true);
     box->ResetDisplay(sorted);
     VItemListC items = box->AllItems();

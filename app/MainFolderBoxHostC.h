@@ -8,7 +8,6 @@ class VBoxC;
 
 class MainFolderBoxHostC : public FolderBoxHostC {
 public:
-
     // The icon records the folder as its user data.
     VItemC* CreateFolderIcon(FolderC* folder, const StringC& label) override;
     void DeleteFolderIcon(VItemC* icon) override;
@@ -23,7 +22,6 @@ public:
 
 private:
     VBoxC* Box() const;
-
 };
 
 #endif

@@ -16,10 +16,14 @@
 
 MainMsgListHostC::~MainMsgListHostC()
 {
-    if (restoreTimer) XtRemoveTimeOut(restoreTimer);
+    if (restoreTimer)
+        XtRemoveTimeOut(restoreTimer);
 }
 
-static MainWinC* TheMainWindow() { return mailApp ? mailApp->MainWin() : nullptr; }
+static MainWinC* TheMainWindow()
+{
+    return mailApp ? mailApp->MainWin() : nullptr;
+}
 
 VBoxC* MainMsgListHostC::Box() const
 {
@@ -29,7 +33,8 @@ VBoxC* MainMsgListHostC::Box() const
 
 VItemC* MainMsgListHostC::CreateMsgItem(MsgC* message)
 {
-    if (!TheMainWindow()) return nullptr;
+    if (!TheMainWindow())
+        return nullptr;
     auto* row = new MsgItemC(message);
     TheMainWindow()->InitMsgItem(row);
     return row;
@@ -37,14 +42,18 @@ VItemC* MainMsgListHostC::CreateMsgItem(MsgC* message)
 
 void MainMsgListHostC::UpdateMsgItem(VItemC* item)
 {
-    if (item) static_cast<MsgItemC*>(item)->UpdateStatus();
+    if (item)
+        static_cast<MsgItemC*>(item)->UpdateStatus();
 }
 
 void MainMsgListHostC::DeleteMsgItem(VItemC* item)
 {
-    if (!item) return;
-    if (Box()) Box()->RemoveItem(item);
-    if (TheMainWindow()) TheMainWindow()->ReadItems().Remove(item);
+    if (!item)
+        return;
+    if (Box())
+        Box()->RemoveItem(item);
+    if (TheMainWindow())
+        TheMainWindow()->ReadItems().Remove(item);
     delete static_cast<MsgItemC*>(item);
 }
 
@@ -55,27 +64,32 @@ SortMgrC* MainMsgListHostC::DefaultSortMgr()
 
 void MainMsgListHostC::DeleteMsg(MsgC* message)
 {
-    if (TheMainWindow()) TheMainWindow()->DeleteMsg(message);
+    if (TheMainWindow())
+        TheMainWindow()->DeleteMsg(message);
 }
 
 void MainMsgListHostC::DeleteMsgs(VItemListC& rows)
 {
-    for (unsigned i = 0; i < rows.Size(); i++) DeleteMsg(ItemMsg(rows[i]));
+    for (unsigned i = 0; i < rows.Size(); i++)
+        DeleteMsg(ItemMsg(rows[i]));
 }
 
 void MainMsgListHostC::DeferMsgBoxRefresh(bool on)
 {
-    if (Box()) Box()->DeferRefresh(on);
+    if (Box())
+        Box()->DeferRefresh(on);
 }
 
 void MainMsgListHostC::SortMsgBox()
 {
-    if (Box()) Box()->Sort();
+    if (Box())
+        Box()->Sort();
 }
 
 void MainMsgListHostC::AddMsgItem(VItemC* row)
 {
-    if (Box() && row) Box()->AddItem(row);
+    if (Box() && row)
+        Box()->AddItem(row);
 }
 
 // The undelete dialog that holds hidden deleted rows comes with the
@@ -83,22 +97,26 @@ void MainMsgListHostC::AddMsgItem(VItemC* row)
 void MainMsgListHostC::ShowMsgItems(VItemListC& shown, VItemListC& deleted)
 {
     VBoxC* box = Box();
-    if (!box) return;
+    if (!box)
+        return;
     box->DeferRefresh(true);
     box->AddItems(shown);
-    if (!StoreSettings().HideDeleted()) box->AddItems(deleted);
+    if (!StoreSettings().HideDeleted())
+        box->AddItems(deleted);
     box->DeferRefresh(false);
 }
 
 void MainMsgListHostC::RemoveAllMsgItems()
 {
-    if (Box()) Box()->RemoveAllItems();
+    if (Box())
+        Box()->RemoveAllItems();
 }
 
 void MainMsgListHostC::ScrollToMsgItem(VItemC* row)
 {
     VBoxC* box = Box();
-    if (row && box && box->Realized() && box->CurrentView()) box->CurrentView()->ShowItem(row);
+    if (row && box && box->Realized() && box->CurrentView())
+        box->CurrentView()->ShowItem(row);
 }
 
 static bool IsUnreadRow(VItemC* row)
@@ -109,14 +127,18 @@ static bool IsUnreadRow(VItemC* row)
 
 void ScrollToFirstUnread(VBoxC* box)
 {
-    if (!box || !box->Realized() || !box->CurrentView()) return;
+    if (!box || !box->Realized() || !box->CurrentView())
+        return;
     const VItemListC& rows = box->DisplayedItems();
-    if (rows.Size() == 0) return;
+    if (rows.Size() == 0)
+        return;
     VItemC* first = nullptr;
     VItemC* last = nullptr;
     for (unsigned i = 0; i < rows.Size(); i++) {
-        if (!IsUnreadRow(rows[i])) continue;
-        if (!first) first = rows[i];
+        if (!IsUnreadRow(rows[i]))
+            continue;
+        if (!first)
+            first = rows[i];
         last = rows[i];
     }
     if (!first) {
@@ -127,38 +149,52 @@ void ScrollToFirstUnread(VBoxC* box)
     box->CurrentView()->ShowItem(first);
 }
 
-void MainMsgListHostC::ScrollToUnread() { ScrollToFirstUnread(Box()); }
+void MainMsgListHostC::ScrollToUnread()
+{
+    ScrollToFirstUnread(Box());
+}
 
-int MainMsgListHostC::MsgBoxScrollPosition() { return Box() ? Box()->ScrollY() : 0; }
+int MainMsgListHostC::MsgBoxScrollPosition()
+{
+    return Box() ? Box()->ScrollY() : 0;
+}
 
 void MainMsgListHostC::SetMsgBoxScrollPosition(int position)
 {
     VBoxC* box = Box();
-    if (!box || !box->VScrollBar()) return;
+    if (!box || !box->VScrollBar())
+        return;
     int maximum = 0, minimum = 0, slider = 0;
-    XtVaGetValues(box->VScrollBar(), XmNmaximum, &maximum, XmNminimum, &minimum,
-                  XmNsliderSize, &slider, nullptr);
-    if (position > maximum - slider) position = maximum - slider;
-    if (position < minimum) position = minimum;
+    XtVaGetValues(box->VScrollBar(), XmNmaximum, &maximum, XmNminimum, &minimum, XmNsliderSize,
+                  &slider, nullptr);
+    if (position > maximum - slider)
+        position = maximum - slider;
+    if (position < minimum)
+        position = minimum;
     XmScrollBarSetValues(box->VScrollBar(), position, slider, 0, 0, True);
 }
 
 void MainMsgListHostC::SelectedMsgItems(VItemListC& rows)
 {
-    if (!Box()) return;
+    if (!Box())
+        return;
     const VItemListC& selected = Box()->SelectedItems();
-    for (unsigned i = 0; i < selected.Size(); i++) rows.Add(selected[i]);
+    for (unsigned i = 0; i < selected.Size(); i++)
+        rows.Add(selected[i]);
 }
 
 void MainMsgListHostC::SelectMsgItems(VItemListC& rows)
 {
-    if (Box() && rows.Size() > 0) Box()->SelectItems(rows);
+    if (Box() && rows.Size() > 0)
+        Box()->SelectItems(rows);
 }
 
 void MainMsgListHostC::StartRestoreScroll(FolderC* folder)
 {
-    if (!mailApp || !mailApp->DisplayOpen()) return;
-    if (restoreTimer) XtRemoveTimeOut(restoreTimer);
+    if (!mailApp || !mailApp->DisplayOpen())
+        return;
+    if (restoreTimer)
+        XtRemoveTimeOut(restoreTimer);
     restoreFolder = folder;
     restoreTimer = XtAppAddTimeOut(mailApp->context, 100, RestoreScrollCB, this);
 }
@@ -170,7 +206,8 @@ void MainMsgListHostC::RestoreScrollCB(XtPointer clientData, XtIntervalId*)
     self->restoreTimer = 0;
     FolderC* folder = self->restoreFolder;
     self->restoreFolder = nullptr;
-    if (!folder) return;
+    if (!folder)
+        return;
     if (mailApp && (folder == mailApp->InBox() || FolderPrefs().OpenFolders().Includes(folder)))
         folder->RestoreScroll();
 }
@@ -187,10 +224,12 @@ VItemC* MainMsgListHostC::NextInThread(VItemC* row)
 
 void MainMsgListHostC::LinkInThread(VItemC* previous, VItemC* row)
 {
-    if (row) static_cast<MsgItemC*>(row)->LinkAfter(static_cast<MsgItemC*>(previous));
+    if (row)
+        static_cast<MsgItemC*>(row)->LinkAfter(static_cast<MsgItemC*>(previous));
 }
 
 void MainMsgListHostC::LoadMsgItemFields(VItemC* row)
 {
-    if (row) static_cast<MsgItemC*>(row)->LoadFields();
+    if (row)
+        static_cast<MsgItemC*>(row)->LoadFields();
 }

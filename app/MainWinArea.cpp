@@ -34,7 +34,8 @@ MainWinP::MainWinP(MainWinC* window) : pub(window)
 
 MainWinP::~MainWinP()
 {
-    for (unsigned i = 0; i < rulePixmaps.Size(); i++) delete rulePixmaps[i]->value;
+    for (unsigned i = 0; i < rulePixmaps.Size(); i++)
+        delete rulePixmaps[i]->value;
     // The views first: they reach into their boxes as they go.
     fieldView.reset();
     msgBox.reset();
@@ -93,7 +94,8 @@ void MainWinP::BuildFolderBox()
     folderBox->EnableDragOut(false);
     folderBox->EnableDropIn(true);
     Atom target = mailApp ? mailApp->MessageAtom() : 0;
-    if (target) folderBox->SetImportTargets(&target, 1);
+    if (target)
+        folderBox->SetImportTargets(&target, 1);
 }
 
 void MainWinP::BuildMsgBox()
@@ -159,7 +161,8 @@ int MainWinP::CompareFolderItems(const void* a, const void* b)
     auto* secondFolder = static_cast<FolderC*>(second->UserData());
     bool firstInBox = firstFolder && firstFolder->inBox;
     bool secondInBox = secondFolder && secondFolder->inBox;
-    if (firstInBox != secondInBox) return firstInBox ? -1 : 1;
+    if (firstInBox != secondInBox)
+        return firstInBox ? -1 : 1;
     return first->Label().Compare(second->Label());
 }
 
@@ -176,12 +179,14 @@ void MainWinP::ActivateFolder(void* icon, void*)
 {
     auto* folder = static_cast<FolderC*>(static_cast<VItemC*>(icon)->UserData());
     MainWinC* window = mailApp->MainWin();
-    if (!folder || !window) return;
+    if (!folder || !window)
+        return;
     if (folder == window->CurFolder()) {
         mailApp->CheckMailNow();
         return;
     }
-    if (window->CurFolder()) window->CurFolder()->Deactivate();
+    if (window->CurFolder())
+        window->CurFolder()->Deactivate();
     folder->Activate();
     window->ShowFolder(folder);
 }
@@ -198,12 +203,16 @@ void MainWinP::MapCB(void*, void* clientData)
     auto* self = static_cast<MainWinP*>(clientData);
     if (mailApp->Asleep()) {
         mailApp->SetAsleep(false);
-        if (self->pub->CurFolder()) self->pub->CurFolder()->Activate();
+        if (self->pub->CurFolder())
+            self->pub->CurFolder()->Activate();
         mailApp->CheckMailNow();
-        if (AutoFilePrefs().enabled) self->AutoFileNewMail();
+        if (AutoFilePrefs().enabled)
+            self->AutoFileNewMail();
     }
-    if (self->firstMap) self->FirstMap();
-    if (GeneralPrefs().RecentFoldersTime() > self->recentMenusTime) self->UpdateRecentMenus();
+    if (self->firstMap)
+        self->FirstMap();
+    if (GeneralPrefs().RecentFoldersTime() > self->recentMenusTime)
+        self->UpdateRecentMenus();
 }
 
 void MainWinP::FirstMap()
@@ -212,7 +221,8 @@ void MainWinP::FirstMap()
     XtVaSetValues(pane, XmNallowResize, True, nullptr);
     msgVBox->SetView(fieldViewIndex);
     XtVaSetValues(pane, XmNallowResize, False, nullptr);
-    if (FolderPrefs().ViewType() != FOLDER_VIEW_LARGE) folderBox->SetView(1);
+    if (FolderPrefs().ViewType() != FOLDER_VIEW_LARGE)
+        folderBox->SetView(1);
     ScrollToFirstUnread(msgVBox);
     pub->UpdateColumns();
     pub->UpdateTitle();

@@ -41,22 +41,34 @@ MainWinC::~MainWinC()
     defaultSortMgr.reset();
 }
 
-VBoxC* MainWinC::FolderVBox() const { return priv->folderBox.get(); }
+VBoxC* MainWinC::FolderVBox() const
+{
+    return priv->folderBox.get();
+}
 
-VBoxC* MainWinC::MsgVBox() const { return priv->msgVBox; }
+VBoxC* MainWinC::MsgVBox() const
+{
+    return priv->msgVBox;
+}
 
-FieldViewC* MainWinC::FieldView() const { return priv->fieldView.get(); }
+FieldViewC* MainWinC::FieldView() const
+{
+    return priv->fieldView.get();
+}
 
 void MainWinC::AddFolder(FolderC* folder)
 {
-    if (!folder || folder->icon) return;
+    if (!folder || folder->icon)
+        return;
     folder->CreateIcon();
     VItemC* icon = folder->icon;
-    if (!icon) return;
+    if (!icon)
+        return;
     icon->AddToCallbackChain(VItemC::Chain::Open, MainWinP::ActivateFolder, priv.get());
     icon->AddToCallbackChain(VItemC::Chain::Menu, MainWinP::FolderMenuCB, priv.get());
     icon->SetMenu(priv->folderPU);
-    if (!folder->inBox) FolderPrefs().FolderOpened(folder);
+    if (!folder->inBox)
+        FolderPrefs().FolderOpened(folder);
     priv->folderBox->AddItem(icon);
 }
 
@@ -71,7 +83,8 @@ void MainWinC::ShowFolder(FolderC* folder)
 {
     curFolder = folder;
     priv->lastDeleted.RemoveAll();
-    if (folder && folder->icon) priv->folderBox->SelectItemOnly(folder->icon);
+    if (folder && folder->icon)
+        priv->folderBox->SelectItemOnly(folder->icon);
     UpdateTitle();
     EnableButtons();
 }
@@ -79,7 +92,8 @@ void MainWinC::ShowFolder(FolderC* folder)
 void MainWinC::ShowInBox()
 {
     FolderC* inBox = StoreAppHost().InBox();
-    if (!inBox) return;
+    if (!inBox)
+        return;
     inBox->Activate();
     ShowFolder(inBox);
 }
@@ -93,7 +107,8 @@ bool MainWinC::OpenFolder(const char* name)
         return true;
     }
     StringC text = StringC("Could not open folder: ") + name + ".\n";
-    if (errno) text += SystemErrorText(errno);
+    if (errno)
+        text += SystemErrorText(errno);
     PopupMessage(text.data, XmDIALOG_ERROR);
     return false;
 }
@@ -103,7 +118,8 @@ static void ApplyColumns(FieldViewC* view)
 {
     SummaryPrefC& prefs = SummaryPrefs();
     StringListC titles;
-    for (const SummaryColumnC& column : prefs.columns) titles.Add(column.title);
+    for (const SummaryColumnC& column : prefs.columns)
+        titles.Add(column.title);
     view->SetTitles(titles);
     for (int i = 0; i < COLUMN_COUNT; i++) {
         const SummaryColumnC& column = prefs.columns[i];
@@ -125,16 +141,20 @@ void MainWinC::UpdateColumns()
     VBoxC* box = MsgVBox();
     box->DeferRefresh(true);
     ApplyColumns(FieldView());
-    if (FolderC* inBox = StoreAppHost().InBox()) inBox->UpdateMsgItems();
+    if (FolderC* inBox = StoreAppHost().InBox())
+        inBox->UpdateMsgItems();
     FolderListC& open = FolderPrefs().OpenFolders();
-    for (unsigned i = 0; i < open.Size(); i++) open[i]->UpdateMsgItems();
+    for (unsigned i = 0; i < open.Size(); i++)
+        open[i]->UpdateMsgItems();
     box->DeferRefresh(false);
     BusyCursor(false);
 }
 
 void MainWinC::DeleteMsg(MsgC* message)
 {
-    if (!message) return;
-    if (VItemC* row = message->Item()) readItems.Remove(row);
+    if (!message)
+        return;
+    if (VItemC* row = message->Item())
+        readItems.Remove(row);
     message->SetDeleted();
 }

@@ -30,7 +30,8 @@
 static Widget PushButton(Widget menu, const char* name, XtCallbackProc callback, XtPointer data)
 {
     Widget button = XmCreatePushButton(menu, XtText(name), nullptr, 0);
-    if (callback) XtAddCallback(button, XmNactivateCallback, callback, data);
+    if (callback)
+        XtAddCallback(button, XmNactivateCallback, callback, data);
     XtManageChild(button);
     return button;
 }
@@ -64,7 +65,8 @@ static StringC LabelOf(Widget w)
         result = text;
         XtFree(text);
     }
-    if (label) XmStringFree(label);
+    if (label)
+        XmStringFree(label);
     return result;
 }
 
@@ -89,8 +91,10 @@ void MainWinP::BuildMenus()
     BuildOptionsMenu();
     pub->AddHelpMenu();
     XmFontList fonts = nullptr;
-    if (pub->HelpCB()) XtVaGetValues(pub->HelpCB(), XmNfontList, &fonts, nullptr);
-    if (fonts) XtVaSetValues(pub->FileCB(), XmNfontList, fonts, nullptr);
+    if (pub->HelpCB())
+        XtVaGetValues(pub->HelpCB(), XmNfontList, &fonts, nullptr);
+    if (fonts)
+        XtVaSetValues(pub->FileCB(), XmNfontList, fonts, nullptr);
     XtSetSensitive(folderOpenRecentCB, False);
     XtSetSensitive(msgSaveCB, False);
 }
@@ -103,11 +107,11 @@ void MainWinP::BuildOptionsMenu()
         const char* name;
         PrefDialog dialog;
     } items[] = {
-        {"optSendPB", PrefDialog::Send},         {"optMailPB", PrefDialog::Mail},
-        {"optSigPB", PrefDialog::Signature},     {"optReplyPB", PrefDialog::Reply},
-        {"optConfirmPB", PrefDialog::Confirm},   {"optAliasPB", PrefDialog::PersonalAliases},
-        {"optAlertPB", PrefDialog::Alert},       {"optIconPB", PrefDialog::Icon},
-        {"optSavePB", PrefDialog::SaveRule},     {"optAutoFilePB", PrefDialog::AutoFile},
+        {"optSendPB", PrefDialog::Send},       {"optMailPB", PrefDialog::Mail},
+        {"optSigPB", PrefDialog::Signature},   {"optReplyPB", PrefDialog::Reply},
+        {"optConfirmPB", PrefDialog::Confirm}, {"optAliasPB", PrefDialog::PersonalAliases},
+        {"optAlertPB", PrefDialog::Alert},     {"optIconPB", PrefDialog::Icon},
+        {"optSavePB", PrefDialog::SaveRule},   {"optAutoFilePB", PrefDialog::AutoFile},
     };
     Widget optPD = nullptr;
     optCB = Cascade(menuBar, "optCB", "optPD", &optPD);
@@ -154,18 +158,21 @@ void MainWinP::FillRecentMenu(Widget menu, XtCallbackProc action)
     std::vector<Widget> existing(children, children + count);
     for (unsigned i = 0; i < recent.Size(); i++) {
         Widget button = i < existing.size() ? existing[i] : nullptr;
-        if (!button) button = PushButton(menu, "recentPB", action, this);
+        if (!button)
+            button = PushButton(menu, "recentPB", action, this);
         SetLabel(button, recent[i]->data);
         XtManageChild(button);
     }
-    for (size_t i = recent.Size(); i < existing.size(); i++) XtUnmanageChild(existing[i]);
+    for (size_t i = recent.Size(); i < existing.size(); i++)
+        XtUnmanageChild(existing[i]);
 }
 
 void MainWinP::UpdateRecentMenus()
 {
     FillRecentMenu(folderOpenRecentPD, OpenRecentCB);
     FillRecentMenu(msgSaveRecentPD, SaveRecentCB);
-    if (msgPUSaveRecentPD) FillRecentMenu(msgPUSaveRecentPD, PopupSaveRecentCB);
+    if (msgPUSaveRecentPD)
+        FillRecentMenu(msgPUSaveRecentPD, PopupSaveRecentCB);
     pub->EnableButtons();
     recentMenusTime = time(nullptr);
 }
@@ -173,21 +180,27 @@ void MainWinP::UpdateRecentMenus()
 void MainWinP::RecentChangedCB(void*, void* clientData)
 {
     auto* self = static_cast<MainWinP*>(clientData);
-    if (self->pub->IsShown() && !self->filing) self->UpdateRecentMenus();
+    if (self->pub->IsShown() && !self->filing)
+        self->UpdateRecentMenus();
 }
 
-void MainWinC::EnableButtons() { priv->EnableButtons(); }
+void MainWinC::EnableButtons()
+{
+    priv->EnableButtons();
+}
 
 void MainWinP::EnableButtons()
 {
     FolderC* current = pub->CurFolder();
-    if (mailApp->Exiting() || !current || !current->active) return;
+    if (mailApp->Exiting() || !current || !current->active)
+        return;
     unsigned selected = msgVBox->SelectedItems().Size();
     bool recent = GeneralPrefs().RecentFolders().Size() > 0;
     XtSetSensitive(folderOpenRecentCB, recent);
     XtSetSensitive(msgSaveCB, selected > 0);
     XtSetSensitive(msgSaveRecentCB, selected > 0 && recent);
-    if (pub->ButtonBar()) pub->ButtonBar()->UpdateSensitivity();
+    if (pub->ButtonBar())
+        pub->ButtonBar()->UpdateSensitivity();
 }
 
 void MainWinP::MsgSelectCB(void*, void* clientData)
@@ -232,18 +245,27 @@ void MainWinP::FolderMenuCB(void* item, void* clientData)
 
 // ---- The actions.
 
-void MainWinP::QuitCB(Widget, XtPointer, XtPointer) { mailApp->Leave(ExitKind::Quit); }
+void MainWinP::QuitCB(Widget, XtPointer, XtPointer)
+{
+    mailApp->Leave(ExitKind::Quit);
+}
 
-void MainWinP::ExitCB(Widget, XtPointer, XtPointer) { mailApp->Leave(ExitKind::Exit); }
+void MainWinP::ExitCB(Widget, XtPointer, XtPointer)
+{
+    mailApp->Leave(ExitKind::Exit);
+}
 
 void MainWinP::OpenRecentCB(Widget w, XtPointer clientData, XtPointer)
 {
     auto* self = static_cast<MainWinP*>(clientData);
     StringC name = LabelOf(w);
-    if (!self->pub->OpenFolder(name.data)) return;
+    if (!self->pub->OpenFolder(name.data))
+        return;
     FolderC* folder = FolderPrefs().GetFolder(name, false);
-    if (!folder || folder == self->pub->CurFolder()) return;
-    if (self->pub->CurFolder()) self->pub->CurFolder()->Deactivate();
+    if (!folder || folder == self->pub->CurFolder())
+        return;
+    if (self->pub->CurFolder())
+        self->pub->CurFolder()->Deactivate();
     folder->Activate();
     self->pub->ShowFolder(folder);
 }
@@ -251,7 +273,8 @@ void MainWinP::OpenRecentCB(Widget w, XtPointer clientData, XtPointer)
 static void SaveRows(const VItemListC& rows, const StringC& name)
 {
     FolderC* folder = FolderPrefs().GetFolder(name, true);
-    if (!folder) return;
+    if (!folder)
+        return;
     VItemListC copy = rows;
     for (unsigned i = 0; i < copy.Size(); i++)
         mailApp->SaveMgr()->SaveMsg(static_cast<MsgItemC*>(copy[i])->Msg(), folder, false);
@@ -272,5 +295,6 @@ void MainWinP::PopupSaveRecentCB(Widget w, XtPointer clientData, XtPointer)
         return;
     }
     FolderC* folder = FolderPrefs().GetFolder(LabelOf(w), true);
-    if (folder && window->popupMsg) mailApp->SaveMgr()->SaveMsg(window->popupMsg, folder, false);
+    if (folder && window->popupMsg)
+        mailApp->SaveMgr()->SaveMsg(window->popupMsg, folder, false);
 }

@@ -24,7 +24,8 @@ StringC MainWinP::TitleText(bool inBox, const StringC& shortName, int total,
         title = systemTitleString;
     } else {
         StringC name = shortName;
-        if (name.length > 32) name += "\n";
+        if (name.length > 32)
+            name += "\n";
         title = folderTitleString;
         title.ReplaceAll("$NAME", name);
     }
@@ -33,7 +34,8 @@ StringC MainWinP::TitleText(bool inBox, const StringC& shortName, int total,
     const StringC* texts[4] = {&newMsgCountString, &unreadMsgCountString, &savedMsgCountString,
                                &delMsgCountString};
     for (int i = 0; i < 4; i++) {
-        if (counts[i] <= 0) continue;
+        if (counts[i] <= 0)
+            continue;
         title += ", ";
         AddCount(title, *texts[i], counts[i]);
     }
@@ -44,15 +46,19 @@ StringC MainWinP::TitleText(bool inBox, const StringC& shortName, int total,
 Pixmap MainWinP::StatePixmap()
 {
     FolderC* inBox = mailApp->InBox();
-    if (inBox && inBox->HasNewMsgs()) return NewMailPixmap();
-    if (inBox && inBox->HasUnreadMsgs()) return unreadMailPixmap->Reg();
-    if (inBox && inBox->MsgCount() > 0) return readMailPixmap->Reg();
+    if (inBox && inBox->HasNewMsgs())
+        return NewMailPixmap();
+    if (inBox && inBox->HasUnreadMsgs())
+        return unreadMailPixmap->Reg();
+    if (inBox && inBox->MsgCount() > 0)
+        return readMailPixmap->Reg();
     return noMailPixmap->Reg();
 }
 
 void MainWinC::UpdateTitle()
 {
-    if (mailApp->Exiting() || !curFolder) return;
+    if (mailApp->Exiting() || !curFolder)
+        return;
     StringC name = curFolder->name;
     mailApp->AbbreviateFolderName(name);
     int total = static_cast<int>(curFolder->shownItems->Size() + curFolder->deletedItems->Size());
@@ -60,7 +66,8 @@ void MainWinC::UpdateTitle()
                      curFolder->SavedMsgCount(), curFolder->DeletedMsgCount()};
     StringC title = priv->TitleText(curFolder->inBox, name, total, counts);
     priv->msgBox->SetTitle(title.data);
-    if (curFolder->inBox && IsMapped()) curFolder->UpdateIcon();
+    if (curFolder->inBox && IsMapped())
+        curFolder->UpdateIcon();
     StringC iconName = StringC("Quorvel: ") + title;
     XtVaSetValues(shell, XmNiconName, iconName.data, XmNiconPixmap, priv->StatePixmap(), nullptr);
 }

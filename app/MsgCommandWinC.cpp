@@ -75,9 +75,9 @@ void MsgCommandWinC::BuildOrderFrame(Widget appRC)
 void MsgCommandWinC::BuildCommandForm(Widget appRC)
 {
     Widget form = XtVaCreateWidget("cmdForm", xmFormWidgetClass, appRC, nullptr);
-    Widget label = XtVaCreateManagedWidget(
-        "cmdLabel", xmLabelWidgetClass, form, XmNleftAttachment, XmATTACH_FORM, XmNtopAttachment,
-        XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    Widget label = XtVaCreateManagedWidget("cmdLabel", xmLabelWidgetClass, form, XmNleftAttachment,
+                                           XmATTACH_FORM, XmNtopAttachment, XmATTACH_FORM,
+                                           XmNbottomAttachment, XmATTACH_FORM, nullptr);
     cmdTF = CreateTextField(form, "cmdTF");
     XtVaSetValues(cmdTF, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, label,
                   XmNrightAttachment, XmATTACH_FORM, XmNtopAttachment, XmATTACH_FORM,
@@ -100,17 +100,27 @@ void MsgCommandWinC::BuildButtons(const char* actionName, XtCallbackProc action)
     XtVaSetValues(appForm, XmNdefaultButton, actionPB, nullptr);
 }
 
-void MsgCommandWinC::ShowOrderFrame() { XtManageChild(ordFrame); }
+void MsgCommandWinC::ShowOrderFrame()
+{
+    XtManageChild(ordFrame);
+}
 
-void MsgCommandWinC::HideOrderFrame() { XtUnmanageChild(ordFrame); }
+void MsgCommandWinC::HideOrderFrame()
+{
+    XtUnmanageChild(ordFrame);
+}
 
 MsgHeaders MsgCommandWinC::HeaderChoice() const
 {
-    if (XmToggleButtonGetState(hdrNoneTB)) return noHeaders;
+    if (XmToggleButtonGetState(hdrNoneTB))
+        return noHeaders;
     return XmToggleButtonGetState(hdrAllTB) ? MsgHeaders::All : MsgHeaders::Displayed;
 }
 
-bool MsgCommandWinC::Parallel() const { return XmToggleButtonGetState(ordParallelTB); }
+bool MsgCommandWinC::Parallel() const
+{
+    return XmToggleButtonGetState(ordParallelTB);
+}
 
 StringC MsgCommandWinC::CommandText() const
 {
@@ -124,7 +134,8 @@ std::vector<MsgC*> MsgCommandWinC::ChosenMessages()
 {
     std::vector<MsgC*> messages;
     MainWinC* window = mailApp ? mailApp->MainWin() : nullptr;
-    if (!window) return messages;
+    if (!window)
+        return messages;
     if (window->popupMsg && !window->popupOnSelection) {
         messages.push_back(window->popupMsg);
         return messages;
@@ -158,7 +169,8 @@ struct CommandRunC {
 // "Messages" for several in one file, else "Message N".
 StringC WhichMessages(int number, bool capital)
 {
-    if (number < 0) return capital ? "Messages" : "messages";
+    if (number < 0)
+        return capital ? "Messages" : "messages";
     return StringC(capital ? "Message " : "message ") + number;
 }
 
@@ -177,7 +189,8 @@ bool MsgCommandWinC::StartCommand(const StringC& command, const StringC& file, b
     run->number = number;
     run->shell = shell;
     run->command = command;
-    if (removeFile) run->file = file;
+    if (removeFile)
+        run->file = file;
     run->verbs = verbs;
     CallbackEntryC completion(CommandDone, run);
     int pid = command.length > 0 ? ForkIt(command.data, &completion) : -ENOEXEC;
@@ -189,7 +202,8 @@ bool MsgCommandWinC::StartCommand(const StringC& command, const StringC& file, b
     text += number < 0 ? ".\n" : "\n";
     text += ForkItReport(command.data, pid, 0);
     Report(text.data, XmDIALOG_ERROR);
-    if (removeFile) RemoveCommandFile(file);
+    if (removeFile)
+        RemoveCommandFile(file);
     delete run;
     return false;
 }
@@ -203,10 +217,15 @@ void MsgCommandWinC::CommandDone(void* callData, void* clientData)
     if (status != 0) {
         StringC text = WhichMessages(run->number, true) + " not " + run->verbs.participle + ".\n";
         text += ForkItReport(run->command.data, status, run->pid);
-        if (vekApp) vekApp->PopupMessage(text.data, run->shell, XmDIALOG_ERROR);
+        if (vekApp)
+            vekApp->PopupMessage(text.data, run->shell, XmDIALOG_ERROR);
     }
-    if (run->file.length > 0) RemoveCommandFile(run->file);
+    if (run->file.length > 0)
+        RemoveCommandFile(run->file);
     delete run;
 }
 
-MsgItemC* RowOf(MsgC* message) { return static_cast<MsgItemC*>(message->Item()); }
+MsgItemC* RowOf(MsgC* message)
+{
+    return static_cast<MsgItemC*>(message->Item());
+}

@@ -29,8 +29,7 @@ public:
 
 protected:
     // name: the dialog's widget name; actionName: the default button's.
-    MsgCommandWinC(const char* name, Widget parent, const char* actionName,
-                   XtCallbackProc action);
+    MsgCommandWinC(const char* name, Widget parent, const char* actionName, XtCallbackProc action);
 
     MsgHeaders HeaderChoice() const;
     bool Parallel() const;

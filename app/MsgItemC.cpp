@@ -144,19 +144,58 @@ void MsgItemC::UpdateStatus()
 
 // ---- Status.
 
-bool MsgItemC::IsViewed() const { return msg->IsSet(MSG_VIEWED); }
-bool MsgItemC::IsDeleted() const { return msg->IsSet(MSG_DELETED); }
-bool MsgItemC::IsFiltered() const { return msg->IsSet(MSG_FILTERED); }
-bool MsgItemC::IsForwarded() const { return msg->IsSet(MSG_FORWARDED); }
-bool MsgItemC::IsMime() const { return msg->IsSet(MSG_MIME); }
-bool MsgItemC::IsNew() const { return msg->IsSet(MSG_NEW); }
-bool MsgItemC::IsPartial() const { return msg->IsSet(MSG_PARTIAL); }
-bool MsgItemC::IsPrinted() const { return msg->IsSet(MSG_PRINTED); }
-bool MsgItemC::IsRead() const { return msg->IsSet(MSG_READ); }
-bool MsgItemC::IsReplied() const { return msg->IsSet(MSG_REPLIED); }
-bool MsgItemC::IsResent() const { return msg->IsSet(MSG_RESENT); }
-bool MsgItemC::IsSaved() const { return msg->IsSet(MSG_SAVED); }
-bool MsgItemC::IsUnread() const { return !msg->IsSet(MSG_READ); }
+bool MsgItemC::IsViewed() const
+{
+    return msg->IsSet(MSG_VIEWED);
+}
+bool MsgItemC::IsDeleted() const
+{
+    return msg->IsSet(MSG_DELETED);
+}
+bool MsgItemC::IsFiltered() const
+{
+    return msg->IsSet(MSG_FILTERED);
+}
+bool MsgItemC::IsForwarded() const
+{
+    return msg->IsSet(MSG_FORWARDED);
+}
+bool MsgItemC::IsMime() const
+{
+    return msg->IsSet(MSG_MIME);
+}
+bool MsgItemC::IsNew() const
+{
+    return msg->IsSet(MSG_NEW);
+}
+bool MsgItemC::IsPartial() const
+{
+    return msg->IsSet(MSG_PARTIAL);
+}
+bool MsgItemC::IsPrinted() const
+{
+    return msg->IsSet(MSG_PRINTED);
+}
+bool MsgItemC::IsRead() const
+{
+    return msg->IsSet(MSG_READ);
+}
+bool MsgItemC::IsReplied() const
+{
+    return msg->IsSet(MSG_REPLIED);
+}
+bool MsgItemC::IsResent() const
+{
+    return msg->IsSet(MSG_RESENT);
+}
+bool MsgItemC::IsSaved() const
+{
+    return msg->IsSet(MSG_SAVED);
+}
+bool MsgItemC::IsUnread() const
+{
+    return !msg->IsSet(MSG_READ);
+}
 
 void MsgItemC::SetBit(uint32_t bit)
 {
@@ -174,23 +213,83 @@ void MsgItemC::ClearBit(uint32_t bit)
     UpdateStatus();
 }
 
-void MsgItemC::SetDeleted() { SetBit(MSG_DELETED); }
-void MsgItemC::SetFiltered() { SetBit(MSG_FILTERED); }
-void MsgItemC::SetForwarded() { SetBit(MSG_FORWARDED); }
-void MsgItemC::SetNew() { SetBit(MSG_NEW); }
-void MsgItemC::SetPrinted() { SetBit(MSG_PRINTED); }
-void MsgItemC::SetRead() { SetBit(MSG_READ); }
-void MsgItemC::SetReplied() { SetBit(MSG_REPLIED); }
-void MsgItemC::SetResent() { SetBit(MSG_RESENT); }
-void MsgItemC::SetSaved() { SetBit(MSG_SAVED); }
-void MsgItemC::SetViewed() { SetBit(MSG_VIEWED); }
-void MsgItemC::ClearDeleted() { ClearBit(MSG_DELETED); }
-void MsgItemC::ClearFiltered() { ClearBit(MSG_FILTERED); }
-void MsgItemC::ClearForwarded() { ClearBit(MSG_FORWARDED); }
-void MsgItemC::ClearNew() { ClearBit(MSG_NEW); }
-void MsgItemC::ClearPrinted() { ClearBit(MSG_PRINTED); }
-void MsgItemC::ClearRead() { ClearBit(MSG_READ); }
-void MsgItemC::ClearReplied() { ClearBit(MSG_REPLIED); }
-void MsgItemC::ClearResent() { ClearBit(MSG_RESENT); }
-void MsgItemC::ClearSaved() { ClearBit(MSG_SAVED); }
-void MsgItemC::ClearViewed() { ClearBit(MSG_VIEWED); }
+void MsgItemC::SetDeleted()
+{
+    SetBit(MSG_DELETED);
+}
+void MsgItemC::SetFiltered()
+{
+    SetBit(MSG_FILTERED);
+}
+void MsgItemC::SetForwarded()
+{
+    SetBit(MSG_FORWARDED);
+}
+void MsgItemC::SetNew()
+{
+    SetBit(MSG_NEW);
+}
+void MsgItemC::SetPrinted()
+{
+    SetBit(MSG_PRINTED);
+}
+void MsgItemC::SetRead()
+{
+    SetBit(MSG_READ);
+}
+void MsgItemC::SetReplied()
+{
+    SetBit(MSG_REPLIED);
+}
+void MsgItemC::SetResent()
+{
+    SetBit(MSG_RESENT);
+}
+void MsgItemC::SetSaved()
+{
+    SetBit(MSG_SAVED);
+}
+void MsgItemC::SetViewed()
+{
+    SetBit(MSG_VIEWED);
+}
+void MsgItemC::ClearDeleted()
+{
+    ClearBit(MSG_DELETED);
+}
+void MsgItemC::ClearFiltered()
+{
+    ClearBit(MSG_FILTERED);
+}
+void MsgItemC::ClearForwarded()
+{
+    ClearBit(MSG_FORWARDED);
+}
+void MsgItemC::ClearNew()
+{
+    ClearBit(MSG_NEW);
+}
+void MsgItemC::ClearPrinted()
+{
+    ClearBit(MSG_PRINTED);
+}
+void MsgItemC::ClearRead()
+{
+    ClearBit(MSG_READ);
+}
+void MsgItemC::ClearReplied()
+{
+    ClearBit(MSG_REPLIED);
+}
+void MsgItemC::ClearResent()
+{
+    ClearBit(MSG_RESENT);
+}
+void MsgItemC::ClearSaved()
+{
+    ClearBit(MSG_SAVED);
+}
+void MsgItemC::ClearViewed()
+{
+    ClearBit(MSG_VIEWED);
+}

@@ -2,6 +2,7 @@
 
 #include "mailstore/MsgC.h"
 
+// clang-format off
 static const char* const viewedPicture[] = {
     "24 16 4 1",
     "  c None",
@@ -316,12 +317,12 @@ static const char* const readMimePicture[] = {
     "  kkkkkkkkkkkkkkkkkkkk  ",
     "                        "
 };
+// clang-format on
 
 static const XpmDataT pictures[] = {
-    viewedPicture, viewedMimePicture, deletedPicture, deletedMimePicture,
-    savedPicture,  savedMimePicture,  partialPicture, newPicture,
-    newMimePicture, unreadPicture,    unreadMimePicture, readPicture,
-    readMimePicture,
+    viewedPicture,     viewedMimePicture, deletedPicture,  deletedMimePicture, savedPicture,
+    savedMimePicture,  partialPicture,    newPicture,      newMimePicture,     unreadPicture,
+    unreadMimePicture, readPicture,       readMimePicture,
 };
 static_assert(sizeof pictures / sizeof pictures[0] == static_cast<unsigned>(MsgPicture::Count),
               "one picture per kind");

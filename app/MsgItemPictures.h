@@ -12,8 +12,20 @@
 class MsgC;
 
 enum class MsgPicture {
-    Viewed, ViewedMime, Deleted, DeletedMime, Saved, SavedMime, Partial,
-    New, NewMime, Unread, UnreadMime, Read, ReadMime, Count
+    Viewed,
+    ViewedMime,
+    Deleted,
+    DeletedMime,
+    Saved,
+    SavedMime,
+    Partial,
+    New,
+    NewMime,
+    Unread,
+    UnreadMime,
+    Read,
+    ReadMime,
+    Count
 };
 
 // The picture of a status word.

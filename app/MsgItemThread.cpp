@@ -4,7 +4,6 @@
 
 #include "app/MsgItemC.h"
 
-
 MsgItemC* ThreadHead(MsgItemC* row)
 {
     while (row->PrevInThread())

@@ -28,7 +28,8 @@
 
 static void Bell()
 {
-    if (mailApp && mailApp->DisplayOpen()) XBell(mailApp->display, GeneralPrefs().bellVolume);
+    if (mailApp && mailApp->DisplayOpen())
+        XBell(mailApp->display, GeneralPrefs().bellVolume);
 }
 
 void MainWinC::NewMail(FolderC* folder)
@@ -40,7 +41,8 @@ void MainWinC::NewMail(FolderC* folder)
         priv->RunAlertCmd();
         XtVaSetValues(shell, XmNiconPixmap, priv->NewMailPixmap(), nullptr);
         if (!asleep) {
-            if (AutoFilePrefs().enabled) priv->AutoFileNewMail();
+            if (AutoFilePrefs().enabled)
+                priv->AutoFileNewMail();
             MsgC* newest = folder->LastNewMsg();
             if (newest && !newest->IsAnnounced()) {
                 StringC text = "New mail from %fromName: %subject";
@@ -52,7 +54,8 @@ void MainWinC::NewMail(FolderC* folder)
     }
     bool current = !asleep && folder == curFolder;
     SortMgrC* sort = folder->SortMgr();
-    if (current && sort && sort->threaded) MsgVBox()->Sort();
+    if (current && sort && sort->threaded)
+        MsgVBox()->Sort();
     MsgVBox()->DeferRefresh(false);
     if (current) {
         EnableButtons();
@@ -67,7 +70,8 @@ Pixmap MainWinP::NewMailPixmap()
     MsgC* newest = !mailApp->Asleep() && inBox ? inBox->LastNewMsg() : nullptr;
     const StringC* file = newest ? newest->MatchRule(IconPrefs().rules) : nullptr;
     if (file && file->length > 0) {
-        if (PixmapC** cached = rulePixmaps.ValueOf(*file)) return (*cached)->Reg();
+        if (PixmapC** cached = rulePixmaps.ValueOf(*file))
+            return (*cached)->Reg();
         Widget app = mailApp->AppShell();
         Screen* screen = XtScreen(app);
         auto* pixmap = new PixmapC(file->data, iconForeground, iconBackground, iconBackground,
@@ -89,10 +93,12 @@ static void AlertEnded(void* callData, void* clientData)
 
 void MainWinP::RunAlertCmd()
 {
-    if (mailApp->Asleep() || !AlertPrefs().enabled) return;
+    if (mailApp->Asleep() || !AlertPrefs().enabled)
+        return;
     FolderC* inBox = mailApp->InBox();
     MsgC* newest = inBox ? inBox->LastNewMsg() : nullptr;
-    if (!newest) return;
+    if (!newest)
+        return;
     const StringC* command = newest->MatchRule(AlertPrefs().rules);
     if (!command) {
         Bell();
@@ -109,15 +115,18 @@ void MainWinP::RunAlertCmd()
     }
     CallbackEntryC completion(AlertEnded, record);
     int pid = ForkIt(record->command.data, &completion);
-    if (pid < 0) AlertDone(pid, record);
+    if (pid < 0)
+        AlertDone(pid, record);
 }
 
 // The reason of a failed alert: why it could not start, the signal that
 // ended it, or its exit code.
 static StringC AlertFailure(int status)
 {
-    if (status < 0) return SystemErrorText(-status);
-    if (WIFSIGNALED(status)) return StringC() + status;
+    if (status < 0)
+        return SystemErrorText(-status);
+    if (WIFSIGNALED(status))
+        return StringC() + status;
     return StringC("exited with status: ") + WEXITSTATUS(status);
 }
 
@@ -127,7 +136,8 @@ void MainWinP::AlertDone(int status, AlertRecordC* record)
         Trace(2, "alert status: %d", status);
         StringC text = record->command + " reported the following error:\n" + AlertFailure(status);
         Bell();
-        if (mailApp) mailApp->PopupMessage(text.data, XmDIALOG_ERROR);
+        if (mailApp)
+            mailApp->PopupMessage(text.data, XmDIALOG_ERROR);
     }
     RemoveAlertFiles(*record);
     delete record;
@@ -138,11 +148,13 @@ void MainWinP::AlertDone(int status, AlertRecordC* record)
 static void AutoFileMsg(MsgC* message)
 {
     const StringC* target = message->MatchRule(AutoFilePrefs().rules);
-    if (!target) return;
+    if (!target)
+        return;
     errno = 0;
     FolderC* folder = FolderPrefs().GetFolder(*target, true);
     StringC text;
-    if (folder == message->Folder()) return;
+    if (folder == message->Folder())
+        return;
     if (folder) {
         mailApp->SaveMgr()->SaveMsg(message, folder, true);
         text = "Message from %fromName saved to " + folder->label + ": %subject";
@@ -156,15 +168,18 @@ static void AutoFileMsg(MsgC* message)
 void MainWinP::AutoFileNewMail()
 {
     FolderC* inBox = mailApp->InBox();
-    if (!inBox) return;
+    if (!inBox)
+        return;
     msgVBox->DeferRefresh(true);
     filing = true;
     MsgListC messages = *inBox->msgList;
     for (unsigned i = 0; i < messages.Size(); i++) {
         MsgC* message = messages[i];
-        if (!message->IsSet(MSG_DELETED | MSG_PARTIAL | MSG_READ)) AutoFileMsg(message);
+        if (!message->IsSet(MSG_DELETED | MSG_PARTIAL | MSG_READ))
+            AutoFileMsg(message);
     }
     msgVBox->DeferRefresh(false);
     filing = false;
-    if (GeneralPrefs().RecentFoldersTime() > recentMenusTime) UpdateRecentMenus();
+    if (GeneralPrefs().RecentFoldersTime() > recentMenusTime)
+        UpdateRecentMenus();
 }

@@ -17,7 +17,8 @@ static bool handling = false;
 
 void InstallOutOfMemoryHandler()
 {
-    if (!reserve) reserve = static_cast<char*>(std::malloc(reserveSize));
+    if (!reserve)
+        reserve = static_cast<char*>(std::malloc(reserveSize));
     std::set_new_handler(OutOfMemory);
 }
 

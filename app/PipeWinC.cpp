@@ -17,14 +17,18 @@ namespace {
 
 // One started command, from ForkIt until its completion.
 
-StringC NumberText(int number) { return StringC() + number; }
+StringC NumberText(int number)
+{
+    return StringC() + number;
+}
 
 void MarkFiltered(MsgC* message)
 {
-    if (MsgItemC* row = RowOf(message)) row->SetFiltered();
-    else message->SetFiltered();
+    if (MsgItemC* row = RowOf(message))
+        row->SetFiltered();
+    else
+        message->SetFiltered();
 }
-
 
 }  // namespace
 
@@ -46,7 +50,10 @@ PipeWinC::PipeWinC(Widget parentWidget)
 
 PipeWinC::~PipeWinC() = default;
 
-void PipeWinC::DoPipeCB(Widget, XtPointer self, XtPointer) { static_cast<PipeWinC*>(self)->DoPipe(); }
+void PipeWinC::DoPipeCB(Widget, XtPointer self, XtPointer)
+{
+    static_cast<PipeWinC*>(self)->DoPipe();
+}
 
 void PipeWinC::DoPipe()
 {
@@ -65,7 +72,8 @@ void PipeWinC::DoPipe()
     const char* result = "Messages passed to filter.";
     if (messages.size() == 1) {
         ok = PipeOne(messages.front());
-        if (ok) MarkFiltered(messages.front());
+        if (ok)
+            MarkFiltered(messages.front());
         result = "Message passed to filter.";
     } else {
         ok = Parallel() ? PipeParallel(messages) : PipeSerial(messages);
@@ -85,11 +93,13 @@ bool PipeWinC::WriteFile(const std::vector<MsgC*>& messages, BlankAfter blank, S
 {
     FILE* out = OpenTempFile(file, "pipe.");
     created = out != nullptr;
-    if (!out) return false;
+    if (!out)
+        return false;
     bool ok = true;
     for (MsgC* message : messages) {
         ok = message->Write(out, HeaderChoice(), StatusLine::Add, blank, FromLines::Copy);
-        if (!ok) break;
+        if (!ok)
+            break;
     }
     int error = errno;
     if (std::fclose(out) != 0 && ok) {
@@ -121,8 +131,10 @@ bool PipeWinC::PipeParallel(const std::vector<MsgC*>& messages)
 {
     bool all = true;
     for (MsgC* message : messages) {
-        if (PipeOne(message)) MarkFiltered(message);
-        else all = false;
+        if (PipeOne(message))
+            MarkFiltered(message);
+        else
+            all = false;
     }
     return all;
 }
@@ -138,11 +150,12 @@ bool PipeWinC::PipeSerial(const std::vector<MsgC*>& messages)
         Report(text.data, XmDIALOG_WARNING);
         return PipeParallel(messages);
     }
-    if (!RunFilter(file, -1)) return false;
-    for (MsgC* message : messages) MarkFiltered(message);
+    if (!RunFilter(file, -1))
+        return false;
+    for (MsgC* message : messages)
+        MarkFiltered(message);
     return true;
 }
-
 
 bool PipeWinC::RunFilter(const StringC& file, int number)
 {

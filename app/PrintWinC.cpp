@@ -21,12 +21,17 @@ namespace {
 
 // One started print command, from ForkIt until its completion.
 
-StringC NumberText(int number) { return StringC() + number; }
+StringC NumberText(int number)
+{
+    return StringC() + number;
+}
 
 void MarkPrinted(MsgC* message)
 {
-    if (MsgItemC* row = RowOf(message)) row->SetPrinted();
-    else message->SetStatus(MSG_PRINTED, true);
+    if (MsgItemC* row = RowOf(message))
+        row->SetPrinted();
+    else
+        message->SetStatus(MSG_PRINTED, true);
 }
 
 // By PrintOutput.
@@ -47,7 +52,8 @@ PrintWinC::PrintWinC(Widget parentWidget)
 
 PrintWinC::~PrintWinC()
 {
-    if (mailApp && mailApp->Exiting()) ForkItEndChildren(FetchPids());
+    if (mailApp && mailApp->Exiting())
+        ForkItEndChildren(FetchPids());
 }
 
 std::vector<int>& PrintWinC::FetchPids()
@@ -56,7 +62,10 @@ std::vector<int>& PrintWinC::FetchPids()
     return pids;
 }
 
-void PrintWinC::DoPrintCB(Widget, XtPointer self, XtPointer) { static_cast<PrintWinC*>(self)->DoPrint(); }
+void PrintWinC::DoPrintCB(Widget, XtPointer self, XtPointer)
+{
+    static_cast<PrintWinC*>(self)->DoPrint();
+}
 
 void PrintWinC::CommandEditedCB(Widget, XtPointer self, XtPointer)
 {
@@ -91,7 +100,10 @@ void PrintWinC::DoPrint()
 
 // Every message prints as its text for now; MIME messages will be
 // rendered into one document first.
-bool PrintWinC::PrintMsg(MsgC* message) { return PrintPlainMsg(message); }
+bool PrintWinC::PrintMsg(MsgC* message)
+{
+    return PrintPlainMsg(message);
+}
 
 // Written through the descriptor that created the file, so nothing planted
 // under its name can receive the message.
@@ -110,9 +122,11 @@ bool PrintWinC::PrintPlainMsg(MsgC* message)
     if (!ok) {
         StringC text = out ? "Couldn't write temp file while printing message: "
                            : "Couldn't create temp file while printing message: ";
-        if (message->Number() >= 0) text += NumberText(message->Number());
+        if (message->Number() >= 0)
+            text += NumberText(message->Number());
         text += ".\n" + SystemErrorText(error ? error : EIO);
-        if (out) unlink(file.data);
+        if (out)
+            unlink(file.data);
         Report(text.data, XmDIALOG_ERROR);
     } else if ((ok = RunPrint(file, PrintOutput::Plain, true, message->Number()))) {
         MarkPrinted(message);
@@ -126,9 +140,11 @@ bool PrintWinC::PrintParallel(const std::vector<MsgC*>& messages)
     BusyCursor(true);
     bool all = true;
     for (MsgC* message : messages) {
-        if (cancelled) break;
+        if (cancelled)
+            break;
         askFlag = true;
-        if (!PrintMsg(message)) all = false;
+        if (!PrintMsg(message))
+            all = false;
     }
     BusyCursor(false);
     return all;
@@ -139,9 +155,10 @@ bool PrintWinC::WriteSerialFile(const std::vector<MsgC*>& messages, StringC& fil
 {
     FILE* out = OpenTempFile(file, "prnt.");
     created = out != nullptr;
-    if (!out) return false;
-    StringC banner =
-        GetStringResource(shell, "messageBanner", "\n-----------------------------------\n");
+    if (!out)
+        return false;
+    StringC banner = GetStringResource(shell, "messageBanner",
+                                       "\n-----------------------------------\n");
     bool ok = true;
     for (MsgC* message : messages) {
         if (banner.length > 0) {
@@ -151,7 +168,8 @@ bool PrintWinC::WriteSerialFile(const std::vector<MsgC*>& messages, StringC& fil
         }
         ok = ok && message->Write(out, HeaderChoice(), StatusLine::Omit, BlankAfter::Add,
                                   FromLines::Copy);
-        if (!ok) break;
+        if (!ok)
+            break;
     }
     int error = errno;
     if (std::fclose(out) != 0 && ok) {
@@ -174,7 +192,8 @@ bool PrintWinC::PrintSerialPlain(const std::vector<MsgC*>& messages)
     if (WriteSerialFile(messages, file, created)) {
         ok = RunPrint(file, PrintOutput::Plain, true, -1);
         if (ok)
-            for (MsgC* message : messages) MarkPrinted(message);
+            for (MsgC* message : messages)
+                MarkPrinted(message);
     } else {
         StringC text = created ? "Could not write to temporary file for printing.\n"
                                : "Could not create temporary file for printing.\n";
@@ -191,19 +210,19 @@ StringC PrintWinC::PrintCommandFor(PrintOutput output) const
     if (commandEdited) {
         StringC typed = CommandText();
         typed.Trim();
-        if (typed.length > 0) return typed;
+        if (typed.length > 0)
+            return typed;
     }
     UpdateMailcap();
-    MailcapC* entry =
-        FindMailcapType("text", outputSubtypes[static_cast<int>(output)], nullptr);
-    if (entry && entry->print.length > 0) return entry->print;
+    MailcapC* entry = FindMailcapType("text", outputSubtypes[static_cast<int>(output)], nullptr);
+    if (entry && entry->print.length > 0)
+        return entry->print;
     return GeneralPrefs().printCommand;
 }
 
 bool PrintWinC::RunPrint(const StringC& file, PrintOutput output, bool removeFile, int number)
 {
-    StringC command =
-        ExpandMailcapCommand(PrintCommandFor(output), file, outputTypes[static_cast<int>(output)]);
+    StringC command = ExpandMailcapCommand(PrintCommandFor(output), file,
+                                           outputTypes[static_cast<int>(output)]);
     return StartCommand(command, file, removeFile, number, {"print", "printed"});
 }
-

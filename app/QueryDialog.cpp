@@ -18,10 +18,13 @@ Widget MakeQueryDialog(const char* name, int* answer, const char* extraButton)
     vekApp->BusyCursor(true);
     Arg args[3];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL); n++;
-    XtSetArg(args[n], XmNautoUnmanage, False); n++;
+    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
+    n++;
+    XtSetArg(args[n], XmNautoUnmanage, False);
+    n++;
     if (vekApp->questionPixmap) {
-        XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap); n++;
+        XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap);
+        n++;
     }
     Widget dialog = XmCreateQuestionDialog(vekApp->appShell, XtText(name), args, n);
     XtAddCallback(dialog, XmNokCallback, QueryAnswerCB, answer);

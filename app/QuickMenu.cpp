@@ -102,7 +102,8 @@ public:
 private:
     static void SetLabel(Widget button, const std::string& text)
     {
-        XmString label = XmStringCreateLtoR(const_cast<char*>(text.c_str()), XmFONTLIST_DEFAULT_TAG);
+        XmString label = XmStringCreateLtoR(const_cast<char*>(text.c_str()),
+                                            XmFONTLIST_DEFAULT_TAG);
         XtVaSetValues(button, XmNlabelString, label, nullptr);
         XmStringFree(label);
     }

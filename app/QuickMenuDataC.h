@@ -13,9 +13,9 @@
 
 class QuickMenuDataC {
 public:
-    StringC dir;            // a directory path or an IMAP name
+    StringC dir;  // a directory path or an IMAP name
     Widget pulldown = nullptr;
-    time_t buildTime = 0;   // 0: rebuild at the next opening
+    time_t buildTime = 0;  // 0: rebuild at the next opening
 };
 
 // Rebuilds the record's pulldown: a push button per folder (userData the

@@ -19,7 +19,9 @@
 #include <cerrno>
 #include <string>
 
-SaveMgrC::SaveMgrC() : defFolderName(GeneralPrefs().ExpandedSaveFile()) {}
+SaveMgrC::SaveMgrC() : defFolderName(GeneralPrefs().ExpandedSaveFile())
+{
+}
 
 SaveMgrC::~SaveMgrC() = default;
 
@@ -35,8 +37,9 @@ void SaveMgrC::SetDefaultFolder(MsgC* message)
             StoreSettings().ExpandFolderName(defFolderName, prefs.ExpandedSaveDirectory().data);
             return;
         }
-        type = type == SAVE_BY_PATTERN ? SAVE_BY_FOLDER
-               : type == SAVE_BY_PATTERN_USER ? SAVE_BY_USER : SAVE_BY_ADDRESS;
+        type = type == SAVE_BY_PATTERN        ? SAVE_BY_FOLDER
+               : type == SAVE_BY_PATTERN_USER ? SAVE_BY_USER
+                                              : SAVE_BY_ADDRESS;
     }
     AddressC* from = message ? message->From() : nullptr;
     if (type != SAVE_BY_FOLDER && from && from->address.length > 0) {
@@ -158,8 +161,8 @@ void SaveMgrC::SaveMsgs(VItemListC& rows, FolderC* folder, bool remove)
     ReportRows(saved, folder->label, remove && saved.Size() > 0);
 }
 
-void SaveMgrC::SaveMsgsToFile(VItemListC& rows, const StringC& file, bool remove,
-                              bool withHeaders, bool allHeaders)
+void SaveMgrC::SaveMsgsToFile(VItemListC& rows, const StringC& file, bool remove, bool withHeaders,
+                              bool allHeaders)
 {
     Begin(true);
     VItemListC saved;

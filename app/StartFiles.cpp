@@ -17,7 +17,8 @@
 bool CreateResourceFile(const StringC& path)
 {
     int fd = open(path.data, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     close(fd);
     Trace(1, "Created resource file %s", path.data);
     return true;
@@ -26,7 +27,8 @@ bool CreateResourceFile(const StringC& path)
 void MailWelcome(const StringC& userId)
 {
     const char* welcome = std::getenv("QRVWELCOME");
-    if (!welcome || !*welcome) return;
+    if (!welcome || !*welcome)
+        return;
     const StringC& mailer = MailPrefs().ExpandedSendmailCmd();
     DeliverFile(welcome, userId.data, mailer.data, DeliveryMode::Background, false);
 }
@@ -40,7 +42,8 @@ void ListAutoSaveFiles(StringListC& names)
 {
     const SendPrefC& prefs = SendPrefs();
     const StringC& dir = prefs.ExpandedAutoSaveDir();
-    if (dir.length == 0) return;
+    if (dir.length == 0)
+        return;
     DIR* stream = opendir(dir.data);
     if (!stream) {
         int error = errno;
@@ -56,7 +59,8 @@ void ListAutoSaveFiles(StringListC& names)
     // delete.  Tested relative to the open directory, links not followed.
     int dirFd = dirfd(stream);
     while (const dirent* entry = readdir(stream)) {
-        if (std::strncmp(entry->d_name, "comp.", 5) != 0) continue;
+        if (std::strncmp(entry->d_name, "comp.", 5) != 0)
+            continue;
         struct stat status;
         if (fstatat(dirFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(status.st_mode))

@@ -41,32 +41,44 @@ IdentitySourcesC SystemIdentitySources()
 
 static StringC FindUserId(const IdentitySourcesC& sources)
 {
-    if (sources.logname) return sources.logname;
-    if (sources.user) return sources.user;
-    if (sources.hasPasswordEntry) return sources.passwordLogin;
-    if (sources.loginName) return sources.loginName;
+    if (sources.logname)
+        return sources.logname;
+    if (sources.user)
+        return sources.user;
+    if (sources.hasPasswordEntry)
+        return sources.passwordLogin;
+    if (sources.loginName)
+        return sources.loginName;
     return "Unknown";
 }
 
 static StringC FindUserName(const IdentitySourcesC& sources, const StringC& userId)
 {
-    if (sources.name) return sources.name;
-    if (!sources.hasPasswordEntry) return userId;
+    if (sources.name)
+        return sources.name;
+    if (!sources.hasPasswordEntry)
+        return userId;
     StringC gecos = sources.passwordGecos;
-    if (const char* comma = gecos.Find(',')) gecos.Clear(static_cast<unsigned>(comma - gecos.data));
+    if (const char* comma = gecos.Find(','))
+        gecos.Clear(static_cast<unsigned>(comma - gecos.data));
     return gecos;
 }
 
-static bool IsWordEnd(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+static bool IsWordEnd(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
 // The word at the start of text after blanks and tabs; a backslash takes
 // the next character as it is.
 static StringC NextWord(const char* text, const char* end)
 {
-    while (text < end && (*text == ' ' || *text == '\t')) text++;
+    while (text < end && (*text == ' ' || *text == '\t'))
+        text++;
     StringC word;
     while (text < end && !IsWordEnd(*text)) {
-        if (*text == '\\' && text + 1 < end) text++;
+        if (*text == '\\' && text + 1 < end)
+            text++;
         word += *text++;
     }
     return word;
@@ -78,7 +90,8 @@ StringC ResolverDomain(const CharSpanC& text)
     const char* end = text.data + text.length;
     for (const char* line = start; line < end;) {
         const char* lineEnd = static_cast<const char*>(std::memchr(line, '\n', end - line));
-        if (!lineEnd) lineEnd = end;
+        if (!lineEnd)
+            lineEnd = end;
         if (lineEnd - line > 6 && std::strncmp(line, "domain", 6) == 0 &&
             (line[6] == ' ' || line[6] == '\t'))
             return NextWord(line + 6, lineEnd);
@@ -89,7 +102,8 @@ StringC ResolverDomain(const CharSpanC& text)
 
 static void SplitHost(const IdentitySourcesC& sources, UserIdentityC& identity)
 {
-    if (!sources.hostName) return;
+    if (!sources.hostName)
+        return;
     identity.host = sources.officialHostName ? sources.officialHostName : sources.hostName;
     const char* dot = identity.host.length > 1 ? identity.host.Find('.', 1) : nullptr;
     if (dot) {
@@ -114,7 +128,8 @@ UserIdentityC FindUserIdentity(const IdentitySourcesC& sources)
         StringC text;
         if (text.ReadFile(sources.resolvConf.data)) {
             StringC found = ResolverDomain(text);
-            if (found.length > 0) identity.domain = found;
+            if (found.length > 0)
+                identity.domain = found;
         }
     }
     Trace(1, "Host   name is: %s", identity.host.data);

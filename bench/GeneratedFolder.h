@@ -21,12 +21,15 @@ inline std::string MakeMessage(long n, std::mt19937& random)
     std::string text = "From " + from + "@example.org " + date + "\n";
     text += "Return-Path: <" + from + "@example.org>\n";
     text += "Received: from mail.example.org (mail.example.org [192.0.2.7])\n\tby mx.example.net "
-            "with ESMTPS id " + std::to_string(n * 7919) + "\n\tfor <user@example.net>; " + date + "\n";
+            "with ESMTPS id " +
+            std::to_string(n * 7919) + "\n\tfor <user@example.net>; " + date + "\n";
     text += "From: " + from + " <" + from + "@example.org>\n";
     text += "To: user@example.net\n";
-    text += "Subject: report number " + std::to_string(n % 5000) + (n % 3 ? "" : " (Re: follow-up)") + "\n";
+    text += "Subject: report number " + std::to_string(n % 5000) +
+            (n % 3 ? "" : " (Re: follow-up)") + "\n";
     text += "Date: " + std::string(date) + " +0000\n";
-    text += "Message-Id: <" + std::to_string(n) + "." + std::to_string(random()) + "@example.org>\n";
+    text += "Message-Id: <" + std::to_string(n) + "." + std::to_string(random()) +
+            "@example.org>\n";
     text += "MIME-Version: 1.0\n";
     // Sizes from half a kilobyte to some 40 KiB, about 10 KiB on average.
     size_t size = 512 + random() % 19000;
@@ -35,16 +38,19 @@ inline std::string MakeMessage(long n, std::mt19937& random)
     if (n % 10 == 0) {
         text += "Content-Type: multipart/mixed; boundary=\"b" + std::to_string(n) + "\"\n\n";
         text += "--b" + std::to_string(n) + "\nContent-Type: text/plain\n\n";
-        for (size_t b = 0; b < size / 2; b += line.size()) text += line;
+        for (size_t b = 0; b < size / 2; b += line.size())
+            text += line;
         text += "--b" + std::to_string(n) +
                 "\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n\n";
         std::string base64(76, 'Q');
         base64 += "\n";
-        for (size_t b = 0; b < size; b += base64.size()) text += base64;
+        for (size_t b = 0; b < size; b += base64.size())
+            text += base64;
         text += "--b" + std::to_string(n) + "--\n";
     } else {
         text += "Content-Type: text/plain; charset=us-ascii\n\n";
-        for (size_t b = 0; b < size; b += line.size()) text += line;
+        for (size_t b = 0; b < size; b += line.size())
+            text += line;
     }
     return text + "\n";
 }
@@ -52,11 +58,13 @@ inline std::string MakeMessage(long n, std::mt19937& random)
 inline bool Generate(const std::string& file, long first, long count)
 {
     FILE* out = std::fopen(file.c_str(), first == 0 ? "w" : "a");
-    if (!out) return false;
+    if (!out)
+        return false;
     std::mt19937 random(static_cast<unsigned>(first + 1));
     for (long n = first; n < first + count; ++n) {
         std::string message = MakeMessage(n, random);
-        if (std::fwrite(message.data(), 1, message.size(), out) != message.size()) break;
+        if (std::fwrite(message.data(), 1, message.size(), out) != message.size())
+            break;
     }
     return std::fclose(out) == 0;
 }

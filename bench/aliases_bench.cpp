@@ -50,7 +50,7 @@ std::string MailrcText(std::string& manyNames)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -62,9 +62,10 @@ int main()
     std::ofstream(std::string(dir) + "/.mailrc") << MailrcText(names);
     AliasPrefC aliases;
 
-    const std::pair<const char*, std::string> texts[] = {
-        {"fifty names of a thousand", names}, {"loop x -> x x x", "x"}, {"two-alias ring", "ring1"},
-        {"fan-out 3^16", "f1"}};
+    const std::pair<const char*, std::string> texts[] = {{"fifty names of a thousand", names},
+                                                         {"loop x -> x x x", "x"},
+                                                         {"two-alias ring", "ring1"},
+                                                         {"fan-out 3^16", "f1"}};
     for (const auto& [what, text] : texts) {
         StringC result;
         double seconds = Seconds([&] { result = aliases.Expand(text.c_str(), 16, true); });

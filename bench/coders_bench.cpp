@@ -30,7 +30,8 @@ double Seconds(const std::function<void()>& work)
     for (int i = 0; i < RUNS; ++i) {
         auto start = std::chrono::steady_clock::now();
         work();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
     return times[RUNS / 2];
@@ -78,16 +79,18 @@ void Run(const std::string& command)
 // Text as mail carries it: words, line ends, some 8-bit letters and "=".
 std::string MailText(std::mt19937& random)
 {
-    static const char* words[] = {"the ", "message ", "From ", "folder ", "=", "caf\xe9 ", "na\xefve ",
-                                  "of ", "a ", "and ", ".", "\n", "index ", "to ", "\t"};
+    static const char* words[] = {"the ",     "message ",  "From ",  "folder ", "=",
+                                  "caf\xe9 ", "na\xefve ", "of ",    "a ",      "and ",
+                                  ".",        "\n",        "index ", "to ",     "\t"};
     std::string text;
     text.reserve(DATA_SIZE + 16);
-    while (text.size() < DATA_SIZE) text += words[random() % (sizeof words / sizeof *words)];
+    while (text.size() < DATA_SIZE)
+        text += words[random() % (sizeof words / sizeof *words)];
     text.resize(DATA_SIZE);
     return text;
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -130,20 +133,25 @@ int main()
     decoded.Set(nullptr, 0);
 
     // File to file, and coreutils on the same files.
-    std::string plainFile = TempName("bench."), codedFile = TempName("bench."), backFile = TempName("bench.");
+    std::string plainFile = TempName("bench."), codedFile = TempName("bench."),
+                backFile = TempName("bench.");
     WriteFile(plainFile, binary);
     const char* plain = plainFile.c_str();
     const char* coded = codedFile.c_str();
     const char* back = backFile.c_str();
 
-    double toolEncode = Seconds([&] { Run("base64 -w 72 < '" + plainFile + "' > '" + codedFile + "'"); });
-    double toolDecode = Seconds([&] { Run("base64 -d < '" + codedFile + "' > '" + backFile + "'"); });
+    double toolEncode = Seconds(
+        [&] { Run("base64 -w 72 < '" + plainFile + "' > '" + codedFile + "'"); });
+    double toolDecode = Seconds(
+        [&] { Run("base64 -d < '" + codedFile + "' > '" + backFile + "'"); });
     Print("coreutils base64 -w 72, file to file", DATA_SIZE, toolEncode);
     Print("coreutils base64 -d, file to file", DATA_SIZE, toolDecode);
     Print("Base64 encode, file to file", DATA_SIZE,
-          Seconds([&] { Base64EncodeFile(plain, coded, false, nullptr, nullptr, 0, 0); }), toolEncode);
+          Seconds([&] { Base64EncodeFile(plain, coded, false, nullptr, nullptr, 0, 0); }),
+          toolEncode);
     Print("Base64 decode, file to file", DATA_SIZE,
-          Seconds([&] { Base64DecodeFile(coded, back, false, nullptr, nullptr, 0, 0); }), toolDecode);
+          Seconds([&] { Base64DecodeFile(coded, back, false, nullptr, nullptr, 0, 0); }),
+          toolDecode);
     if (system(("cmp -s '" + plainFile + "' '" + backFile + "'").c_str()) != 0)
         printf("  Base64 file round trip FAILED\n");
 

@@ -58,8 +58,8 @@ std::vector<std::unique_ptr<VItemC>> MakeRows(int n)
         char name[16], number[16], date[32], from[40], subject[48], lines[8], size[12];
         std::snprintf(name, sizeof name, "%08d", i);
         std::snprintf(number, sizeof number, "%d", i + 1);
-        std::snprintf(date, sizeof date, "%02d/%02d/26 %02d:%02d", i % 12 + 1, i % 28 + 1,
-                      i % 24, i % 60);
+        std::snprintf(date, sizeof date, "%02d/%02d/26 %02d:%02d", i % 12 + 1, i % 28 + 1, i % 24,
+                      i % 60);
         std::snprintf(from, sizeof from, "Sender Number %d <s%d@example.org>", i % 997, i % 997);
         std::snprintf(subject, sizeof subject, "Re: the summary list row %07d, all well?", i);
         std::snprintf(lines, sizeof lines, "%d", 10 + i % 500);
@@ -67,9 +67,10 @@ std::vector<std::unique_ptr<VItemC>> MakeRows(int n)
         rows.emplace_back(new VItemC(name));
         StringListC fields;
         const char* status = i % 3 ? "N" : "R";
-        for (const char* f : {static_cast<const char*>(number), status, static_cast<const char*>(date),
-                              static_cast<const char*>(from), static_cast<const char*>(subject),
-                              static_cast<const char*>(lines), static_cast<const char*>(size)})
+        for (const char* f :
+             {static_cast<const char*>(number), status, static_cast<const char*>(date),
+              static_cast<const char*>(from), static_cast<const char*>(subject),
+              static_cast<const char*>(lines), static_cast<const char*>(size)})
             fields.Append(StringC(f));
         rows.back()->SetFields(fields);
     }
@@ -110,8 +111,8 @@ void RunOnce(int n, bool fontList, Figures& figures)
     Arg size[2];
     XtSetArg(size[0], XtNwidth, 1200);
     XtSetArg(size[1], XtNheight, 900);
-    Widget shell = XtAppCreateShell("bench", "Quorvel", applicationShellWidgetClass, display,
-                                    size, 2);
+    Widget shell = XtAppCreateShell("bench", "Quorvel", applicationShellWidgetClass, display, size,
+                                    2);
     auto box = std::make_unique<VBoxC>(shell, "box");
     box->SetCompareFunction(VItemC::CompareNames);
     auto view = std::make_unique<FieldViewC>(box.get());
@@ -147,7 +148,8 @@ void RunOnce(int n, bool fontList, Figures& figures)
     std::unique_ptr<VItemC> extra = std::move(MakeRows(1).front());
     extra->SetName("00050000x");
     s["one new row"].push_back(Timed([&] { box->AddItem(extra.get()); }));
-    s["one status change"].push_back(Timed([&] { rows[static_cast<size_t>(n / 2)]->SetField(1, "D"); }));
+    s["one status change"].push_back(
+        Timed([&] { rows[static_cast<size_t>(n / 2)]->SetField(1, "D"); }));
     s["scroll step, top"].push_back(ScrollStep(*box, 0));
     s["scroll step, middle"].push_back(ScrollStep(*box, 0.5));
     s["scroll step, bottom"].push_back(ScrollStep(*box, 1));
@@ -196,13 +198,18 @@ int main(int argc, char** argv)
             RunOnce(n, true, bySizeList[n]);
         }
     }
-    const std::map<std::string, std::string> targets = {
-        {"fill", "0.3 s"}, {"fill (font list)", "1.5 s"}, {"one new row", "10 ms"},
-        {"one status change", "10 ms"}, {"scroll step, top", "5 ms"},
-        {"scroll step, middle", "5 ms"}, {"scroll step, bottom", "5 ms"},
-        {"Sort (subject, descending)", "300 ms"}, {"SelectAll", "100 ms"},
-        {"DeselectAll", "100 ms"}, {"RemoveItems, every second", "200 ms"},
-        {"RemoveAllItems", "100 ms"}};
+    const std::map<std::string, std::string> targets = {{"fill", "0.3 s"},
+                                                        {"fill (font list)", "1.5 s"},
+                                                        {"one new row", "10 ms"},
+                                                        {"one status change", "10 ms"},
+                                                        {"scroll step, top", "5 ms"},
+                                                        {"scroll step, middle", "5 ms"},
+                                                        {"scroll step, bottom", "5 ms"},
+                                                        {"Sort (subject, descending)", "300 ms"},
+                                                        {"SelectAll", "100 ms"},
+                                                        {"DeselectAll", "100 ms"},
+                                                        {"RemoveItems, every second", "200 ms"},
+                                                        {"RemoveAllItems", "100 ms"}};
     for (const auto& [name, target] : targets) {
         std::printf("%-30s", name.c_str());
         for (int n : {10000, 30000, 100000}) {

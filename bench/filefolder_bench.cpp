@@ -1,12 +1,11 @@
 // Times of a large "From "-separated folder: a plain read of the file in
 // 1 MiB blocks, a memchr pass over its lines counting those that begin with
 // "From " (the yardstick), a terminal mail reader opening the same file
-// (when mutt and script are installed; an anchor from outside), opening the folder without and with its index file, noticing 1,000
-// appended messages at half and at the full size, and saving after 1% of
-// the messages were deleted.  Each phase runs in a fresh child process with
-// the file in the page cache, best of several runs; each prints its time,
-// its ratio to the plain pass, its messages and megabytes per second, the
-// child's peak resident memory beyond the plain pass's and that per
+// (when mutt and script are installed; an anchor from outside), opening the folder without and with
+// its index file, noticing 1,000 appended messages at half and at the full size, and saving after
+// 1% of the messages were deleted.  Each phase runs in a fresh child process with the file in the
+// page cache, best of several runs; each prints its time, its ratio to the plain pass, its messages
+// and megabytes per second, the child's peak resident memory beyond the plain pass's and that per
 // message.  Asserts nothing.
 //
 // Usage: filefolder_bench [messages] [directory]
@@ -60,7 +59,8 @@ struct Result {
 Result InChild(const std::function<Result()>& phase)
 {
     int fds[2];
-    if (pipe(fds) != 0) return {};
+    if (pipe(fds) != 0)
+        return {};
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
@@ -74,7 +74,8 @@ Result InChild(const std::function<Result()>& phase)
     }
     close(fds[1]);
     Result r;
-    if (read(fds[0], &r, sizeof r) != sizeof r) r = {};
+    if (read(fds[0], &r, sizeof r) != sizeof r)
+        r = {};
     close(fds[0]);
     waitpid(pid, nullptr, 0);
     return r;
@@ -86,7 +87,8 @@ Result Best(const std::function<Result()>& phase, int count = runs)
     best.seconds = 1e30;
     for (int i = 0; i < count; ++i) {
         Result r = InChild(phase);
-        if (r.seconds < best.seconds) best = r;
+        if (r.seconds < best.seconds)
+            best = r;
     }
     return best;
 }
@@ -103,10 +105,12 @@ Result PlainPass(const std::string& file)
         const char* p = block.data();
         const char* end = p + got;
         // Lines cut by a block end are rare enough to count by hand.
-        if (lineStart && end - p >= 5 && std::memcmp(p, "From ", 5) == 0) ++froms;
+        if (lineStart && end - p >= 5 && std::memcmp(p, "From ", 5) == 0)
+            ++froms;
         while ((p = static_cast<const char*>(std::memchr(p, '\n', end - p)))) {
             ++p;
-            if (end - p >= 5 && std::memcmp(p, "From ", 5) == 0) ++froms;
+            if (end - p >= 5 && std::memcmp(p, "From ", 5) == 0)
+                ++froms;
         }
         lineStart = block[got - 1] == '\n';
     }
@@ -124,8 +128,7 @@ Result RawRead(const std::string& file)
     Clock::time_point start = Clock::now();
     int fd = open(file.c_str(), O_RDONLY);
     std::string block(1 << 20, '\0');
-    while (read(fd, &block[0], block.size()) > 0) {
-    }
+    while (read(fd, &block[0], block.size()) > 0) {}
     close(fd);
     Result r;
     r.seconds = Since(start);
@@ -154,7 +157,8 @@ Result Mutt(const std::string& file, const std::string& dir)
     struct rusage usage;
     getrusage(RUSAGE_CHILDREN, &usage);
     r.peakKiB = usage.ru_maxrss;
-    if (status != 0) r.seconds = 0;
+    if (status != 0)
+        r.seconds = 0;
     return r;
 }
 
@@ -166,7 +170,8 @@ std::string IndexOf(const std::string& file)
 
 Result Open(const std::string& file, bool withIndex)
 {
-    if (!withIndex) unlink(IndexOf(file).c_str());
+    if (!withIndex)
+        unlink(IndexOf(file).c_str());
     Clock::time_point start = Clock::now();
     UnixFolderC folder(file.c_str(), false);
     folder.Scan();
@@ -190,7 +195,8 @@ Result NewMail(const std::string& file, long base)
     Result r;
     r.seconds = Since(start);
     r.messages = folder.MsgCount() - before;
-    if (truncate(file.c_str(), size) != 0) std::perror("truncate");
+    if (truncate(file.c_str(), size) != 0)
+        std::perror("truncate");
     return r;
 }
 
@@ -198,7 +204,8 @@ Result SaveAfterDeleting(const std::string& file)
 {
     UnixFolderC folder(file.c_str(), false);
     folder.Scan();
-    for (unsigned i = 0; i < folder.MsgCount(); i += 100) folder.MsgAt(i)->SetDeleted();
+    for (unsigned i = 0; i < folder.MsgCount(); i += 100)
+        folder.MsgAt(i)->SetDeleted();
     Clock::time_point start = Clock::now();
     folder.Save();
     Result r;
@@ -213,10 +220,11 @@ Result SaveAfterDeleting(const std::string& file)
 void Print(const char* what, const Result& r, const Result& plain, double megabytes, long messages)
 {
     long beyond = r.peakKiB - plain.peakKiB;
-    std::printf("%-38s %8.3f s  %6.2fx plain  %10.0f msg/s  %8.1f MB/s  %+9ld KiB  %6.0f B/msg\n", what,
-                r.seconds, plain.seconds > 0 ? r.seconds / plain.seconds : 0.0,
-                r.seconds > 0 ? r.messages / r.seconds : 0.0, r.seconds > 0 ? megabytes / r.seconds : 0.0,
-                beyond, beyond * 1024.0 / std::max(1L, messages));
+    std::printf("%-38s %8.3f s  %6.2fx plain  %10.0f msg/s  %8.1f MB/s  %+9ld KiB  %6.0f B/msg\n",
+                what, r.seconds, plain.seconds > 0 ? r.seconds / plain.seconds : 0.0,
+                r.seconds > 0 ? r.messages / r.seconds : 0.0,
+                r.seconds > 0 ? megabytes / r.seconds : 0.0, beyond,
+                beyond * 1024.0 / std::max(1L, messages));
 }
 
 }  // namespace
@@ -225,7 +233,8 @@ int main(int argc, char** argv)
 {
     long messages = argc > 1 ? std::atol(argv[1]) : 100000;
     std::string dir = argc > 2 ? argv[2] : TempDirectory().data;
-    if (messages < 100) messages = 100;
+    if (messages < 100)
+        messages = 100;
     std::string file = dir + "/filefolder_bench.mbox";
     std::string half = dir + "/filefolder_bench_half.mbox";
     double estimate = messages * 10500.0;
@@ -286,8 +295,9 @@ int main(int argc, char** argv)
         headerBytes /= 100;
     }
     double perMessage = (second.peakKiB - plain.peakKiB) * 1024.0 / std::max(1L, second.messages);
-    std::printf("\nmemory per message %.0f bytes, %.2f times an average header block of %.0f bytes\n",
-                perMessage, perMessage / headerBytes, headerBytes);
+    std::printf(
+        "\nmemory per message %.0f bytes, %.2f times an average header block of %.0f bytes\n",
+        perMessage, perMessage / headerBytes, headerBytes);
     std::printf("goals: first open within 2x plain, second within 1.5x, new mail independent of "
                 "size, memory per message within 3x its header block\n");
     unlink(file.c_str());

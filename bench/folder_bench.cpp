@@ -67,7 +67,7 @@ public:
     bool Scan() override { return true; }
 };
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -93,8 +93,10 @@ int main()
             folder.CreateIcon();
             folder.CreateMsgItems();
             auto done = std::chrono::steady_clock::now();
-            load.push_back(std::chrono::duration<double, std::micro>(loaded - start).count() / count);
-            rows.push_back(std::chrono::duration<double, std::micro>(done - loaded).count() / count);
+            load.push_back(std::chrono::duration<double, std::micro>(loaded - start).count() /
+                           count);
+            rows.push_back(std::chrono::duration<double, std::micro>(done - loaded).count() /
+                           count);
             host.rows.clear();
         }
         std::sort(load.begin(), load.end());

@@ -23,8 +23,7 @@ struct RowListTraitsC {
     static constexpr bool identityEquality = true;
 };
 
-class RowListC : public PListC<Row, RowListTraitsC> {
-};
+class RowListC : public PListC<Row, RowListTraitsC> {};
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {

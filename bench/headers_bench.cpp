@@ -18,20 +18,19 @@ namespace {
 constexpr int MESSAGES = 100000;
 constexpr int RUNS = 3;
 
-const char headerBlock[] =
-    "Return-Path: <owner-list@lists.example.org>\n"
-    "Received: from relay.example.org (relay.example.org [192.0.2.7])\n"
-    "\tby mail.example.com with ESMTP id x1y2z3 for <kim@example.com>;\n"
-    "\tTue, 15 Dec 2026 04:31:02 +0100\n"
-    "From: =?iso-8859-1?Q?J=F6rg_M=FCller?= <joerg@example.org>\n"
-    "To: Kim <kim@example.com>, \"Doe, Jane\" <jane@example.net>,\n"
-    " list@lists.example.org (The List)\n"
-    "Subject: Re: Re: =?utf-8?B?w5xiZXIgZGllIFNpdHp1bmc=?=\n"
-    "Date: Tue, 15 Dec 2026 04:31:02 +0100 (CET)\n"
-    "Message-Id: <20261215043102.12345@example.org>\n"
-    "Mime-Version: 1.0\n"
-    "Content-Type: text/plain; charset=iso-8859-1\n"
-    "Content-Transfer-Encoding: quoted-printable\n";
+const char headerBlock[] = "Return-Path: <owner-list@lists.example.org>\n"
+                           "Received: from relay.example.org (relay.example.org [192.0.2.7])\n"
+                           "\tby mail.example.com with ESMTP id x1y2z3 for <kim@example.com>;\n"
+                           "\tTue, 15 Dec 2026 04:31:02 +0100\n"
+                           "From: =?iso-8859-1?Q?J=F6rg_M=FCller?= <joerg@example.org>\n"
+                           "To: Kim <kim@example.com>, \"Doe, Jane\" <jane@example.net>,\n"
+                           " list@lists.example.org (The List)\n"
+                           "Subject: Re: Re: =?utf-8?B?w5xiZXIgZGllIFNpdHp1bmc=?=\n"
+                           "Date: Tue, 15 Dec 2026 04:31:02 +0100 (CET)\n"
+                           "Message-Id: <20261215043102.12345@example.org>\n"
+                           "Mime-Version: 1.0\n"
+                           "Content-Type: text/plain; charset=iso-8859-1\n"
+                           "Content-Transfer-Encoding: quoted-printable\n";
 
 double Seconds(const std::function<void()>& work)
 {
@@ -39,9 +38,8 @@ double Seconds(const std::function<void()>& work)
     for (int i = 0; i < RUNS; ++i) {
         auto start = std::chrono::steady_clock::now();
         work();
-        times.push_back(std::chrono::duration<double>(
-                            std::chrono::steady_clock::now() - start)
-                            .count());
+        times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
     return times[RUNS / 2];
@@ -49,37 +47,37 @@ double Seconds(const std::function<void()>& work)
 
 void Print(const char* what, double seconds)
 {
-    std::printf("%-34s %8.2f us/message %10.0f messages/s\n", what,
-                seconds * 1e6 / MESSAGES, MESSAGES / seconds);
+    std::printf("%-34s %8.2f us/message %10.0f messages/s\n", what, seconds * 1e6 / MESSAGES,
+                MESSAGES / seconds);
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
     unsigned sink = 0;
     Print("header block into lines", Seconds([&] {
-        for (int i = 0; i < MESSAGES; i++) {
-            HeaderC* lines = ParseHeaders(headerBlock);
-            sink += lines->raw.length;
-            delete lines;
-        }
-    }));
+              for (int i = 0; i < MESSAGES; i++) {
+                  HeaderC* lines = ParseHeaders(headerBlock);
+                  sink += lines->raw.length;
+                  delete lines;
+              }
+          }));
 
     const char* to = "Kim <kim@example.com>, \"Doe, Jane\" <jane@example.net>, "
                      "list@lists.example.org (The List)";
     Print("To list of three addresses", Seconds([&] {
-        for (int i = 0; i < MESSAGES; i++) {
-            AddressC list(to);
-            sink += list.address.length;
-        }
-    }));
+              for (int i = 0; i < MESSAGES; i++) {
+                  AddressC list(to);
+                  sink += list.address.length;
+              }
+          }));
 
     DateNowC now = {1765769462, -60};
     Print("Date header", Seconds([&] {
-        for (int i = 0; i < MESSAGES; i++)
-            sink += static_cast<unsigned>(
-                ParseDate("Tue, 15 Dec 2026 04:31:02 +0100 (CET)", &now));
-    }));
+              for (int i = 0; i < MESSAGES; i++)
+                  sink += static_cast<unsigned>(
+                      ParseDate("Tue, 15 Dec 2026 04:31:02 +0100 (CET)", &now));
+          }));
     return sink == 0;
 }

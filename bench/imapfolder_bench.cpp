@@ -24,17 +24,29 @@ static std::string Mailbox()
         body += "A line of the message body, long enough to look like mail text.\n";
     for (int n = 1; n <= messageCount; n++) {
         std::string number = std::to_string(n);
-        mbox += "From sender" + number + "@example.org Mon Jan  1 00:00:00 2024\n"
-                "Return-Path: <sender" + number + "@example.org>\n"
+        mbox += "From sender" + number +
+                "@example.org Mon Jan  1 00:00:00 2024\n"
+                "Return-Path: <sender" +
+                number +
+                "@example.org>\n"
                 "Received: from mail.example.org (mail.example.org [192.0.2.1])\n"
-                "\tby mx.example.net with ESMTP id " + number + "\n"
+                "\tby mx.example.net with ESMTP id " +
+                number +
+                "\n"
                 "\tfor <reader@example.net>; Mon, 1 Jan 2024 00:00:00 +0000\n"
-                "From: Sender " + number + " <sender" + number + "@example.org>\n"
+                "From: Sender " +
+                number + " <sender" + number +
+                "@example.org>\n"
                 "To: Reader <reader@example.net>\n"
-                "Subject: Message number " + number + " of the benchmark\n"
+                "Subject: Message number " +
+                number +
+                " of the benchmark\n"
                 "Date: Mon, 1 Jan 2024 00:00:00 +0000\n"
-                "Message-Id: <" + number + "@example.org>\n"
-                "MIME-Version: 1.0\nContent-Type: text/plain; charset=us-ascii\n\n" + body + "\n";
+                "Message-Id: <" +
+                number +
+                "@example.org>\n"
+                "MIME-Version: 1.0\nContent-Type: text/plain; charset=us-ascii\n\n" +
+                body + "\n";
     }
     return mbox;
 }
@@ -59,8 +71,8 @@ int main()
         for (int run = 0; run < 4; run++) {
             auto start = std::chrono::steady_clock::now();
             bool scanned = folder.Rescan();
-            double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                                 .count();
             if (!scanned || folder.MsgCount() != static_cast<unsigned>(messageCount)) {
                 std::printf("imapfolder_bench: scan failed (%u messages)\n", folder.MsgCount());
                 return 1;

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int OUTER_PARTS = 200;
-constexpr int INNER_PARTS = 100;   // 20,000 leaves in all
+constexpr int INNER_PARTS = 100;  // 20,000 leaves in all
 constexpr int RUNS = 5;
 
 long PeakKilobytes()
@@ -52,7 +52,8 @@ void WriteLeaf(FILE* out, int index, long size)
                 index, index);
         char line[78];
         for (long written = 0; written < size; written += 77) {
-            for (int i = 0; i < 76; i++) line[i] = alphabet[(written + i * 7 + index) % 64];
+            for (int i = 0; i < 76; i++)
+                line[i] = alphabet[(written + i * 7 + index) % 64];
             line[76] = '\n';
             line[77] = '\0';
             fputs(line, out);
@@ -63,10 +64,12 @@ void WriteLeaf(FILE* out, int index, long size)
 bool Generate(const StringC& path, long megabytes)
 {
     FILE* out = fopen(path.data, "w");
-    if (!out) return false;
+    if (!out)
+        return false;
     long leaf = megabytes * 1024 * 1024 / (OUTER_PARTS * INNER_PARTS);
     fputs("From: bench@example.org\nSubject: many parts\nMIME-Version: 1.0\n"
-          "Content-Type: multipart/mixed; boundary=\"outer\"\n\npreamble\n", out);
+          "Content-Type: multipart/mixed; boundary=\"outer\"\n\npreamble\n",
+          out);
     for (int o = 0; o < OUTER_PARTS; o++) {
         fprintf(out, "--outer\nContent-Type: multipart/mixed; boundary=\"inner%d\"\n\n", o);
         for (int i = 0; i < INNER_PARTS; i++) {
@@ -82,11 +85,13 @@ bool Generate(const StringC& path, long megabytes)
 long CountBoundaryLines(const char* path)
 {
     FILE* in = fopen(path, "r");
-    if (!in) return -1;
+    if (!in)
+        return -1;
     MimeLineReaderC reader(in);
     long boundaries = 0;
     while (reader.Next() > 0)
-        if (reader.LineStart() && reader.Piece().StartsWith("--", 2, 0, true)) boundaries++;
+        if (reader.LineStart() && reader.Piece().StartsWith("--", 2, 0, true))
+            boundaries++;
     fclose(in);
     return boundaries;
 }
@@ -99,7 +104,8 @@ long DecodeAll(MsgPartC* part)
         part->GetData(data);
         bytes += data.length;
     }
-    for (MsgPartC* c = part->child; c; c = c->next) bytes += DecodeAll(c);
+    for (MsgPartC* c = part->child; c; c = c->next)
+        bytes += DecodeAll(c);
     return bytes;
 }
 
@@ -113,11 +119,14 @@ int RunPhase(const char* phase, const char* path)
     } else {
         MsgPartC root;
         root.messageFile = path;
-        if (!root.ScanHeaders() || !root.Scan()) return 1;
+        if (!root.ScanHeaders() || !root.Scan())
+            return 1;
         result = root.LeafCount();
-        if (!strcmp(phase, "decode")) result = DecodeAll(&root);
+        if (!strcmp(phase, "decode"))
+            result = DecodeAll(&root);
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                         .count();
     printf("%.4f %ld %ld\n", seconds, PeakKilobytes(), result);
     return 0;
 }
@@ -133,11 +142,15 @@ bool Measure(const std::string& self, const char* phase, const StringC& path, Fi
     for (int run = 0; run < RUNS; run++) {
         StringC output;
         std::string command = self + " --phase " + phase + " " + path.data;
-        if (SafeSystem(command.c_str(), &output) != 0 || !output.length) return false;
+        if (SafeSystem(command.c_str(), &output) != 0 || !output.length)
+            return false;
         Figures f;
-        if (sscanf(output.data, "%lf %ld %ld", &f.seconds, &f.peak, &f.result) != 3) return false;
-        if (f.seconds < best.seconds) best.seconds = f.seconds;
-        if (f.peak > best.peak) best.peak = f.peak;
+        if (sscanf(output.data, "%lf %ld %ld", &f.seconds, &f.peak, &f.result) != 3)
+            return false;
+        if (f.seconds < best.seconds)
+            best.seconds = f.seconds;
+        if (f.peak > best.peak)
+            best.peak = f.peak;
         best.result = f.result;
     }
     return true;
@@ -154,13 +167,16 @@ bool Plain(const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && !strcmp(argv[1], "--phase")) return RunPhase(argv[2], argv[3]);
+    if (argc == 4 && !strcmp(argv[1], "--phase"))
+        return RunPhase(argv[2], argv[3]);
 
     long megabytes = argc > 1 ? atol(argv[1]) : 200;
-    if (megabytes <= 0) megabytes = 200;
+    if (megabytes <= 0)
+        megabytes = 200;
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return 1;
+    if (n <= 0)
+        return 1;
     self[n] = '\0';
 
     if (!Plain(self)) {
@@ -168,7 +184,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::string pattern = std::string(TempDirectory().data) + "/mimetree-bench.XXXXXX";
-    if (!mkdtemp(&pattern[0])) return 1;
+    if (!mkdtemp(&pattern[0]))
+        return 1;
     StringC dir(pattern.c_str());
     StringC message = dir + "/message";
     StringC mailcap = dir + "/mailcap";

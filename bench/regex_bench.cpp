@@ -37,12 +37,14 @@ private:
 std::string MailText()
 {
     static const char* const words[] = {
-        "the", "of", "and", "to", "in", "is", "that", "for", "it", "with", "as", "was", "on",
-        "be", "at", "by", "this", "had", "not", "are", "but", "from", "or", "have", "an",
-        "they", "which", "one", "you", "were", "her", "all", "she", "there", "would", "their",
-        "we", "him", "been", "has", "when", "who", "will", "more", "no", "if", "out", "so",
-        "mail", "folder", "message", "server", "report", "project", "Monday", "schedule",
-        "please", "thanks", "regards", "attached", "version", "release", "build", "test",
+        "the",    "of",     "and",     "to",       "in",      "is",      "that",   "for",
+        "it",     "with",   "as",      "was",      "on",      "be",      "at",     "by",
+        "this",   "had",    "not",     "are",      "but",     "from",    "or",     "have",
+        "an",     "they",   "which",   "one",      "you",     "were",    "her",    "all",
+        "she",    "there",  "would",   "their",    "we",      "him",     "been",   "has",
+        "when",   "who",    "will",    "more",     "no",      "if",      "out",    "so",
+        "mail",   "folder", "message", "server",   "report",  "project", "Monday", "schedule",
+        "please", "thanks", "regards", "attached", "version", "release", "build",  "test",
     };
     static const char* const rare[] = {"invoice", "meeting", "urgent", "password", "holiday"};
     static const char* const users[] = {"anna", "bert", "chris", "dana", "erik", "fay"};
@@ -115,7 +117,7 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -138,7 +140,8 @@ int main()
         vre_pattern_buffer own;
         unsigned char ownMap[256];
         own.fastmap = ownMap;
-        if (const char* error = vre_compile_pattern(pattern, static_cast<int>(std::strlen(pattern)), &own)) {
+        if (const char* error = vre_compile_pattern(pattern, static_cast<int>(std::strlen(pattern)),
+                                                    &own)) {
             std::printf("%s: %s\n", pattern, error);
             return 1;
         }

@@ -42,7 +42,8 @@ class Pane {
 public:
     Pane(const char* name, const std::string& text)
     {
-        shell = XtVaAppCreateShell(name, "Quorvel", topLevelShellWidgetClass, vekApp->display, nullptr);
+        shell = XtVaAppCreateShell(name, "Quorvel", topLevelShellWidgetClass, vekApp->display,
+                                   nullptr);
         Arg a[2];
         XtSetArg(a[0], const_cast<char*>("rows"), 40);
         XtSetArg(a[1], const_cast<char*>("columns"), 80);
@@ -66,7 +67,8 @@ public:
         Display* d = vekApp->display;
         Window child;
         int x, y;
-        XTranslateCoordinates(d, XtWindow(widget->TextArea()), DefaultRootWindow(d), 10, 10, &x, &y, &child);
+        XTranslateCoordinates(d, XtWindow(widget->TextArea()), DefaultRootWindow(d), 10, 10, &x, &y,
+                              &child);
         XTestFakeMotionEvent(d, -1, x, y, 0);
         XSetInputFocus(d, XtWindow(widget->TextArea()), RevertToParent, CurrentTime);
         Settle();
@@ -109,9 +111,11 @@ void PrintLatencies(const char* what, std::vector<double> ms)
 {
     size_t slowest = static_cast<size_t>(std::max_element(ms.begin(), ms.end()) - ms.begin());
     std::sort(ms.begin(), ms.end());
-    auto at = [&ms](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
-    std::printf("%-44s %4zu keys  median %7.2f ms  p95 %7.2f ms  max %7.2f ms (key %zu)\n", what, ms.size(),
-                at(0.5), at(0.95), ms.back(), slowest + 1);
+    auto at = [&ms](double q) {
+        return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))];
+    };
+    std::printf("%-44s %4zu keys  median %7.2f ms  p95 %7.2f ms  max %7.2f ms (key %zu)\n", what,
+                ms.size(), at(0.5), at(0.95), ms.back(), slowest + 1);
 }
 
 void TypingAtTheEnd(Pane& big)
@@ -120,12 +124,14 @@ void TypingAtTheEnd(Pane& big)
     big.Focus();
     std::vector<double> ms;
     for (int i = 0; i < 200; ++i) {
-        KeySym sym = i % 50 == 49 ? XK_Return : i % 10 == 9 ? XK_BackSpace : static_cast<KeySym>('a' + i % 26);
+        KeySym sym = i % 50 == 49  ? XK_Return
+                     : i % 10 == 9 ? XK_BackSpace
+                                   : static_cast<KeySym>('a' + i % 26);
         long layouts = big.P()->formatCount;
         ms.push_back(big.Key(sym));
         if (ms.back() > 100)
-            std::printf("    key %d (%s): %.1f ms, %ld full layouts\n", i + 1, XKeysymToString(sym), ms.back(),
-                        big.P()->formatCount - layouts);
+            std::printf("    key %d (%s): %.1f ms, %ld full layouts\n", i + 1, XKeysymToString(sym),
+                        ms.back(), big.P()->formatCount - layouts);
     }
     PrintLatencies("typing at the end of 10 MB", ms);
 }
@@ -183,8 +189,8 @@ void FindInARun()
     double forward = TimedFind(pane, "lastword", false, false);
     p->cursor = TextPosC(p->firstLine, 0, p->firstLine->Run(0)->End());
     double backward = TimedFind(pane, "fi[rs]+t", true, true);
-    std::printf("%-44s forward for the last word %7.2f ms  backward regex %7.2f ms\n", "Find in a 100 kB run",
-                forward, backward);
+    std::printf("%-44s forward for the last word %7.2f ms  backward regex %7.2f ms\n",
+                "Find in a 100 kB run", forward, backward);
 }
 
 void Pasting(Pane& big)
@@ -202,8 +208,8 @@ void Pasting(Pane& big)
         big.widget->InsertString(CharSpanC(text.data(), static_cast<unsigned>(text.size())));
         Settle();
         double ms = Ms(start);
-        std::printf("pasting %4d lines into the middle of 10 MB   %8.2f ms  %7.3f ms a line\n", lines, ms,
-                    ms / lines);
+        std::printf("pasting %4d lines into the middle of 10 MB   %8.2f ms  %7.3f ms a line\n",
+                    lines, ms, ms / lines);
     }
 }
 

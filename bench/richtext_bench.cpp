@@ -61,8 +61,8 @@ void FirstPaint(const char* name, RichTextType type, const std::string& text)
     RichScreenP* p = host.widget->priv;
     std::printf("%-28s %6.1f MB  first paint %6.3f s (reading %5.3f s)  measured %.2f per char  "
                 "peak %ld MB (%ld MB after reading)\n",
-                name, text.size() / 1e6, first, read, double(p->charsMeasured) / double(text.size()),
-                PeakMegabytes(), readPeak);
+                name, text.size() / 1e6, first, read,
+                double(p->charsMeasured) / double(text.size()), PeakMegabytes(), readPeak);
     const char* places[] = {"top", "middle", "end"};
     int offsets[] = {0, (p->vsbMax - p->textHeight) / 2, p->vsbMax - p->textHeight};
     for (int i = 0; i < 3; ++i) {
@@ -96,8 +96,9 @@ void Token(size_t bytes)
         host.widget->DrawScreen();
     }
     XSync(RichTextHost::GetDisplay(), False);
-    std::printf("%-28s %6.1f MB  first paint %6.3f s  scrolled right %7.3f ms, then %7.3f ms a step\n", "one token",
-                bytes / 1e6, first, scrolled * 1000, Seconds(steps) * 1000 / 20);
+    std::printf(
+        "%-28s %6.1f MB  first paint %6.3f s  scrolled right %7.3f ms, then %7.3f ms a step\n",
+        "one token", bytes / 1e6, first, scrolled * 1000, Seconds(steps) * 1000 / 20);
 }
 
 }  // namespace

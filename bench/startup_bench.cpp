@@ -43,7 +43,8 @@ double Since(Clock::time_point start)
 pid_t StartXvfb()
 {
     int fds[2];
-    if (pipe(fds) != 0) return -1;
+    if (pipe(fds) != 0)
+        return -1;
     pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -57,9 +58,11 @@ pid_t StartXvfb()
     // The number ends with a line end; it may come in pieces.
     std::string name = ":";
     char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') name += c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        name += c;
     close(fds[0]);
-    if (name.size() < 2) return -1;
+    if (name.size() < 2)
+        return -1;
     setenv("DISPLAY", name.c_str(), 1);
     return pid;
 }
@@ -68,7 +71,8 @@ pid_t StartXvfb()
 double InChild(double (*phase)(const std::string&), const std::string& dir)
 {
     int fds[2];
-    if (pipe(fds) != 0) return -1;
+    if (pipe(fds) != 0)
+        return -1;
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
@@ -79,7 +83,8 @@ double InChild(double (*phase)(const std::string&), const std::string& dir)
     }
     close(fds[1]);
     double seconds = -1;
-    if (read(fds[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1;
+    if (read(fds[0], &seconds, sizeof seconds) != sizeof seconds)
+        seconds = -1;
     close(fds[0]);
     waitpid(pid, nullptr, 0);
     return seconds;
@@ -90,7 +95,8 @@ double Best(double (*phase)(const std::string&), const std::string& dir)
     double best = 1e30;
     for (int i = 0; i < 3; i++) {
         double seconds = InChild(phase, dir);
-        if (seconds >= 0 && seconds < best) best = seconds;
+        if (seconds >= 0 && seconds < best)
+            best = seconds;
     }
     return best;
 }
@@ -109,7 +115,8 @@ double HeadlessOpen(const std::string& dir)
     SetEnvironment(dir);
     auto start = Clock::now();
     UnixFolderC folder((dir + "/spool").c_str(), false);
-    if (!folder.Scan()) return -1;
+    if (!folder.Scan())
+        return -1;
     return Since(start);
 }
 
@@ -173,7 +180,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < 3; i++) {
         RemoveIndex(dir);
         double seconds = InChild(WindowStart, dir);
-        if (i == 0 || (seconds >= 0 && seconds < window)) window = seconds;
+        if (i == 0 || (seconds >= 0 && seconds < window))
+            window = seconds;
     }
     std::printf("%-28s %10.2f %9.0f%%\n", "window start, no index", window,
                 100 * (window - headless) / headless);

@@ -56,7 +56,8 @@ Seconds RunOnce(const std::vector<std::unique_ptr<VItemC>>& rows, unsigned step)
     auto timed = [&took](const char* name, auto operation) {
         auto start = std::chrono::steady_clock::now();
         operation();
-        took[name] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        took[name] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                         .count();
     };
     timed("AddItems", [&] { box.AddItems(all); });
     timed("SelectAll", [&] { box.SelectAll(true); });
@@ -90,7 +91,8 @@ int main()
     for (unsigned i = 0; i < 100000; ++i) {
         seed = seed * 1103515245u + 12345u;
         rows.emplace_back(new VItemC(""));
-        rows.back()->SetUserData(reinterpret_cast<void*>(static_cast<intptr_t>((seed >> 8) % 400000)));
+        rows.back()->SetUserData(
+            reinterpret_cast<void*>(static_cast<intptr_t>((seed >> 8) % 400000)));
     }
     Seconds small = Fastest(rows, 10, 5);
     Seconds large = Fastest(rows, 1, 3);

@@ -8,14 +8,18 @@
 
 namespace {
 
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsSpace(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 // RFC 5322, 3.2.3: a display name with one of these must be quoted.
 bool NeedsQuotes(const CharSpanC& name)
 {
     for (unsigned i = 0; i < name.length; ++i) {
         unsigned char c = static_cast<unsigned char>(name.data[i]);
-        if (c < ' ' || c == 127 || std::strchr("()<>[]:;@\\,.\"", c)) return true;
+        if (c < ' ' || c == 127 || std::strchr("()<>[]:;@\\,.\"", c))
+            return true;
     }
     return false;
 }
@@ -23,9 +27,12 @@ bool NeedsQuotes(const CharSpanC& name)
 StringC AddressText(const AddressC& a, const AddressFormatC& format)
 {
     StringC bare(a.address);
-    if (format.stripComments || !a.name) return bare;
-    if (!a.name->charset.length) return OneLine(a.text);
-    if (!format.compatible || !format.compatible(a.name->charset)) return OneLine(a.text);
+    if (format.stripComments || !a.name)
+        return bare;
+    if (!a.name->charset.length)
+        return OneLine(a.text);
+    if (!format.compatible || !format.compatible(a.name->charset))
+        return OneLine(a.text);
     StringC name;
     a.name->GetTextForOutgoingHeader(name);
     name.Trim();
@@ -40,10 +47,12 @@ StringC AddressText(const AddressC& a, const AddressFormatC& format)
 
 StringC DisplayName(const CharSpanC& name)
 {
-    if (!NeedsQuotes(name)) return StringC(name);
+    if (!NeedsQuotes(name))
+        return StringC(name);
     StringC out("\"");
     for (unsigned i = 0; i < name.length; ++i) {
-        if (name.data[i] == '"' || name.data[i] == '\\') out += '\\';
+        if (name.data[i] == '"' || name.data[i] == '\\')
+            out += '\\';
         out += name.data[i];
     }
     out += '"';
@@ -71,17 +80,21 @@ FormattedAddressesC FormatAddressList(const AddressC* list, const AddressFormatC
             result.leftOut.Append(status);
             continue;
         }
-        if (format.removeMe && IsMyAddress(a->address)) continue;
+        if (format.removeMe && IsMyAddress(a->address))
+            continue;
         StringC text = AddressText(*a, format);
         text.Trim();
-        if (!text.length || texts.Includes(text)) continue;
+        if (!text.length || texts.Includes(text))
+            continue;
         texts.Append(text);
-        if (text.Find(' ') || text.Find('\t')) blanks = true;
+        if (text.Find(' ') || text.Find('\t'))
+            blanks = true;
     }
     result.oneLine = (!blanks && texts.count) || format.stripComments;
     const char* joiner = result.oneLine || format.oneRow ? ", " : "\n";
     for (unsigned i = 0; i < texts.count; ++i) {
-        if (i) result.text += joiner;
+        if (i)
+            result.text += joiner;
         result.text += *texts[i];
     }
     return result;
@@ -96,19 +109,30 @@ bool AutoComma(const CharSpanC& text, StringC& result)
     long lastComma = -1;
     for (unsigned i = 0; i < text.length; ++i) {
         char c = text.data[i];
-        if (c == '\\') ++i;
-        else if (c == '"') quoted = !quoted;
-        else if (quoted) continue;
-        else if (c == '(') ++parens;
-        else if (c == ')' && parens) --parens;
-        else if (c == '<') ++angles;
-        else if (c == '>' && angles) --angles;
-        else if (c == ',' && !parens && !angles) lastComma = i;
+        if (c == '\\')
+            ++i;
+        else if (c == '"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == '(')
+            ++parens;
+        else if (c == ')' && parens)
+            --parens;
+        else if (c == '<')
+            ++angles;
+        else if (c == '>' && angles)
+            --angles;
+        else if (c == ',' && !parens && !angles)
+            lastComma = i;
     }
-    if (quoted || parens || angles) return false;
+    if (quoted || parens || angles)
+        return false;
     unsigned end = text.length;
-    while (end > 0 && IsSpace(text.data[end - 1])) --end;
-    if (lastComma >= 0 && end <= static_cast<unsigned>(lastComma) + 1) return false;
+    while (end > 0 && IsSpace(text.data[end - 1]))
+        --end;
+    if (lastComma >= 0 && end <= static_cast<unsigned>(lastComma) + 1)
+        return false;
     result = text(0, end);
     result += ',';
     result += text(end, text.length - end);

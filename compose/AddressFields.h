@@ -22,16 +22,16 @@ bool LooksLikeFolderName(const CharSpanC& item);
 StringC DisplayName(const CharSpanC& name);
 
 struct AddressFormatC {
-    bool removeMe = false;          // leave out the user's own addresses
-    bool stripComments = true;      // bare addresses only
-    bool oneRow = false;            // the field shows a single row
+    bool removeMe = false;      // leave out the user's own addresses
+    bool stripComments = true;  // bare addresses only
+    bool oneRow = false;        // the field shows a single row
     CharsetTestFn compatible = nullptr;
 };
 
 struct FormattedAddressesC {
-    StringC text;                   // the field's new text
-    bool oneLine = false;           // joined by ", " and wrapped at the field's width
-    StringListC leftOut;            // status texts for items left out
+    StringC text;          // the field's new text
+    bool oneLine = false;  // joined by ", " and wrapped at the field's width
+    StringListC leftOut;   // status texts for items left out
 };
 
 // Formats the chain for a field.  A decoded name holding specials or a

@@ -11,8 +11,8 @@
 class SendPartC;
 
 struct BodyPieceC {
-    StringC text;                      // a text piece in the form asked for
-    const SendPartC* part = nullptr;   // or an attachment
+    StringC text;                     // a text piece in the form asked for
+    const SendPartC* part = nullptr;  // or an attachment
 };
 
 class BodyDocumentC {

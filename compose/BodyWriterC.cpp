@@ -19,18 +19,24 @@ namespace {
 void EndWith(StringC& text, const char* end)
 {
     unsigned n = CharSpanC(end).length;
-    while (text.length < n || !text.EndsWith(end, n, text.length - 1, true)) text += '\n';
+    while (text.length < n || !text.EndsWith(end, n, text.length - 1, true))
+        text += '\n';
 }
 
-bool Put(FILE* out, const CharSpanC& text) { return !text.length || CharSpanC(text).WriteFile(out); }
+bool Put(FILE* out, const CharSpanC& text)
+{
+    return !text.length || CharSpanC(text).WriteFile(out);
+}
 
 // A recipient outside the user's mail domain gets the external signature.
 bool IsExternal(const StringC& address, const StringC& domain)
 {
     const char* at = address.FindLast('@', address.length ? address.length - 1 : 0);
-    if (!at) return false;
+    if (!at)
+        return false;
     CharSpanC site(at + 1, static_cast<unsigned>(address.data + address.length - at - 1));
-    if (site.length == domain.length && site.Equals(domain, 0, false)) return false;
+    if (site.length == domain.length && site.Equals(domain, 0, false))
+        return false;
     return !(site.length > domain.length && site.data[site.length - domain.length - 1] == '.' &&
              site.EndsWith(domain, site.length - 1, false));
 }
@@ -38,7 +44,8 @@ bool IsExternal(const StringC& address, const StringC& domain)
 StringC SignatureText(const StringC& file)
 {
     StringC text;
-    if (file.length) text.ReadFile(file.data);
+    if (file.length)
+        text.ReadFile(file.data);
     return text;
 }
 
@@ -54,9 +61,12 @@ BodyWriterC::BodyWriterC(const CompositionC& composition, BodyDocumentC& body, S
 const char* BodyWriterC::CharsetFor(const StringC& text) const
 {
     const SendSettingsC& settings = TheSendSettings();
-    if (settings.UsesCharsetParam()) return settings.charset.data;
-    if (!Has8Bit(text)) return nullptr;
-    if (bodyCharset.length && !bodyCharset.Equals("us-ascii", 0, false)) return bodyCharset.data;
+    if (settings.UsesCharsetParam())
+        return settings.charset.data;
+    if (!Has8Bit(text))
+        return nullptr;
+    if (bodyCharset.length && !bodyCharset.Equals("us-ascii", 0, false))
+        return bodyCharset.data;
     return "iso-8859-1";
 }
 
@@ -64,7 +74,8 @@ void BodyWriterC::MakeCommentBlock(bool saving)
 {
     plainBlock.Clear();
     enrichedBlock.Clear();
-    if (composition.kind != SendKind::Comment || saving) return;
+    if (composition.kind != SendKind::Comment || saving)
+        return;
     StringC abstract = OneLine(composition.subject);
     StringC plain("Product: ");
     plain += programName;
@@ -95,12 +106,14 @@ void BodyWriterC::MakeSignature(bool saving)
     bool external = false;
     for (unsigned i = 0; i < recipients.count && !external; ++i)
         external = IsExternal(*recipients[i], domain);
-    StringC plain = SignatureText(external ? settings.signatureFile : settings.internalSignatureFile);
+    StringC plain = SignatureText(external ? settings.signatureFile
+                                           : settings.internalSignatureFile);
     if (plain.length) {
         plainSignature = settings.addSignaturePrefix ? "\n--\n" : "\n";
         plainSignature += plain;
     }
-    if (settings.signatureType.Equals("plain", 0, false) && settings.signatureType.length == 5) return;
+    if (settings.signatureType.Equals("plain", 0, false) && settings.signatureType.length == 5)
+        return;
     StringC rich = SignatureText(external ? settings.enrichedSignatureFile
                                           : settings.internalEnrichedSignatureFile);
     if (rich.length) {
@@ -112,7 +125,8 @@ void BodyWriterC::MakeSignature(bool saving)
 bool BodyWriterC::ChooseForms(MessageForm& form, TextForm& textForm, bool& eightBit, bool saving)
 {
     const SendSettingsC& settings = TheSendSettings();
-    bool enrichedDecides = enrichedSignature.length && settings.signatureType.Equals("enriched", 0, false) &&
+    bool enrichedDecides = enrichedSignature.length &&
+                           settings.signatureType.Equals("enriched", 0, false) &&
                            settings.signatureType.length == 8;
     eightBit = body.Has8BitText() || Has8Bit(plainBlock) || Has8Bit(plainSignature);
     if (composition.kind == SendKind::Comment) {
@@ -131,25 +145,33 @@ bool BodyWriterC::ChooseForms(MessageForm& form, TextForm& textForm, bool& eight
         textForm = rich ? TextForm::Enriched : TextForm::Plain;
         return true;
     }
-    form = !composition.mime ? MessageForm::Plain
-           : composition.mimeAlternative ? MessageForm::Alternative : MessageForm::Mime;
+    form = !composition.mime             ? MessageForm::Plain
+           : composition.mimeAlternative ? MessageForm::Alternative
+                                         : MessageForm::Mime;
     textForm = composition.textPlain ? TextForm::Plain : TextForm::Enriched;
     if (form == MessageForm::Plain && settings.confirmSendPlain &&
         (!body.IsPlainText() || body.HasGraphics() || enrichedDecides)) {
         Answer a = host.AskPlain();
-        if (a == Answer::Cancel) return false;
-        if (a == Answer::Extra) form = MessageForm::Mime;
+        if (a == Answer::Cancel)
+            return false;
+        if (a == Answer::Extra)
+            form = MessageForm::Mime;
     }
     if (form != MessageForm::Plain && textForm == TextForm::Plain && settings.confirmSendPlain &&
         (!body.IsPlainText() || enrichedDecides)) {
         Answer a = host.AskPlainText();
-        if (a == Answer::Cancel) return false;
-        if (a == Answer::Extra) textForm = TextForm::Enriched;
+        if (a == Answer::Cancel)
+            return false;
+        if (a == Answer::Extra)
+            textForm = TextForm::Enriched;
     }
-    if (form == MessageForm::Plain && eightBit && settings.confirm8BitPlain && !settings.BodyEncoding8Bit()) {
+    if (form == MessageForm::Plain && eightBit && settings.confirm8BitPlain &&
+        !settings.BodyEncoding8Bit()) {
         Answer a = host.Ask8Bit();
-        if (a == Answer::Cancel) return false;
-        if (a == Answer::Extra) form = MessageForm::Mime;
+        if (a == Answer::Cancel)
+            return false;
+        if (a == Answer::Extra)
+            form = MessageForm::Mime;
     }
     return true;
 }
@@ -161,7 +183,8 @@ bool BodyWriterC::WriteBody(const char* bodyFile, StringListC& headers, StringLi
     MakeSignature(saving);
     TextForm textForm;
     bool eightBit;
-    if (!ChooseForms(form, textForm, eightBit, saving)) return false;
+    if (!ChooseForms(form, textForm, eightBit, saving))
+        return false;
     FILE* out = fopen(bodyFile, "a");
     if (!out) {
         ReportComposeFileError("Could not open file ", bodyFile, errno, true);
@@ -174,19 +197,22 @@ bool BodyWriterC::WriteBody(const char* bodyFile, StringListC& headers, StringLi
         ok = false;
         err = errno;
     }
-    if (!ok) ReportComposeFileError("Could not write file ", bodyFile, err ? err : EIO, true);
+    if (!ok)
+        ReportComposeFileError("Could not write file ", bodyFile, err ? err : EIO, true);
     return ok;
 }
 
 int BodyWriterC::WrapColumn(TextForm textForm) const
 {
-    if (!composition.wrap) return 0;
+    if (!composition.wrap)
+        return 0;
     return textForm == TextForm::Enriched ? 72 : body.ColumnCount();
 }
 
 bool BodyWriterC::PutHeader(const StringC& line, StringListC* list, FILE* out)
 {
-    if (list) return AddHeaderLine(line, *list, false);
+    if (list)
+        return AddHeaderLine(line, *list, false);
     StringC guarded(line);
     GuardHeaderLine(guarded);
     return Put(out, guarded);
@@ -198,20 +224,26 @@ bool BodyWriterC::WriteEditedHeaders(FILE* out, StringListC& headers, bool toFil
 {
     bool raw = composition.raw;
     for (const StringC& line : SplitHeaderText(composition.partHeaderText)) {
-        if (!raw && (line.StartsWith("Content-", 8, 0, false) || HeaderLineIs(line, "Mime-Version")))
+        if (!raw &&
+            (line.StartsWith("Content-", 8, 0, false) || HeaderLineIs(line, "Mime-Version")))
             continue;
-        if (!PutHeader(line, toFile ? nullptr : &headers, out)) return false;
+        if (!PutHeader(line, toFile ? nullptr : &headers, out))
+            return false;
     }
     return raw || PutHeader("MIME-Version: 1.0\n", toFile ? nullptr : &headers, out);
 }
 
-bool BodyWriterC::WritePlainBody(FILE* out, StringListC& headers, StringListC& bodyHeaders, bool eightBit)
+bool BodyWriterC::WritePlainBody(FILE* out, StringListC& headers, StringListC& bodyHeaders,
+                                 bool eightBit)
 {
-    if (Editing() && !WriteEditedHeaders(out, headers, false)) return false;
+    if (Editing() && !WriteEditedHeaders(out, headers, false))
+        return false;
     StringC text = body.GetString(TextForm::Plain, WrapColumn(TextForm::Plain));
     EndWith(text, "\n\n");
-    if (!Put(out, plainBlock) || !Put(out, text) || !Put(out, plainSignature)) return false;
-    if (composition.raw || !eightBit) return true;
+    if (!Put(out, plainBlock) || !Put(out, text) || !Put(out, plainSignature))
+        return false;
+    if (composition.raw || !eightBit)
+        return true;
     StringC all = plainBlock + text + plainSignature;
     StringC type("Content-Type: text/plain; charset=\"");
     type += CharsetFor(all);
@@ -220,7 +252,8 @@ bool BodyWriterC::WritePlainBody(FILE* out, StringListC& headers, StringListC& b
            AddHeaderLine("Content-Transfer-Encoding: 8bit", bodyHeaders, false);
 }
 
-bool BodyWriterC::WriteTextPart(FILE* out, TextForm textForm, const StringC& text, StringListC* list)
+bool BodyWriterC::WriteTextPart(FILE* out, TextForm textForm, const StringC& text,
+                                StringListC* list)
 {
     const char* charset = CharsetFor(text);
     StringC type("Content-Type: text/");
@@ -239,8 +272,10 @@ bool BodyWriterC::WriteTextPart(FILE* out, TextForm textForm, const StringC& tex
         encoding += qp ? "quoted-printable\n" : "8bit\n";
     }
     if (list) {
-        if (!AddHeaderLine(type, *list, false)) return false;
-        if (encoding.length && !AddHeaderLine(encoding, *list, false)) return false;
+        if (!AddHeaderLine(type, *list, false))
+            return false;
+        if (encoding.length && !AddHeaderLine(encoding, *list, false))
+            return false;
     } else if (!Put(out, type) || !Put(out, encoding) || !Put(out, "\n")) {
         return false;
     }
@@ -254,9 +289,11 @@ bool BodyWriterC::WritePieces(FILE* out, const StringC& boundary, TextForm textF
     body.ResetPieces();
     while (body.NextPiece(textForm, WrapColumn(textForm), piece)) {
         if (piece.part) {
-            if (!Put(out, separator) || !piece.part->WritePart(out, nullptr)) return false;
+            if (!Put(out, separator) || !piece.part->WritePart(out, nullptr))
+                return false;
         } else if (piece.text.length) {
-            if (!Put(out, separator) || !WriteTextPart(out, textForm, piece.text, nullptr)) return false;
+            if (!Put(out, separator) || !WriteTextPart(out, textForm, piece.text, nullptr))
+                return false;
         }
     }
     return true;
@@ -279,14 +316,17 @@ bool BodyWriterC::WriteAlternative(FILE* out, const StringC& boundary)
     StringC head;
     if (eightBit) {
         head = "Content-Type: text/plain";
-        if (const char* charset = CharsetFor(text)) head += StringC("; charset=\"") + charset + "\"";
+        if (const char* charset = CharsetFor(text))
+            head += StringC("; charset=\"") + charset + "\"";
         head += "\nContent-Transfer-Encoding: ";
         head += qp ? "quoted-printable\n" : "8bit\n";
     }
     head += "\n";
-    if (!Put(out, TheSendSettings().altMimeString) || !Put(out, "\n--" + boundary + "\n") || !Put(out, head))
+    if (!Put(out, TheSendSettings().altMimeString) || !Put(out, "\n--" + boundary + "\n") ||
+        !Put(out, head))
         return false;
-    if (qp ? !QpEncodeTextToFile(text, "", out) : !Put(out, text)) return false;
+    if (qp ? !QpEncodeTextToFile(text, "", out) : !Put(out, text))
+        return false;
     return Put(out, "\n--" + boundary + "\n");
 }
 
@@ -298,18 +338,24 @@ bool BodyWriterC::WriteContainer(FILE* out, StringListC* list, MessageForm form,
                           : composition.container == ContainerType::Alternative ? "alternative"
                           : composition.container == ContainerType::Parallel    ? "parallel"
                                                                                 : "mixed";
-    StringC line = StringC("Content-Type: multipart/") + subtype + ";\n boundary=" + QuotedParamValue(boundary) + "\n";
-    if (!PutHeader(line, list, out)) return false;
+    StringC line = StringC("Content-Type: multipart/") + subtype +
+                   ";\n boundary=" + QuotedParamValue(boundary) + "\n";
+    if (!PutHeader(line, list, out))
+        return false;
     if (form != MessageForm::Alternative && !Editing()) {
         StringC preamble = TheSendSettings().nonMimeString;
-        if (preamble.length) EndWith(preamble, "\n");
-        if (!Put(out, preamble)) return false;
+        if (preamble.length)
+            EndWith(preamble, "\n");
+        if (!Put(out, preamble))
+            return false;
     }
     StringC separator = "\n--" + boundary + "\n";
     if (composition.kind == SendKind::Comment &&
-        !Put(out, separator + "Content-Type: text/enriched\nContent-Description: Comment Info\n\n" + enrichedBlock))
+        !Put(out, separator + "Content-Type: text/enriched\nContent-Description: Comment Info\n\n" +
+                      enrichedBlock))
         return false;
-    if (!WritePieces(out, boundary, textForm)) return false;
+    if (!WritePieces(out, boundary, textForm))
+        return false;
     if (HasSignature()) {
         bool enriched = textForm == TextForm::Enriched && enrichedSignature.length;
         if (!Put(out, separator + "Content-Description: Signature\n") ||
@@ -325,10 +371,12 @@ bool BodyWriterC::WriteMainPart(FILE* out, StringListC* list, MessageForm form, 
     if (!body.HasGraphics() && composition.kind != SendKind::Comment && !HasSignature()) {
         StringC text = body.GetString(textForm, WrapColumn(textForm));
         EndWith(text, "\n");
-        if (list) return WriteTextPart(out, textForm, text, list);
+        if (list)
+            return WriteTextPart(out, textForm, text, list);
         return WriteTextPart(out, textForm, text, nullptr);
     }
-    if (body.IsOnlyGraphic() && body.OnlyGraphic()) return body.OnlyGraphic()->WritePart(out, list);
+    if (body.IsOnlyGraphic() && body.OnlyGraphic())
+        return body.OnlyGraphic()->WritePart(out, list);
     return WriteContainer(out, list, form, textForm);
 }
 
@@ -337,16 +385,20 @@ bool BodyWriterC::WriteMimeBody(FILE* out, StringListC& headers, StringListC& bo
 {
     StringListC* list = &bodyHeaders;
     if (composition.editsMessagePart) {
-        if (!AddHeaderLine("Content-Type: message/rfc822", bodyHeaders, false)) return false;
+        if (!AddHeaderLine("Content-Type: message/rfc822", bodyHeaders, false))
+            return false;
         list = nullptr;
     }
     if (Editing()) {
-        if (!WriteEditedHeaders(out, headers, list == nullptr)) return false;
+        if (!WriteEditedHeaders(out, headers, list == nullptr))
+            return false;
     } else if (form == MessageForm::Alternative) {
         StringC boundary;
         MakeBoundary(boundary);
-        StringC line = "Content-Type: multipart/alternative;\n boundary=" + QuotedParamValue(boundary);
-        if (!AddHeaderLine(line, bodyHeaders, false) || !WriteAlternative(out, boundary)) return false;
+        StringC line = "Content-Type: multipart/alternative;\n boundary=" +
+                       QuotedParamValue(boundary);
+        if (!AddHeaderLine(line, bodyHeaders, false) || !WriteAlternative(out, boundary))
+            return false;
         list = nullptr;
         bool ok = WriteMainPart(out, list, form, textForm);
         return ok && Put(out, "\n--" + boundary + "--\n");

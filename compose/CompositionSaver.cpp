@@ -23,9 +23,12 @@ const char* const notSaved = "Composition not saved.";
 
 void AddFieldLine(StringListC& list, const char* name, StringC value, bool fold)
 {
-    if (fold) FoldHeaderValue(value);
-    else value = OneLine(value);
-    if (!value.length) return;
+    if (fold)
+        FoldHeaderValue(value);
+    else
+        value = OneLine(value);
+    if (!value.length)
+        return;
     StringC line(name);
     line += value;
     GuardHeaderLine(line);
@@ -39,10 +42,14 @@ void CollectHeaders(const CompositionC& c, StringListC& headers, StringListC& co
     headers.AllowDuplicates(true);
     AddFieldLine(headers, "To: ", c.to, true);
     AddFieldLine(headers, "Subject: ", c.subject, false);
-    if (c.ccShown) AddFieldLine(headers, "Cc: ", c.cc, true);
-    if (c.bccShown) AddFieldLine(headers, "Bcc: ", c.bcc, true);
-    if (c.fccShown) AddFieldLine(headers, "Fcc: ", c.fcc, true);
-    if (!c.otherShown) return;
+    if (c.ccShown)
+        AddFieldLine(headers, "Cc: ", c.cc, true);
+    if (c.bccShown)
+        AddFieldLine(headers, "Bcc: ", c.bcc, true);
+    if (c.fccShown)
+        AddFieldLine(headers, "Fcc: ", c.fcc, true);
+    if (!c.otherShown)
+        return;
     for (const StringC& line : SplitHeaderText(c.other)) {
         if (line.StartsWith("Content-", 8, 0, false)) {
             AddHeaderLine(line, content, false);
@@ -58,10 +65,12 @@ bool Refused(const CompositionC& c, SendHostC& host)
 {
     const char* text = c.editRunning ? "There is an external edit in progress.\n"
                                        "Please exit the editor before saving this message."
-                       : c.spellRunning ? "There is an external spell-check in progress.\n"
-                                          "Please exit the spell checker before saving this message."
-                                        : nullptr;
-    if (!text) return false;
+                       : c.spellRunning
+                           ? "There is an external spell-check in progress.\n"
+                             "Please exit the spell checker before saving this message."
+                           : nullptr;
+    if (!text)
+        return false;
     ReportMessage(text, ERROR_MESSAGE);
     host.ShowStatus(notSaved);
     return true;
@@ -74,7 +83,8 @@ StringC FromLine()
     line += address.length ? address : StringC("unknown");
     std::time_t now = std::time(nullptr);
     char text[64];
-    if (!ctime_r(&now, text)) text[0] = '\0';
+    if (!ctime_r(&now, text))
+        text[0] = '\0';
     StringC when(text);
     when.Trim();
     line += " ";
@@ -87,12 +97,15 @@ StringC FromLine()
 // line, the body.
 bool WriteSaved(FILE* out, const StringListC& headers, const char* bodyFile, bool framed)
 {
-    if (framed && !CharSpanC(FromLine()).WriteFile(out)) return false;
-    if (!AppendLines(headers, nullptr, FinalNewline::Add, out)) return false;
+    if (framed && !CharSpanC(FromLine()).WriteFile(out))
+        return false;
+    if (!AppendLines(headers, nullptr, FinalNewline::Add, out))
+        return false;
     if (!CopyFile(bodyFile, "", FinalNewline::Omit, framed ? FromLines::Escape : FromLines::Copy,
                   nullptr, out))
         return false;
-    if (framed && fputc('\n', out) == EOF) return false;
+    if (framed && fputc('\n', out) == EOF)
+        return false;
     return fflush(out) == 0;
 }
 
@@ -109,10 +122,12 @@ bool AppendSaved(const char* name, const StringListC& headers, const char* bodyF
     FILE* out = fdopen(fd, "a");
     bool ok = out && WriteSaved(out, headers, bodyFile, framed);
     int err = errno;
-    if (out ? fclose(out) != 0 : close(fd) != 0) ok = false;
+    if (out ? fclose(out) != 0 : close(fd) != 0)
+        ok = false;
     if (!ok) {
         ReportComposeFileError("Error writing to save file ", name, err ? err : EIO, false);
-        if (before >= 0) truncate(name, before);
+        if (before >= 0)
+            truncate(name, before);
     }
     return ok;
 }
@@ -121,14 +136,17 @@ bool ReplaceSaved(const char* name, const StringListC& headers, const char* body
 {
     struct stat st;
     unsigned long long size = stat(bodyFile, &st) == 0 ? st.st_size : 0;
-    for (unsigned i = 0; i < headers.count; ++i) size += headers[i]->length;
+    for (unsigned i = 0; i < headers.count; ++i)
+        size += headers[i]->length;
     ReplaceOptionsT options;
     options.renameOnly = true;
     options.newFileMode = TheSendSettings().folderFileMode;
-    ReplaceResultT result = ReplaceFile(name, size + 1,
-                                        [&](FILE* out) { return WriteSaved(out, headers, bodyFile, false); },
-                                        false, options);
-    if (!result.ok) ReportComposeFileError("Error writing to save file ", name, result.error ? result.error : EIO, false);
+    ReplaceResultT result = ReplaceFile(
+        name, size + 1, [&](FILE* out) { return WriteSaved(out, headers, bodyFile, false); }, false,
+        options);
+    if (!result.ok)
+        ReportComposeFileError("Error writing to save file ", name,
+                               result.error ? result.error : EIO, false);
     return result.ok;
 }
 
@@ -136,15 +154,18 @@ bool NewPartFile(const StringListC& headers, const char* bodyFile, StringC& save
 {
     int fd = MakeTempFile(savedName, "save.");
     if (fd < 0) {
-        ReportComposeFileError("Could not open file ", (TempDirectory() + "/save.").data, errno, false);
+        ReportComposeFileError("Could not open file ", (TempDirectory() + "/save.").data, errno,
+                               false);
         return false;
     }
     FILE* out = fdopen(fd, "w");
     bool ok = out && WriteSaved(out, headers, bodyFile, false);
     int err = errno;
-    if (out ? fclose(out) != 0 : close(fd) != 0) ok = false;
+    if (out ? fclose(out) != 0 : close(fd) != 0)
+        ok = false;
     if (!ok) {
-        ReportComposeFileError("Error writing to save file ", savedName.data, err ? err : EIO, false);
+        ReportComposeFileError("Error writing to save file ", savedName.data, err ? err : EIO,
+                               false);
         unlink(savedName.data);
         savedName.Clear();
     }
@@ -158,17 +179,21 @@ bool SaveComposition(const CompositionC& c, BodyDocumentC& body, SendHostC& host
 {
     if (mode == SaveMode::PartEdit && !c.editsMessage && !c.editsMessagePart) {
         ReportMessage("Trying to save with no edit part and no file name"
-                      "\nPlease report this error to Quorvel Support.", ERROR_MESSAGE);
+                      "\nPlease report this error to Quorvel Support.",
+                      ERROR_MESSAGE);
         return false;
     }
     host.ShowStatus("Saving...");
-    if (Refused(c, host)) return false;
+    if (Refused(c, host))
+        return false;
     StringListC headers, content;
-    if (c.kind != SendKind::PartEdit) CollectHeaders(c, headers, content);
+    if (c.kind != SendKind::PartEdit)
+        CollectHeaders(c, headers, content);
     StringC bodyFile;
     int fd = MakeTempFile(bodyFile, "body.");
     if (fd < 0) {
-        ReportComposeFileError("Could not open file ", (TempDirectory() + "/body.").data, errno, false);
+        ReportComposeFileError("Could not open file ", (TempDirectory() + "/body.").data, errno,
+                               false);
         host.ShowStatus(notSaved);
         return false;
     }
@@ -177,13 +202,22 @@ bool SaveComposition(const CompositionC& c, BodyDocumentC& body, SendHostC& host
     BodyWriterC writer(c, body, host, none);
     MessageForm form;
     bool ok = writer.WriteBody(bodyFile.data, headers, content, form, true);
-    for (unsigned i = 0; ok && i < content.count; ++i) ok = AddHeaderLine(*content[i], headers, false);
+    for (unsigned i = 0; ok && i < content.count; ++i)
+        ok = AddHeaderLine(*content[i], headers, false);
     if (ok) {
         switch (mode) {
-        case SaveMode::Named: ok = ReplaceSaved(fileName, headers, bodyFile.data); break;
-        case SaveMode::Append: ok = AppendSaved(fileName, headers, bodyFile.data, false); break;
-        case SaveMode::DeadLetter: ok = AppendSaved(fileName, headers, bodyFile.data, true); break;
-        case SaveMode::PartEdit: ok = NewPartFile(headers, bodyFile.data, savedName); break;
+        case SaveMode::Named:
+            ok = ReplaceSaved(fileName, headers, bodyFile.data);
+            break;
+        case SaveMode::Append:
+            ok = AppendSaved(fileName, headers, bodyFile.data, false);
+            break;
+        case SaveMode::DeadLetter:
+            ok = AppendSaved(fileName, headers, bodyFile.data, true);
+            break;
+        case SaveMode::PartEdit:
+            ok = NewPartFile(headers, bodyFile.data, savedName);
+            break;
         }
     }
     unlink(bodyFile.data);
@@ -194,7 +228,8 @@ bool SaveComposition(const CompositionC& c, BodyDocumentC& body, SendHostC& host
 bool CheckSaveTarget(const char* name, SendHostC& host)
 {
     struct stat st;
-    if (stat(name, &st) != 0) return true;
+    if (stat(name, &st) != 0)
+        return true;
     if (S_ISDIR(st.st_mode)) {
         StringC text(name);
         text += " is a directory.";

@@ -20,9 +20,9 @@ namespace {
 
 // The files of one run; whatever was made goes at the end unless kept.
 struct CryptFilesC {
-    StringC part;     // the complete part handed to a MIME command
+    StringC part;  // the complete part handed to a MIME command
     StringC output;
-    StringC head;     // the content lines a MIME command may write
+    StringC head;  // the content lines a MIME command may write
 
     void RemoveAll()
     {
@@ -63,10 +63,13 @@ bool FillCommand(const StringC& command, const CryptFilesC& files, const char* i
         char c = command.data[i];
         char next = i + 1 < command.length ? command.data[i + 1] : '\0';
         if (c == '%' && !scan.Escaped() && (next == 's' || next == 'o' || next == 'b')) {
-            const char* value = next == 's' ? input : next == 'o' ? files.output.data : boundary.data;
+            const char* value = next == 's'   ? input
+                                : next == 'o' ? files.output.data
+                                              : boundary.data;
             if (!AppendWord(out, scan, CharSpanC(value))) {
                 ReportMessage("The signing/encryption command cannot be given its file names.\n"
-                              "Message will not be sent.", ERROR_MESSAGE);
+                              "Message will not be sent.",
+                              ERROR_MESSAGE);
                 return false;
             }
             ++i;
@@ -94,7 +97,8 @@ bool AppendRecipients(StringC& command, const StringListC& recipients)
             scan.Feed(command.data[k]);
         if (!AppendWord(command, scan, address)) {
             ReportMessage("An address cannot be given to the encryption command.\n"
-                          "Message will not be sent.", ERROR_MESSAGE);
+                          "Message will not be sent.",
+                          ERROR_MESSAGE);
             return false;
         }
     }
@@ -173,7 +177,8 @@ bool TakeHeadLines(const StringC& head, StringListC& bodyHeaders)
         return true;
     bool givesContent = false;
     for (const StringC& line : lines)
-        givesContent = givesContent || HeaderLineName(line).StartsWith(CharSpanC("Content-"), 0, false);
+        givesContent = givesContent ||
+                       HeaderLineName(line).StartsWith(CharSpanC("Content-"), 0, false);
     if (givesContent) {
         for (unsigned i = bodyHeaders.count; i-- > 0;) {
             if (HeaderLineName(*bodyHeaders[i]).StartsWith(CharSpanC("Content-"), 0, false))

@@ -18,20 +18,13 @@ namespace {
 int pending = 0;
 
 const char* const exitTexts[] = {
-    "Command line usage error",
-    "Data format error",
-    "Cannot open input",
-    "Addressee unknown",
-    "Host name unknown",
-    "Service unavailable",
-    "Internal software error",
-    "System error (e.g., can't fork)",
-    "Critical OS file missing",
-    "Can't create (user) output file",
-    "Input/output error",
-    "Temp failure; user is invited to retry",
-    "Remote error in protocol",
-    "Permission denied",
+    "Command line usage error", "Data format error",
+    "Cannot open input",        "Addressee unknown",
+    "Host name unknown",        "Service unavailable",
+    "Internal software error",  "System error (e.g., can't fork)",
+    "Critical OS file missing", "Can't create (user) output file",
+    "Input/output error",       "Temp failure; user is invited to retry",
+    "Remote error in protocol", "Permission denied",
 };
 
 // Appends value as one word, quoted for the state the command is in after
@@ -40,8 +33,10 @@ const char* const exitTexts[] = {
 bool AppendWord(StringC& command, const CharSpanC& value)
 {
     ShellScanC scan;
-    for (unsigned i = 0; i < command.length; ++i) scan.Feed(command.data[i]);
-    if (scan.Opaque() || scan.Escaped() || scan.AfterDollar()) return false;
+    for (unsigned i = 0; i < command.length; ++i)
+        scan.Feed(command.data[i]);
+    if (scan.Opaque() || scan.Escaped() || scan.AfterDollar())
+        return false;
     return ShellQuote(value, command, scan.State());
 }
 
@@ -58,14 +53,16 @@ bool StartCommand(StringC& command, const char* mailer, DeliveryMode mode, const
 {
     command = mailer;
     command += " -oi -oem ";
-    if (mode == DeliveryMode::WaitAndDeliver) command += "-odi ";
+    if (mode == DeliveryMode::WaitAndDeliver)
+        command += "-odi ";
     for (unsigned i = 0; i < words.count; ++i) {
         const StringC& word = *words[i];
         if (IsOptionLikeAddress(word)) {
             ReportOptionLikeAddress(word);
             return false;
         }
-        if (i) command += " ";
+        if (i)
+            command += " ";
         if (!AppendWord(command, word)) {
             ReportUnquotable(word);
             return false;
@@ -77,7 +74,8 @@ bool StartCommand(StringC& command, const char* mailer, DeliveryMode mode, const
 bool AddInput(StringC& command, const char* file)
 {
     command += " < ";
-    if (AppendWord(command, file)) return true;
+    if (AppendWord(command, file))
+        return true;
     ReportUnquotable(file);
     return false;
 }
@@ -91,17 +89,22 @@ bool JoinFiles(const char* head, const char* body, StringC& joined)
         return false;
     }
     FILE* out = fdopen(fd, "w");
-    bool ok = out && CopyFile(head, joined.data, FinalNewline::Omit, FromLines::Copy, nullptr, out) &&
+    bool ok = out &&
+              CopyFile(head, joined.data, FinalNewline::Omit, FromLines::Copy, nullptr, out) &&
               CopyFile(body, joined.data, FinalNewline::Omit, FromLines::Copy, nullptr, out);
-    if (out ? fclose(out) != 0 : close(fd) != 0) ok = false;
-    if (!ok) unlink(joined.data);
+    if (out ? fclose(out) != 0 : close(fd) != 0)
+        ok = false;
+    if (!ok)
+        unlink(joined.data);
     return ok;
 }
 
 void RemoveFile(const StringC& name)
 {
-    if (!name.length) return;
-    if (DebugLevel() >= 1) std::cout << "   unlinking " << name.data << std::endl;
+    if (!name.length)
+        return;
+    if (DebugLevel() >= 1)
+        std::cout << "   unlinking " << name.data << std::endl;
     unlink(name.data);
 }
 
@@ -118,8 +121,10 @@ bool RunWaiting(const StringC& command, const char* mailer)
     if (fd >= 0) {
         close(fd);
         run += " > ";
-        if (!AppendWord(run, outputName)) run = command;
-        else run += " 2>&1";
+        if (!AppendWord(run, outputName))
+            run = command;
+        else
+            run += " 2>&1";
     }
     int result = SafeSystem(run.data, nullptr);
     StringC output;
@@ -127,8 +132,10 @@ bool RunWaiting(const StringC& command, const char* mailer)
         output.ReadFile(outputName.data);
         unlink(outputName.data);
     }
-    if (result == 0) return true;
-    if (DebugLevel() >= 1) std::cout << "status: " << result << std::endl;
+    if (result == 0)
+        return true;
+    if (DebugLevel() >= 1)
+        std::cout << "status: " << result << std::endl;
     StringC text(mailer);
     text += " reported the following error:\n";
     text += ExitStatusText(result);
@@ -145,28 +152,38 @@ bool RunWaiting(const StringC& command, const char* mailer)
 
 StringC ExitStatusText(int code)
 {
-    if (code >= 64 && code <= 77) return StringC(exitTexts[code - 64]);
+    if (code >= 64 && code <= 77)
+        return StringC(exitTexts[code - 64]);
     StringC text("Unknown error: ");
     text += code;
     return text;
 }
 
-int PendingDeliveries() { return pending; }
+int PendingDeliveries()
+{
+    return pending;
+}
 
 bool RunDelivery(const StringC& command, const char* mailer, DeliveryMode mode, const char* file1,
                  const char* file2, bool removeFile1, bool removeFile2)
 {
-    if (DebugLevel() >= 1) std::cout << command.data << std::endl;
+    if (DebugLevel() >= 1)
+        std::cout << command.data << std::endl;
     if (mode != DeliveryMode::Background) {
-        if (!RunWaiting(command, mailer)) return false;
-        if (removeFile1 && file1) unlink(file1);
-        if (removeFile2 && file2) unlink(file2);
+        if (!RunWaiting(command, mailer))
+            return false;
+        if (removeFile1 && file1)
+            unlink(file1);
+        if (removeFile2 && file2)
+            unlink(file2);
         return true;
     }
     auto* record = new DeliveryC;
     record->command = command;
-    if (removeFile1 && file1) record->removeFirst = file1;
-    if (removeFile2 && file2) record->removeSecond = file2;
+    if (removeFile1 && file1)
+        record->removeFirst = file1;
+    if (removeFile2 && file2)
+        record->removeSecond = file2;
     ++pending;
     CallbackEntryC completion(Ended, record);
     record->pid = ForkIt(command.data, &completion);
@@ -179,13 +196,17 @@ bool RunDelivery(const StringC& command, const char* mailer, DeliveryMode mode, 
 
 void SendComplete(int status, DeliveryC* record)
 {
-    if (DebugLevel() >= 1) std::cout << "SendComplete: " << status << std::endl;
+    if (DebugLevel() >= 1)
+        std::cout << "SendComplete: " << status << std::endl;
     if (status != 0) {
         StringC text(record->command);
         text += " reported the following error:\n";
-        if (status < 0) text += SystemErrorText(-status);
-        else if (status & 0xff) text += status;
-        else text += ExitStatusText((status >> 8) & 0xff);
+        if (status < 0)
+            text += SystemErrorText(-status);
+        else if (status & 0xff)
+            text += status;
+        else
+            text += ExitStatusText((status >> 8) & 0xff);
         StringC output = status > 0 ? ForkItOutputFile(record->pid) : StringC();
         output.Trim();
         if (output.length) {
@@ -200,13 +221,14 @@ void SendComplete(int status, DeliveryC* record)
     delete record;
 }
 
-bool DeliverFile(const char* file, const char* recipientText, const char* mailer,
-                 DeliveryMode mode, bool removeFile)
+bool DeliverFile(const char* file, const char* recipientText, const char* mailer, DeliveryMode mode,
+                 bool removeFile)
 {
     StringListC words;
     words.Append(recipientText);
     StringC command;
-    if (!StartCommand(command, mailer, mode, words) || !AddInput(command, file)) return false;
+    if (!StartCommand(command, mailer, mode, words) || !AddInput(command, file))
+        return false;
     return RunDelivery(command, mailer, mode, file, nullptr, removeFile, false);
 }
 
@@ -214,7 +236,8 @@ bool DeliverFileToList(const char* file, const StringListC& recipients, const ch
                        DeliveryMode mode, bool removeFile)
 {
     StringC command;
-    if (!StartCommand(command, mailer, mode, recipients) || !AddInput(command, file)) return false;
+    if (!StartCommand(command, mailer, mode, recipients) || !AddInput(command, file))
+        return false;
     return RunDelivery(command, mailer, mode, file, nullptr, removeFile, false);
 }
 
@@ -222,9 +245,11 @@ bool DeliverHeadAndBody(const char* headFile, const char* bodyFile, const String
                         const char* mailer, DeliveryMode mode, bool removeHead, bool removeBody)
 {
     StringC command;
-    if (!StartCommand(command, mailer, mode, recipients)) return false;
+    if (!StartCommand(command, mailer, mode, recipients))
+        return false;
     StringC joined;
-    if (!JoinFiles(headFile, bodyFile, joined)) return false;
+    if (!JoinFiles(headFile, bodyFile, joined))
+        return false;
     if (!AddInput(command, joined.data)) {
         unlink(joined.data);
         return false;
@@ -232,10 +257,13 @@ bool DeliverHeadAndBody(const char* headFile, const char* bodyFile, const String
     // The joined file is the delivery's own; head and body are done with
     // once it exists, and go as their flags say when the delivery succeeds.
     bool ok = RunDelivery(command, mailer, mode, joined.data, nullptr, true, false);
-    if (mode != DeliveryMode::Background && !ok) unlink(joined.data);
+    if (mode != DeliveryMode::Background && !ok)
+        unlink(joined.data);
     if (ok || mode == DeliveryMode::Background) {
-        if (removeHead) unlink(headFile);
-        if (removeBody) unlink(bodyFile);
+        if (removeHead)
+            unlink(headFile);
+        if (removeBody)
+            unlink(bodyFile);
     }
     return ok;
 }

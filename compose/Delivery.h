@@ -14,9 +14,9 @@
 #include "foundation/StringListC.h"
 
 enum class DeliveryMode {
-    Background,       // a child process; the end is reported by SendComplete
-    Wait,             // the caller waits for the command's exit
-    WaitAndDeliver    // waits, and the command delivers before it exits ("-odi")
+    Background,     // a child process; the end is reported by SendComplete
+    Wait,           // the caller waits for the command's exit
+    WaitAndDeliver  // waits, and the command delivers before it exits ("-odi")
 };
 
 // The text for a transport command's exit code (the sysexits codes 64 to
@@ -29,8 +29,8 @@ StringC ExitStatusText(int code);
 // wait they stay for the caller, after a background delivery they go
 // whatever its end.
 // The whole recipient text as one word (the welcome mail).
-bool DeliverFile(const char* file, const char* recipientText, const char* mailer,
-                 DeliveryMode mode, bool removeFile);
+bool DeliverFile(const char* file, const char* recipientText, const char* mailer, DeliveryMode mode,
+                 bool removeFile);
 // One word per recipient (the pieces of a split message).
 bool DeliverFileToList(const char* file, const StringListC& recipients, const char* mailer,
                        DeliveryMode mode, bool removeFile);

@@ -10,14 +10,18 @@ StringC AddressFolders(bool byUser, const CharSpanC& directory, const CharSpanC&
     StringC name;
     CharSpanC to = toText;
     to.Trim();
-    if (!to.length) return name;
+    if (!to.length)
+        return name;
     AddressC list(to);
     for (const AddressC* a = &list; a; a = a->next) {
         CharSpanC part = byUser ? a->mailbox : a->address;
-        if (!part.length || part.Find('/') || part.StartsWith('.')) continue;
-        if (name.length) name += ", ";
+        if (!part.length || part.Find('/') || part.StartsWith('.'))
+            continue;
+        if (name.length)
+            name += ", ";
         name += directory;
-        if (!(directory.length == 1 && directory.data[0] == '+')) name += "/";
+        if (!(directory.length == 1 && directory.data[0] == '+'))
+            name += "/";
         name += SafeFolderNamePart(part);
     }
     return name;
@@ -46,10 +50,15 @@ StringC FccName(FccType type, const CharSpanC& folder, const CharSpanC& director
                 const CharSpanC& toText, std::time_t now)
 {
     switch (type) {
-    case FccType::None: return StringC();
-    case FccType::Folder: return StringC(folder);
-    case FccType::User: return AddressFolders(true, directory, toText);
-    case FccType::Address: return AddressFolders(false, directory, toText);
-    default: return DatedFolder(type, directory, now);
+    case FccType::None:
+        return StringC();
+    case FccType::Folder:
+        return StringC(folder);
+    case FccType::User:
+        return AddressFolders(true, directory, toText);
+    case FccType::Address:
+        return AddressFolders(false, directory, toText);
+    default:
+        return DatedFolder(type, directory, now);
     }
 }

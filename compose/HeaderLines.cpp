@@ -11,12 +11,16 @@ namespace {
 // (RFC 2047, 2: lines of encoded words should not pass 76 characters).
 constexpr unsigned FOLD_COLUMN = 76;
 
-bool IsWhite(char c) { return c == ' ' || c == '\t'; }
+bool IsWhite(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 unsigned Column(const StringC& text)
 {
     unsigned col = 0;
-    for (unsigned i = text.length; i > 0 && text.data[i - 1] != '\n'; --i) ++col;
+    for (unsigned i = text.length; i > 0 && text.data[i - 1] != '\n'; --i)
+        ++col;
     return col;
 }
 
@@ -45,7 +49,8 @@ void AppendEncoded(StringC& out, const CharSpanC& text, unsigned valueStart)
     unsigned start = 0;
     for (unsigned i = 0; i <= words.length; ++i) {
         if (i == words.length || words.data[i] == ' ') {
-            if (i > start) AppendFolded(out, words.Span(start, i - start), valueStart);
+            if (i > start)
+                AppendFolded(out, words.Span(start, i - start), valueStart);
             start = i + 1;
         }
     }
@@ -53,9 +58,11 @@ void AppendEncoded(StringC& out, const CharSpanC& text, unsigned valueStart)
 
 bool IsAddressHeader(CharSpanC name)
 {
-    if (name.StartsWith("Resent-", 7, 0, false)) name.CutHead(7);
+    if (name.StartsWith("Resent-", 7, 0, false))
+        name.CutHead(7);
     for (const char* known : {"To", "Cc", "Bcc", "From", "Reply-To", "Sender"})
-        if (name.Equals(known, 0, false) && name.length == CharSpanC(known).length) return true;
+        if (name.Equals(known, 0, false) && name.length == CharSpanC(known).length)
+            return true;
     return false;
 }
 
@@ -66,9 +73,12 @@ unsigned CommentEnd(const CharSpanC& text, unsigned start)
     int depth = 0;
     for (unsigned i = start; i < text.length; ++i) {
         char c = text.data[i];
-        if (c == '\\') ++i;
-        else if (c == '(') ++depth;
-        else if (c == ')' && --depth == 0) return i;
+        if (c == '\\')
+            ++i;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth == 0)
+            return i;
     }
     return text.length;
 }
@@ -84,7 +94,8 @@ void AppendWithComments(StringC& out, const CharSpanC& text)
             out += text.data[++i];
             continue;
         }
-        if (c == '"') quoted = !quoted;
+        if (c == '"')
+            quoted = !quoted;
         if (c == '(' && !quoted) {
             unsigned end = CommentEnd(text, i);
             CharSpanC inner = text(i + 1, end - i - 1);
@@ -107,8 +118,10 @@ StringC Unquoted(const CharSpanC& phrase)
     StringC out;
     for (unsigned i = 0; i < phrase.length; ++i) {
         char c = phrase.data[i];
-        if (c == '"') continue;
-        if (c == '\\' && i + 1 < phrase.length) c = phrase.data[++i];
+        if (c == '"')
+            continue;
+        if (c == '\\' && i + 1 < phrase.length)
+            c = phrase.data[++i];
         out += c;
     }
     return out;
@@ -121,10 +134,14 @@ unsigned AngleStart(const CharSpanC& item)
     bool quoted = false;
     for (unsigned i = 0; i < item.length; ++i) {
         char c = item.data[i];
-        if (c == '\\') ++i;
-        else if (c == '"') quoted = !quoted;
-        else if (c == '(' && !quoted) i = CommentEnd(item, i);
-        else if (c == '<' && !quoted) return i;
+        if (c == '\\')
+            ++i;
+        else if (c == '"')
+            quoted = !quoted;
+        else if (c == '(' && !quoted)
+            i = CommentEnd(item, i);
+        else if (c == '<' && !quoted)
+            return i;
     }
     return item.length;
 }
@@ -161,16 +178,26 @@ void AppendAddressValue(StringC& out, const CharSpanC& value)
     unsigned start = 0;
     for (unsigned i = 0; i <= value.length; ++i) {
         char c = i < value.length ? value.data[i] : ',';
-        if (c == '\\') { ++i; continue; }
-        if (c == '"') quoted = !quoted;
-        else if (c == '(' && !quoted) { i = CommentEnd(value, i); continue; }
-        else if (c == '<' && !quoted) ++angle;
-        else if (c == '>' && !quoted && angle) --angle;
-        if (c != ',' || (quoted && i < value.length) || (angle && i < value.length)) continue;
+        if (c == '\\') {
+            ++i;
+            continue;
+        }
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == '(' && !quoted) {
+            i = CommentEnd(value, i);
+            continue;
+        } else if (c == '<' && !quoted)
+            ++angle;
+        else if (c == '>' && !quoted && angle)
+            --angle;
+        if (c != ',' || (quoted && i < value.length) || (angle && i < value.length))
+            continue;
         CharSpanC item = value(start, i - start);
         item.Trim();
         if (item.length) {
-            if (out.length > valueStart) out += ",";
+            if (out.length > valueStart)
+                out += ",";
             AppendAddressItem(out, item, valueStart);
         }
         start = i + 1;
@@ -181,7 +208,8 @@ StringC Unfolded(const CharSpanC& value)
 {
     StringC out;
     for (unsigned i = 0; i < value.length; ++i)
-        if (value.data[i] != '\n') out += value.data[i];
+        if (value.data[i] != '\n')
+            out += value.data[i];
     return out;
 }
 
@@ -190,9 +218,11 @@ StringC Unfolded(const CharSpanC& value)
 CharSpanC HeaderLineName(const CharSpanC& line)
 {
     unsigned start = 0;
-    while (start < line.length && line.data[start] == ':') ++start;
+    while (start < line.length && line.data[start] == ':')
+        ++start;
     unsigned end = start;
-    while (end < line.length && line.data[end] != ':') ++end;
+    while (end < line.length && line.data[end] != ':')
+        ++end;
     return line(start, end - start);
 }
 
@@ -207,14 +237,18 @@ void GuardHeaderLine(StringC& line)
     StringC out;
     for (unsigned i = 0; i < line.length; ++i) {
         char c = line.data[i];
-        if (c == '\r' || c == '\0') continue;
+        if (c == '\r' || c == '\0')
+            continue;
         if (c == '\n') {
             // Drop a continuation line that holds nothing but white space.
-            while (out.length && IsWhite(out.data[out.length - 1])) out.CutTail(1);
-            if (out.length && out.data[out.length - 1] != '\n') out += '\n';
+            while (out.length && IsWhite(out.data[out.length - 1]))
+                out.CutTail(1);
+            if (out.length && out.data[out.length - 1] != '\n')
+                out += '\n';
             continue;
         }
-        if (out.length && out.data[out.length - 1] == '\n' && !IsWhite(c)) out += ' ';
+        if (out.length && out.data[out.length - 1] == '\n' && !IsWhite(c))
+            out += ' ';
         out += c;
     }
     while (out.length && (out.data[out.length - 1] == '\n' || IsWhite(out.data[out.length - 1])))
@@ -225,12 +259,14 @@ void GuardHeaderLine(StringC& line)
 
 bool EncodeHeaderLine(StringC& line)
 {
-    if (line.length && line.data[line.length - 1] == '\n') line.CutTail(1);
+    if (line.length && line.data[line.length - 1] == '\n')
+        line.CutTail(1);
     const char* colon = line.Find(':');
     unsigned valueStart = 0;
     if (colon) {
         valueStart = static_cast<unsigned>(colon - line.data) + 1;
-        if (valueStart < line.length && IsWhite(line.data[valueStart])) ++valueStart;
+        if (valueStart < line.length && IsWhite(line.data[valueStart]))
+            ++valueStart;
     }
     StringC value = Unfolded(line.Span(valueStart, line.length - valueStart));
     StringC encoded(line.Span(0, valueStart));
@@ -251,12 +287,14 @@ bool AddHeaderLine(StringC line, StringListC& list, bool allowDuplicates)
         StringC wanted(name);
         for (unsigned i = list.count; i > 0; --i) {
             CharSpanC other = HeaderLineName(*list[i - 1]);
-            if (other.length == wanted.length && other.Equals(wanted, 0, false)) list.Remove(i - 1);
+            if (other.length == wanted.length && other.Equals(wanted, 0, false))
+                list.Remove(i - 1);
         }
     }
     if (Has8Bit(line) && TheSendSettings().HeaderEncodingOn() && !EncodeHeaderLine(line))
         return false;
-    if (!list.Includes(line)) list.Append(line);
+    if (!list.Includes(line))
+        list.Append(line);
     return true;
 }
 
@@ -266,8 +304,10 @@ void FoldHeaderValue(StringC& text)
     StringC out;
     for (unsigned i = 0; i < text.length; ++i) {
         char c = text.data[i];
-        if (c == '\n' && out.length && out.data[out.length - 1] == '\n') continue;
-        if (out.length && out.data[out.length - 1] == '\n' && !IsWhite(c) && c != '\n') out += ' ';
+        if (c == '\n' && out.length && out.data[out.length - 1] == '\n')
+            continue;
+        if (out.length && out.data[out.length - 1] == '\n' && !IsWhite(c) && c != '\n')
+            out += ' ';
         out += c;
     }
     text = out;
@@ -279,9 +319,11 @@ std::vector<StringC> SplitHeaderText(const CharSpanC& text)
     unsigned start = 0;
     while (start < text.length) {
         unsigned end = start;
-        while (end < text.length && text.data[end] != '\n') ++end;
+        while (end < text.length && text.data[end] != '\n')
+            ++end;
         CharSpanC line = text(start, end - start);
-        if (line.length && line.data[line.length - 1] == '\r') line.CutTail(1);
+        if (line.length && line.data[line.length - 1] == '\r')
+            line.CutTail(1);
         if (line.length) {
             if (IsWhite(line.data[0]) && !lines.empty())
                 lines.back() += line;

@@ -7,7 +7,7 @@
 #include <vector>
 
 struct FormPlaceC {
-    int left, right, top, bottom;   // 0 and 100 stand for the form's own edges
+    int left, right, top, bottom;  // 0 and 100 stand for the form's own edges
 };
 
 // The places of n shown rows (2 to 6) with at most perLine (1 to 5, kept

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
-static bool IsLineBreak(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+static bool IsLineBreak(char c)
+{
+    return c == '\r' || c == '\n' || c == '\0';
+}
 
 StringC OneLine(const CharSpanC& text)
 {
@@ -21,8 +24,10 @@ StringC QuotedParamValue(const CharSpanC& value)
     StringC out("\"");
     for (unsigned i = 0; i < value.length; ++i) {
         char c = value.data[i];
-        if (IsLineBreak(c)) c = ' ';
-        if (c == '"' || c == '\\') out += '\\';
+        if (IsLineBreak(c))
+            c = ' ';
+        if (c == '"' || c == '\\')
+            out += '\\';
         out += c;
     }
     out += '"';
@@ -31,10 +36,12 @@ StringC QuotedParamValue(const CharSpanC& value)
 
 bool IsMimeToken(const CharSpanC& text)
 {
-    if (text.length == 0) return false;
+    if (text.length == 0)
+        return false;
     for (unsigned i = 0; i < text.length; ++i) {
         unsigned char c = static_cast<unsigned char>(text.data[i]);
-        if (c <= ' ' || c >= 127 || std::strchr("()<>@,;:\\\"/[]?=", c)) return false;
+        if (c <= ' ' || c >= 127 || std::strchr("()<>@,;:\\\"/[]?=", c))
+            return false;
     }
     return true;
 }
@@ -44,7 +51,10 @@ StringC FileNameParamValue(const CharSpanC& name)
     return IsMimeToken(name) ? StringC(name) : QuotedParamValue(name);
 }
 
-static bool IsBlank(char c) { return c == ' ' || c == '\t' || IsLineBreak(c); }
+static bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || IsLineBreak(c);
+}
 
 StringC OneLineDescription(const CharSpanC& text)
 {
@@ -54,14 +64,17 @@ StringC OneLineDescription(const CharSpanC& text)
         char c = text.data[i];
         if (IsLineBreak(c)) {
             // The blanks before a line end go with it.
-            while (out.length && (out.data[out.length - 1] == ' ' || out.data[out.length - 1] == '\t'))
+            while (out.length &&
+                   (out.data[out.length - 1] == ' ' || out.data[out.length - 1] == '\t'))
                 out.CutTail(1);
             pendingBreak = true;
             continue;
         }
         if (pendingBreak) {
-            if (c == ' ' || c == '\t') continue;
-            if (out.length) out += ' ';
+            if (c == ' ' || c == '\t')
+                continue;
+            if (out.length)
+                out += ' ';
             pendingBreak = false;
         }
         out += c;
@@ -76,15 +89,18 @@ StringC JoinOtherParams(const CharSpanC& text)
     unsigned start = 0;
     while (start <= text.length) {
         unsigned end = start;
-        while (end < text.length && !IsLineBreak(text.data[end])) ++end;
+        while (end < text.length && !IsLineBreak(text.data[end]))
+            ++end;
         CharSpanC line = text(start, end - start);
         line.Trim();
-        while (line.length && (line.data[line.length - 1] == ';' || IsBlank(line.data[line.length - 1]))) {
+        while (line.length &&
+               (line.data[line.length - 1] == ';' || IsBlank(line.data[line.length - 1]))) {
             line.CutTail(1);
             line.Trim();
         }
         if (line.length) {
-            if (out.length) out += "; ";
+            if (out.length)
+                out += "; ";
             out += line;
         }
         start = end + 1;

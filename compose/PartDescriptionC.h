@@ -8,17 +8,17 @@
 #include "foundation/StringC.h"
 
 struct PartDescriptionC {
-    int accessType = ACCESS_INLINE;   // ACCESS_* of content/MimeCodes.h
-    StringC fileName;                 // the file carried or referred to
+    int accessType = ACCESS_INLINE;  // ACCESS_* of content/MimeCodes.h
+    StringC fileName;                // the file carried or referred to
     StringC description;
-    StringC type;                     // "type/subtype"
-    int encoding = ENC_NONE;          // ENC_* of content/MimeCodes.h
-    bool preEncoded = false;          // the file is already in its encoding
+    StringC type;             // "type/subtype"
+    int encoding = ENC_NONE;  // ENC_* of content/MimeCodes.h
+    bool preEncoded = false;  // the file is already in its encoding
     StringC charset;
     StringC octetType;
     StringC octetPadding;
-    StringC otherParams;              // joined with "; " (JoinOtherParams)
-    StringC outputFileName;           // filename= of Content-Disposition
+    StringC otherParams;     // joined with "; " (JoinOtherParams)
+    StringC outputFileName;  // filename= of Content-Disposition
     StringC site;
     StringC directory;
     StringC ftpMode;

@@ -27,7 +27,8 @@ long NumberOf(const CharSpanC& digits)
 
 void AddText(std::vector<PlaceholderPieceC>& pieces, const CharSpanC& text)
 {
-    if (!text.length) return;
+    if (!text.length)
+        return;
     if (!pieces.empty() && !pieces.back().placeholder)
         pieces.back().text += text;
     else
@@ -43,7 +44,8 @@ std::vector<PlaceholderPieceC> ScanPlaceholders(const CharSpanC& text)
     unsigned pos = 0;
     while (pos < text.length) {
         int at = pattern.Search(text, static_cast<int>(pos));
-        if (at < 0) break;
+        if (at < 0)
+            break;
         IndexRangeC whole = pattern[0];
         IndexRangeC digits = pattern[1];
         AddText(pieces, text(pos, static_cast<unsigned>(at) - pos));

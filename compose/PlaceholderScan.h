@@ -19,7 +19,7 @@ extern const char* const graphicPlaceholderFormat;
 struct PlaceholderPieceC {
     StringC text;
     bool placeholder = false;
-    long number = -1;        // -1 also for a number too large to read
+    long number = -1;  // -1 also for a number too large to read
 };
 
 // The edited text cut into text pieces (none empty) and place-holders.

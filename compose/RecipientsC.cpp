@@ -20,13 +20,18 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 void AppendAddresses(StringC& text, CharSpanC value)
 {
     value.Trim();
-    if (!value.length) return;
-    if (text.length) text += ", ";
+    if (!value.length)
+        return;
+    if (text.length)
+        text += ", ";
     text += value;
 }
 
@@ -60,10 +65,14 @@ void JoinLines(StringC& text)
             continue;
         }
         unsigned end = i;
-        while (end < text.length && text.data[end] == '\n') ++end;
-        bool between = i > 0 && end < text.length && text.data[i - 1] != ',' && text.data[end] != ',';
-        if (between) out += ", ";
-        else out += text(i, end - i);
+        while (end < text.length && text.data[end] == '\n')
+            ++end;
+        bool between = i > 0 && end < text.length && text.data[i - 1] != ',' &&
+                       text.data[end] != ',';
+        if (between)
+            out += ", ";
+        else
+            out += text(i, end - i);
         i = end - 1;
     }
     text = out;
@@ -78,17 +87,21 @@ struct ItemC {
 bool NextItem(const StringC& text, unsigned from, ItemC& item)
 {
     unsigned p = from;
-    while (p < text.length && (text.data[p] == ' ' || text.data[p] == '\t')) ++p;
-    if (p >= text.length) return false;
+    while (p < text.length && (text.data[p] == ' ' || text.data[p] == '\t'))
+        ++p;
+    if (p >= text.length)
+        return false;
     unsigned e = p;
-    while (e < text.length && text.data[e] != ',') ++e;
+    while (e < text.length && text.data[e] != ',')
+        ++e;
     item = {from, p, e, e < text.length ? e + 1 : e};
     return true;
 }
 
 void TrimEnd(StringC& text)
 {
-    while (text.length && IsBlank(text.data[text.length - 1])) text.CutTail(1);
+    while (text.length && IsBlank(text.data[text.length - 1]))
+        text.CutTail(1);
 }
 
 CharSpanC ItemText(const StringC& text, const ItemC& item)
@@ -103,14 +116,18 @@ bool Confirmable(const CharSpanC& address)
     const StringListC& list = TheSendSettings().confirmMailTo;
     for (unsigned i = 0; i < list.count; ++i) {
         const StringC& entry = *list[i];
-        if (entry.length == address.length && entry.Equals(address, 0, false)) return true;
+        if (entry.length == address.length && entry.Equals(address, 0, false))
+            return true;
     }
     return false;
 }
 
 }  // namespace
 
-bool IsOptionLikeAddress(const CharSpanC& address) { return address.StartsWith('-'); }
+bool IsOptionLikeAddress(const CharSpanC& address)
+{
+    return address.StartsWith('-');
+}
 
 void ReportOptionLikeAddress(const CharSpanC& address)
 {
@@ -146,7 +163,8 @@ bool RecipientsC::ParseAddresses(const CompositionC& c, SendHostC& host)
     for (StringC* text : {&to, &cc, &bcc}) {
         StringC expanded = host.ExpandAliases(*text, 16, false);
         StripQuotes(expanded);
-        if (!AddRecipients(expanded, host)) return false;
+        if (!AddRecipients(expanded, host))
+            return false;
     }
     return true;
 }
@@ -165,12 +183,16 @@ void RecipientsC::ExtractFolderNames(StringC& text)
         StringC rest(text.Span(0, item.start));
         rest += text.Span(item.end, text.length - item.end);
         // Only the part not yet looked at may move.
-        if (pos == 0) rest.Trim();
-        else TrimEnd(rest);
+        if (pos == 0)
+            rest.Trim();
+        else
+            TrimEnd(rest);
         text = rest;
-        if (pos > text.length) pos = text.length;
+        if (pos > text.length)
+            pos = text.length;
     }
-    if (text.length && text.data[text.length - 1] == ',') text.CutTail(1);
+    if (text.length && text.data[text.length - 1] == ',')
+        text.CutTail(1);
     text.Trim();
 }
 
@@ -181,7 +203,8 @@ void RecipientsC::StripQuotes(StringC& text)
     StringC out;
     while (NextItem(text, pos, item)) {
         CharSpanC name = ItemText(text, item);
-        unsigned nameStart = name.length ? static_cast<unsigned>(name.data - text.data) : item.itemStart;
+        unsigned nameStart = name.length ? static_cast<unsigned>(name.data - text.data)
+                                         : item.itemStart;
         out += text.Span(pos, nameStart - pos);
         if (name.length >= 2 && name.data[0] == '"' && name.data[name.length - 1] == '"')
             out += name(1, name.length - 2);
@@ -200,7 +223,8 @@ bool RecipientsC::AddRecipients(const StringC& text, SendHostC& host)
     AddressC list(text);
     for (const AddressC* a = &list; a; a = a->next) {
         CharSpanC bare = a->address;
-        if (!bare.length || LooksLikeFolderName(bare)) continue;
+        if (!bare.length || LooksLikeFolderName(bare))
+            continue;
         if (IsOptionLikeAddress(bare)) {
             ReportOptionLikeAddress(bare);
             return false;
@@ -222,23 +246,27 @@ bool IsInside(const StringC& path, const StringC& dir)
     if (!dir.length || path.Find("/../") || path.EndsWith("/..", 3, path.length - 1, true))
         return false;
     StringC prefix(dir);
-    if (prefix.data[prefix.length - 1] != '/') prefix += '/';
+    if (prefix.data[prefix.length - 1] != '/')
+        prefix += '/';
     return path.StartsWith(prefix, 0, true) && path.length > prefix.length;
 }
 
 StringC ResolveFccName(const StringC& name)
 {
     const SendSettingsC& settings = TheSendSettings();
-    if (name.StartsWith('/') || name.StartsWith("./", 2, 0, true) || name.StartsWith("../", 3, 0, true))
+    if (name.StartsWith('/') || name.StartsWith("./", 2, 0, true) ||
+        name.StartsWith("../", 3, 0, true))
         return name;
     StringC path(name);
     if (name.StartsWith('+') || name.StartsWith('=')) {
         ExpandFolderName(path);
         return path;
     }
-    if (settings.fccType == FccType::None || settings.fccType == FccType::Folder) return path;
+    if (settings.fccType == FccType::None || settings.fccType == FccType::Folder)
+        return path;
     path = settings.fccFolderDir.length ? settings.fccFolderDir : settings.folderDirectory;
-    if (!path.length || path.data[path.length - 1] != '/') path += '/';
+    if (!path.length || path.data[path.length - 1] != '/')
+        path += '/';
     path += name;
     return path;
 }
@@ -260,12 +288,15 @@ bool WriteFcc(const StringListC& headers, const char* bodyFile, const StringC& f
         return false;
     }
     FolderC* folder = FolderPrefs().GetFolder(path, true);
-    if (!folder) return false;
+    if (!folder)
+        return false;
     StringC block;
-    for (unsigned i = 0; i < headers.count; ++i) block += *headers[i];
+    for (unsigned i = 0; i < headers.count; ++i)
+        block += *headers[i];
     std::unique_ptr<HeaderC> lines(ParseHeaders(block));
     bool ok = folder->AddFile(lines.get(), bodyFile);
-    if (ok) host.FolderUsed(path.data);
+    if (ok)
+        host.FolderUsed(path.data);
     return ok;
 }
 
@@ -279,15 +310,18 @@ bool KeepBodyForFcc(const char* bodyFile, StringC& keptName)
     close(fd);
     // link() never follows or replaces what is at the name, so the name
     // stays ours; where links are refused the body is copied instead.
-    if (unlink(keptName.data) == 0 && link(bodyFile, keptName.data) == 0) return true;
+    if (unlink(keptName.data) == 0 && link(bodyFile, keptName.data) == 0)
+        return true;
     fd = MakeTempFile(keptName, "body.");
     if (fd < 0) {
         ReportFileError("Could not create file: ", (TempDirectory() + "/body.").data, "\n", errno);
         return false;
     }
     FILE* out = fdopen(fd, "w");
-    bool ok = out && CopyFile(bodyFile, keptName.data, FinalNewline::Omit, FromLines::Copy, nullptr, out);
-    if (out ? fclose(out) != 0 : close(fd) != 0) ok = false;
+    bool ok = out &&
+              CopyFile(bodyFile, keptName.data, FinalNewline::Omit, FromLines::Copy, nullptr, out);
+    if (out ? fclose(out) != 0 : close(fd) != 0)
+        ok = false;
     if (!ok) {
         unlink(keptName.data);
         keptName.Clear();

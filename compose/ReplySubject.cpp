@@ -6,9 +6,11 @@
 StringC SourceSubjectText(const HeaderValC* subject, CharsetTestFn compatible)
 {
     StringC text;
-    if (!subject) return text;
+    if (!subject)
+        return text;
     const StringC& charset = subject->charset;
-    if (charset.length && (charset.Equals("us-ascii", 0, false) || (compatible && compatible(charset))))
+    if (charset.length &&
+        (charset.Equals("us-ascii", 0, false) || (compatible && compatible(charset))))
         subject->GetTextForOutgoingHeader(text);
     else
         text = OneLine(subject->raw);
@@ -20,7 +22,8 @@ namespace {
 bool AllDigits(const CharSpanC& text)
 {
     for (unsigned i = 0; i < text.length; ++i)
-        if (text.data[i] < '0' || text.data[i] > '9') return false;
+        if (text.data[i] < '0' || text.data[i] > '9')
+            return false;
     return true;
 }
 
@@ -29,7 +32,8 @@ StringC CountedUp(const CharSpanC& digits)
 {
     StringC out(digits);
     unsigned i = out.length;
-    while (i > 0 && out.data[i - 1] == '9') out.data[--i] = '0';
+    while (i > 0 && out.data[i - 1] == '9')
+        out.data[--i] = '0';
     if (i == 0) {
         StringC carried("1");
         carried += out;
@@ -50,22 +54,27 @@ StringC Prefixed(const CharSpanC& subject)
 
 StringC ReplySubject(const CharSpanC& subject, bool numberReplies)
 {
-    if (!subject.StartsWith("re", 2, 0, false)) return Prefixed(subject);
+    if (!subject.StartsWith("re", 2, 0, false))
+        return Prefixed(subject);
     char c = subject.length >= 3 ? subject.data[2] : '\0';
     bool counted = c == ':' || c == '[' || c == '(';
-    if (!numberReplies) return counted ? StringC(subject) : Prefixed(subject);
+    if (!numberReplies)
+        return counted ? StringC(subject) : Prefixed(subject);
     if (c == ':') {
         StringC out(subject(0, 2));
         out += "[2]";
         out += subject(2, subject.length - 2);
         return out;
     }
-    if (c != '[' && c != '(') return Prefixed(subject);
+    if (c != '[' && c != '(')
+        return Prefixed(subject);
     const char* close = subject.Find(c == '[' ? ']' : ')', 2);
-    if (!close) return Prefixed(subject);
+    if (!close)
+        return Prefixed(subject);
     unsigned k = static_cast<unsigned>(close - subject.data);
     CharSpanC digits = subject(3, k - 3);
-    if (!AllDigits(digits)) return Prefixed(subject);
+    if (!AllDigits(digits))
+        return Prefixed(subject);
     StringC out(subject(0, 3));
     out += CountedUp(digits);
     out += subject(k, subject.length - k);
@@ -74,7 +83,8 @@ StringC ReplySubject(const CharSpanC& subject, bool numberReplies)
 
 StringC ForwardSubject(const CharSpanC& subject, bool hasSubject)
 {
-    if (!hasSubject || subject.Find("(fwd)", 0, false)) return StringC(subject);
+    if (!hasSubject || subject.Find("(fwd)", 0, false))
+        return StringC(subject);
     CharSpanC trimmed = subject;
     trimmed.Trim();
     StringC out(trimmed);

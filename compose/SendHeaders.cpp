@@ -18,7 +18,8 @@ bool StartsWithName(const CharSpanC& line, const char* name)
 bool OtherHasTo(const StringC& other)
 {
     for (const StringC& line : SplitHeaderText(other))
-        if (StartsWithName(line, "To")) return true;
+        if (StartsWithName(line, "To"))
+            return true;
     return false;
 }
 
@@ -27,9 +28,11 @@ bool OtherHasTo(const StringC& other)
 bool HasName(const StringC& line)
 {
     const char* colon = line.Find(':');
-    if (!colon || colon == line.data) return false;
+    if (!colon || colon == line.data)
+        return false;
     for (const char* p = line.data; p < colon; ++p)
-        if (static_cast<unsigned char>(*p) <= ' ' || static_cast<unsigned char>(*p) >= 127) return false;
+        if (static_cast<unsigned char>(*p) <= ' ' || static_cast<unsigned char>(*p) >= 127)
+            return false;
     return true;
 }
 
@@ -45,7 +48,8 @@ bool AddResentLine(const StringC& line, StringListC& headers)
     if (HeaderLineIs(line, "Cc") || HeaderLineIs(line, "To"))
         return AddHeaderLine("Resent-" + line, headers, true);
     for (const char* name : {"Date", "From", "Message-id", "Reply-to", "Sender"})
-        if (HeaderLineIs(line, name)) return AddHeaderLine("Resent-" + line, headers, false);
+        if (HeaderLineIs(line, name))
+            return AddHeaderLine("Resent-" + line, headers, false);
     return true;
 }
 
@@ -59,7 +63,8 @@ bool AddOtherLines(const StringC& other, bool resend, StringListC& headers)
         bool ok = resend ? AddResentLine(line, headers)
                          : HeaderLineIs(line, "Bcc") || HeaderLineIs(line, "Fcc") ||
                                AddHeaderLine(line, headers, false);
-        if (!ok) return false;
+        if (!ok)
+            return false;
     }
     return true;
 }
@@ -74,12 +79,14 @@ void MoveContentLines(StringListC& headers, StringListC& bodyHeaders)
         if (line.StartsWith("Status:", 7, 0, false)) {
             headers.Remove(i - 1);
         } else if (line.StartsWith("Content-", 8, 0, false)) {
-            if (line.StartsWith("Content-type:", 13, 0, false)) typed = true;
+            if (line.StartsWith("Content-type:", 13, 0, false))
+                typed = true;
             bodyHeaders.Append(line);
             headers.Remove(i - 1);
         }
     }
-    if (!typed) AddHeaderLine("Content-Type: text/plain\n", bodyHeaders, false);
+    if (!typed)
+        AddHeaderLine("Content-Type: text/plain\n", bodyHeaders, false);
 }
 
 StringC MailerLine()
@@ -110,19 +117,26 @@ bool BuildHeaders(const CompositionC& c, const RecipientsC& r, SendHostC& host,
     }
     bool resend = c.kind == SendKind::Resend;
     StringC prefix(resend ? "Resent-" : "");
-    if (!AddHeaderLine(prefix + "Date: " + CurrentDateString(), headers, false)) return false;
+    if (!AddHeaderLine(prefix + "Date: " + CurrentDateString(), headers, false))
+        return false;
     if (r.toHeader.length && !OtherHasTo(r.otherText) &&
         !AddHeaderLine(prefix + "To: " + r.toHeader, headers, true))
         return false;
-    if (r.ccHeader.length && !AddHeaderLine(prefix + "Cc: " + r.ccHeader, headers, true)) return false;
-    if (!AddOtherLines(r.otherText, resend, headers)) return false;
-    if (resend) return true;
-    if (subject.length && !AddHeaderLine("Subject: " + subject, headers, false)) return false;
+    if (r.ccHeader.length && !AddHeaderLine(prefix + "Cc: " + r.ccHeader, headers, true))
+        return false;
+    if (!AddOtherLines(r.otherText, resend, headers))
+        return false;
+    if (resend)
+        return true;
+    if (subject.length && !AddHeaderLine("Subject: " + subject, headers, false))
+        return false;
     if (c.kind == SendKind::Reply && c.inReplyTo.length &&
         !AddHeaderLine("In-Reply-To: " + OneLine(c.inReplyTo), headers, false))
         return false;
-    if (!AddHeaderLine(MailerLine(), headers, false)) return false;
-    if (!AddHeaderLine("MIME-Version: 1.0\n", headers, false)) return false;
+    if (!AddHeaderLine(MailerLine(), headers, false))
+        return false;
+    if (!AddHeaderLine("MIME-Version: 1.0\n", headers, false))
+        return false;
     MoveContentLines(headers, bodyHeaders);
     return true;
 }

@@ -12,7 +12,7 @@
 // Appends the composition's lines to headers and its body lines to
 // bodyHeaders.  False, with the reason shown, when a comment report has no
 // subject, an Other line has no name, or a line cannot be encoded.
-bool BuildHeaders(const CompositionC& composition, const RecipientsC& recipients,
-                  SendHostC& host, StringListC& headers, StringListC& bodyHeaders);
+bool BuildHeaders(const CompositionC& composition, const RecipientsC& recipients, SendHostC& host,
+                  StringListC& headers, StringListC& bodyHeaders);
 
 #endif

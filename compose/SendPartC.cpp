@@ -32,19 +32,22 @@ void ReportWriteError(const StringC& name, int err)
 
 bool WriteText(const StringC& text, MsgPartC& part, FILE* fp)
 {
-    if (CharSpanC(text).WriteFile(fp) && fflush(fp) == 0) return true;
+    if (CharSpanC(text).WriteFile(fp) && fflush(fp) == 0)
+        return true;
     ReportWriteError(part.messageFile, errno);
     return false;
 }
 
 void EndWithBlankLine(StringC& text)
 {
-    while (!text.EndsWith("\n\n", 2, text.length - 1, true)) text += '\n';
+    while (!text.EndsWith("\n\n", 2, text.length - 1, true))
+        text += '\n';
 }
 
 void EndLine(StringC& text)
 {
-    if (!text.length || text.data[text.length - 1] != '\n') text += '\n';
+    if (!text.length || text.data[text.length - 1] != '\n')
+        text += '\n';
 }
 
 void AddParam(StringC& text, const char* name, const CharSpanC& value)
@@ -58,7 +61,8 @@ void AddParam(StringC& text, const char* name, const CharSpanC& value)
 void AddDescription(StringC& text, const CharSpanC& description)
 {
     StringC line = OneLineDescription(description);
-    if (!line.length) return;
+    if (!line.length)
+        return;
     text += "Content-Description: ";
     text += line;
     text += '\n';
@@ -79,19 +83,25 @@ void AddExternalHeader(StringC& text, const PartDescriptionC& d)
     case ACCESS_TFTP: {
         AddParam(text, "name", d.fileName);
         AddParam(text, "site", d.site);
-        if (d.directory.length) AddParam(text, "directory", d.directory);
+        if (d.directory.length)
+            AddParam(text, "directory", d.directory);
         const StringC& mode = d.accessType == ACCESS_TFTP ? d.tftpMode : d.ftpMode;
-        if (mode.length) AddParam(text, "mode", mode);
+        if (mode.length)
+            AddParam(text, "mode", mode);
         break;
     }
     case ACCESS_MAIL_SERVER:
         AddParam(text, "server", d.mailServer);
-        if (d.mailSubject.length) AddParam(text, "subject", d.mailSubject);
+        if (d.mailSubject.length)
+            AddParam(text, "subject", d.mailSubject);
         break;
     }
-    if (d.expiration.length) AddParam(text, "expiration", d.expiration);
-    if (d.size.length) AddParam(text, "size", d.size);
-    if (d.readWrite) text += ";\n\tpermission=\"read-write\"";
+    if (d.expiration.length)
+        AddParam(text, "expiration", d.expiration);
+    if (d.size.length)
+        AddParam(text, "size", d.size);
+    if (d.readWrite)
+        text += ";\n\tpermission=\"read-write\"";
     EndLine(text);
     AddDescription(text, d.description);
     EndWithBlankLine(text);
@@ -109,8 +119,10 @@ void AddPartHeader(StringC& text, const PartDescriptionC& d)
     text += d.encoding == ENC_UUENCODE ? StringC("text/plain") : OneLine(d.type);
     if (d.charset.length && !d.charset.Equals("us-ascii", 0, false))
         AddParam(text, "charset", d.charset);
-    if (d.octetType.length) AddParam(text, "type", d.octetType);
-    if (d.octetPadding.length) AddParam(text, "padding", d.octetPadding);
+    if (d.octetType.length)
+        AddParam(text, "type", d.octetType);
+    if (d.octetPadding.length)
+        AddParam(text, "padding", d.octetPadding);
     StringC other = JoinOtherParams(d.otherParams);
     if (other.length) {
         text += "; ";
@@ -152,7 +164,8 @@ bool Holds8Bit(FILE* fp)
 {
     int c;
     while ((c = getc(fp)) != EOF)
-        if (c >= 128) return true;
+        if (c >= 128)
+            return true;
     return false;
 }
 
@@ -165,7 +178,8 @@ bool IsAttachableFile(const char* name)
         ReportFileError("Could not open file: ", name, "\n", errno);
         return false;
     }
-    if (S_ISREG(st.st_mode)) return true;
+    if (S_ISREG(st.st_mode))
+        return true;
     StringC text(name);
     text += " is not a regular file and cannot be attached.";
     ReportMessage(text.data, ERROR_MESSAGE);
@@ -184,7 +198,8 @@ StringC PlaceholderText(const CharSpanC& format, int number)
 StringC DescribedPartHeader(const PartDescriptionC& description)
 {
     StringC text;
-    if (description.accessType != ACCESS_INLINE) AddExternalHeader(text, description);
+    if (description.accessType != ACCESS_INLINE)
+        AddExternalHeader(text, description);
     AddPartHeader(text, description);
     return text;
 }
@@ -219,7 +234,8 @@ void SendPartC::ComputeSizes(MsgPartC& p, long fileSize)
 {
     p.totalBytes = fileSize;
     long body = fileSize - p.headerBytes - 1;
-    if (p.accessType != ACCESS_INLINE && p.extHeaderBytes >= 0) body -= p.extHeaderBytes + 1;
+    if (p.accessType != ACCESS_INLINE && p.extHeaderBytes >= 0)
+        body -= p.extHeaderBytes + 1;
     p.bodyBytes = body < 0 ? 0 : body;
 }
 
@@ -230,7 +246,8 @@ bool SendPartC::ReadBack(MsgPartC& newPart, FILE* fp)
         ReportWriteError(newPart.messageFile, errno);
         return false;
     }
-    if (!newPart.ScanHeaders(fp)) return false;
+    if (!newPart.ScanHeaders(fp))
+        return false;
     ComputeSizes(newPart, st.st_size);
     return true;
 }
@@ -240,13 +257,15 @@ bool SendPartC::Build(Writer write)
 {
     auto newPart = std::make_unique<MsgPartC>();
     FILE* fp = nullptr;
-    if (!CreatePartFile(*newPart, fp)) return false;
+    if (!CreatePartFile(*newPart, fp))
+        return false;
     bool ok = write(*newPart, fp) && ReadBack(*newPart, fp);
     if (fclose(fp) != 0 && ok) {
         ReportWriteError(newPart->messageFile, errno);
         ok = false;
     }
-    if (ok) part = std::move(newPart);
+    if (ok)
+        part = std::move(newPart);
     return ok;
 }
 
@@ -257,7 +276,8 @@ bool SendPartC::SetFromDescription(const PartDescriptionC& description)
 
 bool SendPartC::SetFromFile(const char* type, const char* dataFile, const char* fileName)
 {
-    return Build([&](MsgPartC& p, FILE* fp) { return WriteFilePart(type, dataFile, fileName, p, fp); });
+    return Build(
+        [&](MsgPartC& p, FILE* fp) { return WriteFilePart(type, dataFile, fileName, p, fp); });
 }
 
 bool SendPartC::SetFromMessage(MsgC* message)
@@ -294,21 +314,27 @@ bool SendPartC::SetPartFile(const char* fileName, bool deleteFile)
 bool SendPartC::WriteDescribedPart(const PartDescriptionC& d, MsgPartC& p, FILE* fp)
 {
     bool inMessage = d.accessType == ACCESS_INLINE;
-    if (inMessage && !IsAttachableFile(d.fileName.data ? d.fileName.data : "")) return false;
-    if (!WriteText(DescribedPartHeader(d), p, fp)) return false;
+    if (inMessage && !IsAttachableFile(d.fileName.data ? d.fileName.data : ""))
+        return false;
+    if (!WriteText(DescribedPartHeader(d), p, fp))
+        return false;
     return WriteDescribedBody(d, p, fp);
 }
 
 bool SendPartC::WriteDescribedBody(const PartDescriptionC& d, MsgPartC& p, FILE* fp)
 {
-    if (d.accessType == ACCESS_MAIL_SERVER) return WriteText(d.mailBody, p, fp);
-    if (d.accessType != ACCESS_INLINE) return true;
+    if (d.accessType == ACCESS_MAIL_SERVER)
+        return WriteText(d.mailBody, p, fp);
+    if (d.accessType != ACCESS_INLINE)
+        return true;
     const char* source = d.fileName.data;
     bool encoded = d.encoding == ENC_BASE64 || d.encoding == ENC_QUOTED_PRINTABLE ||
                    d.encoding == ENC_UUENCODE || d.encoding == ENC_BINHEX;
     if (!encoded || d.preEncoded)
-        return CopyFile(source, p.messageFile.data, FinalNewline::Omit, FromLines::Copy, nullptr, fp);
-    if (statusFn) statusFn((StringC("Encoding file ") + d.fileName).data, statusData);
+        return CopyFile(source, p.messageFile.data, FinalNewline::Omit, FromLines::Copy, nullptr,
+                        fp);
+    if (statusFn)
+        statusFn((StringC("Encoding file ") + d.fileName).data, statusData);
     errno = 0;
     bool ok;
     switch (d.encoding) {
@@ -321,11 +347,13 @@ bool SendPartC::WriteDescribedBody(const PartDescriptionC& d, MsgPartC& p, FILE*
         break;
     case ENC_UUENCODE:
         ok = UuencodeFile(source, p.messageFile.data, fp);
-        if (!ok) ReportEncodeError(d.fileName, errno ? errno : EIO);
+        if (!ok)
+            ReportEncodeError(d.fileName, errno ? errno : EIO);
         break;
     default:
         ok = BinhexEncodeFile(source, p.messageFile.data, fp);
-        if (!ok) ReportEncodeError(d.fileName, errno ? errno : EIO);
+        if (!ok)
+            ReportEncodeError(d.fileName, errno ? errno : EIO);
         break;
     }
     if (ok) {
@@ -339,8 +367,10 @@ bool SendPartC::WriteDescribedBody(const PartDescriptionC& d, MsgPartC& p, FILE*
 bool SendPartC::WriteFilePart(const char* type, const char* dataFile, const char* fileName,
                               MsgPartC& p, FILE* fp)
 {
-    if (dataFile && *dataFile && !IsAttachableFile(dataFile)) return false;
-    if (dataFile) p.dataFile = dataFile;
+    if (dataFile && *dataFile && !IsAttachableFile(dataFile))
+        return false;
+    if (dataFile)
+        p.dataFile = dataFile;
     StringC text("Content-Type: ");
     text += OneLine(type ? type : "application/octet-stream");
     if (text.Find("multipart/")) {
@@ -356,8 +386,10 @@ bool SendPartC::WriteFilePart(const char* type, const char* dataFile, const char
         text += '\n';
     }
     EndWithBlankLine(text);
-    if (!WriteText(text, p, fp)) return false;
-    if (!dataFile || !*dataFile) return true;
+    if (!WriteText(text, p, fp))
+        return false;
+    if (!dataFile || !*dataFile)
+        return true;
     return CopyFile(dataFile, p.messageFile.data, FinalNewline::Omit, FromLines::Copy, nullptr, fp);
 }
 
@@ -373,16 +405,19 @@ bool SendPartC::WriteMessagePart(MsgC* message, MsgPartC& p, FILE* fp)
     }
     unlink(path.data);
     bool ok = message->Write(copy, true, true, false, false, false) && fflush(copy) == 0;
-    if (!ok) ReportWriteError(path, errno);
+    if (!ok)
+        ReportWriteError(path, errno);
     bool eightBit = ok && fseeko(copy, 0, SEEK_SET) == 0 && Holds8Bit(copy);
     StringC text("Content-Type: message/rfc822\n");
-    if (eightBit) text += "Content-Transfer-Encoding: 8bit\n";
+    if (eightBit)
+        text += "Content-Transfer-Encoding: 8bit\n";
     text += '\n';
     ok = ok && WriteText(text, p, fp) && fseeko(copy, 0, SEEK_SET) == 0 &&
          CopyFile(path.data, p.messageFile.data, FinalNewline::Omit, FromLines::Copy, copy, fp);
     fclose(copy);
     if (ok)
-        if (HeaderC* subject = message->Header("Subject")) p.SetSubjectHeader(subject->raw);
+        if (HeaderC* subject = message->Header("Subject"))
+            p.SetSubjectHeader(subject->raw);
     return ok;
 }
 
@@ -393,16 +428,20 @@ bool SendPartC::WriteBodyPart(MsgPartC* bodyPart, MsgPartC& p, FILE* fp)
 
 bool SendPartC::WritePart(FILE* output, StringListC* headers) const
 {
-    if (!part) return false;
+    if (!part)
+        return false;
     for (HeaderC* h = part->headers; h; h = h->next) {
-        if (!h->raw.StartsWith("Content-", 8, 0, false)) continue;
+        if (!h->raw.StartsWith("Content-", 8, 0, false))
+            continue;
         if (headers) {
-            if (!AddHeaderLine(h->raw, *headers, false)) return false;
+            if (!AddHeaderLine(h->raw, *headers, false))
+                return false;
         } else if (!CharSpanC(h->raw).WriteFile(output) || fputc('\n', output) == EOF) {
             return false;
         }
     }
-    if (!headers && fputc('\n', output) == EOF) return false;
+    if (!headers && fputc('\n', output) == EOF)
+        return false;
     return part->Copy(nullptr, output, nullptr, false, true, true, false, false, false);
 }
 
@@ -411,39 +450,53 @@ namespace {
 const char* KindName(const MsgPartC& p)
 {
     switch (p.kind) {
-    case CT_TEXT_PLAIN: return "Text";
-    case CT_TEXT_RICHTEXT: return "RichText";
-    case CT_MESSAGE_RFC822: return "Mail Message";
-    case CT_APPLICATION_OCTET_STREAM: return "Binary";
-    case CT_APPLICATION_POSTSCRIPT: return "PostScript";
-    case CT_IMAGE_GIF: return "GIF Image";
-    case CT_IMAGE_JPEG: return "JPEG Image";
-    case CT_AUDIO_BASIC: return "U-LAW Audio";
-    case CT_VIDEO_MPEG: return "MPEG Video";
-    case CT_UNKNOWN: return p.typeText.data ? p.typeText.data : "";
-    default: return "";
+    case CT_TEXT_PLAIN:
+        return "Text";
+    case CT_TEXT_RICHTEXT:
+        return "RichText";
+    case CT_MESSAGE_RFC822:
+        return "Mail Message";
+    case CT_APPLICATION_OCTET_STREAM:
+        return "Binary";
+    case CT_APPLICATION_POSTSCRIPT:
+        return "PostScript";
+    case CT_IMAGE_GIF:
+        return "GIF Image";
+    case CT_IMAGE_JPEG:
+        return "JPEG Image";
+    case CT_AUDIO_BASIC:
+        return "U-LAW Audio";
+    case CT_VIDEO_MPEG:
+        return "MPEG Video";
+    case CT_UNKNOWN:
+        return p.typeText.data ? p.typeText.data : "";
+    default:
+        return "";
     }
 }
 
 bool Summarise(MsgPartC& p, StringC& out)
 {
     if (p.group == GROUP_MULTIPART) {
-        if (!p.Scan()) return false;
+        if (!p.Scan())
+            return false;
         for (MsgPartC* c = p.child; c; c = c->next)
-            if (!Summarise(*c, out)) return false;
+            if (!Summarise(*c, out))
+                return false;
         return true;
     }
     bool inMessage = p.accessType == ACCESS_INLINE;
     if (p.accessType == ACCESS_MAIL_SERVER ||
-        (inMessage && (p.group == GROUP_TEXT || p.kind == CT_MESSAGE_RFC822 ||
-                       p.encoding == ENC_UUENCODE)))
+        (inMessage &&
+         (p.group == GROUP_TEXT || p.kind == CT_MESSAGE_RFC822 || p.encoding == ENC_UUENCODE)))
         return p.GetText(out, nullptr, false, false, true);
     out += "\n\n(";
     out += inMessage ? "Included " : "Attached ";
     out += KindName(p);
     StringC file;
     p.Description(file);
-    if (!file.length) file = p.dataFile;
+    if (!file.length)
+        file = p.dataFile;
     if (file.length) {
         out += " File: ";
         out += OneLine(file);
@@ -457,11 +510,16 @@ bool Summarise(MsgPartC& p, StringC& out)
 StringC SendPartC::Label() const
 {
     StringC label;
-    if (!part) return label;
-    if (part->embeddedSubject) part->embeddedSubject->GetValueText(label);
-    if (!label.length) part->Description(label);
-    if (!label.length) label = part->dataFile;
-    if (!label.length) label = part->typeText;
+    if (!part)
+        return label;
+    if (part->embeddedSubject)
+        part->embeddedSubject->GetValueText(label);
+    if (!label.length)
+        part->Description(label);
+    if (!label.length)
+        label = part->dataFile;
+    if (!label.length)
+        label = part->typeText;
     if (part->accessType != ACCESS_INLINE) {
         label += " (";
         label += part->accessType == ACCESS_LOCAL_FILE ? CharSpanC("local")
@@ -473,5 +531,6 @@ StringC SendPartC::Label() const
 
 void SendPartC::PartSummary(StringC& out) const
 {
-    if (part) Summarise(*part, out);
+    if (part)
+        Summarise(*part, out);
 }

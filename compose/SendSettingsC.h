@@ -15,25 +15,25 @@ enum class FccType { None = 0, Folder, User, Address, Year, Month, Week, Day };
 
 struct SendSettingsC {
     // Header and body encoding.
-    StringC headerEncoding{"Q"};              // "Q…", "B…", anything else: off
+    StringC headerEncoding{"Q"};  // "Q…", "B…", anything else: off
     StringC charset{"us-ascii"};
-    StringC bodyEncoding{"quoted-printable"}; // "8-bit" selects 8bit
+    StringC bodyEncoding{"quoted-printable"};  // "8-bit" selects 8bit
     StringC additionalHeaders;
     StringC xMailerTagLine;
-    StringC altMimeString;                    // preamble of multipart/alternative
-    StringC nonMimeString;                    // preamble of the other multiparts
+    StringC altMimeString;  // preamble of multipart/alternative
+    StringC nonMimeString;  // preamble of the other multiparts
 
     // Transport and splitting.
-    StringC sendmailCmd{"/usr/lib/sendmail"}; // shell-expanded
+    StringC sendmailCmd{"/usr/lib/sendmail"};  // shell-expanded
     bool splitEnabled = false;
     long splitSize = 100000;
 
     // Recipients and copies.
     StringListC confirmMailTo;
     FccType fccType = FccType::None;
-    StringC fccFolder{"+outgoing"};           // expanded
-    StringC fccFolderDir;                     // expanded; empty: the folder directory
-    StringC folderDirectory;                  // expanded folder directory
+    StringC fccFolder{"+outgoing"};  // expanded
+    StringC fccFolderDir;            // expanded; empty: the folder directory
+    StringC folderDirectory;         // expanded folder directory
     int folderFileMode = 0600;
 
     // Signing and encryption of the body, plain and MIME: "%s" the input
@@ -53,7 +53,7 @@ struct SendSettingsC {
     StringC signatureFile, enrichedSignatureFile;
     StringC internalSignatureFile, internalEnrichedSignatureFile;
     bool addSignaturePrefix = true;
-    StringC signatureType{"plain"};           // "plain", "enriched", "enriched_if_mime"
+    StringC signatureType{"plain"};  // "plain", "enriched", "enriched_if_mime"
     bool confirmSendPlain = true;
     bool confirm8BitPlain = true;
 
@@ -64,6 +64,9 @@ struct SendSettingsC {
     bool UsesCharsetParam() const;
 };
 
-inline SendSettingsC& TheSendSettings() { return Installed<SendSettingsC>::Get(); }
+inline SendSettingsC& TheSendSettings()
+{
+    return Installed<SendSettingsC>::Get();
+}
 
 #endif

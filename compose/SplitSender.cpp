@@ -19,21 +19,24 @@ namespace {
 long Length(const StringListC& lines)
 {
     long n = 0;
-    for (unsigned i = 0; i < lines.count; ++i) n += lines[i]->length;
+    for (unsigned i = 0; i < lines.count; ++i)
+        n += lines[i]->length;
     return n;
 }
 
 bool WriteLines(const StringListC& lines, FILE* out)
 {
     for (unsigned i = 0; i < lines.count; ++i)
-        if (!CharSpanC(*lines[i]).WriteFile(out)) return false;
+        if (!CharSpanC(*lines[i]).WriteFile(out))
+            return false;
     return fputc('\n', out) != EOF;
 }
 
 bool IsEnclosedLine(const StringC& line)
 {
     for (const char* name : {"Content-", "Encrypted:", "Message-Id:", "Subject:", "Mime-Version:"})
-        if (line.StartsWith(name, CharSpanC(name).length, 0, false)) return true;
+        if (line.StartsWith(name, CharSpanC(name).length, 0, false))
+            return true;
     return false;
 }
 
@@ -43,13 +46,14 @@ bool CopyRest(FILE* in, FILE* out)
     char block[8192];
     size_t n;
     while ((n = fread(block, 1, sizeof block, in)) > 0)
-        if (fwrite(block, 1, n, out) != n) return false;
+        if (fwrite(block, 1, n, out) != n)
+            return false;
     return !ferror(in);
 }
 
 struct SplitC {
     StringListC outer, enclosed;
-    StringC subject{"Subject:"};   // a message without one numbers an empty Subject
+    StringC subject{"Subject:"};  // a message without one numbers an empty Subject
     StringC stem;
     long splitSize = 0;
     long pieces = 0;
@@ -59,8 +63,10 @@ void PrepareSplit(StringListC& headers, long bodySize, SplitC& split)
 {
     for (unsigned i = headers.count; i > 0; --i) {
         StringC line = *headers[i - 1];
-        if (!IsEnclosedLine(line)) continue;
-        if (line.StartsWith("Subject:", 8, 0, false)) split.subject = line;
+        if (!IsEnclosedLine(line))
+            continue;
+        if (line.StartsWith("Subject:", 8, 0, false))
+            split.subject = line;
         split.enclosed.Prepend(line);
         headers.Remove(i - 1);
     }
@@ -74,7 +80,8 @@ void PrepareSplit(StringListC& headers, long bodySize, SplitC& split)
     split.stem = "Content-Type: message/partial; id=\"" + id + "\"; number=";
     long overhead = Length(split.outer) + split.stem.length + 17;
     split.splitSize = TheSendSettings().splitSize;
-    if (split.splitSize < 2 * overhead) split.splitSize = 2 * overhead;
+    if (split.splitSize < 2 * overhead)
+        split.splitSize = 2 * overhead;
     long payload = split.splitSize - overhead;
     long total = Length(split.enclosed) + bodySize + 1;
     split.pieces = (total + payload - 1) / payload;
@@ -96,12 +103,15 @@ bool WritePiece(SplitC& split, long n, FILE* in, FILE* out)
     if (!AddHeaderLine(numbered, split.outer, false) || !AddHeaderLine(type, split.outer, false))
         return false;
     long budget = split.splitSize - numbered.length - type.length - 1;
-    if (!WriteLines(split.outer, out)) return false;
+    if (!WriteLines(split.outer, out))
+        return false;
     if (n == 1) {
-        if (!WriteLines(split.enclosed, out)) return false;
+        if (!WriteLines(split.enclosed, out))
+            return false;
         budget -= Length(split.enclosed) + 1;
     }
-    if (n == split.pieces) return CopyRest(in, out);
+    if (n == split.pieces)
+        return CopyRest(in, out);
     return CopyLines(in, out, budget);
 }
 
@@ -142,7 +152,8 @@ bool SendSplit(const char* bodyFile, StringListC headers, const StringListC& rec
     struct stat st;
     if (!in || fstat(fileno(in), &st) != 0) {
         ReportComposeFileError("Could not open file ", bodyFile, errno, true);
-        if (in) fclose(in);
+        if (in)
+            fclose(in);
         return false;
     }
     SplitC split;
@@ -153,19 +164,26 @@ bool SendSplit(const char* bodyFile, StringListC headers, const StringListC& rec
         status += n;
         status += " of ";
         status += split.pieces;
-        if (n < split.pieces) status += " ...";
+        if (n < split.pieces)
+            status += " ...";
         host.ShowStatus(status.data);
         StringC pieceName;
         int fd = MakeTempFile(pieceName, "part.");
         FILE* out = fd >= 0 ? fdopen(fd, "w") : nullptr;
         bool written = out && WritePiece(split, n, in, out);
         int err = errno;
-        if (out && fclose(out) != 0) written = false;
-        else if (!out && fd >= 0) close(fd);
-        if (!written && out) ReportComposeFileError("Could not write to temp file ", pieceName.data, err ? err : EIO, true);
-        if (!written || !DeliverFileToList(pieceName.data, recipients, mailer, DeliveryMode::WaitAndDeliver, true)) {
+        if (out && fclose(out) != 0)
+            written = false;
+        else if (!out && fd >= 0)
+            close(fd);
+        if (!written && out)
+            ReportComposeFileError("Could not write to temp file ", pieceName.data, err ? err : EIO,
+                                   true);
+        if (!written || !DeliverFileToList(pieceName.data, recipients, mailer,
+                                           DeliveryMode::WaitAndDeliver, true)) {
             ShowPieceFailure(host, n);
-            if (pieceName.length) unlink(pieceName.data);
+            if (pieceName.length)
+                unlink(pieceName.data);
             fclose(in);
             return false;
         }
@@ -189,24 +207,31 @@ bool SendFile(const char* bodyFile, const StringListC& headers, MessageForm form
         bool split = form != MessageForm::Plain;
         if (!split) {
             Answer a = host.AskSplit();
-            if (a == Answer::Cancel) return false;
+            if (a == Answer::Cancel)
+                return false;
             split = a == Answer::Extra;
         }
-        if (split) return SendSplit(bodyFile, headers, recipients, host);
+        if (split)
+            return SendSplit(bodyFile, headers, recipients, host);
     }
     StringC headName;
     int fd = MakeTempFile(headName, "head.");
     FILE* out = fd >= 0 ? fdopen(fd, "w") : nullptr;
     bool ok = out && WriteLines(headers, out);
-    if (out ? fclose(out) != 0 : (fd >= 0 && close(fd) != 0)) ok = false;
+    if (out ? fclose(out) != 0 : (fd >= 0 && close(fd) != 0))
+        ok = false;
     if (!ok) {
-        ReportComposeFileError("Could not write file ", fd >= 0 ? headName.data : (TempDirectory() + "/head.").data, errno, true);
-        if (headName.length) unlink(headName.data);
+        ReportComposeFileError("Could not write file ",
+                               fd >= 0 ? headName.data : (TempDirectory() + "/head.").data, errno,
+                               true);
+        if (headName.length)
+            unlink(headName.data);
         return false;
     }
     // A send waits for the transport command, which then queues the message.
     ok = DeliverHeadAndBody(headName.data, bodyFile, recipients, settings.sendmailCmd.data,
                             DeliveryMode::Wait, true, true);
-    if (!ok) unlink(headName.data);
+    if (!ok)
+        unlink(headName.data);
     return ok;
 }

@@ -27,8 +27,7 @@ bool FindComment(const CharSpanC& text, unsigned& open, unsigned& close)
         const CharSpanC line = in.TakeUntil('\n');
         in.Skip('\n');
         const char* first = line.Find('(');
-        const char* last = line.length ? line.FindLast(')', line.length - 1)
-                                       : nullptr;
+        const char* last = line.length ? line.FindLast(')', line.length - 1) : nullptr;
         if (first && last && last > first) {
             open = static_cast<unsigned>(first - text.data);
             close = static_cast<unsigned>(last - text.data);
@@ -40,14 +39,15 @@ bool FindComment(const CharSpanC& text, unsigned& open, unsigned& close)
 
 // A pair of delimiters: the first opening one and the first closing one
 // after it.
-bool FindPair(const CharSpanC& text, char opening, char closing,
-              unsigned& open, unsigned& close)
+bool FindPair(const CharSpanC& text, char opening, char closing, unsigned& open, unsigned& close)
 {
     const char* first = text.Find(opening);
-    if (!first) return false;
+    if (!first)
+        return false;
     open = static_cast<unsigned>(first - text.data);
     const char* second = text.Find(closing, open + 1);
-    if (!second) return false;
+    if (!second)
+        return false;
     close = static_cast<unsigned>(second - text.data);
     return true;
 }
@@ -61,7 +61,7 @@ StringC Without(const CharSpanC& text, unsigned open, unsigned close)
     return rest;
 }
 
-} // namespace
+}  // namespace
 
 AddressC::AddressC(const CharSpanC& list)
 {
@@ -70,10 +70,12 @@ AddressC::AddressC(const CharSpanC& list)
     AddressC* element = this;
     for (;;) {
         unsigned used = element->Parse(rest);
-        if (used == 0) return;
+        if (used == 0)
+            return;
         rest.CutHead(used);
         rest.Trim();
-        if (rest.length == 0) return;
+        if (rest.length == 0)
+            return;
         element->next = new AddressC;
         element = element->next;
     }
@@ -94,7 +96,8 @@ AddressC::~AddressC()
 unsigned AddressC::Parse(const CharSpanC& text)
 {
     unsigned start = 0;
-    while (start < text.length && IsSeparator(text.data[start])) start++;
+    while (start < text.length && IsSeparator(text.data[start]))
+        start++;
 
     // The address ends at the first comma or newline outside double
     // quotes and parentheses that no backslash protects.  Quotes and
@@ -107,7 +110,8 @@ unsigned AddressC::Parse(const CharSpanC& text)
         bool escaped = EscapedAt(text, end);
         if ((c == ',' || c == '\n') && !escaped && !inQuotes && depth <= 0)
             break;
-        if (escaped) continue;
+        if (escaped)
+            continue;
         if (c == '"')
             inQuotes = !inQuotes;
         else if (c == '(')
@@ -118,7 +122,8 @@ unsigned AddressC::Parse(const CharSpanC& text)
 
     CharSpanC cut = text(start, end - start);
     cut.Trim();
-    if (cut.length == 0) return 0;
+    if (cut.length == 0)
+        return 0;
     SplitAddress(cut);
     return end < text.length ? end + 1 : end;
 }
@@ -134,8 +139,7 @@ void AddressC::SplitAddress(const CharSpanC& cut)
     if (FindPair(whole, '<', '>', open, close)) {
         address = whole(open + 1, close - open - 1);
         nameText = Without(whole, open, close);
-    } else if (FindComment(whole, open, close) ||
-               FindPair(whole, '"', '"', open, close)) {
+    } else if (FindComment(whole, open, close) || FindPair(whole, '"', '"', open, close)) {
         nameText = whole(open + 1, close - open - 1);
         elsewhere = true;
     }
@@ -145,7 +149,8 @@ void AddressC::SplitAddress(const CharSpanC& cut)
         StringC remaining = Without(whole, open, close);
         remaining.Trim();
         const char* found = whole.Find(CharSpanC(remaining), 0, false);
-        if (found) address = CharSpanC(found, remaining.length);
+        if (found)
+            address = CharSpanC(found, remaining.length);
     }
     address.Trim();
 
@@ -162,7 +167,8 @@ void AddressC::SplitAddress(const CharSpanC& cut)
     nameText.Trim();
     unsigned kept = 0;
     for (unsigned i = 0; i < nameText.length; i++)
-        if (nameText.data[i] != '"') nameText.data[kept++] = nameText.data[i];
+        if (nameText.data[i] != '"')
+            nameText.data[kept++] = nameText.data[i];
     nameText.Clear(kept);
     nameText.Trim();
     if (nameText.length >= 2 && nameText.data[0] == '(' &&
@@ -171,7 +177,8 @@ void AddressC::SplitAddress(const CharSpanC& cut)
         nameText.CutHead(1);
         nameText.Trim();
     }
-    if (nameText.length > 0) name = new HeaderValC(nameText);
+    if (nameText.length > 0)
+        name = new HeaderValC(nameText);
 }
 
 void AddressC::Print(std::ostream& out) const
@@ -180,7 +187,8 @@ void AddressC::Print(std::ostream& out) const
         out << "[";
         out.write(element->text.data, element->text.length);
         out << "]\n";
-        if (DebugLevel() < 3) continue;
+        if (DebugLevel() < 3)
+            continue;
         const struct {
             const char* label;
             CharSpanC span;
@@ -193,7 +201,8 @@ void AddressC::Print(std::ostream& out) const
             out << "]\n";
         }
         out << "        Name [";
-        if (element->name) element->name->Print(out);
+        if (element->name)
+            element->name->Print(out);
         out << "]\n";
     }
 }
@@ -201,8 +210,8 @@ void AddressC::Print(std::ostream& out) const
 bool IsMyAddress(const CharSpanC& text)
 {
     const MailIdentityC& me = TheMailIdentity();
-    for (const StringC* mine : {&me.userName, &me.userAtHost,
-                                &me.userAtDomain, &me.userAtHostDomain}) {
+    for (const StringC* mine :
+         {&me.userName, &me.userAtHost, &me.userAtDomain, &me.userAtHostDomain}) {
         if (mine->length > 0 && text.length == mine->length &&
             text.Equals(CharSpanC(*mine), 0, false))
             return true;

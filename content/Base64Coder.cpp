@@ -17,9 +17,9 @@ constexpr uint32_t NOT_ALPHABET = 1u << 24;
 
 // Every table is derived from the alphabet.
 struct TablesC {
-    char pairs[4096][2];      // 12 input bits -> two characters
-    signed char value[256];   // character -> 0-63, SKIPPED or PADDING
-    uint32_t group[4][256];   // character -> its value in place within a group
+    char pairs[4096][2];     // 12 input bits -> two characters
+    signed char value[256];  // character -> 0-63, SKIPPED or PADDING
+    uint32_t group[4][256];  // character -> its value in place within a group
 };
 
 constexpr TablesC MakeTables()
@@ -31,12 +31,14 @@ constexpr TablesC MakeTables()
     }
     for (int c = 0; c < 256; ++c) {
         t.value[c] = c == '=' ? PADDING : SKIPPED;
-        for (int k = 0; k < 4; ++k) t.group[k][c] = NOT_ALPHABET;
+        for (int k = 0; k < 4; ++k)
+            t.group[k][c] = NOT_ALPHABET;
     }
     for (int v = 0; v < 64; ++v) {
         unsigned char c = static_cast<unsigned char>(ALPHABET[v]);
         t.value[c] = static_cast<signed char>(v);
-        for (int k = 0; k < 4; ++k) t.group[k][c] = static_cast<uint32_t>(v) << (18 - 6 * k);
+        for (int k = 0; k < 4; ++k)
+            t.group[k][c] = static_cast<uint32_t>(v) << (18 - 6 * k);
     }
     return t;
 }
@@ -96,10 +98,12 @@ public:
     {
         char* out = io.Room(8);
         if (heldCount > 0) {
-            unsigned char group[3] = {held[0], heldCount > 1 ? held[1] : static_cast<unsigned char>(0), 0};
+            unsigned char group[3] = {held[0],
+                                      heldCount > 1 ? held[1] : static_cast<unsigned char>(0), 0};
             PutGroup(out, group);
             out[3] = '=';
-            if (heldCount == 1) out[2] = '=';
+            if (heldCount == 1)
+                out[2] = '=';
             out += 4;
             column += 4;
             heldCount = 0;
@@ -137,11 +141,13 @@ private:
             io.Commit(GroupAndBreak(io.Room(8), held));
             heldCount = 0;
         }
-        if (heldCount > 0) return;
+        if (heldCount > 0)
+            return;
 
         while (length >= 3 && !io.Failed()) {
             size_t slice = length - length % 3;
-            if (slice > ENCODE_SLICE) slice = ENCODE_SLICE;
+            if (slice > ENCODE_SLICE)
+                slice = ENCODE_SLICE;
             char* out = io.Room(slice / 3 * 4 + slice / LINE_BYTES + 8);
             const unsigned char* end = in + slice;
             if (lineBreaks) {
@@ -150,7 +156,8 @@ private:
                     in += 3;
                 }
                 while (static_cast<size_t>(end - in) >= LINE_BYTES) {
-                    for (size_t i = 0; i < LINE_BYTES; i += 3) out = PutGroup(out, in + i);
+                    for (size_t i = 0; i < LINE_BYTES; i += 3)
+                        out = PutGroup(out, in + i);
                     *out++ = '\n';
                     in += LINE_BYTES;
                 }
@@ -162,7 +169,8 @@ private:
             io.Commit(out);
             length -= slice;
         }
-        for (; length > 0; --length) held[heldCount++] = *in++;
+        for (; length > 0; --length)
+            held[heldCount++] = *in++;
     }
 
     bool textMode;
@@ -201,8 +209,10 @@ public:
     {
         char tail[2];
         char* tailEnd = tail;
-        if (!done && count >= 2) *tailEnd++ = static_cast<char>(count == 2 ? bits >> 4 : bits >> 10);
-        if (!done && count == 3) *tailEnd++ = static_cast<char>(bits >> 2);
+        if (!done && count >= 2)
+            *tailEnd++ = static_cast<char>(count == 2 ? bits >> 4 : bits >> 10);
+        if (!done && count == 3)
+            *tailEnd++ = static_cast<char>(bits >> 2);
         if (tailEnd != tail) {
             if (textMode) {
                 WriteText(io, tail, tailEnd);
@@ -228,17 +238,20 @@ private:
                 while (end - in >= 4) {
                     uint32_t bits = TABLES.group[0][in[0]] | TABLES.group[1][in[1]] |
                                     TABLES.group[2][in[2]] | TABLES.group[3][in[3]];
-                    if (bits & NOT_ALPHABET) break;
+                    if (bits & NOT_ALPHABET)
+                        break;
                     out[0] = static_cast<char>(bits >> 16);
                     out[1] = static_cast<char>(bits >> 8);
                     out[2] = static_cast<char>(bits);
                     out += 3;
                     in += 4;
                 }
-                if (in == end) break;
+                if (in == end)
+                    break;
             }
             signed char value = TABLES.value[*in++];
-            if (value == SKIPPED) continue;
+            if (value == SKIPPED)
+                continue;
             if (paddedThird) {
                 // The fourth character of a group whose third was padding.
                 *out++ = static_cast<char>(bits >> 4);
@@ -275,7 +288,8 @@ private:
     {
         char* out = io.Room(static_cast<size_t>(end - from) + 1);
         if (heldCr && from < end) {
-            if (*from != '\n') *out++ = '\r';
+            if (*from != '\n')
+                *out++ = '\r';
             heldCr = false;
         }
         while (from < end) {
@@ -292,7 +306,8 @@ private:
                 heldCr = true;
                 break;
             }
-            if (*from != '\n') *out++ = '\r';
+            if (*from != '\n')
+                *out++ = '\r';
         }
         io.Commit(out);
     }
@@ -310,7 +325,8 @@ bool Encode(CoderIoC& io, bool textMode, bool lineBreaks)
 {
     EncoderC encoder(textMode, lineBreaks);
     CharSpanC block;
-    while (!io.Failed() && io.NextBlock(block)) encoder.Encode(io, block.data, block.length);
+    while (!io.Failed() && io.NextBlock(block))
+        encoder.Encode(io, block.data, block.length);
     encoder.Finish(io);
     return io.Finish();
 }
@@ -321,7 +337,8 @@ bool Decode(CoderIoC& io, bool textMode)
 {
     DecoderC decoder(textMode);
     CharSpanC block;
-    while (!io.Failed() && io.NextBlock(block)) decoder.Decode(io, block.data, block.length);
+    while (!io.Failed() && io.NextBlock(block))
+        decoder.Decode(io, block.data, block.length);
     decoder.Finish(io);
     return io.Finish();
 }
@@ -345,7 +362,7 @@ size_t EncodedSize(const CharSpanC& text, bool textMode, bool lineBreaks)
 const char ENCODING[] = "encoding";
 const char DECODING[] = "decoding";
 
-} // namespace
+}  // namespace
 
 bool Base64EncodeText(const CharSpanC& text, StringC& output, bool textMode, bool lineBreaks)
 {
@@ -359,8 +376,10 @@ bool Base64EncodeFile(const char* inputName, const char* outputName, bool textMo
                       FILE* inputStream, FILE* outputStream, off_t offset, off_t count)
 {
     CoderIoC io("Base64", ENCODING, CoderIoC::SHORT_TEXT_COUNTED);
-    if (!io.InputFile(inputName, inputStream, offset, count)) return false;
-    if (!io.OutputFile(outputName, outputStream)) return false;
+    if (!io.InputFile(inputName, inputStream, offset, count))
+        return false;
+    if (!io.OutputFile(outputName, outputStream))
+        return false;
     return Encode(io, textMode, true);
 }
 
@@ -369,7 +388,8 @@ bool Base64EncodeTextToFile(const CharSpanC& text, const char* outputName, bool 
 {
     CoderIoC io("Base64", ENCODING, CoderIoC::SHORT_TEXT_COUNTED);
     io.InputText(text);
-    if (!io.OutputFile(outputName, outputStream)) return false;
+    if (!io.OutputFile(outputName, outputStream))
+        return false;
     return Encode(io, textMode, lineBreaks);
 }
 
@@ -377,7 +397,8 @@ bool Base64EncodeFileToText(const char* inputName, StringC& output, bool textMod
                             FILE* inputStream, off_t offset, off_t count)
 {
     CoderIoC io("Base64", ENCODING, CoderIoC::SHORT_TEXT_COUNTED);
-    if (!io.InputFile(inputName, inputStream, offset, count)) return false;
+    if (!io.InputFile(inputName, inputStream, offset, count))
+        return false;
     io.OutputText(output, 0);
     return Encode(io, textMode, true);
 }
@@ -394,8 +415,10 @@ bool Base64DecodeFile(const char* inputName, const char* outputName, bool textMo
                       FILE* inputStream, FILE* outputStream, off_t offset, off_t count)
 {
     CoderIoC io("Base64", DECODING, CoderIoC::SHORT_TEXT_COUNTED);
-    if (!io.InputFile(inputName, inputStream, offset, count)) return false;
-    if (!io.OutputFile(outputName, outputStream)) return false;
+    if (!io.InputFile(inputName, inputStream, offset, count))
+        return false;
+    if (!io.OutputFile(outputName, outputStream))
+        return false;
     return Decode(io, textMode);
 }
 
@@ -404,7 +427,8 @@ bool Base64DecodeTextToFile(const CharSpanC& text, const char* outputName, bool 
 {
     CoderIoC io("Base64", DECODING, CoderIoC::SHORT_TEXT_COUNTED);
     io.InputText(text);
-    if (!io.OutputFile(outputName, outputStream)) return false;
+    if (!io.OutputFile(outputName, outputStream))
+        return false;
     return Decode(io, textMode);
 }
 
@@ -412,7 +436,8 @@ bool Base64DecodeFileToText(const char* inputName, StringC& output, bool textMod
                             FILE* inputStream, off_t offset, off_t count)
 {
     CoderIoC io("Base64", DECODING, CoderIoC::SHORT_TEXT_COUNTED);
-    if (!io.InputFile(inputName, inputStream, offset, count)) return false;
+    if (!io.InputFile(inputName, inputStream, offset, count))
+        return false;
     io.OutputText(output, 0);
     return Decode(io, textMode);
 }
@@ -438,7 +463,8 @@ bool Base64EncodeHeaderWords(const CharSpanC& text, const StringC& charset, Stri
         output.Append(rest, static_cast<unsigned>(take));
         rest += take;
         left -= take;
-        if (left == 0) break;
+        if (left == 0)
+            break;
         output += "?= ";
     }
     output += "?=";

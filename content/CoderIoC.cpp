@@ -16,8 +16,10 @@ CoderIoC::CoderIoC(const char* coderName, const char* actionName, ShortTextT sho
 
 CoderIoC::~CoderIoC()
 {
-    if (ownInput && inStream) fclose(inStream);
-    if (ownOutput && outStream) fclose(outStream);
+    if (ownInput && inStream)
+        fclose(inStream);
+    if (ownOutput && outStream)
+        fclose(outStream);
     delete[] inBuffer;
     delete[] room;
 }
@@ -69,7 +71,8 @@ bool CoderIoC::InputFile(const char* name, FILE* stream, off_t offset, off_t cou
         if (count == 0) {
             if (fseeko(inStream, 0, SEEK_END) == 0) {
                 off_t size = ftello(inStream);
-                if (size > offset) count = size - offset;
+                if (size > offset)
+                    count = size - offset;
             }
         }
     }
@@ -134,18 +137,23 @@ bool CoderIoC::NextBlock(CharSpanC& block, size_t keep)
             block = text;
             return true;
         }
-        if (keep > text.length) keep = text.length;
+        if (keep > text.length)
+            keep = text.length;
         block = CharSpanC(text.data ? text.data + text.length - keep : nullptr, keep);
         return false;
     }
 
-    if (keep > inLength) keep = inLength;
-    if (keep > MAX_KEEP) keep = MAX_KEEP;
-    if (keep) memmove(inBuffer, inBuffer + inLength - keep, keep);
+    if (keep > inLength)
+        keep = inLength;
+    if (keep > MAX_KEEP)
+        keep = MAX_KEEP;
+    if (keep)
+        memmove(inBuffer, inBuffer + inLength - keep, keep);
     inLength = keep;
 
     size_t want = BLOCK_SIZE;
-    if (counted && static_cast<off_t>(want) > remaining) want = static_cast<size_t>(remaining);
+    if (counted && static_cast<off_t>(want) > remaining)
+        want = static_cast<size_t>(remaining);
     size_t got = 0;
     if (want > 0 && !failed && !readFailed) {
         got = fread(inBuffer + keep, 1, want, inStream);
@@ -154,7 +162,8 @@ bool CoderIoC::NextBlock(CharSpanC& block, size_t keep)
             ReportFile("read", inName, "input stream", errno);
         }
     }
-    if (counted) remaining -= static_cast<off_t>(got);
+    if (counted)
+        remaining -= static_cast<off_t>(got);
     inLength = keep + got;
     block = CharSpanC(inBuffer, static_cast<unsigned>(inLength));
     return got > 0;
@@ -165,10 +174,13 @@ bool CoderIoC::NextBlock(CharSpanC& block, size_t keep)
 void CoderIoC::MakeRoom(size_t n)
 {
     Flush();
-    if (n <= roomSize) return;
+    if (n <= roomSize)
+        return;
     size_t size = roomSize * 2 > n ? roomSize * 2 : n;
-    if (size < 4096) size = 4096;
-    if (size > ROOM_SIZE) size = ROOM_SIZE > n ? ROOM_SIZE : n;
+    if (size < 4096)
+        size = 4096;
+    if (size > ROOM_SIZE)
+        size = ROOM_SIZE > n ? ROOM_SIZE : n;
     delete[] room;
     room = new char[size];
     roomSize = size;
@@ -176,7 +188,8 @@ void CoderIoC::MakeRoom(size_t n)
 
 void CoderIoC::Flush()
 {
-    if (roomUsed == 0) return;
+    if (roomUsed == 0)
+        return;
     if (failed) {
         roomUsed = 0;
         return;
@@ -192,7 +205,8 @@ void CoderIoC::Flush()
 
 bool CoderIoC::Finish()
 {
-    if (finished) return succeeded;
+    if (finished)
+        return succeeded;
     finished = true;
     Flush();
     if (outStream) {
@@ -201,7 +215,8 @@ bool CoderIoC::Finish()
             failed = true;
             ReportFile("write", outName, "output stream", errno);
         }
-        if (ownOutput) outStream = nullptr;
+        if (ownOutput)
+            outStream = nullptr;
     }
     if (ownInput && inStream) {
         fclose(inStream);

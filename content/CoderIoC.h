@@ -63,7 +63,8 @@ public:
     // hand back the end of what was written to Commit.
     char* Room(size_t n)
     {
-        if (roomUsed + n > roomSize) MakeRoom(n);
+        if (roomUsed + n > roomSize)
+            MakeRoom(n);
         return room + roomUsed;
     }
     void Commit(const char* end) { roomUsed = end - room; }

@@ -15,20 +15,17 @@ struct DateWordT {
 
 // Months are found by their number, days carry nothing.
 const DateWordT monthAndDayWords[] = {
-    {"january", DT_MONTH, 1},   {"february", DT_MONTH, 2},
-    {"march", DT_MONTH, 3},     {"april", DT_MONTH, 4},
-    {"may", DT_MONTH, 5},       {"june", DT_MONTH, 6},
-    {"july", DT_MONTH, 7},      {"august", DT_MONTH, 8},
-    {"september", DT_MONTH, 9}, {"october", DT_MONTH, 10},
-    {"november", DT_MONTH, 11}, {"december", DT_MONTH, 12},
-    {"sunday", DT_DAY, 0},      {"monday", DT_DAY, 0},
-    {"tuesday", DT_DAY, 0},     {"wednesday", DT_DAY, 0},
-    {"thursday", DT_DAY, 0},    {"friday", DT_DAY, 0},
+    {"january", DT_MONTH, 1},  {"february", DT_MONTH, 2},  {"march", DT_MONTH, 3},
+    {"april", DT_MONTH, 4},    {"may", DT_MONTH, 5},       {"june", DT_MONTH, 6},
+    {"july", DT_MONTH, 7},     {"august", DT_MONTH, 8},    {"september", DT_MONTH, 9},
+    {"october", DT_MONTH, 10}, {"november", DT_MONTH, 11}, {"december", DT_MONTH, 12},
+    {"sunday", DT_DAY, 0},     {"monday", DT_DAY, 0},      {"tuesday", DT_DAY, 0},
+    {"wednesday", DT_DAY, 0},  {"thursday", DT_DAY, 0},    {"friday", DT_DAY, 0},
     {"saturday", DT_DAY, 0},
 };
 
 const DateWordT unitWords[] = {
-    {"year", DT_MONTH_UNIT, 12},     {"month", DT_MONTH_UNIT, 1},
+    {"year", DT_MONTH_UNIT, 12},      {"month", DT_MONTH_UNIT, 1},
     {"week", DT_SECOND_UNIT, 604800}, {"day", DT_SECOND_UNIT, 86400},
     {"hour", DT_SECOND_UNIT, 3600},   {"minute", DT_SECOND_UNIT, 60},
     {"min", DT_SECOND_UNIT, 60},      {"second", DT_SECOND_UNIT, 1},
@@ -38,74 +35,73 @@ const DateWordT unitWords[] = {
 // Offsets in minutes west of UTC; a daylight zone carries the offset of its
 // standard time.
 const DateWordT zoneWords[] = {
-    {"gmt", DT_ZONE, 0},        {"ut", DT_ZONE, 0},
-    {"utc", DT_ZONE, 0},        {"cut", DT_ZONE, 0},
-    {"z", DT_ZONE, 0},          {"wet", DT_ZONE, 0},
-    {"bst", DT_DAYZONE, 0},     {"nst", DT_ZONE, 210},
-    {"ndt", DT_DAYZONE, 210},   {"ast", DT_ZONE, 240},
-    {"adt", DT_DAYZONE, 240},   {"est", DT_ZONE, 300},
-    {"edt", DT_DAYZONE, 300},   {"cst", DT_ZONE, 360},
-    {"cdt", DT_DAYZONE, 360},   {"mst", DT_ZONE, 420},
-    {"mdt", DT_DAYZONE, 420},   {"pst", DT_ZONE, 480},
-    {"pdt", DT_DAYZONE, 480},   {"yst", DT_ZONE, 540},
-    {"akst", DT_ZONE, 540},     {"ydt", DT_DAYZONE, 540},
-    {"akdt", DT_DAYZONE, 540},  {"hst", DT_ZONE, 600},
-    {"hast", DT_ZONE, 600},     {"hadt", DT_DAYZONE, 600},
-    {"ces", DT_DAYZONE, -60},   {"cest", DT_DAYZONE, -60},
-    {"mezt", DT_DAYZONE, -60},  {"mez", DT_ZONE, -60},
-    {"cet", DT_ZONE, -60},      {"met", DT_ZONE, -60},
-    {"eet", DT_ZONE, -120},     {"msk", DT_ZONE, -180},
-    {"msd", DT_DAYZONE, -180},  {"wast", DT_ZONE, -480},
-    {"hkt", DT_ZONE, -480},     {"cct", DT_ZONE, -480},
-    {"wadt", DT_DAYZONE, -480}, {"jst", DT_ZONE, -540},
-    {"kst", DT_ZONE, -540},     {"kdt", DT_ZONE, -540},
-    {"cast", DT_ZONE, -570},    {"cadt", DT_DAYZONE, -570},
-    {"east", DT_ZONE, -600},    {"eadt", DT_DAYZONE, -600},
-    {"nzst", DT_ZONE, -720},    {"nzdt", DT_DAYZONE, -720},
+    {"gmt", DT_ZONE, 0},        {"ut", DT_ZONE, 0},         {"utc", DT_ZONE, 0},
+    {"cut", DT_ZONE, 0},        {"z", DT_ZONE, 0},          {"wet", DT_ZONE, 0},
+    {"bst", DT_DAYZONE, 0},     {"nst", DT_ZONE, 210},      {"ndt", DT_DAYZONE, 210},
+    {"ast", DT_ZONE, 240},      {"adt", DT_DAYZONE, 240},   {"est", DT_ZONE, 300},
+    {"edt", DT_DAYZONE, 300},   {"cst", DT_ZONE, 360},      {"cdt", DT_DAYZONE, 360},
+    {"mst", DT_ZONE, 420},      {"mdt", DT_DAYZONE, 420},   {"pst", DT_ZONE, 480},
+    {"pdt", DT_DAYZONE, 480},   {"yst", DT_ZONE, 540},      {"akst", DT_ZONE, 540},
+    {"ydt", DT_DAYZONE, 540},   {"akdt", DT_DAYZONE, 540},  {"hst", DT_ZONE, 600},
+    {"hast", DT_ZONE, 600},     {"hadt", DT_DAYZONE, 600},  {"ces", DT_DAYZONE, -60},
+    {"cest", DT_DAYZONE, -60},  {"mezt", DT_DAYZONE, -60},  {"mez", DT_ZONE, -60},
+    {"cet", DT_ZONE, -60},      {"met", DT_ZONE, -60},      {"eet", DT_ZONE, -120},
+    {"msk", DT_ZONE, -180},     {"msd", DT_DAYZONE, -180},  {"wast", DT_ZONE, -480},
+    {"hkt", DT_ZONE, -480},     {"cct", DT_ZONE, -480},     {"wadt", DT_DAYZONE, -480},
+    {"jst", DT_ZONE, -540},     {"kst", DT_ZONE, -540},     {"kdt", DT_ZONE, -540},
+    {"cast", DT_ZONE, -570},    {"cadt", DT_DAYZONE, -570}, {"east", DT_ZONE, -600},
+    {"eadt", DT_DAYZONE, -600}, {"nzst", DT_ZONE, -720},    {"nzdt", DT_DAYZONE, -720},
 };
 
 template <size_t N>
 const DateWordT* FindWord(const DateWordT (&table)[N], const char* word)
 {
     for (const DateWordT& entry : table)
-        if (std::strcmp(entry.name, word) == 0) return &entry;
+        if (std::strcmp(entry.name, word) == 0)
+            return &entry;
     return nullptr;
 }
 
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
 bool IsLetter(int c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 bool IsBlank(int c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
-           c == '\f';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 const long long largestNumber = 2147483647;
 
-} // namespace
+}  // namespace
 
-DateLexerC::DateLexerC(const char* text)
-    : pos(reinterpret_cast<const unsigned char*>(text))
+DateLexerC::DateLexerC(const char* text) : pos(reinterpret_cast<const unsigned char*>(text))
 {
 }
 
 int DateLexerC::Next(long long& value)
 {
     for (;;) {
-        while (IsBlank(*pos)) pos++;
+        while (IsBlank(*pos))
+            pos++;
         int c = *pos;
-        if (IsDigit(c)) return Number(0, value);
+        if (IsDigit(c))
+            return Number(0, value);
         if (c == '+' || c == '-') {
             pos++;
-            if (IsDigit(*pos)) return Number(c, value);
+            if (IsDigit(*pos))
+                return Number(c, value);
             continue;
         }
-        if (IsLetter(c)) return Word(value);
+        if (IsLetter(c))
+            return Word(value);
         if (c != '(') {
-            if (c != 0) pos++;
+            if (c != 0)
+                pos++;
             return c;
         }
         // A comment, nested comments inside, a backslash quoting the next
@@ -114,11 +110,13 @@ int DateLexerC::Next(long long& value)
         int depth = 0;
         do {
             c = *pos;
-            if (c == 0 || c == '\r' || c >= 128) return '?';
+            if (c == 0 || c == '\r' || c >= 128)
+                return '?';
             pos++;
             if (c == '\\') {
                 c = *pos;
-                if (c == 0 || c >= 128) return '?';
+                if (c == 0 || c >= 128)
+                    return '?';
                 pos++;
             } else if (c == '(') {
                 depth++;
@@ -140,7 +138,8 @@ int DateLexerC::Number(int sign, long long& value)
             number = largestNumber;
         }
     }
-    if (tooLarge) return '?';
+    if (tooLarge)
+        return '?';
     value = sign == '-' ? -number : number;
     return sign ? DT_SNUMBER : DT_UNUMBER;
 }
@@ -151,10 +150,13 @@ int DateLexerC::Word(long long& value)
     size_t length = 0;
     bool dotted = false;
     for (; IsLetter(*pos) || *pos == '.'; pos++) {
-        if (length == sizeof word - 1) continue;
+        if (length == sizeof word - 1)
+            continue;
         char c = static_cast<char>(*pos);
-        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-        if (c == '.') dotted = true;
+        if (c >= 'A' && c <= 'Z')
+            c += 'a' - 'A';
+        if (c == '.')
+            dotted = true;
         word[length++] = c;
     }
     word[length] = 0;
@@ -170,7 +172,8 @@ int DateLexerC::Word(long long& value)
     }
 
     const DateWordT* found = FindWord(zoneWords, word);
-    if (!found) found = FindWord(unitWords, word);
+    if (!found)
+        found = FindWord(unitWords, word);
     if (!found && length >= 2 && word[length - 1] == 's') {
         word[length - 1] = 0;
         found = FindWord(unitWords, word);
@@ -184,7 +187,8 @@ int DateLexerC::Word(long long& value)
     if (dotted) {
         char* out = word;
         for (const char* in = word; *in; in++)
-            if (*in != '.') *out++ = *in;
+            if (*in != '.')
+                *out++ = *in;
         *out = 0;
     }
     if (std::strcmp(word, "am") == 0 || std::strcmp(word, "pm") == 0) {

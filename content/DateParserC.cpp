@@ -1,13 +1,14 @@
 #include "content/DateParserC.h"
 
-static const int monthDays[12] = {31, 28, 31, 30, 31, 30,
-                                  31, 31, 30, 31, 30, 31};
+static const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 // Within 1970-2038 every fourth year is a leap year, 2000 included.
-static bool IsLeapYear(long long year) { return year % 4 == 0; }
+static bool IsLeapYear(long long year)
+{
+    return year % 4 == 0;
+}
 
-DateParserC::DateParserC(const DateNowC& now)
-    : now(now), zoneMinutesWest(now.minutesWest)
+DateParserC::DateParserC(const DateNowC& now) : now(now), zoneMinutesWest(now.minutesWest)
 {
     struct tm local = {};
     localtime_r(&now.time, &local);
@@ -16,10 +17,10 @@ DateParserC::DateParserC(const DateNowC& now)
     day = local.tm_mday;
 }
 
-bool DateParserC::AddClock(long long h, long long m, long long s,
-                           MeridianT mer)
+bool DateParserC::AddClock(long long h, long long m, long long s, MeridianT mer)
 {
-    if (++timeCount > 1) return false;
+    if (++timeCount > 1)
+        return false;
     hour = h;
     minute = m;
     second = s;
@@ -29,14 +30,16 @@ bool DateParserC::AddClock(long long h, long long m, long long s,
 
 bool DateParserC::AddDate(long long y, long long m, long long d)
 {
-    if (!AddDate(m, d)) return false;
+    if (!AddDate(m, d))
+        return false;
     year = y;
     return true;
 }
 
 bool DateParserC::AddDate(long long m, long long d)
 {
-    if (++dateCount > 1) return false;
+    if (++dateCount > 1)
+        return false;
     month = m;
     day = d;
     return true;
@@ -51,7 +54,8 @@ void DateParserC::SetZone(long long minutesWest, DaylightT mode)
 bool DateParserC::SetNumericZone(long long hhmm)
 {
     long long magnitude = hhmm < 0 ? -hhmm : hhmm;
-    if (magnitude > 9999 || magnitude % 100 > 59) return false;
+    if (magnitude > 9999 || magnitude % 100 > 59)
+        return false;
     long long minutesEast = magnitude / 100 * 60 + magnitude % 100;
     SetZone(hhmm < 0 ? minutesEast : -minutesEast, DAYLIGHT_OFF);
     return true;
@@ -73,24 +77,32 @@ bool DateParserC::AddRelativeMonths(long long count, long long unitMonths)
            !__builtin_add_overflow(relativeMonths, months, &relativeMonths);
 }
 
-bool DateParserC::Convert(long long mon, long long mday, long long yr,
-                          long long h, long long m, long long s,
-                          MeridianT mer, DaylightT mode, time_t& value) const
+bool DateParserC::Convert(long long mon, long long mday, long long yr, long long h, long long m,
+                          long long s, MeridianT mer, DaylightT mode, time_t& value) const
 {
-    if (yr < 100) yr += 1900;
-    if (yr < 1970) yr += 100;
-    if (yr < 1970 || yr > 2038 || mon < 1 || mon > 12) return false;
+    if (yr < 100)
+        yr += 1900;
+    if (yr < 1970)
+        yr += 100;
+    if (yr < 1970 || yr > 2038 || mon < 1 || mon > 12)
+        return false;
     long long lastDay = monthDays[mon - 1] + (mon == 2 && IsLeapYear(yr));
-    if (mday < 1 || mday > lastDay) return false;
+    if (mday < 1 || mday > lastDay)
+        return false;
 
-    if (m < 0 || m > 59 || s < 0 || s > 61) return false;
+    if (m < 0 || m > 59 || s < 0 || s > 61)
+        return false;
     if (mer == HOUR24) {
-        if (h < 0 || h > 23) return false;
+        if (h < 0 || h > 23)
+            return false;
     } else {
-        if (h < 1 || h > 12) return false;
+        if (h < 1 || h > 12)
+            return false;
         // 12 am is midnight, 12 pm noon.
-        if (h == 12) h = 0;
-        if (mer == PM) h += 12;
+        if (h == 12)
+            h = 0;
+        if (mer == PM)
+            h += 12;
     }
 
     long long days = 365 * (yr - 1970) + (yr - 1969) / 4 + mday - 1;
@@ -103,7 +115,8 @@ bool DateParserC::Convert(long long mon, long long mday, long long yr,
     } else if (mode == DAYLIGHT_MAYBE) {
         struct tm local;
         localtime_r(&value, &local);
-        if (local.tm_isdst > 0) value -= 3600;
+        if (local.tm_isdst > 0)
+            value -= 3600;
     }
     return true;
 }
@@ -115,12 +128,13 @@ bool DateParserC::RelativeMonth(time_t start, time_t& delta) const
     struct tm local;
     long long months;
     if (!localtime_r(&start, &local) ||
-        __builtin_add_overflow(12LL * (local.tm_year + 1900) + local.tm_mon,
-                               relativeMonths, &months) || months < 0)
+        __builtin_add_overflow(12LL * (local.tm_year + 1900) + local.tm_mon, relativeMonths,
+                               &months) ||
+        months < 0)
         return false;
     time_t future;
-    if (!Convert(months % 12 + 1, local.tm_mday, months / 12, local.tm_hour,
-                 local.tm_min, local.tm_sec, HOUR24, DAYLIGHT_MAYBE, future))
+    if (!Convert(months % 12 + 1, local.tm_mday, months / 12, local.tm_hour, local.tm_min,
+                 local.tm_sec, HOUR24, DAYLIGHT_MAYBE, future))
         return false;
     // A daylight saving change between the two moments shifts the local
     // hour; take it back out.
@@ -135,8 +149,7 @@ time_t DateParserC::Result() const
 {
     time_t value;
     if (timeCount > 0 || dateCount > 0) {
-        if (!Convert(month, day, year, hour, minute, second, meridian,
-                     daylight, value))
+        if (!Convert(month, day, year, hour, minute, second, meridian, daylight, value))
             return -1;
     } else {
         value = now.time;
@@ -146,11 +159,11 @@ time_t DateParserC::Result() const
             value -= (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
         }
     }
-    if (__builtin_add_overflow(value, relativeSeconds, &value)) return -1;
+    if (__builtin_add_overflow(value, relativeSeconds, &value))
+        return -1;
     if (relativeMonths != 0) {
         time_t delta;
-        if (!RelativeMonth(value, delta) ||
-            __builtin_add_overflow(value, delta, &value))
+        if (!RelativeMonth(value, delta) || __builtin_add_overflow(value, delta, &value))
             return -1;
     }
     return value == -1 ? 0 : value;

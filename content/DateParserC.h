@@ -15,8 +15,7 @@ public:
     explicit DateParserC(const DateNowC& now);
 
     // A time of day item; false when one was seen already.
-    bool AddClock(long long hour, long long minute, long long second,
-                  MeridianT meridian);
+    bool AddClock(long long hour, long long minute, long long second, MeridianT meridian);
     // A date item; false when one was seen already.
     bool AddDate(long long year, long long month, long long day);
     bool AddDate(long long month, long long day);
@@ -34,9 +33,8 @@ public:
     time_t Result() const;
 
 private:
-    bool Convert(long long month, long long day, long long year,
-                 long long hour, long long minute, long long second,
-                 MeridianT meridian, DaylightT daylight, time_t& value) const;
+    bool Convert(long long month, long long day, long long year, long long hour, long long minute,
+                 long long second, MeridianT meridian, DaylightT daylight, time_t& value) const;
     bool RelativeMonth(time_t start, time_t& delta) const;
 
     DateNowC now;

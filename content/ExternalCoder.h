@@ -15,14 +15,14 @@
 // quoted as one word, and may be null to leave them out (output with its
 // redirect).  A name that cannot be quoted (it holds NUL, CR or LF) is
 // reported and gives false.
-bool RunCoderCommand(const char* command, const char* first, const char* second, const char* redirect,
-                     const char* output);
+bool RunCoderCommand(const char* command, const char* first, const char* second,
+                     const char* redirect, const char* output);
 
 // Runs encode (which appends to the file it is given) into a temporary
 // file with the prefix, then appends that file to the stream exactly; the
 // temporary file is removed on every path.
-bool EncodeThroughTempFile(const char* prefix, FILE* stream, bool (*encode)(const char* output, void* data),
-                           void* data);
+bool EncodeThroughTempFile(const char* prefix, FILE* stream,
+                           bool (*encode)(const char* output, void* data), void* data);
 
 // Writes text to a new temporary file with the prefix; false (path empty)
 // when it cannot be made or written.

@@ -8,7 +8,10 @@
 
 namespace {
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+bool IsBlankOrTab(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 // A numbered reply prefix at pos: "re", "[" or "(", digits, "]" or ")", and
 // ":".  Returns its length and sets worth, or returns 0.
@@ -16,15 +19,12 @@ unsigned NumberedPrefix(const StringC& text, unsigned pos, long long& worth)
 {
     const char* t = text.data + pos;
     unsigned n = text.length - pos;
-    if (n < 6 || (t[0] | 0x20) != 'r' || (t[1] | 0x20) != 'e' ||
-        (t[2] != '[' && t[2] != '('))
+    if (n < 6 || (t[0] | 0x20) != 'r' || (t[1] | 0x20) != 'e' || (t[2] != '[' && t[2] != '('))
         return 0;
     unsigned i = 3;
     long long number = 0;
     for (; i < n && t[i] >= '0' && t[i] <= '9'; i++)
-        number = number * 10 + (t[i] - '0') > INT_MAX
-                     ? INT_MAX
-                     : number * 10 + (t[i] - '0');
+        number = number * 10 + (t[i] - '0') > INT_MAX ? INT_MAX : number * 10 + (t[i] - '0');
     if (i == 3 || i + 1 >= n || (t[i] != ']' && t[i] != ')') || t[i + 1] != ':')
         return 0;
     worth = number;
@@ -52,9 +52,11 @@ void NormaliseSubject(StringC& subject)
         prefixes++;
         total = total + worth > INT_MAX ? INT_MAX : total + worth;
         pos += length;
-        while (pos < subject.length && IsBlankOrTab(subject.data[pos])) pos++;
+        while (pos < subject.length && IsBlankOrTab(subject.data[pos]))
+            pos++;
     }
-    if (prefixes < 2) return;
+    if (prefixes < 2)
+        return;
 
     while (unsigned length = ReplyPrefix(subject, 0, worth)) {
         subject.CutHead(length);
@@ -78,25 +80,32 @@ bool EndsLine(const CharSpanC& text, unsigned pos)
     return text.data[pos] == '\n' && (pos == 0 || text.data[pos - 1] != '\\');
 }
 
-bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsTrimmed(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
-} // namespace
+}  // namespace
 
 CharSpanC HeaderC::NameOf(const CharSpanC& text)
 {
     const char* colon = text.Find(':');
-    if (!colon) return CharSpanC(text.data, 0);
+    if (!colon)
+        return CharSpanC(text.data, 0);
     unsigned first = 0;
     unsigned last = static_cast<unsigned>(colon - text.data);
-    while (first < last && IsTrimmed(text.data[first])) first++;
-    while (last > first && IsTrimmed(text.data[last - 1])) last--;
+    while (first < last && IsTrimmed(text.data[first]))
+        first++;
+    while (last > first && IsTrimmed(text.data[last - 1]))
+        last--;
     return text(first, last - first);
 }
 
 HeaderC::HeaderC(const CharSpanC& text) : raw(text)
 {
     unsigned end = raw.length;
-    while (end > 0 && raw.data[end - 1] == '\n') end--;
+    while (end > 0 && raw.data[end - 1] == '\n')
+        end--;
     raw.Clear(end);
 
     key = NameOf(raw);
@@ -110,7 +119,8 @@ HeaderC::HeaderC(const CharSpanC& text) : raw(text)
     while (in.Skip('\n'))
         valueText += in.TakeUntil('\n');
     valueText.Trim();
-    if (key.Equals("Subject", 7, 0, false)) NormaliseSubject(valueText);
+    if (key.Equals("Subject", 7, 0, false))
+        NormaliseSubject(valueText);
     value = new HeaderValC(valueText);
 }
 
@@ -163,9 +173,11 @@ HeaderC* ParseHeaders(const CharSpanC& block)
         line.Clear(0);
         do {
             unsigned start = pos;
-            while (pos < text.length && !EndsLine(text, pos)) pos++;
+            while (pos < text.length && !EndsLine(text, pos))
+                pos++;
             line += text(start, pos - start);
-            if (pos < text.length) pos++;
+            if (pos < text.length)
+                pos++;
         } while (pos < text.length && IsBlankOrTab(text.data[pos]));
         HeaderC* header = new HeaderC(line);
         if (last)

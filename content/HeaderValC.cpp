@@ -8,15 +8,15 @@
 
 static bool IsWhiteSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
-           c == '\f';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 // RFC 2047, 6.2: white space between two encoded words is not shown.  Only
 // one white-space character, or a line end and one, counts.
 static bool IsSpaceBetweenWords(const CharSpanC& gap)
 {
-    if (gap.length == 1) return IsWhiteSpace(gap.data[0]);
+    if (gap.length == 1)
+        return IsWhiteSpace(gap.data[0]);
     return gap.length == 2 && gap.data[0] == '\n' && IsWhiteSpace(gap.data[1]);
 }
 
@@ -47,7 +47,8 @@ HeaderValC::HeaderValC(const CharSpanC& value) : raw(value)
         pos = word.start + word.length;
         afterWord = true;
     } while (word.Find(whole, pos));
-    if (pos < whole.length) AddPiece(last, whole(pos, whole.length - pos));
+    if (pos < whole.length)
+        AddPiece(last, whole(pos, whole.length - pos));
 }
 
 // Fills the first piece, or appends a new one after last; returns it.
@@ -91,7 +92,8 @@ void HeaderValC::GetTextForOutgoingHeader(StringC& out) const
     GetText(out);
     for (unsigned i = start; i < out.length; i++) {
         char c = out.data[i];
-        if (c == '\r' || c == '\n' || c == 0) out.data[i] = ' ';
+        if (c == '\r' || c == '\n' || c == 0)
+            out.data[i] = ' ';
     }
 }
 

@@ -10,7 +10,8 @@
 
 time_t ParseDate(const char* text, const DateNowC* now)
 {
-    if (!text) return -1;
+    if (!text)
+        return -1;
     DateNowC clock;
     if (!now) {
         tzset();
@@ -20,17 +21,16 @@ time_t ParseDate(const char* text, const DateNowC* now)
     }
     DateLexerC lexer(text);
     DateParserC date(*now);
-    if (dgparse(lexer, date) != 0) return -1;
+    if (dgparse(lexer, date) != 0)
+        return -1;
     return date.Result();
 }
 
 const char* CurrentDateString()
 {
-    static const char* const weekdays[] = {"Sun", "Mon", "Tue", "Wed",
-                                           "Thu", "Fri", "Sat"};
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr",
-                                         "May", "Jun", "Jul", "Aug",
-                                         "Sep", "Oct", "Nov", "Dec"};
+    static const char* const weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     static char text[128];
 
     time_t clock = std::time(nullptr);
@@ -43,12 +43,10 @@ const char* CurrentDateString()
     // not one hour.
     int zone = static_cast<int>(local.tm_gmtoff / 60);
     int magnitude = std::abs(zone);
-    std::snprintf(text, sizeof text,
-                  "%s, %d %s %d %02d:%02d:%02d %c%02d%02d (%s)\n",
-                  weekdays[local.tm_wday], local.tm_mday,
-                  months[local.tm_mon], local.tm_year + 1900, local.tm_hour,
-                  local.tm_min, local.tm_sec, zone < 0 ? '-' : '+',
-                  magnitude / 60, magnitude % 60, local.tm_zone);
+    std::snprintf(text, sizeof text, "%s, %d %s %d %02d:%02d:%02d %c%02d%02d (%s)\n",
+                  weekdays[local.tm_wday], local.tm_mday, months[local.tm_mon],
+                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
+                  zone < 0 ? '-' : '+', magnitude / 60, magnitude % 60, local.tm_zone);
     Trace(2, "daylight: %d", daylight);
     Trace(2, "tm_isdst: %d", local.tm_isdst);
     Trace(2, "dstflag: %d", dstflag);

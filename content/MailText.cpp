@@ -5,14 +5,15 @@
 
 #include <cstring>
 
-void ExtractList(const CharSpanC& text, StringListC& list,
-                 const char* separators)
+void ExtractList(const CharSpanC& text, StringListC& list, const char* separators)
 {
-    if (!separators) separators = " \t\n,";
+    if (!separators)
+        separators = " \t\n,";
     unsigned pos = 0;
     for (;;) {
         CharSpanC word = text.NextWord(pos, separators);
-        if (word.length == 0) return;
+        if (word.length == 0)
+            return;
         list.Append(StringC(word));
         pos = static_cast<unsigned>(word.data - text.data) + word.length;
     }
@@ -20,42 +21,47 @@ void ExtractList(const CharSpanC& text, StringListC& list,
 
 void LowerCase(char* text)
 {
-    if (!text) return;
+    if (!text)
+        return;
     for (; *text; text++)
-        if (*text >= 'A' && *text <= 'Z') *text += 'a' - 'A';
+        if (*text >= 'A' && *text <= 'Z')
+            *text += 'a' - 'A';
 }
 
 bool Has8Bit(const CharSpanC& text)
 {
     for (unsigned i = 0; i < text.length; i++)
-        if (static_cast<unsigned char>(text.data[i]) >= 128) return true;
+        if (static_cast<unsigned char>(text.data[i]) >= 128)
+            return true;
     return false;
 }
 
-
 bool IsEnrichedCommand(const CharSpanC& text)
 {
-    static const char* const commands[] = {
-        "bold",      "italic",     "fixed",     "smaller", "bigger",
-        "underline", "center",     "flushleft", "flushright",
-        "flushboth", "nofill",     "indent",    "indentright",
-        "excerpt",   "param"};
+    static const char* const commands[] = {"bold",        "italic",    "fixed",  "smaller",
+                                           "bigger",      "underline", "center", "flushleft",
+                                           "flushright",  "flushboth", "nofill", "indent",
+                                           "indentright", "excerpt",   "param"};
 
     CharSpanC name = text;
     if (name.length >= 3 && name.data[0] == '<') {
         name.CutHead(1);
         name.CutTail(1);
     }
-    if (name.length >= 2 && name.data[0] == '/') name.CutHead(1);
-    if (name.length > 40) return false;
+    if (name.length >= 2 && name.data[0] == '/')
+        name.CutHead(1);
+    if (name.length > 40)
+        return false;
     for (unsigned i = 0; i < name.length; i++) {
         char c = name.data[i];
-        bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                       (c >= '0' && c <= '9') || c == '-';
-        if (!allowed) return false;
+        bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-';
+        if (!allowed)
+            return false;
     }
     for (const char* command : commands)
-        if (name.Equals(command, std::strlen(command), 0, false)) return true;
+        if (name.Equals(command, std::strlen(command), 0, false))
+            return true;
     return false;
 }
 
@@ -67,17 +73,19 @@ bool HasEnrichedCommands(const CharSpanC& text)
     unsigned start = 0;
     while (start < text.length) {
         const char* open = text.Find('<', start);
-        if (!open) return false;
+        if (!open)
+            return false;
         unsigned insideStart = static_cast<unsigned>(open - text.data) + 1;
         const char* close = text.Find('>', insideStart);
-        if (!close) return false;
-        unsigned insideLength =
-            static_cast<unsigned>(close - text.data) - insideStart;
+        if (!close)
+            return false;
+        unsigned insideLength = static_cast<unsigned>(close - text.data) - insideStart;
         if (insideLength == 0) {
             start = insideStart;
             continue;
         }
-        if (IsEnrichedCommand(text(insideStart, insideLength))) return true;
+        if (IsEnrichedCommand(text(insideStart, insideLength)))
+            return true;
         start = insideStart - 1 + insideLength;
     }
     return false;
@@ -91,8 +99,7 @@ static void CutIsoPrefix(CharSpanC& name)
         name.CutHead(3);
 }
 
-bool CharsetCompatible(const CharSpanC& textCharset,
-                       const CharSpanC& displayCharset)
+bool CharsetCompatible(const CharSpanC& textCharset, const CharSpanC& displayCharset)
 {
     CharSpanC from = textCharset;
     CharSpanC to = displayCharset;

@@ -11,8 +11,7 @@ class StringListC;
 // Appends each word of text to list (under the list's duplicate rule).
 // Words are separated by any of separators (null: blank, tab, newline and
 // comma); a separator right after a backslash is part of the word.
-void ExtractList(const CharSpanC& text, StringListC& list,
-                 const char* separators = nullptr);
+void ExtractList(const CharSpanC& text, StringListC& list, const char* separators = nullptr);
 
 // Lowers the ASCII capitals of a NUL-terminated text in place; null is
 // accepted.
@@ -33,7 +32,6 @@ bool HasEnrichedCommands(const CharSpanC& text);
 // display's character set without conversion: US-ASCII (or no name) goes
 // anywhere, nothing else goes to US-ASCII, and names that differ only by
 // a leading "iso-" or "iso" are the same set.
-bool CharsetCompatible(const CharSpanC& textCharset,
-                       const CharSpanC& displayCharset);
+bool CharsetCompatible(const CharSpanC& textCharset, const CharSpanC& displayCharset);
 
 #endif

@@ -56,7 +56,8 @@ void DeleteFiles()
 
 StringC SearchPath()
 {
-    if (const char* path = std::getenv("MAILCAPS")) return StringC(path);
+    if (const char* path = std::getenv("MAILCAPS"))
+        return StringC(path);
     const char* home = std::getenv("HOME");
     StringC path(home ? home : "");
     path += "/.mailcap:/etc/mailcap:/usr/etc/mailcap:/usr/local/etc/mailcap";
@@ -69,11 +70,13 @@ std::vector<StringC> SplitPath(const StringC& path)
     std::vector<StringC> names;
     StringC name;
     for (unsigned i = 0; i <= path.length; i++) {
-        if (i < path.length && path.data[i] == '\\' && i + 1 < path.length && path.data[i + 1] == ':') {
+        if (i < path.length && path.data[i] == '\\' && i + 1 < path.length &&
+            path.data[i + 1] == ':') {
             name += ':';
             i++;
         } else if (i == path.length || path.data[i] == ':') {
-            if (name.length) names.push_back(name);
+            if (name.length)
+                names.push_back(name);
             name = "";
         } else {
             name += path.data[i];
@@ -99,9 +102,11 @@ PathFileT LookAt(const StringC& name)
 
 bool SameLook(const PathFileT& a, const PathFileT& b)
 {
-    if (a.exists != b.exists) return false;
-    return !a.exists || (a.device == b.device && a.inode == b.inode && a.size == b.size &&
-                         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec);
+    if (a.exists != b.exists)
+        return false;
+    return !a.exists ||
+           (a.device == b.device && a.inode == b.inode && a.size == b.size &&
+            a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec);
 }
 
 bool Matches(const StringC& pattern, const StringC& wanted)
@@ -123,14 +128,17 @@ public:
     void Literal(const char* text, unsigned length)
     {
         out.Append(text, length);
-        for (unsigned i = 0; i < length; i++) scan.Feed(text[i]);
+        for (unsigned i = 0; i < length; i++)
+            scan.Feed(text[i]);
     }
 
     void Value(const CharSpanC& given, ValueFrom from)
     {
-        if (refused) return;
+        if (refused)
+            return;
         StringC reduced;
-        if (from == ValueFrom::Message) reduced = ShellSafe(given);
+        if (from == ValueFrom::Message)
+            reduced = ShellSafe(given);
         CharSpanC value = from == ValueFrom::Message ? CharSpanC(reduced) : given;
         if (scan.Escaped()) {
             Refuse("it puts a backslash before a value");
@@ -142,17 +150,19 @@ public:
             if (IsShellSafe(value))
                 out += value;
             else
-                Refuse("a value lands where a shell reads it again and holds characters other than letters, "
+                Refuse("a value lands where a shell reads it again and holds characters other than "
+                       "letters, "
                        "digits and +,-./:=@_");
         } else if (!ShellQuote(value, out, scan.State())) {
             Refuse("a value holds a NUL or line-end character");
         }
-        scan.Feed('_');   // the value is part of the word it lands in
+        scan.Feed('_');  // the value is part of the word it lands in
     }
 
     void Refuse(const char* why)
     {
-        if (refused) return;
+        if (refused)
+            return;
         refused = true;
         StringC text("The mailcap command \"");
         text += command;
@@ -175,9 +185,11 @@ struct ParamSourceT {
 
     const MimeParamC* Find(const CharSpanC& name) const
     {
-        if (part) return part->Param(name);
+        if (part)
+            return part->Param(name);
         for (const MimeParamC* param = params; param; param = param->next)
-            if (param->key.Equals(name, 0, false)) return param;
+            if (param->key.Equals(name, 0, false))
+                return param;
         return nullptr;
     }
 };
@@ -196,7 +208,7 @@ struct ValuesT {
 
 StringC Expand(const CharSpanC& command, const ValuesT& values, bool* secret);
 
-} // namespace
+}  // namespace
 
 MailcapC* FindMailcapEntry(MsgPartC* part, MailcapUse use)
 {
@@ -214,10 +226,13 @@ int ReadMailcapFile(const StringC& name)
     Trace(1, "Reading mailcap file: %s", name.data);
     StringC text;
     struct stat info;
-    if (stat(name.data, &info) != 0) return errno;
-    if (S_ISDIR(info.st_mode)) return EISDIR;
+    if (stat(name.data, &info) != 0)
+        return errno;
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
     errno = 0;
-    if (!text.ReadFile(name.data)) return errno ? errno : EIO;
+    if (!text.ReadFile(name.data))
+        return errno ? errno : EIO;
     MailcapFileC* file = new MailcapFileC(name, text);
     if (state.last)
         state.last->next = file;
@@ -289,14 +304,15 @@ static bool Allowed(const MailcapC* entry, MailcapUse use)
     return use == MailcapUse::Any || !(entry->needsTerminal || entry->copiousOutput);
 }
 
-MailcapC* FindMailcapType(const StringC& type, const StringC& subtype, MsgPartC* part, MailcapUse use)
+MailcapC* FindMailcapType(const StringC& type, const StringC& subtype, MsgPartC* part,
+                          MailcapUse use)
 {
     UpdateMailcap();
     for (MailcapFileC* file = State().files; file; file = file->next) {
         for (unsigned i = 0; i < file->entries.count; i++) {
             MailcapC* entry = file->entries[i];
-            if (Matches(entry->type, type) && Matches(entry->subtype, subtype) && Allowed(entry, use) &&
-                MailcapTest(entry, part))
+            if (Matches(entry->type, type) && Matches(entry->subtype, subtype) &&
+                Allowed(entry, use) && MailcapTest(entry, part))
                 return entry;
         }
     }
@@ -332,7 +348,8 @@ static StringC TypeTestCommand(const MailcapC* entry, bool* secret)
 
 bool MailcapTest(MailcapC* entry, MsgPartC* part)
 {
-    if (!entry || entry->test.length == 0) return true;
+    if (!entry || entry->test.length == 0)
+        return true;
     bool secret = false;
     StringC command;
     if (!part) {
@@ -342,14 +359,16 @@ bool MailcapTest(MailcapC* entry, MsgPartC* part)
     } else if (part->CreateDataFile()) {
         command = ExpandPartCommand(entry->test, part, part->dataFile, &secret);
     }
-    if (command.length == 0) return false;
+    if (command.length == 0)
+        return false;
     int status = SafeSystem(command.data, nullptr, secret);
     Trace(1, "%s returns %d", secret ? "(secret test command)" : command.data, status);
     return status == 0;
 }
 
-StringC ExpandMailcapCommand(const CharSpanC& command, const CharSpanC& file, const CharSpanC& encoding,
-                             const CharSpanC& typeText, const MimeParamC* params, const CharSpanC& remoteUser,
+StringC ExpandMailcapCommand(const CharSpanC& command, const CharSpanC& file,
+                             const CharSpanC& encoding, const CharSpanC& typeText,
+                             const MimeParamC* params, const CharSpanC& remoteUser,
                              const CharSpanC& remotePassword, bool* secret)
 {
     ValuesT values;
@@ -362,7 +381,8 @@ StringC ExpandMailcapCommand(const CharSpanC& command, const CharSpanC& file, co
     return Expand(command, values, secret);
 }
 
-StringC ExpandPartCommand(const CharSpanC& command, MsgPartC* part, const CharSpanC& file, bool* secret)
+StringC ExpandPartCommand(const CharSpanC& command, MsgPartC* part, const CharSpanC& file,
+                          bool* secret)
 {
     ValuesT values;
     values.file = file;
@@ -390,7 +410,8 @@ void Reference(ExpansionC& expansion, const CharSpanC& name, const ValuesT& valu
         // The password is kept as typed, so the substitution is the
         // identity; what matters is that it is quoted and untraced.
         expansion.Value(values.remotePassword, ValueFrom::Trusted);
-        if (secret) *secret = true;
+        if (secret)
+            *secret = true;
     }
 }
 
@@ -409,7 +430,8 @@ void PipeFile(ExpansionC& expansion, const CharSpanC& file)
 
 StringC Expand(const CharSpanC& command, const ValuesT& values, bool* secret)
 {
-    if (secret) *secret = false;
+    if (secret)
+        *secret = false;
     ExpansionC expansion(command);
     bool fileUsed = false;
     unsigned i = 0;
@@ -423,33 +445,42 @@ StringC Expand(const CharSpanC& command, const ValuesT& values, bool* secret)
             expansion.Literal("%", 1);
             i += 2;
         } else if (next == '{') {
-            const char* close = static_cast<const char*>(std::memchr(here + 2, '}', command.length - i - 2));
+            const char* close = static_cast<const char*>(
+                std::memchr(here + 2, '}', command.length - i - 2));
             if (!close || close == here + 2) {
                 expansion.Literal(here, 2);
                 i += 2;
             } else {
-                Reference(expansion, CharSpanC(here + 2, static_cast<unsigned>(close - here - 2)), values, secret);
+                Reference(expansion, CharSpanC(here + 2, static_cast<unsigned>(close - here - 2)),
+                          values, secret);
                 i = static_cast<unsigned>(close - command.data) + 1;
             }
         } else {
-            const CharSpanC& value = next == 's' ? values.file : next == 'e' ? values.encoding : values.typeText;
+            const CharSpanC& value = next == 's'   ? values.file
+                                     : next == 'e' ? values.encoding
+                                                   : values.typeText;
             if (value.length == 0) {
                 expansion.Literal(here, 2);
             } else {
                 expansion.Value(value, next == 's' ? ValueFrom::Trusted : values.typeFrom);
-                if (next == 's') fileUsed = true;
+                if (next == 's')
+                    fileUsed = true;
             }
             i += 2;
         }
     }
-    if (!fileUsed && values.file.length && !expansion.refused) PipeFile(expansion, values.file);
-    if (expansion.refused) return StringC();
+    if (!fileUsed && values.file.length && !expansion.refused)
+        PipeFile(expansion, values.file);
+    if (expansion.refused)
+        return StringC();
     return expansion.out;
 }
 
-} // namespace
+}  // namespace
 
-StringC ExpandMailcapCommand(const CharSpanC& command, const CharSpanC& file, const CharSpanC& typeText)
+StringC ExpandMailcapCommand(const CharSpanC& command, const CharSpanC& file,
+                             const CharSpanC& typeText)
 {
-    return ExpandMailcapCommand(command, file, CharSpanC(), typeText, nullptr, CharSpanC(), CharSpanC());
+    return ExpandMailcapCommand(command, file, CharSpanC(), typeText, nullptr, CharSpanC(),
+                                CharSpanC());
 }

@@ -90,11 +90,13 @@ bool MailcapTest(MailcapC* entry, MsgPartC* part);
 // shell reads it again and holds other characters, or when a value would
 // follow a backslash or a "$" of the command.  secret, when given, is set
 // when the password was inserted: such a command must not be traced.
-StringC ExpandMailcapCommand(const CharSpanC& command, const CharSpanC& file, const CharSpanC& encoding,
-                             const CharSpanC& typeText, const MimeParamC* params, const CharSpanC& remoteUser,
+StringC ExpandMailcapCommand(const CharSpanC& command, const CharSpanC& file,
+                             const CharSpanC& encoding, const CharSpanC& typeText,
+                             const MimeParamC* params, const CharSpanC& remoteUser,
                              const CharSpanC& remotePassword, bool* secret = nullptr);
 // The same with only a file and a type text.
-StringC ExpandMailcapCommand(const CharSpanC& command, const CharSpanC& file, const CharSpanC& typeText);
+StringC ExpandMailcapCommand(const CharSpanC& command, const CharSpanC& file,
+                             const CharSpanC& typeText);
 // The same with the part's values: its encoding name, type text,
 // parameters (type, external-body and disposition) and remote user and
 // password.

@@ -18,9 +18,12 @@ MailcapC::MailcapC(const CharSpanC& line)
         StringC MailcapC::*field;
     };
     static const NamedFieldT named[] = {
-        {"compose=", &MailcapC::compose},       {"composetyped=", &MailcapC::composeTyped},
-        {"print=", &MailcapC::print},           {"edit=", &MailcapC::edit},
-        {"test=", &MailcapC::test},             {"x11-bitmap=", &MailcapC::x11Bitmap},
+        {"compose=", &MailcapC::compose},
+        {"composetyped=", &MailcapC::composeTyped},
+        {"print=", &MailcapC::print},
+        {"edit=", &MailcapC::edit},
+        {"test=", &MailcapC::test},
+        {"x11-bitmap=", &MailcapC::x11Bitmap},
         {"description=", &MailcapC::description},
     };
 
@@ -32,7 +35,8 @@ MailcapC::MailcapC(const CharSpanC& line)
         CharSpanC piece = line(start, i - start);
         start = i + 1;
         piece.Trim();
-        if (piece.length == 0) continue;
+        if (piece.length == 0)
+            continue;
         StringC field(piece);
         if (fieldNumber == 0) {
             typeText = field;
@@ -43,7 +47,8 @@ MailcapC::MailcapC(const CharSpanC& line)
             bool matched = false;
             for (const NamedFieldT& entry : named) {
                 unsigned nameLength = static_cast<unsigned>(std::strlen(entry.name));
-                if (!field.StartsWith(entry.name, nameLength, 0, false)) continue;
+                if (!field.StartsWith(entry.name, nameLength, 0, false))
+                    continue;
                 StringC& value = this->*entry.field;
                 value = field.Span(nameLength, field.length);
                 value.Trim();
@@ -52,8 +57,10 @@ MailcapC::MailcapC(const CharSpanC& line)
                 break;
             }
             if (!matched) {
-                if (field.StartsWith("needsterminal", 13, 0, false)) needsTerminal = true;
-                else if (field.StartsWith("copiousoutput", 13, 0, false)) copiousOutput = true;
+                if (field.StartsWith("needsterminal", 13, 0, false))
+                    needsTerminal = true;
+                else if (field.StartsWith("copiousoutput", 13, 0, false))
+                    copiousOutput = true;
             }
         }
         fieldNumber++;
@@ -70,7 +77,9 @@ MailcapC::MailcapC(const CharSpanC& line)
     typeText.Trim();
     type.Trim();
     subtype.Trim();
-    if (type.length == 0) type = "*";
-    if (subtype.length == 0) subtype = "*";
+    if (type.length == 0)
+        type = "*";
+    if (subtype.length == 0)
+        subtype = "*";
     isText = type.Equals("text", 4, 0, false);
 }

@@ -15,20 +15,20 @@ public:
     // parse is left empty, and an empty type or subtype becomes "*".
     explicit MailcapC(const CharSpanC& line);
 
-    StringC typeText;      // the first field as written, trimmed
-    StringC type;          // before "/", "*" when empty
-    StringC subtype;       // after "/", "*" when missing or empty
-    StringC viewCommand;   // the second field, enclosing quotes removed
+    StringC typeText;     // the first field as written, trimmed
+    StringC type;         // before "/", "*" when empty
+    StringC subtype;      // after "/", "*" when missing or empty
+    StringC viewCommand;  // the second field, enclosing quotes removed
     StringC compose;
     StringC composeTyped;
     StringC print;
     StringC edit;
-    StringC test;          // a command whose exit status 0 makes the entry usable
+    StringC test;  // a command whose exit status 0 makes the entry usable
     StringC x11Bitmap;
     StringC description;
     bool needsTerminal = false;
     bool copiousOutput = false;
-    bool isText = false;   // the type is "text", case ignored
+    bool isText = false;  // the type is "text", case ignored
 };
 
 #endif

@@ -9,10 +9,12 @@ bool ReadMailcapLine(const CharSpanC& text, unsigned& pos, StringC& line)
     while (pos < text.length) {
         unsigned start = pos;
         unsigned end = start;
-        while (end < text.length && !(text.data[end] == '\n' && (end == start || text.data[end - 1] != '\\')))
+        while (end < text.length &&
+               !(text.data[end] == '\n' && (end == start || text.data[end - 1] != '\\')))
             end++;
         pos = end < text.length ? end + 1 : end;
-        if (end == start || text.data[start] == '#') continue;
+        if (end == start || text.data[start] == '#')
+            continue;
         line = "";
         unsigned piece = start;
         for (unsigned i = start; i < end; i++) {
@@ -34,12 +36,15 @@ static bool LookupOrder(const MailcapC* a, const MailcapC* b)
 {
     bool aAny = a->type.Equals('*');
     bool bAny = b->type.Equals('*');
-    if (aAny != bAny) return bAny;
+    if (aAny != bAny)
+        return bAny;
     int order = a->type.Compare(b->type);
-    if (order != 0) return order < 0;
+    if (order != 0)
+        return order < 0;
     aAny = a->subtype.Equals('*');
     bAny = b->subtype.Equals('*');
-    if (aAny != bAny) return bAny;
+    if (aAny != bAny)
+        return bAny;
     return a->subtype.Compare(b->subtype) < 0;
 }
 
@@ -54,7 +59,8 @@ MailcapFileC::MailcapFileC(const StringC& fileName, const CharSpanC& text) : nam
     std::stable_sort(entries.data, entries.data + entries.count, LookupOrder);
     Trace(2, "Sorted entries:");
     if (Tracing(2))
-        for (unsigned i = 0; i < entries.count; i++) Trace(2, "\t%s", entries[i]->typeText.data);
+        for (unsigned i = 0; i < entries.count; i++)
+            Trace(2, "\t%s", entries[i]->typeText.data);
 }
 
 MailcapFileC::~MailcapFileC()

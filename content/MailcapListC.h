@@ -14,7 +14,8 @@ struct MailcapListTraitsC {
     static bool Equal(const MailcapC& a, const MailcapC& b) { return &a == &b; }
     static void Print(std::ostream& out, const MailcapC* entry)
     {
-        if (entry) out << entry->typeText.data;
+        if (entry)
+            out << entry->typeText.data;
     }
     static constexpr unsigned shrinkFactor = 4;
     static constexpr bool identityEquality = true;

@@ -52,61 +52,68 @@ const NamedCodeT videoTypes[] = {
     {"video/mpeg", CT_VIDEO_MPEG},
 };
 
-#define FAMILY(prefix, names) {prefix, names, sizeof names / sizeof names[0]}
+#define FAMILY(prefix, names)                                                                      \
+    {                                                                                              \
+        prefix, names, sizeof names / sizeof names[0]                                              \
+    }
 const TypeFamilyT typeFamilies[] = {
-    FAMILY("text/", textTypes),
-    FAMILY("application/", applicationTypes),
-    FAMILY("image/", imageTypes),
-    FAMILY("audio/", audioTypes),
-    FAMILY("message/", messageTypes),
-    FAMILY("multipart/", multipartTypes),
+    FAMILY("text/", textTypes),       FAMILY("application/", applicationTypes),
+    FAMILY("image/", imageTypes),     FAMILY("audio/", audioTypes),
+    FAMILY("message/", messageTypes), FAMILY("multipart/", multipartTypes),
     FAMILY("video/", videoTypes),
 };
 #undef FAMILY
 
 const NamedCodeT encodings[] = {
-    {"7bit", ENC_7BIT},       {"8bit", ENC_8BIT},
-    {"quoted-printable", ENC_QUOTED_PRINTABLE},
-    {"base64", ENC_BASE64},   {"binary", ENC_BINARY},
-    {"x-uuencode", ENC_UUENCODE}, {"binhex", ENC_BINHEX},
+    {"7bit", ENC_7BIT},     {"8bit", ENC_8BIT},     {"quoted-printable", ENC_QUOTED_PRINTABLE},
+    {"base64", ENC_BASE64}, {"binary", ENC_BINARY}, {"x-uuencode", ENC_UUENCODE},
+    {"binhex", ENC_BINHEX},
 };
 
 const NamedCodeT groups[] = {
-    {"text", GROUP_TEXT},       {"application", GROUP_APPLICATION},
-    {"image", GROUP_IMAGE},     {"audio", GROUP_AUDIO},
-    {"message", GROUP_MESSAGE}, {"multipart", GROUP_MULTIPART},
+    {"text", GROUP_TEXT},   {"application", GROUP_APPLICATION}, {"image", GROUP_IMAGE},
+    {"audio", GROUP_AUDIO}, {"message", GROUP_MESSAGE},         {"multipart", GROUP_MULTIPART},
     {"video", GROUP_VIDEO},
 };
 
 const NamedCodeT accessTypes[] = {
-    {"local-file", ACCESS_LOCAL_FILE}, {"afs", ACCESS_LOCAL_FILE},
-    {"anon-ftp", ACCESS_ANON_FTP},     {"ftp", ACCESS_FTP},
-    {"tftp", ACCESS_TFTP},             {"mail-server", ACCESS_MAIL_SERVER},
+    {"local-file", ACCESS_LOCAL_FILE},
+    {"afs", ACCESS_LOCAL_FILE},
+    {"anon-ftp", ACCESS_ANON_FTP},
+    {"ftp", ACCESS_FTP},
+    {"tftp", ACCESS_TFTP},
+    {"mail-server", ACCESS_MAIL_SERVER},
 };
 
 // Names by code.
 const char* const accessTypeNames[] = {"in-line", "local-file", "anon-ftp",
-                                       "ftp", "tftp", "mail-server"};
-const char* const contentTypeNames[] = {
-    "text/plain",          "text/richtext",
-    "text/enriched",       "multipart/mixed",
-    "multipart/alternative", "multipart/digest",
-    "multipart/parallel",  "multipart/signed",
-    "multipart/encrypted", "message/rfc822",
-    "message/partial",     "message/external-body",
-    "application/octet-stream", "application/postscript",
-    "application/pgp-signature", "application/pgp-encrypted",
-    "image/gif",           "image/jpeg",
-    "audio/basic",         "video/mpeg",
-    "unknown"};
-const char* const encodingNames[] = {"none",   "7bit",   "8bit",
-                                     "base64", "binary", "binhex",
-                                     "quoted-printable", "x-uuencode",
-                                     "unknown"};
-const char* const groupNames[] = {"text",  "multipart", "message",
-                                  "application", "image", "audio",
-                                  "video", "unknown"};
-
+                                       "ftp",     "tftp",       "mail-server"};
+const char* const contentTypeNames[] = {"text/plain",
+                                        "text/richtext",
+                                        "text/enriched",
+                                        "multipart/mixed",
+                                        "multipart/alternative",
+                                        "multipart/digest",
+                                        "multipart/parallel",
+                                        "multipart/signed",
+                                        "multipart/encrypted",
+                                        "message/rfc822",
+                                        "message/partial",
+                                        "message/external-body",
+                                        "application/octet-stream",
+                                        "application/postscript",
+                                        "application/pgp-signature",
+                                        "application/pgp-encrypted",
+                                        "image/gif",
+                                        "image/jpeg",
+                                        "audio/basic",
+                                        "video/mpeg",
+                                        "unknown"};
+const char* const encodingNames[] = {
+    "none",       "7bit",   "8bit", "base64", "binary", "binhex", "quoted-printable",
+    "x-uuencode", "unknown"};
+const char* const groupNames[] = {"text",  "multipart", "message", "application",
+                                  "image", "audio",     "video",   "unknown"};
 
 template <size_t N>
 int FindCode(const NamedCodeT (&table)[N], const CharSpanC& text, int otherwise)
@@ -120,11 +127,12 @@ int FindCode(const NamedCodeT (&table)[N], const CharSpanC& text, int otherwise)
 template <size_t N>
 CharSpanC NameOf(const char* const (&names)[N], int code)
 {
-    if (code < 0 || code >= static_cast<int>(N)) return CharSpanC("", 0);
+    if (code < 0 || code >= static_cast<int>(N))
+        return CharSpanC("", 0);
     return CharSpanC(names[code]);
 }
 
-} // namespace
+}  // namespace
 
 int AccessTypeFromName(const CharSpanC& name)
 {
@@ -134,8 +142,7 @@ int AccessTypeFromName(const CharSpanC& name)
 int ContentTypeFromName(const CharSpanC& text)
 {
     for (const TypeFamilyT& family : typeFamilies) {
-        if (!text.StartsWith(family.prefix, std::strlen(family.prefix), 0,
-                             false))
+        if (!text.StartsWith(family.prefix, std::strlen(family.prefix), 0, false))
             continue;
         // Only the names of the family the prefix picks are tried.
         for (unsigned i = 0; i < family.count; i++) {
@@ -150,7 +157,8 @@ int ContentTypeFromName(const CharSpanC& text)
 
 int EncodingFromName(const CharSpanC& name)
 {
-    if (name.length == 0) return ENC_NONE;
+    if (name.length == 0)
+        return ENC_NONE;
     return FindCode(encodings, name, ENC_UNKNOWN);
 }
 
@@ -165,10 +173,22 @@ int GroupFromName(const CharSpanC& text)
     return GROUP_UNKNOWN;
 }
 
-CharSpanC AccessTypeName(int code) { return NameOf(accessTypeNames, code); }
-CharSpanC ContentTypeName(int code) { return NameOf(contentTypeNames, code); }
-CharSpanC EncodingName(int code) { return NameOf(encodingNames, code); }
-CharSpanC GroupName(int code) { return NameOf(groupNames, code); }
+CharSpanC AccessTypeName(int code)
+{
+    return NameOf(accessTypeNames, code);
+}
+CharSpanC ContentTypeName(int code)
+{
+    return NameOf(contentTypeNames, code);
+}
+CharSpanC EncodingName(int code)
+{
+    return NameOf(encodingNames, code);
+}
+CharSpanC GroupName(int code)
+{
+    return NameOf(groupNames, code);
+}
 
 void EncodingName(int code, StringC& out)
 {

@@ -72,7 +72,7 @@ enum {
 // for access types).
 int AccessTypeFromName(const CharSpanC& name);
 int ContentTypeFromName(const CharSpanC& typeAndSubtype);
-int EncodingFromName(const CharSpanC& name);   // "" gives ENC_NONE
+int EncodingFromName(const CharSpanC& name);  // "" gives ENC_NONE
 int GroupFromName(const CharSpanC& typeOrTypeAndSubtype);
 
 // Code to name: a span over a constant text, empty for a code outside the

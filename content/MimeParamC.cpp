@@ -27,15 +27,16 @@ MimeParamC::MimeParamC(const CharSpanC& list)
     MimeParamC* param = this;
     for (;;) {
         unsigned used = param->Parse(rest);
-        if (used == 0) return;
+        if (used == 0)
+            return;
         rest.CutHead(used);
         // Blanks and semicolons between parameters.
-        while (rest.length > 0 &&
-               (rest.data[0] == ';' || rest.data[0] == ' ' ||
-                rest.data[0] == '\t' || rest.data[0] == '\n'))
+        while (rest.length > 0 && (rest.data[0] == ';' || rest.data[0] == ' ' ||
+                                   rest.data[0] == '\t' || rest.data[0] == '\n'))
             rest.CutHead(1);
         rest.Trim();
-        if (rest.length == 0) return;
+        if (rest.length == 0)
+            return;
         param->next = new MimeParamC;
         param = param->next;
     }
@@ -66,8 +67,7 @@ unsigned MimeParamC::Parse(const CharSpanC& list)
     const char* found = list.Find('=');
     unsigned equals = found ? static_cast<unsigned>(found - list.data) : 0;
     // A word before the first ";" without "=" is no parameter.
-    if (equals == 0 ||
-        FindUnescaped(list, ';', 0) < equals)
+    if (equals == 0 || FindUnescaped(list, ';', 0) < equals)
         return 0;
 
     unsigned end = list.length;
@@ -79,7 +79,8 @@ unsigned MimeParamC::Parse(const CharSpanC& list)
             quoted = true;
         }
     }
-    if (!quoted) end = FindUnescaped(list, ';', equals + 1);
+    if (!quoted)
+        end = FindUnescaped(list, ';', equals + 1);
 
     CharSpanC param = list(0, end);
     param.Trim();

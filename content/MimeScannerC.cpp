@@ -17,7 +17,10 @@ bool IsHeaderSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-void ShowError(const StringC& text) { ReportMessage(text.data, ERROR_MESSAGE); }
+void ShowError(const StringC& text)
+{
+    ReportMessage(text.data, ERROR_MESSAGE);
+}
 
 void ShowReadError(const MsgPartC& part)
 {
@@ -38,14 +41,19 @@ void TraceLine(const CharSpanC& line)
 // a closing one.
 int DelimiterKind(const CharSpanC& line, const CharSpanC& delimiter, bool cut)
 {
-    if (!line.StartsWith(delimiter, 0, true)) return 0;
+    if (!line.StartsWith(delimiter, 0, true))
+        return 0;
     unsigned i = delimiter.length;
     bool closing = line.StartsWith("--", 2, i, true);
-    if (closing) i += 2;
-    while (i < line.length && (line.data[i] == ' ' || line.data[i] == '\t')) i++;
-    if (i < line.length && line.data[i] == '\r') i++;
+    if (closing)
+        i += 2;
+    while (i < line.length && (line.data[i] == ' ' || line.data[i] == '\t'))
+        i++;
+    if (i < line.length && line.data[i] == '\r')
+        i++;
     bool ends = (i + 1 == line.length && line.data[i] == '\n') || (cut && i == line.length);
-    if (!ends) return 0;
+    if (!ends)
+        return 0;
     return closing ? 2 : 1;
 }
 
@@ -69,7 +77,8 @@ MimeScannerC::MimeScannerC(MimeLineReaderC& reader, long extentEnd, PartLineTest
 unsigned MimeScannerC::Next()
 {
     unsigned n = in.Next(end >= 0 ? end - in.Position() : -1);
-    if (n == 0) return 0;
+    if (n == 0)
+        return 0;
     crlfBefore = crlfLast;
     CharSpanC piece = in.Piece();
     crlfLast = n >= 2 && piece.data[n - 2] == '\r' && piece.data[n - 1] == '\n';
@@ -92,7 +101,8 @@ bool MimeScannerC::EndsHeaderBlock() const
 int MimeScannerC::DelimiterLevel(const OpenDelimiterT* open, bool& closing) const
 {
     CharSpanC line = in.Piece();
-    if (!open || !in.LineStart()) return -1;
+    if (!open || !in.LineStart())
+        return -1;
     bool cut = in.Position() == end && line.data[line.length - 1] != '\n';
     int level = 0;
     for (const OpenDelimiterT* d = open; d; d = d->outer, level++) {
@@ -117,7 +127,8 @@ MimeScannerC::BlockEnd MimeScannerC::ReadHeaderBlock(MsgPartC& part, const OpenD
     StringC gathered;
     BlockEnd how = BlockEnd::EXTENT;
     auto complete = [&]() {
-        if (!gathered.length) return;
+        if (!gathered.length)
+            return;
         if (external)
             part.AddExtHeader(gathered);
         else if (!keepLine || keepLine(HeaderC::NameOf(gathered)))
@@ -127,7 +138,8 @@ MimeScannerC::BlockEnd MimeScannerC::ReadHeaderBlock(MsgPartC& part, const OpenD
     bool closing;
     for (;;) {
         unsigned n = Next();
-        if (n == 0) break;
+        if (n == 0)
+            break;
         CharSpanC line = in.Piece();
         if (in.LineStart() && end < 0 && test && part.msg && test(part.msg, line, false)) {
             Unread();
@@ -137,26 +149,32 @@ MimeScannerC::BlockEnd MimeScannerC::ReadHeaderBlock(MsgPartC& part, const OpenD
             // The line end before a delimiter belongs to the delimiter.
             bool crlf = crlfBefore;
             Unread();
-            if (bytes > 0) bytes -= crlf && bytes >= 2 ? 2 : 1;
+            if (bytes > 0)
+                bytes -= crlf && bytes >= 2 ? 2 : 1;
             how = BlockEnd::DELIMITER;
             break;
         }
         if (EndsHeaderBlock()) {
             // The CR of a CR LF blank line counts with the block, so that
             // the sizes still add up to the part's bytes.
-            if (n == 2) bytes++;
+            if (n == 2)
+                bytes++;
             how = BlockEnd::BLANK_LINE;
             break;
         }
         TraceLine(line);
         bytes += n;
-        if (in.LineStart()) lines++;
-        if (in.LineStart() && !IsHeaderSpace(line.data[0])) complete();
+        if (in.LineStart())
+            lines++;
+        if (in.LineStart() && !IsHeaderSpace(line.data[0]))
+            complete();
         // The CR of a CR LF line end is part of the line end, not of the
         // header's text.
-        if (crlfLast) line = CharSpanC(line.data, line.length - 2);
+        if (crlfLast)
+            line = CharSpanC(line.data, line.length - 2);
         gathered += line;
-        if (crlfLast) gathered += '\n';
+        if (crlfLast)
+            gathered += '\n';
     }
     complete();
     return how;
@@ -226,13 +244,16 @@ void MimeScannerC::ReadEmbeddedSubject(MsgPartC& part, const OpenDelimiterT* ope
     bool closing;
     for (;;) {
         unsigned n = Next();
-        if (n == 0 || EndsHeaderBlock() || DelimiterLevel(open, closing) >= 0) break;
+        if (n == 0 || EndsHeaderBlock() || DelimiterLevel(open, closing) >= 0)
+            break;
         CharSpanC line = in.Piece();
-        if (in.LineStart() && !IsHeaderSpace(line.data[0])) complete();
+        if (in.LineStart() && !IsHeaderSpace(line.data[0]))
+            complete();
         gathered += line;
     }
     complete();
-    if (found) part.SetSubjectHeader(subject);
+    if (found)
+        part.SetSubjectHeader(subject);
 }
 
 bool MimeScannerC::ScanBody(MsgPartC& part, const char* delimiter, bool* closingSeen,
@@ -247,7 +268,8 @@ bool MimeScannerC::ScanBody(MsgPartC& part, const char* delimiter, bool* closing
 StringC MimeScannerC::OwnDelimiter(MsgPartC& part, int depth)
 {
     StringC own;
-    if (part.group != GROUP_MULTIPART) return own;
+    if (part.group != GROUP_MULTIPART)
+        return own;
     const CharSpanC* boundary = part.ParamValue("boundary");
     if (depth >= MsgPartC::MAX_DEPTH) {
         part.SetContentType("application/octet-stream");
@@ -271,8 +293,7 @@ StringC MimeScannerC::OwnDelimiter(MsgPartC& part, int depth)
 // The body parts after an opening delimiter of the part's own, up to its
 // closing delimiter or the end of the part.
 MimeScannerC::BodyEnd MimeScannerC::ScanRun(MsgPartC& part, const OpenDelimiterT& own,
-                                            MsgPartC*& lastChild, bool& previousBlank,
-                                            int depth)
+                                            MsgPartC*& lastChild, bool& previousBlank, int depth)
 {
     bool runClosed = false;
     while (!runClosed) {
@@ -287,9 +308,11 @@ MimeScannerC::BodyEnd MimeScannerC::ScanRun(MsgPartC& part, const OpenDelimiterT
             part.child = child;
         }
         lastChild = child;
-        if (!ReadHeaders(*child, &own)) return BodyEnd::FAILED;
+        if (!ReadHeaders(*child, &own))
+            return BodyEnd::FAILED;
         BodyEnd how = ScanBodyAt(*child, &own, &runClosed, &previousBlank, depth + 1);
-        if (how != BodyEnd::CLOSED) return how;
+        if (how != BodyEnd::CLOSED)
+            return how;
     }
     return BodyEnd::CLOSED;
 }
@@ -310,7 +333,8 @@ MimeScannerC::BodyEnd MimeScannerC::ScanBodyAt(MsgPartC& part, const OpenDelimit
     // The parts of an earlier scan that failed go before they are read again.
     DeleteChildren(part);
     part.bodyLines = part.bodyBytes = 0;
-    if (closingSeen) *closingSeen = false;
+    if (closingSeen)
+        *closingSeen = false;
     bool previousBlank = true;
     bool atDelimiter = false;
     bool crlfDelimiter = false;
@@ -333,7 +357,8 @@ MimeScannerC::BodyEnd MimeScannerC::ScanBodyAt(MsgPartC& part, const OpenDelimit
             crlfDelimiter = crlfBefore;
             endOffset = in.PieceStart();
             if (level == 0) {
-                if (closing && closingSeen) *closingSeen = true;
+                if (closing && closingSeen)
+                    *closingSeen = true;
                 endLines = in.Lines() - 1;
             } else {
                 // Left for the multipart it belongs to.
@@ -370,10 +395,12 @@ MimeScannerC::BodyEnd MimeScannerC::ScanBodyAt(MsgPartC& part, const OpenDelimit
             part.bodyBytes -= crlfDelimiter && part.bodyBytes >= 2 ? 2 : 1;
         else if (part.separator > 0)
             part.separator--;
-        if (previousBlank && part.bodyLines > 0) part.bodyLines--;
+        if (previousBlank && part.bodyLines > 0)
+            part.bodyLines--;
     }
     part.bodyScanned = true;
-    if (lastBlank) *lastBlank = previousBlank;
+    if (lastBlank)
+        *lastBlank = previousBlank;
 
     if (!open || (atDelimiter && how == BodyEnd::CLOSED)) {
         part.ComputeSizes();
@@ -383,8 +410,7 @@ MimeScannerC::BodyEnd MimeScannerC::ScanBodyAt(MsgPartC& part, const OpenDelimit
 }
 
 MimeScannerC::BodyEnd MimeScannerC::MissingClosingBoundary(MsgPartC& part,
-                                                           const OpenDelimiterT* open,
-                                                           BodyEnd how)
+                                                           const OpenDelimiterT* open, BodyEnd how)
 {
     StringC text("Malformed MIME message");
     if (part.msg) {
@@ -400,7 +426,8 @@ MimeScannerC::BodyEnd MimeScannerC::MissingClosingBoundary(MsgPartC& part,
         text += description;
     }
     ShowError(text);
-    if (how != BodyEnd::OUTER_DELIMITER) return BodyEnd::FAILED;
+    if (how != BodyEnd::OUTER_DELIMITER)
+        return BodyEnd::FAILED;
     malformed = true;
     part.ComputeSizes();
     return how;
@@ -411,21 +438,25 @@ MimeScannerC::BodyEnd MimeScannerC::MissingClosingBoundary(MsgPartC& part,
 
 bool MsgPartC::ScanHeaders(FILE* fp, PartLineTestFn test, HeaderNameTestFn keep)
 {
-    if (headersScanned) return true;
+    if (headersScanned)
+        return true;
     FILE* opened = nullptr;
     if (!fp) {
-        if (!OpenMessageFile(opened)) return false;
+        if (!OpenMessageFile(opened))
+            return false;
         fp = opened;
     }
     MimeLineReaderC in(fp);
     bool ok = ScanHeaders(in, test, keep);
-    if (opened) fclose(opened);
+    if (opened)
+        fclose(opened);
     return ok;
 }
 
 bool MsgPartC::ScanHeaders(MimeLineReaderC& in, PartLineTestFn test, HeaderNameTestFn keep)
 {
-    if (headersScanned) return true;
+    if (headersScanned)
+        return true;
     // A message made over a range of a file (an enclosed message) ends
     // with its range, blank line or not.
     long end = messageFile.length && totalBytes >= 0 ? headerOffset + totalBytes : -1;
@@ -437,10 +468,12 @@ bool MsgPartC::ScanHeaders(MimeLineReaderC& in, PartLineTestFn test, HeaderNameT
 bool MsgPartC::Scan(FILE* fp, long limit, PartLineTestFn test, const char* delimiter,
                     bool* closingSeen, bool* lastBlank)
 {
-    if (bodyScanned) return true;
+    if (bodyScanned)
+        return true;
     FILE* opened = nullptr;
     if (!fp) {
-        if (!OpenMessageFile(opened)) return false;
+        if (!OpenMessageFile(opened))
+            return false;
         fp = opened;
     }
     MimeLineReaderC in(fp);
@@ -449,6 +482,7 @@ bool MsgPartC::Scan(FILE* fp, long limit, PartLineTestFn test, const char* delim
         long end = limit >= 0 ? bodyOffset + limit : -1;
         ok = MimeScannerC(in, end, test).ScanBody(*this, delimiter, closingSeen, lastBlank);
     }
-    if (opened) fclose(opened);
+    if (opened)
+        fclose(opened);
     return ok;
 }

@@ -52,8 +52,8 @@ private:
     enum class BodyEnd { CLOSED, OUTER_DELIMITER, FAILED };
 
     bool ReadHeaders(MsgPartC& part, const OpenDelimiterT* open);
-    BlockEnd ReadHeaderBlock(MsgPartC& part, const OpenDelimiterT* open, bool external,
-                             long& lines, long& bytes);
+    BlockEnd ReadHeaderBlock(MsgPartC& part, const OpenDelimiterT* open, bool external, long& lines,
+                             long& bytes);
     void ReadEmbeddedSubject(MsgPartC& part, const OpenDelimiterT* open);
     BodyEnd ScanBodyAt(MsgPartC& part, const OpenDelimiterT* open, bool* closingSeen,
                        bool* lastBlank, int depth);

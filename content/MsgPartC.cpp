@@ -23,7 +23,10 @@ namespace {
 
 constexpr unsigned BLOCK_SIZE = 1023;
 
-void ShowError(const StringC& text) { ReportMessage(text.data, ERROR_MESSAGE); }
+void ShowError(const StringC& text)
+{
+    ReportMessage(text.data, ERROR_MESSAGE);
+}
 
 // "Could not open file: " and the rest of the file error texts.
 void ShowFileError(const char* action, const StringC& name, int error)
@@ -51,7 +54,8 @@ void AppendParam(MimeParamC*& list, const CharSpanC& key, const CharSpanC& value
     MimeParamC* last = nullptr;
     for (MimeParamC* p = list; p; p = p->next) {
         if (p->key.Equals(key, 0, false)) {
-            if (!p->value.Equals(value, 0, false)) p->SetValue(value);
+            if (!p->value.Equals(value, 0, false))
+                p->SetValue(value);
             return;
         }
         last = p;
@@ -65,30 +69,40 @@ void AppendParam(MimeParamC*& list, const CharSpanC& key, const CharSpanC& value
 StringC SafeFileName(const CharSpanC& name)
 {
     const char* slash = name.FindLast('/', name.length ? name.length - 1 : 0);
-    CharSpanC base = slash ? name(static_cast<unsigned>(slash - name.data) + 1, name.length)
-                           : name;
+    CharSpanC base = slash ? name(static_cast<unsigned>(slash - name.data) + 1, name.length) : name;
     StringC safe;
     for (unsigned i = 0; i < base.length; i++) {
         unsigned char c = static_cast<unsigned char>(base.data[i]);
-        if (c >= 0x20 && c != 0x7f) safe += static_cast<char>(c);
+        if (c >= 0x20 && c != 0x7f)
+            safe += static_cast<char>(c);
     }
-    if (safe.Equals(".") || safe.Equals("..")) safe.Clear();
+    if (safe.Equals(".") || safe.Equals(".."))
+        safe.Clear();
     return safe;
 }
 
 bool IsEncodedForDecode(int encoding)
 {
-    return encoding == ENC_BASE64 || encoding == ENC_BINHEX ||
-           encoding == ENC_QUOTED_PRINTABLE || encoding == ENC_UUENCODE;
+    return encoding == ENC_BASE64 || encoding == ENC_BINHEX || encoding == ENC_QUOTED_PRINTABLE ||
+           encoding == ENC_UUENCODE;
 }
 
-bool WriteAll(FILE* out, const char* data, size_t n) { return fwrite(data, 1, n, out) == n; }
+bool WriteAll(FILE* out, const char* data, size_t n)
+{
+    return fwrite(data, 1, n, out) == n;
+}
 
 }  // namespace
 
-MsgPartC::MsgPartC(MsgPartC* parentPart) : parent(parentPart) { Init(); }
+MsgPartC::MsgPartC(MsgPartC* parentPart) : parent(parentPart)
+{
+    Init();
+}
 
-MsgPartC::~MsgPartC() { Free(); }
+MsgPartC::~MsgPartC()
+{
+    Free();
+}
 
 void MsgPartC::Init()
 {
@@ -125,13 +139,15 @@ void MsgPartC::Free()
     ClearExtHeaders();
     delete embeddedSubject;
     embeddedSubject = nullptr;
-    if (deleteMessageFile && messageFile.length) unlink(messageFile.data);
+    if (deleteMessageFile && messageFile.length)
+        unlink(messageFile.data);
     ForgetDataFile();
 }
 
 void MsgPartC::ForgetDataFile()
 {
-    if (deleteDataFile && dataFile.length) unlink(dataFile.data);
+    if (deleteDataFile && dataFile.length)
+        unlink(dataFile.data);
     dataFile.Clear();
     deleteDataFile = false;
 }
@@ -155,7 +171,8 @@ HeaderC* MsgPartC::Header(const CharSpanC& name) const
 {
     for (HeaderC* list : {extHeaders, headers})
         for (HeaderC* h = list; h; h = h->next)
-            if (h->key.Equals(name, 0, false)) return h;
+            if (h->key.Equals(name, 0, false))
+                return h;
     return nullptr;
 }
 
@@ -168,7 +185,8 @@ HeaderValC* MsgPartC::HeaderValue(const CharSpanC& name) const
 bool MsgPartC::GetHeaderText(const CharSpanC& name, StringC& out) const
 {
     HeaderC* h = Header(name);
-    if (!h) return false;
+    if (!h)
+        return false;
     h->GetValueText(out);
     return true;
 }
@@ -176,14 +194,16 @@ bool MsgPartC::GetHeaderText(const CharSpanC& name, StringC& out) const
 MimeParamC* MsgPartC::FindParam(const CharSpanC& name, MimeParamC* list)
 {
     for (MimeParamC* p = list; p; p = p->next)
-        if (p->key.Equals(name, 0, false)) return p;
+        if (p->key.Equals(name, 0, false))
+            return p;
     return nullptr;
 }
 
 MimeParamC* MsgPartC::Param(const CharSpanC& name) const
 {
     for (MimeParamC* list : {typeParams, extParams, dispositionParams})
-        if (MimeParamC* p = FindParam(name, list)) return p;
+        if (MimeParamC* p = FindParam(name, list))
+            return p;
     return nullptr;
 }
 
@@ -266,10 +286,14 @@ enum class ContentHeader { None, Type, Disposition, Encoding };
 ContentHeader ContentHeaderOf(const CharSpanC& name)
 {
     CharSpanC key = name;
-    if (key.StartsWith("content-", 8, 0, false)) key.CutHead(8);
-    if (key.Equals("type", 4, 0, false)) return ContentHeader::Type;
-    if (key.Equals("disposition", 11, 0, false)) return ContentHeader::Disposition;
-    if (key.Equals("transfer-encoding", 17, 0, false)) return ContentHeader::Encoding;
+    if (key.StartsWith("content-", 8, 0, false))
+        key.CutHead(8);
+    if (key.Equals("type", 4, 0, false))
+        return ContentHeader::Type;
+    if (key.Equals("disposition", 11, 0, false))
+        return ContentHeader::Disposition;
+    if (key.Equals("transfer-encoding", 17, 0, false))
+        return ContentHeader::Encoding;
     return ContentHeader::None;
 }
 
@@ -283,7 +307,8 @@ bool MsgPartC::IsContentHeader(const CharSpanC& name)
 void MsgPartC::ParseContentHeader(HeaderC* header)
 {
     ContentHeader which = ContentHeaderOf(header->key);
-    if (which == ContentHeader::None) return;
+    if (which == ContentHeader::None)
+        return;
     // Some mailers double the semicolons between parameters; the header
     // line itself keeps its bytes, so a folder save writes it unchanged.
     StringC value;
@@ -318,7 +343,8 @@ void MsgPartC::SetContentType(const CharSpanC& value)
     typeSpan.Trim();
     typeText = typeSpan;
     typeText.ToLower();
-    if (paramSpan.length) typeParams = new MimeParamC(paramSpan);
+    if (paramSpan.length)
+        typeParams = new MimeParamC(paramSpan);
 
     const char* slash = typeText.length > 1 ? typeText.Find('/', 1) : nullptr;
     if (slash) {
@@ -331,7 +357,8 @@ void MsgPartC::SetContentType(const CharSpanC& value)
     kind = ContentTypeFromName(typeText);
     group = GroupFromName(type);
 
-    if (kind != CT_MESSAGE_EXTERNAL_BODY) return;
+    if (kind != CT_MESSAGE_EXTERNAL_BODY)
+        return;
     const CharSpanC* access = ParamValue("access-type");
     accessType = access ? AccessTypeFromName(*access) : ACCESS_LOCAL_FILE;
     DeleteParams(extParams);
@@ -346,7 +373,8 @@ void MsgPartC::SetContentType(const CharSpanC& value)
         // The body is the named local file itself: its path, never ours to
         // remove.  Without a name there is nothing to fetch.
         ForgetDataFile();
-        if (MimeParamC* name = FindParam("name", extParams)) dataFile = name->value;
+        if (MimeParamC* name = FindParam("name", extParams))
+            dataFile = name->value;
     }
 }
 
@@ -354,10 +382,12 @@ void MsgPartC::SetDisposition(const CharSpanC& value)
 {
     DeleteParams(dispositionParams);
     const char* semi = value.length > 1 ? value.Find(';', 1) : nullptr;
-    if (!semi) return;
+    if (!semi)
+        return;
     CharSpanC rest(semi + 1, value.length - static_cast<unsigned>(semi - value.data) - 1);
     rest.Trim();
-    if (rest.length) dispositionParams = new MimeParamC(rest);
+    if (rest.length)
+        dispositionParams = new MimeParamC(rest);
 }
 
 void MsgPartC::SetEncoding(const CharSpanC& value)
@@ -387,7 +417,8 @@ bool MsgPartC::OpenMessageFile(FILE*& fp) const
 
 void MsgPartC::ComputeSizes()
 {
-    if (headerLines < 0 || bodyLines < 0) return;
+    if (headerLines < 0 || bodyLines < 0)
+        return;
     totalLines = headerLines + 1 + bodyLines;
     totalBytes = headerBytes + 1 + bodyBytes;
     if (extHeaderLines > 0) {
@@ -421,7 +452,8 @@ void MsgPartC::SetPartNumber(const StringC& prefix)
     partNumber = prefix;
     if (child) {
         StringC number = partNumber;
-        if (child->group != GROUP_MULTIPART) number += ".1";
+        if (child->group != GROUP_MULTIPART)
+            number += ".1";
         child->SetPartNumber(number);
     }
 }
@@ -431,7 +463,8 @@ int MsgPartC::MaxNumberLength() const
     int longest = group == GROUP_MULTIPART ? 0 : static_cast<int>(partNumber.length);
     for (MsgPartC* c = child; c; c = c->next) {
         int n = c->MaxNumberLength();
-        if (n > longest) longest = n;
+        if (n > longest)
+            longest = n;
     }
     return longest;
 }
@@ -439,16 +472,20 @@ int MsgPartC::MaxNumberLength() const
 MsgPartC* MsgPartC::LastPart()
 {
     MsgPartC* last = child;
-    if (!last) return this;
-    while (last->next) last = last->next;
+    if (!last)
+        return this;
+    while (last->next)
+        last = last->next;
     return last->LastPart();
 }
 
 MsgPartC* MsgPartC::FindPart(const CharSpanC& number)
 {
-    if (group != GROUP_MULTIPART && partNumber.Equals(number)) return this;
+    if (group != GROUP_MULTIPART && partNumber.Equals(number))
+        return this;
     for (MsgPartC* c = child; c; c = c->next)
-        if (MsgPartC* found = c->FindPart(number)) return found;
+        if (MsgPartC* found = c->FindPart(number))
+            return found;
     return nullptr;
 }
 
@@ -456,19 +493,22 @@ void MsgPartC::MoveOffsets(long headerDelta, long bodyDelta)
 {
     headerOffset += headerDelta;
     bodyOffset += bodyDelta;
-    if (accessType != ACCESS_INLINE) extHeaderOffset += bodyDelta;
+    if (accessType != ACCESS_INLINE)
+        extHeaderOffset += bodyDelta;
     long room = bodyOffset - headerOffset - 1;
     if (headerBytes < room) {
         headerLines++;
         headerBytes = room;
     }
-    for (MsgPartC* c = child; c; c = c->next) c->MoveOffsets(headerDelta, bodyDelta);
+    for (MsgPartC* c = child; c; c = c->next)
+        c->MoveOffsets(headerDelta, bodyDelta);
 }
 
 int MsgPartC::ChildCount() const
 {
     int n = 0;
-    for (MsgPartC* c = child; c; c = c->next) n++;
+    for (MsgPartC* c = child; c; c = c->next)
+        n++;
     return n;
 }
 
@@ -488,7 +528,8 @@ void MsgPartC::InvalidateSizes()
 
 void MsgPartC::Print(std::ostream& out) const
 {
-    if (DebugLevel() < 1) return;
+    if (DebugLevel() < 1)
+        return;
     auto put = [&out](const CharSpanC& text) { out.write(text.data, text.length); };
     if (group == GROUP_MULTIPART) {
         put(typeText);
@@ -518,7 +559,8 @@ void MsgPartC::Print(std::ostream& out) const
                 p->Print(out);
             }
     }
-    for (MsgPartC* c = child; c; c = c->next) c->Print(out);
+    for (MsgPartC* c = child; c; c = c->next)
+        c->Print(out);
 }
 
 // ----------------------------------------------------------------- reading
@@ -560,23 +602,27 @@ bool MsgPartC::GetText(StringC& out, FILE* fp, bool wantHeaders, bool wantExt, b
         wantExt = true;
     else if (accessType == ACCESS_INLINE)
         wantExt = false;
-    if (!wantBody) unescape = false;
+    if (!wantBody)
+        unescape = false;
     if (!messageFile.length) {
         if (msg && msg->IsImap())
             return msg->GetPartTextHeld(this, out, wantHeaders, wantExt, wantBody);
         return false;
     }
     long offset, length;
-    if (!SelectRange(wantHeaders, wantExt, wantBody, false, offset, length)) return false;
+    if (!SelectRange(wantHeaders, wantExt, wantBody, false, offset, length))
+        return false;
     return ReadRange(out, fp, offset, length, unescape);
 }
 
 bool MsgPartC::ReadRange(StringC& out, FILE* fp, long offset, long length, bool unescape)
 {
-    if (length < 0) return false;
+    if (length < 0)
+        return false;
     FILE* opened = nullptr;
     if (!fp) {
-        if (!OpenMessageFile(opened)) return false;
+        if (!OpenMessageFile(opened))
+            return false;
         fp = opened;
     }
     bool ok = true;
@@ -603,7 +649,8 @@ bool MsgPartC::ReadRange(StringC& out, FILE* fp, long offset, long length, bool 
             out += line;
         }
     }
-    if (opened) fclose(opened);
+    if (opened)
+        fclose(opened);
     return ok;
 }
 
@@ -616,7 +663,8 @@ bool MsgPartC::HasFetchedData() const
 // the part's label and the system's error text, and returns false.
 bool MsgPartC::AppendDataFile(StringC& out, const char* action)
 {
-    if (out.AppendFile(dataFile.data)) return true;
+    if (out.AppendFile(dataFile.data))
+        return true;
     int error = errno;
     StringC label;
     GetLabel(label);
@@ -633,11 +681,13 @@ bool MsgPartC::AppendDataFile(StringC& out, const char* action)
 bool MsgPartC::GetData(StringC& out, FILE* fp)
 {
     if (accessType != ACCESS_INLINE) {
-        if (!HasFetchedData()) return GetText(out, fp, PartPieces::Body);
+        if (!HasFetchedData())
+            return GetText(out, fp, PartPieces::Body);
         return AppendDataFile(out, "Could not read file: ");
     }
     if (IsEncodedForDecode(encoding)) {
-        if (!dataFile.length && !Decode(fp)) return GetText(out, fp, PartPieces::Body);
+        if (!dataFile.length && !Decode(fp))
+            return GetText(out, fp, PartPieces::Body);
         return AppendDataFile(out, "Could not read decoded body file: ");
     }
     return GetText(out, fp, PartPieces::Body,
@@ -646,7 +696,8 @@ bool MsgPartC::GetData(StringC& out, FILE* fp)
 
 bool MsgPartC::Decode(FILE* fp)
 {
-    if (!IsEncodedForDecode(encoding) || dataFile.length) return true;
+    if (!IsEncodedForDecode(encoding) || dataFile.length)
+        return true;
     StringC path;
     FILE* output = OpenTempFile(path, "dec.");
     if (!output) {
@@ -662,17 +713,17 @@ bool MsgPartC::Decode(FILE* fp)
         if (bodyBytes <= 0)
             ok = bodyBytes == 0;
         else if (encoding == ENC_BASE64)
-            ok = Base64DecodeFile(messageFile.data, dataFile.data, textMode, fp, output,
-                                  bodyOffset, bodyBytes);
+            ok = Base64DecodeFile(messageFile.data, dataFile.data, textMode, fp, output, bodyOffset,
+                                  bodyBytes);
         else if (encoding == ENC_QUOTED_PRINTABLE)
-            ok = QpDecodeFile(messageFile.data, dataFile.data, fp, output, bodyOffset,
-                              bodyBytes);
+            ok = QpDecodeFile(messageFile.data, dataFile.data, fp, output, bodyOffset, bodyBytes);
         else  // uuencoded and BinHex bodies are handed on as they stand
             ok = CopyRange(dataFile.data, output, fp, bodyOffset, bodyBytes, FromLines::Copy,
                            StoredFroms::Keep, FinalNewline::Omit);
     } else {
         StringC text;
-        if (bodyBytes > 0) text.Reserve(static_cast<unsigned>(bodyBytes), false);
+        if (bodyBytes > 0)
+            text.Reserve(static_cast<unsigned>(bodyBytes), false);
         ok = GetText(text, fp, PartPieces::Body);
         if (ok && encoding == ENC_BASE64)
             ok = Base64DecodeTextToFile(text, dataFile.data, textMode, output);
@@ -687,17 +738,22 @@ bool MsgPartC::Decode(FILE* fp)
         ShowFileError("Could not write file: ", dataFile, errno);
         ok = false;
     }
-    if (!ok) ForgetDataFile();
+    if (!ok)
+        ForgetDataFile();
     return ok;
 }
 
 bool MsgPartC::CreateDataFile()
 {
-    if (HasFetchedData()) return true;
-    if (accessType != ACCESS_INLINE) return false;
+    if (HasFetchedData())
+        return true;
+    if (accessType != ACCESS_INLINE)
+        return false;
     StringC text;
-    if (!GetData(text)) return false;
-    if (dataFile.length) return true;
+    if (!GetData(text))
+        return false;
+    if (dataFile.length)
+        return true;
     StringC path;
     FILE* output = OpenTempFile(path, "data.");
     if (!output) {
@@ -712,7 +768,8 @@ bool MsgPartC::CreateDataFile()
         ok = false;
         error = errno;
     }
-    if (ok) return true;
+    if (ok)
+        return true;
     ShowFileError("Could not write file: ", dataFile, error);
     ForgetDataFile();
     return false;
@@ -720,24 +777,29 @@ bool MsgPartC::CreateDataFile()
 
 MsgPartOwnerC* MsgPartC::EmbeddedMsg()
 {
-    if (kind != CT_MESSAGE_RFC822) return nullptr;
-    if (embeddedMsg) return embeddedMsg;
+    if (kind != CT_MESSAGE_RFC822)
+        return nullptr;
+    if (embeddedMsg)
+        return embeddedMsg;
     EmbeddedMsgMakerT make = EmbeddedMsgMaker();
-    if (!make) return nullptr;
+    if (!make)
+        return nullptr;
 
     StringC file;
     long offset = 0, length = 0;
     if (HasFetchedData()) {
         file = dataFile;
         struct stat info;
-        if (stat(dataFile.data, &info) == 0) length = info.st_size;
+        if (stat(dataFile.data, &info) == 0)
+            length = info.st_size;
     } else if (messageFile.length) {
         file = messageFile;
         offset = bodyOffset;
         length = bodyBytes;
     } else {
         StringC text;
-        if (!GetText(text, nullptr, PartPieces::Body)) return nullptr;
+        if (!GetText(text, nullptr, PartPieces::Body))
+            return nullptr;
         StringC path;
         FILE* output = OpenTempFile(path, "msg.");
         if (!output) {
@@ -762,41 +824,46 @@ MsgPartOwnerC* MsgPartC::EmbeddedMsg()
         length = text.length;
     }
     embeddedMsg = make(file, offset, length);
-    if (embeddedMsg) embeddedMsg->Body();
+    if (embeddedMsg)
+        embeddedMsg->Body();
     return embeddedMsg;
 }
 
 // ----------------------------------------------------------------- copying
 
 bool MsgPartC::Copy(const char* outputName, FILE* output, FILE* input, bool wantHeaders,
-                    bool wantExt, bool wantBody, bool escape, bool unescape,
-                    bool finalNewline)
+                    bool wantExt, bool wantBody, bool escape, bool unescape, bool finalNewline)
 {
     if (wantHeaders && wantBody)
         wantExt = true;
     else if (accessType == ACCESS_INLINE)
         wantExt = false;
-    if (!wantBody) escape = unescape = false;
+    if (!wantBody)
+        escape = unescape = false;
     if (!messageFile.length) {
-        if (!msg || !msg->IsImap()) return false;
+        if (!msg || !msg->IsImap())
+            return false;
         StringC text;
-        if (!msg->GetPartTextHeld(this, text, wantHeaders, wantExt, wantBody)) return false;
+        if (!msg->GetPartTextHeld(this, text, wantHeaders, wantExt, wantBody))
+            return false;
         return CharSpanC(text).WriteFile(output);
     }
     long offset, length;
-    if (!SelectRange(wantHeaders, wantExt, wantBody, true, offset, length)) return false;
-    return CopyRange(outputName, output, input, offset, length, escape, unescape,
-                     finalNewline);
+    if (!SelectRange(wantHeaders, wantExt, wantBody, true, offset, length))
+        return false;
+    return CopyRange(outputName, output, input, offset, length, escape, unescape, finalNewline);
 }
 
 bool MsgPartC::CopyRange(const char* outputName, FILE* output, FILE* input, long offset,
                          long length, bool escape, bool unescape, bool finalNewline)
 {
-    if (!messageFile.length || length < 0) return false;
+    if (!messageFile.length || length < 0)
+        return false;
     StringC outName(outputName ? outputName : "");
     FILE* opened = nullptr;
     if (!input) {
-        if (!OpenMessageFile(opened)) return false;
+        if (!OpenMessageFile(opened))
+            return false;
         input = opened;
     }
     bool ok = true;
@@ -851,8 +918,10 @@ bool MsgPartC::CopyRange(const char* outputName, FILE* output, FILE* input, long
     }
     if (ok && finalNewline && length >= 1 && last != '\n' && !WriteAll(output, "\n", 1))
         ok = false;
-    if (ok && fflush(output) != 0) ok = false;
-    if (opened) fclose(opened);
+    if (ok && fflush(output) != 0)
+        ok = false;
+    if (opened)
+        fclose(opened);
     return ok;
 }
 
@@ -862,14 +931,15 @@ bool MsgPartC::WriteTyped(const char* outputName, FILE* output)
     StringC text;
     FILE* input = nullptr;
     if (messageFile.length) {
-        if (!OpenMessageFile(input)) return false;
+        if (!OpenMessageFile(input))
+            return false;
         if (totalBytes < 0 || fseeko(input, headerOffset, SEEK_SET) != 0) {
             ShowFileError("Could not read file: ", messageFile, totalBytes < 0 ? EINVAL : errno);
             fclose(input);
             return false;
         }
-    } else if (!GetText(text, nullptr, PartPieces::Headers | PartPieces::ExternalHeaders |
-                                           PartPieces::Body)) {
+    } else if (!GetText(text, nullptr,
+                        PartPieces::Headers | PartPieces::ExternalHeaders | PartPieces::Body)) {
         return false;
     }
     bool ok = true;
@@ -926,7 +996,8 @@ bool MsgPartC::UsableDescription(StringC& out) const
 void MsgPartC::GetLabelFrom(StringC& label, bool load)
 {
     label.Clear();
-    if (UsableDescription(label)) return;
+    if (UsableDescription(label))
+        return;
     for (MimeParamC* list : {extParams, typeParams})
         if (MimeParamC* name = FindParam("name", list)) {
             label = name->value;
@@ -952,9 +1023,15 @@ void MsgPartC::GetLabelFrom(StringC& label, bool load)
     }
 }
 
-void MsgPartC::GetLabel(StringC& label) { GetLabelFrom(label, true); }
+void MsgPartC::GetLabel(StringC& label)
+{
+    GetLabelFrom(label, true);
+}
 
-void MsgPartC::GetLabelNoLoad(StringC& label) { GetLabelFrom(label, false); }
+void MsgPartC::GetLabelNoLoad(StringC& label)
+{
+    GetLabelFrom(label, false);
+}
 
 void MsgPartC::GetFileName(StringC& name) const
 {
@@ -980,7 +1057,8 @@ void MsgPartC::GetFileName(StringC& name) const
           fileName ? &fileName->value : nullptr,
           dispositionName ? &dispositionName->value : nullptr,
           description.length ? &describedName : nullptr}) {
-        if (!candidate) continue;
+        if (!candidate)
+            continue;
         StringC safe = SafeFileName(*candidate);
         if (safe.length) {
             name += safe;
@@ -990,9 +1068,15 @@ void MsgPartC::GetFileName(StringC& name) const
     name += messageFile.length ? messageFile : StringC("Unknown");
 }
 
-void MsgPartC::Description(StringC& out) const { GetHeaderText("Content-Description", out); }
+void MsgPartC::Description(StringC& out) const
+{
+    GetHeaderText("Content-Description", out);
+}
 
-void MsgPartC::Disposition(StringC& out) const { GetHeaderText("Content-Disposition", out); }
+void MsgPartC::Disposition(StringC& out) const
+{
+    GetHeaderText("Content-Disposition", out);
+}
 
 bool MsgPartC::IsAttachment() const
 {
@@ -1005,7 +1089,8 @@ bool MsgPartC::IsAttachment() const
 
 MsgPartC* MsgPartC::BestAlternative(bool forPrinting)
 {
-    if (kind != CT_MULTIPART_ALTERNATIVE || !child) return nullptr;
+    if (kind != CT_MULTIPART_ALTERNATIVE || !child)
+        return nullptr;
     MsgPartC* best = nullptr;
     for (MsgPartC* c = child; c; c = c->next) {
         bool acceptable;
@@ -1013,8 +1098,7 @@ MsgPartC* MsgPartC::BestAlternative(bool forPrinting)
             if (c->accessType != ACCESS_INLINE && c->accessType != ACCESS_LOCAL_FILE)
                 acceptable = false;
             else if (c->kind == CT_APPLICATION_OCTET_STREAM || c->kind == CT_IMAGE_JPEG ||
-                     c->kind == CT_IMAGE_GIF || c->group == GROUP_AUDIO ||
-                     c->kind == CT_VIDEO_MPEG)
+                     c->kind == CT_IMAGE_GIF || c->group == GROUP_AUDIO || c->kind == CT_VIDEO_MPEG)
                 acceptable = false;
             else if (c->kind == CT_UNKNOWN)
                 acceptable = PartHandlers().Handling(c).printed;
@@ -1022,10 +1106,17 @@ MsgPartC* MsgPartC::BestAlternative(bool forPrinting)
                 acceptable = true;
         } else {
             switch (c->kind) {
-            case CT_TEXT_PLAIN: case CT_TEXT_RICHTEXT: case CT_TEXT_ENRICHED:
-            case CT_MULTIPART_MIXED: case CT_MULTIPART_ALTERNATIVE: case CT_MULTIPART_DIGEST:
-            case CT_MESSAGE_RFC822: case CT_APPLICATION_OCTET_STREAM:
-            case CT_APPLICATION_POSTSCRIPT: case CT_IMAGE_GIF: case CT_IMAGE_JPEG:
+            case CT_TEXT_PLAIN:
+            case CT_TEXT_RICHTEXT:
+            case CT_TEXT_ENRICHED:
+            case CT_MULTIPART_MIXED:
+            case CT_MULTIPART_ALTERNATIVE:
+            case CT_MULTIPART_DIGEST:
+            case CT_MESSAGE_RFC822:
+            case CT_APPLICATION_OCTET_STREAM:
+            case CT_APPLICATION_POSTSCRIPT:
+            case CT_IMAGE_GIF:
+            case CT_IMAGE_JPEG:
             case CT_VIDEO_MPEG:
                 acceptable = true;
                 break;
@@ -1036,25 +1127,30 @@ MsgPartC* MsgPartC::BestAlternative(bool forPrinting)
                 acceptable = c->group == GROUP_AUDIO;
             }
         }
-        if (!acceptable) break;
+        if (!acceptable)
+            break;
         best = c;
     }
-    if (best) return best;
+    if (best)
+        return best;
     MsgPartC* last = child;
-    while (last->next) last = last->next;
+    while (last->next)
+        last = last->next;
     return last;
 }
 
 MsgPartC* MsgPartC::TextAlternative()
 {
-    if (kind != CT_MULTIPART_ALTERNATIVE || !child) return nullptr;
+    if (kind != CT_MULTIPART_ALTERNATIVE || !child)
+        return nullptr;
     MsgPartC* result = child;
     for (MsgPartC* c = child; c; c = c->next) {
         bool text = c->accessType == ACCESS_INLINE && c->group == GROUP_TEXT &&
                     !c->IsAttachment() &&
                     (c->kind == CT_TEXT_PLAIN || c->kind == CT_TEXT_RICHTEXT ||
                      c->kind == CT_TEXT_ENRICHED);
-        if (!text) break;
+        if (!text)
+            break;
         result = c;
     }
     return result;
@@ -1062,15 +1158,19 @@ MsgPartC* MsgPartC::TextAlternative()
 
 bool MsgPartC::AllPlainText()
 {
-    if (kind == CT_TEXT_PLAIN) return true;
-    if (group == GROUP_TEXT) return false;
-    if (group != GROUP_MULTIPART) return true;
+    if (kind == CT_TEXT_PLAIN)
+        return true;
+    if (group == GROUP_TEXT)
+        return false;
+    if (group != GROUP_MULTIPART)
+        return true;
     if (kind == CT_MULTIPART_ALTERNATIVE) {
         MsgPartC* best = BestAlternative(false);
         return best ? best->AllPlainText() : true;
     }
     for (MsgPartC* c = child; c; c = c->next)
-        if (!c->AllPlainText()) return false;
+        if (!c->AllPlainText())
+            return false;
     return true;
 }
 

@@ -155,22 +155,21 @@ public:
     // The message enclosed in a message/rfc822 part, made once; null for
     // other parts or when it cannot be made.
     MsgPartOwnerC* EmbeddedMsg();
-    bool Copy(const char* outputName, FILE* output, FILE* input, bool headers,
-              bool externalHeaders, bool body, bool escape, bool unescape,
-              bool finalNewline);
-    bool CopyRange(const char* outputName, FILE* output, FILE* input, long offset,
-                   long length, bool escape, bool unescape, bool finalNewline);
+    bool Copy(const char* outputName, FILE* output, FILE* input, bool headers, bool externalHeaders,
+              bool body, bool escape, bool unescape, bool finalNewline);
+    bool CopyRange(const char* outputName, FILE* output, FILE* input, long offset, long length,
+                   bool escape, bool unescape, bool finalNewline);
     // The same with the switches named.
-    bool Copy(const char* outputName, FILE* output, FILE* input, PartPieces pieces,
-              FromLines froms, StoredFroms stored, FinalNewline newline)
+    bool Copy(const char* outputName, FILE* output, FILE* input, PartPieces pieces, FromLines froms,
+              StoredFroms stored, FinalNewline newline)
     {
         return Copy(outputName, output, input, Includes(pieces, PartPieces::Headers),
                     Includes(pieces, PartPieces::ExternalHeaders),
                     Includes(pieces, PartPieces::Body), froms == FromLines::Escape,
                     stored == StoredFroms::Unescape, newline == FinalNewline::Add);
     }
-    bool CopyRange(const char* outputName, FILE* output, FILE* input, long offset,
-                   long length, FromLines froms, StoredFroms stored, FinalNewline newline)
+    bool CopyRange(const char* outputName, FILE* output, FILE* input, long offset, long length,
+                   FromLines froms, StoredFroms stored, FinalNewline newline)
     {
         return CopyRange(outputName, output, input, offset, length, froms == FromLines::Escape,
                          stored == StoredFroms::Unescape, newline == FinalNewline::Add);
@@ -199,7 +198,7 @@ public:
     // Text fields start without a buffer: a tree may hold many parts.
     static constexpr const char* NO_TEXT = nullptr;
 
-    MsgPartOwnerC* embeddedMsg = nullptr;    // owned
+    MsgPartOwnerC* embeddedMsg = nullptr;  // owned
     int kind;
     int group;
     int accessType;
@@ -221,20 +220,20 @@ public:
     long bodyOffset, bodyBytes, bodyLines;
     bool headersScanned;
     bool bodyScanned;
-    HeaderC* headers = nullptr;              // owned
-    HeaderC* extHeaders = nullptr;           // owned
-    HeaderC* embeddedSubject = nullptr;      // owned
+    HeaderC* headers = nullptr;          // owned
+    HeaderC* extHeaders = nullptr;       // owned
+    HeaderC* embeddedSubject = nullptr;  // owned
     StringC dataFile{NO_TEXT};
     // Set while the data file is ours to remove: a decoded body, data for
     // a viewer, an enclosed message or a fetched external body.
     bool deleteDataFile = false;
-    MsgPartC* child = nullptr;               // owned, with its siblings
+    MsgPartC* child = nullptr;  // owned, with its siblings
     MsgPartC* parent;
     MsgPartC* prev = nullptr;
     MsgPartC* next = nullptr;
     MsgPartOwnerC* msg = nullptr;
     StringC remoteUser{NO_TEXT};
-    StringC remotePassword{NO_TEXT};                  // never shown or traced
+    StringC remotePassword{NO_TEXT};  // never shown or traced
     StringC partNumber{NO_TEXT};
     // A local-file external body is read or handed on only after the user
     // asked for it; the reading window sets this.
@@ -245,8 +244,8 @@ private:
     void Init();
     void Free();
     bool OpenMessageFile(FILE*& fp) const;
-    bool SelectRange(bool headers, bool externalHeaders, bool body, bool forCopy,
-                     long& offset, long& length) const;
+    bool SelectRange(bool headers, bool externalHeaders, bool body, bool forCopy, long& offset,
+                     long& length) const;
     bool HasFetchedData() const;
     bool UsableDescription(StringC& out) const;
     void ForgetDataFile();

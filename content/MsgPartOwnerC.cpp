@@ -2,6 +2,12 @@
 
 static EmbeddedMsgMakerT embeddedMsgMaker = nullptr;
 
-void SetEmbeddedMsgMaker(EmbeddedMsgMakerT maker) { embeddedMsgMaker = maker; }
+void SetEmbeddedMsgMaker(EmbeddedMsgMakerT maker)
+{
+    embeddedMsgMaker = maker;
+}
 
-EmbeddedMsgMakerT EmbeddedMsgMaker() { return embeddedMsgMaker; }
+EmbeddedMsgMakerT EmbeddedMsgMaker()
+{
+    return embeddedMsgMaker;
+}

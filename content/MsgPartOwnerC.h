@@ -23,8 +23,8 @@ public:
     // The raw text of part through the message's held stream, appended to
     // out; the three flags select header block, external header block and
     // body.  False when it cannot be fetched.
-    virtual bool GetPartTextHeld(MsgPartC* part, StringC& out, bool headers,
-                                 bool externalHeaders, bool body) = 0;
+    virtual bool GetPartTextHeld(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
+                                 bool body) = 0;
     // The Subject value text, or "[No subject]" when there is none.
     virtual void GetSubject(StringC& out) = 0;
     // The root part, its body scanned first when it has not been.

@@ -12,7 +12,10 @@ static CharSpanC TakeLine(SpanCursorC& in)
     return line;
 }
 
-static bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+static bool IsBlankOrTab(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 HeaderC* ParseHeaderLines(CharSpanC& text)
 {

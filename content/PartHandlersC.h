@@ -16,9 +16,9 @@ public:
     virtual ~PartHandlersC() = default;
 
     struct HandlingT {
-        bool text = false;    // the entry's type is text
-        bool shown = false;   // it has a view command
-        bool printed = false; // it has a print command
+        bool text = false;     // the entry's type is text
+        bool shown = false;    // it has a view command
+        bool printed = false;  // it has a print command
     };
 
     // What the entry for the part's type says, its test run; all false
@@ -26,7 +26,13 @@ public:
     virtual HandlingT Handling(MsgPartC* part);
 };
 
-inline PartHandlersC& PartHandlers() { return Installed<PartHandlersC>::Get(); }
-inline PartHandlersC* SetPartHandlers(PartHandlersC* handlers) { return Installed<PartHandlersC>::Set(handlers); }
+inline PartHandlersC& PartHandlers()
+{
+    return Installed<PartHandlersC>::Get();
+}
+inline PartHandlersC* SetPartHandlers(PartHandlersC* handlers)
+{
+    return Installed<PartHandlersC>::Set(handlers);
+}
 
 #endif

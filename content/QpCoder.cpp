@@ -12,8 +12,8 @@ constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 enum ByteClassT : unsigned char { PLAIN, BLANK, ESCAPED, NEWLINE, DOT, LETTER_F };
 
 struct TablesC {
-    ByteClassT body[256];     // body encoding
-    bool phraseSafe[256];     // stays as it is in a "Q" header word
+    ByteClassT body[256];  // body encoding
+    bool phraseSafe[256];  // stays as it is in a "Q" header word
     signed char hexValue[256];
 };
 
@@ -24,8 +24,8 @@ constexpr TablesC MakeTables()
         // RFC 2045, 6.7 (1)-(3): controls but TAB and LF, "=" and 8-bit bytes.
         t.body[c] = (c < 32 && c != '\t' && c != '\n') || c == '=' || c > 126 ? ESCAPED : PLAIN;
         t.phraseSafe[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                          (c >= '0' && c <= '9') || c == '!' || c == '*' || c == '+' ||
-                          c == '-' || c == '/';
+                          (c >= '0' && c <= '9') || c == '!' || c == '*' || c == '+' || c == '-' ||
+                          c == '/';
         t.hexValue[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
                         : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
                         : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
@@ -71,7 +71,9 @@ public:
         const unsigned char* in = reinterpret_cast<const unsigned char*>(data);
         const unsigned char* end = in + length;
         while (in < end && !io.Failed()) {
-            const unsigned char* sliceEnd = end - in > static_cast<long>(ENCODE_SLICE) ? in + ENCODE_SLICE : end;
+            const unsigned char* sliceEnd = end - in > static_cast<long>(ENCODE_SLICE)
+                                                ? in + ENCODE_SLICE
+                                                : end;
             char* out = io.Room((sliceEnd - in) * 5 + 16);
             while (in < sliceEnd) {
                 unsigned char c = *in++;
@@ -184,21 +186,25 @@ public:
         const char* in = block.data;
         const char* end = in + block.length;
         while (in < end && !io.Failed()) {
-            const char* sliceEnd = end - in > static_cast<long>(DECODE_SLICE) ? in + DECODE_SLICE : end;
+            const char* sliceEnd = end - in > static_cast<long>(DECODE_SLICE) ? in + DECODE_SLICE
+                                                                              : end;
             char* out = io.Room((sliceEnd - in) + 4);
             while (in < sliceEnd) {
                 const char* stop = FindSpecial(in, sliceEnd);
                 memcpy(out, in, stop - in);
                 out += stop - in;
                 in = stop;
-                if (in == sliceEnd) break;
+                if (in == sliceEnd)
+                    break;
                 if (*in == '_') {
                     *out++ = ' ';
                     ++in;
                     continue;
                 }
                 size_t after = end - in - 1;
-                if (after == 0 || (after == 1 && (in[1] == '\r' || TABLES.hexValue[static_cast<unsigned char>(in[1])] >= 0))) {
+                if (after == 0 ||
+                    (after == 1 &&
+                     (in[1] == '\r' || TABLES.hexValue[static_cast<unsigned char>(in[1])] >= 0))) {
                     if (!final) {
                         io.Commit(out);
                         return end - in;
@@ -209,7 +215,8 @@ public:
                 } else if (in[1] == '\r' && in[2] == '\n') {
                     in += 3;
                     continue;
-                } else if (int high = TABLES.hexValue[static_cast<unsigned char>(in[1])]; high >= 0) {
+                } else if (int high = TABLES.hexValue[static_cast<unsigned char>(in[1])];
+                           high >= 0) {
                     // A hexadecimal digit here has a byte after it (see above).
                     int low = TABLES.hexValue[static_cast<unsigned char>(in[2])];
                     if (low >= 0) {
@@ -234,7 +241,8 @@ private:
             const char* equals = static_cast<const char*>(memchr(in, '=', end - in));
             return equals ? equals : end;
         }
-        while (in < end && *in != '=' && *in != '_') ++in;
+        while (in < end && *in != '=' && *in != '_')
+            ++in;
         return in;
     }
 
@@ -245,7 +253,8 @@ bool Encode(CoderIoC& io, bool softBreaks, LineStartRuleT rule)
 {
     EncoderC encoder(softBreaks, rule);
     CharSpanC block;
-    while (!io.Failed() && io.NextBlock(block)) encoder.Encode(io, block.data, block.length);
+    while (!io.Failed() && io.NextBlock(block))
+        encoder.Encode(io, block.data, block.length);
     encoder.Finish(io);
     return io.Finish();
 }
@@ -255,15 +264,17 @@ bool Decode(CoderIoC& io, bool headerWord)
     DecoderC decoder(headerWord);
     CharSpanC block;
     size_t keep = 0;
-    while (!io.Failed() && io.NextBlock(block, keep)) keep = decoder.Decode(io, block, false);
-    if (!io.Failed()) decoder.Decode(io, block, true);
+    while (!io.Failed() && io.NextBlock(block, keep))
+        keep = decoder.Decode(io, block, false);
+    if (!io.Failed())
+        decoder.Decode(io, block, true);
     return io.Finish();
 }
 
 const char ENCODING[] = "encoding";
 const char DECODING[] = "decoding";
 
-} // namespace
+}  // namespace
 
 bool QpEncodeText(const CharSpanC& text, StringC& output, bool softBreaks)
 {
@@ -277,8 +288,10 @@ bool QpEncodeFile(const char* inputName, const char* outputName, FILE* inputStre
                   FILE* outputStream, off_t offset, off_t count)
 {
     CoderIoC io("QP", ENCODING, CoderIoC::SHORT_TEXT_PLURAL);
-    if (!io.InputFile(inputName, inputStream, offset, count)) return false;
-    if (!io.OutputFile(outputName, outputStream)) return false;
+    if (!io.InputFile(inputName, inputStream, offset, count))
+        return false;
+    if (!io.OutputFile(outputName, outputStream))
+        return false;
     return Encode(io, true, GUARD_LETTER_F);
 }
 
@@ -286,15 +299,17 @@ bool QpEncodeTextToFile(const CharSpanC& text, const char* outputName, FILE* out
 {
     CoderIoC io("QP", ENCODING, CoderIoC::SHORT_TEXT_PLURAL);
     io.InputText(text);
-    if (!io.OutputFile(outputName, outputStream)) return false;
+    if (!io.OutputFile(outputName, outputStream))
+        return false;
     return Encode(io, true, GUARD_FROM_WORD);
 }
 
-bool QpEncodeFileToText(const char* inputName, StringC& output, bool softBreaks,
-                        FILE* inputStream, off_t offset, off_t count)
+bool QpEncodeFileToText(const char* inputName, StringC& output, bool softBreaks, FILE* inputStream,
+                        off_t offset, off_t count)
 {
     CoderIoC io("QP", ENCODING, CoderIoC::SHORT_TEXT_PLURAL);
-    if (!io.InputFile(inputName, inputStream, offset, count)) return false;
+    if (!io.InputFile(inputName, inputStream, offset, count))
+        return false;
     io.OutputText(output, 0);
     return Encode(io, softBreaks, GUARD_LETTER_F);
 }
@@ -328,7 +343,8 @@ bool QpEncodeHeaderWords(const CharSpanC& text, const StringC& charset, StringC&
                 take -= 1;
             else if (take >= 2 && rest[take - 2] == '=')
                 take -= 2;
-            if (take == 0) take = rest[0] == '=' ? 3 : 1;
+            if (take == 0)
+                take = rest[0] == '=' ? 3 : 1;
         }
         output += "=?";
         output += charset;
@@ -336,7 +352,8 @@ bool QpEncodeHeaderWords(const CharSpanC& text, const StringC& charset, StringC&
         output.Append(rest, static_cast<unsigned>(take));
         rest += take;
         left -= take;
-        if (left == 0) break;
+        if (left == 0)
+            break;
         output += "?= ";
     }
     output += "?=";
@@ -355,16 +372,19 @@ bool QpDecodeFile(const char* inputName, const char* outputName, FILE* inputStre
                   FILE* outputStream, off_t offset, off_t count)
 {
     CoderIoC io("QP", DECODING, CoderIoC::SHORT_TEXT_PLURAL);
-    if (!io.InputFile(inputName, inputStream, offset, count)) return false;
-    if (!io.OutputFile(outputName, outputStream)) return false;
+    if (!io.InputFile(inputName, inputStream, offset, count))
+        return false;
+    if (!io.OutputFile(outputName, outputStream))
+        return false;
     return Decode(io, false);
 }
 
-bool QpDecodeFileToText(const char* inputName, StringC& output, FILE* inputStream,
-                        off_t offset, off_t count)
+bool QpDecodeFileToText(const char* inputName, StringC& output, FILE* inputStream, off_t offset,
+                        off_t count)
 {
     CoderIoC io("QP", DECODING, CoderIoC::SHORT_TEXT_PLURAL);
-    if (!io.InputFile(inputName, inputStream, offset, count)) return false;
+    if (!io.InputFile(inputName, inputStream, offset, count))
+        return false;
     io.OutputText(output, 0);
     return Decode(io, false);
 }
@@ -373,7 +393,8 @@ bool QpDecodeTextToFile(const CharSpanC& text, const char* outputName, FILE* out
 {
     CoderIoC io("QP", DECODING, CoderIoC::SHORT_TEXT_PLURAL);
     io.InputText(text);
-    if (!io.OutputFile(outputName, outputStream)) return false;
+    if (!io.OutputFile(outputName, outputStream))
+        return false;
     return Decode(io, false);
 }
 

@@ -38,8 +38,8 @@ bool QpEncodeFile(const char* inputName, const char* outputName, FILE* inputStre
 // Soft breaks always.  False on a create or write failure.
 bool QpEncodeTextToFile(const CharSpanC& text, const char* outputName, FILE* outputStream);
 // False on an open, seek or read failure or a short input.
-bool QpEncodeFileToText(const char* inputName, StringC& output, bool softBreaks,
-                        FILE* inputStream, off_t offset, off_t count);
+bool QpEncodeFileToText(const char* inputName, StringC& output, bool softBreaks, FILE* inputStream,
+                        off_t offset, off_t count);
 
 // Appends text as "=?charset?Q?...?=" words of at most 75 characters (more
 // only when the charset name leaves no room), separated by single blanks.
@@ -54,8 +54,8 @@ bool QpDecodeText(const CharSpanC& text, StringC& output);
 bool QpDecodeFile(const char* inputName, const char* outputName, FILE* inputStream,
                   FILE* outputStream, off_t offset, off_t count);
 // False on an open, seek or read failure or a short input.
-bool QpDecodeFileToText(const char* inputName, StringC& output, FILE* inputStream,
-                        off_t offset, off_t count);
+bool QpDecodeFileToText(const char* inputName, StringC& output, FILE* inputStream, off_t offset,
+                        off_t count);
 // False on a create or write failure.
 bool QpDecodeTextToFile(const CharSpanC& text, const char* outputName, FILE* outputStream);
 

@@ -23,8 +23,10 @@ namespace {
 
 constexpr size_t LINE_SIZE = 2048;
 const char SEPARATOR[] = "----------";
-const char STARS[] = "******************************************************************************\n";
-const char NOTE[] = "*** NOTE: Inconsistent content-length info makes the conversion suspect... ***\n";
+const char STARS[] =
+    "******************************************************************************\n";
+const char NOTE[] =
+    "*** NOTE: Inconsistent content-length info makes the conversion suspect... ***\n";
 static_assert(sizeof STARS == sizeof NOTE, "the note is written over the line of stars");
 
 StringC& UudecodePath()
@@ -69,7 +71,8 @@ bool ReadLine()
         return true;
     }
     unsigned n = conv.in->Next();
-    if (n == 0) return false;
+    if (n == 0)
+        return false;
     std::memcpy(conv.line, conv.in->Piece().data, n);
     conv.line[n] = '\0';
     conv.length = n;
@@ -78,33 +81,52 @@ bool ReadLine()
     return true;
 }
 
-void PushBack() { conv.pushed = true; }
+void PushBack()
+{
+    conv.pushed = true;
+}
 
 bool IsSeparator()
 {
     return conv.lineStart && std::strncmp(conv.line, SEPARATOR, sizeof SEPARATOR - 1) == 0;
 }
 
-bool IsBlankLine() { return conv.lineStart && conv.line[0] == '\n'; }
+bool IsBlankLine()
+{
+    return conv.lineStart && conv.line[0] == '\n';
+}
 
-bool EndsLine() { return conv.length > 0 && conv.line[conv.length - 1] == '\n'; }
+bool EndsLine()
+{
+    return conv.length > 0 && conv.line[conv.length - 1] == '\n';
+}
 
-bool Begins(const char* text, const char* prefix) { return strncasecmp(text, prefix, std::strlen(prefix)) == 0; }
+bool Begins(const char* text, const char* prefix)
+{
+    return strncasecmp(text, prefix, std::strlen(prefix)) == 0;
+}
 
 // The piece starts a line that begins with prefix, case ignored.
-bool LineBegins(const char* prefix) { return conv.lineStart && Begins(conv.line, prefix); }
+bool LineBegins(const char* prefix)
+{
+    return conv.lineStart && Begins(conv.line, prefix);
+}
 
 // The value after a header name, up to the line end, cut to size.
 void TakeValue(const char* prefix, char* value, size_t size)
 {
     const char* start = conv.line + std::strlen(prefix);
     size_t length = std::strcspn(start, "\n");
-    if (length >= size) length = size - 1;
+    if (length >= size)
+        length = size - 1;
     std::memcpy(value, start, length);
     value[length] = '\0';
 }
 
-void WriteLine(FILE* to) { std::fwrite(conv.line, 1, conv.length, to); }
+void WriteLine(FILE* to)
+{
+    std::fwrite(conv.line, 1, conv.length, to);
+}
 
 // Copies lines up to the next separator, which is pushed back.
 void CopyToSeparator(FILE* to)
@@ -132,7 +154,8 @@ void CopyContent(FILE* to)
         for (long n = 0; n < conv.contentLines;) {
             if (!ReadLine()) {
                 // A last line without its line end still counts.
-                if (!EndsLine() && n + 1 == conv.contentLines) break;
+                if (!EndsLine() && n + 1 == conv.contentLines)
+                    break;
                 Trace(2, "Ran out of lines...");
                 conv.suspect = true;
                 return;
@@ -143,7 +166,8 @@ void CopyContent(FILE* to)
                 separatorAt = conv.pieceStart;
             }
             WriteLine(to);
-            if (EndsLine()) n++;
+            if (EndsLine())
+                n++;
         }
     } else if (conv.contentLength > 0) {
         size_t want = static_cast<size_t>(conv.contentLength);
@@ -156,14 +180,16 @@ void CopyContent(FILE* to)
         size_t have = 0;
         if (conv.pushed) {
             size_t length = conv.length;
-            if (length > want) length = want;
+            if (length > want)
+                length = want;
             std::memcpy(block, conv.line, length);
             have = length;
             conv.pushed = false;
         }
         while (have < want) {
             unsigned n = conv.in->Next(static_cast<long>(want - have));
-            if (n == 0) break;
+            if (n == 0)
+                break;
             std::memcpy(block + have, conv.in->Piece().data, n);
             have += n;
         }
@@ -194,7 +220,8 @@ void CopyContent(FILE* to)
         }
         conv.suspect = true;
         if (sawSeparator) {
-            if (byLines) conv.in->Seek(separatorAt);
+            if (byLines)
+                conv.in->Seek(separatorAt);
             return;
         }
         Trace(2, "Seeking next boundary");
@@ -235,7 +262,8 @@ void DecodeUuencoded()
         std::fprintf(pipe, "begin 644 %s\n", decoded.data);
         CopyContent(pipe);
         wrote = !std::ferror(pipe);
-        if (!wrote) writeError = errno;
+        if (!wrote)
+            writeError = errno;
         if (std::fclose(pipe) != 0 && wrote) {
             wrote = false;
             writeError = errno;
@@ -246,8 +274,7 @@ void DecodeUuencoded()
     }
     // Take back a SIGPIPE the failed write raised, then let signals through.
     struct timespec now = {0, 0};
-    while (sigtimedwait(&pipeSignal, nullptr, &now) == SIGPIPE) {
-    }
+    while (sigtimedwait(&pipeSignal, nullptr, &now) == SIGPIPE) {}
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 
     // -1: the signal dispatcher collected the child first; its file tells.
@@ -274,7 +301,8 @@ void DecodeUuencoded()
         std::perror("Couldn't open the temp file");
         conv.failed = true;
     } else {
-        if (!Base64EncodeStream(data, conv.out, false)) conv.failed = true;
+        if (!Base64EncodeStream(data, conv.out, false))
+            conv.failed = true;
         std::fclose(data);
     }
     unlink(decoded.data);
@@ -282,27 +310,39 @@ void DecodeUuencoded()
 
 const char* MimeTypeOf(int code)
 {
-    static const char* const types[] = {"",          "text/plain", "application/postscript", "image/x-xbm",
-                                        "image/x-xpm", "audio/x-adpcm-compress", "image/gif",
+    static const char* const types[] = {"",
+                                        "text/plain",
+                                        "application/postscript",
+                                        "image/x-xbm",
+                                        "image/x-xpm",
+                                        "audio/x-adpcm-compress",
+                                        "image/gif",
                                         "application/x-frame"};
-    if (code > 0) return types[code];
+    if (code > 0)
+        return types[code];
     const char* dot = std::strrchr(conv.name, '.');
     if (dot) {
         const char* extension = dot + 1;
-        if (Begins(extension, "jpeg") || Begins(extension, "jpg")) return "image/jpeg";
-        if (Begins(extension, "mpeg") || Begins(extension, "mpg")) return "video/mpeg";
-        if (Begins(extension, "xbm")) return "image/x-xbm";
-        if (Begins(extension, "xwd")) return "image/x-xwd";
+        if (Begins(extension, "jpeg") || Begins(extension, "jpg"))
+            return "image/jpeg";
+        if (Begins(extension, "mpeg") || Begins(extension, "mpg"))
+            return "video/mpeg";
+        if (Begins(extension, "xbm"))
+            return "image/x-xbm";
+        if (Begins(extension, "xwd"))
+            return "image/x-xwd";
     }
     return "application/octet-stream";
 }
 
 int DataTypeCode(const char* value)
 {
-    static const char* const names[] = {"text", "postscript-file", "xbm-file", "xpm-file", "audio-file", "gif-file",
-                                        "framemaker-document"};
+    static const char* const names[] = {
+        "text",       "postscript-file", "xbm-file",           "xpm-file",
+        "audio-file", "gif-file",        "framemaker-document"};
     for (int i = 0; i < 7; i++)
-        if (Begins(value, names[i])) return i + 1;
+        if (Begins(value, names[i]))
+            return i + 1;
     return 0;
 }
 
@@ -311,7 +351,8 @@ void WriteQuoted(const char* text)
 {
     std::fputc('"', conv.out);
     for (const char* p = text; *p; p++) {
-        if (*p == '"' || *p == '\\') std::fputc('\\', conv.out);
+        if (*p == '"' || *p == '\\')
+            std::fputc('\\', conv.out);
         std::fputc(*p, conv.out);
     }
     std::fputc('"', conv.out);
@@ -346,8 +387,10 @@ void ConvertPart()
             if (Begins(conv.line, "X-Sun-Encoding-Info: ")) {
                 TakeValue("X-Sun-Encoding-Info: ", conv.encoding, sizeof conv.encoding);
                 const char* comma = std::strchr(conv.encoding, ',');
-                if (comma && comma[1] == ' ') comma++;
-                conv.uuencoded = Begins(conv.encoding, "uuencode") || (comma && Begins(comma + 1, "uuencode"));
+                if (comma && comma[1] == ' ')
+                    comma++;
+                conv.uuencoded = Begins(conv.encoding, "uuencode") ||
+                                 (comma && Begins(comma + 1, "uuencode"));
                 Trace(2, "Transfer encoding: %s uuencode = %i", conv.encoding, conv.uuencoded);
             } else if (Begins(conv.line, "X-Sun-Content-Length: ")) {
                 conv.contentLength = std::atol(conv.line + 22);
@@ -357,7 +400,8 @@ void ConvertPart()
         }
     }
     Trace(2, "End of body part headers.");
-    if (conv.uuencoded) std::strcpy(conv.encoding, "base64");
+    if (conv.uuencoded)
+        std::strcpy(conv.encoding, "base64");
 
     if (conv.uuencoded) {
         while (ReadLine()) {
@@ -372,7 +416,8 @@ void ConvertPart()
             } else {
                 conv.contentLength -= length;
             }
-            if (!conv.lineStart) continue;
+            if (!conv.lineStart)
+                continue;
             if (conv.contentLines < 1) {
                 Trace(2, "NEGATIVE content lines!");
                 conv.contentLines = 0;
@@ -401,7 +446,8 @@ void ConvertPart()
         WriteQuoted(conv.name);
     }
     std::fprintf(conv.out, "\nContent-Description: %s\n", conv.description);
-    if (conv.encoding[0]) std::fprintf(conv.out, "Content-Transfer-Encoding: %s\n", conv.encoding);
+    if (conv.encoding[0])
+        std::fprintf(conv.out, "Content-Transfer-Encoding: %s\n", conv.encoding);
     std::fputc('\n', conv.out);
 
     if (conv.uuencoded)
@@ -414,15 +460,19 @@ void ConvertPart()
 void ConvertMessage()
 {
     Trace(1, "Found a message with one or more Sun attachments");
-    std::fprintf(conv.out, "Mime-Version: 1.0\nContent-Type: multipart/mixed;\n\tboundary=\"%s\"\n", conv.boundary);
+    std::fprintf(conv.out, "Mime-Version: 1.0\nContent-Type: multipart/mixed;\n\tboundary=\"%s\"\n",
+                 conv.boundary);
     while (ReadLine()) {
         WriteLine(conv.out);
-        if (IsBlankLine()) break;
+        if (IsBlankLine())
+            break;
     }
-    std::fprintf(conv.out, "--%s\nContent-Type: text/plain\nContent-Description: conversion information\n\n",
+    std::fprintf(conv.out,
+                 "--%s\nContent-Type: text/plain\nContent-Description: conversion information\n\n",
                  conv.boundary);
     std::fputs(STARS, conv.out);
-    std::fputs("*** This message was converted from Sun mailtool format to MIME by Quorvel ***\n", conv.out);
+    std::fputs("*** This message was converted from Sun mailtool format to MIME by Quorvel ***\n",
+               conv.out);
     long mark = std::ftell(conv.out);
     std::fputs(STARS, conv.out);
     std::fputc('\n', conv.out);
@@ -451,7 +501,7 @@ void OpenFailure(const char* inputName, const char* what)
     std::perror(what);
 }
 
-} // namespace
+}  // namespace
 
 const char* SunUudecodePath()
 {
@@ -463,7 +513,8 @@ void SetSunUudecodePath(const char* path)
     UudecodePath() = path ? path : "/usr/bin/uudecode";
 }
 
-int sun2mime(const char* inputName, long offset, long length, const char* outputName, const char* boundary)
+int sun2mime(const char* inputName, long offset, long length, const char* outputName,
+             const char* boundary)
 {
     Trace(1, "sun2mime called, offset = %li, length = %li", offset, length);
     FILE* input = std::fopen(inputName, "r");
@@ -483,7 +534,8 @@ int sun2mime(const char* inputName, long offset, long length, const char* output
     std::fseek(input, offset, SEEK_SET);
     if (Tracing(2)) {
         char line[LINE_SIZE];
-        if (std::fgets(line, sizeof line, input)) Trace(2, "First line:\n%s", line);
+        if (std::fgets(line, sizeof line, input))
+            Trace(2, "First line:\n%s", line);
         std::fseek(input, offset + length, SEEK_SET);
         if (std::fgets(line, sizeof line, input))
             Trace(2, "First line of next msg:\n%s", line);
@@ -501,10 +553,13 @@ int sun2mime(const char* inputName, long offset, long length, const char* output
     }
     char block[LINE_SIZE];
     for (long left = length; left > 0;) {
-        size_t want = left < static_cast<long>(sizeof block) ? static_cast<size_t>(left) : sizeof block;
+        size_t want = left < static_cast<long>(sizeof block) ? static_cast<size_t>(left)
+                                                             : sizeof block;
         size_t got = std::fread(block, 1, want, input);
-        if (got == 0) break;
-        if (std::fwrite(block, 1, got, temp) != got) std::fprintf(stderr, "sun2mime: WARNING: problem extracting msg\n");
+        if (got == 0)
+            break;
+        if (std::fwrite(block, 1, got, temp) != got)
+            std::fprintf(stderr, "sun2mime: WARNING: problem extracting msg\n");
         left -= static_cast<long>(got);
     }
     std::fclose(input);
@@ -538,13 +593,17 @@ int sun2mime(const char* inputName, long offset, long length, const char* output
         if (conv.lineStart)
             countLine = LineBegins("Content-Length: ") || LineBegins("Content-Lines: ") ||
                         LineBegins("X-Lines: ");
-        if (!countLine) WriteLine(output);
+        if (!countLine)
+            WriteLine(output);
     }
-    while (!conv.failed && ReadLine()) WriteLine(output);
+    while (!conv.failed && ReadLine())
+        WriteLine(output);
     bool written = !std::ferror(output);
     std::fclose(temp);
     unlink(tempName.data);
-    if (std::fclose(output) != 0) written = false;
-    if (!written) std::perror("sun2mime: can't write the output ");
+    if (std::fclose(output) != 0)
+        written = false;
+    if (!written)
+        std::perror("sun2mime: can't write the output ");
     return conv.failed || !written ? 1 : 0;
 }

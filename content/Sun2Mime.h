@@ -13,7 +13,8 @@
 // cannot be read, a file cannot be made or a uuencoded part could not be
 // decoded (reported), so the caller keeps the original message.  Not
 // reentrant.
-int sun2mime(const char* inputName, long offset, long length, const char* outputName, const char* boundary);
+int sun2mime(const char* inputName, long offset, long length, const char* outputName,
+             const char* boundary);
 
 // The program that decodes uuencoded parts, fed on a pipe;
 // "/usr/bin/uudecode" unless set.

@@ -13,7 +13,8 @@ static bool UuencodeInto(const char* output, void* input)
 bool UuencodeFile(const char* inputName, const char* outputName, FILE* outputStream)
 {
     if (outputStream)
-        return EncodeThroughTempFile("uu.", outputStream, UuencodeInto, const_cast<char*>(inputName));
+        return EncodeThroughTempFile("uu.", outputStream, UuencodeInto,
+                                     const_cast<char*>(inputName));
     StringC name;
     BaseName(CharSpanC(inputName), name);
     return RunCoderCommand("uuencode", inputName, name.data, ">>", outputName);
@@ -22,7 +23,8 @@ bool UuencodeFile(const char* inputName, const char* outputName, FILE* outputStr
 bool UuencodeFileToText(const char* inputName, StringC& output)
 {
     StringC path;
-    if (!WriteTempFile("uu.", CharSpanC(""), path)) return false;
+    if (!WriteTempFile("uu.", CharSpanC(""), path))
+        return false;
     bool ok = UuencodeFile(inputName, path.data, nullptr) && output.AppendFile(path.data);
     unlink(path.data);
     return ok;
@@ -31,7 +33,8 @@ bool UuencodeFileToText(const char* inputName, StringC& output)
 bool UuencodeTextToFile(const CharSpanC& text, const char* outputName)
 {
     StringC path;
-    if (!WriteTempFile("uu.", text, path)) return false;
+    if (!WriteTempFile("uu.", text, path))
+        return false;
     bool ok = UuencodeFile(path.data, outputName, nullptr);
     unlink(path.data);
     return ok;
@@ -40,7 +43,8 @@ bool UuencodeTextToFile(const CharSpanC& text, const char* outputName)
 bool UuencodeText(const CharSpanC& text, StringC& output)
 {
     StringC path;
-    if (!WriteTempFile("uu.", text, path)) return false;
+    if (!WriteTempFile("uu.", text, path))
+        return false;
     bool ok = UuencodeFileToText(path.data, output);
     unlink(path.data);
     return ok;

@@ -46,8 +46,7 @@ static inline bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\n';
 }
 
-CharSpanC::CharSpanC(const char* s)
-    : data(s), length(s ? CheckedLength(std::strlen(s)) : 0)
+CharSpanC::CharSpanC(const char* s) : data(s), length(s ? CheckedLength(std::strlen(s)) : 0)
 {
 }
 
@@ -330,8 +329,7 @@ static CharSpanC ScanWord(const CharSpanC& text, unsigned pos, IsDelimiter isDel
         ++pos;
     }
     unsigned i = pos;
-    while (i < text.length &&
-           (!isDelimiter(text.data[i]) || (i > 0 && text.data[i - 1] == '\\')))
+    while (i < text.length && (!isDelimiter(text.data[i]) || (i > 0 && text.data[i - 1] == '\\')))
         ++i;
     return text(pos, i - pos);
 }

@@ -8,15 +8,9 @@
 
 struct FloatListTraitsC {
     static const char* Name() { return "FloatListC"; }
-    static int Compare(const float& a, const float& b)
-    {
-        return a < b ? -1 : (a > b ? 1 : 0);
-    }
+    static int Compare(const float& a, const float& b) { return a < b ? -1 : (a > b ? 1 : 0); }
     static bool Equal(const float& a, const float& b) { return a == b; }
-    static void Print(std::ostream& out, const float& x)
-    {
-        out << x;
-    }
+    static void Print(std::ostream& out, const float& x) { out << x; }
     static constexpr unsigned shrinkFactor = 4;
 };
 

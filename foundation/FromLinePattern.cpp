@@ -81,7 +81,8 @@ bool IsFromLine(const CharSpanC& text)
 {
     // Asked for every line of every body in a scan: most lines fail on
     // their first byte.
-    if (text.length < 5 || !text.data || text.data[0] != 'F' || !text.StartsWith("From ", 5, 0, true))
+    if (text.length < 5 || !text.data || text.data[0] != 'F' ||
+        !text.StartsWith("From ", 5, 0, true))
         return false;
     return !FromLinePattern || FromLineWalkC(text).Matches();
 }

@@ -8,15 +8,9 @@
 
 struct IntListTraitsC {
     static const char* Name() { return "IntListC"; }
-    static int Compare(const int& a, const int& b)
-    {
-        return a < b ? -1 : (a > b ? 1 : 0);
-    }
+    static int Compare(const int& a, const int& b) { return a < b ? -1 : (a > b ? 1 : 0); }
     static bool Equal(const int& a, const int& b) { return a == b; }
-    static void Print(std::ostream& out, const int& x)
-    {
-        out << x;
-    }
+    static void Print(std::ostream& out, const int& x) { out << x; }
     static constexpr unsigned shrinkFactor = 4;
 };
 

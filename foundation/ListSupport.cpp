@@ -8,8 +8,8 @@ void ListIndexOutOfBounds(const char* listName, unsigned index, unsigned count)
     if (count == 0)
         std::fprintf(stderr, "%s[%u]: reference out of bounds. List is empty.\n", listName, index);
     else
-        std::fprintf(stderr, "%s[%u]: reference out of bounds. Valid range is 0:%u.\n",
-                     listName, index, count - 1);
+        std::fprintf(stderr, "%s[%u]: reference out of bounds. Valid range is 0:%u.\n", listName,
+                     index, count - 1);
     std::fflush(stderr);
     std::abort();
 }

@@ -25,23 +25,27 @@ static void ReportFailure(const char* action, const char* name, const char* tail
     ReportMessage(text.data, ERROR_MESSAGE);
 }
 
-
-
 static int OpenFlags(int mode)
 {
     switch (mode) {
-    case MAP_WRITE_ONLY: return O_WRONLY;
-    case MAP_READ_WRITE: return O_RDWR;
-    default: return O_RDONLY;
+    case MAP_WRITE_ONLY:
+        return O_WRONLY;
+    case MAP_READ_WRITE:
+        return O_RDWR;
+    default:
+        return O_RDONLY;
     }
 }
 
 static int Protection(int mode)
 {
     switch (mode) {
-    case MAP_WRITE_ONLY: return PROT_WRITE;
-    case MAP_READ_WRITE: return PROT_READ | PROT_WRITE;
-    default: return PROT_READ;
+    case MAP_WRITE_ONLY:
+        return PROT_WRITE;
+    case MAP_READ_WRITE:
+        return PROT_READ | PROT_WRITE;
+    default:
+        return PROT_READ;
     }
 }
 
@@ -83,7 +87,8 @@ static MappedFileC* MemoryMapFile(const char* name, int mode, MappedFileC* recor
 
     const char* address = emptyView;
     if (size > 0) {
-        void* mapped = mmap(nullptr, static_cast<size_t>(size), Protection(mode), MAP_PRIVATE, fd, 0);
+        void* mapped = mmap(nullptr, static_cast<size_t>(size), Protection(mode), MAP_PRIVATE, fd,
+                            0);
         if (mapped == MAP_FAILED) {
             ReportFailure("Could not map file: ", name, "\n", errno);
             close(fd);
@@ -252,7 +257,8 @@ bool RemapFile(MappedFileC* record)
     if (!record)
         return false;
     if (Debug2()) {
-        std::printf("RemapFile(%p)\n   name is %s\n", static_cast<void*>(record), record->name.data);
+        std::printf("RemapFile(%p)\n   name is %s\n", static_cast<void*>(record),
+                    record->name.data);
         std::fflush(stdout);
     }
     StringC name = record->name;

@@ -16,9 +16,9 @@ enum MapModeT { MAP_READ_ONLY = 0, MAP_WRITE_ONLY = 1, MAP_READ_WRITE = 2 };
 class MappedFileC {
 public:
     StringC name;
-    int mode = MAP_READ_ONLY;  // the open flags of the system
-    int descriptor = -1;       // -1 once mapped: the file is closed at once
-    StringC* buffer = nullptr; // the file's bytes when copied; owned
+    int mode = MAP_READ_ONLY;   // the open flags of the system
+    int descriptor = -1;        // -1 once mapped: the file is closed at once
+    StringC* buffer = nullptr;  // the file's bytes when copied; owned
     CharSpanC data;
 
     MappedFileC() = default;

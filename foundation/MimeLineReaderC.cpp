@@ -13,14 +13,16 @@ bool MimeLineReaderC::Seek(long offset)
 {
     nextStartsLine = true;
     length = 0;
-    if (offset == position) return true;
+    if (offset == position)
+        return true;
     long blockStart = position - next;
     if (offset >= blockStart && offset <= blockStart + static_cast<long>(filled)) {
         next = static_cast<unsigned>(offset - blockStart);
         position = offset;
         return true;
     }
-    if (fseeko(fp, offset, SEEK_SET) != 0) return false;
+    if (fseeko(fp, offset, SEEK_SET) != 0)
+        return false;
     next = filled = 0;
     blockSize = FIRST_BLOCK_SIZE;
     position = offset;
@@ -29,7 +31,8 @@ bool MimeLineReaderC::Seek(long offset)
 
 bool MimeLineReaderC::Return(const MarkT& mark)
 {
-    if (!Seek(mark.position)) return false;
+    if (!Seek(mark.position))
+        return false;
     lines = mark.lines;
     return true;
 }
@@ -51,18 +54,21 @@ bool MimeLineReaderC::Fill(long at)
     }
     next = 0;
     filled = static_cast<unsigned>(fread(block, 1, blockSize, fp));
-    if (blockSize < BLOCK_SIZE) blockSize *= 2;
+    if (blockSize < BLOCK_SIZE)
+        blockSize *= 2;
     return filled > 0;
 }
 
 unsigned MimeLineReaderC::Next(long max)
 {
     unsigned limit = PIECE_SIZE;
-    if (max >= 0 && max < static_cast<long>(limit)) limit = static_cast<unsigned>(max);
+    if (max >= 0 && max < static_cast<long>(limit))
+        limit = static_cast<unsigned>(max);
     unsigned n = 0;
     bool ended = false;
     while (n < limit && !ended) {
-        if (next == filled && !Fill(position + n)) break;
+        if (next == filled && !Fill(position + n))
+            break;
         unsigned take = filled - next < limit - n ? filled - next : limit - n;
         const char* from = block + next;
         const char* newline = static_cast<const char*>(std::memchr(from, '\n', take));
@@ -79,7 +85,8 @@ unsigned MimeLineReaderC::Next(long max)
     position += n;
     lineStart = nextStartsLine;
     if (n > 0) {
-        if (lineStart) lines++;
+        if (lineStart)
+            lines++;
         nextStartsLine = buffer[n - 1] == '\n';
     }
     return n;

@@ -122,7 +122,10 @@ public:
 
     bool Includes(const RefT& x) const { return IndexOf(x) != nullIndex; }
     template <class U, IfPointer<U> = 0>
-    bool Includes(U* p) const { return IndexOf(p) != nullIndex; }
+    bool Includes(U* p) const
+    {
+        return IndexOf(p) != nullIndex;
+    }
 
     T* Append(T* p) { return Insert(p, count); }
     T* Prepend(T* p) { return Insert(p, 0); }
@@ -220,7 +223,8 @@ public:
             if (sorted) {
                 // Equality need not follow the order: when the run of
                 // elements ordered like x holds no equal one, scan.
-                int at = SearchRun(&x, [&x](const T* slot) { return slot && Traits::Equal(x, *slot); });
+                int at = SearchRun(&x,
+                                   [&x](const T* slot) { return slot && Traits::Equal(x, *slot); });
                 if (at != nullIndex)
                     return at;
             }
@@ -489,10 +493,7 @@ private:
         return true;
     }
 
-    void* const* Slots() const
-    {
-        return reinterpret_cast<void* const*>(data);
-    }
+    void* const* Slots() const { return reinterpret_cast<void* const*>(data); }
 
     bool Holds(const T* p) const
     {
@@ -506,7 +507,9 @@ private:
         if (!a || !b)
             return a == b ? 0 : (a ? 1 : -1);
         if constexpr (std::is_void_v<T>)
-            return a == b ? 0 : (reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b) ? -1 : 1);
+            return a == b
+                       ? 0
+                       : (reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b) ? -1 : 1);
         else
             return Traits::Compare(*a, *b);
     }

@@ -13,10 +13,7 @@ struct PixelListTraitsC {
         return a < b ? -1 : (a > b ? 1 : 0);
     }
     static bool Equal(const unsigned long& a, const unsigned long& b) { return a == b; }
-    static void Print(std::ostream& out, const unsigned long& x)
-    {
-        out << x;
-    }
+    static void Print(std::ostream& out, const unsigned long& x) { out << x; }
     static constexpr unsigned shrinkFactor = 4;
 };
 

@@ -52,7 +52,10 @@ private:
 
     size_t Home(const void* p) const;
     const EntryC* Find(const void* p) const;
-    EntryC* Find(const void* p) { return const_cast<EntryC*>(static_cast<const PointerIndexC*>(this)->Find(p)); }
+    EntryC* Find(const void* p)
+    {
+        return const_cast<EntryC*>(static_cast<const PointerIndexC*>(this)->Find(p));
+    }
     // Counts one more copy of p, first seen at index at.
     void Count(const void* p, unsigned at);
     // Counts one copy less; the entry goes with its last copy.

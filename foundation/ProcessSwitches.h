@@ -7,8 +7,14 @@
 
 int DebugLevel();
 void SetDebugLevel(int level);
-inline bool Debug1() { return DebugLevel() >= 1; }
-inline bool Debug2() { return DebugLevel() >= 2; }
+inline bool Debug1()
+{
+    return DebugLevel() >= 1;
+}
+inline bool Debug2()
+{
+    return DebugLevel() >= 2;
+}
 
 bool MemoryMappingOk();
 void SetMemoryMappingOk(bool ok);

@@ -18,15 +18,15 @@ class PtrList2 : private PListC<void, PtrList2TraitsC> {
     using Base = PListC<void, PtrList2TraitsC>;
 
 public:
-    using Base::data;
-    using Base::count;
-    using Base::capacity;
-    using Base::allowDuplicates;
     using Base::adjustGrowth;
+    using Base::allowDuplicates;
     using Base::autoShrink;
+    using Base::capacity;
+    using Base::count;
+    using Base::data;
     using Base::increment;
-    using Base::nullIndex;
     using Base::maximum;
+    using Base::nullIndex;
 
     PtrList2() = default;
     explicit PtrList2(unsigned n) : Base(n) {}
@@ -45,19 +45,19 @@ public:
     }
 
     bool Includes(const void* p) const { return Base::Includes(p); }
-    using Base::Append;
-    using Base::Prepend;
     using Base::Add;
+    using Base::AllowDuplicates;
+    using Base::Append;
+    using Base::AutoShrink;
+    using Base::Prepend;
     using Base::RemoveAll;
     using Base::RemoveLast;
-    using Base::AllowDuplicates;
-    using Base::AutoShrink;
     using Base::SetCapacity;
     using Base::operator[];
     using Base::First;
+    using Base::Grow;
     using Base::Last;
     using Base::Print;
-    using Base::Grow;
     using Base::Shrink;
     int IndexOf(const void* p) const { return Base::IndexOf(p); }
     using Base::Insert;
@@ -66,10 +66,10 @@ public:
     void Remove(const void* p) { Base::Remove(p); }
     using Base::RemoveNulls;
     void* Before(const void* p) const { return Base::Before(p); }
-    using Base::UseMembershipIndex;
-    using Base::Start;
     using Base::Capacity;
     using Base::Size;
+    using Base::Start;
+    using Base::UseMembershipIndex;
 };
 
 #endif

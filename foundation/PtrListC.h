@@ -17,10 +17,7 @@ struct PtrListTraitsC {
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     static bool Equal(void* const& a, void* const& b) { return a == b; }
-    static void Print(std::ostream& out, void* const& x)
-    {
-        out << x;
-    }
+    static void Print(std::ostream& out, void* const& x) { out << x; }
     static constexpr unsigned shrinkFactor = 4;
 };
 

@@ -12,7 +12,7 @@ int EngineSize(unsigned size)
     return size > static_cast<unsigned>(INT_MAX) ? INT_MAX : static_cast<int>(size);
 }
 
-} // namespace
+}  // namespace
 
 RegexC::RegexC()
 {
@@ -132,14 +132,14 @@ int RegexC::Counted(int result)
 
 int RegexC::Match(const StringC& subject, int position)
 {
-    return Counted(vre_match_text(&buffer, subject.data, EngineSize(subject.length), position,
-                                  &registers));
+    return Counted(
+        vre_match_text(&buffer, subject.data, EngineSize(subject.length), position, &registers));
 }
 
 int RegexC::Match(const CharSpanC& subject, int position)
 {
-    return Counted(vre_match_text(&buffer, subject.data, EngineSize(subject.length), position,
-                                  &registers));
+    return Counted(
+        vre_match_text(&buffer, subject.data, EngineSize(subject.length), position, &registers));
 }
 
 int RegexC::Match(const char* subject, int position)

@@ -14,7 +14,7 @@ public:
     // Registers set by the last Match or Search, counted from register 0 up
     // to the first unset one; 0 after a failure.
     int matchCount;
-    vre_registers registers;   // start[i], end[i]; -1 = unset
+    vre_registers registers;  // start[i], end[i]; -1 = unset
 
     // What Match and Search return besides a position or a length.
     static constexpr int NoMatch = -1;

@@ -52,7 +52,7 @@ bool WriteBooleanResource(FILE* out, const char* name, bool value)
 bool WriteShadowTypeResource(FILE* out, const char* name, unsigned char type)
 {
     // The values of Motif's shadow types.
-    const char* word = type == 5 ? "Shadow_Etched_In"
+    const char* word = type == 5   ? "Shadow_Etched_In"
                        : type == 6 ? "Shadow_Etched_Out"
                        : type == 8 ? "Shadow_Out"
                                    : "Shadow_In";

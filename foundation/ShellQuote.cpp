@@ -6,30 +6,37 @@ static bool Quotable(const CharSpanC& value)
 {
     for (unsigned i = 0; i < value.length; i++) {
         char c = value.data[i];
-        if (c == '\0' || c == '\r' || c == '\n') return false;
+        if (c == '\0' || c == '\r' || c == '\n')
+            return false;
     }
     return true;
 }
 
 bool ShellQuote(const CharSpanC& value, StringC& out, ShellQuoteStateT where)
 {
-    if (!Quotable(value)) return false;
+    if (!Quotable(value))
+        return false;
     // Inside the author's single quotes only the body is written; outside
     // them the value brings its own pair; inside double quotes those are
     // closed around the single-quoted value and opened again, since what
     // a backslash protects inside double quotes differs between shells.
-    if (where == SHELL_DOUBLE_QUOTED) out += '"';
-    if (where != SHELL_SINGLE_QUOTED) out += '\'';
+    if (where == SHELL_DOUBLE_QUOTED)
+        out += '"';
+    if (where != SHELL_SINGLE_QUOTED)
+        out += '\'';
     unsigned start = 0;
     for (unsigned i = 0; i < value.length; i++) {
-        if (value.data[i] != '\'') continue;
+        if (value.data[i] != '\'')
+            continue;
         out.Append(value.data + start, i - start);
         out += "'\\''";
         start = i + 1;
     }
     out.Append(value.data + start, value.length - start);
-    if (where != SHELL_SINGLE_QUOTED) out += '\'';
-    if (where == SHELL_DOUBLE_QUOTED) out += '"';
+    if (where != SHELL_SINGLE_QUOTED)
+        out += '\'';
+    if (where == SHELL_DOUBLE_QUOTED)
+        out += '"';
     return true;
 }
 
@@ -64,7 +71,8 @@ bool IsShellSafe(const CharSpanC& value)
         unsigned char c = static_cast<unsigned char>(value.data[i]);
         bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                     std::strchr("+,-./:=@_", c) != nullptr;
-        if (!safe || c == '\0') return false;
+        if (!safe || c == '\0')
+            return false;
     }
     return true;
 }
@@ -83,22 +91,28 @@ StringC ShellSafe(const CharSpanC& value)
 // for the shells and for su: a single dash and letters among them "c".
 static bool InnerShellOption(const StringC& word)
 {
-    if (word.length < 2 || word.data[0] != '-' || word.data[1] == '-') return false;
+    if (word.length < 2 || word.data[0] != '-' || word.data[1] == '-')
+        return false;
     bool c = false;
     for (unsigned i = 1; i < word.length; i++) {
         char letter = word.data[i];
-        if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))) return false;
-        if (letter == 'c') c = true;
+        if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z')))
+            return false;
+        if (letter == 'c')
+            c = true;
     }
     return c;
 }
 
-ShellScanC::ShellScanC() : frames(1) {}
+ShellScanC::ShellScanC() : frames(1)
+{
+}
 
 void ShellScanC::Feed(char c)
 {
     FrameT& frame = frames.back();
-    if (frames.size() == 1) FeedWord(c, frame.state != SHELL_UNQUOTED || frame.escaped);
+    if (frames.size() == 1)
+        FeedWord(c, frame.state != SHELL_UNQUOTED || frame.escaped);
     if (frames.size() > 1 && Close(frame, c)) {
         frames.pop_back();
         frames.back().dollar = false;
@@ -112,8 +126,10 @@ void ShellScanC::Feed(char c)
 // reading what lies between.
 bool ShellScanC::Close(FrameT& frame, char c)
 {
-    if (frame.kind == FrameKind::Backquotes) return c == '`' && !frame.escaped;
-    if (frame.state != SHELL_UNQUOTED || frame.escaped) return false;
+    if (frame.kind == FrameKind::Backquotes)
+        return c == '`' && !frame.escaped;
+    if (frame.state != SHELL_UNQUOTED || frame.escaped)
+        return false;
     char close = frame.kind == FrameKind::Parens ? ')' : '}';
     return c == close && frame.parens == 0;
 }
@@ -160,8 +176,10 @@ void ShellScanC::FeedFrame(FrameT& frame, char c)
         // Nested pairs inside, as in "$( (a) )" or "${X:-{a}}".
         char open = frame.kind == FrameKind::Parens ? '(' : '{';
         char close = frame.kind == FrameKind::Parens ? ')' : '}';
-        if (c == open) frame.parens++;
-        else if (c == close && frame.parens) frame.parens--;
+        if (c == open)
+            frame.parens++;
+        else if (c == close && frame.parens)
+            frame.parens--;
     }
 }
 
@@ -185,14 +203,17 @@ void ShellScanC::FeedWord(char c, bool quoted)
         innerNext = false;
         word = "";
     }
-    if (c != '\'' && c != '"' && c != '\\') word += c;
+    if (c != '\'' && c != '"' && c != '\\')
+        word += c;
 }
 
 void ShellScanC::EndWord()
 {
-    if (!inWord) return;
+    if (!inWord)
+        return;
     inWord = false;
     innerWord = false;
-    if (word.Equals("eval")) evalCommand = true;
+    if (word.Equals("eval"))
+        evalCommand = true;
     innerNext = InnerShellOption(word);
 }

@@ -83,7 +83,7 @@ private:
         ShellQuoteStateT state = SHELL_UNQUOTED;
         bool escaped = false;
         bool dollar = false;
-        bool ansi = false;        // the single quotes are "$'...'", where backslashes escape
+        bool ansi = false;  // the single quotes are "$'...'", where backslashes escape
         unsigned parens = 0;
     };
 
@@ -93,11 +93,11 @@ private:
     void EndWord();
 
     std::vector<FrameT> frames;
-    StringC word;             // the outermost command's current word, as far as it is unquoted
+    StringC word;  // the outermost command's current word, as far as it is unquoted
     bool inWord = false;
-    bool innerNext = false;   // the next word is a command string for an inner shell
-    bool innerWord = false;   // the current word is one
-    bool evalCommand = false; // the rest of the command goes to eval
+    bool innerNext = false;    // the next word is a command string for an inner shell
+    bool innerWord = false;    // the current word is one
+    bool evalCommand = false;  // the rest of the command goes to eval
 };
 
 #endif

@@ -64,7 +64,8 @@ static bool ReapIntoTable()
         }
         int status = 0;
         pid_t pid = waitpid(-1, &status, WNOHANG);
-        if (pid <= 0) break;
+        if (pid <= 0)
+            break;
         childTable[slot].pid = pid;
         childTable[slot].status = status;
         childTable[slot].sequence = ++reapSequence;
@@ -85,11 +86,15 @@ void HandleSignal(int signal)
     errno = savedErrno;
 }
 
-int SignalWakeupFd() { return wakeupPipe[0]; }
+int SignalWakeupFd()
+{
+    return wakeupPipe[0];
+}
 
 static void MakeWakeupPipe()
 {
-    if (wakeupPipe[0] >= 0) return;
+    if (wakeupPipe[0] >= 0)
+        return;
     if (pipe2(wakeupPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         std::perror("signal dispatcher: pipe");
         wakeupPipe[0] = wakeupPipe[1] = -1;
@@ -114,7 +119,8 @@ private:
 
 static SignalValueC* ValueFor(int signal)
 {
-    if (!signalDict) signalDict = new SignalDictC;
+    if (!signalDict)
+        signalDict = new SignalDictC;
     SignalValueC* value = signalDict->ValueOf(signal);
     if (!value) {
         SignalDictCEntry* entry = signalDict->Add(signal, SignalValueC());
@@ -128,7 +134,8 @@ static SignalValueC* ValueFor(int signal)
 static void UpdateHandler(int signal, SignalValueC& value)
 {
     bool wanted = value.callbacks.Size() > 0 || (signal == SIGCHLD && childWaits > 0);
-    if (wanted == value.installed) return;
+    if (wanted == value.installed)
+        return;
     if (wanted) {
         struct sigaction action = {};
         action.sa_handler = HandleSignal;
@@ -139,7 +146,8 @@ static void UpdateHandler(int signal, SignalValueC& value)
         if (signal == SIGCHLD) {
             // Children that ended while nothing was watching are zombies now.
             SigchldBlock block;
-            if (ReapIntoTable()) Wake();
+            if (ReapIntoTable())
+                Wake();
         }
     } else {
         sigaction(signal, &value.previous, nullptr);
@@ -152,10 +160,12 @@ void AddSignalCallback(int signal, CallbackFn function, void* clientData)
     if (Debug2())
         std::printf("registering function %p with data %p for signal %d\n",
                     reinterpret_cast<void*>(function), clientData, signal);
-    if (signal <= 0 || signal >= NSIG) return;
+    if (signal <= 0 || signal >= NSIG)
+        return;
     MakeWakeupPipe();
     SignalValueC* value = ValueFor(signal);
-    if (!value) return;
+    if (!value)
+        return;
     AddCallback(value->callbacks, function, clientData);
     UpdateHandler(signal, *value);
 }
@@ -165,20 +175,25 @@ void RemoveSignalCallback(int signal, CallbackFn function, void* clientData)
     if (Debug2())
         std::printf("deregistering function %p with data %p for signal %d\n",
                     reinterpret_cast<void*>(function), clientData, signal);
-    if (!signalDict) return;
+    if (!signalDict)
+        return;
     SignalValueC* value = signalDict->ValueOf(signal);
-    if (!value) return;
+    if (!value)
+        return;
     RemoveCallback(value->callbacks, function, clientData);
     UpdateHandler(signal, *value);
 }
 
 static void Deliver(SignalRecordT& record)
 {
-    if (Debug1()) std::printf("HandleSignal got signal %d\n", record.signal);
-    if (Debug2() && record.signal == SIGCHLD) std::printf("   pid is %d\n", record.pid);
+    if (Debug1())
+        std::printf("HandleSignal got signal %d\n", record.signal);
+    if (Debug2() && record.signal == SIGCHLD)
+        std::printf("   pid is %d\n", record.pid);
     SignalValueC* value = signalDict ? signalDict->ValueOf(record.signal) : nullptr;
     if (value && value->callbacks.Size() > 0) {
-        if (Debug2()) std::printf("   Calling callbacks\n");
+        if (Debug2())
+            std::printf("   Calling callbacks\n");
         CallCallbacks(value->callbacks, &record);
     }
 }
@@ -199,15 +214,16 @@ int DispatchPendingSignals()
     {
         SigchldBlock block;
         for (ChildSlotT& slot : childTable) {
-            if (slot.state.load() != SLOT_READY) continue;
+            if (slot.state.load() != SLOT_READY)
+                continue;
             ended[endedCount++] = {slot.pid, slot.status, slot.sequence};
             slot.state.store(SLOT_FREE);
         }
-        if (childTableFull.exchange(false) && ReapIntoTable()) Wake();
+        if (childTableFull.exchange(false) && ReapIntoTable())
+            Wake();
     }
-    std::sort(ended, ended + endedCount, [](const EndedChildT& a, const EndedChildT& b) {
-        return a.sequence < b.sequence;
-    });
+    std::sort(ended, ended + endedCount,
+              [](const EndedChildT& a, const EndedChildT& b) { return a.sequence < b.sequence; });
 
     int delivered = 0;
     for (int i = 0; i < endedCount; i++) {
@@ -216,7 +232,8 @@ int DispatchPendingSignals()
         delivered++;
     }
     for (int signal = 1; signal < NSIG; signal++) {
-        if (signal == SIGCHLD || pendingSignals[signal].exchange(0) == 0) continue;
+        if (signal == SIGCHLD || pendingSignals[signal].exchange(0) == 0)
+            continue;
         SignalRecordT record = {signal, 0, 0};
         Deliver(record);
         delivered++;
@@ -269,13 +286,16 @@ bool WaitForChild(pid_t pid, int* status)
                 found = true;
                 break;
             }
-            if (result < 0 && errno != EINTR) break;
-            if (result == 0) sigsuspend(&waitMask);
+            if (result < 0 && errno != EINTR)
+                break;
+            if (result == 0)
+                sigsuspend(&waitMask);
         }
     }
 
     childWaits--;
     UpdateHandler(SIGCHLD, *value);
-    if (!found) errno = ECHILD;
+    if (!found)
+        errno = ECHILD;
     return found;
 }

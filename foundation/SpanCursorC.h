@@ -47,7 +47,10 @@ public:
         while (!AtEnd() && test(text.data[pos]))
             pos++;
     }
-    void SkipBlanks() { SkipWhile([](char c) { return c == ' ' || c == '\t'; }); }
+    void SkipBlanks()
+    {
+        SkipWhile([](char c) { return c == ' ' || c == '\t'; });
+    }
 
     // The next count bytes (fewer at the end), moving past them.
     CharSpanC Take(unsigned count)

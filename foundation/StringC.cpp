@@ -29,39 +29,47 @@ static inline bool Within(const char* p, const char* begin, unsigned len)
 
 // Spans over a string or a part of one are made here, beside the string,
 // so that the span needs nothing of the string's header.
-CharSpanC::CharSpanC(const StringC& s) : data(s.data), length(s.length) {}
+CharSpanC::CharSpanC(const StringC& s) : data(s.data), length(s.length)
+{
+}
 
-CharSpanC::CharSpanC(const SubStringRefC& s) : data(s.data), length(s.length) {}
+CharSpanC::CharSpanC(const SubStringRefC& s) : data(s.data), length(s.length)
+{
+}
 
 StringC::StringC()
-    : data(nullptr), length(0), capacity(0), autoShrink(true), adjustGrowth(true),
-      increment(32), maximum(32768)
+    : data(nullptr), length(0), capacity(0), autoShrink(true), adjustGrowth(true), increment(32),
+      maximum(32768)
 {
     Reserve(0, false);
 }
 
 StringC::StringC(unsigned n)
-    : data(nullptr), length(0), capacity(0), autoShrink(false), adjustGrowth(false),
-      increment(n), maximum(n)
+    : data(nullptr), length(0), capacity(0), autoShrink(false), adjustGrowth(false), increment(n),
+      maximum(n)
 {
     Reserve(n, false);
 }
 
 StringC::StringC(const char* s)
-    : data(nullptr), length(0), capacity(0), autoShrink(true), adjustGrowth(true),
-      increment(32), maximum(32768)
+    : data(nullptr), length(0), capacity(0), autoShrink(true), adjustGrowth(true), increment(32),
+      maximum(32768)
 {
     if (s)
         Set(s, CheckedLength(std::strlen(s)));
 }
 
-StringC::StringC(const StringC& s) : StringC(CharSpanC(s)) {}
+StringC::StringC(const StringC& s) : StringC(CharSpanC(s))
+{
+}
 
-StringC::StringC(const SubStringRefC& s) : StringC(CharSpanC(s)) {}
+StringC::StringC(const SubStringRefC& s) : StringC(CharSpanC(s))
+{
+}
 
 StringC::StringC(const CharSpanC& s)
-    : data(nullptr), length(0), capacity(0), autoShrink(true), adjustGrowth(true),
-      increment(32), maximum(32768)
+    : data(nullptr), length(0), capacity(0), autoShrink(true), adjustGrowth(true), increment(32),
+      maximum(32768)
 {
     if (s.data)
         Set(s.data, s.length);
@@ -547,12 +555,30 @@ static StringC Joined(const CharSpanC& a, const CharSpanC& b)
     return result;
 }
 
-StringC operator+(const StringC& a, const StringC& b) { return Joined(a, b); }
-StringC operator+(const StringC& a, const SubStringRefC& b) { return Joined(a, b); }
-StringC operator+(const StringC& a, const CharSpanC& b) { return Joined(a, b); }
-StringC operator+(const StringC& a, const char* b) { return Joined(a, CharSpanC(b)); }
-StringC operator+(const char* a, const StringC& b) { return Joined(CharSpanC(a), b); }
-StringC operator+(const StringC& a, char c) { return Joined(a, CharSpanC(&c, 1)); }
+StringC operator+(const StringC& a, const StringC& b)
+{
+    return Joined(a, b);
+}
+StringC operator+(const StringC& a, const SubStringRefC& b)
+{
+    return Joined(a, b);
+}
+StringC operator+(const StringC& a, const CharSpanC& b)
+{
+    return Joined(a, b);
+}
+StringC operator+(const StringC& a, const char* b)
+{
+    return Joined(a, CharSpanC(b));
+}
+StringC operator+(const char* a, const StringC& b)
+{
+    return Joined(CharSpanC(a), b);
+}
+StringC operator+(const StringC& a, char c)
+{
+    return Joined(a, CharSpanC(&c, 1));
+}
 
 StringC operator+(char c, const StringC& b)
 {
@@ -672,7 +698,19 @@ int Compare(const char* s, const SubStringRefC& part)
     return CharSpanC(part).Compare(CharSpanC(s));
 }
 
-StringC operator+(const SubStringRefC& a, const StringC& b) { return Joined(a, b); }
-StringC operator+(const SubStringRefC& a, const SubStringRefC& b) { return Joined(a, b); }
-StringC operator+(const SubStringRefC& a, const char* b) { return Joined(a, CharSpanC(b)); }
-StringC operator+(const char* a, const SubStringRefC& b) { return Joined(CharSpanC(a), b); }
+StringC operator+(const SubStringRefC& a, const StringC& b)
+{
+    return Joined(a, b);
+}
+StringC operator+(const SubStringRefC& a, const SubStringRefC& b)
+{
+    return Joined(a, b);
+}
+StringC operator+(const SubStringRefC& a, const char* b)
+{
+    return Joined(a, CharSpanC(b));
+}
+StringC operator+(const char* a, const SubStringRefC& b)
+{
+    return Joined(CharSpanC(a), b);
+}

@@ -56,9 +56,9 @@ public:
     StringC& operator+=(const StringC& s);
     StringC& operator+=(const SubStringRefC& s);
     StringC& operator+=(const CharSpanC& s);
-    StringC& operator+=(const char* s);   // null appends nothing
-    StringC& operator+=(char c);          // any byte, NUL included
-    StringC& operator+=(int n);           // in decimal
+    StringC& operator+=(const char* s);  // null appends nothing
+    StringC& operator+=(char c);         // any byte, NUL included
+    StringC& operator+=(int n);          // in decimal
     StringC& operator+=(unsigned n);
     StringC& operator+=(long n);
     StringC& operator+=(unsigned long n);
@@ -71,49 +71,90 @@ public:
     const SubStringRefC operator()(const IndexRangeC& range) const;
 
     // A span over the part, by the sub-span rule of CharSpanC.
-    CharSpanC Span(unsigned offset, unsigned count) const { return CharSpanC(*this)(offset, count); }
+    CharSpanC Span(unsigned offset, unsigned count) const
+    {
+        return CharSpanC(*this)(offset, count);
+    }
     CharSpanC Span(const IndexRangeC& range) const { return CharSpanC(*this)(range); }
 
     int Compare(const CharSpanC& other) const { return CharSpanC(*this).Compare(other); }
 
     bool StartsWith(const char* s, unsigned slen, unsigned pos, bool exact) const
-        { return CharSpanC(*this).StartsWith(s, slen, pos, exact); }
+    {
+        return CharSpanC(*this).StartsWith(s, slen, pos, exact);
+    }
     bool StartsWith(const CharSpanC& s, unsigned pos = 0, bool exact = true) const
-        { return CharSpanC(*this).StartsWith(s, pos, exact); }
+    {
+        return CharSpanC(*this).StartsWith(s, pos, exact);
+    }
     bool StartsWith(char c, unsigned pos = 0, bool exact = true) const
-        { return CharSpanC(*this).StartsWith(c, pos, exact); }
+    {
+        return CharSpanC(*this).StartsWith(c, pos, exact);
+    }
     bool EndsWith(const char* s, unsigned slen, unsigned pos, bool exact) const
-        { return CharSpanC(*this).EndsWith(s, slen, pos, exact); }
+    {
+        return CharSpanC(*this).EndsWith(s, slen, pos, exact);
+    }
     bool EndsWith(const CharSpanC& s, unsigned pos, bool exact = true) const
-        { return CharSpanC(*this).EndsWith(s, pos, exact); }
+    {
+        return CharSpanC(*this).EndsWith(s, pos, exact);
+    }
     bool Equals(const char* s, unsigned slen, unsigned pos, bool exact) const
-        { return CharSpanC(*this).Equals(s, slen, pos, exact); }
+    {
+        return CharSpanC(*this).Equals(s, slen, pos, exact);
+    }
     bool Equals(const CharSpanC& s, unsigned pos = 0, bool exact = true) const
-        { return CharSpanC(*this).Equals(s, pos, exact); }
+    {
+        return CharSpanC(*this).Equals(s, pos, exact);
+    }
     bool Equals(char c, unsigned pos = 0, bool exact = true) const
-        { return CharSpanC(*this).Equals(c, pos, exact); }
+    {
+        return CharSpanC(*this).Equals(c, pos, exact);
+    }
     const char* Find(const char* s, unsigned slen, unsigned start, bool exact) const
-        { return CharSpanC(*this).Find(s, slen, start, exact); }
+    {
+        return CharSpanC(*this).Find(s, slen, start, exact);
+    }
     const char* Find(const CharSpanC& s, unsigned start = 0, bool exact = true) const
-        { return CharSpanC(*this).Find(s, start, exact); }
+    {
+        return CharSpanC(*this).Find(s, start, exact);
+    }
     const char* Find(char c, unsigned start = 0, bool exact = true) const
-        { return CharSpanC(*this).Find(c, start, exact); }
+    {
+        return CharSpanC(*this).Find(c, start, exact);
+    }
     const char* FindLast(const char* s, unsigned slen, unsigned start, bool exact) const
-        { return CharSpanC(*this).FindLast(s, slen, start, exact); }
+    {
+        return CharSpanC(*this).FindLast(s, slen, start, exact);
+    }
     const char* FindLast(const CharSpanC& s, unsigned start, bool exact = true) const
-        { return CharSpanC(*this).FindLast(s, start, exact); }
+    {
+        return CharSpanC(*this).FindLast(s, start, exact);
+    }
     const char* FindLast(char c, unsigned start, bool exact = true) const
-        { return CharSpanC(*this).FindLast(c, start, exact); }
+    {
+        return CharSpanC(*this).FindLast(c, start, exact);
+    }
     unsigned Count(const char* s, unsigned slen, unsigned start, bool exact) const
-        { return CharSpanC(*this).Count(s, slen, start, exact); }
+    {
+        return CharSpanC(*this).Count(s, slen, start, exact);
+    }
     unsigned Count(const CharSpanC& s, unsigned start = 0, bool exact = true) const
-        { return CharSpanC(*this).Count(s, start, exact); }
+    {
+        return CharSpanC(*this).Count(s, start, exact);
+    }
     unsigned Count(char c, unsigned start = 0, bool exact = true) const
-        { return CharSpanC(*this).Count(c, start, exact); }
+    {
+        return CharSpanC(*this).Count(c, start, exact);
+    }
     CharSpanC NextWord(unsigned pos, const char* delimiters) const
-        { return CharSpanC(*this).NextWord(pos, delimiters); }
+    {
+        return CharSpanC(*this).NextWord(pos, delimiters);
+    }
     CharSpanC NextWord(unsigned pos, char delimiter) const
-        { return CharSpanC(*this).NextWord(pos, delimiter); }
+    {
+        return CharSpanC(*this).NextWord(pos, delimiter);
+    }
 
     // Cuts the text at pos (nothing when pos >= length); 0 empties it.
     void Clear(unsigned pos = 0);

@@ -8,7 +8,10 @@
 #include "foundation/ProcessSwitches.h"
 
 // Traces of the level are written.
-inline bool Tracing(int level) { return DebugLevel() >= level; }
+inline bool Tracing(int level)
+{
+    return DebugLevel() >= level;
+}
 
 // One line, formatted as printf does; the line end is added.
 void Trace(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -26,7 +26,8 @@ inline void CheckDocument(MimeRichTextP& doc)
         const TextPosC& p = doc.Tracked(i);
         if (p.IsNowhere())
             continue;
-        if (p.line->number < 0 || p.run >= p.line->runs.Count() || p.offset < 0 || p.offset > p.Run()->End())
+        if (p.line->number < 0 || p.run >= p.line->runs.Count() || p.offset < 0 ||
+            p.offset > p.Run()->End())
             abort();
     }
 }
@@ -47,7 +48,8 @@ void FuzzReader(const uint8_t* bytes, size_t size, ReadT read)
             doc.GetString(out, form, size ? bytes[size - 1] % 100 : 0);
         }
         doc.selectionBegin.Set(doc.firstLine, 0, 0);
-        doc.selectionEnd.Set(doc.lastLine, doc.lastLine->LastIndex(), doc.lastLine->LastRun()->End());
+        doc.selectionEnd.Set(doc.lastLine, doc.lastLine->LastIndex(),
+                             doc.lastLine->LastRun()->End());
         StringC selection;
         RichWriterC(doc).GetSelection(selection, RichForm::Enriched);
     }

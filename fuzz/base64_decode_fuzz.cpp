@@ -19,12 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
             Base64DecodeFile("in", "out", textMode, in, out, 0, static_cast<off_t>(size));
         });
         fclose(in);
-        if (file != std::string(text.data, text.length)) abort();
+        if (file != std::string(text.data, text.length))
+            abort();
 
         StringC encoded, back;
         Base64EncodeText(span, encoded, textMode, size % 2 == 0);
         Base64DecodeText(CharSpanC(encoded), back, textMode);
-        if (std::string(back.data, back.length) != data) abort();
+        if (std::string(back.data, back.length) != data)
+            abort();
     }
     return 0;
 }

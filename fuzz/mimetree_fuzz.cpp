@@ -35,18 +35,21 @@ void Walk(MsgPartC* part, FILE* in, FILE* out)
     part->GetFileName(label);
     part->BestAlternative(false);
     part->TextAlternative();
-    for (MsgPartC* c = part->child; c; c = c->next) Walk(c, in, out);
+    for (MsgPartC* c = part->child; c; c = c->next)
+        Walk(c, in, out);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2) return 0;
+    if (size < 2)
+        return 0;
     unsigned mode = data[0];
     std::string message(reinterpret_cast<const char*>(data) + 1, size - 1);
     FILE* in = fmemopen(&message[0], message.size(), "r");
-    if (!in) return 0;
+    if (!in)
+        return 0;
     FuzzMsg msg;
     MsgPartC root;
     root.messageFile = "fuzz input";

@@ -4,6 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
-    FuzzReader(bytes, size, [](MimeRichTextP& doc, const CharSpanC& text) { doc.AddRichtextString(text); });
+    FuzzReader(bytes, size,
+               [](MimeRichTextP& doc, const CharSpanC& text) { doc.AddRichtextString(text); });
     return 0;
 }

@@ -25,7 +25,6 @@
 #include <string>
 #include <unistd.h>
 
-
 static StringC Number(long long n)
 {
     return StringC(std::to_string(n).c_str());
@@ -228,7 +227,8 @@ bool FileFolderC::RunScan(bool onlyNew)
         // The last known message is not where it was: the file was
         // rewritten by another program.
         if (!StoreAppHost().Asleep()) {
-            StringC text = "Mail folder " + name + " appears to be different than I think it should be.\n" +
+            StringC text = "Mail folder " + name +
+                           " appears to be different than I think it should be.\n" +
                            "I will now re-read it.";
             ReportMessage(text.data, WARNING_MESSAGE);
         }
@@ -261,7 +261,8 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
         MsgListHost().DeferMsgBoxRefresh(true);
     auto showProgress = [&]() {
         if (progress)
-            StoreAppHost().MainWindowMessage((label + " - Scanning messages: " + Number(msgList->Size())).data);
+            StoreAppHost().MainWindowMessage(
+                (label + " - Scanning messages: " + Number(msgList->Size())).data);
     };
     std::optional<MimeLineReaderC> in;
     struct stat status;
@@ -306,7 +307,8 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
     // the list lacks what lies behind it, and no save may drop that.
     readIncomplete = !ok || std::ferror(fp);
     if (readIncomplete) {
-        StringC text = "Could not read file: \"" + name + "\".\n" + SystemErrorText(errno ? errno : EIO);
+        StringC text = "Could not read file: \"" + name + "\".\n" +
+                       SystemErrorText(errno ? errno : EIO);
         ReportMessage(text.data, ERROR_MESSAGE);
     }
     if (matchIndex)
@@ -618,7 +620,8 @@ bool FileFolderC::WriteKept(FILE* out, bool& wroteFileMsg)
     for (unsigned i = 0; i < msgList->Size(); ++i) {
         MsgC* message = (*msgList)[i];
         if (written % 10 == 0)
-            StoreAppHost().MainWindowMessage((label + " - Writing messages: " + Number(written)).data);
+            StoreAppHost().MainWindowMessage(
+                (label + " - Writing messages: " + Number(written)).data);
         if (message->IsDeleted())
             continue;
         if (message->IsFileMsg())
@@ -645,7 +648,8 @@ void FileFolderC::ReportSaveFailure(const ReplaceResultT& result)
                name + ".\nPlease free up some space before saving this folder.";
         break;
     case ReplaceStage::CreateSaveFile:
-        text = "Could not create save file for folder: " + name + ".\n" + SystemErrorText(result.error);
+        text = "Could not create save file for folder: " + name + ".\n" +
+               SystemErrorText(result.error);
         break;
     case ReplaceStage::Rename:
         text = "Could not rename folder: " + result.copyName + "\nto: " + result.target + ".\n" +
@@ -707,10 +711,10 @@ bool FileFolderC::Save()
         Scan();
     // Under the lock, every message that arrived since the last check joins
     // the list (without the POP fetch), so the new file drops none of them.
-    while (ReadChanges(true)) {
-    }
+    while (ReadChanges(true)) {}
     if (!scanned || readIncomplete) {
-        StringC text = "Could not save folder: " + name + ".\nIts file could not be read to its end.";
+        StringC text = "Could not save folder: " + name +
+                       ".\nIts file could not be read to its end.";
         ReportMessage(text.data, ERROR_MESSAGE);
         endDeferral();
         Lock(false);
@@ -740,8 +744,8 @@ bool FileFolderC::Save()
         }
         // The in-box keeps its file: a delivery agent that opened it and
         // waits for its lock must append to the file that is the in-box.
-        result = ReplaceFile(name, bytesNeeded,
-                             [&](FILE* out) { return WriteKept(out, wroteFileMsg); }, inBox);
+        result = ReplaceFile(
+            name, bytesNeeded, [&](FILE* out) { return WriteKept(out, wroteFileMsg); }, inBox);
         // The stream read the old file, or the old content of this one.
         CloseFile(true);
     }

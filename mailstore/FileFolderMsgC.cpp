@@ -143,7 +143,8 @@ bool FileFolderMsgC::GetPartTextHeld(MsgPartC* part, StringC& out, bool headers,
     bool unescape = bodyText && CheckSafeFroms();
     if (!fileFolder->OpenFile())
         return false;
-    bool ok = part->GetText(out, fileFolder->Stream(), headers, externalHeaders, bodyText, unescape);
+    bool ok = part->GetText(out, fileFolder->Stream(), headers, externalHeaders, bodyText,
+                            unescape);
     fileFolder->CloseFile();
     return ok;
 }
@@ -158,8 +159,8 @@ bool FileFolderMsgC::GetStoredBody(StringC& out)
     BodyBytes();
     if (!fileFolder->OpenFile())
         return false;
-    bool ok = body->GetText(out, fileFolder->Stream(), PartPieces::ExternalHeaders | PartPieces::Body,
-                            StoredFroms::Keep);
+    bool ok = body->GetText(out, fileFolder->Stream(),
+                            PartPieces::ExternalHeaders | PartPieces::Body, StoredFroms::Keep);
     fileFolder->CloseFile();
     return ok;
 }

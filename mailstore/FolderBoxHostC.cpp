@@ -5,23 +5,39 @@ VItemC* FolderBoxHostC::CreateFolderIcon(FolderC*, const StringC&)
     return nullptr;
 }
 
-void FolderBoxHostC::DeleteFolderIcon(VItemC*) {}
+void FolderBoxHostC::DeleteFolderIcon(VItemC*)
+{
+}
 
 const XpmDataT* FolderBoxHostC::FolderPictures(bool)
 {
     return nullptr;
 }
 
-void FolderBoxHostC::SetFolderIconPixmaps(VItemC*, XpmDataT, XpmDataT) {}
+void FolderBoxHostC::SetFolderIconPixmaps(VItemC*, XpmDataT, XpmDataT)
+{
+}
 
-void FolderBoxHostC::SetFolderIconDropTarget(VItemC*, bool) {}
+void FolderBoxHostC::SetFolderIconDropTarget(VItemC*, bool)
+{
+}
 
-void FolderBoxHostC::SetFolderIconLabelTag(VItemC*, const char*) {}
+void FolderBoxHostC::SetFolderIconLabelTag(VItemC*, const char*)
+{
+}
 
-void FolderBoxHostC::ShowFolderIcon(VItemC*) {}
+void FolderBoxHostC::ShowFolderIcon(VItemC*)
+{
+}
 
-void FolderBoxHostC::DeferFolderBoxRefresh(bool) {}
+void FolderBoxHostC::DeferFolderBoxRefresh(bool)
+{
+}
 
-void FolderBoxHostC::SetFolderBoxView(int) {}
+void FolderBoxHostC::SetFolderBoxView(int)
+{
+}
 
-void FolderBoxHostC::ResetFolderBox(bool) {}
+void FolderBoxHostC::ResetFolderBox(bool)
+{
+}

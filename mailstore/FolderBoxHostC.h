@@ -42,9 +42,15 @@ public:
 };
 
 // The installed one, or the built-in one; never null.
-inline FolderBoxHostC& FolderBoxHost() { return Installed<FolderBoxHostC>::Get(); }
+inline FolderBoxHostC& FolderBoxHost()
+{
+    return Installed<FolderBoxHostC>::Get();
+}
 // Installs one (null restores the built-in one); returns the previous one,
 // null when that was the built-in one.
-inline FolderBoxHostC* SetFolderBoxHost(FolderBoxHostC* host) { return Installed<FolderBoxHostC>::Set(host); }
+inline FolderBoxHostC* SetFolderBoxHost(FolderBoxHostC* host)
+{
+    return Installed<FolderBoxHostC>::Set(host);
+}
 
 #endif

@@ -20,8 +20,8 @@
 #include <string>
 
 FolderC::FolderC(const char* folderName, int folderType, bool)
-    : savedSelection(new VItemListC), shownItems(new VItemListC),
-      deletedItems(new VItemListC), name(folderName), type(folderType), msgList(new MsgListC)
+    : savedSelection(new VItemListC), shownItems(new VItemListC), deletedItems(new VItemListC),
+      name(folderName), type(folderType), msgList(new MsgListC)
 {
     PartialMsgDict();
     // A folder may hold very many messages: membership tests by identity
@@ -156,7 +156,8 @@ int FolderC::NewMsgCount() const
 
 int FolderC::UnreadMsgCount() const
 {
-    return CountMsgs(*msgList, [](uint32_t s) { return !(s & (MSG_DELETED | MSG_READ | MSG_NEW)); });
+    return CountMsgs(*msgList,
+                     [](uint32_t s) { return !(s & (MSG_DELETED | MSG_READ | MSG_NEW)); });
 }
 
 int FolderC::SavedMsgCount() const
@@ -268,7 +269,8 @@ bool FolderC::IsChanged()
 
 void FolderC::SetLabelTag(bool isChanged, bool newMail)
 {
-    const char* tag = isChanged ? (newMail ? "bold-italic" : "bold") : (newMail ? "italic" : "plain");
+    const char* tag = isChanged ? (newMail ? "bold-italic" : "bold")
+                                : (newMail ? "italic" : "plain");
     FolderBoxHost().SetFolderIconLabelTag(icon, tag);
 }
 
@@ -372,7 +374,8 @@ void FolderC::CreateMsgItems()
     unsigned count = msgList->Size();
     for (unsigned i = 0; i < count; ++i) {
         if (progress && i % 10 == 0 && pacer.Due()) {
-            StringC text = label + " - Creating message icons: " + StringC(std::to_string(i).c_str());
+            StringC text = label +
+                           " - Creating message icons: " + StringC(std::to_string(i).c_str());
             StoreAppHost().MainWindowMessage(text.data);
         }
         MsgC* message = (*msgList)[i];
@@ -388,7 +391,8 @@ void FolderC::CreateMsgItems()
             shownItems->Add(message->Item());
     }
     if (progress) {
-        StringC text = label + " - Creating message icons: " + StringC(std::to_string(count).c_str());
+        StringC text = label +
+                       " - Creating message icons: " + StringC(std::to_string(count).c_str());
         StoreAppHost().MainWindowMessage(text.data);
     }
     MsgListHost().DeferMsgBoxRefresh(true);

@@ -197,16 +197,16 @@ public:
                              const StringC& file);
 
     bool changed = false;
-    int scrollPosition = 0;       // of the message box when last hidden
+    int scrollPosition = 0;  // of the message box when last hidden
     VItemListC* savedSelection;
-    VItemListC* shownItems;     // rows of messages not deleted
+    VItemListC* shownItems;  // rows of messages not deleted
     VItemListC* deletedItems;
     SortMgrC* sortMgr = nullptr;  // owned, may be null
     StringC name;
     StringC label;
     int type;
-    MsgListC* msgList;            // the list is owned, the messages too
-    VItemC* icon = nullptr;       // owned through the host, may be null
+    MsgListC* msgList;       // the list is owned, the messages too
+    VItemC* icon = nullptr;  // owned through the host, may be null
     bool inBox = false;
     bool writable = true;
     bool scanned = false;
@@ -228,6 +228,7 @@ protected:
     // False, shown to the user, when it can be neither read nor made.
     bool StatStorage(struct stat& status, bool create, const char* what,
                      bool (*make)(const StringC& path));
+
 private:
     // The first message of a thread key and the last one linked after it.
     struct ThreadChainC {

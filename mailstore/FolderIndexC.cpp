@@ -162,7 +162,8 @@ void FolderIndexC::Create()
         // every scan would try again.
         if (!createReported) {
             createReported = true;
-            StringC text = "Could not create index file \"" + file + "\".\n" + SystemErrorText(errno);
+            StringC text = "Could not create index file \"" + file + "\".\n" +
+                           SystemErrorText(errno);
             ReportMessage(text.data, ERROR_MESSAGE);
         }
         folder.Lock(false);
@@ -371,7 +372,8 @@ bool FolderIndexC::MatchEntry(MsgC* message)
     // fit make it this one's.
     if (message->Id().length == 0) {
         long bytes, lines;
-        ok = PeekCounts(stream, offset, bytes, lines) && folder.IndexCountsFit(message, bytes, lines);
+        ok = PeekCounts(stream, offset, bytes, lines) &&
+             folder.IndexCountsFit(message, bytes, lines);
     }
     ok = ok && message->ReadIndexEntry(stream);
     if (!ok) {

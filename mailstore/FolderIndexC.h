@@ -81,10 +81,10 @@ private:
     struct stat fileStatus = {};  // as last seen
     FILE* stream = nullptr;
     int openCount = 0;
-    uint32_t statusSummary = 0;   // OR of every line's status word
-    time_t summaryTime = 0;       // when it was computed, 0 unknown
+    uint32_t statusSummary = 0;  // OR of every line's status word
+    time_t summaryTime = 0;      // when it was computed, 0 unknown
     bool mismatch = false;
-    long matchNext = 0;           // where the next line to match starts
+    long matchNext = 0;  // where the next line to match starts
     bool createReported = false;
     // Where the last append through the open stream ended, else -1.
     long appendEnd = -1;

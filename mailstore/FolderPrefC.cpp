@@ -17,7 +17,10 @@
 
 static FolderPrefC* currentRecord = nullptr;
 
-FolderBasicsC& FolderBasics() { return FolderPrefs(); }
+FolderBasicsC& FolderBasics()
+{
+    return FolderPrefs();
+}
 
 FolderPrefC& FolderPrefs()
 {
@@ -49,20 +52,28 @@ static int DefaultType(const StringC& text, bool usingImap, const FolderPrefC& r
 static const char* TypeName(int type)
 {
     switch (type) {
-    case FOLDER_MH: return "MH";
-    case FOLDER_UNIX: return "Unix";
-    case FOLDER_MMDF: return "MMDF";
-    case FOLDER_IMAP: return "IMAP";
-    default: return nullptr;
+    case FOLDER_MH:
+        return "MH";
+    case FOLDER_UNIX:
+        return "Unix";
+    case FOLDER_MMDF:
+        return "MMDF";
+    case FOLDER_IMAP:
+        return "IMAP";
+    default:
+        return nullptr;
     }
 }
 
 static const char* ViewName(int view)
 {
     switch (view) {
-    case FOLDER_VIEW_SMALL: return "Small_Icon";
-    case FOLDER_VIEW_NAMES: return "Name";
-    default: return "Large_Icon";
+    case FOLDER_VIEW_SMALL:
+        return "Small_Icon";
+    case FOLDER_VIEW_NAMES:
+        return "Name";
+    default:
+        return "Large_Icon";
     }
 }
 

@@ -89,7 +89,7 @@ public:
     bool usingMh;
     bool usingUnix;
     bool usingMmdf;
-    int defaultFolderType;    // 1 MH, 2 Unix, 3 MMDF, 4 IMAP
+    int defaultFolderType;  // 1 MH, 2 Unix, 3 MMDF, 4 IMAP
     bool showFolderStatus;
 
 private:

@@ -17,7 +17,10 @@ public:
                               int defaultType);
 };
 
-inline FolderTypeAskerC& FolderTypeAsker() { return Installed<FolderTypeAskerC>::Get(); }
+inline FolderTypeAskerC& FolderTypeAsker()
+{
+    return Installed<FolderTypeAskerC>::Get();
+}
 inline FolderTypeAskerC* SetFolderTypeAsker(FolderTypeAskerC* asker)
 {
     return Installed<FolderTypeAskerC>::Set(asker);

@@ -24,9 +24,15 @@ public:
 };
 
 // The installed asker, or the built-in one; never null.
-inline ImapAskerC& ImapAsker() { return Installed<ImapAskerC>::Get(); }
+inline ImapAskerC& ImapAsker()
+{
+    return Installed<ImapAskerC>::Get();
+}
 // Installs asker (null restores the built-in one); returns the previous one,
 // null when that was the built-in one.
-inline ImapAskerC* SetImapAsker(ImapAskerC* asker) { return Installed<ImapAskerC>::Set(asker); }
+inline ImapAskerC* SetImapAsker(ImapAskerC* asker)
+{
+    return Installed<ImapAskerC>::Set(asker);
+}
 
 #endif

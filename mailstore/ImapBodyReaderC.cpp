@@ -16,8 +16,8 @@ const struct {
     const char* type;
     const char* subtype;
 } defaultSubtypes[] = {
-    {"text", "plain"},   {"image", "gif"},    {"audio", "basic"},
-    {"video", "mpeg"},   {"message", "rfc822"}, {"application", "octet-stream"},
+    {"text", "plain"}, {"image", "gif"},      {"audio", "basic"},
+    {"video", "mpeg"}, {"message", "rfc822"}, {"application", "octet-stream"},
 };
 
 // Counts larger than this are absurd; they are held here so that adding
@@ -45,8 +45,8 @@ bool IsTokenKey(const StringC& key)
         return false;
     for (unsigned i = 0; i < key.length; i++) {
         unsigned char c = static_cast<unsigned char>(key.data[i]);
-        if (c <= ' ' || c >= 0x7f || c == ';' || c == '=' || c == '"' || c == '\\' ||
-            c == '(' || c == ')')
+        if (c <= ' ' || c >= 0x7f || c == ';' || c == '=' || c == '"' || c == '\\' || c == '(' ||
+            c == ')')
             return false;
     }
     return true;
@@ -63,7 +63,9 @@ void AddContentHeader(MsgPartC* part, const char* name, const StringC& value)
 
 }  // namespace
 
-ImapBodyReaderC::ImapBodyReaderC(const StringC& structure) : text(structure) {}
+ImapBodyReaderC::ImapBodyReaderC(const StringC& structure) : text(structure)
+{
+}
 
 unsigned ImapBodyReaderC::Read(MsgPartC* part)
 {
@@ -74,9 +76,8 @@ unsigned ImapBodyReaderC::Read(MsgPartC* part)
 
 void ImapBodyReaderC::SkipBlanks()
 {
-    while (pos < text.length &&
-           (text.data[pos] == ' ' || text.data[pos] == '\t' || text.data[pos] == '\r' ||
-            text.data[pos] == '\n'))
+    while (pos < text.length && (text.data[pos] == ' ' || text.data[pos] == '\t' ||
+                                 text.data[pos] == '\r' || text.data[pos] == '\n'))
         pos++;
 }
 
@@ -120,7 +121,8 @@ bool ImapBodyReaderC::ReadNumber(long& out)
         out = value < maxCount ? value : maxCount;
         if (Tracing(3)) {
             StringC digits = text.Span(start, pos - start);
-            Trace(3, "Found number [%.*s]", static_cast<int>(digits.length), digits.data ? digits.data : "");
+            Trace(3, "Found number [%.*s]", static_cast<int>(digits.length),
+                  digits.data ? digits.data : "");
         }
         return true;
     }
@@ -147,7 +149,8 @@ bool ImapBodyReaderC::ReadMultipart(MsgPartC* part, int depth)
     while (last && last->next)
         last = last->next;
     while (At('(')) {
-        Trace(2, "%s", last ? "Creating another child in multipart" : "Creating first child in multipart");
+        Trace(2, "%s",
+              last ? "Creating another child in multipart" : "Creating first child in multipart");
         MsgPartC* child = new MsgPartC(part);
         child->msg = part->msg;
         if (last) {
@@ -192,8 +195,7 @@ bool ImapBodyReaderC::ReadSinglePart(MsgPartC* part, int depth)
 
     StringC id, description, encoding;
     long size;
-    if (!ReadString(id) || !ReadString(description) || !ReadString(encoding) ||
-        !ReadNumber(size))
+    if (!ReadString(id) || !ReadString(description) || !ReadString(encoding) || !ReadNumber(size))
         return SyntaxError("body part");
     AddContentHeader(part, "Content-Id: ", id);
     AddContentHeader(part, "Content-Description: ", description);
@@ -244,7 +246,8 @@ bool ImapBodyReaderC::ReadParams(StringC& typeText)
             return SyntaxError("parameter list");
         if (Tracing(3)) {
             StringC pair = key + "=" + value;
-            Trace(3, "Found param [%.*s]", static_cast<int>(pair.length), pair.data ? pair.data : "");
+            Trace(3, "Found param [%.*s]", static_cast<int>(pair.length),
+                  pair.data ? pair.data : "");
         }
         // A pair whose key could split the text differently is dropped; a
         // value is quoted with its quotes and backslashes escaped, as a
@@ -344,8 +347,8 @@ bool ImapBodyReaderC::SkipToPartEnd(const char* expecting)
             return true;
         }
         StringC ignored;
-        if (pos >= text.length ||
-            (text.data[pos] == '(' ? !SkipImapList(text, pos) : !ParseImapString(text, pos, ignored)))
+        if (pos >= text.length || (text.data[pos] == '(' ? !SkipImapList(text, pos)
+                                                         : !ParseImapString(text, pos, ignored)))
             return SyntaxError(expecting);
     }
 }

@@ -24,7 +24,6 @@ static StringC Number(long n)
     return StringC(std::to_string(n).c_str());
 }
 
-
 static bool StartsWithCaseless(const StringC& text, const char* prefix)
 {
     return text.StartsWith(CharSpanC(prefix), 0, false);
@@ -281,7 +280,8 @@ bool ImapFolderC::SelectChecked()
 
 void ImapFolderC::ReportNotSelected()
 {
-    StringC text = "Mail folder: " + mailbox + " on IMAP server: " + host + " could not be selected.";
+    StringC text = "Mail folder: " + mailbox + " on IMAP server: " + host +
+                   " could not be selected.";
     ReportMessage(text.data, WARNING_MESSAGE);
 }
 
@@ -358,7 +358,8 @@ bool ImapFolderC::ScanMailbox()
         if (message->IsPartial())
             deferredPieces.push_back(message);
     }
-    StoreAppHost().MainWindowMessage((label + " - Scanning messages: " + Number(msgList->Size())).data);
+    StoreAppHost().MainWindowMessage(
+        (label + " - Scanning messages: " + Number(msgList->Size())).data);
     EndPipeline();
     SetChanged(false);
     UpdateIcon();
@@ -692,8 +693,8 @@ bool ImapFolderC::AppendMsg(MsgC* message)
     char* bytes = nullptr;
     size_t size = 0;
     FILE* out = open_memstream(&bytes, &size);
-    bool written = out && message->Write(out, MsgHeaders::All, StatusLine::Omit,
-                                         BlankAfter::Omit, FromLines::Copy);
+    bool written = out && message->Write(out, MsgHeaders::All, StatusLine::Omit, BlankAfter::Omit,
+                                         FromLines::Copy);
     if (out)
         std::fclose(out);
     StringC text;

@@ -130,14 +130,14 @@ private:
     // After a change on the server: read what arrived, or read again.
     void Refresh();
 
-    ImapFetchStateC pipeline;     // request pending, last message, tag
+    ImapFetchStateC pipeline;  // request pending, last message, tag
     bool pipelineOpen = false;
-    int serverCount = 0;          // messages the server reported
-    int recentCount = 0;          // recent messages reported since the last check
+    int serverCount = 0;  // messages the server reported
+    int recentCount = 0;  // recent messages reported since the last check
     unsigned long uidValidity = 0;
-    bool numberingLost = false;   // read again before any command by number
+    bool numberingLost = false;  // read again before any command by number
     bool anyExpunged = false;
-    StringC refusal;              // the tagged line of a refused header fetch
+    StringC refusal;  // the tagged line of a refused header fetch
     int refusedInARow = 0;
     static constexpr int refusalsToStop = 3;
     // While a reply's EXPUNGEs arrive: the messages by number.

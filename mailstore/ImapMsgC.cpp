@@ -254,8 +254,8 @@ bool ImapMsgC::PartText(MsgPartC* part, StringC& out, bool headers, bool externa
     if (held) {
         // Only an external body holds a header block of its own before its
         // body; any other part's text is its body, blank lines and all.
-        CharSpanC bodyText =
-            external && after >= 0 ? data.Span(after, data.length) : CharSpanC(data);
+        CharSpanC bodyText = external && after >= 0 ? data.Span(after, data.length)
+                                                    : CharSpanC(data);
         if (static_cast<long>(bodyText.length) != part->bodyBytes) {
             if (part->bodyBytes >= 0)
                 Trace(1, "We thought part was %ld bytes but we got %u bytes", part->bodyBytes,

@@ -44,7 +44,11 @@ public:
     // The server's UID of the message, 0 when unknown.
     unsigned long Uid() const { return uid; }
     // The server expunged the message: its number names another one now.
-    void SetExpunged() { number = 0; expunged = true; }
+    void SetExpunged()
+    {
+        number = 0;
+        expunged = true;
+    }
     bool IsExpunged() const { return expunged; }
     // A new number after an expunge of an earlier message.
     void Renumber(int n) { number = n; }
@@ -67,11 +71,11 @@ private:
     bool Rev1() const;
     void FetchExtHeaders(MsgPartC* part, int depth);
     void StoreFlags();
-    bool PartText(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
-                  bool body, bool held);
+    bool PartText(MsgPartC* part, StringC& out, bool headers, bool externalHeaders, bool body,
+                  bool held);
 
     unsigned long uid = 0;
-    long size = -1;           // RFC822.SIZE, -1 unknown
+    long size = -1;  // RFC822.SIZE, -1 unknown
     bool expunged = false;
 };
 

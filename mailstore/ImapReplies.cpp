@@ -3,7 +3,10 @@
 #include "foundation/SpanCursorC.h"
 #include "mailstore/ImapText.h"
 
-static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+static bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // A literal's bytes as text: its CR LF line ends become LF.
 static StringC LiteralText(const StringC& bytes)
@@ -65,8 +68,7 @@ static bool ParseItemValue(const StringC& reply, SpanCursorC& at, StringC& value
     return parsed;
 }
 
-bool ParseFetchItems(const StringC& reply, FetchItemC items[], unsigned& count,
-                     unsigned capacity)
+bool ParseFetchItems(const StringC& reply, FetchItemC items[], unsigned& count, unsigned capacity)
 {
     SpanCursorC at(reply);
     count = 0;

@@ -18,8 +18,7 @@ const unsigned maxFetchItems = 16;
 // most capacity items.  A literal value is its text with LF line ends, any
 // other value its wire form ("NIL" empty).  False when the list is cut
 // short; the items read so far are in items.
-bool ParseFetchItems(const StringC& reply, FetchItemC items[], unsigned& count,
-                     unsigned capacity);
+bool ParseFetchItems(const StringC& reply, FetchItemC items[], unsigned& count, unsigned capacity);
 
 // The name of the reply item that answers a request for item:
 // "BODY.PEEK[1]" is answered by "BODY[1]".

@@ -28,7 +28,10 @@ const struct {
     unsigned bit;
     const char* flag;
 } storedFlags[] = {
-    {0x2, "\\Seen"}, {0x4, "\\Deleted"}, {0x10, "\\Answered"}, {0x200, "\\Flagged"},
+    {0x2, "\\Seen"},
+    {0x4, "\\Deleted"},
+    {0x10, "\\Answered"},
+    {0x200, "\\Flagged"},
 };
 
 bool StartsWithCaseless(const StringC& text, const char* prefix)
@@ -67,7 +70,10 @@ public:
     }
 
 private:
-    static std::string Key(const StringC& name) { return std::string(name.data ? name.data : "", name.length); }
+    static std::string Key(const StringC& name)
+    {
+        return std::string(name.data ? name.data : "", name.length);
+    }
 
     StringListC& list;
     bool refuse;
@@ -444,7 +450,10 @@ bool ImapServerC::Command(const StringC& text, StringListC& replies)
     return RunCommand(text, replies);
 }
 
-bool ImapServerC::Noop(StringListC& replies) { return RunCommand("NOOP", replies); }
+bool ImapServerC::Noop(StringListC& replies)
+{
+    return RunCommand("NOOP", replies);
+}
 
 bool ImapServerC::Login(const StringC& name, const StringC& secret, StringListC& replies)
 {
@@ -459,7 +468,10 @@ bool ImapServerC::Login(const StringC& name, const StringC& secret, StringListC&
     return ran;
 }
 
-bool ImapServerC::Logout(StringListC& replies) { return RunCommand("LOGOUT", replies); }
+bool ImapServerC::Logout(StringListC& replies)
+{
+    return RunCommand("LOGOUT", replies);
+}
 
 bool ImapServerC::Capability()
 {
@@ -531,7 +543,10 @@ bool ImapServerC::Select(const StringC& mailbox, StringListC& replies)
     return true;
 }
 
-bool ImapServerC::Expunge(StringListC& replies) { return RunCommand("EXPUNGE", replies); }
+bool ImapServerC::Expunge(StringListC& replies)
+{
+    return RunCommand("EXPUNGE", replies);
+}
 
 bool ImapServerC::Copy(int number, const StringC& mailbox, StringListC& replies)
 {
@@ -824,7 +839,8 @@ bool ImapServerC::AppendFile(const StringC& mailbox, const StringListC& headerLi
     FILE* file = fopen(fileName, "rb");
     struct stat info;
     if (!file || fstat(fileno(file), &info) != 0) {
-        StringC text = StringC("Could not open file \"") + fileName + "\"\n" + SystemErrorText(errno);
+        StringC text = StringC("Could not open file \"") + fileName + "\"\n" +
+                       SystemErrorText(errno);
         ReportMessage(text.data, ERROR_MESSAGE);
         if (file)
             fclose(file);

@@ -45,7 +45,7 @@ class ImapServerC : public ImapTransportC {
 public:
     StringC user;
     StringC password;
-    int protocolLevel;     // 2 or 4
+    int protocolLevel;  // 2 or 4
     bool connected;
     StringC selectedMailbox;
     // The words of the server's last CAPABILITY reply, blank-separated.
@@ -119,8 +119,8 @@ public:
     // Appends text as a new message of mailbox, sent exactly as given.
     bool Append(const StringC& mailbox, const StringC& text, StringListC& replies);
     // Appends the header lines, "\n" and the file's content.
-    bool AppendFile(const StringC& mailbox, const StringListC& headerLines,
-                    const char* fileName, StringListC& replies);
+    bool AppendFile(const StringC& mailbox, const StringListC& headerLines, const char* fileName,
+                    StringListC& replies);
 
     // "QRV", the process-wide counter and a blank.
     StringC NewTag();
@@ -143,9 +143,9 @@ protected:
 
 private:
     std::vector<ImapWatcherC*> watchers;
-    StringC pipelineTag;     // of the header request being answered
-    bool connecting;         // no nested reconnect while connecting
-    bool findRefused;        // the server answered FIND with BAD
+    StringC pipelineTag;  // of the header request being answered
+    bool connecting;      // no nested reconnect while connecting
+    bool findRefused;     // the server answered FIND with BAD
 
     // Closes the socket; no pipelined request is outstanding any more.
     void Disconnect();
@@ -155,8 +155,8 @@ private:
     void NoteMailboxReply(const StringC& reply);
     // A tagged line ended a reply: the watchers renumber after expunges.
     void EndReplies();
-    bool SendCommand(const StringC& tag, const StringC& text, StringListC& replies,
-                     bool addLineEnd, unsigned secretFrom = ~0u);
+    bool SendCommand(const StringC& tag, const StringC& text, StringListC& replies, bool addLineEnd,
+                     unsigned secretFrom = ~0u);
     bool ReadStatus(const StringC& tag, StringListC& replies);
     bool RunCommand(const StringC& text, StringListC& replies, unsigned secretFrom = ~0u);
     bool ListMailboxes(const StringC& pattern, StringListC& names, StringListC& replies);

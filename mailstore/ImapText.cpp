@@ -32,7 +32,10 @@ StringC ImapString(const CharSpanC& text)
     return out;
 }
 
-static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+static bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Reads "{n}" CR LF; leaves the cursor on the first byte of the literal.
 // False when the announcement is malformed or n runs past the text.

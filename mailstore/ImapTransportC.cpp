@@ -51,9 +51,15 @@ void ImapTransportC::SetCommandDeadlineForTests(int seconds)
     commandTime = std::chrono::seconds(seconds > 0 ? seconds : commandSeconds);
 }
 
-void ImapTransportC::StartDeadline() { deadline = Clock::now() + commandTime; }
+void ImapTransportC::StartDeadline()
+{
+    deadline = Clock::now() + commandTime;
+}
 
-ImapTransportC::~ImapTransportC() { CloseSocket(); }
+ImapTransportC::~ImapTransportC()
+{
+    CloseSocket();
+}
 
 void ImapTransportC::CloseSocket()
 {

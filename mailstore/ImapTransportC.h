@@ -70,9 +70,9 @@ private:
     void Compact();
 
     using Clock = std::chrono::steady_clock;
-    StringC buffer;         // bytes read; those from head on are not handed out
+    StringC buffer;  // bytes read; those from head on are not handed out
     unsigned head = 0;
-    unsigned scanned = 0;   // buffer searched for a line end up to here
+    unsigned scanned = 0;  // buffer searched for a line end up to here
     Clock::time_point deadline;
 };
 

@@ -73,7 +73,8 @@ bool InboxLockC::Lock(bool lock)
         // Reverse order of taking: the lock file, then the fcntl lock.
         bool removed = RemoveLockFile();
         UnlockSpool();
-        for (int i = 0; i < 5; ++i) sigaction(heldSignals[i], &savedHandlers[i], nullptr);
+        for (int i = 0; i < 5; ++i)
+            sigaction(heldSignals[i], &savedHandlers[i], nullptr);
         return removed;
     }
 
@@ -84,7 +85,8 @@ bool InboxLockC::Lock(bool lock)
         struct sigaction ignore = {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
-        for (int i = 0; i < 5; ++i) sigaction(heldSignals[i], &ignore, &savedHandlers[i]);
+        for (int i = 0; i < 5; ++i)
+            sigaction(heldSignals[i], &ignore, &savedHandlers[i]);
     }
     bool locked = (count > 1 || LockSpool()) && CreateLockFile(lockFileName);
     if (locked)
@@ -92,7 +94,8 @@ bool InboxLockC::Lock(bool lock)
     int error = errno;
     if (--count == 0) {
         UnlockSpool();
-        for (int i = 0; i < 5; ++i) sigaction(heldSignals[i], &savedHandlers[i], nullptr);
+        for (int i = 0; i < 5; ++i)
+            sigaction(heldSignals[i], &savedHandlers[i], nullptr);
     }
     errno = error;
     return false;

@@ -23,7 +23,6 @@
 #include <unordered_set>
 #include <unistd.h>
 
-
 // A last-read time older than any directory's: the next read is a full one
 // but not a first scan.
 static const struct timespec readAgain = {0, 1};
@@ -198,7 +197,8 @@ bool MhFolderC::ScanDirectory()
     BaseName(name, baseName);
     Trace(1, "Entering MhFolderC(%s)::Scan", baseName.data);
     bool firstScan = !lastDirRead.tv_sec && !lastDirRead.tv_nsec;
-    bool progress = firstScan && StoreAppHost().MainWindowShown() && StoreAppHost().MainWindowMapped();
+    bool progress = firstScan && StoreAppHost().MainWindowShown() &&
+                    StoreAppHost().MainWindowMapped();
     struct timespec before = lastDirRead;
     if (!ReadDirectory())
         return false;
@@ -456,12 +456,11 @@ bool MhFolderC::SaveMsgFile(MsgC* message)
     if (!mhMsg->CheckFile())
         return false;
     StringC fileName = mhMsg->FileName();
-    ReplaceResultT result = ReplaceFile(fileName, static_cast<unsigned long long>(message->SavedSize()),
-                                        [message](FILE* out) {
-                                            return message->Write(out, MsgHeaders::All,
-                                                                  StatusLine::Add, BlankAfter::Omit,
-                                                                  FromLines::Copy);
-                                        });
+    ReplaceResultT result = ReplaceFile(
+        fileName, static_cast<unsigned long long>(message->SavedSize()), [message](FILE* out) {
+            return message->Write(out, MsgHeaders::All, StatusLine::Add, BlankAfter::Omit,
+                                  FromLines::Copy);
+        });
     if (!result.replaced) {
         StringC base;
         BaseName(fileName, base);
@@ -510,8 +509,9 @@ void MhFolderC::SaveFiles()
     for (unsigned i = 0; i < msgList->Size(); ++i) {
         MsgC* message = (*msgList)[i];
         if (kept % 10 == 0)
-            StoreAppHost().MainWindowMessage(("Saving " + label + " - " +
-                                    StringC(std::to_string(kept).c_str()) + " messages").data);
+            StoreAppHost().MainWindowMessage(
+                ("Saving " + label + " - " + StringC(std::to_string(kept).c_str()) + " messages")
+                    .data);
         if (message->IsDeleted())
             continue;
         if (message->IsNew() && StoreSettings().MarkNewAsUnread())
@@ -524,8 +524,8 @@ void MhFolderC::SaveFiles()
         if (saved)
             ++kept;
     }
-    StoreAppHost().MainWindowMessage(("Saving " + label + " - " + StringC(std::to_string(kept).c_str()) +
-                            " messages").data);
+    StoreAppHost().MainWindowMessage(
+        ("Saving " + label + " - " + StringC(std::to_string(kept).c_str()) + " messages").data);
     if (showing) {
         MsgListHost().DeleteMsgs(*deletedItems);
         deletedItems->RemoveAll();

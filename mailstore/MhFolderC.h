@@ -56,7 +56,7 @@ private:
     void RecordDirStatus();
 
     struct timespec lastDirRead = {0, 0};  // {0,0}: never read
-    std::vector<int> msgNumbers;          // sorted ascending
+    std::vector<int> msgNumbers;           // sorted ascending
     struct stat dirStatus = {};
     bool addedDuringScan = false;
 };

@@ -212,6 +212,6 @@ bool MhMsgC::Write(FILE* out, bool withHeaders, bool allHeaders, bool statusLine
                    bool escapeFroms, bool withBody)
 {
     // The header lines come from memory: they must be the file's own.
-    return Ready() &&
-           FileMsgC::Write(out, withHeaders, allHeaders, statusLine, addBlank, escapeFroms, withBody);
+    return Ready() && FileMsgC::Write(out, withHeaders, allHeaders, statusLine, addBlank,
+                                      escapeFroms, withBody);
 }

@@ -34,7 +34,8 @@ MimeTypesStateT& State()
 
 StringC MimeTypesFile()
 {
-    if (const char* name = std::getenv("MIMETYPES")) return StringC(name);
+    if (const char* name = std::getenv("MIMETYPES"))
+        return StringC(name);
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
         struct passwd* entry = getpwuid(getuid());
@@ -49,7 +50,8 @@ bool Unchanged(const MimeTypesStateT& state, const StringC& name, const struct s
 {
     return state.loaded && state.loadedName.Equals(name) && state.device == info.st_dev &&
            state.inode == info.st_ino && state.size == info.st_size &&
-           state.modified.tv_sec == info.st_mtim.tv_sec && state.modified.tv_nsec == info.st_mtim.tv_nsec;
+           state.modified.tv_sec == info.st_mtim.tv_sec &&
+           state.modified.tv_nsec == info.st_mtim.tv_nsec;
 }
 
 bool IsSeparator(const StringC& line, unsigned i)
@@ -63,10 +65,13 @@ void AddLine(StringDictC& table, const StringC& line)
     StringC type;
     unsigned i = 0;
     while (i < line.length) {
-        while (i < line.length && IsSeparator(line, i)) i++;
+        while (i < line.length && IsSeparator(line, i))
+            i++;
         unsigned start = i;
-        while (i < line.length && !IsSeparator(line, i)) i++;
-        if (i == start) break;
+        while (i < line.length && !IsSeparator(line, i))
+            i++;
+        if (i == start)
+            break;
         StringC word(line.Span(start, i - start));
         word.Trim();
         if (type.length == 0)
@@ -83,12 +88,17 @@ struct BuiltInT {
 };
 
 const BuiltInT builtIn[] = {
-    {"gif", "image/gif", false},         {"jpg", "image/jpeg", false},
-    {"jpeg", "image/jpeg", false},       {"au", "audio/basic", false},
-    {"mpg", "video/mpeg", false},        {"mpeg", "video/mpeg", false},
+    {"gif", "image/gif", false},
+    {"jpg", "image/jpeg", false},
+    {"jpeg", "image/jpeg", false},
+    {"au", "audio/basic", false},
+    {"mpg", "video/mpeg", false},
+    {"mpeg", "video/mpeg", false},
     {"ps", "application/postscript", false},
-    {"o", "application/octet-stream", true}, {"a", "application/octet-stream", true},
-    {"c", "text/plain", false},          {"cc", "text/plain", false},
+    {"o", "application/octet-stream", true},
+    {"a", "application/octet-stream", true},
+    {"c", "text/plain", false},
+    {"cc", "text/plain", false},
     {"h", "text/plain", false},
 };
 
@@ -96,7 +106,8 @@ const BuiltInT builtIn[] = {
 void TypeFromContents(const StringC& fileName, StringC& out)
 {
     MappedFileC* file = MapFile(fileName.data, MAP_READ_ONLY);
-    if (!file) return;
+    if (!file)
+        return;
     const CharSpanC& data = file->data;
     if (Has8Bit(data))
         out = "application/octet-stream";
@@ -110,7 +121,7 @@ void TypeFromContents(const StringC& fileName, StringC& out)
     UnmapFile(file);
 }
 
-} // namespace
+}  // namespace
 
 StringDictC& MimeTypes()
 {
@@ -121,19 +132,23 @@ StringDictC& MimeTypes()
 void LoadMimeTypes()
 {
     MimeTypesStateT& state = State();
-    if (!state.table) state.table = new StringDictC;
+    if (!state.table)
+        state.table = new StringDictC;
     StringC name = MimeTypesFile();
     struct stat info;
-    if (stat(name.data, &info) != 0 || Unchanged(state, name, info)) return;
+    if (stat(name.data, &info) != 0 || Unchanged(state, name, info))
+        return;
     MappedFileC* file = MapFile(name.data, MAP_READ_ONLY);
-    if (!file) return;
+    if (!file)
+        return;
 
     StringDictC& table = *state.table;
     table.RemoveAll();
     unsigned pos = 0;
     StringC line;
     while (ReadMailcapLine(file->data, pos, line)) {
-        if (Debug2()) std::printf("Found mime-types entry: %s\n", line.data);
+        if (Debug2())
+            std::printf("Found mime-types entry: %s\n", line.data);
         AddLine(table, line);
     }
     UnmapFile(file);
@@ -154,16 +169,20 @@ void GuessContentType(const CharSpanC& fileName, StringC& out)
         unsigned at = static_cast<unsigned>(dot - base.data) + 1;
         CharSpanC extension = base(at, base.length - at);
         for (const BuiltInT& known : builtIn) {
-            if (extension.Equals(known.extension, static_cast<unsigned>(std::strlen(known.extension)), 0,
+            if (extension.Equals(known.extension,
+                                 static_cast<unsigned>(std::strlen(known.extension)), 0,
                                  known.exact)) {
                 out = known.type;
                 return;
             }
         }
-        if (const StringC* type = MimeTypes().ValueOf(StringC(extension))) out = *type;
+        if (const StringC* type = MimeTypes().ValueOf(StringC(extension)))
+            out = *type;
     }
-    if (out.length == 0) TypeFromContents(StringC(fileName), out);
-    if (out.length == 0) out = "text/plain";
+    if (out.length == 0)
+        TypeFromContents(StringC(fileName), out);
+    if (out.length == 0)
+        out = "text/plain";
 }
 
 void ExtensionForType(const CharSpanC& type, StringC& out)

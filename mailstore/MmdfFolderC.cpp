@@ -14,7 +14,7 @@ MmdfFolderC::MmdfFolderC(const char* folderName, bool create)
     : FileFolderC(folderName, FOLDER_MMDF, create)
 {
     CheckFirstLine(IsSeparatorPiece, " is not an MMDF-format mail folder.\n"
-                                      "An MMDF folder begins with a line containing four ctrl-A's.");
+                                     "An MMDF folder begins with a line containing four ctrl-A's.");
 }
 
 MsgC* MmdfFolderC::MsgStartingAt(MimeLineReaderC& in, int number)
@@ -26,8 +26,7 @@ MsgC* MmdfFolderC::MsgStartingAt(MimeLineReaderC& in, int number)
 
 void MmdfFolderC::SkipFraming(MimeLineReaderC& in)
 {
-    while (in.Next() > 0 && !(in.LineStart() && in.Piece().data[0] == '\1')) {
-    }
+    while (in.Next() > 0 && !(in.LineStart() && in.Piece().data[0] == '\1')) {}
 }
 
 bool MmdfFolderC::BodyEndsAt(MimeLineReaderC& in, off_t end, off_t fileSize, long)
@@ -43,7 +42,8 @@ bool MmdfFolderC::WriteMsg(MsgC* message, FILE* out)
     bool headerBlank = !message->IsMmdfMsg() || static_cast<MmdfMsgC*>(message)->HeaderBlockEnded();
     ok = ok && message->WriteHeaders(out, true, true, headerBlank);
     ok = ok && message->WriteBody(out, false, false);
-    return ok && std::fwrite(MMDF_SEPARATOR, 1, MMDF_SEPARATOR_LENGTH, out) == MMDF_SEPARATOR_LENGTH;
+    return ok &&
+           std::fwrite(MMDF_SEPARATOR, 1, MMDF_SEPARATOR_LENGTH, out) == MMDF_SEPARATOR_LENGTH;
 }
 
 // An empty file counts as ending with one.
@@ -68,5 +68,6 @@ bool MmdfFolderC::WriteFileMsg(HeaderC* headers, const char* bodyFile, FILE* out
     // A body without a final newline would hide the closing separator line.
     if (ok && !EndsWithNewline(bodyFile))
         ok = std::fputc('\n', out) != EOF;
-    return ok && std::fwrite(MMDF_SEPARATOR, 1, MMDF_SEPARATOR_LENGTH, out) == MMDF_SEPARATOR_LENGTH;
+    return ok &&
+           std::fwrite(MMDF_SEPARATOR, 1, MMDF_SEPARATOR_LENGTH, out) == MMDF_SEPARATOR_LENGTH;
 }

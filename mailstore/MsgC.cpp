@@ -319,17 +319,17 @@ static bool IsAnalysedHeader(const CharSpanC& name)
 bool MsgC::ScanHeaders(FILE* fp, KeptHeaders kept)
 {
     inHeaderScan = true;
-    return AnalyseHeaders(
-        body->ScanHeaders(fp, SeparatorFn(), kept == KeptHeaders::None ? IsAnalysedHeader : nullptr),
-        kept);
+    return AnalyseHeaders(body->ScanHeaders(fp, SeparatorFn(),
+                                            kept == KeptHeaders::None ? IsAnalysedHeader : nullptr),
+                          kept);
 }
 
 bool MsgC::ScanHeaders(MimeLineReaderC& in, KeptHeaders kept)
 {
     inHeaderScan = true;
-    return AnalyseHeaders(
-        body->ScanHeaders(in, SeparatorFn(), kept == KeptHeaders::None ? IsAnalysedHeader : nullptr),
-        kept);
+    return AnalyseHeaders(body->ScanHeaders(in, SeparatorFn(),
+                                            kept == KeptHeaders::None ? IsAnalysedHeader : nullptr),
+                          kept);
 }
 
 bool MsgC::AnalyseHeaders(bool ok, KeptHeaders kept)
@@ -433,7 +433,8 @@ void MsgC::ParseAddressLists() const
         const char* name;
         AddressC*& list;
     } const addressHeaders[] = {
-        {"To", to}, {"Cc", cc}, {"Reply-To", replyTo}, {"Return-Path", returnPath}, {"Sender", sender},
+        {"To", to},         {"Cc", cc}, {"Reply-To", replyTo}, {"Return-Path", returnPath},
+        {"Sender", sender},
     };
     for (HeaderC* header = Headers(); header; header = header->next) {
         for (const auto& entry : addressHeaders) {
@@ -524,14 +525,15 @@ bool MsgC::ReadIndexEntry(FILE* index)
     unsigned newStatus, bytes, lines;
     int idStart = 0;
     if (std::sscanf(line.data ? line.data : "", "%8x %8x %8x %n", &newStatus, &bytes, &lines,
-                    &idStart) != 3 || idStart == 0)
+                    &idStart) != 3 ||
+        idStart == 0)
         return false;
     CharSpanC id = line.Span(static_cast<unsigned>(idStart), line.length);
     if (id.Compare(CharSpanC(messageId)) != 0) {
         if (Debug1()) {
-            std::printf("Bad id in index file for message %d\nExpecting \"%s\"\nGot       \"%.*s\"\n",
-                        number, messageId.data ? messageId.data : "", static_cast<int>(id.length),
-                        id.data);
+            std::printf(
+                "Bad id in index file for message %d\nExpecting \"%s\"\nGot       \"%.*s\"\n",
+                number, messageId.data ? messageId.data : "", static_cast<int>(id.length), id.data);
             std::fflush(stdout);
         }
         return false;
@@ -649,7 +651,7 @@ void MsgC::StatusLetters(StringC& out) const
         uint32_t bit;
         char letter;
     } letters[] = {
-        {MSG_DELETED, 'D'}, {MSG_SAVED, 'S'},   {MSG_REPLIED, '>'}, {MSG_FORWARDED, 'F'},
+        {MSG_DELETED, 'D'}, {MSG_SAVED, 'S'},   {MSG_REPLIED, '>'},  {MSG_FORWARDED, 'F'},
         {MSG_RESENT, 'B'},  {MSG_PRINTED, 'P'}, {MSG_FILTERED, '|'},
     };
     for (const auto& entry : letters) {
@@ -692,15 +694,24 @@ void MsgC::Print(std::ostream& out) const
         uint32_t bit;
         const char* name;
     } names[] = {
-        {MSG_NEW, "New "},           {MSG_READ, "Read "},
-        {MSG_DELETED, "Deleted "},   {MSG_SAVED, "Saved "},
-        {MSG_REPLIED, "Replied "},   {MSG_FORWARDED, "Forwarded "},
-        {MSG_RESENT, "Resent "},     {MSG_PRINTED, "Printed "},
-        {MSG_FILTERED, "Filtered "}, {MSG_FLAGGED, "Flagged "},
-        {MSG_MIME, "Mime "},         {MSG_SUN, "Sun "},
-        {MSG_OPEN_FROMS, "Open-froms "}, {MSG_SAFE_FROMS, "Safe-froms "},
-        {MSG_FROMS_CHECKED, "Froms-checked "}, {MSG_VIEWED, "Viewed "},
-        {MSG_IN_USE, "In-use "},     {MSG_CHANGED, "Changed "},
+        {MSG_NEW, "New "},
+        {MSG_READ, "Read "},
+        {MSG_DELETED, "Deleted "},
+        {MSG_SAVED, "Saved "},
+        {MSG_REPLIED, "Replied "},
+        {MSG_FORWARDED, "Forwarded "},
+        {MSG_RESENT, "Resent "},
+        {MSG_PRINTED, "Printed "},
+        {MSG_FILTERED, "Filtered "},
+        {MSG_FLAGGED, "Flagged "},
+        {MSG_MIME, "Mime "},
+        {MSG_SUN, "Sun "},
+        {MSG_OPEN_FROMS, "Open-froms "},
+        {MSG_SAFE_FROMS, "Safe-froms "},
+        {MSG_FROMS_CHECKED, "Froms-checked "},
+        {MSG_VIEWED, "Viewed "},
+        {MSG_IN_USE, "In-use "},
+        {MSG_CHANGED, "Changed "},
         {MSG_PARTIAL, "Partial "},
     };
     for (const auto& entry : names) {
@@ -866,8 +877,9 @@ bool MsgC::WriteHeaders(FILE* out, bool allHeaders, bool statusLine, bool endBla
                 wroteRaw = true;
             } else {
                 if (Debug1()) {
-                    std::printf("Fixing Content-Length header for message %d.\nWas %s, should be %ld\n",
-                                number, value.data ? value.data : "", actual);
+                    std::printf(
+                        "Fixing Content-Length header for message %d.\nWas %s, should be %ld\n",
+                        number, value.data ? value.data : "", actual);
                     std::fflush(stdout);
                 }
                 ok = std::fprintf(out, "Content-Length: %ld\n", actual) > 0;
@@ -945,7 +957,8 @@ bool MsgC::CopyBody(FILE* in, FILE* out, bool addBlank, bool escapeFroms)
         ScanBody();
     long start = std::ftell(out);
     bool inFromFile = type == UNIX_MSG;
-    bool escape = escapeFroms && !inFromFile && (!IsSet(MSG_FROMS_CHECKED) || IsSet(MSG_OPEN_FROMS));
+    bool escape = escapeFroms && !inFromFile &&
+                  (!IsSet(MSG_FROMS_CHECKED) || IsSet(MSG_OPEN_FROMS));
     bool unescape = !escapeFroms && inFromFile &&
                     (!IsSet(MSG_FROMS_CHECKED) || IsSet(MSG_SAFE_FROMS));
     // An external body's own header block goes with it.

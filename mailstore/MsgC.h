@@ -43,7 +43,7 @@ enum MsgStatusT : uint32_t {
     MSG_OPEN_FROMS = 0x40000,
     MSG_SAFE_FROMS = 0x80000,
     MSG_FROMS_CHECKED = 0x100000,
-    MSG_VIEWED = 0x200000,     // never stored in the index file
+    MSG_VIEWED = 0x200000,  // never stored in the index file
     MSG_IN_USE = 0x400000,
     MSG_PARTIAL = 0x800000,
     MSG_CHANGED = 0x1000000,
@@ -59,13 +59,7 @@ enum class BlankAfter : bool { Omit = false, Add = true };
 // Whether a header scan keeps the header lines it read.
 enum class KeptHeaders : bool { None = false, All = true };
 
-enum MsgStorageT {
-    MH_MSG = 0,
-    UNIX_MSG = 1,
-    MMDF_MSG = 2,
-    IMAP_MSG = 3,
-    FILE_MSG = 4
-};
+enum MsgStorageT { MH_MSG = 0, UNIX_MSG = 1, MMDF_MSG = 2, IMAP_MSG = 3, FILE_MSG = 4 };
 
 class MsgC : public MsgPartOwnerC {
 public:
@@ -248,8 +242,8 @@ public:
     bool GetBodyFrom(FILE* fp, StringC& out);
     // The header block then (withBody) the body.  Virtual for storage that
     // must make sure its counts still fit the bytes before writing them.
-    virtual bool Write(FILE* out, bool withHeaders, bool allHeaders, bool statusLine,
-                       bool addBlank, bool escapeFroms, bool withBody = true);
+    virtual bool Write(FILE* out, bool withHeaders, bool allHeaders, bool statusLine, bool addBlank,
+                       bool escapeFroms, bool withBody = true);
     // The whole message, with the switches named.
     bool Write(FILE* out, MsgHeaders headers, StatusLine status, BlankAfter blank, FromLines froms)
     {

@@ -5,45 +5,75 @@ VItemC* MsgListHostC::CreateMsgItem(MsgC*)
     return nullptr;
 }
 
-void MsgListHostC::UpdateMsgItem(VItemC*) {}
+void MsgListHostC::UpdateMsgItem(VItemC*)
+{
+}
 
-void MsgListHostC::DeleteMsgItem(VItemC*) {}
+void MsgListHostC::DeleteMsgItem(VItemC*)
+{
+}
 
 SortMgrC* MsgListHostC::DefaultSortMgr()
 {
     return nullptr;
 }
 
-void MsgListHostC::DeleteMsg(MsgC*) {}
+void MsgListHostC::DeleteMsg(MsgC*)
+{
+}
 
-void MsgListHostC::DeleteMsgs(VItemListC&) {}
+void MsgListHostC::DeleteMsgs(VItemListC&)
+{
+}
 
-void MsgListHostC::DeferMsgBoxRefresh(bool) {}
+void MsgListHostC::DeferMsgBoxRefresh(bool)
+{
+}
 
-void MsgListHostC::SortMsgBox() {}
+void MsgListHostC::SortMsgBox()
+{
+}
 
-void MsgListHostC::AddMsgItem(VItemC*) {}
+void MsgListHostC::AddMsgItem(VItemC*)
+{
+}
 
-void MsgListHostC::ShowMsgItems(VItemListC&, VItemListC&) {}
+void MsgListHostC::ShowMsgItems(VItemListC&, VItemListC&)
+{
+}
 
-void MsgListHostC::RemoveAllMsgItems() {}
+void MsgListHostC::RemoveAllMsgItems()
+{
+}
 
-void MsgListHostC::ScrollToMsgItem(VItemC*) {}
+void MsgListHostC::ScrollToMsgItem(VItemC*)
+{
+}
 
-void MsgListHostC::ScrollToUnread() {}
+void MsgListHostC::ScrollToUnread()
+{
+}
 
 int MsgListHostC::MsgBoxScrollPosition()
 {
     return 0;
 }
 
-void MsgListHostC::SetMsgBoxScrollPosition(int) {}
+void MsgListHostC::SetMsgBoxScrollPosition(int)
+{
+}
 
-void MsgListHostC::SelectedMsgItems(VItemListC&) {}
+void MsgListHostC::SelectedMsgItems(VItemListC&)
+{
+}
 
-void MsgListHostC::SelectMsgItems(VItemListC&) {}
+void MsgListHostC::SelectMsgItems(VItemListC&)
+{
+}
 
-void MsgListHostC::StartRestoreScroll(FolderC*) {}
+void MsgListHostC::StartRestoreScroll(FolderC*)
+{
+}
 
 MsgC* MsgListHostC::ItemMsg(VItemC*)
 {
@@ -55,6 +85,10 @@ VItemC* MsgListHostC::NextInThread(VItemC*)
     return nullptr;
 }
 
-void MsgListHostC::LinkInThread(VItemC*, VItemC*) {}
+void MsgListHostC::LinkInThread(VItemC*, VItemC*)
+{
+}
 
-void MsgListHostC::LoadMsgItemFields(VItemC*) {}
+void MsgListHostC::LoadMsgItemFields(VItemC*)
+{
+}

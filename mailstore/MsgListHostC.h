@@ -45,7 +45,7 @@ public:
     // With scrollToNew: scrolls to the last and then the first displayed
     // row that is neither deleted nor read.
     virtual void ScrollToUnread();
-    virtual int MsgBoxScrollPosition();     // 0
+    virtual int MsgBoxScrollPosition();  // 0
     // Sets the vertical scroll position, lowered to the scroll bar's
     // maximum less the slider size.
     virtual void SetMsgBoxScrollPosition(int position);
@@ -53,7 +53,7 @@ public:
     virtual void SelectMsgItems(VItemListC& rows);
     // Starts the 100 ms timer that runs FolderC::RestoreScroll.
     virtual void StartRestoreScroll(FolderC* folder);
-    virtual MsgC* ItemMsg(VItemC* row);   // null
+    virtual MsgC* ItemMsg(VItemC* row);  // null
     virtual VItemC* NextInThread(VItemC* row);
     // Makes row the next-in-thread of previous, previous row's previous.
     virtual void LinkInThread(VItemC* previous, VItemC* row);
@@ -62,9 +62,15 @@ public:
 };
 
 // The installed one, or the built-in one; never null.
-inline MsgListHostC& MsgListHost() { return Installed<MsgListHostC>::Get(); }
+inline MsgListHostC& MsgListHost()
+{
+    return Installed<MsgListHostC>::Get();
+}
 // Installs one (null restores the built-in one); returns the previous one,
 // null when that was the built-in one.
-inline MsgListHostC* SetMsgListHost(MsgListHostC* host) { return Installed<MsgListHostC>::Set(host); }
+inline MsgListHostC* SetMsgListHost(MsgListHostC* host)
+{
+    return Installed<MsgListHostC>::Set(host);
+}
 
 #endif

@@ -64,14 +64,22 @@ StringC PrefC::DictText(const RuleDictC& dict)
 const char* PrefC::GravityText(int gravity)
 {
     switch (gravity) {
-    case 1: return "NorthWest";
-    case 2: return "North";
-    case 3: return "NorthEast";
-    case 4: return "West";
-    case 6: return "East";
-    case 7: return "SouthWest";
-    case 9: return "SouthEast";
-    default: return "South";
+    case 1:
+        return "NorthWest";
+    case 2:
+        return "North";
+    case 3:
+        return "NorthEast";
+    case 4:
+        return "West";
+    case 6:
+        return "East";
+    case 7:
+        return "SouthWest";
+    case 9:
+        return "SouthEast";
+    default:
+        return "South";
     }
 }
 

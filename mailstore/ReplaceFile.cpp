@@ -182,7 +182,7 @@ static int CopyPlaces(StringC (&places)[2])
 // long base name is cut so that the whole name stays within NAME_MAX.
 static StringC CopyPrefix(const StringC& target)
 {
-    const unsigned room = NAME_MAX - 5 - 1 - 6; // "save.", "." and the unique part
+    const unsigned room = NAME_MAX - 5 - 1 - 6;  // "save.", "." and the unique part
     CharSpanC base = BaseName(target);
     StringC prefix("save.");
     prefix += base(0, room);
@@ -355,7 +355,7 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
     bool exists = stat(result.target.data, &status) == 0;
     if (!exists && errno != ENOENT)
         return Fail(result, ReplaceStage::Resolve, errno);
-    mode_t mode = exists              ? status.st_mode & 0777
+    mode_t mode = exists                ? status.st_mode & 0777
                   : options.newFileMode ? options.newFileMode
                                         : FolderBasics().folderFileMode;
     // Where a copy would be written back, the rename-only replacement stops.

@@ -28,25 +28,25 @@
 using ContentWriterT = std::function<bool(FILE* out)>;
 
 enum class ReplaceStage {
-    Done,           // replaced
-    Resolve,        // the symbolic link leads nowhere; nothing written
-    CreateSaveFile, // no save file could be made anywhere
-    NoSpace,        // no place has room for the content
-    Write,          // the writer or a flush or sync failed; target untouched
-    Rename,         // the save file could not be renamed over the target
-    SyncDirectory,  // replaced, but the directory could not be synced
-    CopyBack        // copying back over the target failed part-way
+    Done,            // replaced
+    Resolve,         // the symbolic link leads nowhere; nothing written
+    CreateSaveFile,  // no save file could be made anywhere
+    NoSpace,         // no place has room for the content
+    Write,           // the writer or a flush or sync failed; target untouched
+    Rename,          // the save file could not be renamed over the target
+    SyncDirectory,   // replaced, but the directory could not be synced
+    CopyBack         // copying back over the target failed part-way
 };
 
 struct ReplaceResultT {
     bool ok = false;
     ReplaceStage stage = ReplaceStage::Done;
-    int error = 0;          // the system's error number of the failure
-    bool replaced = false;  // the target holds the new content
-    bool copiedBack = false; // the content went through a temporary file
-    StringC target;         // the file replaced (the link's target)
-    StringC copyName;       // on failure: a complete copy of the new content,
-                            // kept for the user; empty when there is none
+    int error = 0;            // the system's error number of the failure
+    bool replaced = false;    // the target holds the new content
+    bool copiedBack = false;  // the content went through a temporary file
+    StringC target;           // the file replaced (the link's target)
+    StringC copyName;         // on failure: a complete copy of the new content,
+                              // kept for the user; empty when there is none
 };
 
 // What a replacement of a file that is no folder may ask for.

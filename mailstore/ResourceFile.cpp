@@ -220,9 +220,10 @@ static bool LineBeginsWith(const StringC& text, const char* start)
 }
 
 static const char* const sizeTexts[] = {
-    "mainShell.width:", "mainShell.height:", "viewDA.width:", "viewDA.height:",
-    "sendWin.width:",   "sendWin.height:",   "readWin.width:", "readWin.height:",
-    "msgBox*scrollForm.height:", "msgBox*taskVBox.height:"};
+    "mainShell.width:",       "mainShell.height:", "viewDA.width:",
+    "viewDA.height:",         "sendWin.width:",    "sendWin.height:",
+    "readWin.width:",         "readWin.height:",   "msgBox*scrollForm.height:",
+    "msgBox*taskVBox.height:"};
 
 static bool HasSizeText(const StringC& text)
 {
@@ -249,7 +250,10 @@ struct CleanUpT {
     bool staleSizes;
     bool oldFontName;
     bool duplicates;
-    bool Any() const { return prefixMissing || doubledStar || staleSizes || oldFontName || duplicates; }
+    bool Any() const
+    {
+        return prefixMissing || doubledStar || staleSizes || oldFontName || duplicates;
+    }
 };
 
 static void Transform(StringListC& lines, const CleanUpT& clean)

@@ -14,13 +14,21 @@
 #include <unistd.h>
 #include <wordexp.h>
 
-void InitShellExpand() {}
+void InitShellExpand()
+{
+}
 
 static bool HasTrigger(const StringC& name)
 {
     for (unsigned i = 0; i < name.length; i++) {
         switch (name.data[i]) {
-        case '$': case '*': case '?': case '~': case '^': case '!': case '`':
+        case '$':
+        case '*':
+        case '?':
+        case '~':
+        case '^':
+        case '!':
+        case '`':
             return true;
         default:
             break;
@@ -291,9 +299,9 @@ namespace {
 // The directories of the abbreviation, made again only when the folder
 // directory or the current directory changes.
 struct AbbreviationDirsC {
-    StringC folder;          // as set, without a final "/"
+    StringC folder;  // as set, without a final "/"
     StringC current;
-    StringC canonicalFolder; // each ending in "/", or empty
+    StringC canonicalFolder;  // each ending in "/", or empty
     StringC canonicalStart;
 };
 
@@ -327,8 +335,8 @@ bool ShortenFront(StringC& path, const StringC& directory, const char* mark, boo
         bare.Clear(bare.length - 1);
     if (bare.length == 0)
         return false;
-    if (path.Equals(CharSpanC(bare)) || (path.StartsWith(CharSpanC(bare)) &&
-                                         path.Equals(CharSpanC("/"), bare.length))) {
+    if (path.Equals(CharSpanC(bare)) ||
+        (path.StartsWith(CharSpanC(bare)) && path.Equals(CharSpanC("/"), bare.length))) {
         path = mark;
         return true;
     }
@@ -361,7 +369,7 @@ void ShortenImapMailbox(StringC& path, const StringC& folder)
         path(start, path.length - start) = mailbox;
 }
 
-} // namespace
+}  // namespace
 
 void AbbreviateFolderName(StringC& path)
 {

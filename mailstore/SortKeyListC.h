@@ -11,7 +11,9 @@ struct SortKeyListTraitsC {
     static const char* Name() { return "SortKeyListC"; }
     static int Compare(const SortKeyC& a, const SortKeyC& b)
     {
-        return a.code < b.code ? -1 : (a.code > b.code ? 1 : (a.reverse > b.reverse) - (a.reverse < b.reverse));
+        return a.code < b.code
+                   ? -1
+                   : (a.code > b.code ? 1 : (a.reverse > b.reverse) - (a.reverse < b.reverse));
     }
     static bool Equal(const SortKeyC& a, const SortKeyC& b) { return &a == &b; }
     static void Print(std::ostream& out, const SortKeyC* key)

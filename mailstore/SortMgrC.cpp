@@ -2,8 +2,8 @@
 
 #include "foundation/RegexC.h"
 
-static const char* const keyNames[] = {"NUMBER", "STATUS", "SENDER", "TO",
-                                       "SUBJECT", "DATE", "LINES", "BYTES"};
+static const char* const keyNames[] = {"NUMBER",  "STATUS", "SENDER", "TO",
+                                       "SUBJECT", "DATE",   "LINES",  "BYTES"};
 
 // The code of a known key name (already upper case), 0 for any other.
 static int CodeOfName(const StringC& name)
@@ -15,8 +15,7 @@ static int CodeOfName(const StringC& name)
     return name.Equals(CharSpanC("SIZE")) ? SORT_BYTES : 0;
 }
 
-SortMgrC::SortMgrC(const char* text)
-    : threaded(false), threadDescending(false), keyByCode{}
+SortMgrC::SortMgrC(const char* text) : threaded(false), threadDescending(false), keyByCode{}
 {
     Set(text);
 }

@@ -7,9 +7,13 @@ FolderC* StoreAppHostC::InBox()
     return nullptr;
 }
 
-void StoreAppHostC::BusyCursor(bool) {}
+void StoreAppHostC::BusyCursor(bool)
+{
+}
 
-void StoreAppHostC::EditFolderPrefs(Widget) {}
+void StoreAppHostC::EditFolderPrefs(Widget)
+{
+}
 
 void StoreAppHostC::Broadcast(const char* text)
 {
@@ -37,14 +41,26 @@ bool StoreAppHostC::MainWindowMapped()
     return false;
 }
 
-void StoreAppHostC::MainWindowMessage(const char*) {}
+void StoreAppHostC::MainWindowMessage(const char*)
+{
+}
 
-void StoreAppHostC::UpdateTitle() {}
+void StoreAppHostC::UpdateTitle()
+{
+}
 
-void StoreAppHostC::EnableButtons() {}
+void StoreAppHostC::EnableButtons()
+{
+}
 
-void StoreAppHostC::NewMail(FolderC*) {}
+void StoreAppHostC::NewMail(FolderC*)
+{
+}
 
-void StoreAppHostC::HideReadingWindows(FolderC*) {}
+void StoreAppHostC::HideReadingWindows(FolderC*)
+{
+}
 
-void StoreAppHostC::ForgetMessage(MsgC*) {}
+void StoreAppHostC::ForgetMessage(MsgC*)
+{
+}

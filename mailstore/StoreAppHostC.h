@@ -21,7 +21,7 @@ public:
     virtual ~StoreAppHostC() = default;
 
     // The in-box folder object of the application; null without one.
-    virtual FolderC* InBox();               // null
+    virtual FolderC* InBox();  // null
     // The busy cursor on every window.
     virtual void BusyCursor(bool on);
     // FolderPrefC::Edit: creates the folder preferences dialog
@@ -30,8 +30,8 @@ public:
     // MailAppC::Broadcast: the text on every status line; empty clears.
     virtual void Broadcast(const char* text);
     // The main window is iconified by the sleep command / the program ends.
-    virtual bool Asleep();                  // false
-    virtual bool Exiting();                 // false
+    virtual bool Asleep();   // false
+    virtual bool Exiting();  // false
     virtual bool MainWindowShown();
     // The main window's mapped flag: false while it is iconified.
     virtual bool MainWindowMapped();
@@ -48,9 +48,15 @@ public:
 };
 
 // The installed one, or the built-in one; never null.
-inline StoreAppHostC& StoreAppHost() { return Installed<StoreAppHostC>::Get(); }
+inline StoreAppHostC& StoreAppHost()
+{
+    return Installed<StoreAppHostC>::Get();
+}
 // Installs one (null restores the built-in one); returns the previous one,
 // null when that was the built-in one.
-inline StoreAppHostC* SetStoreAppHost(StoreAppHostC* host) { return Installed<StoreAppHostC>::Set(host); }
+inline StoreAppHostC* SetStoreAppHost(StoreAppHostC* host)
+{
+    return Installed<StoreAppHostC>::Set(host);
+}
 
 #endif

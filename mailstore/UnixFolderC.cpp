@@ -28,7 +28,7 @@ UnixFolderC::UnixFolderC(const char* folderName, bool create)
     if (!FromLinePattern)
         FromLinePattern = new RegexC(fromLinePatternText);
     CheckFirstLine(StartsWithFromLine, " is not a Unix-format mail folder.\n"
-                                        "A Unix folder begins with a line starting with \"From \".");
+                                       "A Unix folder begins with a line starting with \"From \".");
 }
 
 MsgC* UnixFolderC::MsgStartingAt(MimeLineReaderC& in, int number)
@@ -97,7 +97,8 @@ bool UnixFolderC::WriteMsg(MsgC* message, FILE* out)
     }
     line += "\n";
     bool ok = std::fwrite(line.data, 1, line.length, out) == line.length;
-    ok = ok && (unixMsg ? unixMsg->WriteStoredHeaders(out) : message->WriteHeaders(out, true, true));
+    ok = ok &&
+         (unixMsg ? unixMsg->WriteStoredHeaders(out) : message->WriteHeaders(out, true, true));
     ok = ok && message->WriteBody(out, false, true);
     return ok && (!bodyBlank || std::fputc('\n', out) != EOF);
 }

@@ -13,6 +13,9 @@ public:
 };
 
 // The application's record, else the built-in one.
-inline AlertPrefC& AlertPrefs() { return AlertPrefC::Current(); }
+inline AlertPrefC& AlertPrefs()
+{
+    return AlertPrefC::Current();
+}
 
 #endif

@@ -99,8 +99,7 @@ public:
 private:
     struct ExpansionC;
     StringC ExpandOn(const StringC& text, int depth, bool ignoreHidden, ExpansionC& state);
-    StringC ExpandAddress(const AddressC& address, int depth, bool ignoreHidden,
-                          ExpansionC& state);
+    StringC ExpandAddress(const AddressC& address, int depth, bool ignoreHidden, ExpansionC& state);
     const StringC* Lookup(const CharSpanC& name) const;
     bool SaveAliases(const StringC& path, const StringDictC& dict, StringDictC& written);
     void PutValues();
@@ -117,6 +116,9 @@ private:
 };
 
 // The application's record, else the built-in one.
-inline AliasPrefC& AliasPrefs() { return AliasPrefC::Current(); }
+inline AliasPrefC& AliasPrefs()
+{
+    return AliasPrefC::Current();
+}
 
 #endif

@@ -113,8 +113,8 @@ std::vector<AliasItemC> SplitAliasItems(const CharSpanC& value)
             pos++;
         bool comma = pos < value.length;
         if (pos > itemStart)
-            items.push_back({value(start, itemStart - start), value(itemStart, pos - itemStart),
-                             comma});
+            items.push_back(
+                {value(start, itemStart - start), value(itemStart, pos - itemStart), comma});
         if (comma)
             pos++;
     }

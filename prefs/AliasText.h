@@ -18,9 +18,9 @@
 #include <vector>
 
 struct AliasLineC {
-    StringC raw;              // the physical lines as they stand, joined by line feeds
-    StringC text;             // the logical line, trimmed
-    bool lineFeed = false;    // the last physical line ended in a line feed
+    StringC raw;            // the physical lines as they stand, joined by line feeds
+    StringC text;           // the logical line, trimmed
+    bool lineFeed = false;  // the last physical line ended in a line feed
 };
 
 // The logical line of file that starts at pos; pos moves past it.  False

@@ -13,6 +13,9 @@ public:
 };
 
 // The application's record, else the built-in one.
-inline AutoFilePrefC& AutoFilePrefs() { return AutoFilePrefC::Current(); }
+inline AutoFilePrefC& AutoFilePrefs()
+{
+    return AutoFilePrefC::Current();
+}
 
 #endif

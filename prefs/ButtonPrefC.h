@@ -11,6 +11,9 @@ public:
 };
 
 // The application's record, else the built-in one.
-inline ButtonPrefC& ButtonPrefs() { return ButtonPrefC::Current(); }
+inline ButtonPrefC& ButtonPrefs()
+{
+    return ButtonPrefC::Current();
+}
 
 #endif

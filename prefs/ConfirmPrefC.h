@@ -38,6 +38,9 @@ private:
 };
 
 // The application's record, else the built-in one.
-inline ConfirmPrefC& ConfirmPrefs() { return ConfirmPrefC::Current(); }
+inline ConfirmPrefC& ConfirmPrefs()
+{
+    return ConfirmPrefC::Current();
+}
 
 #endif

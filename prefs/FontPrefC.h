@@ -32,6 +32,9 @@ private:
 };
 
 // The application's record, else the built-in one.
-inline FontPrefC& FontPrefs() { return FontPrefC::Current(); }
+inline FontPrefC& FontPrefs()
+{
+    return FontPrefC::Current();
+}
 
 #endif

@@ -79,7 +79,8 @@ GeneralPrefC::GeneralPrefC()
     TrimRecentFolders();
     usingImap = GetAppBooleanResource("usingImap", false);
     // The built-in answers: the installed settings may ask this record.
-    imapServer = GetAppStringResource("imapServer", StoreSettings().StoreSettingsC::ImapServer().data);
+    imapServer = GetAppStringResource("imapServer",
+                                      StoreSettings().StoreSettingsC::ImapServer().data);
     usingPop = GetAppBooleanResource("usingPop", false);
     popServer = GetAppStringResource("popServer", StoreSettings().StoreSettingsC::PopServer().data);
     popclientCommand = GetAppStringResource(

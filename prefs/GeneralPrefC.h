@@ -20,8 +20,14 @@
 #include <ctime>
 
 // How the default save folder of a message is chosen.
-enum SaveTypeT { SAVE_BY_FOLDER = 0, SAVE_BY_USER, SAVE_BY_ADDRESS, SAVE_BY_PATTERN,
-                 SAVE_BY_PATTERN_USER, SAVE_BY_PATTERN_ADDRESS };
+enum SaveTypeT {
+    SAVE_BY_FOLDER = 0,
+    SAVE_BY_USER,
+    SAVE_BY_ADDRESS,
+    SAVE_BY_PATTERN,
+    SAVE_BY_PATTERN_USER,
+    SAVE_BY_PATTERN_ADDRESS
+};
 
 // The window positions and sizes written at exit; the application fills
 // them from its windows.
@@ -31,7 +37,7 @@ struct WindowGeometryC {
     int visibleRows = 0;                               // of the message list; 0: not written
     bool hasSendWin = false;                           // the first composition window
     short sendX = 0, sendY = 0;
-    bool hasReadWin = false;                           // the first reading window
+    bool hasReadWin = false;  // the first reading window
     short readX = 0, readY = 0;
 };
 
@@ -123,6 +129,9 @@ private:
 };
 
 // The application's record, else the built-in one.
-inline GeneralPrefC& GeneralPrefs() { return GeneralPrefC::Current(); }
+inline GeneralPrefC& GeneralPrefs()
+{
+    return GeneralPrefC::Current();
+}
 
 #endif

@@ -30,6 +30,9 @@ private:
 };
 
 // The application's record, else the built-in one.
-inline HeadPrefC& HeadPrefs() { return HeadPrefC::Current(); }
+inline HeadPrefC& HeadPrefs()
+{
+    return HeadPrefC::Current();
+}
 
 #endif

@@ -12,6 +12,9 @@ public:
 };
 
 // The application's record, else the built-in one.
-inline IconPrefC& IconPrefs() { return IconPrefC::Current(); }
+inline IconPrefC& IconPrefs()
+{
+    return IconPrefC::Current();
+}
 
 #endif

@@ -92,8 +92,8 @@ MailPrefC::MailPrefC()
     confirmMailTo.AllowDuplicates(false);
     ExtractList(GetAppStringResource("confirmMailTo", ""), confirmMailTo);
     confirmMailToEnabled = GetAppBooleanResource("confirmMailToEnabled", true);
-    composeBodyEncoding =
-        BodyEncodingOf(GetAppStringResource("composeBodyEncoding", "quoted-printable"));
+    composeBodyEncoding = BodyEncodingOf(
+        GetAppStringResource("composeBodyEncoding", "quoted-printable"));
     composeHeaderEncoding = HeaderEncodingOf(GetAppStringResource("composeHeaderEncoding", "Q"));
     outgoingMailType = MailTypeOf(GetAppStringResource("outgoingMailType", "plain"));
     outgoingTextType = TextTypeOf(GetAppStringResource("outgoingTextType", "enriched"));
@@ -144,9 +144,12 @@ void MailPrefC::SetSendmailCmd(const StringC& text)
 static const char* HeaderEncodingWord(int encoding)
 {
     switch (encoding) {
-    case ENC_BASE64: return "B";
-    case ENC_QUOTED_PRINTABLE: return "Q";
-    default: return "None";
+    case ENC_BASE64:
+        return "B";
+    case ENC_QUOTED_PRINTABLE:
+        return "Q";
+    default:
+        return "None";
     }
 }
 

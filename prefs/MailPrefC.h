@@ -20,8 +20,16 @@
 typedef struct _WidgetRec* Widget;
 
 // Where copies of sent mail go.
-enum FccTypeT { FCC_NONE = 0, FCC_FOLDER, FCC_BY_USER, FCC_BY_ADDRESS, FCC_BY_YEAR,
-                FCC_BY_MONTH, FCC_BY_WEEK, FCC_BY_DAY };
+enum FccTypeT {
+    FCC_NONE = 0,
+    FCC_FOLDER,
+    FCC_BY_USER,
+    FCC_BY_ADDRESS,
+    FCC_BY_YEAR,
+    FCC_BY_MONTH,
+    FCC_BY_WEEK,
+    FCC_BY_DAY
+};
 
 // The message form a composition starts with.
 enum OutgoingMailTypeT { OUTGOING_PLAIN = 0, OUTGOING_MIME = 1, OUTGOING_ALTERNATIVE = 2 };
@@ -95,6 +103,9 @@ private:
 };
 
 // The application's record, else the built-in one.
-inline MailPrefC& MailPrefs() { return MailPrefC::Current(); }
+inline MailPrefC& MailPrefs()
+{
+    return MailPrefC::Current();
+}
 
 #endif

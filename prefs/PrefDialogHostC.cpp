@@ -2,7 +2,9 @@
 
 #include "mailstore/StoreAppHostC.h"
 
-void PrefDialogHostC::ShowPrefDialog(PrefDialog, Widget) {}
+void PrefDialogHostC::ShowPrefDialog(PrefDialog, Widget)
+{
+}
 
 void EditPrefDialog(PrefDialog dialog, Widget parent)
 {

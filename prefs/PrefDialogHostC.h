@@ -40,7 +40,10 @@ public:
 };
 
 // The installed one, or the built-in one; never null.
-inline PrefDialogHostC& PrefDialogHost() { return Installed<PrefDialogHostC>::Get(); }
+inline PrefDialogHostC& PrefDialogHost()
+{
+    return Installed<PrefDialogHostC>::Get();
+}
 // Installs one (null restores the built-in one); returns the previous one,
 // null when that was the built-in one.
 inline PrefDialogHostC* SetPrefDialogHost(PrefDialogHostC* host)

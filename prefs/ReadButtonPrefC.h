@@ -15,6 +15,9 @@ public:
 };
 
 // The application's record, else the built-in one.
-inline ReadButtonPrefC& ReadButtonPrefs() { return ReadButtonPrefC::Current(); }
+inline ReadButtonPrefC& ReadButtonPrefs()
+{
+    return ReadButtonPrefC::Current();
+}
 
 #endif

@@ -14,10 +14,9 @@ ReadPrefC::ReadPrefC()
     wrap = GetAppBooleanResource("readingWrapText", true);
     textDividers = GetAppBooleanResource("readingTextDividers", false);
     webBrowserCommand = GetAppStringResource("webBrowserCommand", "Mosaic %s");
-    decryptCommand =
-        GetAppStringResource("decryptCommand", "xtermexec Decrypt qrvdecrypt d %s");
-    authenticationCommand =
-        GetAppStringResource("authenticationCommand", "xtermexec Authenticate qrvdecrypt a %s");
+    decryptCommand = GetAppStringResource("decryptCommand", "xtermexec Decrypt qrvdecrypt d %s");
+    authenticationCommand = GetAppStringResource("authenticationCommand",
+                                                 "xtermexec Authenticate qrvdecrypt a %s");
     viewType = ViewTypeOf(GetAppStringResource("readingViewType", "flat"));
 }
 

@@ -13,8 +13,12 @@
 typedef struct _WidgetRec* Widget;
 
 // How a reading window shows a message's parts.
-enum ReadViewT { READ_VIEW_FLAT = 0, READ_VIEW_OUTLINE = 1, READ_VIEW_CONTAINER = 2,
-                 READ_VIEW_SOURCE = 3 };
+enum ReadViewT {
+    READ_VIEW_FLAT = 0,
+    READ_VIEW_OUTLINE = 1,
+    READ_VIEW_CONTAINER = 2,
+    READ_VIEW_SOURCE = 3
+};
 
 class ReadPrefC : public PrefC, public CurrentPrefC<ReadPrefC> {
 public:
@@ -47,6 +51,9 @@ private:
 };
 
 // The application's record, else the built-in one.
-inline ReadPrefC& ReadPrefs() { return ReadPrefC::Current(); }
+inline ReadPrefC& ReadPrefs()
+{
+    return ReadPrefC::Current();
+}
 
 #endif

@@ -11,8 +11,8 @@ ReplyPrefC::ReplyPrefC()
     stripComments = GetAppBooleanResource("stripComments", true);
     indentPrefix = GetAppStringResource("indentPrefix", "> ");
     attributionString = GetAppStringResource("attributionString", "$from: wrote:");
-    beginForwardString =
-        GetAppStringResource("beginForwardString", ">>>>> Forwarded message from $from:");
+    beginForwardString = GetAppStringResource("beginForwardString",
+                                              ">>>>> Forwarded message from $from:");
     endForwardString = GetAppStringResource("endForwardString", "<<<<< End forwarded message");
     SetForwardHeaders(GetAppStringResource("forwardHeaders", "None"));
     ConvertPlaceholders(attributionString);

@@ -55,6 +55,9 @@ private:
 };
 
 // The application's record, else the built-in one.
-inline ReplyPrefC& ReplyPrefs() { return ReplyPrefC::Current(); }
+inline ReplyPrefC& ReplyPrefs()
+{
+    return ReplyPrefC::Current();
+}
 
 #endif

@@ -54,7 +54,7 @@ bool RulePrefC::WriteFile()
 
 void RulePrefC::Edit(Widget parent)
 {
-    static const PrefDialog dialogs[] = {PrefDialog::Alert, PrefDialog::AutoFile,
-                                         PrefDialog::Icon, PrefDialog::SaveRule};
+    static const PrefDialog dialogs[] = {PrefDialog::Alert, PrefDialog::AutoFile, PrefDialog::Icon,
+                                         PrefDialog::SaveRule};
     EditPrefDialog(dialogs[static_cast<int>(kind)], parent);
 }

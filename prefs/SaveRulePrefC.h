@@ -12,6 +12,9 @@ public:
 };
 
 // The application's record, else the built-in one.
-inline SaveRulePrefC& SaveRulePrefs() { return SaveRulePrefC::Current(); }
+inline SaveRulePrefC& SaveRulePrefs()
+{
+    return SaveRulePrefC::Current();
+}
 
 #endif

@@ -11,6 +11,9 @@ public:
 };
 
 // The application's record, else the built-in one.
-inline SendButtonPrefC& SendButtonPrefs() { return SendButtonPrefC::Current(); }
+inline SendButtonPrefC& SendButtonPrefs()
+{
+    return SendButtonPrefC::Current();
+}
 
 #endif

@@ -31,12 +31,11 @@ SendPrefC::SendPrefC()
     deleteMeansBackspace = GetAppBooleanResource("deleteMeansBackspace", false);
     composeSpaceEndsAddress = GetAppBooleanResource("composeSpaceEndsAddress", false);
     editCommand = GetAppStringResource("editCommand", "xtermexec Editor vi $FILE");
-    spellCommand =
-        GetAppStringResource("spellCommand", "xtermexec 'Check Spelling' ispell $FILE");
-    digitalSignCommand = GetAppStringResource(
-        "digitalSignCommand", "xtermexec 'Sign Message' qrvencrypt s %s %o");
-    encryptCommand = GetAppStringResource(
-        "encryptCommand", "xtermexec 'Encrypt Message' qrvencrypt e %s %o");
+    spellCommand = GetAppStringResource("spellCommand", "xtermexec 'Check Spelling' ispell $FILE");
+    digitalSignCommand = GetAppStringResource("digitalSignCommand",
+                                              "xtermexec 'Sign Message' qrvencrypt s %s %o");
+    encryptCommand = GetAppStringResource("encryptCommand",
+                                          "xtermexec 'Encrypt Message' qrvencrypt e %s %o");
     encryptAndSignCommand = GetAppStringResource(
         "encryptAndSignCommand", "xtermexec 'Encrypt and Sign Message' qrvencrypt es %s %o");
     digitalSignMimeCommand = GetAppStringResource(

@@ -66,6 +66,9 @@ private:
 };
 
 // The application's record, else the built-in one.
-inline SendPrefC& SendPrefs() { return SendPrefC::Current(); }
+inline SendPrefC& SendPrefs()
+{
+    return SendPrefC::Current();
+}
 
 #endif

@@ -41,8 +41,8 @@ SigPrefC::SigPrefC()
     signatureFile = GetAppStringResource("signatureFile", standard.data);
     enrichedSignatureFile = GetAppStringResource("enrichedSignatureFile", standard.data);
     internalSignatureFile = GetAppStringResource("internalSignatureFile", standard.data);
-    internalEnrichedSignatureFile =
-        GetAppStringResource("internalEnrichedSignatureFile", standard.data);
+    internalEnrichedSignatureFile = GetAppStringResource("internalEnrichedSignatureFile",
+                                                         standard.data);
     appendSignature = GetAppBooleanResource("appendSignature", false);
     addSignaturePrefix = GetAppBooleanResource("addSignaturePrefix", false);
     signatureType = SignatureTypeOf(GetAppStringResource("signatureType", "plain"));
@@ -169,8 +169,8 @@ StringC SigPrefC::ReadSigFile(const StringC& name) const
     if (name.length == 0 || stat(name.data, &status) != 0)
         return signature;
     if (!S_ISREG(status.st_mode)) {
-        ReportSig("I could not read your signature file: ", name,
-                  "\nIt is not a regular file.", WARNING_MESSAGE);
+        ReportSig("I could not read your signature file: ", name, "\nIt is not a regular file.",
+                  WARNING_MESSAGE);
         return StringC("");
     }
     if (status.st_mode & S_IXUSR) {

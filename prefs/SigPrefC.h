@@ -86,6 +86,9 @@ private:
 };
 
 // The application's record, else the built-in one.
-inline SigPrefC& SigPrefs() { return SigPrefC::Current(); }
+inline SigPrefC& SigPrefs()
+{
+    return SigPrefC::Current();
+}
 
 #endif

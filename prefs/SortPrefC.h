@@ -28,6 +28,9 @@ private:
 };
 
 // The application's record, else the built-in one.
-inline SortPrefC& SortPrefs() { return SortPrefC::Current(); }
+inline SortPrefC& SortPrefs()
+{
+    return SortPrefC::Current();
+}
 
 #endif

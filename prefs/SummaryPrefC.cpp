@@ -14,8 +14,8 @@ struct ColumnDefaultsC {
 
 // By column id.
 static const ColumnDefaultsC columnDefaults[COLUMN_COUNT] = {
-    {"msgNum", "Number", true}, {"msgStat", " ", true},     {"from", "From", true},
-    {"subject", "Subject", true}, {"date", "Date", true},   {"lines", "Lines", false},
+    {"msgNum", "Number", true},   {"msgStat", " ", true}, {"from", "From", true},
+    {"subject", "Subject", true}, {"date", "Date", true}, {"lines", "Lines", false},
     {"bytes", "Bytes", false},
 };
 
@@ -36,20 +36,19 @@ SummaryPrefC::SummaryPrefC()
         column.position = GetAppIntResource(ResourceName(id, "ColumnPos").data, 0);
         column.minWidth = GetAppIntResource(ResourceName(id, "ColumnMinWidth").data, 0);
         column.maxWidth = GetAppIntResource(ResourceName(id, "ColumnMaxWidth").data, 0);
-        column.title =
-            GetAppStringResource(ResourceName(id, "ColumnTitle").data, columnDefaults[id].title);
-        column.visible =
-            GetAppBooleanResource(ResourceName(id, "ColumnVisible").data, columnDefaults[id].visible);
+        column.title = GetAppStringResource(ResourceName(id, "ColumnTitle").data,
+                                            columnDefaults[id].title);
+        column.visible = GetAppBooleanResource(ResourceName(id, "ColumnVisible").data,
+                                               columnDefaults[id].visible);
     }
     OrderColumns();
 }
 
 void SummaryPrefC::OrderColumns()
 {
-    std::stable_sort(columns, columns + COLUMN_COUNT,
-                     [](const SummaryColumnC& a, const SummaryColumnC& b) {
-                         return a.position < b.position;
-                     });
+    std::stable_sort(
+        columns, columns + COLUMN_COUNT,
+        [](const SummaryColumnC& a, const SummaryColumnC& b) { return a.position < b.position; });
     for (int i = 0; i < COLUMN_COUNT; i++)
         columnIndex[columns[i].id] = i;
 }

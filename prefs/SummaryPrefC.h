@@ -13,8 +13,16 @@
 class FieldViewC;
 
 // Column ids.
-enum SummaryColumnT { COLUMN_NUMBER = 0, COLUMN_STATUS, COLUMN_SENDER, COLUMN_SUBJECT,
-                      COLUMN_DATE, COLUMN_LINES, COLUMN_BYTES, COLUMN_COUNT };
+enum SummaryColumnT {
+    COLUMN_NUMBER = 0,
+    COLUMN_STATUS,
+    COLUMN_SENDER,
+    COLUMN_SUBJECT,
+    COLUMN_DATE,
+    COLUMN_LINES,
+    COLUMN_BYTES,
+    COLUMN_COUNT
+};
 
 struct SummaryColumnC {
     int id;
@@ -54,6 +62,9 @@ private:
 };
 
 // The application's record, else the built-in one.
-inline SummaryPrefC& SummaryPrefs() { return SummaryPrefC::Current(); }
+inline SummaryPrefC& SummaryPrefs()
+{
+    return SummaryPrefC::Current();
+}
 
 #endif

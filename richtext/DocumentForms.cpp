@@ -12,7 +12,8 @@
 void AppendText(MimeRichTextP& doc, const CharSpanC& text)
 {
     if (Debug2())
-        std::printf("AddString with (%.*s)\n", static_cast<int>(text.length), text.data ? text.data : "");
+        std::printf("AddString with (%.*s)\n", static_cast<int>(text.length),
+                    text.data ? text.data : "");
     bool busy = text.length > 10000;
     if (busy)
         doc.env->BusyCursor(true);
@@ -31,10 +32,18 @@ void AppendText(MimeRichTextP& doc, const CharSpanC& text)
 void AppendInForm(MimeRichTextP& doc, RichTextType form, const CharSpanC& text)
 {
     switch (form) {
-    case RichTextType::Enriched: EnrichedReaderC(doc).Read(text); break;
-    case RichTextType::Richtext: RichtextReaderC(doc).Read(text); break;
-    case RichTextType::Html: PlainReaderC(doc, RichTextType::Html).Read(text); break;
-    default: PlainReaderC(doc, RichTextType::Plain).Read(text); break;
+    case RichTextType::Enriched:
+        EnrichedReaderC(doc).Read(text);
+        break;
+    case RichTextType::Richtext:
+        RichtextReaderC(doc).Read(text);
+        break;
+    case RichTextType::Html:
+        PlainReaderC(doc, RichTextType::Html).Read(text);
+        break;
+    default:
+        PlainReaderC(doc, RichTextType::Plain).Read(text);
+        break;
     }
 }
 

@@ -20,6 +20,7 @@ void AppendInForm(MimeRichTextP& doc, RichTextType form, const CharSpanC& text);
 void ReplaceText(MimeRichTextP& doc, const CharSpanC& text);
 // Appends the whole document written in the form, every command closed,
 // wrapped at width columns unless width is 0.
-void WriteDocument(MimeRichTextP& doc, StringC& out, RichForm form = RichForm::Enriched, int width = 0);
+void WriteDocument(MimeRichTextP& doc, StringC& out, RichForm form = RichForm::Enriched,
+                   int width = 0);
 
 #endif

@@ -46,7 +46,8 @@ void EnrichedReaderC::Command()
         paramDepth = closing ? 0 : 1;
         return;
     }
-    if (!closing && (name.Equals(CharSpanC("x-color"), 0, false) || name.Equals(CharSpanC("x-link"), 0, false))) {
+    if (!closing && (name.Equals(CharSpanC("x-color"), 0, false) ||
+                     name.Equals(CharSpanC("x-link"), 0, false))) {
         paramCommand = name;
         return;
     }

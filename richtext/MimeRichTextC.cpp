@@ -100,11 +100,16 @@ void MimeRichTextC::BuildTree(Widget parent, const char* name, ArgList args, Car
         p->scrolledWindow = parent;
         Arg a[5];
         int n = 0;
-        XtSetArg(a[n], XmNresizePolicy, XmRESIZE_NONE); ++n;
-        XtSetArg(a[n], XmNmarginWidth, 0); ++n;
-        XtSetArg(a[n], XmNmarginHeight, 0); ++n;
-        XtSetArg(a[n], XmNshadowThickness, 0); ++n;
-        XtSetArg(a[n], XmNborderWidth, 0); ++n;
+        XtSetArg(a[n], XmNresizePolicy, XmRESIZE_NONE);
+        ++n;
+        XtSetArg(a[n], XmNmarginWidth, 0);
+        ++n;
+        XtSetArg(a[n], XmNmarginHeight, 0);
+        ++n;
+        XtSetArg(a[n], XmNshadowThickness, 0);
+        ++n;
+        XtSetArg(a[n], XmNborderWidth, 0);
+        ++n;
         p->area = XmCreateDrawingArea(parent, XtText(name), a, n);
         XtVaSetValues(p->area, XmNuserData, this, nullptr);
         return;
@@ -125,51 +130,56 @@ void MimeRichTextC::BuildTree(Widget parent, const char* name, ArgList args, Car
     Arg policy;
     XtSetArg(policy, XmNresizePolicy, XmRESIZE_NONE);
     list.push_back(policy);
-    p->outerForm = XmCreateForm(parent, XtText(name), list.data(), static_cast<Cardinal>(list.size()));
-    p->highlightForm = XtVaCreateWidget("richHighlightForm", xmFormWidgetClass, p->outerForm,
-        XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
-        XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
-        XmNmarginWidth, 0, XmNmarginHeight, 0, XmNshadowThickness, 0, XmNborderWidth, 0, nullptr);
+    p->outerForm = XmCreateForm(parent, XtText(name), list.data(),
+                                static_cast<Cardinal>(list.size()));
+    p->highlightForm = XtVaCreateWidget(
+        "richHighlightForm", xmFormWidgetClass, p->outerForm, XmNtopAttachment, XmATTACH_FORM,
+        XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+        XmATTACH_FORM, XmNmarginWidth, 0, XmNmarginHeight, 0, XmNshadowThickness, 0, XmNborderWidth,
+        0, nullptr);
     p->highlightThickness = GetIntSubresource(richClass, p->outerForm, "highlightThickness", 1);
     int t = p->highlightThickness;
-    p->frame = XtVaCreateWidget("richTextFrame", xmFrameWidgetClass, p->highlightForm,
-        XmNmarginWidth, 0, XmNmarginHeight, 0, XmNborderWidth, 0,
-        XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
-        XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
-        XmNtopOffset, t, XmNbottomOffset, t, XmNleftOffset, t, XmNrightOffset, t, nullptr);
+    p->frame = XtVaCreateWidget(
+        "richTextFrame", xmFrameWidgetClass, p->highlightForm, XmNmarginWidth, 0, XmNmarginHeight,
+        0, XmNborderWidth, 0, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
+        XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNtopOffset, t,
+        XmNbottomOffset, t, XmNleftOffset, t, XmNrightOffset, t, nullptr);
     BuildBars();
-    p->area = XtVaCreateWidget("richTextArea", xmDrawingAreaWidgetClass, p->frame,
-        XmNresizePolicy, XmRESIZE_NONE, XmNmarginWidth, 0, XmNmarginHeight, 0,
-        XmNshadowThickness, 0, XmNborderWidth, 0, XmNuserData, this, nullptr);
+    p->area = XtVaCreateWidget("richTextArea", xmDrawingAreaWidgetClass, p->frame, XmNresizePolicy,
+                               XmRESIZE_NONE, XmNmarginWidth, 0, XmNmarginHeight, 0,
+                               XmNshadowThickness, 0, XmNborderWidth, 0, XmNuserData, this,
+                               nullptr);
 }
 
 void MimeRichTextC::BuildBars()
 {
     RichScreenP* p = priv;
     p->hsb = XtVaCreateWidget("richTextHSB", xmScrollBarWidgetClass, p->outerForm,
-        XmNleftAttachment, XmATTACH_OPPOSITE_WIDGET, XmNleftWidget, p->highlightForm,
-        XmNrightAttachment, XmATTACH_OPPOSITE_WIDGET, XmNrightWidget, p->highlightForm,
-        XmNbottomAttachment, XmATTACH_FORM, XmNorientation, XmHORIZONTAL,
-        XmNprocessingDirection, XmMAX_ON_RIGHT, XmNshowArrows, True,
-        XmNmappedWhenManaged, False, nullptr);
-    p->vsb = XtVaCreateWidget("richTextVSB", xmScrollBarWidgetClass, p->outerForm,
-        XmNrightAttachment, XmATTACH_FORM,
+                              XmNleftAttachment, XmATTACH_OPPOSITE_WIDGET, XmNleftWidget,
+                              p->highlightForm, XmNrightAttachment, XmATTACH_OPPOSITE_WIDGET,
+                              XmNrightWidget, p->highlightForm, XmNbottomAttachment, XmATTACH_FORM,
+                              XmNorientation, XmHORIZONTAL, XmNprocessingDirection, XmMAX_ON_RIGHT,
+                              XmNshowArrows, True, XmNmappedWhenManaged, False, nullptr);
+    p->vsb = XtVaCreateWidget(
+        "richTextVSB", xmScrollBarWidgetClass, p->outerForm, XmNrightAttachment, XmATTACH_FORM,
         XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET, XmNtopWidget, p->highlightForm,
         XmNbottomAttachment, XmATTACH_OPPOSITE_WIDGET, XmNbottomWidget, p->highlightForm,
-        XmNorientation, XmVERTICAL, XmNprocessingDirection, XmMAX_ON_BOTTOM,
-        XmNshowArrows, True, XmNmappedWhenManaged, False, nullptr);
+        XmNorientation, XmVERTICAL, XmNprocessingDirection, XmMAX_ON_BOTTOM, XmNshowArrows, True,
+        XmNmappedWhenManaged, False, nullptr);
     p->hsbAlwaysOn = GetBooleanSubresource(richClass, p->hsb, "alwaysOn", False);
     p->vsbAlwaysOn = GetBooleanSubresource(richClass, p->vsb, "alwaysOn", False);
-    static const char* const callbacks[] = {XmNdecrementCallback, XmNdragCallback, XmNincrementCallback,
-        XmNpageDecrementCallback, XmNpageIncrementCallback, XmNtoBottomCallback, XmNtoTopCallback,
-        XmNvalueChangedCallback};
+    static const char* const callbacks[] = {XmNdecrementCallback,     XmNdragCallback,
+                                            XmNincrementCallback,     XmNpageDecrementCallback,
+                                            XmNpageIncrementCallback, XmNtoBottomCallback,
+                                            XmNtoTopCallback,         XmNvalueChangedCallback};
     for (const char* cb : callbacks) {
         XtAddCallback(p->hsb, cb, HandleScroll, this);
         XtAddCallback(p->vsb, cb, HandleScroll, this);
     }
     int formRight = 0, formBottom = 0, vsbRight = 0, hsbBottom = 0;
     Dimension vsbWidth = 0, hsbHeight = 0;
-    XtVaGetValues(p->highlightForm, XmNrightOffset, &formRight, XmNbottomOffset, &formBottom, nullptr);
+    XtVaGetValues(p->highlightForm, XmNrightOffset, &formRight, XmNbottomOffset, &formBottom,
+                  nullptr);
     XtVaGetValues(p->vsb, XmNrightOffset, &vsbRight, XmNwidth, &vsbWidth, nullptr);
     XtVaGetValues(p->hsb, XmNbottomOffset, &hsbBottom, XmNheight, &hsbHeight, nullptr);
     p->formRightOffset = formRight;

@@ -95,7 +95,10 @@ public:
     // Layout.
     void FormatScreen();
     void ReformatLines(TextLineC* first, TextLineC* last, bool forceRelayout = false);
-    void ReformatLine(TextLineC* line, bool forceRelayout = false) { ReformatLines(line, line, forceRelayout); }
+    void ReformatLine(TextLineC* line, bool forceRelayout = false)
+    {
+        ReformatLines(line, line, forceRelayout);
+    }
     void FormatLine(TextLineC* line) override;
     void PlaceLines(TextLineC* from);
     void JustifySoftLine(SoftLineC* line);
@@ -131,13 +134,13 @@ public:
 
     // Selection ownership, clipboard and paste.
     void OwnSelection();
-    static Boolean ConvertSelection(Widget w, Atom* selection, Atom* target, Atom* type, XtPointer* value,
-                                    unsigned long* length, int* format);
+    static Boolean ConvertSelection(Widget w, Atom* selection, Atom* target, Atom* type,
+                                    XtPointer* value, unsigned long* length, int* format);
     static void LoseSelection(Widget w, Atom* selection);
-    static void ReceiveTargets(Widget w, XtPointer client, Atom* selection, Atom* type, XtPointer value,
-                               unsigned long* length, int* format);
-    static void ReceivePaste(Widget w, XtPointer client, Atom* selection, Atom* type, XtPointer value,
-                             unsigned long* length, int* format);
+    static void ReceiveTargets(Widget w, XtPointer client, Atom* selection, Atom* type,
+                               XtPointer value, unsigned long* length, int* format);
+    static void ReceivePaste(Widget w, XtPointer client, Atom* selection, Atom* type,
+                             XtPointer value, unsigned long* length, int* format);
     void Paste(XEvent* event);
     void InsertPaste(const CharSpanC& text, RichForm form, const XEvent* event);
     void InsertString(const CharSpanC& text);
@@ -159,7 +162,18 @@ public:
     static void AutoScrollTimeout(XtPointer client, XtIntervalId* id);
     void RemoveSelectionTimers();
     // Editing: motion, deletion, the one-level undo and typing.
-    enum class Motion { LeftChar, RightChar, LeftWord, RightWord, LineBeg, LineEnd, UpLine, DownLine, FileBeg, FileEnd };
+    enum class Motion {
+        LeftChar,
+        RightChar,
+        LeftWord,
+        RightWord,
+        LineBeg,
+        LineEnd,
+        UpLine,
+        DownLine,
+        FileBeg,
+        FileEnd
+    };
     // One character or word left or right of from, skipping places that
     // are not displayed; false when there is nowhere to go.
     bool PrevCharPos(const TextPosC& from, TextPosC& out);

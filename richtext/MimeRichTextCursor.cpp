@@ -70,8 +70,8 @@ void MimeRichTextC::BlinkCursor()
         ToggleCursor();
     RemoveBlinkTimer();
     if (p->timerOk && interval > 0 && p->hasFocus)
-        p->blinkTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(p->area), static_cast<unsigned long>(interval),
-                                        BlinkTimeout, this);
+        p->blinkTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(p->area),
+                                        static_cast<unsigned long>(interval), BlinkTimeout, this);
 }
 
 void MimeRichTextC::StartBlinking()
@@ -201,9 +201,11 @@ void MimeRichTextC::ScrollToPos(const ScreenPosC& pos)
     int vValue = p->scrollY, vSlider = p->textHeight, vMax = p->vsbMax;
     if (p->InScrolledWindow()) {
         if (p->hsb)
-            XtVaGetValues(p->hsb, XmNvalue, &hValue, XmNsliderSize, &hSlider, XmNmaximum, &hMax, nullptr);
+            XtVaGetValues(p->hsb, XmNvalue, &hValue, XmNsliderSize, &hSlider, XmNmaximum, &hMax,
+                          nullptr);
         if (p->vsb)
-            XtVaGetValues(p->vsb, XmNvalue, &vValue, XmNsliderSize, &vSlider, XmNmaximum, &vMax, nullptr);
+            XtVaGetValues(p->vsb, XmNvalue, &vValue, XmNsliderSize, &vSlider, XmNmaximum, &vMax,
+                          nullptr);
     }
     int avg = p->AverageCharWidth();
     int h = ValueToShow(hValue, hSlider, hMax, pos.x, avg);

@@ -22,7 +22,8 @@ const int maxWindowSize = 32767;
 void MimeRichTextC::FillRect(Drawable d, int x, int y, int w, int h)
 {
     if (w > 0 && h > 0)
-        XFillRectangle(priv->GetDisplay(), d, priv->gc, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        XFillRectangle(priv->GetDisplay(), d, priv->gc, x, y, static_cast<unsigned>(w),
+                       static_cast<unsigned>(h));
 }
 
 SoftLineC* MimeRichTextC::FirstVisible(int y)
@@ -50,7 +51,8 @@ void MimeRichTextC::DrawScreen(int x, int y, int width, int height)
     if (!p->realized || p->deferCount)
         return;
     if (Tracing(2))
-        Trace(2, "MimeRichTextC(%s)::DrawScreen with area: %d %d %d %d", XtName(p->area), x, y, width, height);
+        Trace(2, "MimeRichTextC(%s)::DrawScreen with area: %d %d %d %d", XtName(p->area), x, y,
+              width, height);
     // A window is at most 32,767 pixels each way; so is what is drawn.
     int x2 = std::min({x + width, p->textWidth, maxWindowSize});
     int y2 = std::min({y + height, p->textHeight, maxWindowSize});
@@ -63,8 +65,8 @@ void MimeRichTextC::DrawScreen(int x, int y, int width, int height)
     if (p->InScrolledWindow())
         SyncScrolledArea();
     Display* d = p->GetDisplay();
-    XRectangle clip = {static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(x2 - x),
-                       static_cast<unsigned short>(y2 - y)};
+    XRectangle clip = {static_cast<short>(x), static_cast<short>(y),
+                       static_cast<unsigned short>(x2 - x), static_cast<unsigned short>(y2 - y)};
     XSetClipRectangles(d, p->gc, 0, 0, &clip, 1, Unsorted);
     XSetForeground(d, p->gc, p->background);
     FillRect(GetDrawable(), x, y, x2 - x, y2 - y);
@@ -181,7 +183,9 @@ void MimeRichTextC::DrawPiece(SoftRunC* piece, int baseline, Font& curFont, Pixe
     // until its line is laid out again.
     TextLineC* line = s->owner;
     static const TextStateC plain;
-    const TextStateC& state = piece->runIndex < line->runs.Count() ? line->Run(piece->runIndex)->state : plain;
+    const TextStateC& state = piece->runIndex < line->runs.Count()
+                                  ? line->Run(piece->runIndex)->state
+                                  : plain;
     Pixel color = PieceColor(state);
     if (color != curColor) {
         XSetForeground(d, p->gc, color);
@@ -226,7 +230,9 @@ void MimeRichTextC::DrawPieceText(SoftRunC* piece, int baseline)
         // The last checkpoint left of the visible area, then character by
         // character to the first visible one.
         auto it = std::upper_bound(piece->steps.begin(), piece->steps.end(), static_cast<long>(-x));
-        size_t step = it == piece->steps.begin() ? 0 : static_cast<size_t>(it - piece->steps.begin()) - 1;
+        size_t step = it == piece->steps.begin()
+                          ? 0
+                          : static_cast<size_t>(it - piece->steps.begin()) - 1;
         int first = static_cast<int>(step) * SoftRunC::stepChars;
         x += static_cast<int>(piece->steps[step]);
         while (first < count && x + m.Width(static_cast<unsigned char>(text[first])) < 0)

@@ -37,7 +37,8 @@ void MimeRichTextC::SetupGc()
     RichScreenP* p = priv;
     Display* d = p->GetDisplay();
     p->window = XtWindow(p->area);
-    p->stipple = XCreateBitmapFromData(d, p->window, reinterpret_cast<const char*>(stippleBits), 2, 2);
+    p->stipple = XCreateBitmapFromData(d, p->window, reinterpret_cast<const char*>(stippleBits), 2,
+                                       2);
     XGCValues v;
     v.function = GXcopy;
     v.plane_mask = AllPlanes;
@@ -49,10 +50,11 @@ void MimeRichTextC::SetupGc()
     v.stipple = p->stipple;
     v.font = p->font.fid;
     v.graphics_exposures = True;
-    XtGCMask mask = GCFunction | GCPlaneMask | GCForeground | GCBackground | GCLineWidth | GCLineStyle |
-                    GCFillStyle | GCStipple | GCGraphicsExposures | (p->font.fid ? GCFont : 0);
-    XtGCMask changeable = GCFunction | GCForeground | GCFillStyle | GCFont | GCClipMask | GCClipXOrigin |
-                          GCClipYOrigin;
+    XtGCMask mask = GCFunction | GCPlaneMask | GCForeground | GCBackground | GCLineWidth |
+                    GCLineStyle | GCFillStyle | GCStipple | GCGraphicsExposures |
+                    (p->font.fid ? GCFont : 0);
+    XtGCMask changeable = GCFunction | GCForeground | GCFillStyle | GCFont | GCClipMask |
+                          GCClipXOrigin | GCClipYOrigin;
     p->gc = XtAllocateGC(p->area, 0, mask, &v, changeable, 0);
     p->gcForeground = p->foreground;
     p->gcFont = p->font.fid;
@@ -70,13 +72,13 @@ void MimeRichTextC::SetupOwnBars()
     int step = p->LineStep();
     XtVaSetValues(p->vsb, XmNminimum, 0, XmNvalue, 0, XmNincrement, std::max(1, step), nullptr);
     if (step < p->textHeight)
-        XtVaSetValues(p->vsb, XmNmaximum, p->textHeight, XmNsliderSize, p->textHeight, XmNpageIncrement,
-                      p->textHeight - step, nullptr);
+        XtVaSetValues(p->vsb, XmNmaximum, p->textHeight, XmNsliderSize, p->textHeight,
+                      XmNpageIncrement, p->textHeight - step, nullptr);
     int avg = std::max(1, p->AverageCharWidth());
     XtVaSetValues(p->hsb, XmNminimum, 0, XmNvalue, 0, XmNincrement, avg, nullptr);
     if (avg < p->textWidth)
-        XtVaSetValues(p->hsb, XmNmaximum, p->textWidth, XmNsliderSize, p->textWidth, XmNpageIncrement,
-                      p->textWidth - avg, nullptr);
+        XtVaSetValues(p->hsb, XmNmaximum, p->textWidth, XmNsliderSize, p->textWidth,
+                      XmNpageIncrement, p->textWidth - avg, nullptr);
     p->scrollX = p->scrollY = 0;
     XtAddEventHandler(p->outerForm, StructureNotifyMask, False, HandleFormResize, this);
 }
@@ -89,8 +91,8 @@ void MimeRichTextC::FirstExpose()
     p->cursorDrawn = false;
     if (p->InScrolledWindow()) {
         Dimension cw = 0, ch = 0;
-        XtVaGetValues(p->scrolledWindow, XmNverticalScrollBar, &p->vsb, XmNhorizontalScrollBar, &p->hsb,
-                      XmNclipWindow, &p->clipWindow, nullptr);
+        XtVaGetValues(p->scrolledWindow, XmNverticalScrollBar, &p->vsb, XmNhorizontalScrollBar,
+                      &p->hsb, XmNclipWindow, &p->clipWindow, nullptr);
         if (p->clipWindow)
             XtVaGetValues(p->clipWindow, XmNwidth, &cw, XmNheight, &ch, nullptr);
         p->clipWidth = cw;
@@ -102,7 +104,8 @@ void MimeRichTextC::FirstExpose()
         if (!p->textHeight)
             p->textHeight = p->viewHeight = h;
         if (!p->resizeWidth)
-            XtAddEventHandler(p->scrolledWindow, StructureNotifyMask, False, HandleClipResize, this);
+            XtAddEventHandler(p->scrolledWindow, StructureNotifyMask, False, HandleClipResize,
+                              this);
     } else {
         SetupOwnBars();
     }
@@ -125,8 +128,9 @@ void MimeRichTextC::RegisterInputMethod()
     XtVaGetValues(p->area, XmNbackgroundPixmap, &background, nullptr);
     XmFontList list = XmFontListCreate(p->font.font, XmSTRING_DEFAULT_CHARSET);
     XPoint spot = CursorSpot();
-    XmImVaSetValues(p->area, XmNbackground, p->background, XmNforeground, p->foreground, XmNbackgroundPixmap,
-                    background, XmNfontList, list, XmNlineSpace, p->LineStep(), XmNspotLocation, &spot, nullptr);
+    XmImVaSetValues(p->area, XmNbackground, p->background, XmNforeground, p->foreground,
+                    XmNbackgroundPixmap, background, XmNfontList, list, XmNlineSpace, p->LineStep(),
+                    XmNspotLocation, &spot, nullptr);
     XmFontListFree(list);
 }
 
@@ -140,7 +144,8 @@ void MimeRichTextC::SyncScrolledArea()
     if (width > 0 && w != width) {
         if (Tracing(2))
             Trace(2, "setting width to %d", width);
-        XtVaSetValues(p->area, XmNwidth, static_cast<Dimension>(std::min(width, maxWindowSize)), nullptr);
+        XtVaSetValues(p->area, XmNwidth, static_cast<Dimension>(std::min(width, maxWindowSize)),
+                      nullptr);
     }
     if (height > 0 && h != height) {
         if (Tracing(2))
@@ -239,33 +244,40 @@ void MimeRichTextC::SetAreaSize(int width, int height, Widget w)
         Widget target = w ? w : p->scrolledWindow;
         Dimension tw = 0, th = 0;
         XtVaGetValues(target, XmNwidth, &tw, XmNheight, &th, nullptr);
-        int dw = width + p->marginWidth2 - p->clipWidth, dh = height + p->marginHeight2 - p->clipHeight;
+        int dw = width + p->marginWidth2 - p->clipWidth,
+            dh = height + p->marginHeight2 - p->clipHeight;
         XtVaSetValues(target, XmNwidth, static_cast<Dimension>(std::max(1, tw + dw)), XmNheight,
                       static_cast<Dimension>(std::max(1, th + dh)), nullptr);
         XtVaSetValues(p->area, XmNwidth,
-                      static_cast<Dimension>(std::min(maxWindowSize, std::max(width + p->marginWidth2, p->clipWidth - 1))),
+                      static_cast<Dimension>(std::min(
+                          maxWindowSize, std::max(width + p->marginWidth2, p->clipWidth - 1))),
                       XmNheight,
-                      static_cast<Dimension>(std::min(maxWindowSize, std::max(height + p->marginHeight2, p->clipHeight - 1))),
+                      static_cast<Dimension>(std::min(
+                          maxWindowSize, std::max(height + p->marginHeight2, p->clipHeight - 1))),
                       nullptr);
         XSync(p->GetDisplay(), False);
         XEvent e;
-        while (XCheckTypedWindowEvent(p->GetDisplay(), XtWindow(p->scrolledWindow), ConfigureNotify, &e)) {
-        }
+        while (XCheckTypedWindowEvent(p->GetDisplay(), XtWindow(p->scrolledWindow), ConfigureNotify,
+                                      &e)) {}
     } else {
         Dimension tw = 0, th = 0;
         if (w)
             XtVaGetValues(w, XmNwidth, &tw, XmNheight, &th, nullptr);
         if (w && tw && th) {
-            XtVaSetValues(w, XmNwidth, static_cast<Dimension>(std::max(1, tw + width - p->textWidth)), XmNheight,
-                          static_cast<Dimension>(std::max(1, th + height - p->textHeight)), nullptr);
+            XtVaSetValues(w, XmNwidth,
+                          static_cast<Dimension>(std::max(1, tw + width - p->textWidth)), XmNheight,
+                          static_cast<Dimension>(std::max(1, th + height - p->textHeight)),
+                          nullptr);
         } else {
             Dimension shadow = 0;
             XtVaGetValues(p->frame, XmNshadowThickness, &shadow, nullptr);
             int extra = shadow + 2 * p->highlightThickness + 2;
             XtVaSetValues(p->outerForm, XmNwidth,
-                          static_cast<Dimension>(width + extra + (p->vsbShown ? p->vsbRoom : p->formRightOffset)),
+                          static_cast<Dimension>(width + extra +
+                                                 (p->vsbShown ? p->vsbRoom : p->formRightOffset)),
                           XmNheight,
-                          static_cast<Dimension>(height + extra + (p->hsbShown ? p->hsbRoom : p->formBottomOffset)),
+                          static_cast<Dimension>(height + extra +
+                                                 (p->hsbShown ? p->hsbRoom : p->formBottomOffset)),
                           nullptr);
         }
     }

@@ -10,8 +10,8 @@ constexpr int farRight = 1 << 29;
 
 bool TargetsFirst(KeyTarget k)
 {
-    return k == KeyTarget::LeftChar || k == KeyTarget::LeftWord || k == KeyTarget::LineBeg || k == KeyTarget::Up ||
-           k == KeyTarget::FileBeg;
+    return k == KeyTarget::LeftChar || k == KeyTarget::LeftWord || k == KeyTarget::LineBeg ||
+           k == KeyTarget::Up || k == KeyTarget::FileBeg;
 }
 
 bool IsStep(KeyTarget k)
@@ -44,10 +44,18 @@ void MimeRichTextC::KeySelect(KeyTarget k, XEvent* event)
     bool found = false;
     SoftLineC* line = ScreenPosC(from).softLine;
     switch (k) {
-    case KeyTarget::LeftChar: found = PrevCharPos(from, target); break;
-    case KeyTarget::RightChar: found = NextCharPos(from, target); break;
-    case KeyTarget::LeftWord: found = PrevWordPos(from, target); break;
-    case KeyTarget::RightWord: found = NextWordPos(from, target); break;
+    case KeyTarget::LeftChar:
+        found = PrevCharPos(from, target);
+        break;
+    case KeyTarget::RightChar:
+        found = NextCharPos(from, target);
+        break;
+    case KeyTarget::LeftWord:
+        found = PrevWordPos(from, target);
+        break;
+    case KeyTarget::RightWord:
+        found = NextWordPos(from, target);
+        break;
     case KeyTarget::LineBeg:
         if ((found = line != nullptr))
             target = ScreenPosC(line, line->x).TextPos();
@@ -71,8 +79,8 @@ void MimeRichTextC::KeySelect(KeyTarget k, XEvent* event)
         found = true;
         break;
     }
-    bool lineAction = k == KeyTarget::LineBeg || k == KeyTarget::LineEnd || k == KeyTarget::FileBeg ||
-                      k == KeyTarget::FileEnd;
+    bool lineAction = k == KeyTarget::LineBeg || k == KeyTarget::LineEnd ||
+                      k == KeyTarget::FileBeg || k == KeyTarget::FileEnd;
     if (!found || (lineAction && target == from)) {
         ShowCursor();
         return;

@@ -61,8 +61,8 @@ void MimeRichTextC::NewSoftLine(LayoutC& lay, TextRunC* run)
 
 namespace {
 
-SoftRunC* Place(SoftLineC* soft, int& penX, int& avail, int index, int offset, const CharSpanC& text,
-                int width)
+SoftRunC* Place(SoftLineC* soft, int& penX, int& avail, int index, int offset,
+                const CharSpanC& text, int width)
 {
     SoftRunC* piece = new SoftRunC;
     piece->x = penX;
@@ -138,8 +138,8 @@ void MimeRichTextC::FormatTextRun(LayoutC& lay, TextRunC* run, int index)
     const StringC& text = *run->text;
     int len = static_cast<int>(text.length);
     auto place = [&](int from, int count, long width) {
-        SoftRunC* piece = Place(lay.soft, lay.penX, lay.avail, index, from, CharSpanC(text.data + from, count),
-                                static_cast<int>(width));
+        SoftRunC* piece = Place(lay.soft, lay.penX, lay.avail, index, from,
+                                CharSpanC(text.data + from, count), static_cast<int>(width));
         piece->font = font;
         piece->underline = underline;
     };
@@ -159,7 +159,8 @@ void MimeRichTextC::FormatTextRun(LayoutC& lay, TextRunC* run, int index)
             }
             place(pos++, 1, width);
         } else {
-            const char* tab = static_cast<const char*>(std::memchr(text.data + pos, '\t', len - pos));
+            const char* tab = static_cast<const char*>(
+                std::memchr(text.data + pos, '\t', len - pos));
             int chunk = (tab ? static_cast<int>(tab - text.data) : len) - pos;
             FitC fit = FitWords(m, text.data + pos, chunk, lay.avail, p->charsMeasured);
             if (fit.whole) {
@@ -205,8 +206,8 @@ void MimeRichTextC::FormatGraphicRun(LayoutC& lay, TextRunC* run, int index)
         g->right = g->left + width - 1;
         g->bottom = g->top + height - 1;
         if (Tracing(3))
-            Trace(3, "Formatting graphic ^%p^\n   bounds are %d %d %d %d", static_cast<void*>(g), g->left,
-                  g->top, width, height);
+            Trace(3, "Formatting graphic ^%p^\n   bounds are %d %d %d %d", static_cast<void*>(g),
+                  g->left, g->top, width, height);
     }
 }
 
@@ -268,7 +269,8 @@ void MimeRichTextC::FormatLine(TextLineC* line)
         y += s->height + p->lineSpacing;
     }
     if (Tracing(3))
-        Trace(3, "Text Line bounds are: %d %d %d %d", line->left, line->top, line->width, line->height);
+        Trace(3, "Text Line bounds are: %d %d %d %d", line->left, line->top, line->width,
+              line->height);
 }
 
 void MimeRichTextC::MeasureSoftLine(SoftLineC* s)
@@ -308,9 +310,10 @@ void MimeRichTextC::JustifySoftLine(SoftLineC* s)
     if (!s->firstRun)
         return;
     const TextStateC& state = s->owner->Run(s->firstRun->runIndex)->state;
-    int left = p->marginWidth + state.excerptLevel * p->prefixWidth + state.leftIndent * p->indentWidth;
-    int right = (p->resizeWidth ? std::max(p->docWidth, p->textWidth) : p->textWidth) - p->marginWidth -
-                state.rightIndent * p->indentWidth;
+    int left = p->marginWidth + state.excerptLevel * p->prefixWidth +
+               state.leftIndent * p->indentWidth;
+    int right = (p->resizeWidth ? std::max(p->docWidth, p->textWidth) : p->textWidth) -
+                p->marginWidth - state.rightIndent * p->indentWidth;
     int x = left;
     char j = TextStateC::Last(state.justification);
     if (j == 'd')

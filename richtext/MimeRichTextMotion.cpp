@@ -19,13 +19,22 @@ bool MimeRichTextC::MotionTarget(Motion m, TextPosC& out)
         return false;
     ScreenPosC here(c);
     switch (m) {
-    case Motion::LeftChar: return PrevCharPos(c, out);
-    case Motion::RightChar: return NextCharPos(c, out);
-    case Motion::LeftWord: return PrevWordPos(c, out);
-    case Motion::RightWord: return NextWordPos(c, out);
-    case Motion::FileBeg: out.Set(p->firstLine, 0, 0); return true;
-    case Motion::FileEnd: out = LineEnd(p->lastLine); return true;
-    default: break;
+    case Motion::LeftChar:
+        return PrevCharPos(c, out);
+    case Motion::RightChar:
+        return NextCharPos(c, out);
+    case Motion::LeftWord:
+        return PrevWordPos(c, out);
+    case Motion::RightWord:
+        return NextWordPos(c, out);
+    case Motion::FileBeg:
+        out.Set(p->firstLine, 0, 0);
+        return true;
+    case Motion::FileEnd:
+        out = LineEnd(p->lastLine);
+        return true;
+    default:
+        break;
     }
     if (!here.softLine)
         return false;

@@ -22,8 +22,7 @@ void TraceText(const char* what, const CharSpanC& text)
 
 }  // namespace
 
-MimeRichTextP::MimeRichTextP(RichTextEnvC* environment)
-    : env(environment), excerptPrefix("> ")
+MimeRichTextP::MimeRichTextP(RichTextEnvC* environment) : env(environment), excerptPrefix("> ")
 {
     if (!env) {
         ownEnv.reset(new RichTextEnvC);
@@ -94,7 +93,8 @@ void MimeRichTextP::EmptyDocument()
 void MimeRichTextP::LineBreak()
 {
     if (singleLine && currentLine) {
-        bool white = pending.length ? IsWhite(pending.data[pending.length - 1]) : pendingEndedInWhite;
+        bool white = pending.length ? IsWhite(pending.data[pending.length - 1])
+                                    : pendingEndedInWhite;
         if (!white)
             pending += ' ';
         Flush();
@@ -172,11 +172,20 @@ RichFontC* MimeRichTextP::FontFor(const TextStateC& state)
     RichFontC* f = base->Charset(CharsetName(index), origin);
     for (unsigned i = 0; i < state.fontCodes.length; ++i) {
         switch (state.fontCodes.data[i]) {
-        case 'b': f = f->Bold(); break;
-        case 'c': f = f->Italic(); break;
-        case 'e': f = f->Smaller(); break;
-        case 'f': f = f->Bigger(); break;
-        default: break;
+        case 'b':
+            f = f->Bold();
+            break;
+        case 'c':
+            f = f->Italic();
+            break;
+        case 'e':
+            f = f->Smaller();
+            break;
+        case 'f':
+            f = f->Bigger();
+            break;
+        default:
+            break;
         }
     }
     return f;
@@ -330,8 +339,8 @@ bool MimeRichTextP::ProcessCommand(const CharSpanC& name, bool closing)
 {
     RichCommandC command(name);
     if (Debug2())
-        std::printf("Found command: %.*s%s\n", static_cast<int>(name.length), name.data ? name.data : "",
-                    closing ? " off" : " on");
+        std::printf("Found command: %.*s%s\n", static_cast<int>(name.length),
+                    name.data ? name.data : "", closing ? " off" : " on");
     if (command.kind == RichCommandC::Kind::Unknown)
         return false;
     if (command.charset) {

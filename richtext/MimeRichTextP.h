@@ -83,8 +83,8 @@ public:
     int FindOrAddCharset(const CharSpanC& name);
     const StringC& CharsetName(int index) const;
 
-    // What the readers call (DocumentForms.h picks a reader).  Applies one formatting command to the current run; false when name
-    // is no command.
+    // What the readers call (DocumentForms.h picks a reader).  Applies one formatting command to
+    // the current run; false when name is no command.
     bool ProcessCommand(const CharSpanC& name, bool closing);
     // x-color and x-link with their parameter.
     void ApplyParamCommand(const CharSpanC& name, const StringC& param);

@@ -84,7 +84,8 @@ void MimeRichTextC::PlaceLines(TextLineC* from)
     }
     p->softIndexStale = true;
     int oldHeight = p->docHeight;
-    p->docHeight = p->lastLine ? p->marginHeight + p->lastLine->top + p->lastLine->height : p->marginHeight;
+    p->docHeight = p->lastLine ? p->marginHeight + p->lastLine->top + p->lastLine->height
+                               : p->marginHeight;
     if (p->realized && p->docHeight < oldHeight)
         ClearBelow(oldHeight);
     if (p->InScrolledWindow()) {
@@ -118,13 +119,15 @@ void MimeRichTextC::ClearBelow(int)
     XSetForeground(p->GetDisplay(), p->gc, p->foreground);
 }
 
-void MimeRichTextC::SetBarValues(Widget bar, int max, int slider, int value, int page, int increment)
+void MimeRichTextC::SetBarValues(Widget bar, int max, int slider, int value, int page,
+                                 int increment)
 {
     max = std::max(1, max);
     slider = std::max(1, std::min(slider, max));
     value = std::max(0, std::min(value, max - slider));
     XtVaSetValues(bar, XmNminimum, 0, XmNmaximum, max, XmNsliderSize, slider, XmNvalue, value,
-                  XmNpageIncrement, std::max(1, page), XmNincrement, std::max(1, increment), nullptr);
+                  XmNpageIncrement, std::max(1, page), XmNincrement, std::max(1, increment),
+                  nullptr);
 }
 
 bool MimeRichTextC::WrapsTheSame()
@@ -146,7 +149,8 @@ void MimeRichTextC::UpdateVerticalBar()
                  !(p->viewHeight >= p->docHeight || p->textWidth < 2 * p->AverageCharWidth());
     if (shown != p->vsbShown) {
         p->vsbShown = shown;
-        XtVaSetValues(p->highlightForm, XmNrightOffset, shown ? p->vsbRoom : p->formRightOffset, nullptr);
+        XtVaSetValues(p->highlightForm, XmNrightOffset, shown ? p->vsbRoom : p->formRightOffset,
+                      nullptr);
         p->textWidth = p->viewWidth - (shown ? p->vsbRoom - p->formRightOffset : 0);
         XtVaSetValues(p->vsb, XmNmappedWhenManaged, shown, nullptr);
         // The text must wrap to its new width, unless every line is one
@@ -163,7 +167,8 @@ void MimeRichTextC::UpdateVerticalBar()
     p->vsbMax = max;
     p->scrollY = std::max(0, std::min(p->scrollY, max - p->textHeight));
     int page = p->textHeight - p->LineStep();
-    SetBarValues(p->vsb, max, p->textHeight, p->scrollY, page < 1 ? p->textHeight : page, p->LineStep());
+    SetBarValues(p->vsb, max, p->textHeight, p->scrollY, page < 1 ? p->textHeight : page,
+                 p->LineStep());
 }
 
 void MimeRichTextC::UpdateHorizontalBar()
@@ -173,7 +178,8 @@ void MimeRichTextC::UpdateHorizontalBar()
     bool shown = p->hsbAlwaysOn || !(p->textWidth >= p->docWidth || heightWithout < p->LineStep());
     if (shown != p->hsbShown) {
         p->hsbShown = shown;
-        XtVaSetValues(p->highlightForm, XmNbottomOffset, shown ? p->hsbRoom : p->formBottomOffset, nullptr);
+        XtVaSetValues(p->highlightForm, XmNbottomOffset, shown ? p->hsbRoom : p->formBottomOffset,
+                      nullptr);
         p->textHeight = p->viewHeight - (shown ? p->hsbRoom - p->formBottomOffset : 0);
         XtVaSetValues(p->hsb, XmNmappedWhenManaged, shown, nullptr);
         p->fullRedrawPending = true;
@@ -196,11 +202,13 @@ void MimeRichTextC::GrowPixmap()
     Display* d = p->GetDisplay();
     int width = std::max(std::max(1, p->textWidth), p->pixmapWidth);
     int height = std::max(std::max(1, p->textHeight), p->pixmapHeight);
-    Pixmap fresh = XCreatePixmap(d, p->window, static_cast<unsigned>(width), static_cast<unsigned>(height),
+    Pixmap fresh = XCreatePixmap(d, p->window, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height),
                                  static_cast<unsigned>(DefaultDepthOfScreen(XtScreen(p->area))));
     if (p->gc) {
         XSetForeground(d, p->gc, p->background);
-        XFillRectangle(d, fresh, p->gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XFillRectangle(d, fresh, p->gc, 0, 0, static_cast<unsigned>(width),
+                       static_cast<unsigned>(height));
         XSetForeground(d, p->gc, p->foreground);
     }
     if (p->pixmap)

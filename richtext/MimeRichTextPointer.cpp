@@ -187,7 +187,8 @@ void MimeRichTextC::SelectBegin(XEvent* event)
     s.savedWidget = p->area;
     s.savedEvent = *event;
     if (p->timerOk)
-        s.clickTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(p->area), multi, ClickTimeout, this);
+        s.clickTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(p->area), multi, ClickTimeout,
+                                       this);
 }
 
 // The selection a press makes by its click count.
@@ -302,7 +303,8 @@ void MimeRichTextC::AutoScrollTimeout(XtPointer client, XtIntervalId*)
         XtCallActionProc(p->hsb, s.horizontalAction, &s.autoScrollEvent, horizontal, 1);
     self->ExtendSelectionTo(s.autoX + p->scrollX, s.autoY + p->scrollY, false);
     s.autoScrollTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(p->area),
-                                        static_cast<unsigned long>(p->autoScrollInterval), AutoScrollTimeout, self);
+                                        static_cast<unsigned long>(p->autoScrollInterval),
+                                        AutoScrollTimeout, self);
 }
 
 void MimeRichTextC::ExtendSelectionTo(int docX, int docY, bool scroll)
@@ -363,7 +365,8 @@ void MimeRichTextC::SelectExtend(XEvent* event)
         last = t;
     } else if (t != first && t != last) {
         ScreenPosC at(t);
-        if (ScreenDistance(at, ScreenPosC(first), p->textWidth) < ScreenDistance(at, ScreenPosC(last), p->textWidth))
+        if (ScreenDistance(at, ScreenPosC(first), p->textWidth) <
+            ScreenDistance(at, ScreenPosC(last), p->textWidth))
             first = t;
         else
             last = t;

@@ -21,10 +21,14 @@ RichTextType TextTypeFromName(const StringC& name)
     static const struct {
         const char* name;
         RichTextType type;
-    } names[] = {{"rich", RichTextType::Richtext},          {"richtext", RichTextType::Richtext},
-                 {"text/richtext", RichTextType::Richtext}, {"enriched", RichTextType::Enriched},
-                 {"text/enriched", RichTextType::Enriched}, {"html", RichTextType::Html},
-                 {"x-html", RichTextType::Html},            {"text/x-html", RichTextType::Html},
+    } names[] = {{"rich", RichTextType::Richtext},
+                 {"richtext", RichTextType::Richtext},
+                 {"text/richtext", RichTextType::Richtext},
+                 {"enriched", RichTextType::Enriched},
+                 {"text/enriched", RichTextType::Enriched},
+                 {"html", RichTextType::Html},
+                 {"x-html", RichTextType::Html},
+                 {"text/x-html", RichTextType::Html},
                  {"text/html", RichTextType::Html}};
     for (const auto& n : names) {
         if (name.Equals(CharSpanC(n.name), 0, false))
@@ -44,7 +48,8 @@ int ClampSpacing(int spacing, int lineHeight)
 StringC MimeRichTextC::NormalizeCharsetName(const StringC& name)
 {
     if (name.length > 4 && strncasecmp(name.data, "iso-", 4) == 0)
-        return StringC(CharSpanC(name.data, 3)) + StringC(CharSpanC(name.data + 4, name.length - 4));
+        return StringC(CharSpanC(name.data, 3)) +
+               StringC(CharSpanC(name.data + 4, name.length - 4));
     return name;
 }
 
@@ -52,8 +57,12 @@ void MimeRichTextC::ReadResources(ArgList args, Cardinal count)
 {
     RichScreenP* p = priv;
     Widget w = MainWidget();
-    auto str = [w](const char* name, const char* def) { return GetStringSubresource(richClass, w, name, def); };
-    auto num = [w](const char* name, int def) { return GetIntSubresource(richClass, w, name, def); };
+    auto str = [w](const char* name, const char* def) {
+        return GetStringSubresource(richClass, w, name, def);
+    };
+    auto num = [w](const char* name, int def) {
+        return GetIntSubresource(richClass, w, name, def);
+    };
     auto flag = [w](const char* name, bool def) {
         return GetBooleanSubresource(richClass, w, name, def ? True : False) != False;
     };
@@ -112,13 +121,16 @@ void MimeRichTextC::ReadTextResources()
 {
     RichScreenP* p = priv;
     Widget w = MainWidget();
-    auto str = [w](const char* name, const char* def) { return GetStringSubresource(richClass, w, name, def); };
+    auto str = [w](const char* name, const char* def) {
+        return GetStringSubresource(richClass, w, name, def);
+    };
     auto flag = [w](const char* name, bool def) {
         return GetBooleanSubresource(richClass, w, name, def ? True : False) != False;
     };
     SetupCharset(str("charset", ""));
     p->excerptPrefix = str("excerptPrefix", "> ");
-    p->prefixWidth = XTextWidth(p->font.font, p->excerptPrefix.data, static_cast<int>(p->excerptPrefix.length));
+    p->prefixWidth = XTextWidth(p->font.font, p->excerptPrefix.data,
+                                static_cast<int>(p->excerptPrefix.length));
     p->tabTraverses = flag("tabTraverses", false);
     p->deleteMeansBackspace = flag("deleteMeansBackspace", false);
     p->emacsMode = flag("emacsMode", false);
@@ -140,7 +152,8 @@ void MimeRichTextC::SetupCharset(const StringC& resource)
     StringC name("us-ascii");
     const char* from = p->fontName.Find(CharSpanC("iso8859"), 0, false);
     if (from)
-        name = StringC(CharSpanC(from, p->fontName.length - static_cast<unsigned>(from - p->fontName.data)));
+        name = StringC(
+            CharSpanC(from, p->fontName.length - static_cast<unsigned>(from - p->fontName.data)));
     if (resource.length)
         name = resource;
     name = NormalizeCharsetName(name);
@@ -158,7 +171,8 @@ void MimeRichTextC::SizeArea()
     if (p->initialColumns >= 1)
         width = static_cast<Dimension>(p->marginWidth2 + p->initialColumns * p->AverageCharWidth());
     if (p->initialRows >= 1)
-        height = static_cast<Dimension>(p->initialRows * p->LineStep() + p->marginHeight2 - p->lineSpacing + 2);
+        height = static_cast<Dimension>(p->initialRows * p->LineStep() + p->marginHeight2 -
+                                        p->lineSpacing + 2);
     XtVaSetValues(p->area, XmNwidth, width, XmNheight, height, nullptr);
     p->requestedWidth = width;
     p->requestedHeight = height;
@@ -183,7 +197,8 @@ int MimeRichTextC::RowCount()
     RichScreenP* p = priv;
     if (p->singleLine)
         return 1;
-    int h = (p->InScrolledWindow() ? p->clipHeight - 1 : p->requestedHeight - 2) - p->marginHeight2 + p->lineSpacing;
+    int h = (p->InScrolledWindow() ? p->clipHeight - 1 : p->requestedHeight - 2) -
+            p->marginHeight2 + p->lineSpacing;
     return h < 1 ? 0 : h / std::max(1, p->LineStep());
 }
 

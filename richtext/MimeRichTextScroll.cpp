@@ -12,8 +12,8 @@ void MimeRichTextC::ScrollBy(ScrollStep step)
     if (!bar)
         return;
     int value = 0, slider = 0, increment = 0, page = 0, max = 0;
-    XtVaGetValues(bar, XmNvalue, &value, XmNsliderSize, &slider, XmNincrement, &increment, XmNpageIncrement, &page,
-                  XmNmaximum, &max, nullptr);
+    XtVaGetValues(bar, XmNvalue, &value, XmNsliderSize, &slider, XmNincrement, &increment,
+                  XmNpageIncrement, &page, XmNmaximum, &max, nullptr);
     int limit = max - slider;
     int next = value;
     switch (step) {
@@ -29,8 +29,12 @@ void MimeRichTextC::ScrollBy(ScrollStep step)
             return;
         next = std::min(limit, value + (step == ScrollStep::DownLine ? increment : page));
         break;
-    case ScrollStep::Top: next = 0; break;
-    case ScrollStep::Bottom: next = std::max(0, limit); break;
+    case ScrollStep::Top:
+        next = 0;
+        break;
+    case ScrollStep::Bottom:
+        next = std::max(0, limit);
+        break;
     }
     XmScrollBarSetValues(bar, next, slider, increment, page, True);
 }

@@ -47,7 +47,8 @@ void RegisterFormats(Display* d)
         return;
     itemLabel = XmStringCreateLocalized(const_cast<char*>("MimeRichTextSelection"));
     WhileUnlocked([d] { return XmClipboardRegisterFormat(d, const_cast<char*>("STRING"), 8); });
-    WhileUnlocked([d] { return XmClipboardRegisterFormat(d, const_cast<char*>("MimeEnrichedText"), 8); });
+    WhileUnlocked(
+        [d] { return XmClipboardRegisterFormat(d, const_cast<char*>("MimeEnrichedText"), 8); });
 }
 
 void CopyFormat(Display* d, Window win, long item, const char* format, const StringC& text)
@@ -55,7 +56,8 @@ void CopyFormat(Display* d, Window win, long item, const char* format, const Str
     // The clipboard keeps the terminating NUL with the text.
     std::string copy(text.data ? text.data : "", text.length);
     WhileUnlocked([&] {
-        return XmClipboardCopy(d, win, item, const_cast<char*>(format), &copy[0], copy.size() + 1, 0, nullptr);
+        return XmClipboardCopy(d, win, item, const_cast<char*>(format), &copy[0], copy.size() + 1,
+                               0, nullptr);
     });
 }
 
@@ -74,7 +76,8 @@ void MimeRichTextC::OwnSelection()
     Display* d = p->GetDisplay();
     Window win = XtWindow(p->area);
     bool owned = XGetSelectionOwner(d, XA_PRIMARY) == win ||
-                 XtOwnSelection(p->area, XA_PRIMARY, p->sel.lastEventTime, ConvertSelection, LoseSelection, nullptr);
+                 XtOwnSelection(p->area, XA_PRIMARY, p->sel.lastEventTime, ConvertSelection,
+                                LoseSelection, nullptr);
     if (!owned) {
         ToggleSelection();
         p->hasSelection = false;
@@ -84,7 +87,8 @@ void MimeRichTextC::OwnSelection()
     p->BusyCursor(true);
     long item = 0;
     bool started = WhileUnlocked([&] {
-        return XmClipboardStartCopy(d, win, itemLabel, p->sel.lastEventTime, p->area, nullptr, &item);
+        return XmClipboardStartCopy(d, win, itemLabel, p->sel.lastEventTime, p->area, nullptr,
+                                    &item);
     });
     if (started) {
         StringC plain, enriched;
@@ -114,7 +118,8 @@ namespace {
 bool ReadClipboard(Display* d, Window win, const char* format, StringC& out)
 {
     unsigned long length = 0;
-    if (!WhileUnlocked([&] { return XmClipboardInquireLength(d, win, const_cast<char*>(format), &length); }) ||
+    if (!WhileUnlocked(
+            [&] { return XmClipboardInquireLength(d, win, const_cast<char*>(format), &length); }) ||
         length == 0)
         return false;
     std::string buffer(length, '\0');
@@ -122,7 +127,8 @@ bool ReadClipboard(Display* d, Window win, const char* format, StringC& out)
     long id = 0;
     int status = ClipboardSuccess;
     if (!WhileUnlocked([&] {
-            status = XmClipboardRetrieve(d, win, const_cast<char*>(format), &buffer[0], length, &got, &id);
+            status = XmClipboardRetrieve(d, win, const_cast<char*>(format), &buffer[0], length,
+                                         &got, &id);
             return status;
         }) ||
         status != ClipboardSuccess)
@@ -145,8 +151,8 @@ XtPointer XtCopy(const StringC& text, unsigned long* length)
 
 }  // namespace
 
-Boolean MimeRichTextC::ConvertSelection(Widget w, Atom* selection, Atom* target, Atom* type, XtPointer* value,
-                                        unsigned long* length, int* format)
+Boolean MimeRichTextC::ConvertSelection(Widget w, Atom* selection, Atom* target, Atom* type,
+                                        XtPointer* value, unsigned long* length, int* format)
 {
     MimeRichTextC* self = FromArea(w);
     if (!self)
@@ -169,16 +175,18 @@ Boolean MimeRichTextC::ConvertSelection(Widget w, Atom* selection, Atom* target,
     }
     if (*target != XA_STRING && *target != text && *target != compound && *target != enriched) {
         XPointer xv = nullptr;
-        Boolean ok = XmuConvertStandardSelection(w, XtLastTimestampProcessed(d), selection, target, type, &xv,
-                                                 length, format);
+        Boolean ok = XmuConvertStandardSelection(w, XtLastTimestampProcessed(d), selection, target,
+                                                 type, &xv, length, format);
         *value = xv;
         return ok;
     }
     StringC out;
     RichScreenP* p = self->priv;
     if (p->hasSelection) {
-        RichWriterC(*p).GetSelection(out, *target == enriched ? RichForm::Enriched : RichForm::Plain);
-    } else if (!ReadClipboard(d, XtWindow(w), *target == enriched ? "MimeEnrichedText" : "STRING", out)) {
+        RichWriterC(*p).GetSelection(out,
+                                     *target == enriched ? RichForm::Enriched : RichForm::Plain);
+    } else if (!ReadClipboard(d, XtWindow(w), *target == enriched ? "MimeEnrichedText" : "STRING",
+                              out)) {
         return False;
     }
     *type = *target == text ? XA_STRING : *target;
@@ -234,8 +242,8 @@ void MimeRichTextC::Paste(XEvent* event)
     PasteRequestC* request = new PasteRequestC{};
     if (event)
         request->event = *event;
-    XtGetSelectionValue(p->area, XA_PRIMARY, XInternAtom(p->GetDisplay(), "TARGETS", False), ReceiveTargets,
-                        request, EventTime(request->event));
+    XtGetSelectionValue(p->area, XA_PRIMARY, XInternAtom(p->GetDisplay(), "TARGETS", False),
+                        ReceiveTargets, request, EventTime(request->event));
 }
 
 void MimeRichTextC::ReceiveTargets(Widget w, XtPointer client, Atom*, Atom* type, XtPointer value,
@@ -259,12 +267,14 @@ void MimeRichTextC::ReceiveTargets(Widget w, XtPointer client, Atom*, Atom* type
     RichForm form = enriched ? RichForm::Enriched : RichForm::Plain;
     if (XGetSelectionOwner(d, XA_PRIMARY) == XtWindow(w) && !p->hasSelection) {
         StringC text;
-        if (ReadClipboard(d, XtWindow(w), enriched ? "MimeEnrichedText" : "STRING", text) && text.length)
+        if (ReadClipboard(d, XtWindow(w), enriched ? "MimeEnrichedText" : "STRING", text) &&
+            text.length)
             self->InsertPaste(text, form, &request->event);
         return;
     }
     Time when = EventTime(request->event);
-    XtGetSelectionValue(w, XA_PRIMARY, enriched ? EnrichedAtom(d) : XA_STRING, ReceivePaste, request.release(), when);
+    XtGetSelectionValue(w, XA_PRIMARY, enriched ? EnrichedAtom(d) : XA_STRING, ReceivePaste,
+                        request.release(), when);
 }
 
 void MimeRichTextC::ReceivePaste(Widget w, XtPointer client, Atom*, Atom* type, XtPointer value,
@@ -273,13 +283,15 @@ void MimeRichTextC::ReceivePaste(Widget w, XtPointer client, Atom*, Atom* type, 
     std::unique_ptr<PasteRequestC> request(static_cast<PasteRequestC*>(client));
     MimeRichTextC* self = FromArea(w);
     Display* d = XtDisplay(w);
-    bool usable = self && value && *length > 0 && *format == 8 && (*type == XA_STRING || *type == EnrichedAtom(d));
+    bool usable = self && value && *length > 0 && *format == 8 &&
+                  (*type == XA_STRING || *type == EnrichedAtom(d));
     if (usable) {
         // The value's length bounds it; a NUL inside ends the text.
         const char* bytes = static_cast<const char*>(value);
         size_t end = strnlen(bytes, *length);
         StringC text(CharSpanC(bytes, static_cast<unsigned>(end)));
-        self->InsertPaste(text, *type == XA_STRING ? RichForm::Plain : RichForm::Enriched, &request->event);
+        self->InsertPaste(text, *type == XA_STRING ? RichForm::Plain : RichForm::Enriched,
+                          &request->event);
     }
     XtFree(static_cast<char*>(value));
 }

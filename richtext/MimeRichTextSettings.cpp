@@ -25,7 +25,8 @@ void MimeRichTextC::SetFont(const char* name)
     int columns = ColumnCount();
     p->fontName = name;
     p->font.SetName(name);
-    p->prefixWidth = XTextWidth(p->font.font, p->excerptPrefix.data, static_cast<int>(p->excerptPrefix.length));
+    p->prefixWidth = XTextWidth(p->font.font, p->excerptPrefix.data,
+                                static_cast<int>(p->excerptPrefix.length));
     Widget shell = MainWidget();
     while (shell && !XtIsShell(shell))
         shell = XtParent(shell);

@@ -26,7 +26,8 @@ bool MimeRichTextC::StyleChangeC::Has(const TextStateC& s) const
         return (code == 'b' && s.leftIndent == 0) || (code == 'd' && s.rightIndent == 0);
     case Kind::Justify:
         return code == 'g' ? s.excerptLevel == 0 : s.justification.Find(code) != nullptr;
-    case Kind::Style: break;
+    case Kind::Style:
+        break;
     }
     if (code == 'a')
         return HasNoFonts(s);
@@ -73,14 +74,16 @@ void MimeRichTextC::StyleChangeC::Apply(TextStateC& s) const
         else
             s.justification = StringC(CharSpanC(&code, 1));
         return;
-    case Kind::Style: break;
+    case Kind::Style:
+        break;
     }
     if (code == 'a') {
         s.fontCodes.Clear();
         s.underline = 0;
     } else if (code == 'g') {
         TextStateC::Raise(s.underline);
-    } else if ((code == 'e' || code == 'f') && TextStateC::Last(s.fontCodes) == (code == 'e' ? 'f' : 'e')) {
+    } else if ((code == 'e' || code == 'f') &&
+               TextStateC::Last(s.fontCodes) == (code == 'e' ? 'f' : 'e')) {
         TextStateC::Pop(s.fontCodes);
     } else {
         s.fontCodes += code;
@@ -92,9 +95,11 @@ void MimeRichTextC::StyleChangeC::Apply(TextStateC& s) const
 void MimeRichTextC::TrimRange(const StyleChangeC& change, TextPosC& start, TextPosC& finish)
 {
     TextPosC next;
-    while (change.Trims() && start < finish && change.Has(start.Run()->state) && start.NextRun(next))
+    while (change.Trims() && start < finish && change.Has(start.Run()->state) &&
+           start.NextRun(next))
         start = next;
-    while (change.Trims() && start < finish && change.Has(finish.Run()->state) && finish.PrevRun(next))
+    while (change.Trims() && start < finish && change.Has(finish.Run()->state) &&
+           finish.PrevRun(next))
         finish = next;
     if (start.offset == start.Run()->End() && start.Run()->End() > 0 && start.NextRun(next))
         start = next;
@@ -242,7 +247,8 @@ void MimeRichTextC::ChangeMargin(char code)
     }
     HideCursor();
     TextPosC next;
-    if (p->cursor.offset == p->cursor.Run()->End() && p->cursor.Run()->End() > 0 && p->cursor.NextRun(next))
+    if (p->cursor.offset == p->cursor.Run()->End() && p->cursor.Run()->End() > 0 &&
+        p->cursor.NextRun(next))
         p->cursor = next;
     if (change.Trims() && change.Has(p->cursor.Run()->state)) {
         ShowCursor();

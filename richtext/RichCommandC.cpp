@@ -56,10 +56,14 @@ RichCommandC::RichCommandC(const CharSpanC& name)
 int8_t& RichCommandC::Counter(TextStateC& s) const
 {
     switch (counter) {
-    case 0: return s.underline;
-    case 1: return s.leftIndent;
-    case 2: return s.rightIndent;
-    default: return s.excerptLevel;
+    case 0:
+        return s.underline;
+    case 1:
+        return s.leftIndent;
+    case 2:
+        return s.rightIndent;
+    default:
+        return s.excerptLevel;
     }
 }
 
@@ -72,12 +76,18 @@ bool RichCommandC::Applies(const TextStateC& s, bool closing) const
 {
     switch (kind) {
     case Kind::Font:
-    case Kind::Size: return !closing || TextStateC::Last(s.fontCodes) == letter;
-    case Kind::Justify: return !closing || TextStateC::Last(s.justification) == letter;
-    case Kind::Counter: return !closing || Counter(s) > 0;
-    case Kind::Color: return s.colors.Size() > 0;
-    case Kind::Link: return s.link != nullptr;
-    default: return false;
+    case Kind::Size:
+        return !closing || TextStateC::Last(s.fontCodes) == letter;
+    case Kind::Justify:
+        return !closing || TextStateC::Last(s.justification) == letter;
+    case Kind::Counter:
+        return !closing || Counter(s) > 0;
+    case Kind::Color:
+        return s.colors.Size() > 0;
+    case Kind::Link:
+        return s.link != nullptr;
+    default:
+        return false;
     }
 }
 
@@ -103,8 +113,13 @@ void RichCommandC::Change(TextStateC& s, bool closing) const
         else
             TextStateC::Raise(Counter(s));
         break;
-    case Kind::Color: s.colors.RemoveLast(); break;
-    case Kind::Link: s.link.reset(); break;
-    default: break;
+    case Kind::Color:
+        s.colors.RemoveLast();
+        break;
+    case Kind::Link:
+        s.link.reset();
+        break;
+    default:
+        break;
     }
 }

@@ -11,10 +11,10 @@ public:
     enum class Kind { Unknown, Font, Size, Justify, Counter, Color, Link };
 
     Kind kind = Kind::Unknown;
-    char letter = 0;             // the font code or justification letter
-    bool paragraph = false;      // justification and excerpt break the line
-    int counter = -1;            // which counter: see Counter()
-    bool charset = false;        // an iso… name: letter comes from the list
+    char letter = 0;         // the font code or justification letter
+    bool paragraph = false;  // justification and excerpt break the line
+    int counter = -1;        // which counter: see Counter()
+    bool charset = false;    // an iso… name: letter comes from the list
 
     // Recognises a command name (compared without case).  A charset name
     // ("iso…", "iso-…" losing its "-") sets charset and leaves the letter

@@ -12,10 +12,14 @@ RichDocC::~RichDocC()
 TextPosC& RichDocC::Tracked(int i)
 {
     switch (i) {
-    case 0: return cursor;
-    case 1: return selectionBegin;
-    case 2: return selectionEnd;
-    default: return undoPosition;
+    case 0:
+        return cursor;
+    case 1:
+        return selectionBegin;
+    case 2:
+        return selectionEnd;
+    default:
+        return undoPosition;
     }
 }
 
@@ -212,8 +216,9 @@ TextPosC RichDocC::SplitRun(const TextPosC& at)
 TextPosC RichDocC::InsertEmptyRun(RunKind kind, bool after, const TextPosC& at)
 {
     const TextStateC& style = at.Run()->state;
-    TextRunC* run = kind == RunKind::Text ? new TextRunC(style, CharSpanC())
-                                          : new TextRunC(style, static_cast<RichGraphicC*>(nullptr));
+    TextRunC* run = kind == RunKind::Text
+                        ? new TextRunC(style, CharSpanC())
+                        : new TextRunC(style, static_cast<RichGraphicC*>(nullptr));
     int index = after ? at.run + 1 : at.run;
     AddRun(at.line->runs, run, index);
     for (int i = 0; i < trackedCount; ++i) {

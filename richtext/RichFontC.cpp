@@ -11,7 +11,10 @@
 
 namespace {
 
-constexpr unsigned Bit(int part) { return 1u << part; }
+constexpr unsigned Bit(int part)
+{
+    return 1u << part;
+}
 
 constexpr unsigned sizeStars = Bit(RichFontC::PixelSize) | Bit(RichFontC::PointSize) |
                                Bit(RichFontC::AverageWidth);
@@ -30,22 +33,50 @@ constexpr unsigned all = Bit(RichFontC::PartCount) - 1;
 // The size searches: fourteen pairs, the second of each with the
 // resolution starred too.
 const unsigned sizePairs[] = {
-    0, swAs, fo | swAs, fo | fa | swAs, fo | fa | swAs | sp, we | swAs | sp, sl | swAs | sp,
-    fo | we | swAs | sp, fo | sl | swAs | sp, fo | fa | we | swAs | sp, fo | fa | sl | swAs | sp,
-    we | sl | swAs | sp, fo | we | sl | swAs | sp, fo | fa | we | sl | swAs | sp,
+    0,
+    swAs,
+    fo | swAs,
+    fo | fa | swAs,
+    fo | fa | swAs | sp,
+    we | swAs | sp,
+    sl | swAs | sp,
+    fo | we | swAs | sp,
+    fo | sl | swAs | sp,
+    fo | fa | we | swAs | sp,
+    fo | fa | sl | swAs | sp,
+    we | sl | swAs | sp,
+    fo | we | sl | swAs | sp,
+    fo | fa | we | sl | swAs | sp,
 };
 
 const unsigned styleVariations[] = {
-    0, swAs | av, swAs | re | av, swAs | px | av, swAs | px | re | av, swAs | pt | av,
-    swAs | pt | re | av, fo | fa | av, fo | fa | re | av, fo | fa | swAs | av,
-    fo | fa | swAs | re | av, fo | fa | swAs | px | av, fo | fa | swAs | px | re | av,
-    fo | fa | swAs | pt | av, fo | fa | swAs | pt | re | av,
+    0,
+    swAs | av,
+    swAs | re | av,
+    swAs | px | av,
+    swAs | px | re | av,
+    swAs | pt | av,
+    swAs | pt | re | av,
+    fo | fa | av,
+    fo | fa | re | av,
+    fo | fa | swAs | av,
+    fo | fa | swAs | re | av,
+    fo | fa | swAs | px | av,
+    fo | fa | swAs | px | re | av,
+    fo | fa | swAs | pt | av,
+    fo | fa | swAs | pt | re | av,
 };
 
 const unsigned charsetPairs[] = {
-    0, swAs | av, swAs | sp | av, fo | swAs | sp | av, fo | fa | swAs | sp | av,
-    all & ~(sl | re | Bit(RichFontC::CharsetPart)), all & ~(we | re | Bit(RichFontC::CharsetPart)),
-    all & ~(pt | re | Bit(RichFontC::CharsetPart)), all & ~(px | re | Bit(RichFontC::CharsetPart)),
+    0,
+    swAs | av,
+    swAs | sp | av,
+    fo | swAs | sp | av,
+    fo | fa | swAs | sp | av,
+    all & ~(sl | re | Bit(RichFontC::CharsetPart)),
+    all & ~(we | re | Bit(RichFontC::CharsetPart)),
+    all & ~(pt | re | Bit(RichFontC::CharsetPart)),
+    all & ~(px | re | Bit(RichFontC::CharsetPart)),
     all & ~(re | Bit(RichFontC::CharsetPart)),
 };
 
@@ -56,12 +87,18 @@ struct VariantTextsC {
 };
 
 const VariantTextsC variantTexts[] = {
-    {"Looking for a bigger font for: ", "Creating bigger font: ", "I could not find a bigger version of the font: "},
-    {"Looking for a smaller font for: ", "Creating smaller font: ", "I could not find a smaller version of the font: "},
-    {"Looking for a bold font for: ", "Found bold font: ", "I could not find a bold version of the font: "},
-    {"Looking for a non-bold font for: ", "Found non-bold font: ", "I could not find a non-bold version of the font: "},
-    {"Looking for an italic font for: ", "Found italic font: ", "I could not find an italic version of the font: "},
-    {"Looking for a non-italic font for: ", "Found non-italic font: ", "I could not find a non-italic version of the font: "},
+    {"Looking for a bigger font for: ", "Creating bigger font: ",
+     "I could not find a bigger version of the font: "},
+    {"Looking for a smaller font for: ", "Creating smaller font: ",
+     "I could not find a smaller version of the font: "},
+    {"Looking for a bold font for: ", "Found bold font: ",
+     "I could not find a bold version of the font: "},
+    {"Looking for a non-bold font for: ", "Found non-bold font: ",
+     "I could not find a non-bold version of the font: "},
+    {"Looking for an italic font for: ", "Found italic font: ",
+     "I could not find an italic version of the font: "},
+    {"Looking for a non-italic font for: ", "Found non-italic font: ",
+     "I could not find a non-italic version of the font: "},
 };
 
 bool IsPart(const CharSpanC& part, const char* word)
@@ -148,7 +185,8 @@ void RichFontC::SetName(const char* fontName)
         if (found.Size() == 0) {
             ReportMessage((StringC("I could not find a font matching the name:\n\n") + name +
                            "\n\nYou may wish to look in your resource files and change any\n"
-                           "references to this font.").data,
+                           "references to this font.")
+                              .data,
                           ERROR_MESSAGE);
             name.Clear();
         } else {
@@ -196,7 +234,7 @@ void RichFontC::ReadProperties()
     auto property = [this](Atom atom, long fallback) {
         unsigned long value = 0;
         return XGetFontProperty(font, atom, &value) ? static_cast<int>(static_cast<long>(value))
-                                                     : static_cast<int>(fallback);
+                                                    : static_cast<int>(fallback);
     };
     int width = font->max_bounds.width;
     int half = (font->ascent + font->descent) / 2;
@@ -327,7 +365,9 @@ bool RichFontC::TrySize(StringC& pattern, bool bigger)
     if (!server)
         return false;
     StringListC found = server->ListFonts(pattern.data, 100);
-    auto beyond = [bigger](int size, int own) { return size != 0 && (bigger ? size > own : size < own); };
+    auto beyond = [bigger](int size, int own) {
+        return size != 0 && (bigger ? size > own : size < own);
+    };
     for (int field : {8, 7}) {
         int own = field == 8 ? pointSize : pixelSize;
         for (unsigned i = 0; i < found.Size(); ++i) {
@@ -401,12 +441,30 @@ RichFontC* RichFontC::FindVariant(Variant v)
     return variants[slot] = this;
 }
 
-RichFontC* RichFontC::Bigger() { return FindVariant(Variant::Bigger); }
-RichFontC* RichFontC::Smaller() { return FindVariant(Variant::Smaller); }
-RichFontC* RichFontC::Bold() { return FindVariant(Variant::Bold); }
-RichFontC* RichFontC::NonBold() { return FindVariant(Variant::NonBold); }
-RichFontC* RichFontC::Italic() { return FindVariant(Variant::Italic); }
-RichFontC* RichFontC::NonItalic() { return FindVariant(Variant::NonItalic); }
+RichFontC* RichFontC::Bigger()
+{
+    return FindVariant(Variant::Bigger);
+}
+RichFontC* RichFontC::Smaller()
+{
+    return FindVariant(Variant::Smaller);
+}
+RichFontC* RichFontC::Bold()
+{
+    return FindVariant(Variant::Bold);
+}
+RichFontC* RichFontC::NonBold()
+{
+    return FindVariant(Variant::NonBold);
+}
+RichFontC* RichFontC::Italic()
+{
+    return FindVariant(Variant::Italic);
+}
+RichFontC* RichFontC::NonItalic()
+{
+    return FindVariant(Variant::NonItalic);
+}
 
 RichFontC* RichFontC::CharsetMissing(const StringC& charset, FontOrigin origin)
 {

@@ -23,8 +23,19 @@ enum class FontOrigin { User, Message };
 class RichFontC {
 public:
     enum Part {
-        Foundry, Family, Weight, Slant, SetWidth, AddStyle,
-        PixelSize, PointSize, Resolution, Spacing, AverageWidth, CharsetPart, PartCount
+        Foundry,
+        Family,
+        Weight,
+        Slant,
+        SetWidth,
+        AddStyle,
+        PixelSize,
+        PointSize,
+        Resolution,
+        Spacing,
+        AverageWidth,
+        CharsetPart,
+        PartCount
     };
 
     StringC name;  // lower case; empty when nothing matched

@@ -13,7 +13,10 @@ struct RichGraphicListTraitsC {
     static const char* Name() { return "RichGraphicListC"; }
     static int Compare(const RichGraphicC& a, const RichGraphicC& b) { return &a == &b ? 0 : 1; }
     static bool Equal(const RichGraphicC& a, const RichGraphicC& b) { return &a == &b; }
-    static void Print(std::ostream& out, const RichGraphicC* g) { out << static_cast<const void*>(g); }
+    static void Print(std::ostream& out, const RichGraphicC* g)
+    {
+        out << static_cast<const void*>(g);
+    }
     static constexpr unsigned shrinkFactor = 4;
     static constexpr bool identityEquality = true;
 };

@@ -32,7 +32,8 @@ Widget Outermost(Widget w)
 
 Widget Stacked(Widget parent, const char* name, WidgetClass cls, Widget above)
 {
-    Widget w = XtVaCreateManagedWidget(name, cls, parent, XmNleftAttachment, XmATTACH_FORM, nullptr);
+    Widget w = XtVaCreateManagedWidget(name, cls, parent, XmNleftAttachment, XmATTACH_FORM,
+                                       nullptr);
     if (above)
         XtVaSetValues(w, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, nullptr);
     else
@@ -46,8 +47,8 @@ RichSearchWinC::RichSearchWinC(Widget parentWidget) : VekDialogC("richSearchWin"
 {
     Widget label = Stacked(appForm, "stringLabel", xmLabelWidgetClass, nullptr);
     stringTF = CreateTextField(appForm, "stringTF");
-    XtVaSetValues(stringTF, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, label, XmNleftAttachment,
-                  XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(stringTF, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, label,
+                  XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     XtManageChild(stringTF);
     caseTB = Stacked(appForm, "caseTB", xmToggleButtonWidgetClass, stringTF);
     wildTB = Stacked(appForm, "wildTB", xmToggleButtonWidgetClass, caseTB);

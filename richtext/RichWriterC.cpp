@@ -52,7 +52,8 @@ bool IsWhite(char c)
 
 // text/richtext has no parameters: a colour or link written there would be
 // read back as text, so that form leaves them out.
-void RichWriterC::WriteStateChange(const TextStateC* old, const TextStateC* now, StringC& out, RichForm form)
+void RichWriterC::WriteStateChange(const TextStateC* old, const TextStateC* now, StringC& out,
+                                   RichForm form)
 {
     if (*old == *now)
         return;
@@ -64,7 +65,8 @@ void RichWriterC::WriteStateChange(const TextStateC* old, const TextStateC* now,
     Remainders(old->fontCodes, now->fontCodes, oldFonts, newFonts);
     Remainders(old->justification, now->justification, oldJustify, newJustify);
     unsigned oc = old->colors.Size(), nc = now->colors.Size();
-    bool colorChanged = (oc == 0) != (nc == 0) || (oc && nc && *old->colors.Last() != *now->colors.Last());
+    bool colorChanged = (oc == 0) != (nc == 0) ||
+                        (oc && nc && *old->colors.Last() != *now->colors.Last());
     if (form == RichForm::Richtext)
         colorChanged = oldLink = newLink = false;
     Close(*old, *now, oldFonts, oldJustify, colorChanged, oldLink, out);
@@ -187,7 +189,8 @@ long RichWriterC::LastBreakableSpace(const StringC& out, unsigned lineStart, Ric
 {
     unsigned i = scan.end;
     for (; i < out.length; ++i) {
-        if (form == RichForm::Enriched && out.data[i] == '<' && i + 1 < out.length && out.data[i + 1] == '<') {
+        if (form == RichForm::Enriched && out.data[i] == '<' && i + 1 < out.length &&
+            out.data[i + 1] == '<') {
             ++i;
         } else if (out.StartsWith("<Param>", 7, i, true)) {
             scan.inParam = true;
@@ -235,7 +238,8 @@ long RichWriterC::FreeColumns(StringC& out, RichForm form, const TextStateC& sty
     return free;
 }
 
-void RichWriterC::WriteText(const CharSpanC& chars, StringC& out, RichForm form, const TextStateC& style, int width)
+void RichWriterC::WriteText(const CharSpanC& chars, StringC& out, RichForm form,
+                            const TextStateC& style, int width)
 {
     if (width == 0)
         width = form == RichForm::Plain ? INT_MAX : 72;
@@ -247,8 +251,7 @@ void RichWriterC::WriteText(const CharSpanC& chars, StringC& out, RichForm form,
         if (rest.length > free) {
             unsigned limit = static_cast<unsigned>(std::min<long>(free + 1, rest.length));
             unsigned k = limit;
-            while (k-- > 1 && !IsWhite(rest.data[k])) {
-            }
+            while (k-- > 1 && !IsWhite(rest.data[k])) {}
             if (k == 0 || k >= limit) {
                 k = limit;
                 while (k < rest.length && !IsWhite(rest.data[k]))
@@ -283,7 +286,8 @@ void RichWriterC::WriteStateAt(const TextPosC& at, StringC& out, RichForm form)
     WriteStateChange(old, &at.Run()->state, out, form);
 }
 
-void RichWriterC::WriteRunPart(TextRunC* run, int from, int to, StringC& out, RichForm form, int width)
+void RichWriterC::WriteRunPart(TextRunC* run, int from, int to, StringC& out, RichForm form,
+                               int width)
 {
     if (run->IsText()) {
         int end = std::min(to, static_cast<int>(run->text->length));
@@ -298,7 +302,8 @@ void RichWriterC::WriteRunPart(TextRunC* run, int from, int to, StringC& out, Ri
     WriteText(CharSpanC(scratch), out, form, run->state, width);
 }
 
-void RichWriterC::WriteLinePart(const TextPosC* from, const TextPosC* to, StringC& out, RichForm form, int width)
+void RichWriterC::WriteLinePart(const TextPosC* from, const TextPosC* to, StringC& out,
+                                RichForm form, int width)
 {
     TextPosC a = from ? *from : TextPosC(to->line, 0, 0);
     TextLineC* line = a.line;
@@ -326,7 +331,8 @@ void RichWriterC::WriteLine(TextLineC* line, StringC& out, RichForm form, int wi
     WriteLinePart(&start, nullptr, out, form, width);
 }
 
-void RichWriterC::WriteRange(TextPosC a, TextPosC b, StringC& out, RichForm form, bool close, int width)
+void RichWriterC::WriteRange(TextPosC a, TextPosC b, StringC& out, RichForm form, bool close,
+                             int width)
 {
     if (b < a)
         std::swap(a, b);

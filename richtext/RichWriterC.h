@@ -18,15 +18,18 @@ public:
     explicit RichWriterC(MimeRichTextP& record) : doc(record) {}
 
     // Appends the tags from style old to style now; nothing when equal.
-    void WriteStateChange(const TextStateC* old, const TextStateC* now, StringC& out, RichForm form);
+    void WriteStateChange(const TextStateC* old, const TextStateC* now, StringC& out,
+                          RichForm form);
     // Appends one run's characters, wrapped at width and escaped.
-    void WriteText(const CharSpanC& chars, StringC& out, RichForm form, const TextStateC& style, int width);
+    void WriteText(const CharSpanC& chars, StringC& out, RichForm form, const TextStateC& style,
+                   int width);
     // The change from the run before at (the empty style when none) to
     // the run at at.
     void WriteStateAt(const TextPosC& at, StringC& out, RichForm form);
     // One line from from to to; a null from is the start of to's line, a
     // null to the end of from's line.
-    void WriteLinePart(const TextPosC* from, const TextPosC* to, StringC& out, RichForm form, int width);
+    void WriteLinePart(const TextPosC* from, const TextPosC* to, StringC& out, RichForm form,
+                       int width);
     void WriteLine(TextLineC* line, StringC& out, RichForm form, int width);
     // Everything between a and b, in either order.  With close, every tag
     // still open at the end is closed (forms 1 and 2).

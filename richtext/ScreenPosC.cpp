@@ -13,7 +13,9 @@ int PieceXAt(SoftRunC* piece, int n)
         return piece->x;
     if (n >= piece->Count() || piece->graphic || piece->IsTab() || !piece->font)
         return piece->x + piece->width;
-    return piece->x + static_cast<int>(MeasureOf(piece->font->font).Width(piece->text.data, static_cast<size_t>(n)));
+    return piece->x +
+           static_cast<int>(
+               MeasureOf(piece->font->font).Width(piece->text.data, static_cast<size_t>(n)));
 }
 
 ScreenPosC::ScreenPosC(const TextPosC& pos)
@@ -128,7 +130,8 @@ int ScreenDistance(const ScreenPosC& a, const ScreenPosC& b, int visibleWidth)
         lower = &a;
     }
     int distance = visibleWidth - upper->x + lower->x;
-    for (SoftLineC* s = upper->softLine ? upper->softLine->Next() : nullptr; s && s != lower->softLine; s = s->Next())
+    for (SoftLineC* s = upper->softLine ? upper->softLine->Next() : nullptr;
+         s && s != lower->softLine; s = s->Next())
         distance += visibleWidth;
     return distance;
 }

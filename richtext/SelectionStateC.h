@@ -12,7 +12,18 @@
 enum class SelectUnit { Char = 0, Word = 1, DisplayLine = 2, Document = 3 };
 
 // Where a keyboard selection action moves an end to.
-enum class KeyTarget { LeftChar, RightChar, LeftWord, RightWord, LineBeg, LineEnd, Up, Down, FileBeg, FileEnd };
+enum class KeyTarget {
+    LeftChar,
+    RightChar,
+    LeftWord,
+    RightWord,
+    LineBeg,
+    LineEnd,
+    Up,
+    Down,
+    FileBeg,
+    FileEnd
+};
 
 class SelectionStateC {
 public:

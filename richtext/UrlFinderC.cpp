@@ -4,11 +4,14 @@
 #include <cstring>
 
 const char* const knownUrlSchemes[] = {
-    "http://", "https://", "ftp://", "gopher://", "telnet://", "mailto:", "afs://",
-    "file:/", "news:", "nntp:", "mid:", "cid:", "wais://", "prospero://", nullptr,
+    "http://", "https://", "ftp://", "gopher://", "telnet://", "mailto:",     "afs://", "file:/",
+    "news:",   "nntp:",    "mid:",   "cid:",      "wais://",   "prospero://", nullptr,
 };
 
-static bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+static bool IsLower(char c)
+{
+    return c >= 'a' && c <= 'z';
+}
 
 static bool IsAlnum(char c)
 {
@@ -88,7 +91,8 @@ bool UrlFinderC::NextUrl(unsigned from, UrlMatchC& match)
     while (Search(from, match)) {
         for (int i = 0; knownUrlSchemes[i]; ++i) {
             unsigned n = static_cast<unsigned>(std::strlen(knownUrlSchemes[i]));
-            if (n == match.schemeLength && std::memcmp(text.data + match.start, knownUrlSchemes[i], n) == 0)
+            if (n == match.schemeLength &&
+                std::memcmp(text.data + match.start, knownUrlSchemes[i], n) == 0)
                 return true;
         }
         from = match.start + match.schemeLength;

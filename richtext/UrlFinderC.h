@@ -20,8 +20,8 @@ bool MayHoldUrl(const CharSpanC& text);
 
 struct UrlMatchC {
     unsigned start = 0;
-    unsigned end = 0;          // one past the last character
-    unsigned schemeLength = 0; // length of group 1
+    unsigned end = 0;           // one past the last character
+    unsigned schemeLength = 0;  // length of group 1
 };
 
 class UrlFinderC {

@@ -39,7 +39,8 @@ void XRichFontServerC::FreeFont(XFontStruct* font)
 XFontStruct* XRichFontServerC::DefaultFont()
 {
     if (!defaultFont && display)
-        defaultFont = XQueryFont(display, XGContextFromGC(DefaultGC(display, DefaultScreen(display))));
+        defaultFont = XQueryFont(display,
+                                 XGContextFromGC(DefaultGC(display, DefaultScreen(display))));
     return defaultFont;
 }
 

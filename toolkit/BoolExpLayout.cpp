@@ -48,8 +48,7 @@ void BoolExpWinC::PlaceItem(Widget w, Dimension width, Dimension height, int ind
         lineStarts.Append(index);
     if (w) {
         int y = *top + (static_cast<int>(lineHeight) - static_cast<int>(height)) / 2;
-        XtVaSetValues(w, XmNx, static_cast<Position>(*x), XmNy, static_cast<Position>(y),
-                      nullptr);
+        XtVaSetValues(w, XmNx, static_cast<Position>(*x), XmNy, static_cast<Position>(y), nullptr);
     }
     *x += width;
 }
@@ -86,8 +85,7 @@ void BoolExpWinC::MoveToPointer(Widget w, XEvent* event)
         return;
     unsigned line = static_cast<unsigned>(LineAt(py));
     int start = *lineStarts[line];
-    int end = line + 1 < lineStarts.Size() ? *lineStarts[line + 1]
-                                           : static_cast<int>(elems.Size());
+    int end = line + 1 < lineStarts.Size() ? *lineStarts[line + 1] : static_cast<int>(elems.Size());
     int target = end;
     if (px <= leftMargin) {
         target = start;
@@ -114,8 +112,7 @@ void BoolExpWinC::HandleClipResize(Widget, XtPointer self, XEvent* event, Boolea
     if (event->type != ConfigureNotify)
         return;
     BoolExpWinC* win = static_cast<BoolExpWinC*>(self);
-    XtVaGetValues(win->clipWindow, XmNwidth, &win->clipWidth, XmNheight, &win->clipHeight,
-                  nullptr);
+    XtVaGetValues(win->clipWindow, XmNwidth, &win->clipWidth, XmNheight, &win->clipHeight, nullptr);
     int inset = 2 * win->borderWidth + 1;
     XtVaSetValues(win->cornerDA, XmNx, static_cast<Position>(win->clipWidth - inset), XmNy,
                   static_cast<Position>(win->clipHeight - inset), nullptr);

@@ -69,8 +69,7 @@ void BoolExpWinC::RegisterActions()
     keyTranslations = XtParseTranslationTable(ArrowKeys);
 }
 
-static Widget MakePushButton(Widget parent, const char* name, XtCallbackProc callback,
-                             void* self)
+static Widget MakePushButton(Widget parent, const char* name, XtCallbackProc callback, void* self)
 {
     Widget button = XmCreatePushButton(parent, XtText(name), nullptr, 0);
     XtAddCallback(button, XmNactivateCallback, callback, self);
@@ -82,11 +81,16 @@ void BoolExpWinC::BuildOperatorButtons()
 {
     Arg args[6];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNorientation, XmHORIZONTAL); n++;
-    XtSetArg(args[n], XmNpacking, XmPACK_COLUMN); n++;
-    XtSetArg(args[n], XmNentryAlignment, XmALIGNMENT_CENTER); n++;
+    XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNorientation, XmHORIZONTAL);
+    n++;
+    XtSetArg(args[n], XmNpacking, XmPACK_COLUMN);
+    n++;
+    XtSetArg(args[n], XmNentryAlignment, XmALIGNMENT_CENTER);
+    n++;
     opRC = XmCreateRowColumn(appForm, XtText("opRC"), args, n);
     lparPB = MakePushButton(opRC, "lparPB", LParCB, this);
     rparPB = MakePushButton(opRC, "rparPB", RParCB, this);
@@ -96,10 +100,14 @@ void BoolExpWinC::BuildOperatorButtons()
     XtManageChild(opRC);
 
     n = 0;
-    XtSetArg(args[n], XmNtopAttachment, XmATTACH_WIDGET); n++;
-    XtSetArg(args[n], XmNtopWidget, opRC); n++;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM); n++;
+    XtSetArg(args[n], XmNtopAttachment, XmATTACH_WIDGET);
+    n++;
+    XtSetArg(args[n], XmNtopWidget, opRC);
+    n++;
+    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM);
+    n++;
     termForm = XmCreateForm(appForm, XtText("termForm"), args, n);
     XtManageChild(termForm);
 }
@@ -108,13 +116,20 @@ void BoolExpWinC::BuildExpressionArea()
 {
     Arg args[8];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNtopAttachment, XmATTACH_WIDGET); n++;
-    XtSetArg(args[n], XmNtopWidget, termForm); n++;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNbottomAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNscrollingPolicy, XmAUTOMATIC); n++;
-    XtSetArg(args[n], XmNscrollBarDisplayPolicy, XmSTATIC); n++;
+    XtSetArg(args[n], XmNtopAttachment, XmATTACH_WIDGET);
+    n++;
+    XtSetArg(args[n], XmNtopWidget, termForm);
+    n++;
+    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNbottomAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNscrollingPolicy, XmAUTOMATIC);
+    n++;
+    XtSetArg(args[n], XmNscrollBarDisplayPolicy, XmSTATIC);
+    n++;
     expWin = XmCreateScrolledWindow(appForm, XtText("expWin"), args, n);
     XtVaGetValues(expWin, XmNclipWindow, &clipWindow, nullptr);
     XtVaSetValues(clipWindow, XmNnavigationType, XmTAB_GROUP, XmNtraversalOn, True, nullptr);
@@ -128,9 +143,12 @@ void BoolExpWinC::BuildExpressionArea()
     XtManageChild(cursor);
 
     n = 0;
-    XtSetArg(args[n], XmNwidth, 1); n++;
-    XtSetArg(args[n], XmNheight, 1); n++;
-    XtSetArg(args[n], XmNtraversalOn, False); n++;
+    XtSetArg(args[n], XmNwidth, 1);
+    n++;
+    XtSetArg(args[n], XmNheight, 1);
+    n++;
+    XtSetArg(args[n], XmNtraversalOn, False);
+    n++;
     cornerDA = XmCreateDrawingArea(expDA, XtText("cornerDA"), args, n);
     XtManageChild(cornerDA);
     XtManageChild(expDA);
@@ -153,8 +171,8 @@ void BoolExpWinC::ReadGeometry()
     if (focusPolicy == XmEXPLICIT)
         XtAddEventHandler(expDA, FocusChangeMask, False, HandleFocusChange, this);
     else
-        XtAddEventHandler(clipWindow, EnterWindowMask | LeaveWindowMask, False,
-                          HandleFocusChange, this);
+        XtAddEventHandler(clipWindow, EnterWindowMask | LeaveWindowMask, False, HandleFocusChange,
+                          this);
 }
 
 void BoolExpWinC::BuildButtons()

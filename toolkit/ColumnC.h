@@ -18,11 +18,11 @@ public:
     void ForgetTitleSize() { titleWidth = titleHeight = 0; }
 
     StringC title;
-    const char* tag;      // the font-list tag of the title
-    int titleWidth = 0;   // text + both margins; 0 = not measured
+    const char* tag;     // the font-list tag of the title
+    int titleWidth = 0;  // text + both margins; 0 = not measured
     int titleHeight = 0;
-    int minWidth = 0;     // 0 = no minimum
-    int maxWidth = 0;     // 0 = no maximum
+    int minWidth = 0;  // 0 = no minimum
+    int maxWidth = 0;  // 0 = no maximum
     int naturalWidth = 0;
     bool visible = true;
     ColumnJustify justify = ColumnJustify::Left;

@@ -51,6 +51,7 @@ void DrawShadow(Display* display, Drawable drawable, GC gc, Pixel topPixel, Pixe
         DrawShadowLines(display, drawable, gc, bottomPixel, topPixel, x, y, width, height,
                         thickness);
         break;
-    default: break;
+    default:
+        break;
     }
 }

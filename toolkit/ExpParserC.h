@@ -17,7 +17,8 @@
 
 class ExpParserC {
 public:
-    static constexpr const char* UnmatchedRight = "Right parenthesis is missing a corresponding left.";
+    static constexpr const char* UnmatchedRight =
+        "Right parenthesis is missing a corresponding left.";
     static constexpr const char* UnmatchedLeft = "Not enough right parentheses in expression.";
     static constexpr const char* MissingExpression = "Missing expression.";
     static constexpr const char* ExpectingOperand =

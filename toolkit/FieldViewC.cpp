@@ -36,13 +36,13 @@ Widget ScrollForm(VBoxC* box)
 }  // namespace
 
 FieldViewC::FieldViewC(VBoxC* box)
-    : ViewC(box),
-      flasher(
-          box, [this](VItemC* item, bool selected) {
-              if (RowDataC* row = RowDataC::Of(item, this))
-                  DrawRow(row, selected ? RowLook::Selected : RowLook::Unselected);
-          },
-          [this](VItemC* item) { RedrawItem(item); }),
+    : ViewC(box), flasher(
+                      box,
+                      [this](VItemC* item, bool selected) {
+                          if (RowDataC* row = RowDataC::Of(item, this))
+                              DrawRow(row, selected ? RowLook::Selected : RowLook::Unselected);
+                      },
+                      [this](VItemC* item) { RedrawItem(item); }),
       drop([this](VItemC* item, Pixel colour) {
           if (RowDataC* row = RowDataC::Of(item, this))
               DrawFocusBox(row, colour);
@@ -130,8 +130,8 @@ void FieldViewC::ReadResources()
     separatorThickness = GetIntSubresource(cls, da, "separatorThickness", 1);
     vertSpacing = std::max(GetIntSubresource(cls, da, "vertSpacing", 0), 0);
     itemMarginWidth = static_cast<unsigned short>(GetIntSubresource(cls, da, "itemMarginWidth", 0));
-    itemMarginHeight =
-        static_cast<unsigned short>(GetIntSubresource(cls, da, "itemMarginHeight", 0));
+    itemMarginHeight = static_cast<unsigned short>(
+        GetIntSubresource(cls, da, "itemMarginHeight", 0));
     visibleItemCount = GetIntSubresource(cls, da, "visibleItemCount", 0);
     autoScrollInterval = GetIntSubresource(cls, da, "autoScrollInterval", 100);
     pickSortThreshold = GetIntSubresource(cls, da, "pickSortThreshold", 7);
@@ -145,17 +145,16 @@ void FieldViewC::BuildTitleArea()
     Widget frame = XtNameToWidget(viewBox->Form(), "scrollForm.viewFrame");
     Dimension shadow = 0, border = 0, margin = 0;
     if (frame)
-        XtVaGetValues(frame, XmNshadowThickness, &shadow, XmNborderWidth, &border,
-                      XmNmarginWidth, &margin, nullptr);
+        XtVaGetValues(frame, XmNshadowThickness, &shadow, XmNborderWidth, &border, XmNmarginWidth,
+                      &margin, nullptr);
     titleDA = XtVaCreateWidget("titleDA", xmDrawingAreaWidgetClass, viewBox->Form(),
-                               XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
-                               XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
-                               XmNbottomAttachment, XmATTACH_NONE, XmNmarginWidth, 0,
-                               XmNmarginHeight, 0, XmNleftOffset, shadow + border + margin,
-                               nullptr);
+                               XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                               XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                               XmATTACH_NONE, XmNmarginWidth, 0, XmNmarginHeight, 0, XmNleftOffset,
+                               shadow + border + margin, nullptr);
     titleSizeLabel = XtVaCreateManagedWidget("titleSizeLabel", xmLabelWidgetClass, titleDA,
-                                             XmNmappedWhenManaged, False, XmNrecomputeSize,
-                                             False, nullptr);
+                                             XmNmappedWhenManaged, False, XmNrecomputeSize, False,
+                                             nullptr);
     XtAddCallback(titleDA, XmNdestroyCallback, TitleDestroyedCB, this);
     XtAddCallback(titleDA, XmNexposeCallback, TitleExposeCB, this);
     XtAddCallback(titleDA, XmNinputCallback, TitleInputCB, this);
@@ -572,8 +571,8 @@ void FieldViewC::Activate()
     active = 1;
     MakeTitleGC();
     XtManageChild(titleDA);
-    XtVaSetValues(ScrollForm(viewBox), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                  titleDA, nullptr);
+    XtVaSetValues(ScrollForm(viewBox), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, titleDA,
+                  nullptr);
     const VItemListC& all = viewBox->AllItems();
     records.reserve(all.Size());
     for (unsigned i = 0; i < all.Size(); ++i) {

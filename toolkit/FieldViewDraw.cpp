@@ -67,7 +67,8 @@ void FieldViewC::Redraw(const RectC& area)
                    static_cast<unsigned>(std::max(area.ht, 0)));
     int top = area.y1 + viewBox->ScrollY(), bottom = area.y2 + viewBox->ScrollY();
     if (totalWidth - 1 >= area.x1 + viewBox->ScrollX()) {
-        for (size_t i = FirstRowReaching(top, vertSpacing); i < rows.size() && rows[i]->rect.y1 <= bottom; ++i)
+        for (size_t i = FirstRowReaching(top, vertSpacing);
+             i < rows.size() && rows[i]->rect.y1 <= bottom; ++i)
             DrawRow(rows[i], RowLook::AsSelection, viewBox->ViewPixmap());
     }
     const RectC& visible = viewBox->VisibleRect();
@@ -183,7 +184,8 @@ void FieldViewC::DrawField(RowDataC* row, int index, int x, int y, int w, Drawab
     bool clip = field.width > w;
     if (fontList) {
         const char* tag = row->item->FieldTag(index);
-        XmString s = XmStringCreateLtoR(text->data, const_cast<char*>(tag ? tag : XmFONTLIST_DEFAULT_TAG));
+        XmString s = XmStringCreateLtoR(text->data,
+                                        const_cast<char*>(tag ? tag : XmFONTLIST_DEFAULT_TAG));
         XmStringDraw(display, drawable, fontList, s, gc, static_cast<Position>(x + offset),
                      static_cast<Position>(y), static_cast<Dimension>(std::max(field.width, 1)),
                      XmALIGNMENT_BEGINNING, XmSTRING_DIRECTION_L_TO_R, &cell);

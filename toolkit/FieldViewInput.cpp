@@ -45,8 +45,7 @@ void FieldViewC::PointerEH(Widget w, XtPointer self, XEvent*, Boolean*)
         return;
     int x = 0, y = 0;
     if (LatestPointerIn(w, me->viewBox->ViewWindow(), &x, &y))
-        me->MoveFocusTo(me->ItemAt(x + me->viewBox->ScrollX(), y + me->viewBox->ScrollY()),
-                        false);
+        me->MoveFocusTo(me->ItemAt(x + me->viewBox->ScrollX(), y + me->viewBox->ScrollY()), false);
 }
 
 void FieldViewC::MoveFocusTo(VItemC* item, bool scroll)
@@ -347,8 +346,7 @@ void FieldViewC::AutoScrollTick(XtPointer self, XtIntervalId*)
     Window root, child;
     int rootX, rootY, x, y;
     unsigned mask = 0;
-    XQueryPointer(display, me->viewBox->ViewWindow(), &root, &child, &rootX, &rootY, &x, &y,
-                  &mask);
+    XQueryPointer(display, me->viewBox->ViewWindow(), &root, &child, &rootX, &rootY, &x, &y, &mask);
     if (!(mask & Button1Mask)) {
         me->CloseGesture(true);
         return;

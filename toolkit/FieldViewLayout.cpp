@@ -213,9 +213,7 @@ void FieldViewC::EnsureLayout()
 
 size_t FieldViewC::FirstRowReaching(int y, int below) const
 {
-    auto reaches = [below](const RowDataC* row, int probe) {
-        return row->rect.y2 + below < probe;
-    };
+    auto reaches = [below](const RowDataC* row, int probe) { return row->rect.y2 + below < probe; };
     return static_cast<size_t>(std::lower_bound(rows.begin(), rows.end(), y, reaches) -
                                rows.begin());
 }

@@ -232,8 +232,8 @@ void FieldViewC::TitlePress(XButtonEvent* event)
         XDefineCursor(display, formWindow, resizeCursor);
         // Measured from the border itself, where the pointer now is.
         titlePressX = titleCurX = ColumnBorder(dragColumn) + viewBox->ScrollX();
-        XWarpPointer(display, None, XtWindow(titleDA), 0, 0, 0, 0,
-                     titleCurX - viewBox->ScrollX(), titleHeight / 2);
+        XWarpPointer(display, None, XtWindow(titleDA), 0, 0, 0, 0, titleCurX - viewBox->ScrollX(),
+                     titleHeight / 2);
         leftLimit = titlePressX - ColumnAt(dragColumn)->EffectiveWidth();
         DrawResizeLine();
     }
@@ -245,8 +245,9 @@ void FieldViewC::DrawGhost()
     const StringC& title = ColumnAt(dragColumn)->title;
     if (title.length == 0 || !font)
         return;
-    XDrawString(XtDisplay(titleDA), formWindow, xorGC, titleCurX - viewBox->ScrollX() + titleOffsetX,
-                titleCurY + titleOffsetY, title.data, static_cast<int>(title.length));
+    XDrawString(XtDisplay(titleDA), formWindow, xorGC,
+                titleCurX - viewBox->ScrollX() + titleOffsetX, titleCurY + titleOffsetY, title.data,
+                static_cast<int>(title.length));
 }
 
 // Over the titles and the visible rows only: past the form the line would

@@ -37,12 +37,18 @@ FileChooserWinC::FileChooserWinC(Widget parentWidget, const char* name, ArgList 
     }
     Arg paneArgs[6];
     Cardinal n = 0;
-    XtSetArg(paneArgs[n], XmNmarginWidth, 0); n++;
-    XtSetArg(paneArgs[n], XmNmarginHeight, 0); n++;
-    XtSetArg(paneArgs[n], XmNtopAttachment, XmATTACH_FORM); n++;
-    XtSetArg(paneArgs[n], XmNbottomAttachment, XmATTACH_FORM); n++;
-    XtSetArg(paneArgs[n], XmNleftAttachment, XmATTACH_FORM); n++;
-    XtSetArg(paneArgs[n], XmNrightAttachment, XmATTACH_FORM); n++;
+    XtSetArg(paneArgs[n], XmNmarginWidth, 0);
+    n++;
+    XtSetArg(paneArgs[n], XmNmarginHeight, 0);
+    n++;
+    XtSetArg(paneArgs[n], XmNtopAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(paneArgs[n], XmNbottomAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(paneArgs[n], XmNleftAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(paneArgs[n], XmNrightAttachment, XmATTACH_FORM);
+    n++;
     pane = XmCreatePanedWindow(appForm, XtText("FileChooserC"), paneArgs, n);
     BuildSelectForm();
     BuildListForm();
@@ -68,7 +74,8 @@ void FileChooserWinC::ReadResources()
     unsigned char policy = XmBROWSE_SELECT;
     XtVaGetValues(fileList, XmNselectionPolicy, &policy, nullptr);
     const char* cls = "FileChooserC";
-    imapFieldShown = GetBooleanSubresource(cls, shell, "showImapField", StoreSettings().UsingImap());
+    imapFieldShown = GetBooleanSubresource(cls, shell, "showImapField",
+                                           StoreSettings().UsingImap());
     singleSelect = GetBooleanSubresource(cls, shell, "singleSelect", policy == XmSINGLE_SELECT);
     showDirs = GetBooleanSubresource(cls, shell, "showDirsInFileList", False);
     showFiles = GetBooleanSubresource(cls, shell, "showFilesInFileList", True);
@@ -94,8 +101,8 @@ void FileChooserWinC::BuildSelectForm()
 {
     selectForm = XmCreateForm(pane, XtText("selectForm"), nullptr, 0);
     selectLabel = XmCreateLabel(selectForm, XtText("selectLabel"), nullptr, 0);
-    XtVaSetValues(selectLabel, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
-                  XmATTACH_FORM, nullptr);
+    XtVaSetValues(selectLabel, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                  nullptr);
     listTB = XmCreateToggleButton(selectForm, XtText("listTB"), nullptr, 0);
     XtVaSetValues(listTB, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, selectLabel,
                   XmNrightAttachment, XmATTACH_FORM, nullptr);
@@ -107,8 +114,10 @@ void FileChooserWinC::BuildSelectForm()
                   XmNrightWidget, listTB, nullptr);
     Arg args[5];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNuserData, this); n++;
-    XtSetArg(args[n], XmNeditMode, XmMULTI_LINE_EDIT); n++;
+    XtSetArg(args[n], XmNuserData, this);
+    n++;
+    XtSetArg(args[n], XmNeditMode, XmMULTI_LINE_EDIT);
+    n++;
     selectText = CreateScrolledText(selectTextForm, "selectText", args, n);
     XtVaSetValues(XtParent(selectText), XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
                   XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
@@ -130,15 +139,15 @@ void FileChooserWinC::BuildSelectForm()
 void FileChooserWinC::BuildImapForm()
 {
     imapForm = XmCreateForm(selectForm, XtText("imapForm"), nullptr, 0);
-    XtVaSetValues(imapForm, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
-                  XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(imapForm, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                  XmNrightAttachment, XmATTACH_FORM, nullptr);
     imapTB = XmCreateToggleButton(imapForm, XtText("imapTB"), nullptr, 0);
     XtVaSetValues(imapTB, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
                   XmNleftAttachment, XmATTACH_FORM, nullptr);
     imapTF = CreateTextField(imapForm, "imapTF");
     XtVaSetValues(imapTF, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
-                  XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, imapTB,
-                  XmNrightAttachment, XmATTACH_FORM, nullptr);
+                  XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, imapTB, XmNrightAttachment,
+                  XmATTACH_FORM, nullptr);
     XtAddCallback(imapTF, XmNvalueChangedCallback, ImapTextCB, this);
     XtManageChild(imapTB);
     XtManageChild(imapTF);
@@ -158,8 +167,8 @@ static ListColumnC BuildListColumn(Widget parent, const char* const names[7])
     XtVaSetValues(c.top, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
                   nullptr);
     Widget row = XmCreateForm(c.form, XtText(names[2]), nullptr, 0);
-    XtVaSetValues(row, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, c.top,
-                  XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(row, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, c.top, XmNleftAttachment,
+                  XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     c.push = XmCreatePushButton(row, XtText(names[4]), nullptr, 0);
     XtVaSetValues(c.push, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
                   XmNrightAttachment, XmATTACH_FORM, nullptr);
@@ -168,8 +177,8 @@ static ListColumnC BuildListColumn(Widget parent, const char* const names[7])
                   XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_WIDGET,
                   XmNrightWidget, c.push, nullptr);
     c.under = XmCreateLabel(c.form, XtText(names[5]), nullptr, 0);
-    XtVaSetValues(c.under, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, row,
-                  XmNleftAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(c.under, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, row, XmNleftAttachment,
+                  XmATTACH_FORM, nullptr);
     Arg args[1];
     XtSetArg(args[0], XmNlistSizePolicy, XmRESIZE_IF_POSSIBLE);
     c.list = XmCreateScrolledList(c.form, XtText(names[6]), args, 1);
@@ -188,7 +197,7 @@ static ListColumnC BuildListColumn(Widget parent, const char* const names[7])
 void FileChooserWinC::BuildListForm()
 {
     listForm = XmCreateForm(pane, XtText("listForm"), nullptr, 0);
-    static const char* const dirNames[] = {"dirForm", "dirNameLabel", "dirNameForm", "dirNameTF",
+    static const char* const dirNames[] = {"dirForm",   "dirNameLabel", "dirNameForm", "dirNameTF",
                                            "dirNamePB", "dirListLabel", "dirList"};
     ListColumnC dir = BuildListColumn(listForm, dirNames);
     XtVaSetValues(dir.form, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
@@ -208,12 +217,12 @@ void FileChooserWinC::BuildListForm()
     XtVaSetValues(sep, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
                   XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, dir.form, nullptr);
 
-    static const char* const fileNames[] = {"fileForm", "filterLabel", "filterForm", "filterTF",
+    static const char* const fileNames[] = {"fileForm", "filterLabel",   "filterForm", "filterTF",
                                             "filterPB", "fileListLabel", "fileList"};
     ListColumnC file = BuildListColumn(listForm, fileNames);
-    XtVaSetValues(file.form, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
-                  XmATTACH_FORM, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, sep,
-                  XmNrightAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(file.form, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
+                  XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, sep, XmNrightAttachment,
+                  XmATTACH_FORM, nullptr);
     filterLabel = file.top;
     filterTF = file.field;
     fileListLabel = file.under;
@@ -272,7 +281,8 @@ void FileChooserWinC::ApplySelectMode()
     FixSelectPane(singleSelect);
     if (singleSelect) {
         SetTitle(singleTitle);
-        XmString label = XmStringCreateLocalized(singleString.data ? singleString.data : XtText(""));
+        XmString label = XmStringCreateLocalized(singleString.data ? singleString.data
+                                                                   : XtText(""));
         XtVaSetValues(selectLabel, XmNlabelString, label, nullptr);
         XmStringFree(label);
     } else {

@@ -56,8 +56,8 @@ bool FileNameCompleterC::Complete(StringListC& names, const StringListC& picked)
 {
     if (context.imapChosen && context.imapServerText.length == 0)
         return false;
-    bool addServer = context.imapChosen && (!context.imapServerText.Equals(context.imapServer) ||
-                                            context.usingLocal);
+    bool addServer = context.imapChosen &&
+                     (!context.imapServerText.Equals(context.imapServer) || context.usingLocal);
     StringC serverFront = "{" + context.imapServerText + "}";
     std::vector<std::pair<StringC, bool>> placed;
     for (unsigned i = 0; i < names.Size(); i++) {

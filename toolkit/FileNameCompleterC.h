@@ -16,14 +16,14 @@
 struct FileNameContextC {
     bool browserShown = false;
     bool imapFieldShown = false;
-    bool imapChosen = false;   // the IMAP field is shown and its toggle set
-    StringC imapServerText;    // the server field, trimmed
-    StringC currentDir;        // the directory (or mailbox prefix) shown
-    StringC defaultDir;        // for typed names while the browser is hidden
-    bool usingImap = false;    // the general preferences
-    bool usingLocal = true;    // a local folder format is in use
-    StringC folderDirectory;   // expanded
-    StringC imapServer;        // the default server
+    bool imapChosen = false;  // the IMAP field is shown and its toggle set
+    StringC imapServerText;   // the server field, trimmed
+    StringC currentDir;       // the directory (or mailbox prefix) shown
+    StringC defaultDir;       // for typed names while the browser is hidden
+    bool usingImap = false;   // the general preferences
+    bool usingLocal = true;   // a local folder format is in use
+    StringC folderDirectory;  // expanded
+    StringC imapServer;       // the default server
 
     // The settings part from the installed store settings and folder
     // preferences.

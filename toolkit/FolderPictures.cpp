@@ -4,6 +4,7 @@
 // other), a sheet standing out of it while it is shown, a red mark while it
 // has new mail.
 
+// clang-format off
 static const char* const largeInBox[] = {
     "48 48 4 1",
     "  c None",
@@ -667,11 +668,12 @@ static const char* const smallFolderShownNew[] = {
     " .............. ",
     "                "
 };
+// clang-format on
 
-const XpmDataT largeFolderPictures[8] = {
-    largeInBox, largeInBoxNew, largeInBoxShown, largeInBoxShownNew,
-    largeFolder, largeFolderNew, largeFolderShown, largeFolderShownNew};
+const XpmDataT largeFolderPictures[8] = {largeInBox,         largeInBoxNew,      largeInBoxShown,
+                                         largeInBoxShownNew, largeFolder,        largeFolderNew,
+                                         largeFolderShown,   largeFolderShownNew};
 
-const XpmDataT smallFolderPictures[8] = {
-    smallInBox, smallInBoxNew, smallInBoxShown, smallInBoxShownNew,
-    smallFolder, smallFolderNew, smallFolderShown, smallFolderShownNew};
+const XpmDataT smallFolderPictures[8] = {smallInBox,         smallInBoxNew,      smallInBoxShown,
+                                         smallInBoxShownNew, smallFolder,        smallFolderNew,
+                                         smallFolderShown,   smallFolderShownNew};

@@ -95,8 +95,8 @@ static Widget MakeToggle(Widget parent, const char* name, bool set)
 void FontChooserC::BuildFrames()
 {
     Widget nameFrame = MakeFrame(appForm, "nameFrame", "nameTitle");
-    XtVaSetValues(nameFrame, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
-                  XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(nameFrame, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                  XmNrightAttachment, XmATTACH_FORM, nullptr);
     nameTF = CreateTextField(nameFrame, "nameTF");
     XtManageChild(nameTF);
 
@@ -124,8 +124,8 @@ void FontChooserC::BuildFrames()
     Widget sizeFrame = MakeFrame(appForm, "sizeFrame", "sizeTitle");
     XtVaSetValues(sizeFrame, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, sampFrame,
                   XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET, XmNtopWidget, propFrame,
-                  XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 51,
-                  XmNrightAttachment, XmATTACH_FORM, nullptr);
+                  XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 51, XmNrightAttachment,
+                  XmATTACH_FORM, nullptr);
     XtSetArg(args[0], XmNorientation, XmVERTICAL);
     Widget sizeRC = XmCreateRadioBox(sizeFrame, XtText("sizeRC"), args, 1);
     sizePixelsTB = MakeToggle(sizeRC, "sizePixelsTB", true);
@@ -166,9 +166,9 @@ Widget FontChooserC::BuildList(const char* labelName, const char* listName, Widg
 void FontChooserC::BuildLists()
 {
     listForm = XmCreateForm(appForm, XtText("listForm"), nullptr, 0);
-    XtVaSetValues(listForm, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
-                  XmATTACH_WIDGET, XmNbottomWidget, propFrame, XmNleftAttachment, XmATTACH_FORM,
-                  XmNrightAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(listForm, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_WIDGET,
+                  XmNbottomWidget, propFrame, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                  XmATTACH_FORM, nullptr);
     familyList = BuildList("familyLabel", "familyList", nullptr);
     styleList = BuildList("styleLabel", "styleList", XtParent(familyList));
     sizeList = BuildList("sizeLabel", "sizeList", XtParent(styleList));

@@ -26,18 +26,24 @@ const StringC& FontChooserC::SizeText(const FontRecordC& font) const
 const StringC& FontChooserC::TextOf(const FontRecordC& font, Column column) const
 {
     switch (column) {
-    case Column::Family: return font.family;
-    case Column::Style: return font.style;
-    default: return SizeText(font);
+    case Column::Family:
+        return font.family;
+    case Column::Style:
+        return font.style;
+    default:
+        return SizeText(font);
     }
 }
 
 const StringC& FontChooserC::Selection(Column column) const
 {
     switch (column) {
-    case Column::Family: return selectedFamily;
-    case Column::Style: return selectedStyle;
-    default: return selectedSize;
+    case Column::Family:
+        return selectedFamily;
+    case Column::Style:
+        return selectedStyle;
+    default:
+        return selectedSize;
     }
 }
 
@@ -49,9 +55,12 @@ StringC& FontChooserC::Selection(Column column)
 Widget FontChooserC::ListOf(Column column) const
 {
     switch (column) {
-    case Column::Family: return familyList;
-    case Column::Style: return styleList;
-    default: return sizeList;
+    case Column::Family:
+        return familyList;
+    case Column::Style:
+        return styleList;
+    default:
+        return sizeList;
     }
 }
 
@@ -78,9 +87,10 @@ void FontChooserC::Fill(Column column)
         texts.emplace_back(text.data ? text.data : "", text.length);
     }
     if (column == Column::Size)
-        std::stable_sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
-            return std::strtod(a.c_str(), nullptr) < std::strtod(b.c_str(), nullptr);
-        });
+        std::stable_sort(
+            texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
+                return std::strtod(a.c_str(), nullptr) < std::strtod(b.c_str(), nullptr);
+            });
     else
         std::sort(texts.begin(), texts.end());
     texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
@@ -184,9 +194,9 @@ void FontChooserC::ListSelectCB(Widget w, XtPointer self, XtPointer callData)
     char* text = nullptr;
     if (!XmStringGetLtoR(pick->item, XtText(XmFONTLIST_DEFAULT_TAG), &text))
         return;
-    Column column = w == chooser->familyList ? Column::Family
-                  : w == chooser->styleList  ? Column::Style
-                                             : Column::Size;
+    Column column = w == chooser->familyList  ? Column::Family
+                    : w == chooser->styleList ? Column::Style
+                                              : Column::Size;
     chooser->Select(column, StringC(text));
     XtFree(text);
 }

@@ -63,11 +63,8 @@ static StringC PointText(const StringC& tenths)
 }
 
 FontRecordC::FontRecordC(const char* fontName)
-    : name(fontName ? fontName : ""),
-      family(FamilyText(name.data)),
-      style(StyleText(name.data)),
-      pixelSize(Field(name.data, 7)),
-      pointSize(PointText(Field(name.data, 8))),
+    : name(fontName ? fontName : ""), family(FamilyText(name.data)), style(StyleText(name.data)),
+      pixelSize(Field(name.data, 7)), pointSize(PointText(Field(name.data, 8))),
       fixed(!Field(name.data, 11).Equals(CharSpanC("p")))
 {
 }

@@ -50,7 +50,8 @@ HelpC::~HelpC()
         vekApp->RemoveExitCallback(ExitCB, this);
     // The windows outlive the manager until the application shell goes:
     // their destroy callbacks must not reach it then.
-    for (Widget* slot : {&helpWin.dialog, &glossWin.dialog, &helpHelpWin, &glossHelpWin, &indexHelpWin})
+    for (Widget* slot :
+         {&helpWin.dialog, &glossWin.dialog, &helpHelpWin, &glossHelpWin, &indexHelpWin})
         if (*slot)
             XtRemoveCallback(*slot, XmNdestroyCallback, HelpDialogGoneCB, slot);
     if (indexWin.dialog)
@@ -137,8 +138,8 @@ void HelpC::ShowHelp(Widget w, const char* resourceName, Widget parent)
     const char* resource = resourceName ? resourceName : "helpcard";
     StringC name = GetCardName(w, resource);
     if (name.length == 0) {
-        StringC text = StringC("I could not find a \"") + resource + "\" resource for the widget \"" +
-                       XtName(w) + "\"";
+        StringC text = StringC("I could not find a \"") + resource +
+                       "\" resource for the widget \"" + XtName(w) + "\"";
         ShowMessageText(text.data, parent);
         return;
     }
@@ -261,7 +262,6 @@ bool HelpC::AskDbFileName(StringC& path)
     XSync(display, False);
     return ok;
 }
-
 
 static HelpSystemC* MakeHelp(bool editable)
 {

@@ -160,11 +160,11 @@ private:
     static void ExitCB(void* callData, void* self);
 
     std::vector<std::unique_ptr<HelpDbFileC>> dbFiles;  // loaded, in order
-    EditListT edits;     // of existing cards, in the order made
-    EditListT newCards;  // in the order made
+    EditListT edits;                                    // of existing cards, in the order made
+    EditListT newCards;                                 // in the order made
     bool editable;
     bool modified = false;
-    bool trevanHidden = false;  // HideTrevanButtons was called
+    bool trevanHidden = false;   // HideTrevanButtons was called
     bool fillingFields = false;  // the program, not the user, sets the fields
     HelpCardC* current = nullptr;
 

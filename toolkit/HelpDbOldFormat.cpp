@@ -110,8 +110,7 @@ void HelpDbFileC::ReadOldFormat(const CharSpanC& file)
         from = OffsetOf(file, count);
         CharSpanC word = WordAfter(file, from + countTag.length);
         if (ReadNumber(word) < 0)
-            std::fprintf(stderr,
-                         "Invalid [NUM-HELPCARDS] tag \"%.*s\" in helpcard data file: %s\n",
+            std::fprintf(stderr, "Invalid [NUM-HELPCARDS] tag \"%.*s\" in helpcard data file: %s\n",
                          static_cast<int>(word.length), word.data, path.data);
     }
     unsigned afterTable = ReadOldTable(file, from);

@@ -109,9 +109,8 @@ bool HelpC::WriteDbFile(HelpDbFileC* db, const char* path)
     ReplaceOptionsT options;
     options.renameOnly = true;
     options.newFileMode = 0644;
-    ReplaceResultT result =
-        ReplaceFile(StringC(path), bytes, [&](FILE* out) { return WriteDb(out, *db, used); },
-                    false, options);
+    ReplaceResultT result = ReplaceFile(
+        StringC(path), bytes, [&](FILE* out) { return WriteDb(out, *db, used); }, false, options);
     if (!result.replaced) {
         StringC where(result.target.length ? result.target : StringC(path));
         where += ".qrv-sav";
@@ -180,7 +179,8 @@ bool HelpC::AppendNewCards()
             continue;
         }
         FILE* out = std::fopen(card.dbPath.data, "ae");
-        bool written = out && WriteHelpCardBlock(out, card.name, card.title, card.locator, card.text);
+        bool written = out &&
+                       WriteHelpCardBlock(out, card.name, card.title, card.locator, card.text);
         int error = errno;
         if (out && std::fclose(out) != 0 && written) {
             written = false;

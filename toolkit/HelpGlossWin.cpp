@@ -13,13 +13,13 @@
 
 void HelpC::CreateGlossWin()
 {
-    Widget dialog = CreateHelpDialogFor("glossWin", GlossIndexCB, GlossHelpCB, GlossDoneCB, this, false);
+    Widget dialog = CreateHelpDialogFor("glossWin", GlossIndexCB, GlossHelpCB, GlossDoneCB, this,
+                                        false);
     glossWin.dialog = dialog;
     XtAddCallback(dialog, XmNdestroyCallback, HelpDialogGoneCB, &glossWin.dialog);
     Widget form = XtCreateWidget("glossForm", xmFormWidgetClass, dialog, nullptr, 0);
-    glossTitle = XtVaCreateManagedWidget("glossTitle", xmLabelWidgetClass, form,
-                                         XmNtopAttachment, XmATTACH_FORM,
-                                         XmNleftAttachment, XmATTACH_FORM,
+    glossTitle = XtVaCreateManagedWidget("glossTitle", xmLabelWidgetClass, form, XmNtopAttachment,
+                                         XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
                                          XmNrightAttachment, XmATTACH_FORM, nullptr);
     glossText = CreateTextArea(form, glossTitle, "glossText", false);
     XtManageChild(form);

@@ -28,11 +28,15 @@ void HelpC::CreateIndexWin()
     XtCallbackRec helpList[] = {{IndexHelpCB, this}, {nullptr, nullptr}};
     Arg args[4];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNautoUnmanage, False); n++;
-    XtSetArg(args[n], XmNokCallback, okList); n++;
-    XtSetArg(args[n], XmNhelpCallback, helpList); n++;
+    XtSetArg(args[n], XmNautoUnmanage, False);
+    n++;
+    XtSetArg(args[n], XmNokCallback, okList);
+    n++;
+    XtSetArg(args[n], XmNhelpCallback, helpList);
+    n++;
     if (vekApp->messagePixmap) {
-        XtSetArg(args[n], XmNsymbolPixmap, vekApp->messagePixmap); n++;
+        XtSetArg(args[n], XmNsymbolPixmap, vekApp->messagePixmap);
+        n++;
     }
     Widget dialog = XmCreateTemplateDialog(vekApp->appShell, XtText("helpIndexWin"), args, n);
     indexWin.dialog = dialog;
@@ -45,13 +49,15 @@ void HelpC::CreateIndexWin()
     std::vector<XmString> titles;
     for (const auto& db : dbFiles)
         for (unsigned i = 0; i < db->CardCount(); ++i)
-            titles.push_back(XmStringCreateLocalized(db->Card(i)->title.data
-                                                         ? db->Card(i)->title.data
-                                                         : XtText("")));
+            titles.push_back(XmStringCreateLocalized(
+                db->Card(i)->title.data ? db->Card(i)->title.data : XtText("")));
     n = 0;
-    XtSetArg(args[n], XmNitems, titles.data()); n++;
-    XtSetArg(args[n], XmNitemCount, static_cast<int>(titles.size())); n++;
-    XtSetArg(args[n], XmNselectionPolicy, XmBROWSE_SELECT); n++;
+    XtSetArg(args[n], XmNitems, titles.data());
+    n++;
+    XtSetArg(args[n], XmNitemCount, static_cast<int>(titles.size()));
+    n++;
+    XtSetArg(args[n], XmNselectionPolicy, XmBROWSE_SELECT);
+    n++;
     index->list = XmCreateScrolledList(dialog, XtText("indexList"), args, n);
     for (XmString title : titles)
         XmStringFree(title);

@@ -9,20 +9,9 @@ constexpr int colorLines = 6;
 constexpr int rowCount = 13;
 
 const char* const rows[rowCount] = {
-    "     ###     ",
-    "   ##aaa##   ",
-    "  #aaaaaaa#  ",
-    " #a...aaaaa# ",
-    " #a...aaaab# ",
-    "#aa...aaabbb#",
-    "#aaaaaaabbbb#",
-    "#aaaaaabbbbb#",
-    " #aaaabbbbb# ",
-    " #aaabbbbbb# ",
-    "  #abbbbbb#  ",
-    "   ##bbb##   ",
-    "     ###     "
-};
+    "     ###     ", "   ##aaa##   ", "  #aaaaaaa#  ", " #a...aaaaa# ", " #a...aaaab# ",
+    "#aa...aaabbb#", "#aaaaaaabbbb#", "#aaaaaabbbbb#", " #aaaabbbbb# ", " #aaabbbbbb# ",
+    "  #abbbbbb#  ", "   ##bbb##   ", "     ###     "};
 
 // The header, the five colours and the shared rows.
 struct BallC {

@@ -206,7 +206,8 @@ void HelpResWinC::ShowResource(int resource)
     bool inherited = match.entry && match.widget != shown->widget;
     XtSetSensitive(loadPB[resource], !notApplicable && inherited);
     if (cardPB[resource])
-        XtSetSensitive(cardPB[resource], !notApplicable && match.entry && match.entry->Value().length);
+        XtSetSensitive(cardPB[resource],
+                       !notApplicable && match.entry && match.entry->Value().length);
 }
 
 void HelpResWinC::ShowRecord(HelpResWidgetC* record)
@@ -343,7 +344,9 @@ void HelpResWinC::CommandCB(Widget w, XtPointer self, XtPointer)
     auto* window = static_cast<HelpResWinC*>(self);
     CharSpanC name(XtName(w));
     HelpResWidgetC* shown = window->shown;
-    auto is = [&name](const char* text) { return name.length == std::strlen(text) && name.Equals(text); };
+    auto is = [&name](const char* text) {
+        return name.length == std::strlen(text) && name.Equals(text);
+    };
     if (is("pickPB")) {
         window->Pick();
     } else if (is("nextPB") || is("prevPB")) {
@@ -384,8 +387,9 @@ void HelpResWinC::CommandCB(Widget w, XtPointer self, XtPointer)
                 if (HelpCardC* found = help->FindCard(card))
                     help->ShowCard(found, window->shell);
                 else
-                    window->PopupMessage((StringC("There is no help card named \"") + card + "\".").data,
-                                         XmDIALOG_INFORMATION);
+                    window->PopupMessage(
+                        (StringC("There is no help card named \"") + card + "\".").data,
+                        XmDIALOG_INFORMATION);
                 window->BusyCursor(false);
             }
         }

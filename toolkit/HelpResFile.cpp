@@ -12,8 +12,8 @@ struct CollectC {
     XrmQuark names[3];
 };
 
-Bool CollectEntry(XrmDatabase*, XrmBindingList bindings, XrmQuarkList quarks,
-                  XrmRepresentation*, XrmValue* value, XPointer data)
+Bool CollectEntry(XrmDatabase*, XrmBindingList bindings, XrmQuarkList quarks, XrmRepresentation*,
+                  XrmValue* value, XPointer data)
 {
     auto* collect = reinterpret_cast<CollectC*>(data);
     int count = 0;
@@ -76,8 +76,7 @@ void ReadHelpResources(XrmDatabase db, HelpResEntryListC* lists)
                          reinterpret_cast<XPointer>(&collect));
 }
 
-bool WriteHelpResFile(FILE* out, const HelpResEntryListC* database,
-                      const HelpResEntryListC* edits)
+bool WriteHelpResFile(FILE* out, const HelpResEntryListC* database, const HelpResEntryListC* edits)
 {
     for (int resource = 0; resource < 3; ++resource) {
         if (!PutLine(out, "") || !PutLine(out, dashes) || !PutLine(out, titles[resource]) ||

@@ -18,7 +18,6 @@
 void ReadHelpResources(XrmDatabase db, HelpResEntryListC* lists);
 
 // Writes the three sections; false on a write error, with errno set.
-bool WriteHelpResFile(FILE* out, const HelpResEntryListC* database,
-                      const HelpResEntryListC* edits);
+bool WriteHelpResFile(FILE* out, const HelpResEntryListC* database, const HelpResEntryListC* edits);
 
 #endif

@@ -113,7 +113,7 @@ void HelpResWidgetC::UpdateItem()
     item->SetFields(fields);
     for (int i = 0; i < 3; ++i)
         item->SetFieldTag(i, editMatch[i].entry ? "bold" : "plain");
-    HelpResBallColor color = HasEdit()  ? HelpResBallColor::Yellow
+    HelpResBallColor color = HasEdit() ? HelpResBallColor::Yellow
                              : missing ? HelpResBallColor::Red
                                        : HelpResBallColor::Green;
     XpmDataT ball = HelpResBall(color);

@@ -19,7 +19,6 @@
 #include <Xm/Separator.h>
 #include <Xm/TextF.h>
 
-
 namespace {
 
 struct PaneNamesC {
@@ -47,8 +46,7 @@ const PaneNamesC panes[3] = {
 // Attaches w below above (the form's top when null), left and right.
 void Stack(Widget w, Widget above)
 {
-    XtVaSetValues(w, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
-                  nullptr);
+    XtVaSetValues(w, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     if (above)
         XtVaSetValues(w, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, nullptr);
     else
@@ -82,8 +80,8 @@ Widget Row(Widget parent, const char* labelName, const char* fieldName, const ch
     Arg args[1];
     XtSetArg(args[0], XmNeditable, editable);
     Widget field = CreateTextField(parent, fieldName, args, 1);
-    XtVaSetValues(field, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, label,
-                  XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(field, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, label, XmNtopAttachment,
+                  XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
     if (button)
         XtVaSetValues(field, XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, button, nullptr);
     else
@@ -136,8 +134,8 @@ void HelpResWinC::BuildNames(Widget form, std::vector<Widget>& labels)
     XtManageChild(longForm);
 }
 
-Widget HelpResWinC::BuildPane(Widget form, Widget above, int resource,
-                              std::vector<Widget>& labels, std::vector<Widget>& buttons)
+Widget HelpResWinC::BuildPane(Widget form, Widget above, int resource, std::vector<Widget>& labels,
+                              std::vector<Widget>& buttons)
 {
     const PaneNamesC& names = panes[resource];
     Widget separator = Separator(form, names.separator, above);

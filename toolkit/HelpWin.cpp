@@ -18,35 +18,41 @@
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 
-
 // The Cancel button that showTrevanButton keeps does nothing.
 static void NothingCB(Widget, XtPointer, XtPointer)
 {
 }
 
 Widget CreateHelpDialogFor(const char* name, XtCallbackProc ok, XtCallbackProc helpProc,
-                               XtCallbackProc done, void* self, bool editing)
+                           XtCallbackProc done, void* self, bool editing)
 {
     XtCallbackRec okList[] = {{ok, self}, {nullptr, nullptr}};
     XtCallbackRec cancelList[] = {{NothingCB, nullptr}, {nullptr, nullptr}};
     XtCallbackRec helpList[] = {{helpProc, self}, {nullptr, nullptr}};
     Arg args[8];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNautoUnmanage, False); n++;
-    XtSetArg(args[n], XmNokCallback, okList); n++;
-    XtSetArg(args[n], XmNcancelCallback, cancelList); n++;
-    XtSetArg(args[n], XmNhelpCallback, helpList); n++;
+    XtSetArg(args[n], XmNautoUnmanage, False);
+    n++;
+    XtSetArg(args[n], XmNokCallback, okList);
+    n++;
+    XtSetArg(args[n], XmNcancelCallback, cancelList);
+    n++;
+    XtSetArg(args[n], XmNhelpCallback, helpList);
+    n++;
     if (editing) {
-        XtSetArg(args[n], XmNdefaultButtonType, XmDIALOG_NONE); n++;
-        XtSetArg(args[n], XmNminimizeButtons, False); n++;
+        XtSetArg(args[n], XmNdefaultButtonType, XmDIALOG_NONE);
+        n++;
+        XtSetArg(args[n], XmNminimizeButtons, False);
+        n++;
     }
     if (vekApp->messagePixmap) {
-        XtSetArg(args[n], XmNsymbolPixmap, vekApp->messagePixmap); n++;
+        XtSetArg(args[n], XmNsymbolPixmap, vekApp->messagePixmap);
+        n++;
     }
     Widget dialog = XmCreateTemplateDialog(vekApp->appShell, XtText(name), args, n);
     Dimension thickness = 0;
-    XtVaGetValues(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON),
-                  XmNdefaultButtonShadowThickness, &thickness, nullptr);
+    XtVaGetValues(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON), XmNdefaultButtonShadowThickness,
+                  &thickness, nullptr);
     Widget donePB = XtVaCreateManagedWidget("donePB", xmPushButtonWidgetClass, dialog,
                                             XmNdefaultButtonShadowThickness, thickness, nullptr);
     XtAddCallback(donePB, XmNactivateCallback, done, self);
@@ -62,12 +68,18 @@ Widget HelpC::CreateTextArea(Widget form, Widget above, const char* name, bool e
 {
     Arg args[7];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNeditable, editableText); n++;
-    XtSetArg(args[n], XmNeditMode, XmMULTI_LINE_EDIT); n++;
-    XtSetArg(args[n], XmNscrollHorizontal, False); n++;
-    XtSetArg(args[n], XmNcursorPositionVisible, False); n++;
-    XtSetArg(args[n], XmNwordWrap, True); n++;
-    XtSetArg(args[n], XmNresizeWidth, False); n++;
+    XtSetArg(args[n], XmNeditable, editableText);
+    n++;
+    XtSetArg(args[n], XmNeditMode, XmMULTI_LINE_EDIT);
+    n++;
+    XtSetArg(args[n], XmNscrollHorizontal, False);
+    n++;
+    XtSetArg(args[n], XmNcursorPositionVisible, False);
+    n++;
+    XtSetArg(args[n], XmNwordWrap, True);
+    n++;
+    XtSetArg(args[n], XmNresizeWidth, False);
+    n++;
     Widget text = CreateScrolledText(form, name, args, n);
     Widget window = XtParent(text);
     XtVaSetValues(window, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
@@ -92,14 +104,11 @@ static Widget EditRow(Widget form, Widget above, const char* labelName, const ch
         XtVaSetValues(field, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, nullptr);
     else
         XtVaSetValues(field, XmNtopAttachment, XmATTACH_FORM, nullptr);
-    label = XtVaCreateManagedWidget(labelName, xmLabelWidgetClass, form,
-                                    XmNleftAttachment, XmATTACH_FORM,
-                                    XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET,
-                                    XmNtopWidget, field,
-                                    XmNbottomAttachment, XmATTACH_OPPOSITE_WIDGET,
-                                    XmNbottomWidget, field,
-                                    XmNalignment, XmALIGNMENT_END,
-                                    XmNrecomputeSize, False, nullptr);
+    label = XtVaCreateManagedWidget(labelName, xmLabelWidgetClass, form, XmNleftAttachment,
+                                    XmATTACH_FORM, XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET,
+                                    XmNtopWidget, field, XmNbottomAttachment,
+                                    XmATTACH_OPPOSITE_WIDGET, XmNbottomWidget, field, XmNalignment,
+                                    XmALIGNMENT_END, XmNrecomputeSize, False, nullptr);
     XtVaSetValues(field, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, label, nullptr);
     XtManageChild(field);
     return field;
@@ -124,7 +133,8 @@ void HelpC::CreateEditMenus(Widget dialog)
     Widget pulldown = XmCreatePulldownMenu(bar, XtText("filePD"), nullptr, 0);
     XtVaCreateManagedWidget("fileCB", xmCascadeButtonWidgetClass, bar, XmNsubMenuId, pulldown,
                             nullptr);
-    Widget save = XtCreateManagedWidget("fileSavePB", xmPushButtonWidgetClass, pulldown, nullptr, 0);
+    Widget save = XtCreateManagedWidget("fileSavePB", xmPushButtonWidgetClass, pulldown, nullptr,
+                                        0);
     XtAddCallback(save, XmNactivateCallback, SaveCB, this);
     // The modified mark sits at the bar's right end; it shows by its colour.
     help->modLabel = XtCreateManagedWidget("modLabel", xmCascadeButtonWidgetClass, bar, nullptr, 0);
@@ -144,10 +154,9 @@ void HelpC::CreateHelpWin()
     if (editable) {
         CreateEditFields(form);
     } else {
-        help->title = XtVaCreateManagedWidget("helpTitle", xmLabelWidgetClass, form,
-                                              XmNtopAttachment, XmATTACH_FORM,
-                                              XmNleftAttachment, XmATTACH_FORM,
-                                              XmNrightAttachment, XmATTACH_FORM, nullptr);
+        help->title = XtVaCreateManagedWidget(
+            "helpTitle", xmLabelWidgetClass, form, XmNtopAttachment, XmATTACH_FORM,
+            XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     }
     help->text = CreateTextArea(form, help->title, "helpText", editable);
     if (editable)

@@ -22,8 +22,8 @@ public:
 
     VItemC* const item;
     IconViewC* const view;
-    unsigned slot;          // the record's place in the view's record table
-    RectC cell;             // corners inclusive; 0, 0, -1, -1 until laid out
+    unsigned slot;  // the record's place in the view's record table
+    RectC cell;     // corners inclusive; 0, 0, -1, -1 until laid out
     int row = 0;
     int column = 0;
     PixmapC* icon = nullptr;  // the caches' (not owned), or null

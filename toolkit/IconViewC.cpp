@@ -18,12 +18,12 @@
 #include <algorithm>
 
 IconViewC::IconViewC(VBoxC* box)
-    : ViewC(box),
-      flasher(
-          box, [this](VItemC* item, bool selected) {
-              DrawLook(item, selected ? IconLook::Selected : IconLook::Unselected);
-          },
-          [this](VItemC* item) { RedrawItem(item); }),
+    : ViewC(box), flasher(
+                      box,
+                      [this](VItemC* item, bool selected) {
+                          DrawLook(item, selected ? IconLook::Selected : IconLook::Unselected);
+                      },
+                      [this](VItemC* item) { RedrawItem(item); }),
       drop([this](VItemC* item, Pixel colour) {
           if (IconDataC* data = IconDataC::Of(item, this))
               DrawFocusBox(data, colour, 0);
@@ -69,8 +69,8 @@ void IconViewC::ReadResources()
     labelOffset = GetIntSubresource(cls, da, "labelOffset", 0);
     labelSpacing = GetIntSubresource(cls, da, "labelSpacing", 0);
     itemMarginWidth = static_cast<unsigned short>(GetIntSubresource(cls, da, "itemMarginWidth", 0));
-    itemMarginHeight =
-        static_cast<unsigned short>(GetIntSubresource(cls, da, "itemMarginHeight", 0));
+    itemMarginHeight = static_cast<unsigned short>(
+        GetIntSubresource(cls, da, "itemMarginHeight", 0));
 }
 
 void IconViewC::FreeCaches()

@@ -109,9 +109,9 @@ void IconViewC::EndCell(const IconDataC* data, bool direct)
     if (!direct)
         return;
     int x = data->cell.x1 - viewBox->ScrollX(), y = data->cell.y1 - viewBox->ScrollY();
-    XCopyArea(DisplayOf(viewBox), viewBox->ViewPixmap(), viewBox->ViewWindow(),
-              viewBox->ViewGC(), x, y, static_cast<unsigned>(data->cell.wd),
-              static_cast<unsigned>(data->cell.ht), x, y);
+    XCopyArea(DisplayOf(viewBox), viewBox->ViewPixmap(), viewBox->ViewWindow(), viewBox->ViewGC(),
+              x, y, static_cast<unsigned>(data->cell.wd), static_cast<unsigned>(data->cell.ht), x,
+              y);
 }
 
 void IconViewC::FillCell(const IconDataC* data, bool selected, Drawable drawable)
@@ -157,8 +157,9 @@ void IconViewC::DrawLabel(const IconDataC* data, bool selected, int x, int y, bo
         const LabelDataC& line = *data->lines[i];
         int lineX = centred ? left + (data->cell.wd - line.width) / 2 : x;
         if (fontList) {
-            XmString s = XmStringCreateLtoR(line.text.data ? line.text.data : const_cast<char*>(""),
-                                            const_cast<char*>(line.tag ? line.tag : XmFONTLIST_DEFAULT_TAG));
+            XmString s = XmStringCreateLtoR(
+                line.text.data ? line.text.data : const_cast<char*>(""),
+                const_cast<char*>(line.tag ? line.tag : XmFONTLIST_DEFAULT_TAG));
             XRectangle clip{static_cast<short>(lineX), static_cast<short>(y),
                             static_cast<unsigned short>(std::max(line.width, 1)),
                             static_cast<unsigned short>(std::max(line.height, 1))};

@@ -47,8 +47,7 @@ void IconViewC::PointerEH(Widget w, XtPointer self, XEvent*, Boolean*)
         return;
     int x = 0, y = 0;
     if (LatestPointerIn(w, me->viewBox->ViewWindow(), &x, &y))
-        me->MoveFocusTo(me->ItemAt(x + me->viewBox->ScrollX(), y + me->viewBox->ScrollY()),
-                        false);
+        me->MoveFocusTo(me->ItemAt(x + me->viewBox->ScrollX(), y + me->viewBox->ScrollY()), false);
 }
 
 void IconViewC::MoveFocusTo(VItemC* item, bool scroll)
@@ -72,13 +71,26 @@ void IconViewC::SetFocusItem(VItemC* item)
 static bool GridKey(KeySym sym, IconGrid::Key* key)
 {
     switch (sym) {
-    case XK_Left: *key = IconGrid::Key::Left; return true;
-    case XK_Right: *key = IconGrid::Key::Right; return true;
-    case XK_Up: *key = IconGrid::Key::Up; return true;
-    case XK_Down: *key = IconGrid::Key::Down; return true;
-    case XK_Home: *key = IconGrid::Key::Home; return true;
-    case XK_End: *key = IconGrid::Key::End; return true;
-    default: return false;
+    case XK_Left:
+        *key = IconGrid::Key::Left;
+        return true;
+    case XK_Right:
+        *key = IconGrid::Key::Right;
+        return true;
+    case XK_Up:
+        *key = IconGrid::Key::Up;
+        return true;
+    case XK_Down:
+        *key = IconGrid::Key::Down;
+        return true;
+    case XK_Home:
+        *key = IconGrid::Key::Home;
+        return true;
+    case XK_End:
+        *key = IconGrid::Key::End;
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -52,8 +52,8 @@ void IconViewC::MeasureLabel(IconDataC* data)
     data->labelHeight = 0;
     const StringC& label = data->item->Label();
     const char* tag = data->item->LabelTag() ? data->item->LabelTag() : XmFONTLIST_DEFAULT_TAG;
-    std::vector<std::string> lines =
-        IconGrid::SplitLabel(label.data ? label.data : "", label.length);
+    std::vector<std::string> lines = IconGrid::SplitLabel(label.data ? label.data : "",
+                                                          label.length);
     for (const std::string& text : lines) {
         LabelDataC line;
         line.text = text.c_str();

@@ -12,7 +12,8 @@ void LargeIconViewC::LoadPixmaps(IconDataC* data)
 
 void LargeIconViewC::CellWidth()
 {
-    cellWidth = std::max(maxIconWidth, maxLabelWidth) + 2 * itemMarginWidth + 2 * highlightThickness;
+    cellWidth = std::max(maxIconWidth, maxLabelWidth) + 2 * itemMarginWidth +
+                2 * highlightThickness;
 }
 
 void LargeIconViewC::CellHeight()

@@ -65,21 +65,33 @@ void ListBoxC::BuildButtons()
 {
     Arg args[8];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNbottomAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNtopAttachment, XmATTACH_NONE); n++;
-    XtSetArg(args[n], XmNmarginWidth, 0); n++;
-    XtSetArg(args[n], XmNmarginHeight, 0); n++;
-    XtSetArg(args[n], XmNshadowThickness, 0); n++;
+    XtSetArg(args[n], XmNbottomAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNtopAttachment, XmATTACH_NONE);
+    n++;
+    XtSetArg(args[n], XmNmarginWidth, 0);
+    n++;
+    XtSetArg(args[n], XmNmarginHeight, 0);
+    n++;
+    XtSetArg(args[n], XmNshadowThickness, 0);
+    n++;
     Widget buttonFrame = XmCreateFrame(form, XtText("buttonFrame"), args, n);
 
     n = 0;
-    XtSetArg(args[n], XmNchildType, XmFRAME_TITLE_CHILD); n++;
-    XtSetArg(args[n], XmNchildHorizontalAlignment, XmALIGNMENT_CENTER); n++;
-    XtSetArg(args[n], XmNpacking, XmPACK_COLUMN); n++;
-    XtSetArg(args[n], XmNorientation, XmHORIZONTAL); n++;
-    XtSetArg(args[n], XmNentryAlignment, XmALIGNMENT_CENTER); n++;
+    XtSetArg(args[n], XmNchildType, XmFRAME_TITLE_CHILD);
+    n++;
+    XtSetArg(args[n], XmNchildHorizontalAlignment, XmALIGNMENT_CENTER);
+    n++;
+    XtSetArg(args[n], XmNpacking, XmPACK_COLUMN);
+    n++;
+    XtSetArg(args[n], XmNorientation, XmHORIZONTAL);
+    n++;
+    XtSetArg(args[n], XmNentryAlignment, XmALIGNMENT_CENTER);
+    n++;
     buttonBox = XmCreateRowColumn(buttonFrame, XtText("buttonBox"), args, n);
     addButton = MakeButton(buttonBox, "addButton", AddCB, this);
     remButton = MakeButton(buttonBox, "remButton", RemoveCB, this);
@@ -89,11 +101,16 @@ void ListBoxC::BuildButtons()
     XtManageChild(buttonFrame);
 
     n = 0;
-    XtSetArg(args[n], XmNbottomAttachment, XmATTACH_WIDGET); n++;
-    XtSetArg(args[n], XmNbottomWidget, buttonFrame); n++;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNtopAttachment, XmATTACH_NONE); n++;
+    XtSetArg(args[n], XmNbottomAttachment, XmATTACH_WIDGET);
+    n++;
+    XtSetArg(args[n], XmNbottomWidget, buttonFrame);
+    n++;
+    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNtopAttachment, XmATTACH_NONE);
+    n++;
     itemText = CreateTextField(form, "itemText", args, n);
     XtAddCallback(itemText, XmNvalueChangedCallback, TextChangedCB, this);
     XtAddCallback(itemText, XmNactivateCallback, AddCB, this);
@@ -107,9 +124,9 @@ void ListBoxC::BuildList()
     XtSetArg(args[1], XmNlistSizePolicy, XmCONSTANT);
     itemList = XmCreateScrolledList(form, XtText("itemList"), args, 2);
     listWindow = XtParent(itemList);
-    XtVaSetValues(listWindow, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
-                  XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
-                  XmATTACH_WIDGET, XmNbottomWidget, itemText, nullptr);
+    XtVaSetValues(listWindow, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                  XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_WIDGET,
+                  XmNbottomWidget, itemText, nullptr);
     XtAddCallback(itemList, XmNmultipleSelectionCallback, SelectCB, this);
     XtAddCallback(itemList, XmNdefaultActionCallback, DoubleClickCB, this);
     XtManageChild(itemList);
@@ -163,8 +180,7 @@ void ListBoxC::UpdateButtons()
 
 void ListBoxC::ReadCounts()
 {
-    XtVaGetValues(itemList, XmNitemCount, &itemCount, XmNselectedItemCount, &selectCount,
-                  nullptr);
+    XtVaGetValues(itemList, XmNitemCount, &itemCount, XmNselectedItemCount, &selectCount, nullptr);
 }
 
 void ListBoxC::ShowPosition(int position)

@@ -143,9 +143,11 @@ Widget ListBoxC::Question(Widget* dialog, const char* name, XtCallbackProc onOk)
     if (!*dialog) {
         Arg args[2];
         Cardinal n = 0;
-        XtSetArg(args[n], XmNautoUnmanage, True); n++;
+        XtSetArg(args[n], XmNautoUnmanage, True);
+        n++;
         if (vekApp && vekApp->questionPixmap) {
-            XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap); n++;
+            XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap);
+            n++;
         }
         *dialog = XmCreateQuestionDialog(form, XtText(name), args, n);
         XtUnmanageChild(XmMessageBoxGetChild(*dialog, XmDIALOG_HELP_BUTTON));

@@ -110,8 +110,7 @@ void PixmapC::SetBitmapData(const XbmDataC* data, Pixel fg, Pixel bg, Pixel fg2,
     unsigned height = static_cast<unsigned>(data->height);
     unsigned rootDepth = static_cast<unsigned>(DefaultDepthOfScreen(scr));
     reg = XCreatePixmapFromBitmapData(display, drawable, bits, width, height, fg, bg, rootDepth);
-    inv = XCreatePixmapFromBitmapData(display, drawable, bits, width, height, fg2, bg2,
-                                      rootDepth);
+    inv = XCreatePixmapFromBitmapData(display, drawable, bits, width, height, fg2, bg2, rootDepth);
     AskGeometry(false);
 }
 

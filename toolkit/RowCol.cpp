@@ -78,8 +78,8 @@ XtResource resources[] = {
      OFFSET(exposeCallback), XtText(XmRImmediate), nullptr},
     {XtText(RcNinputCallback), XtText(XmCCallback), XtText(XmRCallback), sizeof(XtCallbackList),
      OFFSET(inputCallback), XtText(XmRImmediate), nullptr},
-    {XtText(RcNgeometryCallback), XtText(XmCCallback), XtText(XmRCallback),
-     sizeof(XtCallbackList), OFFSET(geometryCallback), XtText(XmRImmediate), nullptr},
+    {XtText(RcNgeometryCallback), XtText(XmCCallback), XtText(XmRCallback), sizeof(XtCallbackList),
+     OFFSET(geometryCallback), XtText(XmRImmediate), nullptr},
     {XtText(RcNchildGeometryCallback), XtText(XmCCallback), XtText(XmRCallback),
      sizeof(XtCallbackList), OFFSET(childGeometryCallback), XtText(XmRImmediate), nullptr},
     {XtText(RcNwidthResizePolicy), XtText("WidthResizePolicy"), XtText(XmRResizePolicy),
@@ -88,12 +88,10 @@ XtResource resources[] = {
     {XtText(RcNheightResizePolicy), XtText("HeightResizePolicy"), XtText(XmRResizePolicy),
      sizeof(unsigned char), OFFSET(heightResizePolicy), XtText(XmRImmediate),
      (XtPointer)XmRESIZE_ANY},
-    {XtText(RcNrowAlignment), XtText("RowAlignment"), XtText(XmRAlignment),
-     sizeof(unsigned char), OFFSET(rowAlignment), XtText(XmRImmediate),
-     (XtPointer)XmALIGNMENT_CENTER},
-    {XtText(RcNcolAlignment), XtText("ColAlignment"), XtText(XmRAlignment),
-     sizeof(unsigned char), OFFSET(colAlignment), XtText(XmRImmediate),
-     (XtPointer)XmALIGNMENT_CENTER},
+    {XtText(RcNrowAlignment), XtText("RowAlignment"), XtText(XmRAlignment), sizeof(unsigned char),
+     OFFSET(rowAlignment), XtText(XmRImmediate), (XtPointer)XmALIGNMENT_CENTER},
+    {XtText(RcNcolAlignment), XtText("ColAlignment"), XtText(XmRAlignment), sizeof(unsigned char),
+     OFFSET(colAlignment), XtText(XmRImmediate), (XtPointer)XmALIGNMENT_CENTER},
     {XtText(RcNrowHeightAdjust), XtText("RowHeightAdjust"), XtText(RcRAdjust), sizeof(int),
      OFFSET(rowHeightAdjust), XtText(XmRImmediate), (XtPointer)RcADJUST_NONE},
     {XtText(RcNcolWidthAdjust), XtText("ColWidthAdjust"), XtText(RcRAdjust), sizeof(int),
@@ -135,9 +133,15 @@ struct WordValueC {
 };
 
 const WordValueC adjustWords[] = {
-    {"none", RcADJUST_NONE},     {"adjustnone", RcADJUST_NONE},     {"adjust_none", RcADJUST_NONE},
-    {"equal", RcADJUST_EQUAL},   {"adjustequal", RcADJUST_EQUAL},   {"adjust_equal", RcADJUST_EQUAL},
-    {"attach", RcADJUST_ATTACH}, {"adjustattach", RcADJUST_ATTACH}, {"adjust_attach", RcADJUST_ATTACH},
+    {"none", RcADJUST_NONE},
+    {"adjustnone", RcADJUST_NONE},
+    {"adjust_none", RcADJUST_NONE},
+    {"equal", RcADJUST_EQUAL},
+    {"adjustequal", RcADJUST_EQUAL},
+    {"adjust_equal", RcADJUST_EQUAL},
+    {"attach", RcADJUST_ATTACH},
+    {"adjustattach", RcADJUST_ATTACH},
+    {"adjust_attach", RcADJUST_ATTACH},
 };
 
 const WordValueC orientationWords[] = {
@@ -177,11 +181,9 @@ void ClassPartInitialize(WidgetClass wc);
 void Initialize(Widget request, Widget created, ArgList args, Cardinal* argCount);
 void Resize(Widget w);
 void ExposeMethod(Widget w, XEvent* event, Region region);
-Boolean SetValues(Widget current, Widget request, Widget created, ArgList args,
-                  Cardinal* argCount);
+Boolean SetValues(Widget current, Widget request, Widget created, ArgList args, Cardinal* argCount);
 XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* proposed, XtWidgetGeometry* answer);
-XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
-                                 XtWidgetGeometry* reply);
+XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request, XtWidgetGeometry* reply);
 void ChangeManaged(Widget w);
 void ConstraintInitialize(Widget request, Widget created, ArgList args, Cardinal* argCount);
 void DrawingAreaInput(Widget w, XEvent* event, String* params, Cardinal* paramCount);
@@ -192,12 +194,29 @@ XtActionsRec actions[] = {
 };
 
 XmBaseClassExtRec baseClassExtension = {
-    nullptr, NULLQUARK, XmBaseClassExtVersion, sizeof(XmBaseClassExtRec),
-    XmInheritInitializePrehook, XmInheritSetValuesPrehook, XmInheritInitializePosthook,
-    XmInheritSetValuesPosthook, nullptr, XmInheritSecObjectCreate, XmInheritGetSecResData,
-    {0}, XmInheritGetValuesPrehook, XmInheritGetValuesPosthook,
-    XmInheritClassPartInitPrehook, XmInheritClassPartInitPosthook, nullptr, nullptr, 0, False,
-    WidgetNavigable, XmInheritFocusChange, nullptr,
+    nullptr,
+    NULLQUARK,
+    XmBaseClassExtVersion,
+    sizeof(XmBaseClassExtRec),
+    XmInheritInitializePrehook,
+    XmInheritSetValuesPrehook,
+    XmInheritInitializePosthook,
+    XmInheritSetValuesPosthook,
+    nullptr,
+    XmInheritSecObjectCreate,
+    XmInheritGetSecResData,
+    {0},
+    XmInheritGetValuesPrehook,
+    XmInheritGetValuesPosthook,
+    XmInheritClassPartInitPrehook,
+    XmInheritClassPartInitPosthook,
+    nullptr,
+    nullptr,
+    0,
+    False,
+    WidgetNavigable,
+    XmInheritFocusChange,
+    nullptr,
 };
 
 }  // namespace
@@ -205,29 +224,66 @@ XmBaseClassExtRec baseClassExtension = {
 static RowColClassRec rowColClassRec = {
     {
         // core
-        reinterpret_cast<WidgetClass>(&xmManagerClassRec), XtText("RowCol"), sizeof(RowColRec),
-        ClassInitialize, ClassPartInitialize, False, Initialize, nullptr, XtInheritRealize,
-        actions, XtNumber(actions), resources, XtNumber(resources), NULLQUARK,
-        True,                  // compress motion
+        reinterpret_cast<WidgetClass>(&xmManagerClassRec),
+        XtText("RowCol"),
+        sizeof(RowColRec),
+        ClassInitialize,
+        ClassPartInitialize,
+        False,
+        Initialize,
+        nullptr,
+        XtInheritRealize,
+        actions,
+        XtNumber(actions),
+        resources,
+        XtNumber(resources),
+        NULLQUARK,
+        True,  // compress motion
         XtExposeCompressMaximal | XtExposeGraphicsExposeMerged,
-        True,                  // compress enter/leave
-        False,                 // visible interest
-        nullptr, Resize, ExposeMethod, SetValues, nullptr, XtInheritSetValuesAlmost, nullptr,
-        nullptr, XtVersion, nullptr, const_cast<char*>(_XmDrawingA_defaultTranslations),
-        QueryGeometry, nullptr, reinterpret_cast<XtPointer>(&baseClassExtension),
+        True,   // compress enter/leave
+        False,  // visible interest
+        nullptr,
+        Resize,
+        ExposeMethod,
+        SetValues,
+        nullptr,
+        XtInheritSetValuesAlmost,
+        nullptr,
+        nullptr,
+        XtVersion,
+        nullptr,
+        const_cast<char*>(_XmDrawingA_defaultTranslations),
+        QueryGeometry,
+        nullptr,
+        reinterpret_cast<XtPointer>(&baseClassExtension),
     },
     {
         // composite
-        GeometryManager, ChangeManaged, XtInheritInsertChild, XtInheritDeleteChild, nullptr,
+        GeometryManager,
+        ChangeManaged,
+        XtInheritInsertChild,
+        XtInheritDeleteChild,
+        nullptr,
     },
     {
         // constraint
-        nullptr, 0, sizeof(RowColConstraintRec), ConstraintInitialize, nullptr, nullptr, nullptr,
+        nullptr,
+        0,
+        sizeof(RowColConstraintRec),
+        ConstraintInitialize,
+        nullptr,
+        nullptr,
+        nullptr,
     },
     {
         // manager
-        const_cast<char*>(_XmDrawingA_traversalTranslations), syntheticResources,
-        XtNumber(syntheticResources), nullptr, 0, XmInheritParentProcess, nullptr,
+        const_cast<char*>(_XmDrawingA_traversalTranslations),
+        syntheticResources,
+        XtNumber(syntheticResources),
+        nullptr,
+        0,
+        XmInheritParentProcess,
+        nullptr,
     },
     {nullptr},
 };
@@ -241,8 +297,8 @@ Boolean CvtStringToAdjust(Display* display, XrmValue*, Cardinal*, XrmValue* from
 }
 
 // The warning names the word users know, not the private type.
-Boolean CvtStringToOrientation(Display* display, XrmValue*, Cardinal*, XrmValue* from,
-                               XrmValue* to, XtPointer*)
+Boolean CvtStringToOrientation(Display* display, XrmValue*, Cardinal*, XrmValue* from, XrmValue* to,
+                               XtPointer*)
 {
     return ConvertWord(display, orientationWords, "Orientation", from, to);
 }
@@ -311,9 +367,8 @@ Boolean SetValues(Widget current, Widget, Widget created, ArgList, Cardinal*)
            was.widthResizePolicy != now.widthResizePolicy ||
            was.heightResizePolicy != now.heightResizePolicy ||
            was.rowAlignment != now.rowAlignment || was.colAlignment != now.colAlignment ||
-           was.rowHeightAdjust != now.rowHeightAdjust ||
-           was.colWidthAdjust != now.colWidthAdjust || was.orientation != now.orientation ||
-           was.allowRowResize != now.allowRowResize ||
+           was.rowHeightAdjust != now.rowHeightAdjust || was.colWidthAdjust != now.colWidthAdjust ||
+           was.orientation != now.orientation || was.allowRowResize != now.allowRowResize ||
            was.allowColResize != now.allowColResize || was.uniformRows != now.uniformRows ||
            was.uniformCols != now.uniformCols || was.rowCount != now.rowCount ||
            was.colCount != now.colCount || was.rowSpacing != now.rowSpacing ||
@@ -324,8 +379,8 @@ XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* proposed, XtWidgetGeo
 {
     *answer = *proposed;
     RowColGeometryCallbackStruct data = {w, (proposed->request_mode & CWWidth) != 0,
-                                         (proposed->request_mode & CWHeight) != 0,
-                                         proposed->width, proposed->height};
+                                         (proposed->request_mode & CWHeight) != 0, proposed->width,
+                                         proposed->height};
     XtCallCallbackList(w, Part(w).geometryCallback, &data);
     answer->width = data.width;
     answer->height = data.height;
@@ -371,11 +426,21 @@ bool OnGadget(Widget w, XEvent* event)
     Position x = 0, y = 0;
     switch (event->type) {
     case ButtonPress:
-    case ButtonRelease: x = event->xbutton.x; y = event->xbutton.y; break;
-    case MotionNotify: x = event->xmotion.x; y = event->xmotion.y; break;
+    case ButtonRelease:
+        x = event->xbutton.x;
+        y = event->xbutton.y;
+        break;
+    case MotionNotify:
+        x = event->xmotion.x;
+        y = event->xmotion.y;
+        break;
     case KeyPress:
-    case KeyRelease: x = event->xkey.x; y = event->xkey.y; break;
-    default: return false;
+    case KeyRelease:
+        x = event->xkey.x;
+        y = event->xkey.y;
+        break;
+    default:
+        return false;
     }
     return XmObjectAtPoint(w, x, y) != nullptr;
 }

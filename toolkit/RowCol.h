@@ -53,8 +53,7 @@ struct RowColGeometryCallbackStruct {
 };
 
 // Creates the widget unmanaged.
-Widget CreateRowCol(Widget parent, const char* name, ArgList args = nullptr,
-                    Cardinal argCount = 0);
+Widget CreateRowCol(Widget parent, const char* name, ArgList args = nullptr, Cardinal argCount = 0);
 
 // The size stored by the widget's last resize; 0 by 0 before the first.
 void RowColLastResizeSize(Widget w, Dimension* width, Dimension* height);
@@ -64,7 +63,7 @@ void RowColLastResizeSize(Widget w, Dimension* width, Dimension* height);
 // the type and False.
 Boolean CvtStringToAdjust(Display* display, XrmValue* args, Cardinal* argCount, XrmValue* from,
                           XrmValue* to, XtPointer* converterData);
-Boolean CvtStringToOrientation(Display* display, XrmValue* args, Cardinal* argCount,
-                               XrmValue* from, XrmValue* to, XtPointer* converterData);
+Boolean CvtStringToOrientation(Display* display, XrmValue* args, Cardinal* argCount, XrmValue* from,
+                               XrmValue* to, XtPointer* converterData);
 
 #endif

@@ -116,7 +116,8 @@ RowOrColC* RowColC::NewLine(bool row)
                         IntResource(RcNrowHeightAdjust),
                         Get<Boolean>(widget, RcNallowRowResize) != False);
     return new ColC(this, Get<unsigned char>(widget, RcNcolAlignment),
-                    IntResource(RcNcolWidthAdjust), Get<Boolean>(widget, RcNallowColResize) != False);
+                    IntResource(RcNcolWidthAdjust),
+                    Get<Boolean>(widget, RcNallowColResize) != False);
 }
 
 // ---- Children
@@ -259,8 +260,7 @@ void RowColC::Refresh()
     XSync(display, False);
     if (XtIsRealized(widget)) {
         XEvent event;
-        while (XCheckTypedWindowEvent(display, XtWindow(widget), ConfigureNotify, &event)) {
-        }
+        while (XCheckTypedWindowEvent(display, XtWindow(widget), ConfigureNotify, &event)) {}
     }
     deferred = wasDeferred;
     pending = false;
@@ -286,8 +286,8 @@ void RowColC::AskParent(Dimension& width, Dimension& height)
     width = std::max<Dimension>(width, 1);
     height = std::max<Dimension>(height, 1);
     Dimension offeredWidth = 0, offeredHeight = 0;
-    XtGeometryResult answer =
-        XtMakeResizeRequest(widget, width, height, &offeredWidth, &offeredHeight);
+    XtGeometryResult answer = XtMakeResizeRequest(widget, width, height, &offeredWidth,
+                                                  &offeredHeight);
     const char* note = nullptr;
     if (answer == XtGeometryAlmost) {
         width = offeredWidth;
@@ -340,9 +340,12 @@ Dimension RowColC::PrefHeight()
 static const char* PolicyName(unsigned char policy)
 {
     switch (policy) {
-    case XmRESIZE_NONE: return "NONE";
-    case XmRESIZE_GROW: return "GROW";
-    default: return "ANY";
+    case XmRESIZE_NONE:
+        return "NONE";
+    case XmRESIZE_GROW:
+        return "GROW";
+    default:
+        return "ANY";
     }
 }
 
@@ -350,8 +353,8 @@ static std::vector<GridLineC> Sizing(const RowOrColListC& lines)
 {
     std::vector<GridLineC> sizing;
     for (const auto& line : lines)
-        sizing.push_back({line->visible, line->resizable, line->maxPrefSize, line->size,
-                          line->position});
+        sizing.push_back(
+            {line->visible, line->resizable, line->maxPrefSize, line->size, line->position});
     return sizing;
 }
 

@@ -25,10 +25,10 @@ public:
 
     VItemC* const item;
     FieldViewC* const view;
-    unsigned slot;    // the record's place in the view's record table
-    RectC rect;       // corners inclusive; 0, 0, -1, -1 until laid out
+    unsigned slot;  // the record's place in the view's record table
+    RectC rect;     // corners inclusive; 0, 0, -1, -1 until laid out
     FieldListC fields;
-    int textHeight = 0;  // 0 = not measured
+    int textHeight = 0;         // 0 = not measured
     PixmapC* pixmap = nullptr;  // the small icon, from the view's caches
 };
 

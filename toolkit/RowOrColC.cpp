@@ -40,18 +40,24 @@ void RowOrColC::Empty()
 int RowOrColC::Place(int length) const
 {
     switch (alignment) {
-    case 0: return position;
-    case 2: return position + size - length;
-    default: return position + (size - length) / 2;
+    case 0:
+        return position;
+    case 2:
+        return position + size - length;
+    default:
+        return position + (size - length) / 2;
     }
 }
 
 int RowOrColC::Length(int preferred) const
 {
     switch (adjust) {
-    case 1: return maxPrefSize;
-    case 2: return size;
-    default: return preferred;
+    case 1:
+        return maxPrefSize;
+    case 2:
+        return size;
+    default:
+        return preferred;
     }
 }
 

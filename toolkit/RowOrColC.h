@@ -34,7 +34,7 @@ public:
     // Forgets children, size, position and largest size.
     void Empty();
 
-    RowOrColOwnerC* owner;  // the grid box
+    RowOrColOwnerC* owner;    // the grid box
     unsigned char alignment;  // 0 beginning, 1 centre, 2 end
     int adjust;               // 0 none, 1 equal, 2 attach
     bool resizable;

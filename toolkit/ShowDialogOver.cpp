@@ -5,13 +5,15 @@
 
 static Widget ShellOf(Widget widget)
 {
-    while (widget && !XtIsShell(widget)) widget = XtParent(widget);
+    while (widget && !XtIsShell(widget))
+        widget = XtParent(widget);
     return widget;
 }
 
 void ShowDialogOver(Widget dialog, Widget over)
 {
-    if (!dialog) return;
+    if (!dialog)
+        return;
     Widget shell = XtParent(dialog);
     Widget overShell = ShellOf(over);
     if (overShell && overShell != shell && XtIsTransientShell(shell)) {
@@ -20,6 +22,7 @@ void ShowDialogOver(Widget dialog, Widget over)
         XtSetValues(shell, args, 1);
     }
     XtManageChild(dialog);
-    if (!XtIsRealized(shell)) XtRealizeWidget(shell);
+    if (!XtIsRealized(shell))
+        XtRealizeWidget(shell);
     XMapRaised(XtDisplay(shell), XtWindow(shell));
 }

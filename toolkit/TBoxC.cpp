@@ -22,9 +22,9 @@ TBoxC::TBoxC(Widget parent, const char* name)
     useRowCol = GetBooleanResource(frame, "useRowCol", True);
     BuildButtons();
     vbox.reset(new VBoxC(taskForm, "taskVBox"));
-    XtVaSetValues(vbox->Form(), XmNtopAttachment, XmATTACH_FORM, XmNrightAttachment,
-                  XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
-                  XmATTACH_WIDGET, XmNleftWidget, ButtonWidget(), nullptr);
+    XtVaSetValues(vbox->Form(), XmNtopAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
+                  XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_WIDGET,
+                  XmNleftWidget, ButtonWidget(), nullptr);
     XtManageChild(taskForm);
     XtManageChild(frame);
     // Arranged whatever the setting: the initial West must align the
@@ -44,23 +44,22 @@ void TBoxC::BuildButtons()
 {
     if (useRowCol) {
         buttonFrame = XtVaCreateManagedWidget(
-            "taskButtonFrame", xmFrameWidgetClass, taskForm, XmNshadowThickness, 0,
-            XmNmarginWidth, 0, XmNmarginHeight, 0, XmNtopAttachment, XmATTACH_FORM,
-            XmNleftAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
-            XmNrightAttachment, XmATTACH_NONE, nullptr);
+            "taskButtonFrame", xmFrameWidgetClass, taskForm, XmNshadowThickness, 0, XmNmarginWidth,
+            0, XmNmarginHeight, 0, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+            XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_NONE,
+            nullptr);
         buttonBox = XtVaCreateManagedWidget(
             "taskButtonBox", xmRowColumnWidgetClass, buttonFrame, XmNpacking, XmPACK_COLUMN,
-            XmNorientation, XmVERTICAL, XmNadjustLast, False, XmNentryAlignment,
-            XmALIGNMENT_CENTER, XmNchildType, XmFRAME_TITLE_CHILD,
-            XmNchildHorizontalAlignment, XmALIGNMENT_CENTER, XmNchildVerticalAlignment,
-            XmALIGNMENT_WIDGET_TOP, nullptr);
+            XmNorientation, XmVERTICAL, XmNadjustLast, False, XmNentryAlignment, XmALIGNMENT_CENTER,
+            XmNchildType, XmFRAME_TITLE_CHILD, XmNchildHorizontalAlignment, XmALIGNMENT_CENTER,
+            XmNchildVerticalAlignment, XmALIGNMENT_WIDGET_TOP, nullptr);
         return;
     }
     buttonBox = CreateButtonBox(taskForm, "taskButtonBox");
-    XtVaSetValues(buttonBox, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
-                  XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, XmNrightAttachment,
-                  XmATTACH_NONE, XmNresizeWidth, True, XmNresizeHeight, False,
-                  XmNorientation, XmVERTICAL, nullptr);
+    XtVaSetValues(buttonBox, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                  XmNbottomAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_NONE,
+                  XmNresizeWidth, True, XmNresizeHeight, False, XmNorientation, XmVERTICAL,
+                  nullptr);
     XtManageChild(buttonBox);
 }
 
@@ -128,8 +127,8 @@ void TBoxC::AttachForNorthSouth(bool north)
                       nullptr);
     } else {
         XtVaSetValues(buttons, XmNtopAttachment, XmATTACH_NONE, nullptr);
-        XtVaSetValues(vbox->Form(), XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
-                      buttons, nullptr);
+        XtVaSetValues(vbox->Form(), XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, buttons,
+                      nullptr);
     }
     SetOrientation(true);
     XtRemoveEventHandler(vbox->Form(), StructureNotifyMask, False, AlignButtons, this);
@@ -144,8 +143,8 @@ void TBoxC::AttachForWestEast(bool west)
                       nullptr);
     } else {
         XtVaSetValues(buttons, XmNleftAttachment, XmATTACH_NONE, nullptr);
-        XtVaSetValues(vbox->Form(), XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget,
-                      buttons, nullptr);
+        XtVaSetValues(vbox->Form(), XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, buttons,
+                      nullptr);
     }
     SetOrientation(false);
     XtAddEventHandler(vbox->Form(), StructureNotifyMask, False, AlignButtons, this);
@@ -154,13 +153,11 @@ void TBoxC::AttachForWestEast(bool west)
 void TBoxC::SetOrientation(bool horizontal)
 {
     if (useRowCol) {
-        XtVaSetValues(buttonBox, XmNorientation, horizontal ? XmHORIZONTAL : XmVERTICAL,
-                      nullptr);
+        XtVaSetValues(buttonBox, XmNorientation, horizontal ? XmHORIZONTAL : XmVERTICAL, nullptr);
         return;
     }
-    XtVaSetValues(buttonBox, XmNorientation, horizontal ? XmHORIZONTAL : XmVERTICAL,
-                  XmNresizeWidth, horizontal ? False : True, XmNresizeHeight,
-                  horizontal ? True : False, nullptr);
+    XtVaSetValues(buttonBox, XmNorientation, horizontal ? XmHORIZONTAL : XmVERTICAL, XmNresizeWidth,
+                  horizontal ? False : True, XmNresizeHeight, horizontal ? True : False, nullptr);
 }
 
 // A side column of buttons starts level with the view box.  The offset is

@@ -45,13 +45,21 @@ void VBoxWindowC::RegisterDropSite()
 {
     Arg args[7];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNdropSiteType, XmDROP_SITE_SIMPLE); n++;
-    XtSetArg(args[n], XmNdragProc, DragProc); n++;
-    XtSetArg(args[n], XmNdropProc, DropProc); n++;
-    XtSetArg(args[n], XmNanimationStyle, XmDRAG_UNDER_NONE); n++;
-    XtSetArg(args[n], XmNdropSiteActivity, dropInEnabled ? XmDROP_SITE_ACTIVE : XmDROP_SITE_INACTIVE); n++;
-    XtSetArg(args[n], XmNimportTargets, importTargets.data()); n++;
-    XtSetArg(args[n], XmNnumImportTargets, static_cast<Cardinal>(importTargets.size())); n++;
+    XtSetArg(args[n], XmNdropSiteType, XmDROP_SITE_SIMPLE);
+    n++;
+    XtSetArg(args[n], XmNdragProc, DragProc);
+    n++;
+    XtSetArg(args[n], XmNdropProc, DropProc);
+    n++;
+    XtSetArg(args[n], XmNanimationStyle, XmDRAG_UNDER_NONE);
+    n++;
+    XtSetArg(args[n], XmNdropSiteActivity,
+             dropInEnabled ? XmDROP_SITE_ACTIVE : XmDROP_SITE_INACTIVE);
+    n++;
+    XtSetArg(args[n], XmNimportTargets, importTargets.data());
+    n++;
+    XtSetArg(args[n], XmNnumImportTargets, static_cast<Cardinal>(importTargets.size()));
+    n++;
     XmDropSiteRegister(viewDA, args, n);
 }
 
@@ -61,9 +69,13 @@ void VBoxWindowC::UpdateDropSite()
         return;
     Arg args[3];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNimportTargets, importTargets.data()); n++;
-    XtSetArg(args[n], XmNnumImportTargets, static_cast<Cardinal>(importTargets.size())); n++;
-    XtSetArg(args[n], XmNdropSiteActivity, dropInEnabled ? XmDROP_SITE_ACTIVE : XmDROP_SITE_INACTIVE); n++;
+    XtSetArg(args[n], XmNimportTargets, importTargets.data());
+    n++;
+    XtSetArg(args[n], XmNnumImportTargets, static_cast<Cardinal>(importTargets.size()));
+    n++;
+    XtSetArg(args[n], XmNdropSiteActivity,
+             dropInEnabled ? XmDROP_SITE_ACTIVE : XmDROP_SITE_INACTIVE);
+    n++;
     XmDropSiteUpdate(viewDA, args, n);
 }
 

@@ -16,20 +16,19 @@ VBoxFilterWinC::VBoxFilterWinC(Widget parentWidget, VBoxC* owner)
     : VekDialogC("Filter", parentWidget), box(owner)
 {
     Widget patLabel = XtVaCreateManagedWidget("patLabel", xmLabelWidgetClass, appForm,
-                                              XmNtopAttachment, XmATTACH_FORM,
-                                              XmNleftAttachment, XmATTACH_FORM, nullptr);
+                                              XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                                              XmATTACH_FORM, nullptr);
     patField = CreateTextField(appForm, "patField");
-    XtVaSetValues(patField, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
-                  XmATTACH_WIDGET, XmNleftWidget, patLabel, XmNrightAttachment, XmATTACH_FORM,
-                  nullptr);
+    XtVaSetValues(patField, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_WIDGET,
+                  XmNleftWidget, patLabel, XmNrightAttachment, XmATTACH_FORM, nullptr);
     XtVaSetValues(patLabel, XmNbottomAttachment, XmATTACH_OPPOSITE_WIDGET, XmNbottomWidget,
                   patField, nullptr);
     XtManageChild(patField);
     Widget typeRC = XtVaCreateWidget(
-        "typeRC", xmRowColumnWidgetClass, appForm, XmNradioBehavior, True, XmNradioAlwaysOne,
-        True, XmNorientation, XmVERTICAL, XmNpacking, XmPACK_COLUMN, XmNtopAttachment,
-        XmATTACH_WIDGET, XmNtopWidget, patField, XmNleftAttachment, XmATTACH_FORM,
-        XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+        "typeRC", xmRowColumnWidgetClass, appForm, XmNradioBehavior, True, XmNradioAlwaysOne, True,
+        XmNorientation, XmVERTICAL, XmNpacking, XmPACK_COLUMN, XmNtopAttachment, XmATTACH_WIDGET,
+        XmNtopWidget, patField, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
+        XmNbottomAttachment, XmATTACH_FORM, nullptr);
     selectTB = XtVaCreateManagedWidget("selectTB", xmToggleButtonWidgetClass, typeRC, nullptr);
     pickFailTB = XtVaCreateManagedWidget("pickFailTB", xmToggleButtonWidgetClass, typeRC, nullptr);
     hidePassTB = XtVaCreateManagedWidget("hidePassTB", xmToggleButtonWidgetClass, typeRC, nullptr);

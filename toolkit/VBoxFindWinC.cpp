@@ -13,14 +13,13 @@
 VBoxFindWinC::VBoxFindWinC(Widget parentWidget, VBoxC* owner)
     : VekDialogC("Find", parentWidget), box(owner)
 {
-    Widget patLabel = XtVaCreateManagedWidget("patLabel", xmLabelWidgetClass, appForm,
-                                              XmNtopAttachment, XmATTACH_FORM,
-                                              XmNleftAttachment, XmATTACH_FORM,
-                                              XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    Widget patLabel = XtVaCreateManagedWidget(
+        "patLabel", xmLabelWidgetClass, appForm, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+        XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
     patField = CreateTextField(appForm, "patField");
-    XtVaSetValues(patField, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
-                  XmATTACH_WIDGET, XmNleftWidget, patLabel, XmNrightAttachment, XmATTACH_FORM,
-                  XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(patField, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_WIDGET,
+                  XmNleftWidget, patLabel, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                  XmATTACH_FORM, nullptr);
     XtManageChild(patField);
     XtAddCallback(patField, XmNvalueChangedCallback, ChangedCB, this);
 

@@ -65,8 +65,8 @@ void VBoxWindowC::AddViewToggle(ViewC* view, int index)
         toggles.resize(static_cast<size_t>(index), nullptr);
     Widget toggle = nullptr;
     if (popup) {
-        toggle = XtVaCreateWidget(view->ButtonName(), xmToggleButtonWidgetClass, popup,
-                                  XmNuserData, view, nullptr);
+        toggle = XtVaCreateWidget(view->ButtonName(), xmToggleButtonWidgetClass, popup, XmNuserData,
+                                  view, nullptr);
         XtAddCallback(toggle, XmNvalueChangedCallback, ToggleCB, this);
         if (!firstToggle) {
             separator2 = XtVaCreateWidget("sep2", xmSeparatorWidgetClass, popup, nullptr);

@@ -18,8 +18,8 @@ namespace {
 void FitBar(Widget bar, int length)
 {
     length = std::max(length, 1);
-    XtVaSetValues(bar, XmNminimum, 0, XmNmaximum, length, XmNsliderSize, length,
-                  XmNpageIncrement, length, XmNincrement, 1, XmNvalue, 0, nullptr);
+    XtVaSetValues(bar, XmNminimum, 0, XmNmaximum, length, XmNsliderSize, length, XmNpageIncrement,
+                  length, XmNincrement, 1, XmNvalue, 0, nullptr);
 }
 
 }  // namespace
@@ -45,8 +45,8 @@ void VBoxWindowC::FirstMap()
     int frameRightOffset = 0, frameBottomOffset = 0, vBarRight = 0, hBarBottom = 0;
     XtVaGetValues(vScrollBar, XmNwidth, &barWidth, XmNrightOffset, &vBarRight, nullptr);
     XtVaGetValues(hScrollBar, XmNheight, &barHeight, XmNbottomOffset, &hBarBottom, nullptr);
-    XtVaGetValues(viewFrame, XmNrightOffset, &frameRightOffset, XmNbottomOffset,
-                  &frameBottomOffset, nullptr);
+    XtVaGetValues(viewFrame, XmNrightOffset, &frameRightOffset, XmNbottomOffset, &frameBottomOffset,
+                  nullptr);
     vRoom = barWidth + frameRightOffset + vBarRight;
     hRoom = barHeight + frameBottomOffset + hBarBottom;
     frameRight = frameRightOffset;
@@ -289,10 +289,17 @@ void VBoxWindowC::InputCB(Widget, XtPointer self, XtPointer call)
         view->HandleKeyPress(event);
     } else if (event->type == ButtonPress) {
         switch (event->xbutton.button) {
-        case Button1: view->HandleButtonPress(event); break;
-        case Button2: me->DragOut(&event->xbutton); break;
-        case Button3: me->PostPopup(&event->xbutton); break;
-        default: break;
+        case Button1:
+            view->HandleButtonPress(event);
+            break;
+        case Button2:
+            me->DragOut(&event->xbutton);
+            break;
+        case Button3:
+            me->PostPopup(&event->xbutton);
+            break;
+        default:
+            break;
         }
     } else if (event->type == ButtonRelease && event->xbutton.button == Button1) {
         view->HandleButtonRelease(event);

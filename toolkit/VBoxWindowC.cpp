@@ -44,8 +44,7 @@ VBoxWindowC::VBoxWindowC(VBoxC* owner, Widget parent, const char* name, ArgList 
     for (Widget bar : {hScrollBar, vScrollBar}) {
         for (const char* reason : {XmNdecrementCallback, XmNdragCallback, XmNincrementCallback,
                                    XmNpageDecrementCallback, XmNpageIncrementCallback,
-                                   XmNtoBottomCallback, XmNtoTopCallback,
-                                   XmNvalueChangedCallback})
+                                   XmNtoBottomCallback, XmNtoTopCallback, XmNvalueChangedCallback})
             XtAddCallback(bar, reason, ScrollCB, this);
     }
     ShowCounts(0, 0, 0);
@@ -87,19 +86,19 @@ VBoxWindowC::~VBoxWindowC()
 void VBoxWindowC::BuildTree(Widget parent, const char* name, ArgList args, Cardinal count)
 {
     form = XmCreateForm(parent, XtText(name), args, count);
-    statusForm = XtVaCreateWidget("statusForm", xmFormWidgetClass, form,
-                                  XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
-                                  XmATTACH_NONE, XmNtopAttachment, XmATTACH_NONE,
-                                  XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    statusForm = XtVaCreateWidget("statusForm", xmFormWidgetClass, form, XmNleftAttachment,
+                                  XmATTACH_FORM, XmNrightAttachment, XmATTACH_NONE,
+                                  XmNtopAttachment, XmATTACH_NONE, XmNbottomAttachment,
+                                  XmATTACH_FORM, nullptr);
     scrollForm = XtVaCreateWidget("scrollForm", xmFormWidgetClass, form, XmNleftAttachment,
                                   XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
                                   XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
                                   XmATTACH_WIDGET, XmNbottomWidget, statusForm, nullptr);
     joyStickFrame = XtVaCreateManagedWidget(
         "joyStickFrame", xmFrameWidgetClass, scrollForm, XmNleftAttachment, XmATTACH_NONE,
-        XmNrightAttachment, XmATTACH_FORM, XmNtopAttachment, XmATTACH_NONE,
-        XmNbottomAttachment, XmATTACH_FORM, XmNshadowType, XmSHADOW_IN, XmNmappedWhenManaged,
-        False, XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
+        XmNrightAttachment, XmATTACH_FORM, XmNtopAttachment, XmATTACH_NONE, XmNbottomAttachment,
+        XmATTACH_FORM, XmNshadowType, XmSHADOW_IN, XmNmappedWhenManaged, False, XmNmarginWidth, 0,
+        XmNmarginHeight, 0, nullptr);
     joyStick.reset(new JoyStickC(joyStickFrame, "joyStick"));
     XtManageChild(*joyStick);
     viewFrame = XtVaCreateManagedWidget("viewFrame", xmFrameWidgetClass, scrollForm,
@@ -110,18 +109,16 @@ void VBoxWindowC::BuildTree(Widget parent, const char* name, ArgList args, Cardi
         "hScrollBar", xmScrollBarWidgetClass, scrollForm, XmNleftAttachment,
         XmATTACH_OPPOSITE_WIDGET, XmNleftWidget, viewFrame, XmNrightAttachment,
         XmATTACH_OPPOSITE_WIDGET, XmNrightWidget, viewFrame, XmNtopAttachment, XmATTACH_NONE,
-        XmNbottomAttachment, XmATTACH_FORM, XmNorientation, XmHORIZONTAL,
-        XmNprocessingDirection, XmMAX_ON_RIGHT, XmNshowArrows, True, XmNmappedWhenManaged,
-        False, nullptr);
+        XmNbottomAttachment, XmATTACH_FORM, XmNorientation, XmHORIZONTAL, XmNprocessingDirection,
+        XmMAX_ON_RIGHT, XmNshowArrows, True, XmNmappedWhenManaged, False, nullptr);
     vScrollBar = XtVaCreateManagedWidget(
         "vScrollBar", xmScrollBarWidgetClass, scrollForm, XmNleftAttachment, XmATTACH_NONE,
-        XmNrightAttachment, XmATTACH_FORM, XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET,
-        XmNtopWidget, viewFrame, XmNbottomAttachment, XmATTACH_OPPOSITE_WIDGET,
-        XmNbottomWidget, viewFrame, XmNorientation, XmVERTICAL, XmNprocessingDirection,
-        XmMAX_ON_BOTTOM, XmNshowArrows, True, XmNmappedWhenManaged, False, nullptr);
-    viewDA = XtVaCreateManagedWidget("viewDA", xmDrawingAreaWidgetClass, viewFrame,
-                                     XmNresizePolicy, XmRESIZE_NONE, XmNuserData, box,
-                                     nullptr);
+        XmNrightAttachment, XmATTACH_FORM, XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET, XmNtopWidget,
+        viewFrame, XmNbottomAttachment, XmATTACH_OPPOSITE_WIDGET, XmNbottomWidget, viewFrame,
+        XmNorientation, XmVERTICAL, XmNprocessingDirection, XmMAX_ON_BOTTOM, XmNshowArrows, True,
+        XmNmappedWhenManaged, False, nullptr);
+    viewDA = XtVaCreateManagedWidget("viewDA", xmDrawingAreaWidgetClass, viewFrame, XmNresizePolicy,
+                                     XmRESIZE_NONE, XmNuserData, box, nullptr);
     BuildStatus();
     XtManageChild(statusForm);
     XtManageChild(scrollForm);
@@ -130,8 +127,8 @@ void VBoxWindowC::BuildTree(Widget parent, const char* name, ArgList args, Cardi
 void VBoxWindowC::BuildStatus()
 {
     Widget previous = nullptr;
-    for (const char* label : {"totalLabel", "totalVal", "dispLabel", "dispVal", "selLabel",
-                              "selVal"}) {
+    for (const char* label :
+         {"totalLabel", "totalVal", "dispLabel", "dispVal", "selLabel", "selVal"}) {
         Widget w = previous ? XtVaCreateManagedWidget(label, xmLabelWidgetClass, statusForm,
                                                       XmNleftAttachment, XmATTACH_WIDGET,
                                                       XmNleftWidget, previous, nullptr)

@@ -116,7 +116,9 @@ void VItemC::Unlink()
     parent = prevSibling = nextSibling = firstChild = nullptr;
 }
 
-void VItemC::Print(std::ostream&) const {}
+void VItemC::Print(std::ostream&) const
+{
+}
 
 bool VItemC::operator==(const VItemC& other) const
 {

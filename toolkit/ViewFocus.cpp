@@ -23,8 +23,7 @@ bool LatestPointerIn(Widget w, Window window, int* x, int* y)
 {
     Display* display = XtDisplay(w);
     XEvent queued;
-    while (XCheckTypedWindowEvent(display, XtWindow(w), MotionNotify, &queued)) {
-    }
+    while (XCheckTypedWindowEvent(display, XtWindow(w), MotionNotify, &queued)) {}
     Window root, child;
     int rootX, rootY;
     unsigned mask;

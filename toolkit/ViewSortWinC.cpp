@@ -31,11 +31,11 @@ int ViewSortWinC::CompareZA(const void* a, const void* b)
 ViewSortWinC::ViewSortWinC(Widget parentWidget, VBoxC* owner)
     : VekDialogC("Sort", parentWidget), box(owner), inForce(CompareAZ)
 {
-    Widget typeRC = XtVaCreateWidget(
-        "typeRC", xmRowColumnWidgetClass, appForm, XmNradioBehavior, True, XmNradioAlwaysOne,
-        True, XmNorientation, XmVERTICAL, XmNpacking, XmPACK_COLUMN, XmNtopAttachment,
-        XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
-        XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    Widget typeRC = XtVaCreateWidget("typeRC", xmRowColumnWidgetClass, appForm, XmNradioBehavior,
+                                     True, XmNradioAlwaysOne, True, XmNorientation, XmVERTICAL,
+                                     XmNpacking, XmPACK_COLUMN, XmNtopAttachment, XmATTACH_FORM,
+                                     XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                                     XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
     sortAZ = XtVaCreateManagedWidget("sortAZ", xmToggleButtonWidgetClass, typeRC, nullptr);
     sortZA = XtVaCreateManagedWidget("sortZA", xmToggleButtonWidgetClass, typeRC, nullptr);
     XmToggleButtonSetState(sortAZ, True, False);

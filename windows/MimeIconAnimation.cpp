@@ -34,7 +34,8 @@ void MimeIconC::SetupAnimation()
         return;
     auto* animation = new IconAnimationC;
     Widget area = richText->TextArea();
-    animation->interval = GetNamedIntSubresource("MimeIconC", name.data, "animationInterval", area, 250);
+    animation->interval = GetNamedIntSubresource("MimeIconC", name.data, "animationInterval", area,
+                                                 250);
     animation->app = XtWidgetToApplicationContext(area);
     TheIconAnimation() = animation;
 }
@@ -82,7 +83,8 @@ void MimeIconC::JoinAnimation()
     if (!animation->icons.Includes(self))
         animation->icons.Append(self);
     if (!animation->timer)
-        animation->timer = XtAppAddTimeOut(animation->app, static_cast<unsigned long>(animation->interval),
+        animation->timer = XtAppAddTimeOut(animation->app,
+                                           static_cast<unsigned long>(animation->interval),
                                            AnimationTick, nullptr);
 }
 
@@ -115,7 +117,8 @@ void MimeIconC::AnimationTick(XtPointer, XtIntervalId*)
             icon->NextFrame();
     }
     if (animation->icons.count > 0)
-        animation->timer = XtAppAddTimeOut(animation->app, static_cast<unsigned long>(animation->interval),
+        animation->timer = XtAppAddTimeOut(animation->app,
+                                           static_cast<unsigned long>(animation->interval),
                                            AnimationTick, nullptr);
 }
 

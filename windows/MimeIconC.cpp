@@ -53,8 +53,10 @@ void MimeIconC::ReadResources()
     const char* n = name.data;
     background = GetNamedPixelSubresource(iconClass, n, "background", area, "White");
     foreground = GetNamedPixelSubresource(iconClass, n, "foreground", area, "Black");
-    selectedBackground = GetNamedPixelSubresource(iconClass, n, "selectedBackground", area, foreground);
-    selectedForeground = GetNamedPixelSubresource(iconClass, n, "selectedForeground", area, background);
+    selectedBackground = GetNamedPixelSubresource(iconClass, n, "selectedBackground", area,
+                                                  foreground);
+    selectedForeground = GetNamedPixelSubresource(iconClass, n, "selectedForeground", area,
+                                                  background);
     topShadowColor = GetNamedPixelSubresource(iconClass, n, "topShadowColor", area, "White");
     bottomShadowColor = GetNamedPixelSubresource(iconClass, n, "bottomShadowColor", area, "Black");
     labelSpacing = GetNamedIntSubresource(iconClass, n, "labelSpacing", area, 1);
@@ -128,8 +130,8 @@ void MimeIconC::ComputeLabelSize()
             return;
         int direction = 0, ascent = 0, descent = 0;
         XCharStruct extent{};
-        XTextExtents(font, line.data, static_cast<int>(line.length), &direction, &ascent,
-                     &descent, &extent);
+        XTextExtents(font, line.data, static_cast<int>(line.length), &direction, &ascent, &descent,
+                     &extent);
         labelWidth = std::max(labelWidth, static_cast<int>(extent.width));
         labelHeight += font->ascent + font->descent;
     });

@@ -42,7 +42,8 @@ long XbmDefine(const char* text, const char* what)
             ++nameEnd;
         size_t whatLength = std::strlen(what);
         if (static_cast<size_t>(nameEnd - name) <= whatLength ||
-            std::strncmp(nameEnd - whatLength, what, whatLength) != 0 || nameEnd[-whatLength - 1] != '_')
+            std::strncmp(nameEnd - whatLength, what, whatLength) != 0 ||
+            nameEnd[-whatLength - 1] != '_')
             continue;
         char* end = nullptr;
         long value = std::strtol(nameEnd, &end, 10);
@@ -61,7 +62,8 @@ bool XbmFits(const char* text)
 bool PartImageFits(const char* file, PartImageKind kind)
 {
     struct stat info;
-    if (!file || stat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > PART_IMAGE_MAX_BYTES)
+    if (!file || stat(file, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > PART_IMAGE_MAX_BYTES)
         return false;
     StringC text;
     if (!text.ReadFile(file) || !text.data)

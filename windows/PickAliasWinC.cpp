@@ -19,14 +19,14 @@ PickAliasWinC::PickAliasWinC(Widget parentWidget) : VekDialogC("pickAliasWin", p
     XtVaSetValues(titleLabel, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
                   XmNrightAttachment, XmATTACH_FORM, nullptr);
     expandTB = XmCreateToggleButton(appForm, XtText("expandTB"), nullptr, 0);
-    XtVaSetValues(expandTB, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
-                  XmATTACH_FORM, nullptr);
+    XtVaSetValues(expandTB, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                  nullptr);
     Arg args[2];
     XtSetArg(args[0], XmNselectionPolicy, XmMULTIPLE_SELECT);
     XtSetArg(args[1], XmNvisibleItemCount, 10);
     aliasList = XmCreateScrolledList(appForm, XtText("aliasBox"), args, 2);
-    XtVaSetValues(XtParent(aliasList), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                  titleLabel, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, expandTB,
+    XtVaSetValues(XtParent(aliasList), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, titleLabel,
+                  XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, expandTB,
                   XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     XtAddCallback(aliasList, XmNmultipleSelectionCallback, SelectCB, this);
     XtAddCallback(aliasList, XmNdefaultActionCallback, OpenCB, this);
@@ -74,7 +74,8 @@ void PickAliasWinC::Fill()
 {
     AliasPrefC& aliases = AliasPrefs();
     std::vector<std::pair<StringC, StringC>> entries;
-    for (StringDictC* dict : {&aliases.personalAliases, &aliases.groupAliases, &aliases.otherAliases})
+    for (StringDictC* dict :
+         {&aliases.personalAliases, &aliases.groupAliases, &aliases.otherAliases})
         for (unsigned i = 0; i < dict->Size(); i++)
             entries.emplace_back(*dict->KeyAt(i), *dict->ValueAt(i));
     std::stable_sort(entries.begin(), entries.end(),

@@ -1,9 +1,9 @@
 // What the reading windows ask of the application above them: showing a
 // message in a window, the main window's message order, deleting and
 // undeleting, its folder selection, the save manager, the print and filter
-// dialogs, a composition window for replies and the quick-save menus.  The application installs a host that
-// forwards to its objects; until then, and in tests, nothing is shown or
-// saved, and every question has the answer given after it.
+// dialogs, a composition window for replies and the quick-save menus.  The application installs a
+// host that forwards to its objects; until then, and in tests, nothing is shown or saved, and every
+// question has the answer given after it.
 #ifndef QRV_WINDOWS_READHOSTC_H
 #define QRV_WINDOWS_READHOSTC_H
 
@@ -21,7 +21,16 @@ class SendWinC;
 class VekDialogC;
 
 // The main window's message walks, one for each Next and Previous item.
-enum class MsgStep { Next, NextUnread, NextSender, NextSubject, Prev, PrevUnread, PrevSender, PrevSubject };
+enum class MsgStep {
+    Next,
+    NextUnread,
+    NextSender,
+    NextSubject,
+    Prev,
+    PrevUnread,
+    PrevSender,
+    PrevSubject
+};
 
 class ReadHostC {
 public:
@@ -76,9 +85,15 @@ public:
 };
 
 // The installed one, or the built-in one; never null.
-inline ReadHostC& ReadHost() { return Installed<ReadHostC>::Get(); }
+inline ReadHostC& ReadHost()
+{
+    return Installed<ReadHostC>::Get();
+}
 // Installs one (null restores the built-in one); returns the previous one,
 // null when that was the built-in one.
-inline ReadHostC* SetReadHost(ReadHostC* host) { return Installed<ReadHostC>::Set(host); }
+inline ReadHostC* SetReadHost(ReadHostC* host)
+{
+    return Installed<ReadHostC>::Set(host);
+}
 
 #endif

@@ -8,8 +8,7 @@
 #include "windows/ReadWinP.h"
 
 ReadIconC::ReadIconC(MsgPartC* iconPart, MimeRichTextC* richText, ReadWinP* window)
-    : MimeIconC(iconPart->typeText.data ? iconPart->typeText.data : "", richText),
-      part(iconPart),
+    : MimeIconC(iconPart->typeText.data ? iconPart->typeText.data : "", richText), part(iconPart),
       contents(window)
 {
     const char* name = part->typeText.data ? part->typeText.data : "";

@@ -97,7 +97,8 @@ void ReadWinP::BuildPane(std::unique_ptr<MimeRichTextC>& pane, const char* name,
 {
     const ReadPrefC& prefs = ReadPrefs();
     Arg args[2];
-    XtSetArg(args[0], XtText("rows"), GetNamedIntSubresource("MimeRichTextC", name, "rows", msgPanes, rows));
+    XtSetArg(args[0], XtText("rows"),
+             GetNamedIntSubresource("MimeRichTextC", name, "rows", msgPanes, rows));
     XtSetArg(args[1], XtText("columns"),
              GetNamedIntSubresource("MimeRichTextC", name, "columns", msgPanes, prefs.columns));
     pane.reset(new MimeRichTextC(msgPanes, name, args, 2));

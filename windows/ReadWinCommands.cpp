@@ -173,7 +173,8 @@ void ReadWinP::RunFileCommand(const StringC& commandText, const char* prefix)
     record->file = NewTempFile(prefix, window);
     bool ready = record->file.length && message->AppendBodyToFile(record->file.data, false, false);
     if (ready && !ReplaceQuoted(commandText, CharSpanC("%s"), record->file, record->command)) {
-        window->PopupMessage("The temporary file name cannot be given to the command.", XmDIALOG_ERROR);
+        window->PopupMessage("The temporary file name cannot be given to the command.",
+                             XmDIALOG_ERROR);
         ready = false;
     }
     if (!ready) {
@@ -219,7 +220,8 @@ void ReadWinP::EditMessage()
     partEditWin->Show();
     if (!editing) {
         partEditWin->SetWrap(XmToggleButtonGetState(optWrapTB));
-        bool raw = viewType == READ_VIEW_SOURCE || (!message->IsMime() && !IsEncoded(message->Body()));
+        bool raw = viewType == READ_VIEW_SOURCE ||
+                   (!message->IsMime() && !IsEncoded(message->Body()));
         partEditWin->EditPart(message, raw, EditDoneCB, this);
     }
     window->BusyCursor(false);

@@ -52,12 +52,18 @@ bool IsKnownCharset(const CharSpanC& name)
 const char* AccessName(int accessType)
 {
     switch (accessType) {
-    case ACCESS_LOCAL_FILE: return "local";
-    case ACCESS_ANON_FTP: return "anon FTP";
-    case ACCESS_FTP: return "FTP";
-    case ACCESS_TFTP: return "TFTP";
-    case ACCESS_MAIL_SERVER: return "mail server";
-    default: return nullptr;
+    case ACCESS_LOCAL_FILE:
+        return "local";
+    case ACCESS_ANON_FTP:
+        return "anon FTP";
+    case ACCESS_FTP:
+        return "FTP";
+    case ACCESS_TFTP:
+        return "TFTP";
+    case ACCESS_MAIL_SERVER:
+        return "mail server";
+    default:
+        return nullptr;
     }
 }
 
@@ -159,7 +165,8 @@ void ReadWinP::ShowBody()
 
 bool ReadWinP::IsInline(MsgPartC* part)
 {
-    if (part->accessType != ACCESS_INLINE || part->kind == CT_MESSAGE_RFC822 || part->IsAttachment())
+    if (part->accessType != ACCESS_INLINE || part->kind == CT_MESSAGE_RFC822 ||
+        part->IsAttachment())
         return false;
     MailcapC* entry = FindMailcapEntry(part, MailcapUse::Window);
     if (entry && entry->viewCommand.length)
@@ -214,7 +221,8 @@ void ReadWinP::AddPart(MsgPartC* part, bool withSiblings)
 
 void ReadWinP::AddOutline(MsgPartC* part, const StringC& label)
 {
-    MailcapC* entry = part->group == GROUP_MULTIPART ? FindMailcapEntry(part, MailcapUse::Window) : nullptr;
+    MailcapC* entry = part->group == GROUP_MULTIPART ? FindMailcapEntry(part, MailcapUse::Window)
+                                                     : nullptr;
     if (part->group == GROUP_MULTIPART && !(entry && entry->viewCommand.length)) {
         StringC line;
         part->Description(line);

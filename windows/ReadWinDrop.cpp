@@ -16,7 +16,6 @@
 #include <Xm/AtomMgr.h>
 #include <Xm/DropSMgr.h>
 
-
 namespace {
 
 // The pane's outer widget carries the window's private part.
@@ -41,12 +40,18 @@ void ReadWinP::RegisterDropSite(MimeRichTextC& pane)
     targets[0] = XmInternAtom(XtDisplay(area), const_cast<char*>("QuorvelMessage"), False);
     Arg args[6];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNdropSiteType, XmDROP_SITE_SIMPLE); n++;
-    XtSetArg(args[n], XmNdropSiteOperations, XmDROP_COPY | XmDROP_MOVE); n++;
-    XtSetArg(args[n], XmNdragProc, DragProc); n++;
-    XtSetArg(args[n], XmNdropProc, DropProc); n++;
-    XtSetArg(args[n], XmNimportTargets, targets); n++;
-    XtSetArg(args[n], XmNnumImportTargets, 1); n++;
+    XtSetArg(args[n], XmNdropSiteType, XmDROP_SITE_SIMPLE);
+    n++;
+    XtSetArg(args[n], XmNdropSiteOperations, XmDROP_COPY | XmDROP_MOVE);
+    n++;
+    XtSetArg(args[n], XmNdragProc, DragProc);
+    n++;
+    XtSetArg(args[n], XmNdropProc, DropProc);
+    n++;
+    XtSetArg(args[n], XmNimportTargets, targets);
+    n++;
+    XtSetArg(args[n], XmNnumImportTargets, 1);
+    n++;
     XmDropSiteRegister(area, args, n);
 }
 
@@ -78,8 +83,8 @@ void ReadWinP::DragProc(Widget w, XtPointer, XtPointer call)
 {
     auto* drag = static_cast<XmDragProcCallbackStruct*>(call);
     ReadWinP* self = ContentsOfArea(w);
-    drag->dropSiteStatus =
-        self && !self->window->IsPinned() ? XmVALID_DROP_SITE : XmINVALID_DROP_SITE;
+    drag->dropSiteStatus = self && !self->window->IsPinned() ? XmVALID_DROP_SITE
+                                                             : XmINVALID_DROP_SITE;
 }
 
 void ReadWinP::DropProc(Widget w, XtPointer, XtPointer call)

@@ -203,13 +203,27 @@ void ReplyCB(Widget w, XtPointer data, XtPointer)
     MsgListC messages;
     messages.Append(message);
     switch (static_cast<ReplyHow>(reinterpret_cast<intptr_t>(how))) {
-    case ReplyHow::Reply: composition->Reply(message, false, false); break;
-    case ReplyHow::ReplyInclude: composition->Reply(message, false, true); break;
-    case ReplyHow::ReplyAll: composition->Reply(message, true, false); break;
-    case ReplyHow::ReplyAllInclude: composition->Reply(message, true, true); break;
-    case ReplyHow::Forward: composition->Forward(messages, false); break;
-    case ReplyHow::Forward822: composition->Forward(messages, true); break;
-    case ReplyHow::Resend: composition->Resend(messages); break;
+    case ReplyHow::Reply:
+        composition->Reply(message, false, false);
+        break;
+    case ReplyHow::ReplyInclude:
+        composition->Reply(message, false, true);
+        break;
+    case ReplyHow::ReplyAll:
+        composition->Reply(message, true, false);
+        break;
+    case ReplyHow::ReplyAllInclude:
+        composition->Reply(message, true, true);
+        break;
+    case ReplyHow::Forward:
+        composition->Forward(messages, false);
+        break;
+    case ReplyHow::Forward822:
+        composition->Forward(messages, true);
+        break;
+    case ReplyHow::Resend:
+        composition->Resend(messages);
+        break;
     }
 }
 
@@ -325,7 +339,8 @@ void ReadWinP::BuildNavigation()
 void ReadWinP::BuildSaveMenu()
 {
     fileSavePB = Push(fileSavePD, "fileSavePB", SaveCB, this);
-    fileSaveRecentCB = Cascade(fileSavePD, "fileSaveRecentCB", "fileSaveRecentPD", &fileSaveRecentPD);
+    fileSaveRecentCB = Cascade(fileSavePD, "fileSaveRecentCB", "fileSaveRecentPD",
+                               &fileSaveRecentPD);
     fileSaveQuickCB = Cascade(fileSavePD, "fileSaveQuickCB", "quickPD", &quickMenu.pulldown);
     XtVaSetValues(fileSaveQuickCB, XmNuserData, &quickMenu, nullptr);
     XtAddCallback(fileSaveQuickCB, XmNcascadingCallback, QuickCascadingCB, this);
@@ -354,9 +369,9 @@ void ReadWinP::BuildReplyMenu()
     Widget reply = nullptr;
     replyCB = Cascade(window->MenuBar(), "replyCB", "replyPD", &reply);
     const std::pair<const char*, ReplyHow> items[] = {
-        {"replyPB", ReplyHow::Reply},           {"replyIncPB", ReplyHow::ReplyInclude},
-        {"replyAllPB", ReplyHow::ReplyAll},     {"replyAllIncPB", ReplyHow::ReplyAllInclude},
-        {"forwardPB", ReplyHow::Forward},       {"forward822PB", ReplyHow::Forward822},
+        {"replyPB", ReplyHow::Reply},       {"replyIncPB", ReplyHow::ReplyInclude},
+        {"replyAllPB", ReplyHow::ReplyAll}, {"replyAllIncPB", ReplyHow::ReplyAllInclude},
+        {"forwardPB", ReplyHow::Forward},   {"forward822PB", ReplyHow::Forward822},
         {"resendPB", ReplyHow::Resend}};
     for (const auto& item : items) {
         if (item.second == ReplyHow::Forward)
@@ -473,8 +488,8 @@ void ReadWinC::UpdateMenus()
 {
     ReadWinP& p = *contents;
     bool shown = msg != nullptr;
-    for (Widget item : {p.replyCB, p.fileSavePB, p.fileSaveToPB, p.fileSaveToFilePB, p.fileSaveQuickCB,
-                        p.filePrintPB, p.filePipePB, p.optViewCB})
+    for (Widget item : {p.replyCB, p.fileSavePB, p.fileSaveToPB, p.fileSaveToFilePB,
+                        p.fileSaveQuickCB, p.filePrintPB, p.filePipePB, p.optViewCB})
         Sensitive(item, shown);
     Sensitive(p.fileSaveSelPB, shown && ReadHost().FoldersSelected());
     Sensitive(p.fileSaveRecentCB, shown && GeneralPrefs().RecentFolders().Size() > 0);
@@ -485,11 +500,14 @@ void ReadWinC::UpdateMenus()
         Sensitive(p.fileUndeletePB, deleted && writable);
         Sensitive(p.fileDeletePB, shown && !deleted && writable);
         Sensitive(p.fileDelClosePB, shown && !deleted && writable);
-        const std::pair<Widget, MsgStep> steps[] = {
-            {p.fileNextPB, MsgStep::Next},         {p.fileNextUnreadPB, MsgStep::NextUnread},
-            {p.fileNextSenderPB, MsgStep::NextSender}, {p.fileNextSubjectPB, MsgStep::NextSubject},
-            {p.filePrevPB, MsgStep::Prev},         {p.filePrevUnreadPB, MsgStep::PrevUnread},
-            {p.filePrevSenderPB, MsgStep::PrevSender}, {p.filePrevSubjectPB, MsgStep::PrevSubject}};
+        const std::pair<Widget, MsgStep> steps[] = {{p.fileNextPB, MsgStep::Next},
+                                                    {p.fileNextUnreadPB, MsgStep::NextUnread},
+                                                    {p.fileNextSenderPB, MsgStep::NextSender},
+                                                    {p.fileNextSubjectPB, MsgStep::NextSubject},
+                                                    {p.filePrevPB, MsgStep::Prev},
+                                                    {p.filePrevUnreadPB, MsgStep::PrevUnread},
+                                                    {p.filePrevSenderPB, MsgStep::PrevSender},
+                                                    {p.filePrevSubjectPB, MsgStep::PrevSubject}};
         for (const auto& step : steps)
             Sensitive(step.first, shown && ReadHost().StepMsg(msg, step.second) != nullptr);
     } else {

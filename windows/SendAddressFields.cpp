@@ -44,7 +44,9 @@ void ExpandAliasesAction(Widget w, XEvent*, String*, Cardinal*)
         field->SetString(expanded);
 }
 
-void ExpandSelectionAction(Widget, XEvent*, String*, Cardinal*) {}
+void ExpandSelectionAction(Widget, XEvent*, String*, Cardinal*)
+{
+}
 
 void AliasButtonCB(Widget button, XtPointer data, XtPointer)
 {

@@ -57,9 +57,11 @@ Widget ConfirmCloseDialog()
     vekApp->BusyCursor(true);
     Arg args[2];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL); n++;
+    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
+    n++;
     if (vekApp->questionPixmap) {
-        XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap); n++;
+        XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap);
+        n++;
     }
     confirmCloseWin = XmCreateQuestionDialog(vekApp->appShell, XtText("confirmCloseWin"), args, n);
     XtAddCallback(confirmCloseWin, XmNokCallback, QueryAnswerCB, &closeAnswer);
@@ -122,15 +124,17 @@ void SendWinP::AutoSave()
             unlink(autoSaveFile.data);
         bool ready = MakeDir(dir);
         if (!ready)
-            window->PopupMessage((StringC("Could not create directory: ") + dir + "\n" +
-                                  SystemErrorText(errno)).data,
-                                 XmDIALOG_ERROR);
+            window->PopupMessage(
+                (StringC("Could not create directory: ") + dir + "\n" + SystemErrorText(errno))
+                    .data,
+                XmDIALOG_ERROR);
         if (ready && !autoSaveFile.StartsWith(dir)) {
             int fd = MakeTempFile(autoSaveFile, "comp.", dir.data);
             if (fd >= 0)
                 close(fd);
         }
-        if (ready && autoSaveFile.length > 0 && SaveComposition(autoSaveFile.data, SaveMode::Append))
+        if (ready && autoSaveFile.length > 0 &&
+            SaveComposition(autoSaveFile.data, SaveMode::Append))
             window->ClearMessage();
         changeCount = 0;
     }
@@ -231,9 +235,11 @@ void SendWinP::Clear()
         window->BusyCursor(true);
         Arg args[2];
         Cardinal n = 0;
-        XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL); n++;
+        XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
+        n++;
         if (vekApp->questionPixmap) {
-            XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap); n++;
+            XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap);
+            n++;
         }
         clearWin = XmCreateQuestionDialog(window->Shell(), XtText("clearWin"), args, n);
         XtAddCallback(clearWin, XmNokCallback, DoClearCB, this);

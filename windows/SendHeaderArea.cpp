@@ -16,8 +16,8 @@ void SendWinP::LayoutHeaders()
     int perLine = std::min(5, std::max(1, prefs.maxHeaderFieldsPerLine));
     int rows = std::max(1, prefs.composeHeaderRows);
     SendHeaderLayoutC* target = perLine > 1 ? formLayout.get() : columnLayout.get();
-    bool shown[headerRowCount] = {true, true, window->showCc, window->showBcc, window->showFcc,
-                                  window->showOther};
+    bool shown[headerRowCount] = {
+        true, true, window->showCc, window->showBcc, window->showFcc, window->showOther};
 
     bool rowsChanged = target->rows != rows;
     bool arrangementChanged = target != currentLayout;

@@ -92,8 +92,8 @@ void SendHeaderLayoutC::BuildColumns(int rows, CallbackFn textChanged, void* dat
                   XmNbottomAttachment, XmATTACH_FORM, nullptr);
     textForm = MakeForm(headForm, "textForm");
     XtVaSetValues(textForm, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
-                  XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, labelForm,
-                  XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, buttonForm, nullptr);
+                  XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, labelForm, XmNrightAttachment,
+                  XmATTACH_WIDGET, XmNrightWidget, buttonForm, nullptr);
     for (int row = 0; row < headerRowCount; row++) {
         labels[row] = XmCreateLabel(labelForm, XtText(rowNames[row].label), nullptr, 0);
         XtVaSetValues(labels[row], XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
@@ -126,10 +126,9 @@ void SendHeaderLayoutC::BuildForms(int rows, CallbackFn textChanged, void* data)
         Widget top[] = {labels[row], aliasButtons[row]};
         XtManageChildren(top, XtNumber(top));
         fields[row] = MakeField(rowForms[row], row, rows, textChanged, data);
-        XtVaSetValues(fields[row]->MainWidget(), XmNtopAttachment, XmATTACH_WIDGET,
-                      XmNtopWidget, topForms[row], XmNleftAttachment, XmATTACH_FORM,
-                      XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
-                      nullptr);
+        XtVaSetValues(fields[row]->MainWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                      topForms[row], XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                      XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
         fields[row]->SetResizeWidth(true);
         Widget parts[] = {topForms[row], fields[row]->MainWidget()};
         XtManageChildren(parts, XtNumber(parts));

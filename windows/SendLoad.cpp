@@ -60,10 +60,14 @@ void AppendTo(MimeRichTextC* field, const StringC& value, const char* separator)
 ContainerType ContainerOf(int kind)
 {
     switch (kind) {
-    case CT_MULTIPART_ALTERNATIVE: return ContainerType::Alternative;
-    case CT_MULTIPART_DIGEST: return ContainerType::Digest;
-    case CT_MULTIPART_PARALLEL: return ContainerType::Parallel;
-    default: return ContainerType::Mixed;
+    case CT_MULTIPART_ALTERNATIVE:
+        return ContainerType::Alternative;
+    case CT_MULTIPART_DIGEST:
+        return ContainerType::Digest;
+    case CT_MULTIPART_PARALLEL:
+        return ContainerType::Parallel;
+    default:
+        return ContainerType::Mixed;
     }
 }
 

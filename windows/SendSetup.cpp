@@ -280,8 +280,10 @@ void SendWinP::CopyForResend(MsgC* message)
     StringC file;
     int fd = MakeTempFile(file, "rsnd.");
     if (fd < 0) {
-        window->PopupMessage((StringC("Could not open file: ") + TempDirectory() + "\n" +
-                              SystemErrorText(errno)).data, XmDIALOG_ERROR);
+        window->PopupMessage(
+            (StringC("Could not open file: ") + TempDirectory() + "\n" + SystemErrorText(errno))
+                .data,
+            XmDIALOG_ERROR);
         return;
     }
     close(fd);

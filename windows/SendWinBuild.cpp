@@ -150,15 +150,17 @@ void SendWinP::BuildCommentForm()
     headerRC->SetColResize(1, true);
     headerRC->SetAllColAlignment(static_cast<unsigned char>(LineAlignment::Beginning));
     Widget grid = headerRC->WidgetOf();
-    XtVaSetValues(grid, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, frame,
-                  XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
-                  XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(grid, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, frame, XmNleftAttachment,
+                  XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                  XmATTACH_FORM, nullptr);
     Widget catLabel = XmCreateLabel(grid, XtText("catLabel"), nullptr, 0);
     Widget catFrame = XmCreateFrame(grid, XtText("catFrame"), nullptr, 0);
-    catRadio = RadioBox(catFrame, "catRadio", {"bugTB", "perfTB", "enhanceTB", "useTB", "commentTB"});
+    catRadio = RadioBox(catFrame, "catRadio",
+                        {"bugTB", "perfTB", "enhanceTB", "useTB", "commentTB"});
     Widget sevLabel = XmCreateLabel(grid, XtText("sevLabel"), nullptr, 0);
     Widget sevFrame = XmCreateFrame(grid, XtText("sevFrame"), nullptr, 0);
-    sevRadio = RadioBox(sevFrame, "sevRadio", {"crucialTB", "majorTB", "mediumTB", "minorTB", "noneTB"});
+    sevRadio = RadioBox(sevFrame, "sevRadio",
+                        {"crucialTB", "majorTB", "mediumTB", "minorTB", "noneTB"});
     Widget cells[] = {catLabel, catFrame, sevLabel, sevFrame};
     headerRC->SetChildren(cells, XtNumber(cells));
     headerRC->Defer(false);
@@ -222,7 +224,8 @@ void SendWinP::BuildPopupMenu()
     };
     push(mimePU, "mimePUEditPB");
     Widget typePD = XmCreatePulldownMenu(mimePU, XtText("mimePUTypePD"), nullptr, 0);
-    for (const char* name : {"mimePUTypeMixPB", "mimePUTypeDigPB", "mimePUTypeAltPB", "mimePUTypeParPB"})
+    for (const char* name :
+         {"mimePUTypeMixPB", "mimePUTypeDigPB", "mimePUTypeAltPB", "mimePUTypeParPB"})
         push(typePD, name);
     Arg args[1];
     XtSetArg(args[0], XmNsubMenuId, typePD);

@@ -93,11 +93,16 @@ void SendWinP::InstallDropSite()
     XmDropSiteUnregister(area);
     Arg args[5];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNimportTargets, targets); n++;
-    XtSetArg(args[n], XmNnumImportTargets, 2); n++;
-    XtSetArg(args[n], XmNdropSiteOperations, XmDROP_COPY); n++;
-    XtSetArg(args[n], XmNdragProc, DragProc); n++;
-    XtSetArg(args[n], XmNdropProc, DropProc); n++;
+    XtSetArg(args[n], XmNimportTargets, targets);
+    n++;
+    XtSetArg(args[n], XmNnumImportTargets, 2);
+    n++;
+    XtSetArg(args[n], XmNdropSiteOperations, XmDROP_COPY);
+    n++;
+    XtSetArg(args[n], XmNdragProc, DragProc);
+    n++;
+    XtSetArg(args[n], XmNdropProc, DropProc);
+    n++;
     XmDropSiteRegister(area, args, n);
 }
 

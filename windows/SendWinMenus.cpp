@@ -205,20 +205,21 @@ void SendWinP::BuildEditMenu()
     auto style = [this](const char* name) {
         editStyleEntries.push_back(Push(editPD, name, BellCB, nullptr));
     };
-    for (const char* name : {"editPlainPB", "editBoldPB", "editItalicPB", "editFixedPB", "editUnderPB"})
+    for (const char* name :
+         {"editPlainPB", "editBoldPB", "editItalicPB", "editFixedPB", "editUnderPB"})
         style(name);
     Separator(editPD, "editSep2");
     style("editBiggerPB");
     style("editSmallerPB");
     Widget colors = nullptr;
     editStyleEntries.push_back(Cascade(editPD, "editColorCB", "editColorPD", colors));
-    PushAll(colors, {"colorRedPB", "colorGreenPB", "colorBluePB", "colorYellowPB",
-                     "colorMagentaPB", "colorCyanPB", "colorBlackPB", "colorWhitePB"});
+    PushAll(colors, {"colorRedPB", "colorGreenPB", "colorBluePB", "colorYellowPB", "colorMagentaPB",
+                     "colorCyanPB", "colorBlackPB", "colorWhitePB"});
     Separator(colors, "colorSep1");
     PushAll(colors, {"colorNonePB"});
     Separator(editPD, "editSep3");
-    for (const char* name : {"editFlushLeftPB", "editFlushRightPB", "editFlushBothPB",
-                             "editCenterPB", "editNoFillPB"})
+    for (const char* name :
+         {"editFlushLeftPB", "editFlushRightPB", "editFlushBothPB", "editCenterPB", "editNoFillPB"})
         style(name);
     Separator(editPD, "editSep4");
     for (const char* name : {"editExcerptMorePB", "editExcerptLessPB", "editLeftMarginInPB",

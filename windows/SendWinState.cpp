@@ -68,9 +68,9 @@ void SendWinP::SetResendMode(bool on)
 {
     if (!fileEditPB || on == InResendMode())
         return;
-    Widget entries[] = {fileEditPB,   fileSpellPB,  fileIncCB,     fileAddCB,     fileSavePB,
-                        fileLoadPB,   fileClearPB,  editCB,        optMimeTB,     optWrapTB,
-                        optAddSigTB,  optDigSignTB, optEncryptTB,  optMsgTypeCB,  optTextTypeCB};
+    Widget entries[] = {fileEditPB,  fileSpellPB,  fileIncCB,    fileAddCB,    fileSavePB,
+                        fileLoadPB,  fileClearPB,  editCB,       optMimeTB,    optWrapTB,
+                        optAddSigTB, optDigSignTB, optEncryptTB, optMsgTypeCB, optTextTypeCB};
     for (Widget entry : entries)
         if (entry)
             XtSetSensitive(entry, on ? False : True);

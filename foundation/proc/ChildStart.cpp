@@ -61,10 +61,11 @@ static void SayWhyNot(const char* program, int error, const char* tracePrefix)
     if (tracePrefix && !Debug1())
         return;
     char line[256];
-    int n = tracePrefix ? std::snprintf(line, sizeof line, "%s: execvp failed, errno = %d\n%s: %s\n",
-                                        tracePrefix, error, tracePrefix, std::strerror(error))
-                        : std::snprintf(line, sizeof line, "exec failed: %s: %s\n", program,
-                                        std::strerror(error));
+    int n = tracePrefix
+                ? std::snprintf(line, sizeof line, "%s: execvp failed, errno = %d\n%s: %s\n",
+                                tracePrefix, error, tracePrefix, std::strerror(error))
+                : std::snprintf(line, sizeof line, "exec failed: %s: %s\n", program,
+                                std::strerror(error));
     if (n > 0)
         WriteAll(2, line, static_cast<size_t>(n) < sizeof line ? n : sizeof line - 1);
 }

@@ -26,8 +26,8 @@ static FileLookT LookAt(const char* file)
 static bool SameLook(const FileLookT& a, const FileLookT& b)
 {
     return a.examined == b.examined && a.modified.tv_sec == b.modified.tv_sec &&
-           a.modified.tv_nsec == b.modified.tv_nsec && a.size == b.size &&
-           a.device == b.device && a.inode == b.inode;
+           a.modified.tv_nsec == b.modified.tv_nsec && a.size == b.size && a.device == b.device &&
+           a.inode == b.inode;
 }
 
 int StartEditProc(const char* command, const char* file, const CallbackEntryC& modified,
@@ -35,8 +35,8 @@ int StartEditProc(const char* command, const char* file, const CallbackEntryC& m
 {
     EditProcC* process = new EditProcC;
     process->file = file ? file : "";
-    if (!ReplaceQuoted(CharSpanC(command ? command : ""), CharSpanC("$FILE"), CharSpanC(process->file),
-                       process->command)) {
+    if (!ReplaceQuoted(CharSpanC(command ? command : ""), CharSpanC("$FILE"),
+                       CharSpanC(process->file), process->command)) {
         delete process;
         return -EINVAL;
     }

@@ -24,9 +24,9 @@ struct FileLookT {
 class EditProcC {
 public:
     int pid = 0;
-    StringC command;   // with the file name in place of "$FILE"
+    StringC command;  // with the file name in place of "$FILE"
     StringC file;
-    FileLookT look;    // taken when the process started
+    FileLookT look;  // taken when the process started
     CallbackEntryC modifiedCallback;
     CallbackEntryC doneCallback;
 };

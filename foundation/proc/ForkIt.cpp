@@ -114,7 +114,7 @@ int Abandon(ForkItChildC* child, int outputFd, int error)
     return -error;
 }
 
-} // namespace
+}  // namespace
 
 int ForkIt(const char* command, const CallbackEntryC* completion, bool secret)
 {
@@ -192,8 +192,9 @@ void ForkItEndChildren(const std::vector<int>& pids, int graceMs)
     std::vector<int> left = SignalRunning(pids, SIGTERM);
     for (int waited = 0; !left.empty() && waited < graceMs; waited += 20) {
         usleep(20000);
-        left.erase(std::remove_if(left.begin(), left.end(), [](int pid) { return !StillRunning(pid); }),
-                   left.end());
+        left.erase(
+            std::remove_if(left.begin(), left.end(), [](int pid) { return !StillRunning(pid); }),
+            left.end());
     }
     SignalRunning(left, SIGKILL);
 }

@@ -49,11 +49,13 @@ int SafeSystem(const char* command, StringC* output, bool secret)
     int outputFd = -1;
     if (output) {
         outputFd = MakeTempFile(outputPath, "safe.");
-        if (outputFd < 0) return errno;
+        if (outputFd < 0)
+            return errno;
     }
 
     const char* shell = std::getenv("SHELL");
-    if (!shell || !*shell) shell = "/bin/sh";
+    if (!shell || !*shell)
+        shell = "/bin/sh";
     ShellCommandT built = SafeSystemBuildArgs(shell, command ? command : "");
 
     std::fflush(nullptr);
@@ -98,7 +100,8 @@ int SafeSystem(const char* command, StringC* output, bool secret)
 pid_t StartProgramOnPipe(const char* const* args, int* inputFd)
 {
     int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return -1;
     Trace(2, "StartProgramOnPipe: %s", args[0]);
     std::fflush(nullptr);
     pid_t pid = fork();
@@ -122,6 +125,7 @@ pid_t StartProgramOnPipe(const char* const* args, int* inputFd)
 int WaitForProgram(pid_t pid)
 {
     int status = 0;
-    if (!WaitForChild(pid, &status)) return errno == ECHILD ? -1 : errno;
+    if (!WaitForChild(pid, &status))
+        return errno == ECHILD ? -1 : errno;
     return ChildResult(status);
 }

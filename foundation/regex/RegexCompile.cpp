@@ -24,7 +24,7 @@ const char kBadSpecial[] = "Badly placed special character";
 const char kBadHex[] = "Bad hexadecimal number";
 
 const int kLevels = 5;
-const int kMaxOpenGroups = 99;   // so at most 100 nesting frames
+const int kMaxOpenGroups = 99;  // so at most 100 nesting frames
 const int kMaxPendingJumps = 100;
 const int kMaxGroupRegisters = VRE_REGISTERS - 1;
 
@@ -33,8 +33,10 @@ const int kMaxGroupRegisters = VRE_REGISTERS - 1;
 class PatternReaderC {
 public:
     PatternReaderC(const char* pattern, int length, const unsigned char* translate)
-        : pattern_(reinterpret_cast<const unsigned char*>(pattern)),
-          length_(length), translate_(translate) {}
+        : pattern_(reinterpret_cast<const unsigned char*>(pattern)), length_(length),
+          translate_(translate)
+    {
+    }
 
     bool AtEnd() const { return position_ >= length_; }
     unsigned char Raw() { return pattern_[position_++]; }
@@ -64,20 +66,27 @@ int HexValue(unsigned char c)
 unsigned char ControlByte(unsigned char letter)
 {
     switch (letter) {
-    case 'a': return 7;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    default: return 11; // 'v'
+    case 'a':
+        return 7;
+    case 'f':
+        return 12;
+    case 'n':
+        return 10;
+    case 'r':
+        return 13;
+    case 't':
+        return 9;
+    default:
+        return 11;  // 'v'
     }
 }
 
 class PatternCompilerC {
 public:
     PatternCompilerC(const char* pattern, int length, vre_pattern_buffer* buffer)
-        : reader_(pattern, length, buffer->translate), buffer_(buffer),
-          tables_(vre_syntax_tables()) {}
+        : reader_(pattern, length, buffer->translate), buffer_(buffer), tables_(vre_syntax_tables())
+    {
+    }
 
     const char* Compile();
 
@@ -424,8 +433,8 @@ const char* PatternCompilerC::Set()
 const char* PatternCompilerC::Backref(unsigned char digit)
 {
     int number = digit - '0';
-    if ((tables_.syntax & VRE_CONTROL_ESCAPES) && !reader_.AtEnd()
-        && reader_.PeekRaw() >= '0' && reader_.PeekRaw() <= '9')
+    if ((tables_.syntax & VRE_CONTROL_ESCAPES) && !reader_.AtEnd() && reader_.PeekRaw() >= '0' &&
+        reader_.PeekRaw() <= '9')
         number = number * 10 + (reader_.Raw() - '0');
     if (number < 1 || number > kMaxGroupRegisters)
         return kBadRegister;
@@ -536,7 +545,7 @@ const char* PatternCompilerC::End()
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 const char* vre_compile_pattern(const char* pattern, int length, vre_pattern_buffer* buffer)
 {

@@ -6,10 +6,10 @@
 namespace {
 
 const char* const kNames[] = {
-    "end", "line_start", "line_end", "set", "char", "any_char", "group_start",
-    "group_end", "backref", "jump", "loop_jump", "failure_jump", "update_jump",
-    "placeholder_jump", "text_start", "text_end", "word_start", "word_end",
-    "word_edge", "not_word_edge", "class", "not_class",
+    "end",         "line_start",       "line_end",   "set",       "char",       "any_char",
+    "group_start", "group_end",        "backref",    "jump",      "loop_jump",  "failure_jump",
+    "update_jump", "placeholder_jump", "text_start", "text_end",  "word_start", "word_end",
+    "word_edge",   "not_word_edge",    "class",      "not_class",
 };
 
 void AppendByte(std::string& out, int c)
@@ -44,7 +44,7 @@ void AppendSet(std::string& out, const unsigned char* bits)
     out += ']';
 }
 
-} // namespace
+}  // namespace
 
 std::string vre_dump_code(const vre_pattern_buffer& buffer)
 {

@@ -10,56 +10,56 @@
 // The byte code.  Jump displacements are 16-bit signed little-endian values
 // counted from the end of the three-byte jump instruction.
 enum VreOpcodeT : unsigned char {
-    Cend = 0,               // success
-    Cline_start = 1,        // at the subject start or after a newline
-    Cline_end = 2,          // at the subject end or before a newline
-    Cset = 3,               // 32-byte bit map of the bytes it takes
-    Cchar = 4,              // one byte equal to the operand
-    Cany_char = 5,          // one byte other than newline
-    Cgroup_start = 6,       // register: records its start
-    Cgroup_end = 7,         // register: records its end
-    Cbackref = 8,           // register: its text again
-    Cjump = 9,              // displacement
-    Cloop_jump = 10,        // end of a repetition, rewritten when first run
-    Cfailure_jump = 11,     // push a failure point resuming at the target
-    Cupdate_jump = 12,      // move the newest failure point here, jump
-    Cplaceholder_jump = 13, // push a placeholder for the Cfailure_jump after it
+    Cend = 0,                // success
+    Cline_start = 1,         // at the subject start or after a newline
+    Cline_end = 2,           // at the subject end or before a newline
+    Cset = 3,                // 32-byte bit map of the bytes it takes
+    Cchar = 4,               // one byte equal to the operand
+    Cany_char = 5,           // one byte other than newline
+    Cgroup_start = 6,        // register: records its start
+    Cgroup_end = 7,          // register: records its end
+    Cbackref = 8,            // register: its text again
+    Cjump = 9,               // displacement
+    Cloop_jump = 10,         // end of a repetition, rewritten when first run
+    Cfailure_jump = 11,      // push a failure point resuming at the target
+    Cupdate_jump = 12,       // move the newest failure point here, jump
+    Cplaceholder_jump = 13,  // push a placeholder for the Cfailure_jump after it
     Ctext_start = 14,
     Ctext_end = 15,
     Cword_start = 16,
     Cword_end = 17,
     Cword_edge = 18,
     Cnot_word_edge = 19,
-    Cclass = 20,            // one byte of the operand's class
-    Cnot_class = 21         // one byte of another class
+    Cclass = 20,     // one byte of the operand's class
+    Cnot_class = 21  // one byte of another class
 };
 
 enum { VRE_REGISTERS = 10 };
 
 // Option bits of the syntax word; the mail client runs with none of them.
 enum VreSyntaxT {
-    VRE_PLAIN_PARENS = 1,        // "(" ")" group, "\(" "\)" are literal
-    VRE_PLAIN_BAR = 2,           // "|" alternates, "\|" is literal
-    VRE_ESCAPED_PLUS_QUESTION = 4, // "+" "?" are operators only after "\"
-    VRE_TIGHT_BAR = 8,           // alternation binds tighter than "^" "$"
-    VRE_NEWLINE_ALTERNATES = 16, // a newline alternates too
-    VRE_STRICT_OPERATORS = 32,   // "^$*+?" always operators; misplaced is an error
-    VRE_CONTROL_ESCAPES = 64,    // "\t"-style, "\xHH" and two-digit registers
-    VRE_PLAIN_WORD_ESCAPES = 128 // "\w" "\W" "\<" "\>" "\b" "\B" "\`" "\'" are plain
+    VRE_PLAIN_PARENS = 1,           // "(" ")" group, "\(" "\)" are literal
+    VRE_PLAIN_BAR = 2,              // "|" alternates, "\|" is literal
+    VRE_ESCAPED_PLUS_QUESTION = 4,  // "+" "?" are operators only after "\"
+    VRE_TIGHT_BAR = 8,              // alternation binds tighter than "^" "$"
+    VRE_NEWLINE_ALTERNATES = 16,    // a newline alternates too
+    VRE_STRICT_OPERATORS = 32,      // "^$*+?" always operators; misplaced is an error
+    VRE_CONTROL_ESCAPES = 64,       // "\t"-style, "\xHH" and two-digit registers
+    VRE_PLAIN_WORD_ESCAPES = 128    // "\w" "\W" "\<" "\>" "\b" "\B" "\`" "\'" are plain
 };
 
 // One compiled pattern.  The holder owns code and fastmap; translate is
 // borrowed.
 struct vre_pattern_buffer {
     unsigned char* code = nullptr;
-    int allocated = 0;                       // bytes allocated for code
-    int used = 0;                            // bytes of code, the final Cend included
-    unsigned char* fastmap = nullptr;        // 256 bytes, or null: no map kept
-    const unsigned char* translate = nullptr; // 256 bytes, or null
-    unsigned char fastmap_valid = 0;  // map, can_be_empty and anchor describe the code
-    unsigned char can_be_empty = 0;   // 0 never, 1 yes, 2 only at a line end
-    unsigned char uses_registers = 0; // a group or a back reference occurs
-    unsigned char anchor = 0;         // 0 none, 1 line start, 2 text start
+    int allocated = 0;                         // bytes allocated for code
+    int used = 0;                              // bytes of code, the final Cend included
+    unsigned char* fastmap = nullptr;          // 256 bytes, or null: no map kept
+    const unsigned char* translate = nullptr;  // 256 bytes, or null
+    unsigned char fastmap_valid = 0;           // map, can_be_empty and anchor describe the code
+    unsigned char can_be_empty = 0;            // 0 never, 1 yes, 2 only at a line end
+    unsigned char uses_registers = 0;          // a group or a back reference occurs
+    unsigned char anchor = 0;                  // 0 none, 1 line start, 2 text start
     // 1 once code holds a whole pattern ending in Cend.  A buffer whose last
     // compilation failed matches nothing: its code is never run.
     unsigned char complete = 0;
@@ -77,8 +77,7 @@ struct vre_registers {
 // allocated and used fields describe what was compiled, also on failure;
 // when the code area cannot be had, code is null and the text is
 // "Out of memory".
-const char* vre_compile_pattern(const char* pattern, int length,
-                                vre_pattern_buffer* buffer);
+const char* vre_compile_pattern(const char* pattern, int length, vre_pattern_buffer* buffer);
 
 // Computes the fastmap, can_be_empty and anchor when buffer has a fastmap that
 // is not valid; does nothing otherwise.
@@ -90,23 +89,21 @@ void vre_compile_fastmap(vre_pattern_buffer* buffer);
 // points at once (or memory for them could not be had).  Registers, when
 // given, are written only on success, with the positions of the path that
 // matched: -1 and -1 for a group that took no part in it.
-int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1,
-                const char* part2, int size2, int position,
-                vre_registers* registers, int stop);
+int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1, const char* part2,
+                int size2, int position, vre_registers* registers, int stop);
 
 // Tries the positions start, start+1, ... start+range (backwards for a
 // negative range) and returns the first that matches, -1 when none does, -2
 // as soon as an attempt overflows.  A range reaching one past either end of
 // the subject is clamped to it.
-int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1,
-                 const char* part2, int size2, int start, int range,
-                 vre_registers* registers, int stop);
+int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const char* part2,
+                 int size2, int start, int range, vre_registers* registers, int stop);
 
 // The same for one subject, matching up to its end.
-int vre_match_text(vre_pattern_buffer* buffer, const char* text, int size,
-                   int position, vre_registers* registers);
-int vre_search_text(vre_pattern_buffer* buffer, const char* text, int size,
-                    int start, int range, vre_registers* registers);
+int vre_match_text(vre_pattern_buffer* buffer, const char* text, int size, int position,
+                   vre_registers* registers);
+int vre_search_text(vre_pattern_buffer* buffer, const char* text, int size, int start, int range,
+                    vre_registers* registers);
 
 // Sets the syntax word (VreSyntaxT bits) and returns the previous one.
 int vre_choose_syntax(int syntax);

@@ -15,7 +15,7 @@ void AddSetMembers(const unsigned char* bits, unsigned char* map)
             map[c] = 1;
 }
 
-} // namespace
+}  // namespace
 
 // Walks every path from start until it consumes a byte, reaches the end or
 // tests a line end.  An offset is entered at most once: a jump to an offset

@@ -8,14 +8,13 @@
 
 // A violated precondition is a programming error: it stops the program,
 // naming the condition, whatever the build type.
-#define VRE_REQUIRE(condition) \
+#define VRE_REQUIRE(condition)                                                                     \
     ((condition) ? (void)0 : vre_precondition_failed(#condition, __FILE__, __LINE__))
-[[noreturn]] void vre_precondition_failed(const char* condition, const char* file,
-                                          int line);
+[[noreturn]] void vre_precondition_failed(const char* condition, const char* file, int line);
 
 // Tokens of the pattern language.
 enum VreTokenT : unsigned char {
-    Tnormal,        // stands for itself
+    Tnormal,  // stands for itself
     Tend,
     Tany_char,
     Tline_start,
@@ -36,15 +35,15 @@ enum VreTokenT : unsigned char {
     Tword_end,
     Tword_edge,
     Tnot_word_edge,
-    Tcontrol,       // option 64: "\a" "\f" "\n" "\r" "\t" "\v"
-    Thex            // option 64: "\x" and two hexadecimal digits
+    Tcontrol,  // option 64: "\a" "\f" "\n" "\r" "\t" "\v"
+    Thex       // option 64: "\x" and two hexadecimal digits
 };
 
 struct VreSyntaxTablesT {
     int syntax;
-    VreTokenT plain[256];     // what a byte means unescaped
-    VreTokenT escaped[256];   // what it means after a backslash
-    unsigned char level[Thex + 1]; // precedence level of each token
+    VreTokenT plain[256];           // what a byte means unescaped
+    VreTokenT escaped[256];         // what it means after a backslash
+    unsigned char level[Thex + 1];  // precedence level of each token
 };
 
 // The tables for the syntax word in force, built on first use.
@@ -77,7 +76,6 @@ struct VreFirstBytesT {
 
 // Adds to found every byte that can begin a match of the code from start on.
 // Returns false when the walk's working memory could not be had.
-bool vre_first_bytes(const unsigned char* code, int used, int start,
-                     VreFirstBytesT* found);
+bool vre_first_bytes(const unsigned char* code, int used, int start, VreFirstBytesT* found);
 
 #endif

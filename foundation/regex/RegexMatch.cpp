@@ -67,7 +67,7 @@ private:
 
 // A register position that the path being tried replaced.
 struct LoggedPositionT {
-    int slot;       // register r's start is slot r, its end slot 10 + r
+    int slot;  // register r's start is slot r, its end slot 10 + r
     int position;
 };
 
@@ -138,7 +138,7 @@ public:
 
 private:
     int position_[kSlots];
-    int logged_[kSlots];   // log index of the slot's newest entry, or -1
+    int logged_[kSlots];  // log index of the slot's newest entry, or -1
     SpillingStackC<LoggedPositionT, kFrameLoggedPositions> log_;
     int count_ = 0;
 };
@@ -184,8 +184,8 @@ struct SubjectT {
     int size2;
     int total;
     int stop;
-    int end1;                       // consumable end of part1
-    const unsigned char* translate;   // the buffer's table, or the identity
+    int end1;                        // consumable end of part1
+    const unsigned char* translate;  // the buffer's table, or the identity
 
     int ByteAt(int position) const
     {
@@ -202,8 +202,8 @@ bool LoopMayBeGreedy(const unsigned char* code, int bodyStart, int loopEnd,
     int pc = bodyStart;
     for (;;) {
         const unsigned char op = code[pc];
-        if (op == Cline_start || op == Cline_end || op == Ctext_start || op == Ctext_end
-            || op == Cword_start || op == Cword_end || op == Cword_edge || op == Cnot_word_edge)
+        if (op == Cline_start || op == Cline_end || op == Ctext_start || op == Ctext_end ||
+            op == Cword_start || op == Cword_end || op == Cword_edge || op == Cnot_word_edge)
             ++pc;
         else if (op == Cgroup_start || op == Cgroup_end)
             pc += 2;
@@ -230,8 +230,8 @@ bool LoopMayBeGreedy(const unsigned char* code, int bodyStart, int loopEnd,
     }
     while (pc < loopEnd) {
         const unsigned char op = code[pc];
-        if (op == Cjump || op == Cloop_jump || op == Cfailure_jump || op == Cupdate_jump
-            || op == Cplaceholder_jump)
+        if (op == Cjump || op == Cloop_jump || op == Cfailure_jump || op == Cupdate_jump ||
+            op == Cplaceholder_jump)
             return false;
         pc += vre_instruction_length(op);
     }
@@ -249,9 +249,9 @@ void RewriteLoopJump(vre_pattern_buffer* buffer, int loopJump)
     // What follows is judged by its first bytes; a back reference or a
     // position test after the loop can fail where an earlier stop would
     // succeed, so such loops stay able to give back.
-    const bool greedy = vre_first_bytes(code, buffer->used, loopJump + 3, &follow)
-                        && !follow.meets_context_test
-                        && LoopMayBeGreedy(code, failureJump + 3, loopJump, follow.map);
+    const bool greedy = vre_first_bytes(code, buffer->used, loopJump + 3, &follow) &&
+                        !follow.meets_context_test &&
+                        LoopMayBeGreedy(code, failureJump + 3, loopJump, follow.map);
     if (greedy) {
         code[loopJump] = Cupdate_jump;
         vre_store_displacement(code + loopJump + 1, failureJump - loopJump);
@@ -268,8 +268,8 @@ inline bool IsWord(int c)
 // One attempt at exactly position, keeping the groups in a GroupsT.
 // Returns the length, -1 or -2.
 template <typename GroupsT>
-int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
-            vre_registers* registers, FailureStackT& points, GroupsT& groups)
+int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_registers* registers,
+            FailureStackT& points, GroupsT& groups)
 {
     const unsigned char* const translate = s.translate;
     unsigned char* const code = buffer->code;
@@ -530,8 +530,8 @@ done:
 
 // Patterns without groups or back references (most of them) are spared the
 // register bookkeeping altogether.
-int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
-            vre_registers* registers, AttemptStateT& state)
+int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_registers* registers,
+            AttemptStateT& state)
 {
     if (buffer->uses_registers)
         return Attempt(buffer, s, position, registers, state.points, state.groups);
@@ -646,14 +646,14 @@ int NextLineStart(const SubjectT& s, int from, int last)
         const StretchT stretch = StretchFrom(s, from, last);
         const void* hit = std::memchr(stretch.begin, '\n', stretch.end - stretch.begin);
         if (hit)
-            return stretch.position
-                   + static_cast<int>(static_cast<const unsigned char*>(hit) - stretch.begin) + 1;
+            return stretch.position +
+                   static_cast<int>(static_cast<const unsigned char*>(hit) - stretch.begin) + 1;
         from = stretch.position + static_cast<int>(stretch.end - stretch.begin);
     }
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1, const char* part2,
                 int size2, int position, vre_registers* registers, int stop)
@@ -741,9 +741,8 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
 
     for (int position = start;; --position) {
         if (map) {
-            while (position > last
-                   && (position == s.total ? buffer->can_be_empty == 0
-                                           : !map[s.ByteAt(position)]))
+            while (position > last &&
+                   (position == s.total ? buffer->can_be_empty == 0 : !map[s.ByteAt(position)]))
                 --position;
         }
         if (anchor != 1 || position == 0 || s.ByteAt(position - 1) == '\n') {
@@ -764,8 +763,8 @@ int vre_match_text(vre_pattern_buffer* buffer, const char* text, int size, int p
     return vre_match_2(buffer, text, size, nullptr, 0, position, registers, size);
 }
 
-int vre_search_text(vre_pattern_buffer* buffer, const char* text, int size, int start,
-                    int range, vre_registers* registers)
+int vre_search_text(vre_pattern_buffer* buffer, const char* text, int size, int start, int range,
+                    vre_registers* registers)
 {
     return vre_search_2(buffer, text, size, nullptr, 0, start, range, registers, size);
 }

@@ -8,7 +8,7 @@ namespace {
 unsigned char staticFastmap[256];
 vre_pattern_buffer staticBuffer;
 
-} // namespace
+}  // namespace
 
 const char* vre_compile_static(const char* text)
 {

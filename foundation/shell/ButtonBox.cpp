@@ -90,14 +90,12 @@ XtResource resources[] = {
      OFFSET(resizeWidth), XtText(XmRImmediate), (XtPointer)True},
     {XtText(XmNresizeHeight), XtText(XmCResizeHeight), XtText(XmRBoolean), sizeof(Boolean),
      OFFSET(resizeHeight), XtText(XmRImmediate), (XtPointer)True},
-    {XtText(BbNrowAlignment), XtText("RowAlignment"), XtText(XmRAlignment),
-     sizeof(unsigned char), OFFSET(rowAlignment), XtText(XmRImmediate),
-     (XtPointer)XmALIGNMENT_BEGINNING},
-    {XtText(BbNcolAlignment), XtText("ColAlignment"), XtText(XmRAlignment),
-     sizeof(unsigned char), OFFSET(colAlignment), XtText(XmRImmediate),
-     (XtPointer)XmALIGNMENT_CENTER},
-    {XtText(XmNorientation), XtText(XmCOrientation), XtText(XmROrientation),
-     sizeof(unsigned char), OFFSET(orientation), XtText(XmRImmediate), (XtPointer)XmHORIZONTAL},
+    {XtText(BbNrowAlignment), XtText("RowAlignment"), XtText(XmRAlignment), sizeof(unsigned char),
+     OFFSET(rowAlignment), XtText(XmRImmediate), (XtPointer)XmALIGNMENT_BEGINNING},
+    {XtText(BbNcolAlignment), XtText("ColAlignment"), XtText(XmRAlignment), sizeof(unsigned char),
+     OFFSET(colAlignment), XtText(XmRImmediate), (XtPointer)XmALIGNMENT_CENTER},
+    {XtText(XmNorientation), XtText(XmCOrientation), XtText(XmROrientation), sizeof(unsigned char),
+     OFFSET(orientation), XtText(XmRImmediate), (XtPointer)XmHORIZONTAL},
     {XtText(BbNrowSpacing), XtText("RowSpacing"), XtText(XmRDimension), sizeof(Dimension),
      OFFSET(rowSpacing), XtText(XmRImmediate), (XtPointer)3},
     {XtText(BbNcolSpacing), XtText("ColSpacing"), XtText(XmRDimension), sizeof(Dimension),
@@ -119,21 +117,20 @@ XmSyntheticResource syntheticResources[] = {
 
 XtResource constraintResources[] = {
     {XtText(XmNpositionIndex), XtText(XmCPositionIndex), XtText(XmRShort), sizeof(short),
-     XtOffsetOf(ButtonBoxConstraintRec, box.positionIndex), XtText(XmRImmediate),
-     (XtPointer)-1},
+     XtOffsetOf(ButtonBoxConstraintRec, box.positionIndex), XtText(XmRImmediate), (XtPointer)-1},
 };
 
 void ClassInitialize();
-void ClassPartInitialize(WidgetClass) {}
+void ClassPartInitialize(WidgetClass)
+{
+}
 void Initialize(Widget request, Widget created, ArgList args, Cardinal* argCount);
 void Destroy(Widget w);
 void Resize(Widget w);
 void ExposeMethod(Widget w, XEvent* event, Region region);
-Boolean SetValues(Widget current, Widget request, Widget created, ArgList args,
-                  Cardinal* argCount);
+Boolean SetValues(Widget current, Widget request, Widget created, ArgList args, Cardinal* argCount);
 XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* proposed, XtWidgetGeometry* answer);
-XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
-                                 XtWidgetGeometry* reply);
+XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request, XtWidgetGeometry* reply);
 void ChangeManaged(Widget w);
 void InsertChild(Widget child);
 void DeleteChild(Widget child);
@@ -142,12 +139,29 @@ Boolean ConstraintSetValues(Widget current, Widget request, Widget created, ArgL
                             Cardinal* argCount);
 
 XmBaseClassExtRec baseClassExtension = {
-    nullptr, NULLQUARK, XmBaseClassExtVersion, sizeof(XmBaseClassExtRec),
-    XmInheritInitializePrehook, XmInheritSetValuesPrehook, XmInheritInitializePosthook,
-    XmInheritSetValuesPosthook, nullptr, XmInheritSecObjectCreate, XmInheritGetSecResData,
-    {0}, XmInheritGetValuesPrehook, XmInheritGetValuesPosthook,
-    XmInheritClassPartInitPrehook, XmInheritClassPartInitPosthook, nullptr, nullptr, 0, False,
-    XmInheritWidgetNavigable, XmInheritFocusChange, nullptr,
+    nullptr,
+    NULLQUARK,
+    XmBaseClassExtVersion,
+    sizeof(XmBaseClassExtRec),
+    XmInheritInitializePrehook,
+    XmInheritSetValuesPrehook,
+    XmInheritInitializePosthook,
+    XmInheritSetValuesPosthook,
+    nullptr,
+    XmInheritSecObjectCreate,
+    XmInheritGetSecResData,
+    {0},
+    XmInheritGetValuesPrehook,
+    XmInheritGetValuesPosthook,
+    XmInheritClassPartInitPrehook,
+    XmInheritClassPartInitPosthook,
+    nullptr,
+    nullptr,
+    0,
+    False,
+    XmInheritWidgetNavigable,
+    XmInheritFocusChange,
+    nullptr,
 };
 
 }  // namespace
@@ -155,30 +169,66 @@ XmBaseClassExtRec baseClassExtension = {
 static ButtonBoxClassRec buttonBoxClassRec = {
     {
         // core
-        reinterpret_cast<WidgetClass>(&xmManagerClassRec), XtText("ButtonBox"),
-        sizeof(ButtonBoxRec), ClassInitialize, ClassPartInitialize, False, Initialize, nullptr,
-        XtInheritRealize, nullptr, 0, resources, XtNumber(resources), NULLQUARK,
-        True,                  // compress motion
+        reinterpret_cast<WidgetClass>(&xmManagerClassRec),
+        XtText("ButtonBox"),
+        sizeof(ButtonBoxRec),
+        ClassInitialize,
+        ClassPartInitialize,
+        False,
+        Initialize,
+        nullptr,
+        XtInheritRealize,
+        nullptr,
+        0,
+        resources,
+        XtNumber(resources),
+        NULLQUARK,
+        True,  // compress motion
         XtExposeCompressMaximal | XtExposeGraphicsExposeMerged,
-        False,                 // compress enter/leave
-        False,                 // visible interest
-        Destroy, Resize, ExposeMethod, SetValues, nullptr, XtInheritSetValuesAlmost, nullptr,
-        nullptr, XtVersion, nullptr, XtInheritTranslations, QueryGeometry, nullptr,
+        False,  // compress enter/leave
+        False,  // visible interest
+        Destroy,
+        Resize,
+        ExposeMethod,
+        SetValues,
+        nullptr,
+        XtInheritSetValuesAlmost,
+        nullptr,
+        nullptr,
+        XtVersion,
+        nullptr,
+        XtInheritTranslations,
+        QueryGeometry,
+        nullptr,
         reinterpret_cast<XtPointer>(&baseClassExtension),
     },
     {
         // composite
-        GeometryManager, ChangeManaged, InsertChild, DeleteChild, nullptr,
+        GeometryManager,
+        ChangeManaged,
+        InsertChild,
+        DeleteChild,
+        nullptr,
     },
     {
         // constraint
-        constraintResources, XtNumber(constraintResources), sizeof(ButtonBoxConstraintRec),
-        ConstraintInitialize, nullptr, ConstraintSetValues, nullptr,
+        constraintResources,
+        XtNumber(constraintResources),
+        sizeof(ButtonBoxConstraintRec),
+        ConstraintInitialize,
+        nullptr,
+        ConstraintSetValues,
+        nullptr,
     },
     {
         // manager
-        XtInheritTranslations, syntheticResources, XtNumber(syntheticResources), nullptr, 0,
-        XmInheritParentProcess, nullptr,
+        XtInheritTranslations,
+        syntheticResources,
+        XtNumber(syntheticResources),
+        nullptr,
+        0,
+        XmInheritParentProcess,
+        nullptr,
     },
     {nullptr},
 };
@@ -266,17 +316,17 @@ Dimension BlockLength(const std::vector<Dimension>& lengths, Dimension spacing)
     return total;
 }
 
-bool TryRowsCols(Widget w, const std::vector<Widget>& managed, int rows, int cols,
-                 Dimension& width, Dimension& height)
+bool TryRowsCols(Widget w, const std::vector<Widget>& managed, int rows, int cols, Dimension& width,
+                 Dimension& height)
 {
     const ButtonBoxPart& part = Part(w);
     if (Tracing())
         std::printf("   trying %d rows and %d cols\n", rows, cols);
     GridShapeC shape = CalcRowColSizes(w, managed, rows, cols);
     auto totalWidth = static_cast<Dimension>(2 * part.marginWidth +
-                                              BlockLength(shape.colWidths, part.colSpacing));
+                                             BlockLength(shape.colWidths, part.colSpacing));
     auto totalHeight = static_cast<Dimension>(2 * part.marginHeight +
-                                               BlockLength(shape.rowHeights, part.rowSpacing));
+                                              BlockLength(shape.rowHeights, part.rowSpacing));
     bool widthFits = part.resizeWidth || width >= totalWidth;
     bool heightFits = part.resizeHeight || height >= totalHeight;
     if (widthFits && part.resizeWidth)
@@ -344,9 +394,12 @@ namespace {
 int FirstOffset(unsigned char alignment, int length, int block, int margin)
 {
     switch (alignment) {
-    case XmALIGNMENT_BEGINNING: return margin;
-    case XmALIGNMENT_END: return length - block - margin;
-    default: return (length - block) / 2;
+    case XmALIGNMENT_BEGINNING:
+        return margin;
+    case XmALIGNMENT_END:
+        return length - block - margin;
+    default:
+        return (length - block) / 2;
     }
 }
 
@@ -363,8 +416,8 @@ void PlaceChildren(Widget w, Dimension width, Dimension height)
     GridShapeC shape = CalcRowColSizes(w, managed, chosen.rows, chosen.cols);
     int x0 = FirstOffset(part.colAlignment, width, BlockLength(shape.colWidths, part.colSpacing),
                          part.marginWidth);
-    int y0 = FirstOffset(part.rowAlignment, height,
-                         BlockLength(shape.rowHeights, part.rowSpacing), part.marginHeight);
+    int y0 = FirstOffset(part.rowAlignment, height, BlockLength(shape.rowHeights, part.rowSpacing),
+                         part.marginHeight);
     for (size_t k = 0; k < managed.size(); k++) {
         int row = shape.RowOf(static_cast<int>(k));
         int col = shape.ColOf(static_cast<int>(k));
@@ -486,8 +539,7 @@ void Resize(Widget w)
         std::printf("ButtonBox(%s):Resize\n", XtName(w));
     if ((w->core.width != part.laidOutWidth || w->core.height != part.laidOutHeight) &&
         !part.resizeTimer)
-        part.resizeTimer =
-            XtAppAddTimeOut(XtWidgetToApplicationContext(w), 0, ResizeTimeout, w);
+        part.resizeTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(w), 0, ResizeTimeout, w);
 }
 
 void ExposeMethod(Widget w, XEvent* event, Region region)
@@ -513,13 +565,15 @@ Boolean SetValues(Widget current, Widget request, Widget created, ArgList, Cardi
     }
     const ButtonBoxPart& was = Part(current);
     ButtonBoxPart& now = Part(created);
-    bool layoutChanged =
-        was.marginWidth != now.marginWidth || was.marginHeight != now.marginHeight ||
-        was.resizeWidth != now.resizeWidth || was.resizeHeight != now.resizeHeight ||
-        was.rowAlignment != now.rowAlignment || was.colAlignment != now.colAlignment ||
-        was.orientation != now.orientation || was.rowSpacing != now.rowSpacing ||
-        was.colSpacing != now.colSpacing || was.uniformRows != now.uniformRows ||
-        was.uniformCols != now.uniformCols;
+    bool layoutChanged = was.marginWidth != now.marginWidth ||
+                         was.marginHeight != now.marginHeight ||
+                         was.resizeWidth != now.resizeWidth ||
+                         was.resizeHeight != now.resizeHeight ||
+                         was.rowAlignment != now.rowAlignment ||
+                         was.colAlignment != now.colAlignment ||
+                         was.orientation != now.orientation || was.rowSpacing != now.rowSpacing ||
+                         was.colSpacing != now.colSpacing || was.uniformRows != now.uniformRows ||
+                         was.uniformCols != now.uniformCols;
     if (!layoutChanged)
         return False;
     now.laidOutOnce = False;

@@ -14,10 +14,12 @@ static std::vector<ColorNameT>* colorNames = nullptr;
 
 void LoadColorNames(Widget w)
 {
-    if (colorNames) return;
+    if (colorNames)
+        return;
     StringC path = GetStringResource(w, "rgbFilePath", "/usr/lib/X11/rgb.txt");
     FILE* file = std::fopen(path.data ? path.data : "", "re");
-    if (!file) return;
+    if (!file)
+        return;
 
     colorNames = new std::vector<ColorNameT>;
     MimeLineReaderC reader(file);
@@ -49,7 +51,8 @@ void LoadColorNames(Widget w)
 
 const ColorNameT* GetColorNames(int* count)
 {
-    if (count) *count = colorNames ? static_cast<int>(colorNames->size()) : 0;
+    if (count)
+        *count = colorNames ? static_cast<int>(colorNames->size()) : 0;
     return colorNames && !colorNames->empty() ? colorNames->data() : nullptr;
 }
 
@@ -73,7 +76,8 @@ StringC PixelToColorName(Widget w, Pixel pixel)
     XColor color;
     XrmValue from = {sizeof pixel, reinterpret_cast<XPointer>(&pixel)};
     XrmValue to = {sizeof color, reinterpret_cast<XPointer>(&color)};
-    if (!XtConvertAndStore(w, XtRPixel, &from, XtRColor, &to)) return StringC("");
+    if (!XtConvertAndStore(w, XtRPixel, &from, XtRColor, &to))
+        return StringC("");
     return RGBToColorName(w, color.red, color.green, color.blue);
 }
 
@@ -83,17 +87,20 @@ static bool Convert(Widget w, const char* name, Pixel* pixel)
     XrmValue from = {static_cast<unsigned>(std::strlen(name) + 1),
                      reinterpret_cast<XPointer>(const_cast<char*>(name))};
     XrmValue to = {sizeof converted, reinterpret_cast<XPointer>(&converted)};
-    if (!XtConvertAndStore(w, XtRString, &from, XtRPixel, &to)) return false;
+    if (!XtConvertAndStore(w, XtRString, &from, XtRPixel, &to))
+        return false;
     *pixel = converted;
     return true;
 }
 
 bool ColorNameToPixel(Widget w, const char* name, Pixel* pixel)
 {
-    if (!name || !*name) return false;
+    if (!name || !*name)
+        return false;
     if (name[0] == '#') {
         size_t length = std::strlen(name);
-        if (length != 4 && length != 7 && length != 10 && length != 13) return false;
+        if (length != 4 && length != 7 && length != 10 && length != 13)
+            return false;
         return Convert(w, name, pixel);
     }
     StringC lower(name);
@@ -104,7 +111,8 @@ bool ColorNameToPixel(Widget w, const char* name, Pixel* pixel)
                                  [&](const ColorNameT& entry) {
                                      return entry.name.length > 0 && entry.name.Compare(lower) == 0;
                                  });
-        if (!known) return false;
+        if (!known)
+            return false;
     }
     return Convert(w, lower.data, pixel);
 }

@@ -10,7 +10,7 @@
 #include <X11/Intrinsic.h>
 
 struct ColorNameT {
-    StringC name;  // lower-cased; empty for a line that held no colour
+    StringC name;                     // lower-cased; empty for a line that held no colour
     unsigned short red, green, blue;  // 16-bit values
 };
 

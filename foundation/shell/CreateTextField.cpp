@@ -22,101 +22,94 @@ enum class TextKind { Area, Field };
 // The Delete key with Ctrl (a word) and Ctrl+Shift (to the line's end or
 // start); the text area's actions kill (to the cut buffer), the field's
 // delete.
-const char areaDeleteForward[] =
-    "~Ctrl ~Shift <Key>osfDelete: kill-next-character()\n"
-    "!Ctrl <Key>osfDelete: kill-next-word()\n"
-    "!Shift <Key>osfDelete: kill-next-character()\n"
-    "!Ctrl Shift <Key>osfDelete: kill-to-end-of-line()";
-const char areaDeleteBackward[] =
-    "~Ctrl ~Shift <Key>osfDelete: kill-previous-character()\n"
-    "!Ctrl <Key>osfDelete: kill-previous-word()\n"
-    "!Shift <Key>osfDelete: kill-previous-character()\n"
-    "!Ctrl Shift <Key>osfDelete: kill-to-start-of-line()";
-const char fieldDeleteForward[] =
-    "~Ctrl ~Shift <Key>osfDelete: delete-next-character()\n"
-    "!Ctrl <Key>osfDelete: delete-next-word()\n"
-    "!Shift <Key>osfDelete: delete-next-character()\n"
-    "!Ctrl Shift <Key>osfDelete: delete-to-end-of-line()";
-const char fieldDeleteBackward[] =
-    "~Ctrl ~Shift <Key>osfDelete: delete-previous-character()\n"
-    "!Ctrl <Key>osfDelete: delete-previous-word()\n"
-    "!Shift <Key>osfDelete: delete-previous-character()\n"
-    "!Ctrl Shift <Key>osfDelete: delete-to-start-of-line()";
+const char areaDeleteForward[] = "~Ctrl ~Shift <Key>osfDelete: kill-next-character()\n"
+                                 "!Ctrl <Key>osfDelete: kill-next-word()\n"
+                                 "!Shift <Key>osfDelete: kill-next-character()\n"
+                                 "!Ctrl Shift <Key>osfDelete: kill-to-end-of-line()";
+const char areaDeleteBackward[] = "~Ctrl ~Shift <Key>osfDelete: kill-previous-character()\n"
+                                  "!Ctrl <Key>osfDelete: kill-previous-word()\n"
+                                  "!Shift <Key>osfDelete: kill-previous-character()\n"
+                                  "!Ctrl Shift <Key>osfDelete: kill-to-start-of-line()";
+const char fieldDeleteForward[] = "~Ctrl ~Shift <Key>osfDelete: delete-next-character()\n"
+                                  "!Ctrl <Key>osfDelete: delete-next-word()\n"
+                                  "!Shift <Key>osfDelete: delete-next-character()\n"
+                                  "!Ctrl Shift <Key>osfDelete: delete-to-end-of-line()";
+const char fieldDeleteBackward[] = "~Ctrl ~Shift <Key>osfDelete: delete-previous-character()\n"
+                                   "!Ctrl <Key>osfDelete: delete-previous-word()\n"
+                                   "!Shift <Key>osfDelete: delete-previous-character()\n"
+                                   "!Ctrl Shift <Key>osfDelete: delete-to-start-of-line()";
 
-const char areaEmacs[] =
-    "!Ctrl <Key>b: backward-character()\n"
-    "!Mod1 <Key>b: backward-word()\n"
-    "!Ctrl <Key>f: forward-character()\n"
-    "!Mod1 <Key>f: forward-word()\n"
-    "!Ctrl <Key>a: beginning-of-line()\n"
-    "!Ctrl <Key>e: end-of-line()\n"
-    "!Ctrl <Key>p: previous-line()\n"
-    "!Mod1 <Key>bracketleft: backward-paragraph()\n"
-    "!Ctrl <Key>n: next-line()\n"
-    "!Mod1 <Key>bracketright: forward-paragraph()\n"
-    "!Mod1 <Key>comma: beginning-of-file()\n"
-    "!Mod1 <Key>period: end-of-file()\n"
-    "!Ctrl <Key>z: scroll-one-line-up()\n"
-    "!Mod1 <Key>z: scroll-one-line-down()\n"
-    "!Ctrl <Key>d: kill-next-character()\n"
-    "!Ctrl <Key>k: kill-to-end-of-line()\n"
-    "!Ctrl Shift <Key>b: key-select(left)\n"
-    "!Mod1 Shift <Key>b: backward-word(extend)\n"
-    "!Ctrl Shift <Key>f: key-select(right)\n"
-    "!Mod1 Shift <Key>f: forward-word(extend)\n"
-    "!Ctrl Shift <Key>a: beginning-of-line(extend)\n"
-    "!Ctrl Shift <Key>e: end-of-line(extend)\n"
-    "!Mod1 Shift <Key>bracketleft: backward-paragraph(extend)\n"
-    "!Mod1 Shift <Key>bracketright: forward-paragraph(extend)\n"
-    "!Mod1 Shift <Key>comma: beginning-of-file(extend)\n"
-    "!Mod1 Shift <Key>period: end-of-file(extend)\n"
-    "!Ctrl <Key>o: newline-and-backup()\n"
-    "!Ctrl <Key>j: newline-and-indent()\n"
-    "!Ctrl <Key>w: key-select() kill-selection()\n"
-    "!Ctrl <Key>g: process-cancel()\n"
-    "!Ctrl <Key>space: set-anchor()\n"
-    "!Ctrl <Key>y: unkill()";
+const char areaEmacs[] = "!Ctrl <Key>b: backward-character()\n"
+                         "!Mod1 <Key>b: backward-word()\n"
+                         "!Ctrl <Key>f: forward-character()\n"
+                         "!Mod1 <Key>f: forward-word()\n"
+                         "!Ctrl <Key>a: beginning-of-line()\n"
+                         "!Ctrl <Key>e: end-of-line()\n"
+                         "!Ctrl <Key>p: previous-line()\n"
+                         "!Mod1 <Key>bracketleft: backward-paragraph()\n"
+                         "!Ctrl <Key>n: next-line()\n"
+                         "!Mod1 <Key>bracketright: forward-paragraph()\n"
+                         "!Mod1 <Key>comma: beginning-of-file()\n"
+                         "!Mod1 <Key>period: end-of-file()\n"
+                         "!Ctrl <Key>z: scroll-one-line-up()\n"
+                         "!Mod1 <Key>z: scroll-one-line-down()\n"
+                         "!Ctrl <Key>d: kill-next-character()\n"
+                         "!Ctrl <Key>k: kill-to-end-of-line()\n"
+                         "!Ctrl Shift <Key>b: key-select(left)\n"
+                         "!Mod1 Shift <Key>b: backward-word(extend)\n"
+                         "!Ctrl Shift <Key>f: key-select(right)\n"
+                         "!Mod1 Shift <Key>f: forward-word(extend)\n"
+                         "!Ctrl Shift <Key>a: beginning-of-line(extend)\n"
+                         "!Ctrl Shift <Key>e: end-of-line(extend)\n"
+                         "!Mod1 Shift <Key>bracketleft: backward-paragraph(extend)\n"
+                         "!Mod1 Shift <Key>bracketright: forward-paragraph(extend)\n"
+                         "!Mod1 Shift <Key>comma: beginning-of-file(extend)\n"
+                         "!Mod1 Shift <Key>period: end-of-file(extend)\n"
+                         "!Ctrl <Key>o: newline-and-backup()\n"
+                         "!Ctrl <Key>j: newline-and-indent()\n"
+                         "!Ctrl <Key>w: key-select() kill-selection()\n"
+                         "!Ctrl <Key>g: process-cancel()\n"
+                         "!Ctrl <Key>space: set-anchor()\n"
+                         "!Ctrl <Key>y: unkill()";
 
 // A field has one line: the line and paragraph moves go to its ends.
-const char fieldEmacs[] =
-    "!Ctrl <Key>b: backward-character()\n"
-    "!Mod1 <Key>b: backward-word()\n"
-    "!Ctrl <Key>f: forward-character()\n"
-    "!Mod1 <Key>f: forward-word()\n"
-    "!Ctrl <Key>a: beginning-of-line()\n"
-    "!Ctrl <Key>e: end-of-line()\n"
-    "!Ctrl <Key>p: beginning-of-line()\n"
-    "!Mod1 <Key>bracketleft: beginning-of-line()\n"
-    "!Ctrl <Key>n: end-of-line()\n"
-    "!Mod1 <Key>bracketright: end-of-line()\n"
-    "!Mod1 <Key>comma: beginning-of-line()\n"
-    "!Mod1 <Key>period: end-of-line()\n"
-    "!Ctrl <Key>d: delete-next-character()\n"
-    "!Ctrl <Key>k: delete-to-end-of-line()\n"
-    "!Ctrl Shift <Key>b: key-select(left)\n"
-    "!Mod1 Shift <Key>b: backward-word(extend)\n"
-    "!Ctrl Shift <Key>f: key-select(right)\n"
-    "!Mod1 Shift <Key>f: forward-word(extend)\n"
-    "!Ctrl Shift <Key>a: beginning-of-line(extend)\n"
-    "!Ctrl Shift <Key>e: end-of-line(extend)\n"
-    "!Mod1 Shift <Key>bracketleft: beginning-of-line(extend)\n"
-    "!Mod1 Shift <Key>bracketright: end-of-line(extend)\n"
-    "!Mod1 Shift <Key>comma: beginning-of-line(extend)\n"
-    "!Mod1 Shift <Key>period: end-of-line(extend)\n"
-    "!Ctrl <Key>w: key-select() delete-selection()\n"
-    "!Ctrl <Key>g: process-cancel()\n"
-    "!Ctrl <Key>space: set-anchor()";
+const char fieldEmacs[] = "!Ctrl <Key>b: backward-character()\n"
+                          "!Mod1 <Key>b: backward-word()\n"
+                          "!Ctrl <Key>f: forward-character()\n"
+                          "!Mod1 <Key>f: forward-word()\n"
+                          "!Ctrl <Key>a: beginning-of-line()\n"
+                          "!Ctrl <Key>e: end-of-line()\n"
+                          "!Ctrl <Key>p: beginning-of-line()\n"
+                          "!Mod1 <Key>bracketleft: beginning-of-line()\n"
+                          "!Ctrl <Key>n: end-of-line()\n"
+                          "!Mod1 <Key>bracketright: end-of-line()\n"
+                          "!Mod1 <Key>comma: beginning-of-line()\n"
+                          "!Mod1 <Key>period: end-of-line()\n"
+                          "!Ctrl <Key>d: delete-next-character()\n"
+                          "!Ctrl <Key>k: delete-to-end-of-line()\n"
+                          "!Ctrl Shift <Key>b: key-select(left)\n"
+                          "!Mod1 Shift <Key>b: backward-word(extend)\n"
+                          "!Ctrl Shift <Key>f: key-select(right)\n"
+                          "!Mod1 Shift <Key>f: forward-word(extend)\n"
+                          "!Ctrl Shift <Key>a: beginning-of-line(extend)\n"
+                          "!Ctrl Shift <Key>e: end-of-line(extend)\n"
+                          "!Mod1 Shift <Key>bracketleft: beginning-of-line(extend)\n"
+                          "!Mod1 Shift <Key>bracketright: end-of-line(extend)\n"
+                          "!Mod1 Shift <Key>comma: beginning-of-line(extend)\n"
+                          "!Mod1 Shift <Key>period: end-of-line(extend)\n"
+                          "!Ctrl <Key>w: key-select() delete-selection()\n"
+                          "!Ctrl <Key>g: process-cancel()\n"
+                          "!Ctrl <Key>space: set-anchor()";
 
 struct TextTablesC {
-    XtTranslations areaForward, areaBackward, fieldForward, fieldBackward, areaEmacs,
-        fieldEmacs;
+    XtTranslations areaForward, areaBackward, fieldForward, fieldBackward, areaEmacs, fieldEmacs;
 };
 
 // Parsed once, at the first widget made.
 const TextTablesC& Tables()
 {
     static const TextTablesC tables = {
-        XtParseTranslationTable(areaDeleteForward), XtParseTranslationTable(areaDeleteBackward),
+        XtParseTranslationTable(areaDeleteForward),  XtParseTranslationTable(areaDeleteBackward),
         XtParseTranslationTable(fieldDeleteForward), XtParseTranslationTable(fieldDeleteBackward),
         XtParseTranslationTable(areaEmacs),          XtParseTranslationTable(fieldEmacs),
     };

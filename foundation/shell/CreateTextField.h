@@ -20,8 +20,7 @@
 // CreateScrolledText returns the text widget inside its scrolled window.
 Widget CreateTextField(Widget parent, const char* name, ArgList args = nullptr,
                        Cardinal argCount = 0);
-Widget CreateText(Widget parent, const char* name, ArgList args = nullptr,
-                  Cardinal argCount = 0);
+Widget CreateText(Widget parent, const char* name, ArgList args = nullptr, Cardinal argCount = 0);
 Widget CreateScrolledText(Widget parent, const char* name, ArgList args = nullptr,
                           Cardinal argCount = 0);
 

@@ -58,14 +58,21 @@ void MessageDialogC::AnsweredCB(Widget, XtPointer self, XtPointer)
 static const char* TitleResource(unsigned char type)
 {
     switch (type) {
-    case XmDIALOG_ERROR: return "errorPopupTitle";
-    case XmDIALOG_WARNING: return "warningPopupTitle";
-    case XmDIALOG_QUESTION: return "questionPopupTitle";
-    default: return "messagePopupTitle";
+    case XmDIALOG_ERROR:
+        return "errorPopupTitle";
+    case XmDIALOG_WARNING:
+        return "warningPopupTitle";
+    case XmDIALOG_QUESTION:
+        return "questionPopupTitle";
+    default:
+        return "messagePopupTitle";
     }
 }
 
-static Pixmap SymbolPixmap(unsigned char type) { return ShellServices().DialogSymbol(type); }
+static Pixmap SymbolPixmap(unsigned char type)
+{
+    return ShellServices().DialogSymbol(type);
+}
 
 // A shell is never managed, so a shell parent qualifies by its window.
 static bool UsableParent(Widget w)

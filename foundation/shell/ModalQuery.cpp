@@ -14,10 +14,17 @@ void QueryAnswerCB(Widget, XtPointer answer, XtPointer callData)
     if (!reason || !code)
         return;
     switch (reason->reason) {
-    case XmCR_OK: *code = QUERY_OK; break;
-    case XmCR_ACTIVATE: *code = QUERY_NO; break;
-    case XmCR_CANCEL: *code = QUERY_CANCEL; break;
-    default: break;
+    case XmCR_OK:
+        *code = QUERY_OK;
+        break;
+    case XmCR_ACTIVATE:
+        *code = QUERY_NO;
+        break;
+    case XmCR_CANCEL:
+        *code = QUERY_CANCEL;
+        break;
+    default:
+        break;
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
-ResourceArgListC::~ResourceArgListC() { delete[] args; }
+ResourceArgListC::~ResourceArgListC()
+{
+    delete[] args;
+}
 
 void ResourceArgListC::Add(const char* name, XtArgVal value)
 {
@@ -14,7 +17,8 @@ void ResourceArgListC::Add(const char* name, XtArgVal value)
     }
     if (count == capacity) {
         ArgList larger = new Arg[capacity + growthStep];
-        for (Cardinal i = 0; i < count; i++) larger[i] = args[i];
+        for (Cardinal i = 0; i < count; i++)
+            larger[i] = args[i];
         delete[] args;
         args = larger;
         capacity += growthStep;

@@ -6,17 +6,23 @@
 
 // Xt's resource records take char* where our names are constant texts; the
 // toolkit only reads them.
-static char* XtText(const char* text) { return const_cast<char*>(text); }
+static char* XtText(const char* text)
+{
+    return const_cast<char*>(text);
+}
 
 // Where one resource is read: on a widget, or as a subresource of a parent.
 struct ResourcePlaceT {
-    Widget widget;          // the widget form
-    Widget parent;          // the subresource forms
+    Widget widget;  // the widget form
+    Widget parent;  // the subresource forms
     const char* subName;
     const char* subClass;
 };
 
-static ResourcePlaceT OnWidget(Widget w) { return {w, nullptr, nullptr, nullptr}; }
+static ResourcePlaceT OnWidget(Widget w)
+{
+    return {w, nullptr, nullptr, nullptr};
+}
 
 static ResourcePlaceT NamedAfter(const char* cls, Widget w)
 {
@@ -31,11 +37,10 @@ static ResourcePlaceT Named(const char* cls, const char* subName, Widget parent)
 
 // Reads one resource into value (size bytes); the default is at defaultAddr
 // in defaultType.  Xt leaves the default in value when nothing converts.
-static void Read(const ResourcePlaceT& place, const char* name, const char* cls,
-                 const char* type, Cardinal size, XtPointer value,
-                 const char* defaultType, XtPointer defaultAddr)
+static void Read(const ResourcePlaceT& place, const char* name, const char* cls, const char* type,
+                 Cardinal size, XtPointer value, const char* defaultType, XtPointer defaultAddr)
 {
-    XtResource resource = {XtText(name), XtText(cls), XtText(type), size, 0,
+    XtResource resource = {XtText(name),        XtText(cls), XtText(type), size, 0,
                            XtText(defaultType), defaultAddr};
     if (place.widget)
         XtGetApplicationResources(place.widget, value, &resource, 1, nullptr, 0);
@@ -46,8 +51,8 @@ static void Read(const ResourcePlaceT& place, const char* name, const char* cls,
 
 // A value whose default is given in the resource's own representation.
 template <class T>
-static T ReadValue(const ResourcePlaceT& place, const char* name, const char* cls,
-                   const char* type, T def)
+static T ReadValue(const ResourcePlaceT& place, const char* name, const char* cls, const char* type,
+                   T def)
 {
     T value = def;
     Read(place, name, cls, type, sizeof(T), &value, type, &def);
@@ -110,8 +115,8 @@ int GetIntSubresource(const char* cls, Widget w, const char* name, int def)
 {
     return ReadValue<int>(NamedAfter(cls, w), name, integerClass, XtRInt, def);
 }
-int GetNamedIntSubresource(const char* cls, const char* subName, const char* name,
-                           Widget parent, int def)
+int GetNamedIntSubresource(const char* cls, const char* subName, const char* name, Widget parent,
+                           int def)
 {
     return ReadValue<int>(Named(cls, subName, parent), name, integerClass, XtRInt, def);
 }
@@ -184,8 +189,7 @@ Cursor GetCursorSubresource(const char* cls, Widget w, const char* name, const c
 Cursor GetNamedCursorSubresource(const char* cls, const char* subName, const char* name,
                                  Widget parent, const char* def)
 {
-    return ReadConverted<Cursor>(Named(cls, subName, parent), name, cursorClass, XtRCursor,
-                                 def, 0);
+    return ReadConverted<Cursor>(Named(cls, subName, parent), name, cursorClass, XtRCursor, def, 0);
 }
 
 static const char* const gravityClass = "Gravity";
@@ -218,14 +222,13 @@ unsigned char GetShadowTypeResource(Widget w, const char* name, unsigned char de
 unsigned char GetShadowTypeSubresource(const char* cls, Widget w, const char* name,
                                        unsigned char def)
 {
-    return ReadValue<unsigned char>(NamedAfter(cls, w), name, XmCShadowType, XmRShadowType,
-                                    def);
+    return ReadValue<unsigned char>(NamedAfter(cls, w), name, XmCShadowType, XmRShadowType, def);
 }
-unsigned char GetNamedShadowTypeSubresource(const char* cls, const char* subName,
-                                            const char* name, Widget parent, unsigned char def)
+unsigned char GetNamedShadowTypeSubresource(const char* cls, const char* subName, const char* name,
+                                            Widget parent, unsigned char def)
 {
-    return ReadValue<unsigned char>(Named(cls, subName, parent), name, XmCShadowType,
-                                    XmRShadowType, def);
+    return ReadValue<unsigned char>(Named(cls, subName, parent), name, XmCShadowType, XmRShadowType,
+                                    def);
 }
 
 unsigned char GetOrientationResource(Widget w, const char* name, unsigned char def)
@@ -235,11 +238,10 @@ unsigned char GetOrientationResource(Widget w, const char* name, unsigned char d
 unsigned char GetOrientationSubresource(const char* cls, Widget w, const char* name,
                                         unsigned char def)
 {
-    return ReadValue<unsigned char>(NamedAfter(cls, w), name, XmCOrientation, XmROrientation,
-                                    def);
+    return ReadValue<unsigned char>(NamedAfter(cls, w), name, XmCOrientation, XmROrientation, def);
 }
-unsigned char GetNamedOrientationSubresource(const char* cls, const char* subName,
-                                             const char* name, Widget parent, unsigned char def)
+unsigned char GetNamedOrientationSubresource(const char* cls, const char* subName, const char* name,
+                                             Widget parent, unsigned char def)
 {
     return ReadValue<unsigned char>(Named(cls, subName, parent), name, XmCOrientation,
                                     XmROrientation, def);

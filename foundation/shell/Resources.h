@@ -29,8 +29,8 @@ Boolean GetNamedBooleanSubresource(const char* cls, const char* subName, const c
 
 int GetIntResource(Widget w, const char* name, int def);
 int GetIntSubresource(const char* cls, Widget w, const char* name, int def);
-int GetNamedIntSubresource(const char* cls, const char* subName, const char* name,
-                           Widget parent, int def);
+int GetNamedIntSubresource(const char* cls, const char* subName, const char* name, Widget parent,
+                           int def);
 
 float GetFloatResource(Widget w, const char* name, float def);
 float GetFloatSubresource(const char* cls, Widget w, const char* name, float def);
@@ -64,13 +64,13 @@ void RegisterGravityConverter(XtAppContext app);
 unsigned char GetShadowTypeResource(Widget w, const char* name, unsigned char def);
 unsigned char GetShadowTypeSubresource(const char* cls, Widget w, const char* name,
                                        unsigned char def);
-unsigned char GetNamedShadowTypeSubresource(const char* cls, const char* subName,
-                                            const char* name, Widget parent, unsigned char def);
+unsigned char GetNamedShadowTypeSubresource(const char* cls, const char* subName, const char* name,
+                                            Widget parent, unsigned char def);
 
 unsigned char GetOrientationResource(Widget w, const char* name, unsigned char def);
 unsigned char GetOrientationSubresource(const char* cls, Widget w, const char* name,
                                         unsigned char def);
-unsigned char GetNamedOrientationSubresource(const char* cls, const char* subName,
-                                             const char* name, Widget parent, unsigned char def);
+unsigned char GetNamedOrientationSubresource(const char* cls, const char* subName, const char* name,
+                                             Widget parent, unsigned char def);
 
 #endif

@@ -33,7 +33,10 @@ public:
     virtual void ShowHelp(Widget, const char*) {}
 };
 
-inline ShellServicesC& ShellServices() { return Installed<ShellServicesC>::Get(); }
+inline ShellServicesC& ShellServices()
+{
+    return Installed<ShellServicesC>::Get();
+}
 
 // A help callback: the card named by the widget's resource whose name is
 // the client data ("contextHelp" when null).

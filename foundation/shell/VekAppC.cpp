@@ -47,7 +47,6 @@ static const int exitSignals[] = {SIGHUP, SIGINT, SIGTERM};
 static DialogReporterC dialogReporter;
 static MessageReporterC* reporterBefore = nullptr;
 
-
 static char* CopyWord(const char* word)
 {
     char* copy = new char[std::strlen(word) + 1];
@@ -65,11 +64,13 @@ struct ExitSignalsHeld {
         struct sigaction ignore = {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
-        for (int i = 0; i < 3; i++) sigaction(exitSignals[i], &ignore, &previous[i]);
+        for (int i = 0; i < 3; i++)
+            sigaction(exitSignals[i], &ignore, &previous[i]);
     }
     void Restore()
     {
-        for (int i = 0; i < 3; i++) sigaction(exitSignals[i], &previous[i], nullptr);
+        for (int i = 0; i < 3; i++)
+            sigaction(exitSignals[i], &previous[i], nullptr);
     }
 };
 
@@ -78,7 +79,8 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
 {
     savedArgc = *argcPtr;
     savedArgv = new char*[savedArgc + 1];
-    for (int i = 0; i < savedArgc; i++) savedArgv[i] = CopyWord(argvIn[i]);
+    for (int i = 0; i < savedArgc; i++)
+        savedArgv[i] = CopyWord(argvIn[i]);
     savedArgv[savedArgc] = nullptr;
 
     vekApp = this;
@@ -89,10 +91,11 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
     XtSetLanguageProc(nullptr, nullptr, nullptr);
     XtToolkitInitialize();
     context = XtCreateApplicationContext();
-    if (fallbackResources) XtAppSetFallbackResources(context, fallbackResources);
+    if (fallbackResources)
+        XtAppSetFallbackResources(context, fallbackResources);
 
-    display = XtOpenDisplay(context, nullptr, appName, appClass, options, optionCount,
-                            argcPtr, argvIn);
+    display = XtOpenDisplay(context, nullptr, appName, appClass, options, optionCount, argcPtr,
+                            argvIn);
     if (!display) {
         std::fprintf(stderr, "%s:  Can't open display\n", appName ? appName : "");
         std::exit(1);
@@ -102,7 +105,8 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
     argv = new char*[*argcPtr + 1];
     for (int i = 1; i < *argcPtr; i++) {
         if (std::strcmp(argvIn[i], "-D") == 0) {
-            if (i + 1 < *argcPtr) SetDebugLevel(std::atoi(argvIn[++i]));
+            if (i + 1 < *argcPtr)
+                SetDebugLevel(std::atoi(argvIn[++i]));
             continue;
         }
         argv[argc++] = CopyWord(argvIn[i]);
@@ -123,10 +127,9 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
     screenNumber = DefaultScreen(display);
     screen = ScreenOfDisplay(display, screenNumber);
     appShell = XtVaAppCreateShell(appName, appClass, applicationShellWidgetClass, display,
-                                  XmNmappedWhenManaged, False,
-                                  XmNx, WidthOfScreen(screen) / 2,
-                                  XmNy, HeightOfScreen(screen) / 2,
-                                  XmNwidth, 1, XmNheight, 1, nullptr);
+                                  XmNmappedWhenManaged, False, XmNx, WidthOfScreen(screen) / 2,
+                                  XmNy, HeightOfScreen(screen) / 2, XmNwidth, 1, XmNheight, 1,
+                                  nullptr);
     XtRealizeWidget(appShell);
 
     SetMemoryMappingOk(GetBooleanResource(appShell, "memoryMappingOk", MemoryMappingOk()));
@@ -145,7 +148,8 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
         XtVaSetValues(appShell, XmNcolormap, colormap, nullptr);
     }
 
-    for (int signal : exitSignals) AddSignalCallback(signal, ExitSignalCB, this);
+    for (int signal : exitSignals)
+        AddSignalCallback(signal, ExitSignalCB, this);
     // A broken pipe (a filter, a viewer) must not end the program; EPIPE
     // reaches the writer.  A lost X connection shows as an X IO error.
     AddSignalCallback(SIGPIPE, ExitSignalCB, this);
@@ -156,7 +160,8 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
 
     busyCursor = XCreateFontCursor(display, XC_watch);
 
-    if (GetBooleanResource(appShell, "hasDragAndDrop", True)) InstallDropIcons();
+    if (GetBooleanResource(appShell, "hasDragAndDrop", True))
+        InstallDropIcons();
 
     deleteWindowAtom = XmInternAtom(display, const_cast<char*>("WM_DELETE_WINDOW"), False);
     exitCallbacks.AllowDuplicates(true);
@@ -168,7 +173,8 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
     Trace(1, "Initializing help");
     help = HelpMaker() ? HelpMaker()(editHelp) : nullptr;
     helpAvailable = help && help->HasHelp();
-    if (helpAvailable) helpCursor = XCreateFontCursor(display, XC_question_arrow);
+    if (helpAvailable)
+        helpCursor = XCreateFontCursor(display, XC_question_arrow);
 }
 
 // The drag-and-drop cursor icons, from the pixmaps the resources give them;
@@ -185,7 +191,8 @@ void VekAppC::InstallDropIcons()
     };
     Widget xmScreen = XmGetXmScreen(screen);
     for (const auto& entry : icons) {
-        if (GetNamedStringSubresource("XmDragIcon", entry.icon, XmNpixmap, appShell, "").length == 0)
+        if (GetNamedStringSubresource("XmDragIcon", entry.icon, XmNpixmap, appShell, "").length ==
+            0)
             continue;
         Widget icon = XmCreateDragIcon(appShell, const_cast<char*>(entry.icon), nullptr, 0);
         XtVaSetValues(xmScreen, entry.screenResource, icon, nullptr);
@@ -223,11 +230,14 @@ void VekAppC::RegisterProtocols()
     XmAddWMProtocolCallback(appShell, saveYourselfAtom, SaveYourselfCB, this);
 
     vktPropAtom = XmInternAtom(display, const_cast<char*>("_VKT_PROPERTY"), False);
-    if (vktPropAtom) Trace(1, "Interned vktPropAtom successfully");
+    if (vktPropAtom)
+        Trace(1, "Interned vktPropAtom successfully");
     cancelAtom = XmInternAtom(display, const_cast<char*>("_VKT_CANCEL"), False);
-    if (cancelAtom) Trace(1, "Interned cancelAtom successfully");
+    if (cancelAtom)
+        Trace(1, "Interned cancelAtom successfully");
     windowAtom = XmInternAtom(display, const_cast<char*>("_VKT_WINDOW"), False);
-    if (windowAtom) Trace(1, "Interned windowAtom successfully");
+    if (windowAtom)
+        Trace(1, "Interned windowAtom successfully");
 
     // The widget set's protocol manager fails when the shell of a second
     // protocol property is destroyed, so this property is kept by hand: it
@@ -249,10 +259,12 @@ void VekAppC::VktMessageHandler(Widget, XtPointer clientData, XEvent* event, Boo
     Atom protocol = static_cast<Atom>(event->xclient.data.l[0]);
     if (protocol == cancelAtom) {
         // Only a follower takes a leader's word for it.
-        if (app->isFollower) DoExit(app->appShell, reinterpret_cast<XtPointer>(1), nullptr);
+        if (app->isFollower)
+            DoExit(app->appShell, reinterpret_cast<XtPointer>(1), nullptr);
     } else if (protocol == windowAtom) {
         Window follower = static_cast<Window>(event->xclient.data.l[1]);
-        if (follower) followers.Add(reinterpret_cast<void*>(follower));
+        if (follower)
+            followers.Add(reinterpret_cast<void*>(follower));
     }
 }
 
@@ -269,11 +281,13 @@ static int NoteMissingWindow(Display*, XErrorEvent*)
 void VekAppC::InformLeader()
 {
     const char* lead = std::getenv("VKT_LEAD_WINDOW");
-    if (!lead || !*lead) return;
+    if (!lead || !*lead)
+        return;
     char* end = nullptr;
     errno = 0;
     unsigned long leader = std::strtoul(lead, &end, 10);
-    if (errno != 0 || *end != '\0' || leader == 0 || leader > 0xffffffffUL) return;
+    if (errno != 0 || *end != '\0' || leader == 0 || leader > 0xffffffffUL)
+        return;
 
     XSync(display, False);
     windowMissing = false;
@@ -282,7 +296,8 @@ void VekAppC::InformLeader()
     XGetWindowAttributes(display, leader, &attributes);
     XSync(display, False);
     XSetErrorHandler(previous);
-    if (windowMissing) return;
+    if (windowMissing)
+        return;
 
     XEvent event = {};
     event.xclient.type = ClientMessage;
@@ -312,7 +327,8 @@ void VekAppC::TellFollowers()
                 bool present = false;
                 for (unsigned c = 0; c < childCount && !present; c++)
                     present = children[c] == follower;
-                if (!present) continue;
+                if (!present)
+                    continue;
                 XEvent event = {};
                 event.xclient.type = ClientMessage;
                 event.xclient.window = follower;
@@ -322,7 +338,8 @@ void VekAppC::TellFollowers()
                 XSendEvent(display, follower, False, NoEventMask, &event);
                 XFlush(display);
             }
-            if (children) XFree(children);
+            if (children)
+                XFree(children);
         }
     }
     followers.RemoveAll();
@@ -343,7 +360,8 @@ void VekAppC::RemoveExitCallback(CallbackFn function, void* clientData)
 static std::vector<CallbackEntryC> ExitCallbackCopies(CallbackListC& list)
 {
     std::vector<CallbackEntryC> copies;
-    for (unsigned i = 0; i < list.Size(); i++) copies.push_back(*list[i]);
+    for (unsigned i = 0; i < list.Size(); i++)
+        copies.push_back(*list[i]);
     return copies;
 }
 
@@ -351,10 +369,12 @@ void VekAppC::DoExit(Widget, XtPointer forced, XtPointer)
 {
     Trace(1, "Entering VekAppC::DoExit");
     VekAppC* app = vekApp;
-    if (!app) std::exit(0);
+    if (!app)
+        std::exit(0);
     // An exit already running is not started again, unless the display was
     // lost meanwhile: that one must end the process.
-    if (app->exitRunning && app->displayOpen) return;
+    if (app->exitRunning && app->displayOpen)
+        return;
     app->exitRunning = true;
 
     ExitSignalsHeld held;
@@ -362,7 +382,8 @@ void VekAppC::DoExit(Widget, XtPointer forced, XtPointer)
     ExitRecordT record = {forced != nullptr, false};
     std::vector<CallbackEntryC> callbacks = ExitCallbackCopies(app->exitCallbacks);
     for (int i = static_cast<int>(callbacks.size()) - 1; i >= 0 && !record.cancel; i--) {
-        if (Debug1()) std::printf("   Calling callback %d\n", i);
+        if (Debug1())
+            std::printf("   Calling callback %d\n", i);
         callbacks[i].Call(&record);
     }
 
@@ -388,8 +409,10 @@ void VekAppC::ExitSignalCB(void* callData, void* clientData)
 {
     VekAppC* app = static_cast<VekAppC*>(clientData);
     const SignalRecordT* record = static_cast<const SignalRecordT*>(callData);
-    if (record->signal == SIGPIPE) return;
-    if (app->exitRunning) return;
+    if (record->signal == SIGPIPE)
+        return;
+    if (app->exitRunning)
+        return;
     Trace(1, "Adding timeout to do X cleanup");
     app->exitSignal = record->signal;
     XtAppAddTimeOut(app->context, 0, ExitTimeoutCB, app);
@@ -400,7 +423,10 @@ void VekAppC::ExitTimeoutCB(XtPointer, XtIntervalId*)
     DoExit(nullptr, reinterpret_cast<XtPointer>(1), nullptr);
 }
 
-void VekAppC::SignalInputCB(XtPointer, int*, XtInputId*) { DispatchPendingSignals(); }
+void VekAppC::SignalInputCB(XtPointer, int*, XtInputId*)
+{
+    DispatchPendingSignals();
+}
 
 void VekAppC::SaveYourselfCB(Widget, XtPointer clientData, XtPointer)
 {
@@ -410,10 +436,12 @@ void VekAppC::SaveYourselfCB(Widget, XtPointer clientData, XtPointer)
     ExitSignalsHeld held;
     held.Ignore();
     std::vector<CallbackEntryC> callbacks = ExitCallbackCopies(app->exitCallbacks);
-    if (Debug1()) std::printf("   Found %d exit callbacks\n", static_cast<int>(callbacks.size()));
+    if (Debug1())
+        std::printf("   Found %d exit callbacks\n", static_cast<int>(callbacks.size()));
     ExitRecordT record = {true, false};
     for (int i = static_cast<int>(callbacks.size()) - 1; i >= 0; i--) {
-        if (Debug1()) std::printf("   Calling callback %d\n", i);
+        if (Debug1())
+            std::printf("   Calling callback %d\n", i);
         callbacks[i].Call(&record);
     }
     if (app->displayOpen) {
@@ -455,8 +483,8 @@ int VekAppC::HandleXError(Display* display, XErrorEvent* error)
             XGetErrorDatabaseText(display, "XlibMessage", "AtomID", "AtomID 0x%x", format,
                                   sizeof format);
         else
-            XGetErrorDatabaseText(display, "XlibMessage", "ResourceID", "ResourceID 0x%x",
-                                  format, sizeof format);
+            XGetErrorDatabaseText(display, "XlibMessage", "ResourceID", "ResourceID 0x%x", format,
+                                  sizeof format);
         std::fputs("  ", stderr);
         std::fprintf(stderr, format, static_cast<unsigned>(error->resourceid));
         std::fputc('\n', stderr);
@@ -493,18 +521,23 @@ int VekAppC::HandleXIOError(Display* display)
     std::exit(0);  // not reached: Xlib must never get the connection back
 }
 
-void VekAppC::MainLoop() { XtAppMainLoop(context); }
+void VekAppC::MainLoop()
+{
+    XtAppMainLoop(context);
+}
 
 void VekAppC::DoHelp(Widget w, XtPointer resourceName, XtPointer)
 {
-    if (!vekApp || !vekApp->help) return;
+    if (!vekApp || !vekApp->help)
+        return;
     const char* resource = resourceName ? static_cast<const char*>(resourceName) : "contextHelp";
     vekApp->help->ShowHelp(w, resource, w);
 }
 
 void VekAppC::DoHelpIndex(Widget w, XtPointer, XtPointer)
 {
-    if (vekApp && vekApp->help) vekApp->help->ShowIndex(w);
+    if (vekApp && vekApp->help)
+        vekApp->help->ShowIndex(w);
 }
 
 VekAppC::~VekAppC()
@@ -519,11 +552,14 @@ VekAppC::~VekAppC()
     help = nullptr;
     delete workingBox;
     workingBox = nullptr;
-    if (CurrentMessageReporter() == &dialogReporter) SetMessageReporter(reporterBefore);
+    if (CurrentMessageReporter() == &dialogReporter)
+        SetMessageReporter(reporterBefore);
 
-    for (int signal : exitSignals) RemoveSignalCallback(signal, ExitSignalCB, this);
+    for (int signal : exitSignals)
+        RemoveSignalCallback(signal, ExitSignalCB, this);
     RemoveSignalCallback(SIGPIPE, ExitSignalCB, this);
-    if (signalInput && displayOpen) XtRemoveInput(signalInput);
+    if (signalInput && displayOpen)
+        XtRemoveInput(signalInput);
 
     if (displayOpen) {
         XtRemoveEventHandler(appShell, NoEventMask, True, VktMessageHandler, this);
@@ -538,8 +574,10 @@ VekAppC::~VekAppC()
         }
         XFreeCursor(display, busyCursor);
         Trace(1, "Freed the Cursor");
-        if (helpCursor) XFreeCursor(display, helpCursor);
-        if (font) XFreeFontInfo(nullptr, font, 1);
+        if (helpCursor)
+            XFreeCursor(display, helpCursor);
+        if (font)
+            XFreeFontInfo(nullptr, font, 1);
         XtDestroyWidget(appShell);
         Trace(1, "Destroyed the appShell");
         XtCloseDisplay(display);
@@ -548,12 +586,15 @@ VekAppC::~VekAppC()
     }
 
     Trace(1, "Deleting command line arguments");
-    for (int i = 0; i < argc; i++) delete[] argv[i];
+    for (int i = 0; i < argc; i++)
+        delete[] argv[i];
     delete[] argv;
     argv = nullptr;
     argc = 0;
-    if (vekApp == this) vekApp = nullptr;
-    if (&ShellServices() == this) Installed<ShellServicesC>::Set(nullptr);
+    if (vekApp == this)
+        vekApp = nullptr;
+    if (&ShellServices() == this)
+        Installed<ShellServicesC>::Set(nullptr);
     Trace(1, "Leaving VekAppC destructor");
 }
 
@@ -561,7 +602,8 @@ VekAppC::~VekAppC()
 
 WorkingBoxC* VekAppC::WorkingBox()
 {
-    if (!workingBox) workingBox = new WorkingBoxC(appShell);
+    if (!workingBox)
+        workingBox = new WorkingBoxC(appShell);
     return workingBox;
 }
 
@@ -573,23 +615,29 @@ bool VekAppC::PopupMessage(const char* text, Widget w, unsigned char type)
         return true;
     }
     MessageDialogC::Popup(appShell, text, w, type);
-    if (!messageDialog) messageDialog = MessageDialogC::FirstDialog();
+    if (!messageDialog)
+        messageDialog = MessageDialogC::FirstDialog();
     return true;
 }
 
 Pixmap VekAppC::DialogSymbol(unsigned char type) const
 {
     switch (type) {
-    case XmDIALOG_ERROR: return errorPixmap;
-    case XmDIALOG_WARNING: return warningPixmap;
-    case XmDIALOG_QUESTION: return questionPixmap;
-    default: return messagePixmap;
+    case XmDIALOG_ERROR:
+        return errorPixmap;
+    case XmDIALOG_WARNING:
+        return warningPixmap;
+    case XmDIALOG_QUESTION:
+        return questionPixmap;
+    default:
+        return messagePixmap;
     }
 }
 
 void VekAppC::ShowHelp(Widget w, const char* resourceName)
 {
-    if (help) help->ShowHelp(w, resourceName, w);
+    if (help)
+        help->ShowHelp(w, resourceName, w);
 }
 
 void VekAppC::PopupMessage(const char* text, unsigned char type)
@@ -605,7 +653,8 @@ static void SetRegisteredCursor(PtrListC& shells, Cursor cursor)
 
 void VekAppC::BusyCursor(bool on)
 {
-    if (!displayOpen) return;
+    if (!displayOpen)
+        return;
     if (on) {
         if (!busyCursorShown) {
             SetRegisteredCursor(shellList, busyCursor);
@@ -615,7 +664,8 @@ void VekAppC::BusyCursor(bool on)
         busyCount++;
         return;
     }
-    if (busyCount > 0) busyCount--;
+    if (busyCount > 0)
+        busyCount--;
     if (busyCount == 0 && busyCursorShown) {
         SetRegisteredCursor(shellList, None);
         XFlush(display);
@@ -625,9 +675,12 @@ void VekAppC::BusyCursor(bool on)
 
 void VekAppC::RegisterShell(VekShellC* shell)
 {
-    if (!shellList.Includes(shell)) shellList.Add(shell);
-    if (!displayOpen) return;
-    if (busyCursorShown) SetShellTreeCursor(shell->Shell(), busyCursor);
+    if (!shellList.Includes(shell))
+        shellList.Add(shell);
+    if (!displayOpen)
+        return;
+    if (busyCursorShown)
+        SetShellTreeCursor(shell->Shell(), busyCursor);
     if (quickHelpShown)
         shell->ShowQuickHelpLine();
     else
@@ -636,14 +689,17 @@ void VekAppC::RegisterShell(VekShellC* shell)
 
 void VekAppC::UnregisterShell(VekShellC* shell)
 {
-    if (!shellList.Includes(shell)) return;
+    if (!shellList.Includes(shell))
+        return;
     shellList.Remove(shell);
-    if (displayOpen && busyCursorShown) SetShellTreeCursor(shell->Shell(), None);
+    if (displayOpen && busyCursorShown)
+        SetShellTreeCursor(shell->Shell(), None);
 }
 
 void VekAppC::ShowQuickHelp(bool on)
 {
-    if (on == quickHelpShown) return;
+    if (on == quickHelpShown)
+        return;
     for (unsigned i = 0; i < shellList.Size(); i++) {
         auto* shell = static_cast<VekShellC*>(*shellList[i]);
         if (on)

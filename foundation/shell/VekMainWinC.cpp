@@ -21,8 +21,6 @@
 
 static bool firstMainWindow = true;
 
-
-
 static bool GivenOnCommandLine(const char* resource)
 {
     StringC value = GetStringResource(vekApp->appShell, resource, "None");
@@ -33,7 +31,8 @@ VekMainWinC::VekMainWinC(const char* name, Widget parent)
 {
     Arg args[5];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING); n++;
+    XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING);
+    n++;
     if (firstMainWindow) {
         firstMainWindow = false;
         Trace(1, "Checking command line arguments");
@@ -43,22 +42,26 @@ VekMainWinC::VekMainWinC(const char* name, Widget parent)
             XtVaGetValues(app, XmNgeometry, &geometry, nullptr);
             if (geometry) {
                 Trace(1, "Applying %s resource %s to %s", "geometry", geometry, name);
-                XtSetArg(args[n], XmNgeometry, geometry); n++;
+                XtSetArg(args[n], XmNgeometry, geometry);
+                n++;
             }
         }
         if (GivenOnCommandLine("iconic")) {
             Boolean iconic = False;
             XtVaGetValues(app, XmNiconic, &iconic, nullptr);
             Trace(1, "Applying %s resource %s to %s", "iconic", iconic ? "True" : "False", name);
-            XtSetArg(args[n], XmNiconic, iconic); n++;
+            XtSetArg(args[n], XmNiconic, iconic);
+            n++;
         }
         if (GivenOnCommandLine("title")) {
             String title = nullptr;
             XtVaGetValues(app, XmNtitle, &title, nullptr);
             if (title) {
                 Trace(1, "Applying %s resource %s to %s", "title", title, name);
-                XtSetArg(args[n], XmNtitle, title); n++;
-                XtSetArg(args[n], XmNiconName, title); n++;
+                XtSetArg(args[n], XmNtitle, title);
+                n++;
+                XtSetArg(args[n], XmNiconName, title);
+                n++;
             }
         }
     }
@@ -194,9 +197,11 @@ void VekMainWinC::ConfirmExit()
     if (!exitWin) {
         Arg args[2];
         Cardinal n = 0;
-        XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL); n++;
+        XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
+        n++;
         if (vekApp->questionPixmap) {
-            XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap); n++;
+            XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap);
+            n++;
         }
         exitWin = XmCreateQuestionDialog(app, XtText("exitWin"), args, n);
         StringC text = GetStringResource(exitWin, "messageString", "Really exit $APP?");

@@ -23,7 +23,10 @@
 
 #include <cstdio>
 
-static bool DisplayOpen() { return ShellServices().DisplayOpen(); }
+static bool DisplayOpen()
+{
+    return ShellServices().DisplayOpen();
+}
 
 static void SetLabelText(Widget label, const char* text)
 {
@@ -125,12 +128,16 @@ static SideT SideOf(int gravity)
     switch (gravity) {
     case NorthWestGravity:
     case WestGravity:
-    case SouthWestGravity: return SIDE_WEST;
+    case SouthWestGravity:
+        return SIDE_WEST;
     case NorthEastGravity:
     case EastGravity:
-    case SouthEastGravity: return SIDE_EAST;
-    case NorthGravity: return SIDE_NORTH;
-    default: return SIDE_SOUTH;
+    case SouthEastGravity:
+        return SIDE_EAST;
+    case NorthGravity:
+        return SIDE_NORTH;
+    default:
+        return SIDE_SOUTH;
     }
 }
 
@@ -158,13 +165,12 @@ static const struct {
 
 static void Attach(Widget w, const AttachmentsT& sides, Widget neighbour)
 {
-    XtVaSetValues(w,
-                  XmNtopAttachment, sides.top, XmNbottomAttachment, sides.bottom,
-                  XmNleftAttachment, sides.left, XmNrightAttachment, sides.right,
-                  XmNtopWidget, sides.top == W ? neighbour : nullptr,
-                  XmNbottomWidget, sides.bottom == W ? neighbour : nullptr,
-                  XmNleftWidget, sides.left == W ? neighbour : nullptr,
-                  XmNrightWidget, sides.right == W ? neighbour : nullptr, nullptr);
+    XtVaSetValues(w, XmNtopAttachment, sides.top, XmNbottomAttachment, sides.bottom,
+                  XmNleftAttachment, sides.left, XmNrightAttachment, sides.right, XmNtopWidget,
+                  sides.top == W ? neighbour : nullptr, XmNbottomWidget,
+                  sides.bottom == W ? neighbour : nullptr, XmNleftWidget,
+                  sides.left == W ? neighbour : nullptr, XmNrightWidget,
+                  sides.right == W ? neighbour : nullptr, nullptr);
 }
 
 // The widget the attachments of the button area apply to.
@@ -213,23 +219,35 @@ void VekShellC::AddButtonBox()
     Arg args[6];
     Cardinal n = 0;
     if (!GetBooleanSubresource("VekShellC", shell, "useRowCol", True)) {
-        XtSetArg(args[n], XmNorientation, XmHORIZONTAL); n++;
-        XtSetArg(args[n], XmNresizeWidth, False); n++;
-        XtSetArg(args[n], XmNresizeHeight, True); n++;
+        XtSetArg(args[n], XmNorientation, XmHORIZONTAL);
+        n++;
+        XtSetArg(args[n], XmNresizeWidth, False);
+        n++;
+        XtSetArg(args[n], XmNresizeHeight, True);
+        n++;
         buttonRC = CreateButtonBox(topForm, "buttonRC", args, n);
     } else {
-        XtSetArg(args[n], XmNshadowThickness, 0); n++;
-        XtSetArg(args[n], XmNmarginWidth, 0); n++;
-        XtSetArg(args[n], XmNmarginHeight, 0); n++;
+        XtSetArg(args[n], XmNshadowThickness, 0);
+        n++;
+        XtSetArg(args[n], XmNmarginWidth, 0);
+        n++;
+        XtSetArg(args[n], XmNmarginHeight, 0);
+        n++;
         buttonFrame = XmCreateFrame(topForm, XtText("buttonFrame"), args, n);
 
         n = 0;
-        XtSetArg(args[n], XmNorientation, XmHORIZONTAL); n++;
-        XtSetArg(args[n], XmNchildType, XmFRAME_WORKAREA_CHILD); n++;
-        XtSetArg(args[n], XmNchildHorizontalAlignment, XmALIGNMENT_CENTER); n++;
-        XtSetArg(args[n], XmNchildHorizontalSpacing, 0); n++;
-        XtSetArg(args[n], XmNchildVerticalAlignment, XmALIGNMENT_WIDGET_TOP); n++;
-        XtSetArg(args[n], XmNentryAlignment, XmALIGNMENT_CENTER); n++;
+        XtSetArg(args[n], XmNorientation, XmHORIZONTAL);
+        n++;
+        XtSetArg(args[n], XmNchildType, XmFRAME_WORKAREA_CHILD);
+        n++;
+        XtSetArg(args[n], XmNchildHorizontalAlignment, XmALIGNMENT_CENTER);
+        n++;
+        XtSetArg(args[n], XmNchildHorizontalSpacing, 0);
+        n++;
+        XtSetArg(args[n], XmNchildVerticalAlignment, XmALIGNMENT_WIDGET_TOP);
+        n++;
+        XtSetArg(args[n], XmNentryAlignment, XmALIGNMENT_CENTER);
+        n++;
         buttonRC = XmCreateRowColumn(buttonFrame, XtText("buttonRC"), args, n);
     }
 
@@ -412,17 +430,25 @@ void VekShellC::ShowInfoMsg()
     if (!infoMsg) {
         Arg args[6];
         Cardinal n = 0;
-        XtSetArg(args[n], XmNpositionIndex, 1); n++;
+        XtSetArg(args[n], XmNpositionIndex, 1);
+        n++;
         if (GetBooleanResource(shell, "infoMsgIsLabel", False)) {
-            XtSetArg(args[n], XmNalignment, XmALIGNMENT_BEGINNING); n++;
-            XtSetArg(args[n], XmNrecomputeSize, False); n++;
+            XtSetArg(args[n], XmNalignment, XmALIGNMENT_BEGINNING);
+            n++;
+            XtSetArg(args[n], XmNrecomputeSize, False);
+            n++;
             infoMsg = XmCreateLabel(msgWin, XtText("infoMsg"), args, n);
         } else {
-            XtSetArg(args[n], XmNshadowThickness, 0); n++;
-            XtSetArg(args[n], XmNeditable, False); n++;
-            XtSetArg(args[n], XmNcursorPositionVisible, False); n++;
-            XtSetArg(args[n], XmNtraversalOn, False); n++;
-            XtSetArg(args[n], XmNnavigationType, XmNONE); n++;
+            XtSetArg(args[n], XmNshadowThickness, 0);
+            n++;
+            XtSetArg(args[n], XmNeditable, False);
+            n++;
+            XtSetArg(args[n], XmNcursorPositionVisible, False);
+            n++;
+            XtSetArg(args[n], XmNtraversalOn, False);
+            n++;
+            XtSetArg(args[n], XmNnavigationType, XmNONE);
+            n++;
             infoMsg = CreateTextField(msgWin, "infoMsg", args, n);
         }
     }

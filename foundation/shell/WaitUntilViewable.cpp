@@ -9,8 +9,7 @@
 static bool WindowViewable(Display* display, Window window)
 {
     XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes) &&
-           attributes.map_state == IsViewable;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
 // The window manager's state of a top-level window (ICCCM 4.1.3.1).
@@ -24,8 +23,8 @@ static bool IsIconic(Display* display, Window window)
     unsigned long count, after;
     unsigned char* data = nullptr;
     bool iconic = false;
-    if (XGetWindowProperty(display, window, wmState, 0, 1, False, wmState, &type, &format,
-                           &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, window, wmState, 0, 1, False, wmState, &type, &format, &count,
+                           &after, &data) == Success &&
         data && format == 32 && count == 1)
         iconic = reinterpret_cast<long*>(data)[0] == IconicState;
     if (data)

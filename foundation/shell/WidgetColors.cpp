@@ -4,8 +4,14 @@
 
 #include <Xm/Xm.h>
 
-static Pixel White(Widget w) { return WhitePixelOfScreen(XtScreenOfObject(w)); }
-static Pixel Black(Widget w) { return BlackPixelOfScreen(XtScreenOfObject(w)); }
+static Pixel White(Widget w)
+{
+    return WhitePixelOfScreen(XtScreenOfObject(w));
+}
+static Pixel Black(Widget w)
+{
+    return BlackPixelOfScreen(XtScreenOfObject(w));
+}
 
 static void SetColors(Widget w, const char* background, Pixel backgroundDefault,
                       const char* foreground, Pixel foregroundDefault)

@@ -23,10 +23,7 @@ struct WidgetListTraitsC {
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     static bool Equal(const Widget& a, const Widget& b) { return a == b; }
-    static void Print(std::ostream& out, const Widget& x)
-    {
-        out << static_cast<const void*>(x);
-    }
+    static void Print(std::ostream& out, const Widget& x) { out << static_cast<const void*>(x); }
     static constexpr unsigned shrinkFactor = 4;
 };
 

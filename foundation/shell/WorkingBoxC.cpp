@@ -39,7 +39,10 @@ static void DrawClockFrame(int index, FrameBitsT bits)
         }
 }
 
-static bool DisplayOpen() { return ShellServices().DisplayOpen(); }
+static bool DisplayOpen()
+{
+    return ShellServices().DisplayOpen();
+}
 
 static Widget NearestShell(Widget w)
 {
@@ -62,32 +65,52 @@ WorkingBoxC::WorkingBoxC(Widget parentWidget) : parent(parentWidget)
     XtVaSetValues(symbol, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
 
     scaleForm = XmCreateForm(dialog, XtText("scaleForm"), nullptr, 0);
-    XtSetArg(args[n], XmNdecimalPoints, 0); n++;
-    XtSetArg(args[n], XmNsensitive, False); n++;
-    XtSetArg(args[n], XmNhighlightOnEnter, False); n++;
-    XtSetArg(args[n], XmNhighlightThickness, 0); n++;
-    XtSetArg(args[n], XmNmaximum, 100); n++;
-    XtSetArg(args[n], XmNminimum, 0); n++;
-    XtSetArg(args[n], XmNorientation, XmHORIZONTAL); n++;
-    XtSetArg(args[n], XmNvalue, 0); n++;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM); n++;
+    XtSetArg(args[n], XmNdecimalPoints, 0);
+    n++;
+    XtSetArg(args[n], XmNsensitive, False);
+    n++;
+    XtSetArg(args[n], XmNhighlightOnEnter, False);
+    n++;
+    XtSetArg(args[n], XmNhighlightThickness, 0);
+    n++;
+    XtSetArg(args[n], XmNmaximum, 100);
+    n++;
+    XtSetArg(args[n], XmNminimum, 0);
+    n++;
+    XtSetArg(args[n], XmNorientation, XmHORIZONTAL);
+    n++;
+    XtSetArg(args[n], XmNvalue, 0);
+    n++;
+    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM);
+    n++;
     scale = XmCreateScale(scaleForm, XtText("scale"), args, n);
     XtVaSetValues(scale, XmNtopAttachment, XmATTACH_FORM, nullptr);
 
     n = 0;
-    XtSetArg(args[n], XmNtopAttachment, XmATTACH_WIDGET); n++;
-    XtSetArg(args[n], XmNtopWidget, scale); n++;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNrightAttachment, XmATTACH_POSITION); n++;
-    XtSetArg(args[n], XmNrightPosition, 50); n++;
-    XtSetArg(args[n], XmNalignment, XmALIGNMENT_BEGINNING); n++;
+    XtSetArg(args[n], XmNtopAttachment, XmATTACH_WIDGET);
+    n++;
+    XtSetArg(args[n], XmNtopWidget, scale);
+    n++;
+    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNrightAttachment, XmATTACH_POSITION);
+    n++;
+    XtSetArg(args[n], XmNrightPosition, 50);
+    n++;
+    XtSetArg(args[n], XmNalignment, XmALIGNMENT_BEGINNING);
+    n++;
     Widget start = XmCreateLabel(scaleForm, XtText("startLabel"), args, n);
     n = 2;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_POSITION); n++;
-    XtSetArg(args[n], XmNleftPosition, 50); n++;
-    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNalignment, XmALIGNMENT_END); n++;
+    XtSetArg(args[n], XmNleftAttachment, XmATTACH_POSITION);
+    n++;
+    XtSetArg(args[n], XmNleftPosition, 50);
+    n++;
+    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNalignment, XmALIGNMENT_END);
+    n++;
     Widget end = XmCreateLabel(scaleForm, XtText("endLabel"), args, n);
     Widget parts[] = {scale, start, end};
     XtManageChildren(parts, XtNumber(parts));
@@ -133,10 +156,9 @@ void WorkingBoxC::BuildFrames()
     for (int i = 0; i < frameCount; i++) {
         FrameBitsT bits = {};
         DrawClockFrame(i, bits);
-        frames[i] = XCreatePixmapFromBitmapData(display, RootWindowOfScreen(screen),
-                                                reinterpret_cast<char*>(bits), frameSize,
-                                                frameSize, foreground, background,
-                                                DefaultDepthOfScreen(screen));
+        frames[i] = XCreatePixmapFromBitmapData(
+            display, RootWindowOfScreen(screen), reinterpret_cast<char*>(bits), frameSize,
+            frameSize, foreground, background, DefaultDepthOfScreen(screen));
     }
     XtVaSetValues(dialog, XmNsymbolPixmap, frames[0], nullptr);
     frameWidth = frameHeight = frameSize;
@@ -153,9 +175,9 @@ void WorkingBoxC::FindOrigin()
 {
     Position x, y;
     Dimension highlight, shadow, marginWidth, marginHeight, marginLeft, marginTop;
-    XtVaGetValues(symbol, XmNx, &x, XmNy, &y, XmNhighlightThickness, &highlight,
-                  XmNshadowThickness, &shadow, XmNmarginWidth, &marginWidth, XmNmarginHeight,
-                  &marginHeight, XmNmarginLeft, &marginLeft, XmNmarginTop, &marginTop, nullptr);
+    XtVaGetValues(symbol, XmNx, &x, XmNy, &y, XmNhighlightThickness, &highlight, XmNshadowThickness,
+                  &shadow, XmNmarginWidth, &marginWidth, XmNmarginHeight, &marginHeight,
+                  XmNmarginLeft, &marginLeft, XmNmarginTop, &marginTop, nullptr);
     originX = static_cast<short>(x + highlight + shadow + marginWidth + marginLeft);
     originY = static_cast<short>(y + highlight + shadow + marginHeight + marginTop);
 }
@@ -194,8 +216,8 @@ void WorkingBoxC::DrawFrame()
 {
     if (!gc || !window || !frames[frame])
         return;
-    XCopyArea(XtDisplay(dialog), frames[frame], window, gc, 0, 0, frameWidth, frameHeight,
-              originX, originY);
+    XCopyArea(XtDisplay(dialog), frames[frame], window, gc, 0, 0, frameWidth, frameHeight, originX,
+              originY);
 }
 
 bool WorkingBoxC::InDialog(Window w) const

@@ -34,8 +34,8 @@ FolderTypeWinC::FolderTypeWinC(int defaultType)
     unixTB = XmCreateToggleButton(radio, XtText("unixFolderTB"), nullptr, 0);
     mhTB = XmCreateToggleButton(radio, XtText("mhFolderTB"), nullptr, 0);
     mmdfTB = XmCreateToggleButton(radio, XtText("mmdfFolderTB"), nullptr, 0);
-    Widget initial = defaultType == FOLDER_IMAP ? imapTB
-                     : defaultType == FOLDER_MH ? mhTB
+    Widget initial = defaultType == FOLDER_IMAP   ? imapTB
+                     : defaultType == FOLDER_MH   ? mhTB
                      : defaultType == FOLDER_MMDF ? mmdfTB
                      : defaultType == FOLDER_UNIX ? unixTB
                                                   : nullptr;

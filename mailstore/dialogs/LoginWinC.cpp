@@ -22,11 +22,11 @@ LoginWinC::LoginWinC(Widget parentWidget, const char* name)
 {
     XtVaSetValues(mainBoard, XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, nullptr);
     Widget loginLabel = XmCreateLabel(appForm, XtText("loginLabel"), nullptr, 0);
-    XtVaSetValues(loginLabel, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
-                  XmATTACH_FORM, nullptr);
+    XtVaSetValues(loginLabel, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                  nullptr);
     hostLabel = XmCreateLabel(appForm, XtText("hostLabel"), nullptr, 0);
-    XtVaSetValues(hostLabel, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
-                  XmATTACH_WIDGET, XmNleftWidget, loginLabel, nullptr);
+    XtVaSetValues(hostLabel, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_WIDGET,
+                  XmNleftWidget, loginLabel, nullptr);
     inputRC = new RowColC(appForm, "inputRC");
     XtVaSetValues(*inputRC, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, loginLabel,
                   XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
@@ -66,8 +66,7 @@ LoginWinC::LoginWinC(Widget parentWidget, const char* name)
     Widget helpPB = XmCreatePushButton(buttonRC, XtText("helpPB"), nullptr, 0);
     XtAddCallback(okPB, XmNactivateCallback, OkCB, this);
     XtAddCallback(cancelPB, XmNactivateCallback, CancelCB, this);
-    XtAddCallback(helpPB, XmNactivateCallback, VekAppC::DoHelp,
-                  const_cast<char*>("helpcard"));
+    XtAddCallback(helpPB, XmNactivateCallback, VekAppC::DoHelp, const_cast<char*>("helpcard"));
     Widget buttons[] = {okPB, cancelPB, helpPB};
     XtManageChildren(buttons, 3);
     AddHelpCallbacks();

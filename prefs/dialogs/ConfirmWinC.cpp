@@ -36,10 +36,10 @@ const ConfirmToggleC confirmToggles[] = {
 ConfirmWinC::ConfirmWinC(Widget parentWidget, ConfirmPrefC& confirmRecord)
     : PrefWinC(parentWidget, "confirmWin"), record(confirmRecord)
 {
-    Widget confirmRC = XtVaCreateWidget(
-        "confirmRC", xmRowColumnWidgetClass, appForm, XmNtopAttachment, XmATTACH_FORM,
-        XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
-        XmNrightAttachment, XmATTACH_FORM, nullptr);
+    Widget confirmRC = XtVaCreateWidget("confirmRC", xmRowColumnWidgetClass, appForm,
+                                        XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                                        XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                                        XmNrightAttachment, XmATTACH_FORM, nullptr);
     for (int i = 0; i < toggleCount; i++)
         toggles[i] = XmCreateToggleButton(confirmRC, XtText(confirmToggles[i].name), nullptr, 0);
     XtManageChildren(toggles, toggleCount);

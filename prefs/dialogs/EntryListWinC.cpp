@@ -11,8 +11,7 @@
 
 #include <Xm/PushB.h>
 
-EntryListWinC::EntryListWinC(Widget parentWidget, const char* name)
-    : PrefWinC(parentWidget, name)
+EntryListWinC::EntryListWinC(Widget parentWidget, const char* name) : PrefWinC(parentWidget, name)
 {
     for (VItemListC* list : {&items, &added, &modified, &deleted})
         list->AllowDuplicates(false);

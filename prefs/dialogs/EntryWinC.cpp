@@ -76,8 +76,8 @@ void EntryWinC::SetValue(const StringC& text)
         for (int at = itemBreak.Search(value, 0, static_cast<int>(value.length)); at >= 0;
              at = itemBreak.Search(value, 0, static_cast<int>(value.length))) {
             IndexRangeC found = itemBreak[0];
-            value(static_cast<unsigned>(found.firstIndex), static_cast<unsigned>(found.length)) =
-                "\n";
+            value(static_cast<unsigned>(found.firstIndex),
+                  static_cast<unsigned>(found.length)) = "\n";
         }
     }
     value.Trim();

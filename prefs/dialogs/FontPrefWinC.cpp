@@ -128,8 +128,8 @@ XmFontList ListByName(Widget w, std::initializer_list<std::pair<const char*, con
 {
     XmFontList list = nullptr;
     for (const auto& [name, tag] : fonts) {
-        XmFontListEntry entry =
-            XmFontListEntryLoad(XtDisplay(w), XtText(name), XmFONT_IS_FONT, XtText(tag));
+        XmFontListEntry entry = XmFontListEntryLoad(XtDisplay(w), XtText(name), XmFONT_IS_FONT,
+                                                    XtText(tag));
         if (entry) {
             list = XmFontListAppendEntry(list, entry);
             XmFontListEntryFree(&entry);
@@ -141,7 +141,8 @@ XmFontList ListByName(Widget w, std::initializer_list<std::pair<const char*, con
 void SetFontList(Widget top, bool (*kind)(Widget), XmFontList list)
 {
     if (list)
-        WalkPrimitives(top, kind, [list](Widget w) { XtVaSetValues(w, XmNfontList, list, nullptr); });
+        WalkPrimitives(top, kind,
+                       [list](Widget w) { XtVaSetValues(w, XmNfontList, list, nullptr); });
 }
 
 }  // namespace
@@ -170,9 +171,9 @@ FontPrefWinC::FontPrefWinC(Widget parentWidget, FontPrefC& fontRecord)
         fields[row] = CreateTextField(*fontRC, rowNames[row].field);
         chooseButtons[row] = XmCreatePushButton(*fontRC, XtText(rowNames[row].button), nullptr, 0);
         XtAddCallback(chooseButtons[row], XmNactivateCallback, DoChoose, this);
-        XmTextFieldSetString(fields[row], XtText(Value(static_cast<Row>(row)).data
-                                                     ? Value(static_cast<Row>(row)).data
-                                                     : ""));
+        XmTextFieldSetString(
+            fields[row],
+            XtText(Value(static_cast<Row>(row)).data ? Value(static_cast<Row>(row)).data : ""));
         cells[row * 3 + 1] = fields[row];
         cells[row * 3 + 2] = chooseButtons[row];
     }

@@ -25,8 +25,8 @@
 
 namespace {
 
-const char* const patternNames[5] = {"saveUserPB", "saveAddrPB", "savePatternPB",
-                                     "savePatUserPB", "savePatAddrPB"};
+const char* const patternNames[5] = {"saveUserPB", "saveAddrPB", "savePatternPB", "savePatUserPB",
+                                     "savePatAddrPB"};
 
 std::string FieldText(Widget field)
 {
@@ -247,12 +247,12 @@ void GeneralPrefWinC::BuildFields()
     printTF = CreateTextField(grid, "printTF");
     Widget bellLabel = Label(grid, "bellLabel");
     bellScale = XtVaCreateWidget("bellScale", xmScaleWidgetClass, grid, XmNorientation,
-                                 XmHORIZONTAL, XmNminimum, 0, XmNmaximum, 10, XmNshowValue,
-                                 True, nullptr);
+                                 XmHORIZONTAL, XmNminimum, 0, XmNmaximum, 10, XmNshowValue, True,
+                                 nullptr);
     XtAddCallback(bellScale, XmNvalueChangedCallback, DoBell, this);
-    Widget cells[] = {imapTB,      imapTF,    popTB,     popTF,     popCmdLabel, popCmdTF,
-                      folderLabel, folderTF,  saveLabel, saveFrame, autoLabel,   autoTF,
-                      printLabel,  printTF,   bellLabel, bellScale};
+    Widget cells[] = {imapTB,      imapTF,   popTB,     popTF,     popCmdLabel, popCmdTF,
+                      folderLabel, folderTF, saveLabel, saveFrame, autoLabel,   autoTF,
+                      printLabel,  printTF,  bellLabel, bellScale};
     fieldRC->SetChildren(cells, 16);
     fieldRC->Defer(false);
     XtManageChild(grid);
@@ -287,11 +287,15 @@ void GeneralPrefWinC::Show()
     SetField(folderTF, record.FolderDirectory().data);
     SetField(printTF, record.printCommand.data);
     const std::pair<Widget, bool> switches[] = {
-        {alertTB, AlertPrefs().enabled},     {showNewTB, record.scrollToNew},
-        {delSaveTB, record.deleteAfterSave}, {hideDelTB, record.hideDeleted},
+        {alertTB, AlertPrefs().enabled},
+        {showNewTB, record.scrollToNew},
+        {delSaveTB, record.deleteAfterSave},
+        {hideDelTB, record.hideDeleted},
         {quickHelpTB, vekApp && vekApp->QuickHelpShown()},
-        {windowPosTB, record.rememberWindows}, {newUnreadTB, record.markNewAsUnread},
-        {archiveTB, record.archiveOnSave},   {imapTB, record.usingImap},
+        {windowPosTB, record.rememberWindows},
+        {newUnreadTB, record.markNewAsUnread},
+        {archiveTB, record.archiveOnSave},
+        {imapTB, record.usingImap},
         {popTB, record.usingPop},
     };
     for (const auto& [toggle, on] : switches)

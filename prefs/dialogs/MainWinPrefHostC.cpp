@@ -7,17 +7,27 @@ FolderC* MainWinPrefHostC::CurrentFolder()
     return nullptr;
 }
 
-void MainWinPrefHostC::SelectedFolders(FolderListC&) {}
+void MainWinPrefHostC::SelectedFolders(FolderListC&)
+{
+}
 
 FieldViewC* MainWinPrefHostC::MsgFieldView()
 {
     return nullptr;
 }
 
-void MainWinPrefHostC::UpdateColumns(bool) {}
+void MainWinPrefHostC::UpdateColumns(bool)
+{
+}
 
-void MainWinPrefHostC::CheckMailNow() {}
+void MainWinPrefHostC::CheckMailNow()
+{
+}
 
-void MainWinPrefHostC::ApplyHideDeleted() {}
+void MainWinPrefHostC::ApplyHideDeleted()
+{
+}
 
-void MainWinPrefHostC::SetBoxFontList(XmFontList) {}
+void MainWinPrefHostC::SetBoxFontList(XmFontList)
+{
+}

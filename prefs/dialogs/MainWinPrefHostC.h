@@ -41,7 +41,10 @@ public:
 };
 
 // The installed one, or the built-in one; never null.
-inline MainWinPrefHostC& MainWinPrefHost() { return Installed<MainWinPrefHostC>::Get(); }
+inline MainWinPrefHostC& MainWinPrefHost()
+{
+    return Installed<MainWinPrefHostC>::Get();
+}
 // Installs one (null restores the built-in one); returns the previous one,
 // null when that was the built-in one.
 inline MainWinPrefHostC* SetMainWinPrefHost(MainWinPrefHostC* host)

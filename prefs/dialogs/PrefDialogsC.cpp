@@ -21,7 +21,9 @@
 #include "prefs/dialogs/SortWinC.h"
 #include "prefs/dialogs/SummaryPrefWinC.h"
 
-PrefDialogsC::PrefDialogsC() : previous(SetPrefDialogHost(this)) {}
+PrefDialogsC::PrefDialogsC() : previous(SetPrefDialogHost(this))
+{
+}
 
 PrefDialogsC::~PrefDialogsC()
 {

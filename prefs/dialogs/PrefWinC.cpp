@@ -38,11 +38,11 @@ void PrefWinC::BuildButtons()
 void PrefWinC::BuildApplyScope()
 {
     Widget buttonArea = buttonFrame ? buttonFrame : buttonRC;
-    centerFrame = XtVaCreateWidget(
-        "centerFrame", xmFrameWidgetClass, topForm, XmNshadowThickness, 0, XmNmarginWidth, 0,
-        XmNmarginHeight, 0, XmNtopAttachment, XmATTACH_NONE, XmNleftAttachment, XmATTACH_FORM,
-        XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_WIDGET,
-        XmNbottomWidget, buttonArea, nullptr);
+    centerFrame = XtVaCreateWidget("centerFrame", xmFrameWidgetClass, topForm, XmNshadowThickness,
+                                   0, XmNmarginWidth, 0, XmNmarginHeight, 0, XmNtopAttachment,
+                                   XmATTACH_NONE, XmNleftAttachment, XmATTACH_FORM,
+                                   XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                                   XmATTACH_WIDGET, XmNbottomWidget, buttonArea, nullptr);
     Widget applyFrame = XtVaCreateWidget(
         "applyFrame", xmFrameWidgetClass, centerFrame, XmNchildType, XmFRAME_TITLE_CHILD,
         XmNchildHorizontalAlignment, XmALIGNMENT_CENTER, XmNchildHorizontalSpacing, 0,

@@ -37,10 +37,10 @@ RuleWinC::RuleWinC(Widget parentWidget, RulePrefC& ruleRecord)
 {
     EntryWin()->SetRuleMode();
     if (const char* toggle = NamesOf(record.Kind()).toggle) {
-        switchTB = XtVaCreateManagedWidget(
-            toggle, xmToggleButtonWidgetClass, appForm, XmNtopAttachment, XmATTACH_FORM,
-            XmNrightAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_NONE,
-            XmNbottomAttachment, XmATTACH_NONE, nullptr);
+        switchTB = XtVaCreateManagedWidget(toggle, xmToggleButtonWidgetClass, appForm,
+                                           XmNtopAttachment, XmATTACH_FORM, XmNrightAttachment,
+                                           XmATTACH_FORM, XmNleftAttachment, XmATTACH_NONE,
+                                           XmNbottomAttachment, XmATTACH_NONE, nullptr);
         AddHelpCallbacks(switchTB, false);
         XtVaSetValues(*TaskBox(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, switchTB,
                       nullptr);

@@ -30,10 +30,14 @@ struct KeyRowC {
 // The rows top to bottom; subject stands above sender here, unlike the
 // key codes.
 const KeyRowC keyRows[] = {
-    {"number", "NUMBER", SORT_NUMBER}, {"status", "STATUS", SORT_STATUS},
-    {"subject", "SUBJECT", SORT_SUBJECT}, {"sender", "SENDER", SORT_SENDER},
-    {"to", "TO", SORT_TO},             {"date", "DATE", SORT_DATE},
-    {"lines", "LINES", SORT_LINES},    {"bytes", "BYTES", SORT_BYTES},
+    {"number", "NUMBER", SORT_NUMBER},
+    {"status", "STATUS", SORT_STATUS},
+    {"subject", "SUBJECT", SORT_SUBJECT},
+    {"sender", "SENDER", SORT_SENDER},
+    {"to", "TO", SORT_TO},
+    {"date", "DATE", SORT_DATE},
+    {"lines", "LINES", SORT_LINES},
+    {"bytes", "BYTES", SORT_BYTES},
 };
 
 std::string Named(const char* row, const char* suffix)
@@ -137,19 +141,19 @@ void SortWinC::BuildKeyRow(int row, const char* name, WidgetListC& cells)
 
 Widget SortWinC::BuildThread()
 {
-    Widget threadFrame = XtVaCreateWidget(
-        "threadFrame", xmFrameWidgetClass, appForm, XmNtopAttachment, XmATTACH_WIDGET,
-        XmNtopWidget, keyRC->WidgetOf(), XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
-        XmATTACH_FORM, nullptr);
+    Widget threadFrame = XtVaCreateWidget("threadFrame", xmFrameWidgetClass, appForm,
+                                          XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                                          keyRC->WidgetOf(), XmNleftAttachment, XmATTACH_FORM,
+                                          XmNrightAttachment, XmATTACH_FORM, nullptr);
     Widget threadForm = XtVaCreateWidget("threadForm", xmFormWidgetClass, threadFrame, nullptr);
     thread.word = "THREAD";
     thread.keyTB = XtVaCreateManagedWidget("threadTB", xmToggleButtonWidgetClass, threadForm,
                                            XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
                                            XmATTACH_FORM, nullptr);
-    Widget sortFrame = XtVaCreateManagedWidget(
-        "threadSortFrame", xmFrameWidgetClass, threadForm, XmNtopAttachment, XmATTACH_WIDGET,
-        XmNtopWidget, thread.keyTB, XmNleftAttachment, XmATTACH_FORM, XmNbottomAttachment,
-        XmATTACH_FORM, nullptr);
+    Widget sortFrame = XtVaCreateManagedWidget("threadSortFrame", xmFrameWidgetClass, threadForm,
+                                               XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                                               thread.keyTB, XmNleftAttachment, XmATTACH_FORM,
+                                               XmNbottomAttachment, XmATTACH_FORM, nullptr);
     Widget radio = RadioBox(sortFrame, "threadRadio", XmVERTICAL);
     thread.ascendTB = Toggle(radio, "threadOldTB");
     thread.descendTB = Toggle(radio, "threadNewTB");
@@ -168,9 +172,8 @@ Widget SortWinC::BuildThread()
 void SortWinC::BuildScope(Widget threadFrame)
 {
     Widget folderFrame = XtVaCreateWidget(
-        "folderFrame", xmFrameWidgetClass, appForm, XmNtopAttachment, XmATTACH_WIDGET,
-        XmNtopWidget, threadFrame, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
-        XmATTACH_FORM, nullptr);
+        "folderFrame", xmFrameWidgetClass, appForm, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+        threadFrame, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     Widget radio = RadioBox(folderFrame, "folderRadio", XmVERTICAL);
     folderCurTB = Toggle(radio, "folderCurTB");
     folderSelTB = Toggle(radio, "folderSelTB");

@@ -126,22 +126,20 @@ void SummaryPrefWinC::BuildRow(int id, WidgetListC& cells)
     row.minTF = CreateTextField(*fieldRC, "minTF");
     row.maxTF = CreateTextField(*fieldRC, "maxTF");
     row.titleTF = CreateTextField(*fieldRC, "titleTF");
-    Widget line[] = {row.visibleTB, nullptr, row.posTF, nullptr, row.minTF,
-                     nullptr,       row.maxTF, nullptr, row.titleTF};
+    Widget line[] = {row.visibleTB, nullptr,   row.posTF, nullptr,    row.minTF,
+                     nullptr,       row.maxTF, nullptr,   row.titleTF};
     for (Widget cell : line)
         cells.Append(cell);
 }
 
 void SummaryPrefWinC::BuildDateFormat()
 {
-    iconTB = XtVaCreateManagedWidget("iconTB", xmToggleButtonWidgetClass, appForm,
-                                     XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                                     fieldRC->WidgetOf(), XmNleftAttachment, XmATTACH_FORM,
-                                     nullptr);
-    Widget form = XtVaCreateWidget("dateFormatForm", xmFormWidgetClass, appForm,
-                                   XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, iconTB,
-                                   XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
-                                   XmATTACH_FORM, nullptr);
+    iconTB = XtVaCreateManagedWidget("iconTB", xmToggleButtonWidgetClass, appForm, XmNtopAttachment,
+                                     XmATTACH_WIDGET, XmNtopWidget, fieldRC->WidgetOf(),
+                                     XmNleftAttachment, XmATTACH_FORM, nullptr);
+    Widget form = XtVaCreateWidget("dateFormatForm", xmFormWidgetClass, appForm, XmNtopAttachment,
+                                   XmATTACH_WIDGET, XmNtopWidget, iconTB, XmNleftAttachment,
+                                   XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     Widget label = XtVaCreateManagedWidget(
         "dateFormatLabel", xmLabelWidgetClass, form, XmNtopAttachment, XmATTACH_FORM,
         XmNleftAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);

@@ -17,12 +17,11 @@
 
 namespace {
 
-const char* const messageText =
-    "From alice@example.org Mon Dec 14 10:00:00 2026\n"
-    "From: Alice <alice@example.org>\n"
-    "Subject: lunch\n"
-    "\n"
-    "Body line.\n";
+const char* const messageText = "From alice@example.org Mon Dec 14 10:00:00 2026\n"
+                                "From: Alice <alice@example.org>\n"
+                                "Subject: lunch\n"
+                                "\n"
+                                "Body line.\n";
 
 class AlertCommandTest : public TempDirTest {
 protected:
@@ -54,7 +53,8 @@ protected:
         int count = 0;
         if (DIR* stream = opendir(Path("tmp").c_str())) {
             while (dirent* entry = readdir(stream))
-                if (entry->d_name[0] != '.') count++;
+                if (entry->d_name[0] != '.')
+                    count++;
             closedir(stream);
         }
         return count;

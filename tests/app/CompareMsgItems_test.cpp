@@ -65,7 +65,10 @@ private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
 
     // Few names and addresses, so that texts tie often; letter case varies.
-    std::string Address(int n) { return (n % 3 ? "user" : "User") + std::to_string(n % 40) + "@example.org"; }
+    std::string Address(int n)
+    {
+        return (n % 3 ? "user" : "User") + std::to_string(n % 40) + "@example.org";
+    }
     std::string Name(int n) { return (n % 2 ? "Person " : "person ") + std::to_string(n % 25); }
 
     std::string AddressHeader(const char* field, bool& has, std::string& text)
@@ -193,15 +196,24 @@ private:
     {
         bool r = key.reverse != 0;
         switch (key.code) {
-        case SORT_NUMBER: return Order(a.number, b.number, r);
-        case SORT_STATUS: return Order(a.statusClass, b.statusClass, r);
-        case SORT_SENDER: return Texts(a.hasFrom, a.fromText, b.hasFrom, b.fromText, r);
-        case SORT_TO: return Texts(a.hasTo, a.toText, b.hasTo, b.toText, r);
-        case SORT_SUBJECT: return Order(a.key, b.key, r);
-        case SORT_DATE: return Order(a.date, b.date, r);
-        case SORT_LINES: return Order(a.lines, b.lines, r);
-        case SORT_BYTES: return Order(a.bytes, b.bytes, r);
-        default: return 0;
+        case SORT_NUMBER:
+            return Order(a.number, b.number, r);
+        case SORT_STATUS:
+            return Order(a.statusClass, b.statusClass, r);
+        case SORT_SENDER:
+            return Texts(a.hasFrom, a.fromText, b.hasFrom, b.fromText, r);
+        case SORT_TO:
+            return Texts(a.hasTo, a.toText, b.hasTo, b.toText, r);
+        case SORT_SUBJECT:
+            return Order(a.key, b.key, r);
+        case SORT_DATE:
+            return Order(a.date, b.date, r);
+        case SORT_LINES:
+            return Order(a.lines, b.lines, r);
+        case SORT_BYTES:
+            return Order(a.bytes, b.bytes, r);
+        default:
+            return 0;
         }
     }
 
@@ -243,10 +255,14 @@ private:
     {
         bool r = key.reverse != 0;
         switch (key.code) {
-        case SORT_STATUS: return Order(thread[a].statusClass, thread[b].statusClass, r);
-        case SORT_SUBJECT: return Single(key, msgs[a], msgs[b]);
-        case SORT_LINES: return Order(thread[a].lines, thread[b].lines, r);
-        case SORT_BYTES: return Order(thread[a].bytes, thread[b].bytes, r);
+        case SORT_STATUS:
+            return Order(thread[a].statusClass, thread[b].statusClass, r);
+        case SORT_SUBJECT:
+            return Single(key, msgs[a], msgs[b]);
+        case SORT_LINES:
+            return Order(thread[a].lines, thread[b].lines, r);
+        case SORT_BYTES:
+            return Order(thread[a].bytes, thread[b].bytes, r);
         default:
             return newest ? Single(key, *thread[a].newest, *thread[b].newest)
                           : Single(key, *thread[a].oldest, *thread[b].oldest);
@@ -269,13 +285,41 @@ private:
 };
 
 const char* const keySets[] = {
-    "NUMBER", "NUMBER(D)", "STATUS", "STATUS(D)", "SENDER", "SENDER(D)", "TO", "TO(D)",
-    "SUBJECT", "SUBJECT(D)", "DATE", "DATE(D)", "LINES", "LINES(D)", "BYTES", "SIZE(D)",
-    "STATUS SENDER(D) DATE", "TO(D) LINES BYTES(D)",
-    "THREAD NUMBER", "THREAD(D) NUMBER(D)", "THREAD STATUS", "THREAD(D) STATUS(D)",
-    "THREAD SENDER", "THREAD(D) SENDER(D)", "THREAD TO", "THREAD(D) TO",
-    "THREAD SUBJECT", "THREAD SUBJECT(D)", "THREAD DATE", "THREAD(D) DATE(D)",
-    "THREAD(D) DATE", "THREAD LINES", "THREAD LINES(D)", "THREAD BYTES", "THREAD(D) BYTES(D)",
+    "NUMBER",
+    "NUMBER(D)",
+    "STATUS",
+    "STATUS(D)",
+    "SENDER",
+    "SENDER(D)",
+    "TO",
+    "TO(D)",
+    "SUBJECT",
+    "SUBJECT(D)",
+    "DATE",
+    "DATE(D)",
+    "LINES",
+    "LINES(D)",
+    "BYTES",
+    "SIZE(D)",
+    "STATUS SENDER(D) DATE",
+    "TO(D) LINES BYTES(D)",
+    "THREAD NUMBER",
+    "THREAD(D) NUMBER(D)",
+    "THREAD STATUS",
+    "THREAD(D) STATUS(D)",
+    "THREAD SENDER",
+    "THREAD(D) SENDER(D)",
+    "THREAD TO",
+    "THREAD(D) TO",
+    "THREAD SUBJECT",
+    "THREAD SUBJECT(D)",
+    "THREAD DATE",
+    "THREAD(D) DATE(D)",
+    "THREAD(D) DATE",
+    "THREAD LINES",
+    "THREAD LINES(D)",
+    "THREAD BYTES",
+    "THREAD(D) BYTES(D)",
     "THREAD SUBJECT DATE(D) STATUS",
 };
 
@@ -380,14 +424,16 @@ TEST_F(CompareMsgItemsTest, EachKeyIsAStrictWeakOrder)
                 auto compare = [&](VItemC* x, VItemC* y) {
                     MsgItemC* a = MsgRowHostC::Row(x);
                     MsgItemC* b = MsgRowHostC::Row(y);
-                    return threaded ? CompareThreads(key, a, b, threaded == 2) : CompareMsgs(key, a, b);
+                    return threaded ? CompareThreads(key, a, b, threaded == 2)
+                                    : CompareMsgs(key, a, b);
                 };
                 int faults = 0;
                 for (int trial = 0; trial < 3000 && faults < 3; ++trial) {
                     VItemC* a = rows[pick(random)];
                     VItemC* b = rows[pick(random)];
                     VItemC* c = rows[pick(random)];
-                    int ab = sign(compare(a, b)), bc = sign(compare(b, c)), ac = sign(compare(a, c));
+                    int ab = sign(compare(a, b)), bc = sign(compare(b, c)),
+                        ac = sign(compare(a, c));
                     bool ok = compare(a, a) == 0 && ab == -sign(compare(b, a));
                     // Both < and "neither is less" are transitive.
                     if (ab == bc && ab != 0)

@@ -64,7 +64,7 @@ protected:
     const long stamp = 1700000000;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(EditProcTest, ChangesAreSeenWhateverTheirTimeAndSize)
 {
@@ -80,8 +80,7 @@ TEST_F(EditProcTest, ChangesAreSeenWhateverTheirTimeAndSize)
         // Saved by rename (sed writes a new file): same size, same time, a
         // new inode.
         {"sed -i 's/old/new/' \"$FILE\" && " + sameTime, true, "new text\n"},
-        {"vim -u NONE -N -Es -c '%s/old/new/' -c wq '$FILE' && " + sameSecond, true,
-         "new text\n"},
+        {"vim -u NONE -N -Es -c '%s/old/new/' -c wq '$FILE' && " + sameSecond, true, "new text\n"},
         {"ed -s $FILE < /dev/null", false, "old text\n"},
         {"true", false, "old text\n"},
     };
@@ -109,8 +108,9 @@ TEST_F(EditProcTest, FailedRunIsShownAndOnlyDone)
     EXPECT_EQ(seen.calls, 1);
     EXPECT_EQ(seen.done, file);
     ASSERT_EQ(reporter.Entries().size(), 1u);
-    EXPECT_EQ(reporter.Entries()[0].text, "The edit process reported the following:\necho cannot edit '" +
-                                              file + "'; exit 3\ncannot edit " + file + "\n");
+    EXPECT_EQ(reporter.Entries()[0].text,
+              "The edit process reported the following:\necho cannot edit '" + file +
+                  "'; exit 3\ncannot edit " + file + "\n");
 }
 
 TEST_F(EditProcTest, NamesTheShellCannotTakeStartNothing)

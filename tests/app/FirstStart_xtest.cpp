@@ -87,11 +87,13 @@ int Respond(Widget dialog, void* data)
     const StepC& step = script->steps[script->next++];
     EXPECT_EQ(name, step.dialog);
     if (step.server)
-        XmTextFieldSetString(XmSelectionBoxGetChild(dialog, XmDIALOG_TEXT), const_cast<char*>(step.server));
+        XmTextFieldSetString(XmSelectionBoxGetChild(dialog, XmDIALOG_TEXT),
+                             const_cast<char*>(step.server));
     if (step.command)
         XmTextFieldSetString(XtNameToWidget(dialog, "*popCmdTF"), const_cast<char*>(step.command));
     for (const char* toggle : step.toggles)
-        XmToggleButtonSetState(XtNameToWidget(dialog, (std::string("*") + toggle).c_str()), True, True);
+        XmToggleButtonSetState(XtNameToWidget(dialog, (std::string("*") + toggle).c_str()), True,
+                               True);
     if (name == "defFolderTypeWin") {
         for (const char* type : {"imapTB", "unixTB", "mhTB", "mmdfTB"}) {
             if (XtNameToWidget(dialog, (std::string("*") + type).c_str()))
@@ -161,8 +163,8 @@ TEST_F(FirstStartTest, TheDialogSymbolsAndIconAreMade)
     EXPECT_EQ(mailApp->AppIcon()->Width(), 96u);
     EXPECT_EQ(mailApp->AppIcon()->Height(), 46u);
     MailAppPrivC* priv = mailApp->Priv();
-    for (PixmapC* symbol : {priv->infoPixmap, priv->questionPixmap, priv->warningPixmap,
-                            priv->errorPixmap})
+    for (PixmapC* symbol :
+         {priv->infoPixmap, priv->questionPixmap, priv->warningPixmap, priv->errorPixmap})
         ASSERT_NE(symbol, nullptr);
     // The message dialogs show them.
     EXPECT_EQ(mailApp->questionPixmap, priv->questionPixmap->Reg());
@@ -178,7 +180,8 @@ TEST_F(FirstStartTest, ImapServerIsAskedUntilGivenAndStoredTrimmed)
                     {"queryImapServerWin", QUERY_OK, "   "},
                     {"queryImapServerWin", QUERY_OK, "  mail.example.org\t"}};
     mailApp->Priv()->QueryImap();
-    EXPECT_EQ(script.errors, (std::vector<std::string>{"Please enter the host name of your IMAP server."}));
+    EXPECT_EQ(script.errors,
+              (std::vector<std::string>{"Please enter the host name of your IMAP server."}));
     EXPECT_TRUE(Prefs().usingImap);
     EXPECT_STREQ(Prefs().imapServer.data, "mail.example.org");
 
@@ -202,8 +205,9 @@ TEST_F(FirstStartTest, PopTypeRewritesTheCommand)
         {"", "popType2TB", "popclient -2"},
     };
     for (const auto& entry : cases) {
-        script.steps = {{"queryPopWin", QUERY_OK},
-                        {"queryPopServerWin", QUERY_OK, " pop.example.org ", entry.command, {entry.toggle}}};
+        script.steps = {
+            {"queryPopWin", QUERY_OK},
+            {"queryPopServerWin", QUERY_OK, " pop.example.org ", entry.command, {entry.toggle}}};
         script.next = 0;
         mailApp->Priv()->QueryPop();
         EXPECT_TRUE(Prefs().usingPop);
@@ -218,14 +222,16 @@ TEST_F(FirstStartTest, PopTypeRewritesTheCommand)
 
 TEST_F(FirstStartTest, AFreshStartAsksAndStores)
 {
-    script.steps = {{"queryImapWin", QUERY_CANCEL},
-                    {"queryPopWin", QUERY_OK},
-                    {"queryPopServerWin", QUERY_OK, ""},
-                    {"queryPopServerWin", QUERY_OK, "pop.example.org", "popclient -3", {"popType3TB"}},
-                    {"queryFolderTypeWin", QUERY_OK, nullptr, nullptr, {"mhTB"}}};
+    script.steps = {
+        {"queryImapWin", QUERY_CANCEL},
+        {"queryPopWin", QUERY_OK},
+        {"queryPopServerWin", QUERY_OK, ""},
+        {"queryPopServerWin", QUERY_OK, "pop.example.org", "popclient -3", {"popType3TB"}},
+        {"queryFolderTypeWin", QUERY_OK, nullptr, nullptr, {"mhTB"}}};
     Start("Quorvel*confirmFolderType:\tFalse\n");
     EXPECT_EQ(script.next, script.steps.size());
-    EXPECT_EQ(script.errors, (std::vector<std::string>{"Please enter the host name of your POP server."}));
+    EXPECT_EQ(script.errors,
+              (std::vector<std::string>{"Please enter the host name of your POP server."}));
     std::string rc = Read(Path("quorvelrc"));
     EXPECT_NE(rc.find("versionNumber"), std::string::npos) << rc;
     EXPECT_NE(rc.find("pop.example.org"), std::string::npos) << rc;

@@ -28,8 +28,15 @@ TEST(FolderTitle, NamesAndCounts)
         std::string title;
     } cases[] = {
         {true, "/var/mail/x", 0, {0, 0, 0, 0}, "In-Box $NAME (0 messages)"},
-        {false, "+foo", 12, {2, 0, 0, 1}, "Folder: +foo (12 messages, 2 new/unread, 1 marked for deletion)"},
-        {false, "+all", 9, {1, 2, 3, 4},
+        {false,
+         "+foo",
+         12,
+         {2, 0, 0, 1},
+         "Folder: +foo (12 messages, 2 new/unread, 1 marked for deletion)"},
+        {false,
+         "+all",
+         9,
+         {1, 2, 3, 4},
          "Folder: +all (9 messages, 1 new/unread, 2 old/unread, 3 saved, 4 marked for deletion)"},
         {false, name32, 1, {0, 0, 0, 0}, "Folder: " + name32 + " (1 messages)"},
         {false, name33, 1, {0, 0, 0, 0}, "Folder: " + name33 + "\n (1 messages)"},

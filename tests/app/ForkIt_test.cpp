@@ -28,7 +28,7 @@ struct EndC {
     int pid = 0;
     std::string output;
     std::string report;
-    int nested = -1;          // SafeSystem's result inside the completion
+    int nested = -1;  // SafeSystem's result inside the completion
     const char* nestedCommand = nullptr;
     bool secret = false;
 };
@@ -64,10 +64,13 @@ protected:
         end.pid = ForkIt(end.command.c_str(), &completion, end.secret);
         return end.pid > 0 && DispatchUntil([&] { return end.calls > 0; });
     }
-    int FilesLeft() const { return SafeSystem(("ls -A " + dir + " | grep -q .").c_str(), nullptr) == 0; }
+    int FilesLeft() const
+    {
+        return SafeSystem(("ls -A " + dir + " | grep -q .").c_str(), nullptr) == 0;
+    }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ForkItTest, CompletionsAndReports)
 {
@@ -96,7 +99,8 @@ TEST_F(ForkItTest, CompletionsAndReports)
             EXPECT_NE(end.report.find("not found"), std::string::npos) << end.report;
         }
     }
-    EXPECT_EQ(std::string(ForkItReport("cmd", -ENOENT, 0).data), "cmd\n" + std::string(strerror(ENOENT)));
+    EXPECT_EQ(std::string(ForkItReport("cmd", -ENOENT, 0).data),
+              "cmd\n" + std::string(strerror(ENOENT)));
     EXPECT_FALSE(FilesLeft());
 }
 
@@ -126,11 +130,14 @@ TEST_F(ForkItTest, FiftyChildrenEachCompleteOnce)
         ends[i].pid = ForkIt(ends[i].command.c_str(), &completion);
         ASSERT_GT(ends[i].pid, 0);
     }
-    EXPECT_TRUE(DispatchUntil([&] {
-        for (const EndC& end : ends)
-            if (end.calls == 0) return false;
-        return true;
-    }, 60000));
+    EXPECT_TRUE(DispatchUntil(
+        [&] {
+            for (const EndC& end : ends)
+                if (end.calls == 0)
+                    return false;
+            return true;
+        },
+        60000));
     DispatchUntil([] { return false; }, 300);
     for (size_t i = 0; i < ends.size(); i++) {
         EXPECT_EQ(ends[i].calls, 1) << i;

@@ -51,8 +51,9 @@ TEST_F(XtermExec, PassesTheCommandsStatusThrough)
 {
     for (int code : {0, 7, 65}) {
         EXPECT_EQ(Run("Status sh -c " + ShellWord("exit " + std::to_string(code))), code);
-        EXPECT_EQ(Run("Status sh -c " + ShellWord("exit " + std::to_string(code)), "env -u DISPLAY "),
-                  code)
+        EXPECT_EQ(
+            Run("Status sh -c " + ShellWord("exit " + std::to_string(code)), "env -u DISPLAY "),
+            code)
             << "without a display the command runs directly";
     }
 }

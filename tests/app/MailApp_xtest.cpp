@@ -40,11 +40,13 @@ std::string Msg(int n, const char* from, const char* subject, const char* status
 {
     std::string text = "From sender@example.org Mon Dec 14 10:00:0" + std::to_string(n % 10) +
                        " 2026\n";
-    if (from) text += std::string("From: ") + from + "\n";
+    if (from)
+        text += std::string("From: ") + from + "\n";
     text += std::string("Subject: ") + subject + "\n";
     text += "Date: Mon, 14 Dec 2026 10:00:0" + std::to_string(n % 10) + " +0000\n";
     text += "Message-Id: <w" + std::to_string(n) + "@example.org>\n";
-    if (status) text += std::string("Status: ") + status + "\n";
+    if (status)
+        text += std::string("Status: ") + status + "\n";
     text += extra;
     text += "\nBody " + std::to_string(n) + ".\n\n";
     return text;
@@ -60,8 +62,8 @@ protected:
         mkdir(Path("tmp").c_str(), 0700);
         Write("spool", spoolText);
         Write("mailcap", "text/plain; cat %s; copiousoutput\n");
-        Write("quorvelrc", "Quorvel*versionNumber:\t1.3.3\nQuorvel*confirmFolderType:\tFalse\n" +
-                               rcLines);
+        Write("quorvelrc",
+              "Quorvel*versionNumber:\t1.3.3\nQuorvel*confirmFolderType:\tFalse\n" + rcLines);
         setenv("HOME", Path("home").c_str(), 1);
         setenv("MAIL", Path("spool").c_str(), 1);
         setenv("QUORVELRC", Path("quorvelrc").c_str(), 1);
@@ -91,7 +93,8 @@ protected:
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
             Settle();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -103,7 +106,8 @@ protected:
         int count = 0;
         if (DIR* stream = opendir(Path("tmp").c_str())) {
             while (dirent* entry = readdir(stream))
-                if (entry->d_name[0] != '.') count++;
+                if (entry->d_name[0] != '.')
+                    count++;
             closedir(stream);
         }
         return count;
@@ -166,7 +170,8 @@ TEST_F(WalkTest, EveryWalkOverTheDisplayedRows)
         {"previous subject", &MainWinC::PrevSubjectMsg, 5, 2},
         {"no later subject", &MainWinC::NextSubjectMsg, 6, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ((w->*c.walk)(M(c.from)), M(c.to)) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ((w->*c.walk)(M(c.from)), M(c.to)) << c.name;
 
     // A viewed message is passed over; viewing made it read.
     M(2)->SetViewed();
@@ -218,7 +223,8 @@ std::vector<std::string> ManagedLabels(Widget menu)
     XtVaGetValues(menu, XmNchildren, &children, XmNnumChildren, &count, nullptr);
     std::vector<std::string> labels;
     for (Cardinal i = 0; i < count; i++) {
-        if (!XtIsManaged(children[i])) continue;
+        if (!XtIsManaged(children[i]))
+            continue;
         XmString label = nullptr;
         XtVaGetValues(children[i], XmNlabelString, &label, nullptr);
         char* text = nullptr;
@@ -226,7 +232,8 @@ std::vector<std::string> ManagedLabels(Widget menu)
             labels.push_back(text);
             XtFree(text);
         }
-        if (label) XmStringFree(label);
+        if (label)
+            XmStringFree(label);
     }
     return labels;
 }
@@ -236,7 +243,8 @@ TEST_F(MailAppTest, ARecentListThatShrinksLeavesNoStaleButtons)
     Start(Msg(1, "a@example.org", "One", "RO"), "Quorvel*checkInterval:\t0\n");
     GeneralPrefC& general = GeneralPrefs();
     general.recentFolderCount = 3;
-    for (const char* name : {"/f/a", "/f/b", "/f/c"}) general.AddRecentFolder(name);
+    for (const char* name : {"/f/a", "/f/b", "/f/c"})
+        general.AddRecentFolder(name);
     MainWinP* priv = app->MainWin()->Priv();
     const std::vector<std::string> three = {"/f/c", "/f/b", "/f/a"};
     EXPECT_EQ(ManagedLabels(priv->folderOpenRecentPD), three);
@@ -266,7 +274,8 @@ public:
             std::ofstream(spool, std::ios::app) << Msg(9, "late@example.org", "Late", nullptr);
             mailApp->CheckMailNow();
         }
-        if (previous) previous->NewMail(folder);
+        if (previous)
+            previous->NewMail(folder);
     }
     int calls = 0;
 

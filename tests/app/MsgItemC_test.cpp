@@ -86,7 +86,8 @@ TEST_F(MsgItemTest, ColumnTexts)
     } cases[] = {
         {"From: \"Ann Author\" <ann@example.org>\nSubject: Hello\n" + date, "Ann Author", "Hello"},
         {"From: ann@example.org\nSubject: =?ISO-8859-1?Q?Gr=FC=DFe?=\n" + date, "ann@example.org",
-         "Gr\xFC\xDF" "e"},
+         "Gr\xFC\xDF"
+         "e"},
         {"From: =?ISO-8859-1?Q?J=F6rg?= <j@example.org>\n" + date, "J\xF6rg", "[No subject]"},
         {"From: ME@example.org\nTo: \"Bob B\" <bob@example.org>, carl@example.org\n" + date,
          "TO Bob B", "[No subject]"},
@@ -116,8 +117,7 @@ TEST_F(MsgItemTest, ColumnTexts)
 TEST_F(MsgItemTest, DateTexts)
 {
     Open(Msg("From: a@example.org\nDate: Mon, 25 Jan 1999 10:00:00 +0000\n") +
-         Msg("From: a@example.org\nDate: sometime last week\n") +
-         Msg("From: a@example.org\n") +
+         Msg("From: a@example.org\nDate: sometime last week\n") + Msg("From: a@example.org\n") +
          Msg("From: a@example.org\nDate: Thu, 1 Jan 1970 00:00:00 +0000\n"));
     // The texts come from what the folder kept of the header lines.
     for (unsigned i = 0; i < 4; ++i)
@@ -126,11 +126,12 @@ TEST_F(MsgItemTest, DateTexts)
         const char* format;
         const char* texts[4];
     } cases[] = {
-        {"", {"Mon, 25 Jan 1999 10:00:00 +0000", "sometime last week", "[No date]",
-              "Thu, 1 Jan 1970 00:00:00 +0000"}},
+        {"",
+         {"Mon, 25 Jan 1999 10:00:00 +0000", "sometime last week", "[No date]",
+          "Thu, 1 Jan 1970 00:00:00 +0000"}},
         // A date the header does not give shows the header, never 1969.
-        {"%Y-%m-%d %H:%M", {"1999-01-25 10:00", "sometime last week", "[No date]",
-                            "1970-01-01 00:00"}},
+        {"%Y-%m-%d %H:%M",
+         {"1999-01-25 10:00", "sometime last week", "[No date]", "1970-01-01 00:00"}},
     };
     for (const auto& entry : cases) {
         SummaryPrefs().dateFormat = entry.format;
@@ -170,8 +171,8 @@ TEST_F(MsgItemTest, StatusLettersAndPictures)
         {MSG_SAVED | MSG_MIME | MSG_READ, "MS", MsgPicture::SavedMime},
         {MSG_VIEWED | MSG_READ | MSG_DELETED, "*D", MsgPicture::Viewed},
         {MSG_VIEWED | MSG_READ | MSG_MIME, "*M", MsgPicture::ViewedMime},
-        {MSG_READ | MSG_REPLIED | MSG_FORWARDED | MSG_RESENT | MSG_PRINTED | MSG_FILTERED,
-         ">FBP|", MsgPicture::Read},
+        {MSG_READ | MSG_REPLIED | MSG_FORWARDED | MSG_RESENT | MSG_PRINTED | MSG_FILTERED, ">FBP|",
+         MsgPicture::Read},
         {MSG_READ | MSG_FLAGGED | MSG_SUN | MSG_CHANGED, "", MsgPicture::Read},
         {MSG_NEW | MSG_SAVED | MSG_DELETED | MSG_REPLIED, "NDS>", MsgPicture::Deleted},
     };
@@ -244,7 +245,8 @@ TEST_F(MsgItemTest, HiddenColumnsStayEmptyUntilShown)
 
 TEST_F(MsgItemTest, ThreadChainSurvivesItsMiddleRow)
 {
-    Open(Msg("From: a@example.org\nSubject: plans\n") + Msg("From: b@example.org\nSubject: other\n") +
+    Open(Msg("From: a@example.org\nSubject: plans\n") +
+         Msg("From: b@example.org\nSubject: other\n") +
          Msg("From: c@example.org\nSubject: Re: plans\n") +
          Msg("From: d@example.org\nSubject: RE: Plans\n"));
     MsgItemC* first = Row(0);

@@ -41,10 +41,14 @@ TEST(FilterCommandText, BlanksAndLeadingBarsGo)
         const char* typed;
         const char* command;
     } cases[] = {
-        {"  | lpr -h ", "lpr -h"}, {"||\t| wc -l\n", "wc -l"}, {" | | ", ""},
-        {"sort | uniq", "sort | uniq"}, {"", ""},
+        {"  | lpr -h ", "lpr -h"},
+        {"||\t| wc -l\n", "wc -l"},
+        {" | | ", ""},
+        {"sort | uniq", "sort | uniq"},
+        {"", ""},
     };
-    for (const auto& c : cases) EXPECT_STREQ(FilterCommandText(c.typed).data, c.command) << c.typed;
+    for (const auto& c : cases)
+        EXPECT_STREQ(FilterCommandText(c.typed).data, c.command) << c.typed;
 }
 
 TEST_F(PipeWinTest, OneMessageByNameWithTheDisplayedHeadersAndAStatusLine)
@@ -53,10 +57,12 @@ TEST_F(PipeWinTest, OneMessageByNameWithTheDisplayedHeadersAndAStatusLine)
     // Links where a guessable name would lie must stay untouched.
     Write("victim", "keep");
     std::vector<std::string> planted = {"tmp/pipe.", "tmp/pipe." + std::to_string(getpid())};
-    for (const std::string& name : planted) symlink(Path("victim").c_str(), Path(name).c_str());
+    for (const std::string& name : planted)
+        symlink(Path("victim").c_str(), Path(name).c_str());
     Select({2});
     Pipe(" | " + Path("recorder") + " %s");
-    for (const std::string& name : planted) unlink(Path(name).c_str());
+    for (const std::string& name : planted)
+        unlink(Path(name).c_str());
     ASSERT_TRUE(WaitForRuns(1)) << ::testing::PrintToString(reports);
     ASSERT_EQ(Records().size(), 1u);
     std::string got = Records()[0];

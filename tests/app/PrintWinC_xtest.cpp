@@ -18,7 +18,8 @@ class PrintWinTest : public RecorderAppTest {
 protected:
     void Start(int count, const std::string& rcLines = "")
     {
-        RecorderAppTest::Start(count, "Quorvel*printCommand:\t" + Path("recorder") + "\n" + rcLines);
+        RecorderAppTest::Start(count,
+                               "Quorvel*printCommand:\t" + Path("recorder") + "\n" + rcLines);
         win = new PrintWinC(app->MainWin()->Shell());
     }
 
@@ -122,7 +123,10 @@ TEST_F(PrintWinTest, AFailedRunIsReportedAndTheMessageStaysPrinted)
 
 namespace {
 
-void Ended(void* callData, void* clientData) { *static_cast<int*>(clientData) = *static_cast<int*>(callData); }
+void Ended(void* callData, void* clientData)
+{
+    *static_cast<int*>(clientData) = *static_cast<int*>(callData);
+}
 
 // At the exit a going dialog ends the fetches still running, and only when
 // the program is leaving.

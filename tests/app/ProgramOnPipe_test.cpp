@@ -66,4 +66,4 @@ TEST(ProgramOnPipe, ChildCollectedByTheDispatcherFirst)
     RemoveSignalCallback(SIGCHLD, Collected, &seen);
 }
 
-} // namespace
+}  // namespace

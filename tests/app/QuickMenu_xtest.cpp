@@ -26,8 +26,13 @@ namespace {
 
 int activations = 0;
 
-void ActivateCB(Widget, XtPointer client, XtPointer) { activations += client == &activations; }
-void CascadingCB(Widget, XtPointer, XtPointer) {}
+void ActivateCB(Widget, XtPointer client, XtPointer)
+{
+    activations += client == &activations;
+}
+void CascadingCB(Widget, XtPointer, XtPointer)
+{
+}
 
 class QuickMenuTest : public TempDirTest {
 protected:
@@ -37,7 +42,8 @@ protected:
     {
         TempDirTest::SetUp();
         StartApp({}, AppDefaultLines());
-        record.pulldown = XmCreatePulldownMenu(vekApp->appShell, const_cast<char*>("quickPD"), nullptr, 0);
+        record.pulldown = XmCreatePulldownMenu(vekApp->appShell, const_cast<char*>("quickPD"),
+                                               nullptr, 0);
         FolderPrefC& folders = FolderPrefs();
         folders.usingUnix = true;
         folders.usingMh = false;
@@ -144,7 +150,8 @@ TEST_F(QuickMenuTest, EmptyUnreadableAndSubdirectories)
     Fill(Path("sub/inner"));
     EXPECT_EQ(Labels(), (std::vector<std::string>{"No entries"}));
     Fill(Path("missing"));
-    EXPECT_EQ(Labels(), (std::vector<std::string>{"Cannot read directory.  No such file or directory"}));
+    EXPECT_EQ(Labels(),
+              (std::vector<std::string>{"Cannot read directory.  No such file or directory"}));
 
     // With MH in use a writable subdirectory is a folder and a cascade;
     // ".lock" files are listed like any other file.

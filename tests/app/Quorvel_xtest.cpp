@@ -65,7 +65,8 @@ std::string Message(const char* from, const char* subject, const char* status, i
     text += std::string("Subject: ") + subject + "\n";
     text += "Date: Mon, 14 Dec 2026 10:0" + std::to_string(n) + ":00 +0000\n";
     text += "Message-Id: <m" + std::to_string(n) + "@example.org>\n";
-    if (status) text += std::string("Status: ") + status + "\n";
+    if (status)
+        text += std::string("Status: ") + status + "\n";
     text += "\nLine one of message " + std::to_string(n) + ".\nLine two.\n\n";
     return text;
 }
@@ -76,7 +77,8 @@ public:
     QuorvelRun(const std::vector<std::string>& env, const std::string& errFile)
     {
         int out[2];
-        if (pipe(out) != 0) return;
+        if (pipe(out) != 0)
+            return;
         pid = fork();
         if (pid == 0) {
             dup2(out[1], 1);
@@ -85,7 +87,8 @@ public:
             close(out[0]);
             close(out[1]);
             std::vector<char*> envp;
-            for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+            for (const std::string& e : env)
+                envp.push_back(const_cast<char*>(e.c_str()));
             envp.push_back(nullptr);
             char* argv[] = {const_cast<char*>(QUORVEL_BINARY), const_cast<char*>("-D"),
                             const_cast<char*>("1"), nullptr};
@@ -102,7 +105,8 @@ public:
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
     }
 
     // Reads the output until a line equal to text arrives; false after the
@@ -113,11 +117,13 @@ public:
         while (std::chrono::steady_clock::now() < end) {
             char block[4096];
             ssize_t n = read(fd, block, sizeof block);
-            if (n > 0) output.append(block, static_cast<size_t>(n));
+            if (n > 0)
+                output.append(block, static_cast<size_t>(n));
             if (output.find("\n" + text + "\n") != std::string::npos ||
                 output.rfind(text + "\n", 0) == 0)
                 return true;
-            if (n == 0) return false;
+            if (n == 0)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
@@ -148,28 +154,35 @@ protected:
         char pattern[] = "/tmp/quorvel-e2e.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
-        for (const char* sub : {"/home", "/tmp", "/mail"}) mkdir((dir + sub).c_str(), 0700);
+        for (const char* sub : {"/home", "/tmp", "/mail"})
+            mkdir((dir + sub).c_str(), 0700);
         spool = dir + "/spool";
         std::string mbox;
-        for (int n = 1; n <= 3; n++) mbox += Message("alice@example.org", "Old news", "RO", n);
+        for (int n = 1; n <= 3; n++)
+            mbox += Message("alice@example.org", "Old news", "RO", n);
         WriteFile(spool, mbox);
         WriteFile(dir + "/mailcap", "text/plain; cat %s; copiousoutput\n");
-        WriteFile(dir + "/fake-sendmail",
-                  "#!/bin/sh\necho \"$@\" >> " + dir + "/sent.args\ncat >> " + dir + "/sent.mail\n");
+        WriteFile(dir + "/fake-sendmail", "#!/bin/sh\necho \"$@\" >> " + dir +
+                                              "/sent.args\ncat >> " + dir + "/sent.mail\n");
         chmod((dir + "/fake-sendmail").c_str(), 0700);
-        WriteFile(dir + "/quorvelrc",
-                  "Quorvel*versionNumber:\t1.3.3\n"
-                  "Quorvel*checkInterval:\t1\n"
-                  "Quorvel*confirmFolderType:\tFalse\n"
-                  "Quorvel*sendmailCmd:\t" + dir + "/fake-sendmail -oi\n"
-                  "Quorvel*alerts:\tFrom: bob\t:: cp %m " + dir + "/alerted;\n"
-                  "Quorvel*automaticFilingRules:\tSubject: file-me\t:: " + dir + "/mail/filed;\n");
+        WriteFile(dir + "/quorvelrc", "Quorvel*versionNumber:\t1.3.3\n"
+                                      "Quorvel*checkInterval:\t1\n"
+                                      "Quorvel*confirmFolderType:\tFalse\n"
+                                      "Quorvel*sendmailCmd:\t" +
+                                          dir +
+                                          "/fake-sendmail -oi\n"
+                                          "Quorvel*alerts:\tFrom: bob\t:: cp %m " +
+                                          dir +
+                                          "/alerted;\n"
+                                          "Quorvel*automaticFilingRules:\tSubject: file-me\t:: " +
+                                          dir + "/mail/filed;\n");
         display = XOpenDisplay(XvfbEnvironment::DisplayName().c_str());
         ASSERT_NE(display, nullptr);
     }
     void TearDown() override
     {
-        if (display) XCloseDisplay(display);
+        if (display)
+            XCloseDisplay(display);
         std::system(("rm -rf '" + dir + "'").c_str());
     }
 
@@ -199,14 +212,16 @@ protected:
         XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
         for (unsigned i = 0; i < count && !found; i++) {
             XClassHint hint = {};
-            if (!XGetClassHint(display, children[i], &hint)) continue;
+            if (!XGetClassHint(display, children[i], &hint))
+                continue;
             if (std::strcmp(hint.res_name, "mainShell") == 0 &&
                 std::strcmp(hint.res_class, "Quorvel") == 0)
                 found = children[i];
             XFree(hint.res_name);
             XFree(hint.res_class);
         }
-        if (children) XFree(children);
+        if (children)
+            XFree(children);
         return found;
     }
 
@@ -214,8 +229,10 @@ protected:
     {
         char* name = nullptr;
         std::string text;
-        if (XGetIconName(display, w, &name) && name) text = name;
-        if (name) XFree(name);
+        if (XGetIconName(display, w, &name) && name)
+            text = name;
+        if (name)
+            XFree(name);
         return text;
     }
 
@@ -223,7 +240,8 @@ protected:
     {
         Pixmap pixmap = 0;
         if (XWMHints* hints = XGetWMHints(display, w)) {
-            if (hints->flags & IconPixmapHint) pixmap = hints->icon_pixmap;
+            if (hints->flags & IconPixmapHint)
+                pixmap = hints->icon_pixmap;
             XFree(hints);
         }
         return pixmap;
@@ -235,7 +253,8 @@ protected:
         std::string name;
         for (int i = 0; i < seconds * 20; i++) {
             name = IconName(w);
-            if (name == text) break;
+            if (name == text)
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return name;
@@ -248,7 +267,8 @@ protected:
 
 // What the in-box holds once the two arrivals were checked: one filed away
 // (saved elsewhere, marked for deletion here), one new.
-#define EXPECTED_AFTER_ARRIVAL "Quorvel: In-Box (5 messages, 1 new/unread, 1 saved, 1 marked for deletion)"
+#define EXPECTED_AFTER_ARRIVAL                                                                     \
+    "Quorvel: In-Box (5 messages, 1 new/unread, 1 saved, 1 marked for deletion)"
 
 // Processes other than this one whose command line holds the text.
 int ProcessesNaming(const std::string& text)
@@ -257,9 +277,11 @@ int ProcessesNaming(const std::string& text)
     if (DIR* proc = opendir("/proc")) {
         while (dirent* entry = readdir(proc)) {
             int pid = std::atoi(entry->d_name);
-            if (pid <= 0 || pid == getpid()) continue;
+            if (pid <= 0 || pid == getpid())
+                continue;
             std::string line = ReadFile("/proc/" + std::string(entry->d_name) + "/cmdline");
-            if (line.find(text) != std::string::npos) count++;
+            if (line.find(text) != std::string::npos)
+                count++;
         }
         closedir(proc);
     }
@@ -351,8 +373,9 @@ TEST_F(QuorvelProgram, TheFirstStartMailsTheWelcomeOnce)
     // The transport and the version (no first-start questions) come from
     // the user's display resources: there is no resource file yet.
     unlink((dir + "/quorvelrc").c_str());
-    WriteFile(dir + "/xenvironment", "Quorvel*sendmailCmd:\t" + dir + "/fake-sendmail -oi\n"
-                                     "Quorvel*versionNumber:\t1.3.3\n");
+    WriteFile(dir + "/xenvironment", "Quorvel*sendmailCmd:\t" + dir +
+                                         "/fake-sendmail -oi\n"
+                                         "Quorvel*versionNumber:\t1.3.3\n");
     WriteFile(dir + "/welcome", "Subject: Welcome\n\nHello and welcome.\n");
     std::vector<std::string> env = Environment();
     env.push_back("QRVWELCOME=" + dir + "/welcome");

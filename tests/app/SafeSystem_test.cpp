@@ -61,7 +61,8 @@ TEST_F(SafeSystemTest, ResultsOfExitCodesAndSignals)
         {"kill -KILL $$", SIGKILL},
         {"no-such-command-here 2>/dev/null", 127},
     };
-    for (const Case& c : cases) EXPECT_EQ(SafeSystem(c.command, nullptr), c.result) << c.command;
+    for (const Case& c : cases)
+        EXPECT_EQ(SafeSystem(c.command, nullptr), c.result) << c.command;
 }
 
 TEST_F(SafeSystemTest, OutputIsCapturedAndTheFileRemoved)

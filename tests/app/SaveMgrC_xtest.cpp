@@ -115,9 +115,9 @@ protected:
 
 TEST_F(SaveMgrTest, DefaultFolderBySaveTypeKeepsSendersToOneName)
 {
-    UnixFolderC* folder = Open("in", Msg(1, "Ann <ann@example.org>") + Msg(2, "\"x\" <../../.bashrc@x>") +
-                                         Msg(3, "*@x") + Msg(4, "\"$(touch P)\"@x") +
-                                         Msg(5, "list-owner@lists.example.org"));
+    UnixFolderC* folder = Open(
+        "in", Msg(1, "Ann <ann@example.org>") + Msg(2, "\"x\" <../../.bashrc@x>") + Msg(3, "*@x") +
+                  Msg(4, "\"$(touch P)\"@x") + Msg(5, "list-owner@lists.example.org"));
     SaveRulePrefs().rules.Add("lists.example.org", "lists");
     const std::string saved = dir + "/saved/";
     struct {
@@ -159,8 +159,8 @@ TEST_F(SaveMgrTest, SavingRowsReportsWhatWasSaved)
         rows.Add(source->MsgAt(i)->Item());
     manager->SaveMsgs(rows, target, true);
     ASSERT_EQ(host->reports.size(), 1u);
-    EXPECT_EQ(host->reports[0], "Messages 1, 2, 3 saved to " + std::string(target->label.data) +
-                                    " and deleted.");
+    EXPECT_EQ(host->reports[0],
+              "Messages 1, 2, 3 saved to " + std::string(target->label.data) + " and deleted.");
     EXPECT_EQ(host->deleted, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(source->MsgAt(1)->IsSaved());
     EXPECT_EQ(GeneralPrefs().RecentFolders()[0]->data, std::string(target->name.data));
@@ -191,7 +191,8 @@ TEST_F(SaveMgrTest, SavingToAFileAppends)
     rows.Add(source->MsgAt(1)->Item());
     manager->SaveMsgsToFile(rows, file, true, false, false);
     EXPECT_EQ(Read(file.data), "Body 1\nBody 1\n\nBody 2\n\n");
-    EXPECT_EQ(host->reports.back(), "Messages 1, 2 saved to " + std::string(file.data) + " and deleted.");
+    EXPECT_EQ(host->reports.back(),
+              "Messages 1, 2 saved to " + std::string(file.data) + " and deleted.");
     manager->SaveMsgToFile(source->MsgAt(1), Path("no/dir/f").c_str(), false, false, false);
     EXPECT_EQ(host->reports.back(), "Message 2 NOT saved.");
     EXPECT_EQ(errors.message.rfind("Could not open file: ", 0), 0u) << errors.message;

@@ -21,9 +21,9 @@ TEST(VersionIsOlder, ComparesBytewise)
         const char* version;
         bool older;
     } cases[] = {
-        {"", "1.2", true},         {"1.10", "1.2", true},    {"1.1.9", "1.2", true},
-        {"1.2", "1.2", false},     {"1.2.1", "1.2", false},  {"1.3.3", "1.3.3", false},
-        {"1.3.2", "1.3.3", true},  {"2.0", "1.3.3", false},
+        {"", "1.2", true},        {"1.10", "1.2", true},   {"1.1.9", "1.2", true},
+        {"1.2", "1.2", false},    {"1.2.1", "1.2", false}, {"1.3.3", "1.3.3", false},
+        {"1.3.2", "1.3.3", true}, {"2.0", "1.3.3", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VersionIsOlder(c.stored, c.version), c.older) << c.stored << " " << c.version;
@@ -67,7 +67,8 @@ TEST_F(ListAutoSaveFilesTest, OnlyCompositionFilesAreListed)
     ListAutoSaveFiles(names);
     prefs.SetAutoSaveDir(previous);
     std::vector<std::string> listed;
-    for (unsigned i = 0; i < names.Size(); ++i) listed.push_back(names[i]->data);
+    for (unsigned i = 0; i < names.Size(); ++i)
+        listed.push_back(names[i]->data);
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<std::string>{"comp.a1b2c3", "comp.d4e5f6"}));
 }

@@ -20,9 +20,8 @@ struct IdentityCase {
     const char* domain;
 };
 
-IdentitySourcesC Sources(const char* logname, const char* user, const char* name,
-                         bool entry, const char* hostName, const char* official,
-                         const char* domainName)
+IdentitySourcesC Sources(const char* logname, const char* user, const char* name, bool entry,
+                         const char* hostName, const char* official, const char* domainName)
 {
     IdentitySourcesC s;
     s.logname = logname;
@@ -42,23 +41,23 @@ IdentitySourcesC Sources(const char* logname, const char* user, const char* name
 TEST(UserIdentity, TableOfSources)
 {
     const IdentityCase cases[] = {
-        {"LOGNAME first", Sources("ln", "us", nullptr, true, "box", nullptr, "corp.example"),
-         "ln", "Pat Wood", "box", "corp.example"},
+        {"LOGNAME first", Sources("ln", "us", nullptr, true, "box", nullptr, "corp.example"), "ln",
+         "Pat Wood", "box", "corp.example"},
         {"USER without LOGNAME", Sources(nullptr, "us", "Given Name", true, "box", nullptr, "d"),
          "us", "Given Name", "box", "d"},
-        {"password entry", Sources(nullptr, nullptr, nullptr, true, "box", nullptr, "d"),
-         "pwlogin", "Pat Wood", "box", "d"},
+        {"password entry", Sources(nullptr, nullptr, nullptr, true, "box", nullptr, "d"), "pwlogin",
+         "Pat Wood", "box", "d"},
         {"nothing at all", Sources(nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr),
          "Unknown", "Unknown", "", ""},
         {"official name split at its first dot",
-         Sources("ln", nullptr, nullptr, true, "box", "box.mail.example.org", "ignored"),
-         "ln", "Pat Wood", "box", "mail.example.org"},
+         Sources("ln", nullptr, nullptr, true, "box", "box.mail.example.org", "ignored"), "ln",
+         "Pat Wood", "box", "mail.example.org"},
         {"plain host name when the lookup fails",
          Sources("ln", nullptr, nullptr, true, "box.example.net", nullptr, nullptr), "ln",
          "Pat Wood", "box", "example.net"},
         {"a leading dot does not split",
-         Sources("ln", nullptr, nullptr, true, ".hidden", nullptr, "dom.example"), "ln",
-         "Pat Wood", ".hidden", "dom.example"},
+         Sources("ln", nullptr, nullptr, true, ".hidden", nullptr, "dom.example"), "ln", "Pat Wood",
+         ".hidden", "dom.example"},
     };
     for (const IdentityCase& c : cases) {
         UserIdentityC identity = FindUserIdentity(c.sources);

@@ -59,10 +59,12 @@ static std::string TestDir()
     static std::string dir;
     if (dir.empty()) {
         char pattern[] = "/tmp/vekapp_xtest.XXXXXX";
-        if (mkdtemp(pattern)) dir = pattern;
+        if (mkdtemp(pattern))
+            dir = pattern;
         static pid_t owner = getpid();
         std::atexit([] {
-            if (getpid() == owner) rmdir(dir.c_str());
+            if (getpid() == owner)
+                rmdir(dir.c_str());
         });
     }
     return dir;
@@ -98,7 +100,8 @@ static VekAppC* NewApp(std::vector<const char*> words)
 {
     static std::vector<char*> argv;
     argv.clear();
-    for (const char* word : words) argv.push_back(strdup(word));
+    for (const char* word : words)
+        argv.push_back(strdup(word));
     argv.push_back(nullptr);
     static int argc;
     argc = static_cast<int>(words.size());
@@ -113,7 +116,8 @@ static void LogExit(void* callData, void* clientData)
     ExitRecordT* record = static_cast<ExitRecordT*>(callData);
     const char* name = static_cast<const char*>(clientData);
     Log("%s forced=%d signal=%d", name, record->forced ? 1 : 0, vekApp->ExitSignal());
-    if (name[0] == '!') record->cancel = true;
+    if (name[0] == '!')
+        record->cancel = true;
 }
 
 static void SendToSelf(VekAppC* app, Atom type, Atom word0)
@@ -128,7 +132,10 @@ static void SendToSelf(VekAppC* app, Atom type, Atom word0)
     XFlush(app->display);
 }
 
-static void ExitByUserCB(XtPointer, XtIntervalId*) { VekAppC::DoExit(nullptr, nullptr, nullptr); }
+static void ExitByUserCB(XtPointer, XtIntervalId*)
+{
+    VekAppC::DoExit(nullptr, nullptr, nullptr);
+}
 
 TEST(VekApp, OptionsAreConsumedAndTheRestKept)
 {
@@ -147,7 +154,8 @@ TEST(VekApp, OptionsAreConsumedAndTheRestKept)
         ChildResultT result = RunInChild([&] {
             VekAppC* app = NewApp(c.words);
             std::string words;
-            for (int i = 0; i < app->argc; i++) words += (i ? " " : "") + std::string(app->argv[i]);
+            for (int i = 0; i < app->argc; i++)
+                words += (i ? " " : "") + std::string(app->argv[i]);
             Log("%s|%d|%d", words.c_str(), DebugLevel(), MemoryMappingOk() ? 1 : 0);
             SetDebugLevel(0);
             VekAppC::DoExit(nullptr, nullptr, nullptr);
@@ -232,7 +240,8 @@ TEST(VekApp, SaveYourselfRunsEveryCallbackAndStoresTheCommandLine)
     int count = 0;
     ASSERT_TRUE(XGetCommand(display, keptWindow, &words, &count));
     std::string command;
-    for (int i = 0; i < count; i++) command += std::string(i ? " " : "") + words[i];
+    for (int i = 0; i < count; i++)
+        command += std::string(i ? " " : "") + words[i];
     EXPECT_EQ(command, "quorvel -D 0 +inbox");
     XFreeStringList(words);
     XKillClient(display, AllTemporary);
@@ -251,9 +260,8 @@ TEST(VekApp, LostDisplayEndsTheProgramAndCannotBeCancelled)
     EXPECT_TRUE(result.ExitedWith(0)) << result.errors;
     EXPECT_EQ(result.log, "!veto forced=1 signal=13\n");
     EXPECT_NE(result.errors.find("quorvel: "), std::string::npos) << result.errors;
-    bool reported =
-        result.errors.find(" broken (Server error - EPIPE).") != std::string::npos ||
-        result.errors.find(": fatal IO error on X Server \"") != std::string::npos;
+    bool reported = result.errors.find(" broken (Server error - EPIPE).") != std::string::npos ||
+                    result.errors.find(": fatal IO error on X Server \"") != std::string::npos;
     EXPECT_TRUE(reported) << result.errors;
 }
 
@@ -282,7 +290,8 @@ TEST(VekApp, BrokenPipeIsAWriteErrorNotAnExit)
         VekAppC* app = NewApp({"quorvel"});
         app->AddExitCallback(LogExit, const_cast<char*>("exit"));
         int fds[2];
-        if (pipe(fds) != 0) _exit(98);
+        if (pipe(fds) != 0)
+            _exit(98);
         close(fds[0]);
         errno = 0;
         ssize_t written = write(fds[1], "x", 1);

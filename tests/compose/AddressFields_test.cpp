@@ -8,7 +8,10 @@
 
 namespace {
 
-bool Latin1Only(const CharSpanC& charset) { return charset.Equals("iso-8859-1", 0, false); }
+bool Latin1Only(const CharSpanC& charset)
+{
+    return charset.Equals("iso-8859-1", 0, false);
+}
 
 TEST(AddressFields, FolderNamesAreOneTest)
 {
@@ -16,11 +19,21 @@ TEST(AddressFields, FolderNamesAreOneTest)
         const char* item;
         bool folder;
     } cases[] = {
-        {"+outgoing", true}, {"=saved", true}, {"/home/u/.profile", true}, {"./f", true},
-        {"../f", true}, {"+../.bashrc", true}, {"+tag@example.org", false}, {"+with blank", false},
-        {"+tab\there", false}, {"user@example.org", false}, {"f", false}, {".f", false},
+        {"+outgoing", true},
+        {"=saved", true},
+        {"/home/u/.profile", true},
+        {"./f", true},
+        {"../f", true},
+        {"+../.bashrc", true},
+        {"+tag@example.org", false},
+        {"+with blank", false},
+        {"+tab\there", false},
+        {"user@example.org", false},
+        {"f", false},
+        {".f", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(LooksLikeFolderName(c.item), c.folder) << c.item;
+    for (const Case& c : cases)
+        EXPECT_EQ(LooksLikeFolderName(c.item), c.folder) << c.item;
 }
 
 TEST(AddressFields, FormattingTable)
@@ -36,17 +49,39 @@ TEST(AddressFields, FormattingTable)
         unsigned leftOut;
     } cases[] = {
         {"Ann <a@x>, b@x (Bob)", {false, true, false, Latin1Only}, "a@x, b@x", true, 0},
-        {"Ann <a@x>, Bob <b@x>", {false, false, false, Latin1Only}, "Ann <a@x>\nBob <b@x>", false, 0},
-        {"Ann <a@x>, Bob <b@x>", {false, false, true, Latin1Only}, "Ann <a@x>, Bob <b@x>", false, 0},
+        {"Ann <a@x>, Bob <b@x>",
+         {false, false, false, Latin1Only},
+         "Ann <a@x>\nBob <b@x>",
+         false,
+         0},
+        {"Ann <a@x>, Bob <b@x>",
+         {false, false, true, Latin1Only},
+         "Ann <a@x>, Bob <b@x>",
+         false,
+         0},
         {"a@x, c@y, a@x", {false, false, false, Latin1Only}, "a@x, c@y", true, 0},
         {"me@example.org, a@x", {true, true, false, Latin1Only}, "a@x", true, 0},
         {"me@example.org, a@x", {false, true, false, Latin1Only}, "me@example.org, a@x", true, 0},
-        {"=?iso-8859-1?Q?Smith=2C_John?= <j@x>", {false, false, false, Latin1Only},
-         "\"Smith, John\" <j@x>", false, 0},
-        {"=?iso-8859-1?Q?Ren=E9?= <r@x>", {false, false, false, Latin1Only}, "Ren\xe9 <r@x>", false, 0},
-        {"=?iso-8859-1?Q?a=0D=0ABcc=3A_v@x?= <j@x>", {false, false, false, Latin1Only},
-         "\"a  Bcc: v@x\" <j@x>", false, 0},
-        {"=?koi8-r?Q?=F0?= <k@x>", {false, false, false, Latin1Only}, "=?koi8-r?Q?=F0?= <k@x>", false, 0},
+        {"=?iso-8859-1?Q?Smith=2C_John?= <j@x>",
+         {false, false, false, Latin1Only},
+         "\"Smith, John\" <j@x>",
+         false,
+         0},
+        {"=?iso-8859-1?Q?Ren=E9?= <r@x>",
+         {false, false, false, Latin1Only},
+         "Ren\xe9 <r@x>",
+         false,
+         0},
+        {"=?iso-8859-1?Q?a=0D=0ABcc=3A_v@x?= <j@x>",
+         {false, false, false, Latin1Only},
+         "\"a  Bcc: v@x\" <j@x>",
+         false,
+         0},
+        {"=?koi8-r?Q?=F0?= <k@x>",
+         {false, false, false, Latin1Only},
+         "=?koi8-r?Q?=F0?= <k@x>",
+         false,
+         0},
         {"+../.bashrc, a@x, /home/u/.profile", {false, true, false, Latin1Only}, "a@x", true, 2},
         {"+tag@example.org", {false, true, false, Latin1Only}, "+tag@example.org", true, 0},
         {"", {false, false, false, Latin1Only}, "", false, 0},
@@ -67,7 +102,7 @@ TEST(AddressFields, AutomaticComma)
 {
     struct Case {
         const char* typed;
-        const char* result;   // null: nothing inserted
+        const char* result;  // null: nothing inserted
     } cases[] = {
         {"a@x ", "a@x, "},
         {"a@x, ", nullptr},

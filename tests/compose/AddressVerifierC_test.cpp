@@ -39,11 +39,10 @@ protected:
     // and ends with the given code.
     void UseMailer(const std::string& report, int code, int sleepSeconds = 0)
     {
-        std::string script = Write("mailer.sh", "for w; do echo \"[$w]\"; done > " +
-                                                    ShellWord(Path("words")) + "\nsleep " +
-                                                    std::to_string(sleepSeconds) + "\nprintf %s " +
-                                                    ShellWord(report) + "\nexit " +
-                                                    std::to_string(code) + "\n");
+        std::string script = Write("mailer.sh",
+                                   "for w; do echo \"[$w]\"; done > " + ShellWord(Path("words")) +
+                                       "\nsleep " + std::to_string(sleepSeconds) + "\nprintf %s " +
+                                       ShellWord(report) + "\nexit " + std::to_string(code) + "\n");
         settings.sendmailCmd = ("sh " + ShellWord(script)).c_str();
     }
 
@@ -65,8 +64,8 @@ TEST_F(AddressVerifier, ReportsAndResults)
     };
     const CaseC cases[] = {
         {"checked on request, report shown", "ann@example.org... deliverable", 0, true, true, true},
-        {"checked at send time, success kept quiet", "ann@example.org... deliverable", 0, false, true,
-         false},
+        {"checked at send time, success kept quiet", "ann@example.org... deliverable", 0, false,
+         true, false},
         {"a refusal stops the send", "o'hara@example.org... User unknown", 67, false, false, true},
         {"a failure without a report lets it go", "", 1, false, true, false},
     };
@@ -76,7 +75,8 @@ TEST_F(AddressVerifier, ReportsAndResults)
         AddressVerifierC verifier;
         EXPECT_EQ(verifier.VerifyAddresses(addresses, c.alwaysReport, host), c.result) << c.name;
         EXPECT_EQ(reports.AllText(), c.shown ? c.report : "") << c.name;
-        EXPECT_EQ(Read(Path("words")), "[-bv]\n[ann@example.org]\n[o'hara@example.org]\n") << c.name;
+        EXPECT_EQ(Read(Path("words")), "[-bv]\n[ann@example.org]\n[o'hara@example.org]\n")
+            << c.name;
     }
     AddressVerifierC verifier;
     EXPECT_TRUE(verifier.VerifyAddresses(StringListC(), true, host)) << "no recipients, no check";

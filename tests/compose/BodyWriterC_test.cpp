@@ -19,9 +19,21 @@ using Expect = std::vector<std::pair<std::string, std::string>>;
 // Answers each question as told and counts the questions.
 class ScriptedHost : public SendHostC {
 public:
-    Answer AskPlain() override { ++asked; return plain; }
-    Answer AskPlainText() override { ++asked; return plainText; }
-    Answer Ask8Bit() override { ++asked; return eightBit; }
+    Answer AskPlain() override
+    {
+        ++asked;
+        return plain;
+    }
+    Answer AskPlainText() override
+    {
+        ++asked;
+        return plainText;
+    }
+    Answer Ask8Bit() override
+    {
+        ++asked;
+        return eightBit;
+    }
     Answer plain = Answer::Ok, plainText = Answer::Ok, eightBit = Answer::Ok;
     int asked = 0;
 };
@@ -53,8 +65,10 @@ protected:
         BodyWriterC writer(composition, body, host, recipients);
         bool ok = writer.WriteBody(file.c_str(), headers, bodyHeaders, form, saving);
         std::string text;
-        for (unsigned i = 0; i < headers.count; ++i) text += Text(*headers[i]);
-        for (unsigned i = 0; i < bodyHeaders.count; ++i) text += Text(*bodyHeaders[i]);
+        for (unsigned i = 0; i < headers.count; ++i)
+            text += Text(*headers[i]);
+        for (unsigned i = 0; i < bodyHeaders.count; ++i)
+            text += Text(*bodyHeaders[i]);
         message = TempDirTest::Write("msg", "MIME-Version: 1.0\n" + text + "\n" + Read(file));
         return ok;
     }
@@ -63,7 +77,8 @@ protected:
     std::string BodyLines() const
     {
         std::string out;
-        for (unsigned i = 0; i < bodyHeaders.count; ++i) out += Text(*bodyHeaders[i]);
+        for (unsigned i = 0; i < bodyHeaders.count; ++i)
+            out += Text(*bodyHeaders[i]);
         return out;
     }
 
@@ -107,13 +122,20 @@ TEST_F(BodyWriterTest, EightBitMatrix)
         std::string cte;
         std::string charset;
     } cases[] = {
-        {"plain, asked, OK", false, true, Answer::Ok, "quoted-printable", "", MessageForm::Plain, 1, "8bit", "iso-8859-1"},
-        {"plain, not asked", false, false, Answer::Ok, "quoted-printable", "", MessageForm::Plain, 0, "8bit", "iso-8859-1"},
-        {"plain, 8-bit encoding", false, true, Answer::Ok, "8-bit", "", MessageForm::Plain, 0, "8bit", "iso-8859-1"},
-        {"plain, made MIME", false, true, Answer::Extra, "quoted-printable", "", MessageForm::Mime, 1, "quoted-printable", "iso-8859-1"},
-        {"MIME, quoted-printable", true, true, Answer::Ok, "quoted-printable", "", MessageForm::Mime, 0, "quoted-printable", "iso-8859-1"},
-        {"MIME, 8bit", true, true, Answer::Ok, "8-bit", "", MessageForm::Mime, 0, "8bit", "iso-8859-1"},
-        {"MIME, body charset", true, true, Answer::Ok, "quoted-printable", "iso-8859-15", MessageForm::Mime, 0, "quoted-printable", "iso-8859-15"},
+        {"plain, asked, OK", false, true, Answer::Ok, "quoted-printable", "", MessageForm::Plain, 1,
+         "8bit", "iso-8859-1"},
+        {"plain, not asked", false, false, Answer::Ok, "quoted-printable", "", MessageForm::Plain,
+         0, "8bit", "iso-8859-1"},
+        {"plain, 8-bit encoding", false, true, Answer::Ok, "8-bit", "", MessageForm::Plain, 0,
+         "8bit", "iso-8859-1"},
+        {"plain, made MIME", false, true, Answer::Extra, "quoted-printable", "", MessageForm::Mime,
+         1, "quoted-printable", "iso-8859-1"},
+        {"MIME, quoted-printable", true, true, Answer::Ok, "quoted-printable", "",
+         MessageForm::Mime, 0, "quoted-printable", "iso-8859-1"},
+        {"MIME, 8bit", true, true, Answer::Ok, "8-bit", "", MessageForm::Mime, 0, "8bit",
+         "iso-8859-1"},
+        {"MIME, body charset", true, true, Answer::Ok, "quoted-printable", "iso-8859-15",
+         MessageForm::Mime, 0, "quoted-printable", "iso-8859-15"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,8 +151,10 @@ TEST_F(BodyWriterTest, EightBitMatrix)
         ASSERT_TRUE(Write(form));
         EXPECT_EQ(form, c.form);
         EXPECT_EQ(host.asked, c.asked);
-        std::string want = TempDirTest::Write("want", c.form == MessageForm::Plain ? latin + "\n" : latin);
-        EXPECT_EQ(Check({{"cte", c.cte}, {"param:charset", c.charset}, {"payload", "@" + want}}), "")
+        std::string want = TempDirTest::Write("want",
+                                              c.form == MessageForm::Plain ? latin + "\n" : latin);
+        EXPECT_EQ(Check({{"cte", c.cte}, {"param:charset", c.charset}, {"payload", "@" + want}}),
+                  "")
             << Read(message);
     }
     host.eightBit = Answer::Cancel;
@@ -158,10 +182,14 @@ TEST_F(BodyWriterTest, MixedBodyWithAnAttachment)
     body.AddText("after \xe9\n");
     MessageForm form;
     ASSERT_TRUE(Write(form));
-    EXPECT_EQ(Check({{"type", "multipart/mixed"}, {"parts", "text/plain,image/gif,text/plain"},
-                     {"0.text", "before\n"}, {"1.payload", "@" + gif}, {"1.filename", "pic.gif"},
+    EXPECT_EQ(Check({{"type", "multipart/mixed"},
+                     {"parts", "text/plain,image/gif,text/plain"},
+                     {"0.text", "before\n"},
+                     {"1.payload", "@" + gif},
+                     {"1.filename", "pic.gif"},
                      {"2.payload", "@" + TempDirTest::Write("after", "after \xe9\n")},
-                     {"2.param:charset", "iso-8859-1"}, {"defects", ""}}),
+                     {"2.param:charset", "iso-8859-1"},
+                     {"defects", ""}}),
               "")
         << Read(message);
     EXPECT_EQ(Read(message).find("This is a MIME message.\n"), Read(message).find("\n\n") + 2);
@@ -171,8 +199,10 @@ TEST_F(BodyWriterTest, MixedBodyWithAnAttachment)
     body.AddPart(&part);
     ASSERT_TRUE(Write(form));
     EXPECT_EQ(form, MessageForm::Alternative);
-    EXPECT_EQ(Check({{"type", "multipart/alternative"}, {"parts", "text/plain,image/gif"},
-                     {"1.payload", "@" + gif}, {"defects", ""}}),
+    EXPECT_EQ(Check({{"type", "multipart/alternative"},
+                     {"parts", "text/plain,image/gif"},
+                     {"1.payload", "@" + gif},
+                     {"defects", ""}}),
               "")
         << Read(message);
 }
@@ -197,7 +227,8 @@ TEST_F(BodyWriterTest, SignaturesByRecipientDomain)
         recipients.Append(c.recipient);
         MessageForm form;
         ASSERT_TRUE(Write(form));
-        EXPECT_EQ(Read(Path("body")), std::string("text\n\n\n--\n") + c.signature + "\n") << c.recipient;
+        EXPECT_EQ(Read(Path("body")), std::string("text\n\n\n--\n") + c.signature + "\n")
+            << c.recipient;
     }
     MessageForm form;
     ASSERT_TRUE(Write(form, true));
@@ -230,11 +261,14 @@ TEST_F(BodyWriterTest, CommentReport)
     body.AddText("details\n");
     MessageForm form;
     ASSERT_TRUE(Write(form));
-    EXPECT_EQ(Check({{"type", "multipart/mixed"}, {"parts", "text/enriched,text/enriched"},
-                     {"0.description", "Comment Info"}, {"defects", ""}}),
+    EXPECT_EQ(Check({{"type", "multipart/mixed"},
+                     {"parts", "text/enriched,text/enriched"},
+                     {"0.description", "Comment Info"},
+                     {"defects", ""}}),
               "")
         << Read(message);
-    EXPECT_NE(Read(message).find("Category:\tbug\n\nSeverity:\tnone\n\nAbstract:\t<fixed>It breaks</fixed>"),
+    EXPECT_NE(Read(message).find(
+                  "Category:\tbug\n\nSeverity:\tnone\n\nAbstract:\t<fixed>It breaks</fixed>"),
               std::string::npos);
 }
 

@@ -27,7 +27,11 @@ namespace {
 class SaveHost : public SendHostC {
 public:
     void ShowStatus(const char* text) override { status = text; }
-    bool AskOverwrite(const char*) override { ++asked; return overwrite; }
+    bool AskOverwrite(const char*) override
+    {
+        ++asked;
+        return overwrite;
+    }
     std::string status;
     bool overwrite = true;
     int asked = 0;
@@ -111,10 +115,15 @@ TEST_F(SaverTest, AnAttachmentSavesAsMime)
     std::string file = Path("mime");
     ASSERT_TRUE(Save(file, SaveMode::Named));
     std::string text = Read(file);
-    EXPECT_EQ(text.find("To: a@example.org\nSubject: Saved\nContent-Type: multipart/mixed;\n boundary="), 0u)
+    EXPECT_EQ(
+        text.find("To: a@example.org\nSubject: Saved\nContent-Type: multipart/mixed;\n boundary="),
+        0u)
         << text;
-    EXPECT_EQ(MimeMismatches(dir, file, {{"type", "multipart/mixed"}, {"parts", "text/enriched,image/gif"},
-                                         {"1.payload", "@" + gif}, {"defects", ""}}),
+    EXPECT_EQ(MimeMismatches(dir, file,
+                             {{"type", "multipart/mixed"},
+                              {"parts", "text/enriched,image/gif"},
+                              {"1.payload", "@" + gif},
+                              {"defects", ""}}),
               "");
 }
 
@@ -126,9 +135,10 @@ TEST_F(SaverTest, DeadLettersAreMessagesOfAFolder)
     ASSERT_TRUE(Save(file, SaveMode::DeadLetter));
     composition.subject = "Second";
     ASSERT_TRUE(Save(file, SaveMode::DeadLetter));
-    std::string script = Write("count.py", "import mailbox, sys\n"
-                                           "box = mailbox.mbox(sys.argv[1])\n"
-                                           "for m in box: print(m['subject'], repr(m.get_payload()))\n");
+    std::string script = Write("count.py",
+                               "import mailbox, sys\n"
+                               "box = mailbox.mbox(sys.argv[1])\n"
+                               "for m in box: print(m['subject'], repr(m.get_payload()))\n");
     EXPECT_EQ(CommandOutput("/usr/bin/python3 " + ShellWord(script) + " " + ShellWord(file)),
               "Saved 'first\\n>From here on\\n\\n'\nSecond 'first\\n>From here on\\n\\n'\n");
 }
@@ -191,14 +201,16 @@ TEST_F(SaverTest, RefusalsAndPartEdits)
     composition.spellRunning = false;
 
     EXPECT_FALSE(Save("", SaveMode::PartEdit));
-    EXPECT_NE(reports.AllText().find("Trying to save with no edit part and no file name"), std::string::npos);
+    EXPECT_NE(reports.AllText().find("Trying to save with no edit part and no file name"),
+              std::string::npos);
 
     composition.kind = SendKind::PartEdit;
     composition.editsMessage = true;
     composition.partHeaderText = "From: x@example.org\nSubject: edited\nContent-Type: text/plain";
     StringC saved;
     ASSERT_TRUE(SaveComposition(composition, body, host, nullptr, SaveMode::PartEdit, saved));
-    EXPECT_EQ(Read(saved.data), "From: x@example.org\nSubject: edited\nMIME-Version: 1.0\n\nthe body text\n\n");
+    EXPECT_EQ(Read(saved.data),
+              "From: x@example.org\nSubject: edited\nMIME-Version: 1.0\n\nthe body text\n\n");
     unlink(saved.data);
 }
 

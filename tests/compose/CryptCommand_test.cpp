@@ -198,9 +198,9 @@ TEST_F(CryptCommand, MimeSignatureVerifiesOverTheSignedPart)
 
     std::string message = Message(headers, output.data);
     int status = -1;
-    std::string said = Python(verifySignature, ShellWord(message) + " " + ShellWord(Path("data")) +
-                                                   " " + ShellWord(Path("sig")),
-                              &status);
+    std::string said = Python(
+        verifySignature,
+        ShellWord(message) + " " + ShellWord(Path("data")) + " " + ShellWord(Path("sig")), &status);
     ASSERT_EQ(status, 0) << said;
     std::string verify = CommandOutput("gpg --batch --verify " + ShellWord(Path("sig")) + " " +
                                            ShellWord(Path("data")) + " 2>&1",
@@ -218,7 +218,8 @@ TEST_F(CryptCommand, MimeSignatureVerifiesOverTheSignedPart)
 import email, email.policy, sys
 msg = email.message_from_bytes(open(sys.argv[1], 'rb').read(), policy=email.policy.default)
 print(msg.get_content_type(), [p.get_filename() for p in msg.iter_attachments()])
-)", ShellWord(copyFile), &status);
+)",
+                                  ShellWord(copyFile), &status);
     EXPECT_EQ(readable, "multipart/mixed ['data.bin']\n");
     unlink(output.data);
 }
@@ -242,7 +243,8 @@ control, data = msg.get_payload()
 assert control.get_content_type() == 'application/pgp-encrypted'
 assert 'Version: 1' in control.get_payload()
 open(sys.argv[2], 'wb').write(data.get_payload(decode=True))
-)", ShellWord(message) + " " + ShellWord(Path("armored")), &status);
+)",
+                              ShellWord(message) + " " + ShellWord(Path("armored")), &status);
     ASSERT_EQ(status, 0) << said;
 
     std::string packets = CommandOutput("gpg --batch --list-packets " + ShellWord(Path("armored")) +
@@ -277,7 +279,8 @@ files = list(part.iter_attachments())
 assert [f.get_filename() for f in files] == ['data.bin']
 assert files[0].get_content() == open(sys.argv[2], 'rb').read()
 print('ok')
-)", ShellWord(decrypted) + " " + ShellWord(expected), &status);
+)",
+                  ShellWord(decrypted) + " " + ShellWord(expected), &status);
     EXPECT_EQ(said, "ok\n");
     unlink(output.data);
 }
@@ -293,7 +296,8 @@ TEST_F(CryptCommand, PlainBodiesOpenWithTheDecryptHelperAndAMissingKeyFails)
         bool encrypt;
         const char* helperMode;
     };
-    for (const CaseC& k : {CaseC{true, false, "a"}, CaseC{false, true, "d"}, CaseC{true, true, "d"}}) {
+    for (const CaseC& k :
+         {CaseC{true, false, "a"}, CaseC{false, true, "d"}, CaseC{true, true, "d"}}) {
         std::string name = std::string(k.sign ? "sign" : "") + (k.encrypt ? "encrypt" : "");
         std::string plain = Write("plain.txt", text);
         StringListC list;
@@ -310,8 +314,8 @@ TEST_F(CryptCommand, PlainBodiesOpenWithTheDecryptHelperAndAMissingKeyFails)
         const char* seen = k.encrypt ? "Second line." : "Good signature";
         EXPECT_NE(shown.find(seen), std::string::npos) << name << ": " << shown;
         if (k.encrypt) {
-            std::string packets = CommandOutput("gpg --batch --list-packets " + ShellWord(output.data) +
-                                                " 2>&1");
+            std::string packets = CommandOutput("gpg --batch --list-packets " +
+                                                ShellWord(output.data) + " 2>&1");
             size_t first = packets.find("keyid 0000000000000000");
             EXPECT_NE(first, std::string::npos) << packets;
             EXPECT_NE(packets.find("keyid 0000000000000000", first + 1), std::string::npos)
@@ -337,9 +341,11 @@ TEST_F(CryptCommand, CommandRules)
 {
     // Stand-ins: the first argument is the output file.
     std::string probe = Write("probe.sh", "stat -c '%a %s' \"$1.head\" > \"$1\"\n");
-    std::string words = Write("words.sh", "out=$1; shift; for w; do echo \"[$w]\"; done > \"$out\"\n");
-    std::string lines = Write("lines.sh", "echo body > \"$1\"\n"
-                                          "printf 'Content-Type: multipart/x-new; boundary=\"b\"\\n' > \"$1.head\"\n");
+    std::string words = Write("words.sh",
+                              "out=$1; shift; for w; do echo \"[$w]\"; done > \"$out\"\n");
+    std::string lines = Write(
+        "lines.sh", "echo body > \"$1\"\n"
+                    "printf 'Content-Type: multipart/x-new; boundary=\"b\"\\n' > \"$1.head\"\n");
     std::string silent = Write("silent.sh", "echo body > \"$1\"\n");
     struct CaseC {
         const char* name;

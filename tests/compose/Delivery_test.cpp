@@ -29,13 +29,14 @@ protected:
         tmp = Path("tmp dir");
         mkdir(tmp.c_str(), 0700);
         setenv("TMPDIR", tmp.c_str(), 1);
-        recorder = Write("recorder", "#!/bin/sh\n"
-                                     "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$REC_DIR/args\"\n"
-                                     "cat > \"$REC_DIR/input\"\n"
-                                     "echo 'recorder says hello' >&2\n"
-                                     // Its own session (the runner's): the shell dies with it.
-                                     "[ \"$REC_EXIT\" = kill ] && kill -9 0\n"
-                                     "exit ${REC_EXIT:-0}\n");
+        recorder = Write("recorder",
+                         "#!/bin/sh\n"
+                         "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$REC_DIR/args\"\n"
+                         "cat > \"$REC_DIR/input\"\n"
+                         "echo 'recorder says hello' >&2\n"
+                         // Its own session (the runner's): the shell dies with it.
+                         "[ \"$REC_EXIT\" = kill ] && kill -9 0\n"
+                         "exit ${REC_EXIT:-0}\n");
         chmod(recorder.c_str(), 0755);
         setenv("REC_DIR", dir.c_str(), 1);
         unsetenv("REC_EXIT");
@@ -52,7 +53,8 @@ protected:
     static StringListC List(std::initializer_list<const char*> items)
     {
         StringListC list;
-        for (const char* item : items) list.Append(item);
+        for (const char* item : items)
+            list.Append(item);
         return list;
     }
 
@@ -68,17 +70,19 @@ TEST_F(DeliveryTest, CommandLinesAsTheRecorderSeesThem)
         DeliveryMode mode;
         const char* args;
     } cases[] = {
-        {"one recipient", List({"a@example.org"}), DeliveryMode::Wait, "[-oi]\n[-oem]\n[a@example.org]\n"},
+        {"one recipient", List({"a@example.org"}), DeliveryMode::Wait,
+         "[-oi]\n[-oem]\n[a@example.org]\n"},
         {"delivered at once", List({"a@x", "b@y"}), DeliveryMode::WaitAndDeliver,
          "[-oi]\n[-oem]\n[-odi]\n[a@x]\n[b@y]\n"},
-        {"quotes and metacharacters", List({"o'brien@x", "$(touch pwned)@x", "a;b|c@x", "`id` \"q\"@x"}),
-         DeliveryMode::Wait, "[-oi]\n[-oem]\n[o'brien@x]\n[$(touch pwned)@x]\n[a;b|c@x]\n[`id` \"q\"@x]\n"},
+        {"quotes and metacharacters",
+         List({"o'brien@x", "$(touch pwned)@x", "a;b|c@x", "`id` \"q\"@x"}), DeliveryMode::Wait,
+         "[-oi]\n[-oem]\n[o'brien@x]\n[$(touch pwned)@x]\n[a;b|c@x]\n[`id` \"q\"@x]\n"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string file = Write("h", "Subject: x\n\n"), b = Write("b", "body\n");
-        ASSERT_TRUE(DeliverHeadAndBody(file.c_str(), b.c_str(), c.recipients, recorder.c_str(), c.mode,
-                                       true, true));
+        ASSERT_TRUE(DeliverHeadAndBody(file.c_str(), b.c_str(), c.recipients, recorder.c_str(),
+                                       c.mode, true, true));
         EXPECT_EQ(Read(Path("args")), c.args);
         EXPECT_EQ(Read(Path("input")), "Subject: x\n\nbody\n");
         EXPECT_NE(access(file.c_str(), F_OK), 0);
@@ -105,7 +109,8 @@ TEST_F(DeliveryTest, OptionLikeAddressesAreRefused)
     EXPECT_NE(access(Path("args").c_str(), F_OK), 0);
     EXPECT_EQ(access(head.c_str(), F_OK), 0);
     EXPECT_FALSE(DeliverFile(body.c_str(), "-oQ/tmp", recorder.c_str(), DeliveryMode::Wait, false));
-    EXPECT_FALSE(DeliverFile(body.c_str(), "a@x\nb@y", recorder.c_str(), DeliveryMode::Wait, false));
+    EXPECT_FALSE(
+        DeliverFile(body.c_str(), "a@x\nb@y", recorder.c_str(), DeliveryMode::Wait, false));
 }
 
 TEST_F(DeliveryTest, ExitCodesAndSignals)
@@ -115,10 +120,14 @@ TEST_F(DeliveryTest, ExitCodesAndSignals)
         DeliveryMode mode;
         std::string report;
     } cases[] = {
-        {"67", DeliveryMode::Wait, recorder + " reported the following error:\nAddressee unknown\nrecorder says hello"},
-        {"78", DeliveryMode::Wait, recorder + " reported the following error:\nUnknown error: 78\nrecorder says hello"},
-        {"67", DeliveryMode::Background, " reported the following error:\nAddressee unknown\nrecorder says hello"},
-        {"kill", DeliveryMode::Background, " reported the following error:\n9\nrecorder says hello"},
+        {"67", DeliveryMode::Wait,
+         recorder + " reported the following error:\nAddressee unknown\nrecorder says hello"},
+        {"78", DeliveryMode::Wait,
+         recorder + " reported the following error:\nUnknown error: 78\nrecorder says hello"},
+        {"67", DeliveryMode::Background,
+         " reported the following error:\nAddressee unknown\nrecorder says hello"},
+        {"kill", DeliveryMode::Background,
+         " reported the following error:\n9\nrecorder says hello"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exit);
@@ -126,7 +135,8 @@ TEST_F(DeliveryTest, ExitCodesAndSignals)
         setenv("REC_EXIT", c.exit, 1);
         std::string h = Write("h", "Subject: x\n\n"), b = Write("b", "body\n");
         bool waiting = c.mode != DeliveryMode::Background;
-        bool started = DeliverHeadAndBody(h.c_str(), b.c_str(), List({"a@x"}), recorder.c_str(), c.mode, true, true);
+        bool started = DeliverHeadAndBody(h.c_str(), b.c_str(), List({"a@x"}), recorder.c_str(),
+                                          c.mode, true, true);
         EXPECT_EQ(started, !waiting);
         if (!waiting) {
             ASSERT_TRUE(DispatchUntil([] { return PendingDeliveries() == 0; }));
@@ -152,7 +162,8 @@ TEST_F(DeliveryTest, AMissingBodySendsNothing)
 
 TEST_F(DeliveryTest, MsmtpDeliversToALoopbackServer)
 {
-    if (access("/usr/bin/msmtp", X_OK) != 0) GTEST_SKIP() << "msmtp is not installed";
+    if (access("/usr/bin/msmtp", X_OK) != 0)
+        GTEST_SKIP() << "msmtp is not installed";
     SmtpSink sink(dir);
     ASSERT_GT(sink.port(), 0);
     std::string config = Write("msmtprc", "account default\nhost 127.0.0.1\nport " +
@@ -171,10 +182,11 @@ TEST_F(DeliveryTest, MsmtpDeliversToALoopbackServer)
     EXPECT_EQ(sink.Message(1), message);
 
     std::string h2 = Write("h", "Subject: refused\n\n"), b2 = Write("b", "x\n");
-    EXPECT_FALSE(DeliverHeadAndBody(h2.c_str(), b2.c_str(), List({"refused@example.org"}), mailer.c_str(),
-                                    DeliveryMode::Wait, true, true));
+    EXPECT_FALSE(DeliverHeadAndBody(h2.c_str(), b2.c_str(), List({"refused@example.org"}),
+                                    mailer.c_str(), DeliveryMode::Wait, true, true));
     std::string all = reports.AllText();
-    EXPECT_NE(all.find("reported the following error:\nData format error"), std::string::npos) << all;
+    EXPECT_NE(all.find("reported the following error:\nData format error"), std::string::npos)
+        << all;
     EXPECT_NE(all.find("No such user here"), std::string::npos) << all;
 }
 

@@ -32,7 +32,8 @@ TEST(HeaderPlacement, TableOfRowsAndFieldsPerLine)
         {6, 2, "0-49/0-33 51-100/0-33 0-49/34-66 51-100/34-66 0-49/67-100 51-100/67-100 "},
         {6, 5, "0-33/0-49 34-66/0-49 67-100/0-49 0-33/51-100 34-66/51-100 67-100/51-100 "},
     };
-    for (const Case& c : cases) EXPECT_EQ(Places(c.n, c.m), c.places) << c.n << " " << c.m;
+    for (const Case& c : cases)
+        EXPECT_EQ(Places(c.n, c.m), c.places) << c.n << " " << c.m;
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ TEST(ParamText, DescriptionAndOtherParametersBecomeOneLine)
         {"", ""},
         {" ; \n", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(Text(JoinOtherParams(c.typed)), c.joined) << c.typed;
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(JoinOtherParams(c.typed)), c.joined) << c.typed;
 }
 
 }  // namespace

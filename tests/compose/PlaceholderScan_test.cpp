@@ -14,8 +14,10 @@ std::string Pieces(const std::vector<PlaceholderPieceC>& pieces)
 {
     std::ostringstream out;
     for (const PlaceholderPieceC& p : pieces) {
-        if (!p.placeholder) out << "[" << Text(p.text) << "]";
-        else out << "#" << p.number;
+        if (!p.placeholder)
+            out << "[" << Text(p.text) << "]";
+        else
+            out << "#" << p.number;
     }
     return out.str();
 }
@@ -39,7 +41,8 @@ TEST(PlaceholderScan, EditedTexts)
         {"(GRAPHIC x - DO NOT MODIFY)", {}, "[(GRAPHIC x - DO NOT MODIFY)]", {}, {}},
     };
     for (const Case& c : cases) {
-        PlaceholderMatchC match = MatchPlaceholders(CharSpanC(c.text.data(), c.text.size()), c.known);
+        PlaceholderMatchC match = MatchPlaceholders(CharSpanC(c.text.data(), c.text.size()),
+                                                    c.known);
         EXPECT_EQ(Pieces(match.pieces), c.pieces) << c.text;
         EXPECT_EQ(match.notFound, c.notFound) << c.text;
         EXPECT_EQ(match.missing, c.missing) << c.text;
@@ -49,13 +52,15 @@ TEST(PlaceholderScan, EditedTexts)
 TEST(PlaceholderScan, Messages)
 {
     EXPECT_EQ(Text(GraphicNotFoundText(7)),
-              "The graphic attachment: 7 could not be found.\nPerhaps the address was modified by accident.");
+              "The graphic attachment: 7 could not be found.\nPerhaps the address was modified by "
+              "accident.");
     StringListC one, two;
     one.Append("a.gif");
     two.Append("a.gif");
     two.Append("b.ps");
-    EXPECT_EQ(Text(GraphicsMissingText(one)),
-              "The graphic attachment: a.gif\nis missing from the modified text and will be deleted.\n");
+    EXPECT_EQ(
+        Text(GraphicsMissingText(one)),
+        "The graphic attachment: a.gif\nis missing from the modified text and will be deleted.\n");
     EXPECT_EQ(Text(GraphicsMissingText(two)),
               "The following graphic attachments are missing from\nthe modified text and will be "
               "deleted:\n\na.gif\nb.ps\n");

@@ -21,7 +21,8 @@ namespace {
 std::string Join(const StringListC& list)
 {
     std::string out;
-    for (unsigned i = 0; i < list.count; ++i) out += (i ? "|" : "") + Text(*list[i]);
+    for (unsigned i = 0; i < list.count; ++i)
+        out += (i ? "|" : "") + Text(*list[i]);
     return out;
 }
 
@@ -33,7 +34,8 @@ public:
         std::string s = Text(text);
         auto put = [&](const std::string& name, const std::string& value) {
             size_t at = s.find(name);
-            if (at != std::string::npos) s.replace(at, name.size(), value);
+            if (at != std::string::npos)
+                s.replace(at, name.size(), value);
         };
         put("team", "ann@example.org, bob@example.org");
         put("secret", honourHidden ? "secret:;" : "spy@example.org");
@@ -89,12 +91,14 @@ TEST_F(RecipientsTest, FieldsToRecipientsHeadersAndFolders)
         const char* folders;
     } cases[] = {
         {"two lines", "a@x\nb@y", "", "", "a@x, b@y", "a@x|b@y", ""},
-        {"a folder among addresses", "+outgoing, a@x, /tmp/f", "", "", "a@x", "a@x", "+outgoing|/tmp/f"},
+        {"a folder among addresses", "+outgoing, a@x, /tmp/f", "", "", "a@x", "a@x",
+         "+outgoing|/tmp/f"},
         {"plus address", "+tag@example.org", "", "", "+tag@example.org", "+tag@example.org", ""},
         {"quoted whole", "\"a@x\"", "", "", "a@x", "a@x", ""},
         {"same in To and Bcc", "a@x", "a@x, c@z", "", "a@x", "a@x|c@z", ""},
         {"Other lines", "a@x", "", "X-A: 1\nbcc: o@x\nFcc: +copies", "a@x", "a@x|o@x", "+copies"},
-        {"alias", "team", "", "", "ann@example.org, bob@example.org", "ann@example.org|bob@example.org", ""},
+        {"alias", "team", "", "", "ann@example.org, bob@example.org",
+         "ann@example.org|bob@example.org", ""},
         {"hidden alias", "secret", "", "", "secret:;", "spy@example.org", ""},
     };
     for (const Case& k : cases) {
@@ -149,20 +153,23 @@ TEST_F(RecipientsTest, FccCopiesReadBackByOtherPrograms)
     ASSERT_TRUE(WriteFcc(headers, body.c_str(), "+outgoing", host));
     ASSERT_TRUE(WriteFcc(headers, body.c_str(), "+outgoing", host));
     std::string box = mail + "/outgoing";
-    std::string script = Write("read.py", "import mailbox, sys\n"
-                                          "for m in mailbox.mbox(sys.argv[1]):\n"
-                                          "    print(m['from'], '|', m['subject'], '|', repr(m.get_payload()))\n");
-    EXPECT_EQ(CommandOutput("/usr/bin/python3 " + ShellWord(script) + " " + ShellWord(box)),
-              "\"Smith, John\" <j@example.org> | copied | 'first line\\n>From the middle\\nlast\\n'\n"
-              "\"Smith, John\" <j@example.org> | copied | 'first line\\n>From the middle\\nlast\\n'\n");
+    std::string script = Write(
+        "read.py", "import mailbox, sys\n"
+                   "for m in mailbox.mbox(sys.argv[1]):\n"
+                   "    print(m['from'], '|', m['subject'], '|', repr(m.get_payload()))\n");
+    EXPECT_EQ(
+        CommandOutput("/usr/bin/python3 " + ShellWord(script) + " " + ShellWord(box)),
+        "\"Smith, John\" <j@example.org> | copied | 'first line\\n>From the middle\\nlast\\n'\n"
+        "\"Smith, John\" <j@example.org> | copied | 'first line\\n>From the middle\\nlast\\n'\n");
 
     if (access("/usr/bin/mutt", X_OK) == 0 && access("/usr/bin/script", X_OK) == 0) {
         std::string out = Path("copied.mbox");
         std::string mutt = "mutt -R -n -F /dev/null -f " + box +
-                           " -e 'set confirmcreate=no confirmappend=no' -e 'push \"<tag-pattern>~A<enter><tag-prefix><copy-message>" + out +
-                           "<enter><quit>\"'";
-        CommandOutput("cd " + ShellWord(dir) + " && TERM=vt100 timeout 20 script -qec " + ShellWord(mutt) +
-                      " /dev/null > /dev/null 2>&1");
+                           " -e 'set confirmcreate=no confirmappend=no' -e 'push "
+                           "\"<tag-pattern>~A<enter><tag-prefix><copy-message>" +
+                           out + "<enter><quit>\"'";
+        CommandOutput("cd " + ShellWord(dir) + " && TERM=vt100 timeout 20 script -qec " +
+                      ShellWord(mutt) + " /dev/null > /dev/null 2>&1");
         EXPECT_EQ(CommandOutput("grep -c '^Subject: copied$' " + ShellWord(out)), "2\n");
     }
 
@@ -172,8 +179,10 @@ TEST_F(RecipientsTest, FccCopiesReadBackByOtherPrograms)
     EXPECT_FALSE(WriteFcc(headers, body.c_str(), "+../escaped", host));
     EXPECT_NE(access((dir + "/escaped").c_str(), F_OK), 0);
 
-    EXPECT_EQ(Text(FccFromLine("Smith, John", "j@example.org")), "From: \"Smith, John\" <j@example.org>\n");
-    EXPECT_EQ(Text(FccFromLine("John Smith", "j@example.org")), "From: John Smith <j@example.org>\n");
+    EXPECT_EQ(Text(FccFromLine("Smith, John", "j@example.org")),
+              "From: \"Smith, John\" <j@example.org>\n");
+    EXPECT_EQ(Text(FccFromLine("John Smith", "j@example.org")),
+              "From: John Smith <j@example.org>\n");
 }
 
 TEST_F(RecipientsTest, TheBodyKeptForTheCopies)
@@ -190,7 +199,8 @@ TEST_F(RecipientsTest, TheBodyKeptForTheCopies)
     // Across file systems no link can be made: the body is copied.
     char shm[] = "/dev/shm/recipients.XXXXXX";
     int fd = mkstemp(shm);
-    if (fd < 0) GTEST_SKIP() << "no /dev/shm";
+    if (fd < 0)
+        GTEST_SKIP() << "no /dev/shm";
     ASSERT_EQ(write(fd, "other fs\n", 9), 9);
     close(fd);
     ASSERT_TRUE(KeepBodyForFcc(shm, kept));

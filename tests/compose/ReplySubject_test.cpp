@@ -41,7 +41,10 @@ TEST(ReplySubject, ForwardSubject)
     EXPECT_EQ(Text(ForwardSubject("", false)), "");
 }
 
-bool Latin1Only(const CharSpanC& charset) { return charset.Equals("iso-8859-1", 0, false); }
+bool Latin1Only(const CharSpanC& charset)
+{
+    return charset.Equals("iso-8859-1", 0, false);
+}
 
 TEST(ReplySubject, SourceSubjectIsOneLine)
 {

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 class SavedFile : public TempDirTest {
@@ -29,13 +28,22 @@ TEST(SavedHeaderRoute, NamesInAnyCase)
         const char* name;
         HeaderRoute route;
     } cases[] = {
-        {"subject", HeaderRoute::Subject}, {"TO", HeaderRoute::To}, {"cc", HeaderRoute::Cc},
-        {"Bcc", HeaderRoute::Bcc}, {"fcc", HeaderRoute::Fcc}, {"date", HeaderRoute::Ignored},
-        {"X-Mailer", HeaderRoute::Ignored}, {"mime-version", HeaderRoute::Ignored},
-        {"Resent-To", HeaderRoute::Ignored}, {"content-type", HeaderRoute::Ignored},
-        {"X-Face", HeaderRoute::Other}, {"Tox", HeaderRoute::Other}, {"Content", HeaderRoute::Other},
+        {"subject", HeaderRoute::Subject},
+        {"TO", HeaderRoute::To},
+        {"cc", HeaderRoute::Cc},
+        {"Bcc", HeaderRoute::Bcc},
+        {"fcc", HeaderRoute::Fcc},
+        {"date", HeaderRoute::Ignored},
+        {"X-Mailer", HeaderRoute::Ignored},
+        {"mime-version", HeaderRoute::Ignored},
+        {"Resent-To", HeaderRoute::Ignored},
+        {"content-type", HeaderRoute::Ignored},
+        {"X-Face", HeaderRoute::Other},
+        {"Tox", HeaderRoute::Other},
+        {"Content", HeaderRoute::Other},
     };
-    for (const Case& c : cases) EXPECT_EQ(RouteSavedHeader(c.name), c.route) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(RouteSavedHeader(c.name), c.route) << c.name;
 }
 
 TEST_F(SavedFile, TwoToLinesXFaceAndTwoFccLines)

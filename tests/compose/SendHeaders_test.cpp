@@ -44,7 +44,8 @@ protected:
     {
         headers.RemoveAll();
         bodyHeaders.RemoveAll();
-        if (!recipients.ParseAddresses(composition, host)) return false;
+        if (!recipients.ParseAddresses(composition, host))
+            return false;
         return BuildHeaders(composition, recipients, host, headers, bodyHeaders);
     }
 
@@ -52,8 +53,10 @@ protected:
     std::string Message()
     {
         std::string text;
-        for (unsigned i = 0; i < headers.count; ++i) text += Text(*headers[i]);
-        for (unsigned i = 0; i < bodyHeaders.count; ++i) text += Text(*bodyHeaders[i]);
+        for (unsigned i = 0; i < headers.count; ++i)
+            text += Text(*headers[i]);
+        for (unsigned i = 0; i < bodyHeaders.count; ++i)
+            text += Text(*bodyHeaders[i]);
         return Write("msg", text + "\nbody\n");
     }
 
@@ -71,7 +74,8 @@ TEST_F(SendHeadersTest, OrderOfANewMessageAndOfAReply)
     composition.cc = "c@example.org";
     composition.ccShown = true;
     composition.subject = "Hello";
-    composition.other = "X-Face: abc\n  def\nSubject: from other\nBcc: hidden@example.org\nStatus: RO";
+    composition
+        .other = "X-Face: abc\n  def\nSubject: from other\nBcc: hidden@example.org\nStatus: RO";
     composition.otherShown = true;
     ASSERT_TRUE(Build());
     EXPECT_EQ(Names(headers), "Date To Cc X-Face Subject X-Mailer MIME-Version ");
@@ -124,16 +128,23 @@ TEST_F(SendHeadersTest, NoFieldTextAddsOrEndsAHeaderLine)
         const char* other;
         Expect expect;
     } cases[] = {
-        {"line feed in the subject", "a\nBcc: victim@example.org", "",
+        {"line feed in the subject",
+         "a\nBcc: victim@example.org",
+         "",
          {{"count:Bcc", "0"}, {"header:Subject", "a Bcc: victim@example.org"}}},
-        {"CR LF and an empty line", "a\r\n\r\nbody text", "",
+        {"CR LF and an empty line",
+         "a\r\n\r\nbody text",
+         "",
          {{"count:Subject", "1"}, {"header:Subject", "a    body text"}, {"text", "body\n"}}},
-        {"encoded line feed", "=?us-ascii?Q?a=0D=0ABcc=3A_v@x?=", "",
+        {"encoded line feed",
+         "=?us-ascii?Q?a=0D=0ABcc=3A_v@x?=",
+         "",
          {{"count:Bcc", "0"}, {"count:Subject", "1"}}},
-        {"other line folded by hand", "s", "X-A: 1\nX-B: 2\n\n\nX-C: 3\r\n  more",
+        {"other line folded by hand",
+         "s",
+         "X-A: 1\nX-B: 2\n\n\nX-C: 3\r\n  more",
          {{"header:X-C", "3  more"}, {"count:X-B", "1"}, {"text", "body\n"}}},
-        {"CR inside a value", "s", "X-A: a\rb",
-         {{"header:X-A", "ab"}}},
+        {"CR inside a value", "s", "X-A: a\rb", {{"header:X-A", "ab"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,7 +182,8 @@ TEST_F(SendHeadersTest, OtherLinesWithoutANameRefuseTheSend)
 std::string Utf8E(int n)
 {
     std::string out;
-    for (int i = 0; i < n; ++i) out += "\xc3\xa9";
+    for (int i = 0; i < n; ++i)
+        out += "\xc3\xa9";
     return out;
 }
 
@@ -185,13 +197,24 @@ TEST_F(SendHeadersTest, EncodedWordsDecodeBack)
         std::string subject;
         Expect expect;
     } cases[] = {
-        {"Q", "iso-8859-1", "Ren\xe9 Dupont <rene@example.org>", "caf\xe9 au lait",
-         {{"header:Subject", "caf\xc3\xa9 au lait"}, {"names:To", "Ren\xc3\xa9 Dupont"},
+        {"Q",
+         "iso-8859-1",
+         "Ren\xe9 Dupont <rene@example.org>",
+         "caf\xe9 au lait",
+         {{"header:Subject", "caf\xc3\xa9 au lait"},
+          {"names:To", "Ren\xc3\xa9 Dupont"},
           {"addresses:To", "rene@example.org"}}},
-        {"B", "iso-8859-1", "\"M\xfcller, Hans\" <h@example.org>, plain@example.org (Pl\xe4in)",
-         "\xfc", {{"header:Subject", "\xc3\xbc"}, {"names:To", "M\xc3\xbcller, Hans,"},
-                  {"addresses:To", "h@example.org,plain@example.org"}}},
-        {"Q", "iso-8859-1", "a@example.org", longSubject,
+        {"B",
+         "iso-8859-1",
+         "\"M\xfcller, Hans\" <h@example.org>, plain@example.org (Pl\xe4in)",
+         "\xfc",
+         {{"header:Subject", "\xc3\xbc"},
+          {"names:To", "M\xc3\xbcller, Hans,"},
+          {"addresses:To", "h@example.org,plain@example.org"}}},
+        {"Q",
+         "iso-8859-1",
+         "a@example.org",
+         longSubject,
          // 76 octets a line; only the first word stands beside "Subject: ".
          {{"maxline", "83"}, {"header:Subject", Utf8E(600)}}},
     };

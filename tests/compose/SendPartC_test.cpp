@@ -33,8 +33,10 @@ protected:
     }
     void TearDown() override
     {
-        if (hadTmp) setenv("TMPDIR", oldTmp.c_str(), 1);
-        else unsetenv("TMPDIR");
+        if (hadTmp)
+            setenv("TMPDIR", oldTmp.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
         TempDirTest::TearDown();
     }
 
@@ -73,7 +75,8 @@ protected:
 std::string Binary()
 {
     std::string bytes;
-    for (int i = 0; i < 3000; ++i) bytes += static_cast<char>((i * 37) & 0xff);
+    for (int i = 0; i < 3000; ++i)
+        bytes += static_cast<char>((i * 37) & 0xff);
     return bytes;
 }
 
@@ -87,18 +90,25 @@ TEST_F(SendPartTest, InMessageFormsDecodeToTheSourceBytes)
         bool preEncoded;
         std::string source;
         std::string payloadKey;
-        std::string expected;   // the payload's bytes
+        std::string expected;  // the payload's bytes
         std::string cte;
         std::string wantType;
     } cases[] = {
-        {"none", "text/plain", ENC_NONE, false, "plain ascii\n", "payload", "plain ascii\n", "None", "text/plain"},
+        {"none", "text/plain", ENC_NONE, false, "plain ascii\n", "payload", "plain ascii\n", "None",
+         "text/plain"},
         {"8bit", "text/plain", ENC_8BIT, false, text, "payload", text, "8bit", "text/plain"},
-        {"qp", "text/plain", ENC_QUOTED_PRINTABLE, false, text, "payload", text, "quoted-printable", "text/plain"},
-        {"b64 binary", "image/gif", ENC_BASE64, false, Binary(), "payload", Binary(), "base64", "image/gif"},
-        {"b64 text", "text/plain", ENC_BASE64, false, "a\nb\n", "payload", "a\r\nb\r\n", "base64", "text/plain"},
-        {"uuencode", "application/octet-stream", ENC_UUENCODE, false, Binary(), "uupayload", Binary(), "None", "text/plain"},
-        {"binhex", "application/mac-binhex40", ENC_BINHEX, false, "(This file must be converted)\n", "payload", "(This file must be converted)\n", "None", "application/mac-binhex40"},
-        {"pre-encoded", "image/gif", ENC_BASE64, true, "aGVsbG8=\n", "payload", "hello", "base64", "image/gif"},
+        {"qp", "text/plain", ENC_QUOTED_PRINTABLE, false, text, "payload", text, "quoted-printable",
+         "text/plain"},
+        {"b64 binary", "image/gif", ENC_BASE64, false, Binary(), "payload", Binary(), "base64",
+         "image/gif"},
+        {"b64 text", "text/plain", ENC_BASE64, false, "a\nb\n", "payload", "a\r\nb\r\n", "base64",
+         "text/plain"},
+        {"uuencode", "application/octet-stream", ENC_UUENCODE, false, Binary(), "uupayload",
+         Binary(), "None", "text/plain"},
+        {"binhex", "application/mac-binhex40", ENC_BINHEX, false, "(This file must be converted)\n",
+         "payload", "(This file must be converted)\n", "None", "application/mac-binhex40"},
+        {"pre-encoded", "image/gif", ENC_BASE64, true, "aGVsbG8=\n", "payload", "hello", "base64",
+         "image/gif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +118,12 @@ TEST_F(SendPartTest, InMessageFormsDecodeToTheSourceBytes)
         PartDescriptionC d = Inline(source, c.type, c.encoding);
         d.preEncoded = c.preEncoded;
         ASSERT_TRUE(part.SetFromDescription(d));
-        EXPECT_EQ(Check(part, {{"type", c.wantType}, {"cte", c.cte}, {"filename", "data.bin"},
-                               {"description", "the data"}, {c.payloadKey, "@" + want}, {"defects", ""}}),
+        EXPECT_EQ(Check(part, {{"type", c.wantType},
+                               {"cte", c.cte},
+                               {"filename", "data.bin"},
+                               {"description", "the data"},
+                               {c.payloadKey, "@" + want},
+                               {"defects", ""}}),
                   "");
         EXPECT_EQ(Text(part.Label()), "the data");
     }
@@ -121,7 +135,9 @@ TEST_F(SendPartTest, FileFormAndEmptyContainer)
     std::string source = Write("notes.txt", "some notes\n");
     SendPartC file;
     ASSERT_TRUE(file.SetFromFile("text/plain", source.c_str(), "notes.txt"));
-    EXPECT_EQ(Check(file, {{"type", "text/plain"}, {"filename", "notes.txt"}, {"payload", "@" + source}}), "");
+    EXPECT_EQ(
+        Check(file, {{"type", "text/plain"}, {"filename", "notes.txt"}, {"payload", "@" + source}}),
+        "");
     EXPECT_EQ(Text(file.Label()), source);
 
     SendPartC box;
@@ -141,7 +157,8 @@ TEST_F(SendPartTest, MessageFormDeclaresEightBitAndKeepsTheSubject)
     FileMsgC message(file.c_str(), 0, -1, false);
     SendPartC part;
     ASSERT_TRUE(part.SetFromMessage(&message));
-    EXPECT_EQ(Check(part, {{"type", "message/rfc822"}, {"cte", "8bit"},
+    EXPECT_EQ(Check(part, {{"type", "message/rfc822"},
+                           {"cte", "8bit"},
                            {"inner.payload", "@" + Write("body", "Body caf\xe9\n")}}),
               "");
     EXPECT_EQ(Text(part.Label()), "na\xefve");
@@ -159,12 +176,17 @@ TEST_F(SendPartTest, ExternalReferencesOfEveryAccessType)
         Expect expect;
     } cases[] = {
         {ACCESS_LOCAL_FILE, {{"param:access-type", "local-file"}, {"param:name", "/srv/paper.ps"}}},
-        {ACCESS_ANON_FTP, {{"param:access-type", "anon-ftp"}, {"param:site", "ftp.example.org"},
-                           {"param:directory", "pub"}, {"param:mode", "image"}}},
+        {ACCESS_ANON_FTP,
+         {{"param:access-type", "anon-ftp"},
+          {"param:site", "ftp.example.org"},
+          {"param:directory", "pub"},
+          {"param:mode", "image"}}},
         {ACCESS_FTP, {{"param:access-type", "ftp"}, {"param:mode", "image"}}},
         {ACCESS_TFTP, {{"param:access-type", "tftp"}, {"param:mode", "octet"}}},
-        {ACCESS_MAIL_SERVER, {{"param:access-type", "mail-server"}, {"param:server", "archive@example.org"},
-                              {"param:subject", "get it"}}},
+        {ACCESS_MAIL_SERVER,
+         {{"param:access-type", "mail-server"},
+          {"param:server", "archive@example.org"},
+          {"param:subject", "get it"}}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.access);
@@ -192,8 +214,10 @@ TEST_F(SendPartTest, ExternalReferencesOfEveryAccessType)
         c.expect.push_back({"description", "the paper"});
         c.expect.push_back({"inner.type", "application/postscript"});
         c.expect.push_back({"inner.filename", "paper.ps"});
-        c.expect.push_back({"inner.headers", "Content-Type,Content-Description,Content-Id,Content-Disposition"});
-        if (c.access == ACCESS_MAIL_SERVER) c.expect.push_back({"inner.payload", "@" + Write("cmd", "send paper.ps\n")});
+        c.expect.push_back(
+            {"inner.headers", "Content-Type,Content-Description,Content-Id,Content-Disposition"});
+        if (c.access == ACCESS_MAIL_SERVER)
+            c.expect.push_back({"inner.payload", "@" + Write("cmd", "send paper.ps\n")});
         EXPECT_EQ(Check(part, c.expect), "");
         EXPECT_NE(part.Label().Find(" access)"), nullptr);
         StringC summary;
@@ -272,7 +296,8 @@ TEST_F(SendPartTest, HostileValuesAddNoHeaderLines)
     {
         Case c{"multi-line description", base(), {}};
         c.d.description = "first line\n\nContent-Transfer-Encoding: 7bit\r\n";
-        c.expect = {{"description", "first line Content-Transfer-Encoding: 7bit"}, {"cte", "base64"}};
+        c.expect = {{"description", "first line Content-Transfer-Encoding: 7bit"},
+                    {"cte", "base64"}};
         cases.push_back(c);
     }
     {
@@ -285,8 +310,9 @@ TEST_F(SendPartTest, HostileValuesAddNoHeaderLines)
         SCOPED_TRACE(c.name);
         SendPartC part;
         ASSERT_TRUE(part.SetFromDescription(c.d));
-        c.expect.push_back({"headers", std::string("MIME-Version,Content-Type,Content-Description,"
-                                                   "Content-Disposition,Content-Transfer-Encoding")});
+        c.expect.push_back(
+            {"headers", std::string("MIME-Version,Content-Type,Content-Description,"
+                                    "Content-Disposition,Content-Transfer-Encoding")});
         c.expect.push_back({"payload", "@" + source});
         EXPECT_EQ(Check(part, c.expect), "") << PartText(part);
     }

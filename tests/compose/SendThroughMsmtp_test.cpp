@@ -29,7 +29,8 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        if (access("/usr/bin/msmtp", X_OK) != 0) GTEST_SKIP() << "msmtp is not installed";
+        if (access("/usr/bin/msmtp", X_OK) != 0)
+            GTEST_SKIP() << "msmtp is not installed";
         setenv("TMPDIR", dir.c_str(), 1);
         sink = std::make_unique<SmtpSink>(dir);
         ASSERT_GT(sink->port(), 0);
@@ -72,19 +73,24 @@ TEST_F(SendThroughMsmtp, ArrivesAsWritten)
     BodyWriterC writer(c, body, host, r.recipients);
     MessageForm form;
     ASSERT_TRUE(writer.WriteBody(bodyFile.data, headers, bodyHeaders, form, false));
-    for (unsigned i = 0; i < bodyHeaders.count; ++i) ASSERT_TRUE(AddHeaderLine(*bodyHeaders[i], headers, false));
+    for (unsigned i = 0; i < bodyHeaders.count; ++i)
+        ASSERT_TRUE(AddHeaderLine(*bodyHeaders[i], headers, false));
     std::string expected;
-    for (unsigned i = 0; i < headers.count; ++i) expected += Text(*headers[i]);
+    for (unsigned i = 0; i < headers.count; ++i)
+        expected += Text(*headers[i]);
     expected += "\n" + Read(bodyFile.data);
     ASSERT_TRUE(SendFile(bodyFile.data, headers, form, r.recipients, host));
     EXPECT_EQ(sink->Message(1), expected);
     EXPECT_NE(access(bodyFile.data, F_OK), 0);
     std::string arrived = Write("arrived", sink->Message(1));
-    EXPECT_EQ(MimeMismatches(dir, arrived, {{"addresses:To", "ann@example.org,bob@example.org"},
-                                            {"param:charset", "iso-8859-1"},
-                                            {"cte", "quoted-printable"},
-                                            {"payload", "@" + Write("want", "Caf\xe9 au lait\n.a dot line\nFrom the start\n")}}),
-              "");
+    EXPECT_EQ(
+        MimeMismatches(
+            dir, arrived,
+            {{"addresses:To", "ann@example.org,bob@example.org"},
+             {"param:charset", "iso-8859-1"},
+             {"cte", "quoted-printable"},
+             {"payload", "@" + Write("want", "Caf\xe9 au lait\n.a dot line\nFrom the start\n")}}),
+        "");
     EXPECT_EQ(reports.AllText(), "");
 }
 

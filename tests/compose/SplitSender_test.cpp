@@ -22,7 +22,11 @@ namespace {
 class StatusHost : public SendHostC {
 public:
     void ShowStatus(const char* text) override { statuses.push_back(text); }
-    Answer AskSplit() override { ++asked; return split; }
+    Answer AskSplit() override
+    {
+        ++asked;
+        return split;
+    }
     std::vector<std::string> statuses;
     Answer split = Answer::Extra;
     int asked = 0;
@@ -62,7 +66,8 @@ protected:
     int Pieces() const
     {
         int n = 0;
-        while (access(Path("piece." + std::to_string(n + 1)).c_str(), F_OK) == 0) ++n;
+        while (access(Path("piece." + std::to_string(n + 1)).c_str(), F_OK) == 0)
+            ++n;
         return n;
     }
 
@@ -74,7 +79,8 @@ protected:
         for (int i = 1; i <= Pieces(); ++i) {
             std::string piece = Read(Path("piece." + std::to_string(i)));
             size_t start = piece.find("\n\n") + 2;
-            if (i == 1) start = piece.find("\n\n", start) + 2;
+            if (i == 1)
+                start = piece.find("\n\n", start) + 2;
             out += piece.substr(start);
         }
         return out;
@@ -85,19 +91,24 @@ protected:
     {
         std::vector<std::unique_ptr<FileMsgC>> messages;
         for (int i = Pieces(); i >= 1; --i) {
-            messages.push_back(std::make_unique<FileMsgC>(Path("piece." + std::to_string(i)).c_str(), 0, -1, false));
+            messages.push_back(std::make_unique<FileMsgC>(
+                Path("piece." + std::to_string(i)).c_str(), 0, -1, false));
             PartialMsgC* set = nullptr;
             StringC key;
-            if (RecordPartialPiece(nullptr, messages.back().get(), set, key) != PieceRecord::Complete) continue;
+            if (RecordPartialPiece(nullptr, messages.back().get(), set, key) !=
+                PieceRecord::Complete)
+                continue;
             StringC file;
             long size = 0;
             EXPECT_TRUE(WriteJoinedPartial(*set, file, size));
             std::string text = Read(file.data);
             unlink(file.data);
-            for (auto& m : messages) ForgetPartialPiece(m.get());
+            for (auto& m : messages)
+                ForgetPartialPiece(m.get());
             return text;
         }
-        for (auto& m : messages) ForgetPartialPiece(m.get());
+        for (auto& m : messages)
+            ForgetPartialPiece(m.get());
         return "(incomplete)";
     }
 
@@ -110,7 +121,8 @@ protected:
 std::string Lines(int n, int width)
 {
     std::string out;
-    for (int i = 0; i < n; ++i) out += std::string(width, static_cast<char>('a' + i % 26)) + "\n";
+    for (int i = 0; i < n; ++i)
+        out += std::string(width, static_cast<char>('a' + i % 26)) + "\n";
     return out;
 }
 
@@ -133,7 +145,8 @@ TEST_F(SplitTest, PiecesJoinBackToTheBody)
         int n = Pieces();
         ASSERT_GE(n, 1);
         EXPECT_NE(access(body.c_str(), F_OK), 0) << "the body goes after the split";
-        EXPECT_EQ(host.statuses.back(), "Sending part " + std::to_string(n) + " of " + std::to_string(n));
+        EXPECT_EQ(host.statuses.back(),
+                  "Sending part " + std::to_string(n) + " of " + std::to_string(n));
         EXPECT_EQ(PieceBodies(), c.body);
         std::string joined = Joined();
         // The reassembly ends the joined message with a line end.
@@ -145,7 +158,8 @@ TEST_F(SplitTest, PiecesJoinBackToTheBody)
         EXPECT_NE(head.find("Content-Type: text/plain\n"), std::string::npos) << head;
         EXPECT_EQ(head.find("message/partial"), std::string::npos) << head;
         std::string first = Read(Path("piece.1"));
-        EXPECT_NE(first.find("Subject: big one (part 1 of " + std::to_string(n) + ")\n"), std::string::npos);
+        EXPECT_NE(first.find("Subject: big one (part 1 of " + std::to_string(n) + ")\n"),
+                  std::string::npos);
     }
     EXPECT_EQ(reports.AllText(), "");
 }
@@ -154,7 +168,8 @@ TEST_F(SplitTest, SplitSizeAndTheQuestion)
 {
     std::string body = Write("body", Lines(20, 40));
     long whole = 20 * 41;
-    for (unsigned i = 0; i < headers.count; ++i) whole += headers[i]->length;
+    for (unsigned i = 0; i < headers.count; ++i)
+        whole += headers[i]->length;
     settings.splitSize = whole + 1;
     ASSERT_TRUE(SendFile(body.c_str(), headers, MessageForm::Mime, recipients, host));
     EXPECT_EQ(Pieces(), 1);
@@ -167,7 +182,8 @@ TEST_F(SplitTest, SplitSizeAndTheQuestion)
     ASSERT_TRUE(SendFile(body.c_str(), headers, MessageForm::Plain, recipients, host));
     EXPECT_EQ(host.asked, 1);
     EXPECT_EQ(Pieces(), 1);
-    EXPECT_EQ(Read(Path("piece.1")).find("message/partial"), std::string::npos) << "OK sends it whole";
+    EXPECT_EQ(Read(Path("piece.1")).find("message/partial"), std::string::npos)
+        << "OK sends it whole";
 
     body = Write("body", Lines(20, 40));
     host.split = Answer::Cancel;
@@ -182,7 +198,8 @@ TEST_F(SplitTest, AFailedPieceStopsTheSequence)
     EXPECT_EQ(host.statuses.back(), "Message NOT sent");
     EXPECT_NE(reports.AllText().find("Temp failure; user is invited to retry"), std::string::npos);
     EXPECT_EQ(access(body.c_str(), F_OK), 0);
-    EXPECT_EQ(system(("ls " + dir + " | grep -q '^part\\.'").c_str()) != 0, true) << "no piece file left";
+    EXPECT_EQ(system(("ls " + dir + " | grep -q '^part\\.'").c_str()) != 0, true)
+        << "no piece file left";
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ std::vector<std::string> Elements(const char* list)
             continue;
         }
         StringC name;
-        if (a->name) a->name->GetText(name);
+        if (a->name)
+            a->name->GetText(name);
         out.push_back(std::string(a->text.data) + " | " + Text(a->address) + " | " +
                       Text(a->mailbox) + " | " + Text(a->site) + " | " +
                       (a->name ? std::string(name.data) : "-"));
@@ -37,7 +38,7 @@ std::vector<std::string> Elements(const char* list)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(AddressC, CutsListsAndSplitsAddresses)
 {
@@ -49,8 +50,7 @@ TEST(AddressC, CutsListsAndSplitsAddresses)
         {" ,a@b ,, \n ,d@e", {"a@b | a@b | a | b | -", "d@e | d@e | d | e | -"}},
         {"John Doe <jd@x.org>", {"John Doe <jd@x.org> | jd@x.org | jd | x.org | John Doe"}},
         {"\"Doe, John\" <jd@x.org>, k@y",
-         {"\"Doe, John\" <jd@x.org> | jd@x.org | jd | x.org | Doe, John",
-          "k@y | k@y | k | y | -"}},
+         {"\"Doe, John\" <jd@x.org> | jd@x.org | jd | x.org | Doe, John", "k@y | k@y | k | y | -"}},
         {"jd@x.org (Doe, John)", {"jd@x.org (Doe, John) | jd@x.org | jd | x.org | Doe, John"}},
         {"(a, b) c@d, e@f", {"(a, b) c@d | c@d | c | d | a, b", "e@f | e@f | e | f | -"}},
         {"a@b (c) (d)", {"a@b (c) (d) | a@b | a | b | c) (d"}},
@@ -61,17 +61,19 @@ TEST(AddressC, CutsListsAndSplitsAddresses)
         {"a\\,b@c, d", {"a\\,b@c | a\\,b@c | a\\,b | c | -", "d | d | d |  | -"}},
         {"\"a\\\",b\" <q@r>", {"\"a\\\",b\" <q@r> | q@r | q | r | a\\,b"}},
         {"x)y, z", {"x)y | x)y | x)y |  | -", "z | z | z |  | -"}},
-        {"Name <a@b>\n other@c", {"Name <a@b> | a@b | a | b | Name", "other@c | other@c | other | c | -"}},
+        {"Name <a@b>\n other@c",
+         {"Name <a@b> | a@b | a | b | Name", "other@c | other@c | other | c | -"}},
         {"localuser", {"localuser | localuser | localuser |  | -"}},
         {"<@relay.org:u@h>", {"<@relay.org:u@h> | @relay.org:u@h |  | relay.org:u@h | -"}},
         {"=?utf-8?Q?J=C3=B6rg?= <j@x>",
          {"=?utf-8?Q?J=C3=B6rg?= <j@x> | j@x | j | x | J\xc3\xb6rg"}},
         // No group syntax: the group is an address of its own.
-        {"friends: a@b, c@d;", {"friends: a@b | friends: a@b | friends: a | b | -",
-                                "c@d; | c@d; | c | d; | -"}},
+        {"friends: a@b, c@d;",
+         {"friends: a@b | friends: a@b | friends: a | b | -", "c@d; | c@d; | c | d; | -"}},
         // Broken input still gives what the rules make of it.
         {"\"unclosed <a@b>, c@d", {"\"unclosed <a@b>, c@d | a@b | a | b | unclosed , c@d"}},
-        {"(unclosed a@b, c@d", {"(unclosed a@b, c@d | (unclosed a@b, c@d | (unclosed a | b, c@d | -"}},
+        {"(unclosed a@b, c@d",
+         {"(unclosed a@b, c@d | (unclosed a@b, c@d | (unclosed a | b, c@d | -"}},
         {"<>", {"<> |  |  |  | -"}},
         {"a@b, ,", {"a@b | a@b | a | b | -", "<empty>"}},
         {"", {"<empty>"}},
@@ -107,21 +109,21 @@ TEST(AddressC, IsMyAddressComparesWholeAddresses)
     me.userAtHostDomain = "kim@mailhost.example.org";
     me.domain = "example.org";
 
-    for (const char* mine : {"kim", "KIM@MailHost", "kim@example.org",
-                             "Kim@mailhost.Example.ORG"})
+    for (const char* mine : {"kim", "KIM@MailHost", "kim@example.org", "Kim@mailhost.Example.ORG"})
         EXPECT_TRUE(IsMyAddress(mine)) << mine;
-    for (const char* other : {"Kim <kim@example.org>", "kim@other.org", "kimberly",
-                              "", " kim"})
+    for (const char* other : {"Kim <kim@example.org>", "kim@other.org", "kimberly", "", " kim"})
         EXPECT_FALSE(IsMyAddress(other)) << other;
 }
 
 TEST(AddressC, AMillionAddressesNeedNoDeepStack)
 {
     std::string list;
-    for (int i = 0; i < 1000000; i++) list += "a@b, ";
+    for (int i = 0; i < 1000000; i++)
+        list += "a@b, ";
     AddressC* addresses = new AddressC(list.c_str());
     unsigned count = 0;
-    for (const AddressC* a = addresses; a; a = a->next) count++;
+    for (const AddressC* a = addresses; a; a = a->next)
+        count++;
     EXPECT_EQ(1000000u, count);
     delete addresses;
 }

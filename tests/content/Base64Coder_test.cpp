@@ -38,38 +38,46 @@ protected:
              }},
             {"text to file",
              [this](const std::string& in, bool textMode) {
-                 EXPECT_TRUE(Base64EncodeTextToFile(Span(in), Fresh("out").c_str(), textMode, true, nullptr));
+                 EXPECT_TRUE(Base64EncodeTextToFile(Span(in), Fresh("out").c_str(), textMode, true,
+                                                    nullptr));
                  return Read(Path("out"));
              },
              [this](const std::string& in, bool textMode) {
-                 EXPECT_TRUE(Base64DecodeTextToFile(Span(in), Fresh("out").c_str(), textMode, nullptr));
+                 EXPECT_TRUE(
+                     Base64DecodeTextToFile(Span(in), Fresh("out").c_str(), textMode, nullptr));
                  return Read(Path("out"));
              }},
             {"file to file",
              [this](const std::string& in, bool textMode) {
-                 EXPECT_TRUE(Base64EncodeFile(Write("in", in).c_str(), Fresh("out").c_str(), textMode,
-                                              nullptr, nullptr, 0, 0));
+                 EXPECT_TRUE(Base64EncodeFile(Write("in", in).c_str(), Fresh("out").c_str(),
+                                              textMode, nullptr, nullptr, 0, 0));
                  return Read(Path("out"));
              },
              [this](const std::string& in, bool textMode) {
-                 EXPECT_TRUE(Base64DecodeFile(Write("in", in).c_str(), Fresh("out").c_str(), textMode,
-                                              nullptr, nullptr, 0, 0));
+                 EXPECT_TRUE(Base64DecodeFile(Write("in", in).c_str(), Fresh("out").c_str(),
+                                              textMode, nullptr, nullptr, 0, 0));
                  return Read(Path("out"));
              }},
             {"file to text",
              [this](const std::string& in, bool textMode) {
                  StringC out;
-                 EXPECT_TRUE(Base64EncodeFileToText(Write("in", in).c_str(), out, textMode, nullptr, 0, 0));
+                 EXPECT_TRUE(
+                     Base64EncodeFileToText(Write("in", in).c_str(), out, textMode, nullptr, 0, 0));
                  return Str(out);
              },
              [this](const std::string& in, bool textMode) {
                  StringC out;
-                 EXPECT_TRUE(Base64DecodeFileToText(Write("in", in).c_str(), out, textMode, nullptr, 0, 0));
+                 EXPECT_TRUE(
+                     Base64DecodeFileToText(Write("in", in).c_str(), out, textMode, nullptr, 0, 0));
                  return Str(out);
              }},
             {"streams, range inside a file",
-             [this](const std::string& in, bool textMode) { return WithStreams(in, textMode, Base64EncodeFile); },
-             [this](const std::string& in, bool textMode) { return WithStreams(in, textMode, Base64DecodeFile); }},
+             [this](const std::string& in, bool textMode) {
+                 return WithStreams(in, textMode, Base64EncodeFile);
+             },
+             [this](const std::string& in, bool textMode) {
+                 return WithStreams(in, textMode, Base64DecodeFile);
+             }},
         };
     }
 
@@ -99,7 +107,8 @@ TEST_F(Base64, FixedVectors)
 {
     // RFC 4648, 10 and the line layout of RFC 2045, 6.8: 54 bytes fill a line.
     std::string line;
-    for (int i = 0; i < 18; ++i) line += "eHh4";
+    for (int i = 0; i < 18; ++i)
+        line += "eHh4";
     struct {
         std::string plain;
         bool textMode;
@@ -138,26 +147,29 @@ TEST_F(Base64, DecodingRules)
         std::string plain;
     } cases[] = {
         {" \tZm9v\nYm\r\nFy\v\f ", false, "foobar"},  // white space anywhere
-        {"Zm9v!Ym*Fy\xc3\xa9", false, "foobar"},       // outside the alphabet: skipped
-        {std::string("Zm\0\0\x80\xff" "9v", 8), false, "foo"},
-        {"Zg==Zm9v", false, "f"},                      // nothing after padding
+        {"Zm9v!Ym*Fy\xc3\xa9", false, "foobar"},      // outside the alphabet: skipped
+        {std::string("Zm\0\0\x80\xff"
+                     "9v",
+                     8),
+         false, "foo"},
+        {"Zg==Zm9v", false, "f"},  // nothing after padding
         {"Zm8=Zm9v", false, "fo"},
-        {"Zm9vY", false, "foo"},                       // one last character dropped
-        {"Zm9vYm=", false, "foob"},                    // unpadded last groups as if padded
+        {"Zm9vY", false, "foo"},     // one last character dropped
+        {"Zm9vYm=", false, "foob"},  // unpadded last groups as if padded
         {"QUJDRA", false, "ABCD"},
         {"QUJDRA=", false, "ABCD"},
         {"QUJDRA==", false, "ABCD"},
         {"QUJDREU", false, "ABCDE"},
         {"QUJD\nRA\n", false, "ABCD"},
-        {"YQ0", true, "a\r"},                          // the CR ends the data
+        {"YQ0", true, "a\r"},  // the CR ends the data
         {"YQ0KYQ", true, "a\na"},
-        {"=Zm9v", false, ""},                          // padding first or second
+        {"=Zm9v", false, ""},  // padding first or second
         {"Z=m9v", false, ""},
-        {"QQ=x", false, "A"},                          // padding third: one byte
+        {"QQ=x", false, "A"},  // padding third: one byte
         {"YQ0K", true, "a\n"},
         {"YQ0K", false, "a\r\n"},
-        {"DQ0NCg==", true, "\r\r\n"},                 // CR CR LF
-        {"DUEN", true, "\rA\r"},                       // lone CRs, one at the end
+        {"DQ0NCg==", true, "\r\r\n"},  // CR CR LF
+        {"DUEN", true, "\rA\r"},       // lone CRs, one at the end
         {"DQ==", true, "\r"},
     };
     for (const auto& c : cases) {
@@ -179,15 +191,18 @@ void Base64::RoundTrips(bool textMode)
     // 54 bytes fill a line; 54000 the encoder's slice; 49152 bytes make the
     // decoder's slice of 65536 characters; 131072 the file block.
     for (size_t turn : {54, 108, 540, 54000, 49152, 131072})
-        for (size_t n = turn - 1; n <= turn + 1; ++n) fileLengths.insert(n);
+        for (size_t n = turn - 1; n <= turn + 1; ++n)
+            fileLengths.insert(n);
     std::set<size_t> lengths = fileLengths;
-    for (size_t n = 0; n <= 2200; ++n) lengths.insert(n);
+    for (size_t n = 0; n <= 2200; ++n)
+        lengths.insert(n);
     std::vector<FormC> forms = Forms();
 
     for (size_t length : lengths) {
         // Text mode needs many CRs and LFs, next to each other too.
-        std::string plain = textMode ? RandomBytes(random, length, std::string("\r\n\r\nab\0\xff", 8))
-                                     : RandomBytes(random, length);
+        std::string plain = textMode
+                                ? RandomBytes(random, length, std::string("\r\n\r\nab\0\xff", 8))
+                                : RandomBytes(random, length);
         std::string reference = forms[0].encode(plain, textMode);
         size_t formCount = fileLengths.count(length) ? forms.size() : 1;
         for (size_t f = 0; f < formCount; ++f) {
@@ -204,8 +219,14 @@ void Base64::RoundTrips(bool textMode)
     }
 }
 
-TEST_F(Base64, RoundTripsInEveryForm) { RoundTrips(false); }
-TEST_F(Base64, RoundTripsInEveryFormInTextMode) { RoundTrips(true); }
+TEST_F(Base64, RoundTripsInEveryForm)
+{
+    RoundTrips(false);
+}
+TEST_F(Base64, RoundTripsInEveryFormInTextMode)
+{
+    RoundTrips(true);
+}
 
 TEST_F(Base64, AgreesWithCoreutilsBase64)
 {
@@ -215,11 +236,12 @@ TEST_F(Base64, AgreesWithCoreutilsBase64)
         ASSERT_EQ(system(("base64 -w 72 < '" + in + "' > '" + Path("reference") + "'").c_str()), 0);
         std::string reference = Read(Path("reference"));
 
-        ASSERT_TRUE(Base64EncodeFile(in.c_str(), Path("out").c_str(), false, nullptr, nullptr, 0, 0));
+        ASSERT_TRUE(
+            Base64EncodeFile(in.c_str(), Path("out").c_str(), false, nullptr, nullptr, 0, 0));
         EXPECT_EQ(Read(Path("out")), reference) << length;
 
-        ASSERT_TRUE(Base64DecodeFile(Path("reference").c_str(), Path("back").c_str(), false, nullptr,
-                                     nullptr, 0, 0));
+        ASSERT_TRUE(Base64DecodeFile(Path("reference").c_str(), Path("back").c_str(), false,
+                                     nullptr, nullptr, 0, 0));
         EXPECT_EQ(Read(Path("back")), Read(in)) << length;
     }
 }
@@ -249,7 +271,8 @@ TEST_F(Base64, HeaderWords)
         size_t start = 0, wordCount = 0;
         while (start < all.size()) {
             size_t end = all.find(' ', start);
-            if (end == std::string::npos) end = all.size();
+            if (end == std::string::npos)
+                end = all.size();
             std::string word = all.substr(start, end - start);
             ASSERT_EQ(word.compare(0, prefix.size(), prefix), 0) << word;
             ASSERT_EQ(word.substr(word.size() - 2), "?=");
@@ -267,7 +290,8 @@ TEST_F(Base64, HeaderWords)
             start = end + 1;
             ++wordCount;
         }
-        for (size_t at; (at = decodedWords.find("\r\n")) != std::string::npos;) decodedWords.erase(at, 1);
+        for (size_t at; (at = decodedWords.find("\r\n")) != std::string::npos;)
+            decodedWords.erase(at, 1);
         EXPECT_EQ(decodedWords, text);
         if (c.text <= 5) {
             EXPECT_EQ(wordCount, 1u);
@@ -286,17 +310,29 @@ TEST_F(Base64, FileFailuresAreReported)
         std::function<bool()> call;
         std::string text;
     } cases[] = {
-        {[&] { return Base64EncodeFile(missing.c_str(), Path("out").c_str(), false, nullptr, nullptr, 0, 0); },
+        {[&] {
+             return Base64EncodeFile(missing.c_str(), Path("out").c_str(), false, nullptr, nullptr,
+                                     0, 0);
+         },
          "Could not open file \"" + missing + "\" for Base64 encoding.\n" + enoent},
-        {[&] { StringC out; return Base64DecodeFileToText(missing.c_str(), out, false, nullptr, 0, 0); },
+        {[&] {
+             StringC out;
+             return Base64DecodeFileToText(missing.c_str(), out, false, nullptr, 0, 0);
+         },
          "Could not open file \"" + missing + "\" for Base64 decoding.\n" + enoent},
         {[&] { return Base64EncodeFile(in.c_str(), noDir.c_str(), false, nullptr, nullptr, 0, 0); },
          "Could not create file \"" + noDir + "\" for Base64 encoding.\n" + enoent},
         {[&] { return Base64DecodeTextToFile(Span("Zm9v"), noDir.c_str(), false, nullptr); },
          "Could not create file \"" + noDir + "\" for Base64 decoding.\n" + enoent},
-        {[&] { return Base64EncodeFile(in.c_str(), Path("out").c_str(), false, nullptr, nullptr, 0, 11); },
+        {[&] {
+             return Base64EncodeFile(in.c_str(), Path("out").c_str(), false, nullptr, nullptr, 0,
+                                     11);
+         },
          "Unexpected end of file \"" + in + "\" while Base64 encoding.\nExpected 1 more byte."},
-        {[&] { StringC out; return Base64DecodeFileToText(in.c_str(), out, false, nullptr, 4, 9); },
+        {[&] {
+             StringC out;
+             return Base64DecodeFileToText(in.c_str(), out, false, nullptr, 4, 9);
+         },
          "Unexpected end of file \"" + in + "\" while Base64 decoding.\nExpected 3 more bytes."},
         {[&] { return Base64EncodeFile(in.c_str(), "/dev/full", false, nullptr, nullptr, 0, 0); },
          "Could not write file \"/dev/full\" for Base64 encoding.\n" + enospc},
@@ -314,8 +350,12 @@ TEST_F(Base64, FileFailuresAreReported)
          },
          "Could not seek to offset 5 in input file \"pipe\" for Base64 decoding.\n" +
              std::string(strerror(ESPIPE))},
-        {[&] { return Base64DecodeFile(dir.c_str(), Path("out").c_str(), false, nullptr, nullptr, 0, 10); },
-         "Could not read file \"" + dir + "\" for Base64 decoding.\n" + std::string(strerror(EISDIR))},
+        {[&] {
+             return Base64DecodeFile(dir.c_str(), Path("out").c_str(), false, nullptr, nullptr, 0,
+                                     10);
+         },
+         "Could not read file \"" + dir + "\" for Base64 decoding.\n" +
+             std::string(strerror(EISDIR))},
         {[&] {
              FILE* full = fopen("/dev/full", "w");
              FILE* input = fopen(in.c_str(), "r");
@@ -380,4 +420,4 @@ TEST_F(Base64, StreamEncoderMatchesFileEncoder)
     }
 }
 
-} // namespace
+}  // namespace

@@ -30,7 +30,8 @@ inline std::string Str(const StringC& s)
 }
 
 // Random bytes drawn from alphabet (every byte when it is empty).
-inline std::string RandomBytes(std::mt19937& random, size_t length, const std::string& alphabet = "")
+inline std::string RandomBytes(std::mt19937& random, size_t length,
+                               const std::string& alphabet = "")
 {
     std::string bytes(length, '\0');
     for (char& c : bytes) {

@@ -21,7 +21,7 @@ std::string Value(const HeaderC& header)
     return std::string(text.data ? text.data : "", text.length);
 }
 
-} // namespace
+}  // namespace
 
 TEST(HeaderC, KeysValuesAndRawText)
 {
@@ -96,7 +96,8 @@ TEST(HeaderC, ParseHeadersFoldsAndSkips)
     for (const auto& c : cases) {
         HeaderC* list = ParseHeaders(c.block);
         std::vector<std::string> raws;
-        for (const HeaderC* h = list; h; h = h->next) raws.emplace_back(h->raw.data);
+        for (const HeaderC* h = list; h; h = h->next)
+            raws.emplace_back(h->raw.data);
         EXPECT_EQ(c.raws, raws) << c.block;
         delete list;
     }
@@ -121,10 +122,12 @@ TEST(HeaderC, Print)
 TEST(HeaderC, AMillionLinesNeedNoDeepStack)
 {
     std::string block;
-    for (int i = 0; i < 1000000; i++) block += "X: y\n";
+    for (int i = 0; i < 1000000; i++)
+        block += "X: y\n";
     HeaderC* list = ParseHeaders(block.c_str());
     unsigned count = 0;
-    for (const HeaderC* h = list; h; h = h->next) count++;
+    for (const HeaderC* h = list; h; h = h->next)
+        count++;
     EXPECT_EQ(1000000u, count);
     delete list;
 }

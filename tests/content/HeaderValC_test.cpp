@@ -12,15 +12,17 @@ std::string Pieces(const HeaderValC& value)
 {
     std::string out;
     for (const HeaderValC* piece = &value; piece; piece = piece->next) {
-        if (piece != &value) out += "|";
-        if (piece->charset.data) out += "(" + std::string(piece->charset.data) + ")";
+        if (piece != &value)
+            out += "|";
+        if (piece->charset.data)
+            out += "(" + std::string(piece->charset.data) + ")";
         CharSpanC text = piece->Text();
         out.append(text.data ? text.data : "", text.length);
     }
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(HeaderValC, DecodesEncodedWords)
 {
@@ -46,7 +48,10 @@ TEST(HeaderValC, DecodesEncodedWords)
         {"a =?x?Q?b?=", "a |(x)b"},
         // Not encoded words: they stay as written.
         {"=?x?X?abc?=", "=?x?X?abc?="},
-        {"=?x?Q?" "?=", "=?x?Q?" "?="},
+        {"=?x?Q?"
+         "?=",
+         "=?x?Q?"
+         "?="},
         {"=? x?Q?abc?=", "=? x?Q?abc?="},
         {"=?x?Q?abc?", "=?x?Q?abc?"},
         {"=?x?Q?a?b?=", "=?x?Q?a?b?="},
@@ -95,10 +100,12 @@ TEST(HeaderValC, AMillionPiecesNeedNoDeepStack)
 {
     std::string text;
     // A word and a gap of two blanks: two pieces each.
-    for (int i = 0; i < 500000; i++) text += "=?x?Q?a?=  ";
+    for (int i = 0; i < 500000; i++)
+        text += "=?x?Q?a?=  ";
     HeaderValC* value = new HeaderValC(text.c_str());
     unsigned count = 0;
-    for (const HeaderValC* piece = value; piece; piece = piece->next) count++;
+    for (const HeaderValC* piece = value; piece; piece = piece->next)
+        count++;
     EXPECT_EQ(999999u, count);
     delete value;
 }

@@ -12,11 +12,13 @@ namespace {
 // "1999-01-12 15:00:00" as a time value; "-1" and "0" as themselves.
 time_t Utc(const char* text)
 {
-    if (std::strcmp(text, "-1") == 0) return -1;
-    if (std::strcmp(text, "0") == 0) return 0;
+    if (std::strcmp(text, "-1") == 0)
+        return -1;
+    if (std::strcmp(text, "0") == 0)
+        return 0;
     struct tm t = {};
-    EXPECT_EQ(6, std::sscanf(text, "%d-%d-%d %d:%d:%d", &t.tm_year, &t.tm_mon,
-                             &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec))
+    EXPECT_EQ(6, std::sscanf(text, "%d-%d-%d %d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday,
+                             &t.tm_hour, &t.tm_min, &t.tm_sec))
         << text;
     t.tm_year -= 1900;
     t.tm_mon -= 1;
@@ -29,7 +31,8 @@ public:
     {
         const char* old = std::getenv("TZ");
         hadOld = old != nullptr;
-        if (hadOld) oldValue = old;
+        if (hadOld)
+            oldValue = old;
         setenv("TZ", tz, 1);
         tzset();
     }
@@ -87,7 +90,8 @@ const DateCase dateCases[] = {
     {"12 Jan 1999 10:00 CEST", summer, "1999-01-12 08:00:00", nullptr, nullptr},
     {"12 Jan 1999 10:00 pdt", summer, "1999-01-12 17:00:00", nullptr, nullptr},
     {"12 Jan 1999 10:00 NoSuchZone", summer, "1999-01-12 10:00:00", nullptr, nullptr},
-    {"12 Jan 1999 (a (nested) \\) comment) 10:00 GMT", summer, "1999-01-12 10:00:00", nullptr, nullptr},
+    {"12 Jan 1999 (a (nested) \\) comment) 10:00 GMT", summer, "1999-01-12 10:00:00", nullptr,
+     nullptr},
     {"31 Dec 2038 23:59:59 GMT", summer, "2038-12-31 23:59:59", nullptr, nullptr},
     {"1 Jan 1970 00:00:59 +0001", summer, "0", nullptr, nullptr},
     // 12 am is midnight, 12 pm noon.
@@ -109,7 +113,8 @@ const DateCase dateCases[] = {
     {"2 days", summer, "2026-07-17 02:00:00", nullptr, nullptr},
     {"-1 hour 3 weeks 2 mins 1 sec", summer, "2026-08-05 01:02:01", nullptr, nullptr},
     {"1 year", summer, "2027-07-15 02:00:00", nullptr, nullptr},
-    {"15 Mar 1999 10:00 GMT 1 month", summer, "1999-04-15 10:00:00", nullptr, "1999-04-15 09:00:00"},
+    {"15 Mar 1999 10:00 GMT 1 month", summer, "1999-04-15 10:00:00", nullptr,
+     "1999-04-15 09:00:00"},
     // Not dates.
     {"12 Jan 1969 10:00 GMT", summer, "-1", nullptr, nullptr},
     {"12 Jan 69 10:00 GMT", summer, "-1", nullptr, nullptr},
@@ -141,7 +146,7 @@ const DateCase dateCases[] = {
     {"2147483647 years", summer, "-1", nullptr, nullptr},
 };
 
-} // namespace
+}  // namespace
 
 TEST(ParseDate, TableInThreeZones)
 {
@@ -149,8 +154,10 @@ TEST(ParseDate, TableInThreeZones)
         LocalZone local(zone->tz);
         for (const DateCase& c : dateCases) {
             const char* expected = c.inUtc;
-            if (zone == &newYork && c.inNewYork) expected = c.inNewYork;
-            if (zone == &berlin && c.inBerlin) expected = c.inBerlin;
+            if (zone == &newYork && c.inNewYork)
+                expected = c.inNewYork;
+            if (zone == &berlin && c.inBerlin)
+                expected = c.inBerlin;
             DateNowC now = {Utc(c.now), zone->standardMinutesWest};
             EXPECT_EQ(Utc(expected), ParseDate(c.text, &now))
                 << "\"" << c.text << "\" in " << zone->tz;
@@ -174,7 +181,8 @@ TEST(ParseDate, LongTextsNeitherOverflowNorRecurse)
 {
     DateNowC now = {Utc(summer), 0};
     std::string items;
-    for (int i = 0; i < 100000; i++) items += "1 sec ";
+    for (int i = 0; i < 100000; i++)
+        items += "1 sec ";
     EXPECT_EQ(Utc("2026-07-16 05:46:40"), ParseDate(items.c_str(), &now));
 
     std::string nested(100000, '(');
@@ -197,8 +205,7 @@ TEST(CurrentDateString, NamesTheZoneAndItsOffset)
         LocalZone local(zone.tz);
         std::string text = CurrentDateString();
         ASSERT_GT(text.size(), std::strlen(zone.ending));
-        EXPECT_EQ(zone.ending, text.substr(text.size() - std::strlen(zone.ending)))
-            << text;
+        EXPECT_EQ(zone.ending, text.substr(text.size() - std::strlen(zone.ending))) << text;
         // What we write we read back as the same moment.
         time_t now = std::time(nullptr);
         time_t parsed = ParseDate(text.c_str());
@@ -214,7 +221,6 @@ TEST(CurrentDateString, FollowsDaylightSaving)
     struct tm t;
     localtime_r(&now, &t);
     std::string text = CurrentDateString();
-    EXPECT_NE(std::string::npos,
-              text.find(t.tm_isdst > 0 ? " +0200 (CEST)\n" : " +0100 (CET)\n"))
+    EXPECT_NE(std::string::npos, text.find(t.tm_isdst > 0 ? " +0200 (CEST)\n" : " +0100 (CET)\n"))
         << text;
 }

@@ -19,7 +19,7 @@ std::vector<std::string> Words(const char* text, const char* separators)
     return words;
 }
 
-} // namespace
+}  // namespace
 
 TEST(MailText, ExtractListCutsAtSeparatorsNotEscapedOnes)
 {
@@ -53,12 +53,18 @@ TEST(MailText, EnrichedCommands)
         const char* text;
         bool command;
     } commands[] = {
-        {"bold", true},         {"<bold>", true},
-        {"</Italic>", true},    {"/FlushBoth", true},
-        {"<param>", true},      {"indentright", true},
-        {"<no fill>", false},   {"html", false},
-        {"<>", false},          {"/", false},
-        {"</>", false},         {"<b>", false},
+        {"bold", true},
+        {"<bold>", true},
+        {"</Italic>", true},
+        {"/FlushBoth", true},
+        {"<param>", true},
+        {"indentright", true},
+        {"<no fill>", false},
+        {"html", false},
+        {"<>", false},
+        {"/", false},
+        {"</>", false},
+        {"<b>", false},
         {fortyOne.c_str(), false},
     };
     for (const auto& c : commands)
@@ -101,6 +107,5 @@ TEST(MailText, CharsetCompatible)
         {"utf-8", "UTF-8", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.compatible, CharsetCompatible(c.from, c.to))
-            << c.from << " -> " << c.to;
+        EXPECT_EQ(c.compatible, CharsetCompatible(c.from, c.to)) << c.from << " -> " << c.to;
 }

@@ -63,15 +63,15 @@ TEST_F(Mailcap, EntryFields)
         {"text/plain; less; needsterminal", "text", "plain", "less", "", "", true, false, true},
         {"TEXT/html ; \"lynx -dump %s\" ; copiousoutput ; print=\"lpr %s\"", "TEXT", "html",
          "lynx -dump %s", "", "lpr %s", false, true, true},
-        {"image/*; xv %s; Test=test -n \"$DISPLAY\"", "image", "*", "xv %s", "test -n \"$DISPLAY\"", "", false,
-         false, false},
+        {"image/*; xv %s; Test=test -n \"$DISPLAY\"", "image", "*", "xv %s", "test -n \"$DISPLAY\"",
+         "", false, false, false},
         {"audio; play %s", "audio", "*", "play %s", "", "", false, false, false},
-        {"application/x-a; echo a\\;b; PRINT= lp ; print=lpr", "application", "x-a", "echo a\\;b", "", "lpr",
-         false, false, false},
+        {"application/x-a; echo a\\;b; PRINT= lp ; print=lpr", "application", "x-a", "echo a\\;b",
+         "", "lpr", false, false, false},
         {"image/gif", "image", "gif", "", "", "", false, false, false},
         {"/; x", "*", "*", "x", "", "", false, false, false},
-        {";;; message/rfc822 ;; cat ; unknown=1; needsterminalplease", "message", "rfc822", "cat", "", "", true,
-         false, false},
+        {";;; message/rfc822 ;; cat ; unknown=1; needsterminalplease", "message", "rfc822", "cat",
+         "", "", true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -85,8 +85,9 @@ TEST_F(Mailcap, EntryFields)
         EXPECT_EQ(entry.copiousOutput, c.copiousOutput);
         EXPECT_EQ(entry.isText, c.isText);
     }
-    MailcapC described("video/mpeg; mpv %s; description=\"A film; or not\"; x11-bitmap=/b.xbm; edit=e; "
-                       "compose=c %s; composetyped=ct %s");
+    MailcapC described(
+        "video/mpeg; mpv %s; description=\"A film; or not\"; x11-bitmap=/b.xbm; edit=e; "
+        "compose=c %s; composetyped=ct %s");
     EXPECT_EQ(Str(described.description), "\"A film");
     EXPECT_EQ(Str(described.x11Bitmap), "/b.xbm");
     EXPECT_EQ(Str(described.edit), "e");
@@ -96,13 +97,16 @@ TEST_F(Mailcap, EntryFields)
 
 TEST_F(Mailcap, LogicalLines)
 {
-    std::string text = "\n# comment \\\n  still comment\n\ntext/plain; more \\\n  -s\nimage/gif; xv\\\\\n"
-                       "last; no newline";
+    std::string text =
+        "\n# comment \\\n  still comment\n\ntext/plain; more \\\n  -s\nimage/gif; xv\\\\\n"
+        "last; no newline";
     std::vector<std::string> lines;
     unsigned pos = 0;
     StringC line;
-    while (ReadMailcapLine(Span(text), pos, line)) lines.push_back(Str(line));
-    EXPECT_EQ(lines, (std::vector<std::string>{"text/plain; more   -s", "image/gif; xv\\last; no newline"}));
+    while (ReadMailcapLine(Span(text), pos, line))
+        lines.push_back(Str(line));
+    EXPECT_EQ(lines, (std::vector<std::string>{"text/plain; more   -s",
+                                               "image/gif; xv\\last; no newline"}));
 }
 
 TEST_F(Mailcap, LookupOrderWithinAndAcrossFiles)
@@ -119,19 +123,20 @@ TEST_F(Mailcap, LookupOrderWithinAndAcrossFiles)
 
     EXPECT_EQ(View("image", "gif"), "gif-viewer");
     EXPECT_EQ(View("IMAGE", "GIF"), "gif-viewer");
-    EXPECT_EQ(View("image", "jpeg"), "any-image");     // both jpeg entries fail their tests
-    EXPECT_EQ(View("text", "plain"), "anything");      // the earlier file wins, even by "*/*"
+    EXPECT_EQ(View("image", "jpeg"), "any-image");  // both jpeg entries fail their tests
+    EXPECT_EQ(View("text", "plain"), "anything");   // the earlier file wins, even by "*/*"
     EXPECT_EQ(View("audio", "basic"), "play");
     EXPECT_EQ(View("video", "mpeg"), "anything");
 
     int files = 0;
-    for (MailcapFileC* file = MailcapFiles(); file; file = file->next) files++;
+    for (MailcapFileC* file = MailcapFiles(); file; file = file->next)
+        files++;
     EXPECT_EQ(files, 2);
     std::vector<std::string> order;
     for (unsigned i = 0; i < MailcapFiles()->entries.count; i++)
         order.push_back(Str(MailcapFiles()->entries[i]->typeText));
-    EXPECT_EQ(order, (std::vector<std::string>{"Image/jpeg", "audio/basic", "image/gif", "image/jpeg", "image/*",
-                                               "*/*"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"Image/jpeg", "audio/basic", "image/gif",
+                                               "image/jpeg", "image/*", "*/*"}));
 }
 
 // A window serves neither entries that need a terminal nor pager output:
@@ -215,7 +220,7 @@ TEST_F(Mailcap, ChangedAppearedAndRemovedFilesAreReadAgain)
     setenv("MAILCAPS", (Path("a") + ":" + Path("b")).c_str(), 1);
     InitMailcap();
     EXPECT_EQ(View("text", "plain"), "one");
-    std::ofstream(Path("a")) << "text/plain; two\n";   // in place, within the same second
+    std::ofstream(Path("a")) << "text/plain; two\n";  // in place, within the same second
     EXPECT_EQ(View("text", "plain"), "two");
     Write("b", "image/gif; gif\n");
     EXPECT_EQ(View("image", "gif"), "gif");
@@ -237,15 +242,17 @@ TEST_F(Mailcap, Expansion)
         {"xv %s", "/tmp/f", "xv '/tmp/f'"},
         {"echo %%s %s", "/tmp/f", "echo %s '/tmp/f'"},
         {"echo %s %t %e", "", "cat '' | echo %s 'text/plain' 'base64'"},
-        {"show %{CHARSET} %{name} %{missing}x %{ruser} %{rpwd}", "f", "cat 'f' | show 'us-ascii' 'a_b' x 'me' 'pw'"},
+        {"show %{CHARSET} %{name} %{missing}x %{ruser} %{rpwd}", "f",
+         "cat 'f' | show 'us-ascii' 'a_b' x 'me' 'pw'"},
         {"odd %q %{} %{ %", "f", "cat 'f' | odd %q %{} %{ %"},
         {"'in %s single' \"in %t double\"", "f", "'in f single' \"in \"'text/plain'\" double\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         bool secret = true;
-        StringC out = ExpandMailcapCommand(Span(c.command), Span(c.file), Span("base64"), Span("text/plain"),
-                                           &params, Span("me"), Span("pw"), &secret);
+        StringC out = ExpandMailcapCommand(Span(c.command), Span(c.file), Span("base64"),
+                                           Span("text/plain"), &params, Span("me"), Span("pw"),
+                                           &secret);
         if (std::string(c.file).empty())
             EXPECT_EQ(Str(out), std::string(c.expected).substr(std::string("cat '' | ").size()));
         else
@@ -263,8 +270,8 @@ TEST_F(Mailcap, UnquotableValuesAreRefused)
         MimeParamC param(Span("p"), Span(value));
         // From a message the line end or NUL is reduced like any other
         // character; a file name keeps its bytes and cannot be quoted.
-        EXPECT_EQ(Str(ExpandMailcapCommand(Span("x %{p}"), Span("f"), Span(""), Span(""), &param, Span(""),
-                                           Span(""))),
+        EXPECT_EQ(Str(ExpandMailcapCommand(Span("x %{p}"), Span("f"), Span(""), Span(""), &param,
+                                           Span(""), Span(""))),
                   "cat 'f' | x 'a_b'");
         EXPECT_EQ(ExpandMailcapCommand(Span("x"), Span(value), Span("t")).length, 0u);
         EXPECT_EQ(reporter.Entries().size(), 1u);
@@ -284,7 +291,7 @@ TEST_F(Mailcap, PlacesReadAgainTakeOnlyPlainFileNames)
     struct Case {
         const char* command;
         const char* file;
-        const char* expected;   // "" when refused
+        const char* expected;  // "" when refused
     } cases[] = {
         {"sh -c 'view %s'", "/tmp/a-b.1", "sh -c 'view /tmp/a-b.1'"},
         {"sh -c 'view %s'", "/tmp/a b", ""},
@@ -355,27 +362,19 @@ struct FormT {
 
 // Places the shell reads once, where quoting alone keeps a value whole.
 static const FormT quotedForms[] = {
-    {"REC %s", "", ""},
-    {"REC pre%spost", "pre", "post"},
-    {"REC '%s'", "", ""},
-    {"REC 'a %s b'", "a ", " b"},
-    {"REC \"%s\"", "", ""},
-    {"REC \"a $QRV_OUT %s b\"", "a OUT ", " b"},
-    {"REC \"'%s'\"", "'", "'"},
-    {"REC '\"%s\"'", "\"", "\""},
+    {"REC %s", "", ""},         {"REC pre%spost", "pre", "post"},
+    {"REC '%s'", "", ""},       {"REC 'a %s b'", "a ", " b"},
+    {"REC \"%s\"", "", ""},     {"REC \"a $QRV_OUT %s b\"", "a OUT ", " b"},
+    {"REC \"'%s'\"", "'", "'"}, {"REC '\"%s\"'", "\"", "\""},
     {"REC \\\"%s", "\"", ""},
 };
 
 // Places a shell reads again: substitutions, expansions, inner shells.
 static const FormT innerForms[] = {
-    {"REC \"$(echo x%s)\"", "x", ""},
-    {"REC $(echo x%s)", "x", ""},
-    {"REC \"`echo x%s`\"", "x", ""},
-    {"REC \"${QRV_UNSET:-%s}\"", "", ""},
-    {"REC ${QRV_UNSET:-x%s}", "x", ""},
-    {"REC \"$(echo \"x$(echo %s)\")\"", "x", ""},
-    {"sh -c 'REC %sy'", "", "y"},
-    {"bash -ec \"REC 'q%s'\"", "q", ""},
+    {"REC \"$(echo x%s)\"", "x", ""},   {"REC $(echo x%s)", "x", ""},
+    {"REC \"`echo x%s`\"", "x", ""},    {"REC \"${QRV_UNSET:-%s}\"", "", ""},
+    {"REC ${QRV_UNSET:-x%s}", "x", ""}, {"REC \"$(echo \"x$(echo %s)\")\"", "x", ""},
+    {"sh -c 'REC %sy'", "", "y"},       {"bash -ec \"REC 'q%s'\"", "q", ""},
     {"eval REC z%s", "z", ""},
 };
 
@@ -396,8 +395,10 @@ protected:
     {
         std::string command = form.command;
         command.replace(command.find("%s"), 2, reference);
-        if (function && command.rfind("REC ", 0) == 0) command.replace(0, 3, "rec");
-        for (size_t at; (at = command.find("REC")) != std::string::npos;) command.replace(at, 3, recorder);
+        if (function && command.rfind("REC ", 0) == 0)
+            command.replace(0, 3, "rec");
+        for (size_t at; (at = command.find("REC")) != std::string::npos;)
+            command.replace(at, 3, recorder);
         return command;
     }
     // Runs the command, after defining the function, and gives what was
@@ -405,14 +406,17 @@ protected:
     std::string Run(const std::string& command) const
     {
         unlink(Path("out").c_str());
-        std::string line = "rec() { for a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done >> \"$QRV_OUT\"; }; " + command;
+        std::string line =
+            "rec() { for a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done >> \"$QRV_OUT\"; }; " +
+            command;
         EXPECT_EQ(SafeSystem(line.c_str(), nullptr), 0) << command;
         return Recording();
     }
     std::string Recording() const
     {
         std::string got = Read(Path("out"));
-        for (size_t at; (at = got.find(Path("out"))) != std::string::npos;) got.replace(at, Path("out").size(), "OUT");
+        for (size_t at; (at = got.find(Path("out"))) != std::string::npos;)
+            got.replace(at, Path("out").size(), "OUT");
         return got;
     }
     static std::string Recorded(const FormT& form, const std::string& value)
@@ -431,7 +435,8 @@ TEST_F(MailcapShells, HostileValuesReachTheCommandExactly)
     for (const char* shell : {"/bin/sh", "/bin/bash"}) {
         setenv("SHELL", shell, 1);
         for (const HostileT& hostile : HostileValues(pwned)) {
-            if (hostile.value.empty()) continue;   // an empty "%s" stays as written
+            if (hostile.value.empty())
+                continue;  // an empty "%s" stays as written
             SCOPED_TRACE(std::string(shell) + " <" + hostile.value + ">");
             std::string commands, expected;
             for (const FormT& form : quotedForms) {
@@ -452,7 +457,7 @@ TEST_F(MailcapShells, HostileValuesReachTheCommandExactly)
 TEST_F(MailcapShells, MessageValuesAreReducedWhereverTheyLand)
 {
     std::vector<HostileT> values = HostileValues(pwned);
-    MimeParamC* head = nullptr;   // v0, v1 ... for the values in order
+    MimeParamC* head = nullptr;  // v0, v1 ... for the values in order
     for (size_t i = values.size(); i-- > 0;) {
         MimeParamC* param = new MimeParamC(Span("v" + std::to_string(i)), Span(values[i].value));
         param->next = head;
@@ -470,8 +475,8 @@ TEST_F(MailcapShells, MessageValuesAreReducedWhereverTheyLand)
                 commands += (i ? " ; " : "") + Command(form, "%{v" + std::to_string(i) + "}");
                 expected += Recorded(form, values[i].reduced);
             }
-            StringC command = ExpandMailcapCommand(Span(commands), Span(""), Span(""), Span(""), params.get(),
-                                                   Span(""), Span(""));
+            StringC command = ExpandMailcapCommand(Span(commands), Span(""), Span(""), Span(""),
+                                                   params.get(), Span(""), Span(""));
             ASSERT_NE(command.length, 0u);
             EXPECT_EQ(Run(Str(command)), expected);
             EXPECT_NE(access(pwned.c_str(), F_OK), 0);
@@ -486,7 +491,8 @@ TEST_F(MailcapShells, HostileNamesInTestsRunNothing)
     std::string test;
     std::vector<FormT> forms(std::begin(quotedForms), std::end(quotedForms));
     forms.insert(forms.end(), std::begin(innerForms), std::end(innerForms));
-    for (const FormT& form : forms) test += (test.empty() ? "" : " && ") + Command(form, "%{name}", false);
+    for (const FormT& form : forms)
+        test += (test.empty() ? "" : " && ") + Command(form, "%{name}", false);
     Write("mailcap", "image/gif; view %{name}; test=" + test + "\n");
     setenv("MAILCAPS", Path("mailcap").c_str(), 1);
     InitMailcap();
@@ -504,7 +510,8 @@ TEST_F(MailcapShells, HostileNamesInTestsRunNothing)
             MailcapC* entry = FindMailcapEntry(&part);
             ASSERT_NE(entry, nullptr);
             std::string expected;
-            for (const FormT& form : forms) expected += Recorded(form, values[i].reduced);
+            for (const FormT& form : forms)
+                expected += Recorded(form, values[i].reduced);
             EXPECT_EQ(Recording(), expected);
             EXPECT_NE(access(pwned.c_str(), F_OK), 0);
             EXPECT_EQ(Str(ExpandPartCommand(entry->viewCommand, &part, Span("/tmp/f"))),
@@ -517,8 +524,9 @@ TEST_F(MailcapShells, HostileNamesInTestsRunNothing)
 // "%s" its freshly made data file, the password never traced.
 TEST_F(Mailcap, PartTestsGetThePartsValues)
 {
-    std::string recorder = Write("rec", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$REC_OUT\"\n"
-                                        "cat \"$5\" >> \"$REC_OUT\"\n");
+    std::string recorder = Write(
+        "rec", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$REC_OUT\"\n"
+               "cat \"$5\" >> \"$REC_OUT\"\n");
     chmod(recorder.c_str(), 0755);
     setenv("REC_OUT", Path("out").c_str(), 1);
     setenv("TMPDIR", dir.c_str(), 1);
@@ -528,7 +536,8 @@ TEST_F(Mailcap, PartTestsGetThePartsValues)
 
     MsgPartC part;
     part.messageFile = Write("msg", "Content-Type: image/GIF; name=\"a'b $(touch pwned)\"\n"
-                                    "Content-Transfer-Encoding: base64\n\nR0lGODlh\n").c_str();
+                                    "Content-Transfer-Encoding: base64\n\nR0lGODlh\n")
+                           .c_str();
     ASSERT_TRUE(part.ScanHeaders());
     ASSERT_TRUE(part.Scan());
     part.remotePassword = "p'w \"x\"";
@@ -545,10 +554,10 @@ TEST_F(Mailcap, PartTestsGetThePartsValues)
 
     std::string got = Read(Path("out"));
     std::string dataFile = Str(part.dataFile);
-    EXPECT_EQ(dataFile.rfind(dir + "/", 0), 0u) << dataFile;   // made by this program
+    EXPECT_EQ(dataFile.rfind(dir + "/", 0), 0u) << dataFile;  // made by this program
     EXPECT_EQ(got, "a_b___touch_pwned_\nimage/gif\nbase64\np'w \"x\"\n" + dataFile + "\nGIF89a");
     EXPECT_NE(access("pwned", F_OK), 0);
     unsetenv("TMPDIR");
 }
 
-} // namespace
+}  // namespace

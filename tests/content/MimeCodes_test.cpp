@@ -17,20 +17,20 @@ struct NameCase {
     int code;
 };
 
-} // namespace
+}  // namespace
 
 TEST(MimeCodes, EveryNameLeadsBackToItsCode)
 {
     for (int code = 0; code <= CT_UNKNOWN; code++) {
         std::string name = Text(ContentTypeName(code));
         EXPECT_EQ(code, ContentTypeFromName(name.c_str())) << name;
-        for (char& c : name) c = static_cast<char>(toupper(c));
+        for (char& c : name)
+            c = static_cast<char>(toupper(c));
         EXPECT_EQ(code, ContentTypeFromName(name.c_str())) << name;
     }
     // "none" is no name a message uses: an absent encoding is.
     for (int code = ENC_7BIT; code <= ENC_UNKNOWN; code++)
-        EXPECT_EQ(code, EncodingFromName(EncodingName(code)))
-            << Text(EncodingName(code));
+        EXPECT_EQ(code, EncodingFromName(EncodingName(code))) << Text(EncodingName(code));
     for (int code = 0; code <= GROUP_UNKNOWN; code++)
         EXPECT_EQ(code, GroupFromName(GroupName(code))) << Text(GroupName(code));
     for (int code = 0; code <= ACCESS_MAIL_SERVER; code++)
@@ -79,28 +79,31 @@ TEST(MimeCodes, LookupsByName)
         EXPECT_EQ(c.code, ContentTypeFromName(c.name)) << c.name;
 
     const NameCase groups[] = {
-        {"image", GROUP_IMAGE},     {"IMAGE/png", GROUP_IMAGE},
-        {"image/", GROUP_IMAGE},    {"imagery", GROUP_UNKNOWN},
+        {"image", GROUP_IMAGE},        {"IMAGE/png", GROUP_IMAGE},
+        {"image/", GROUP_IMAGE},       {"imagery", GROUP_UNKNOWN},
         {"images/png", GROUP_UNKNOWN}, {"Message/rfc822", GROUP_MESSAGE},
-        {"model", GROUP_UNKNOWN},   {"", GROUP_UNKNOWN},
+        {"model", GROUP_UNKNOWN},      {"", GROUP_UNKNOWN},
     };
     for (const NameCase& c : groups)
         EXPECT_EQ(c.code, GroupFromName(c.name)) << c.name;
 
     const NameCase encodings[] = {
-        {"", ENC_NONE},           {"BASE64", ENC_BASE64},
+        {"", ENC_NONE},
+        {"BASE64", ENC_BASE64},
         {"Quoted-Printable", ENC_QUOTED_PRINTABLE},
-        {"X-UUENCODE", ENC_UUENCODE}, {"uuencode", ENC_UNKNOWN},
-        {"7bits", ENC_UNKNOWN},   {"none", ENC_UNKNOWN},
+        {"X-UUENCODE", ENC_UUENCODE},
+        {"uuencode", ENC_UNKNOWN},
+        {"7bits", ENC_UNKNOWN},
+        {"none", ENC_UNKNOWN},
     };
     for (const NameCase& c : encodings)
         EXPECT_EQ(c.code, EncodingFromName(c.name)) << c.name;
 
     const NameCase accessTypes[] = {
-        {"AFS", ACCESS_LOCAL_FILE}, {"Local-File", ACCESS_LOCAL_FILE},
+        {"AFS", ACCESS_LOCAL_FILE},    {"Local-File", ACCESS_LOCAL_FILE},
         {"anon-ftp", ACCESS_ANON_FTP}, {"FTP", ACCESS_FTP},
-        {"tftp", ACCESS_TFTP},      {"mail-server", ACCESS_MAIL_SERVER},
-        {"http", ACCESS_INLINE},    {"", ACCESS_INLINE},
+        {"tftp", ACCESS_TFTP},         {"mail-server", ACCESS_MAIL_SERVER},
+        {"http", ACCESS_INLINE},       {"", ACCESS_INLINE},
     };
     for (const NameCase& c : accessTypes)
         EXPECT_EQ(c.code, AccessTypeFromName(c.name)) << c.name;

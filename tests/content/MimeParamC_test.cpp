@@ -18,7 +18,8 @@ std::string Describe(const MimeParamC& list)
 {
     std::string out;
     for (const MimeParamC* p = &list; p; p = p->next) {
-        if (!out.empty()) out += "|";
+        if (!out.empty())
+            out += "|";
         if (!p->text.data)
             out += "<empty>";
         else
@@ -27,7 +28,7 @@ std::string Describe(const MimeParamC& list)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(MimeParamC, ParsesParameterLists)
 {
@@ -97,17 +98,18 @@ TEST(MimeParamC, Print)
     std::ostringstream full;
     list.next->Print(full);
     SetDebugLevel(0);
-    EXPECT_EQ("Parameter [format=flowed]\n      Key [format]\n    Value [flowed]\n",
-              full.str());
+    EXPECT_EQ("Parameter [format=flowed]\n      Key [format]\n    Value [flowed]\n", full.str());
 }
 
 TEST(MimeParamC, AMillionParametersNeedNoDeepStack)
 {
     std::string text;
-    for (int i = 0; i < 1000000; i++) text += "k=v;";
+    for (int i = 0; i < 1000000; i++)
+        text += "k=v;";
     MimeParamC* list = new MimeParamC(text.c_str());
     unsigned count = 0;
-    for (const MimeParamC* p = list; p; p = p->next) count++;
+    for (const MimeParamC* p = list; p; p = p->next)
+        count++;
     EXPECT_EQ(1000000u, count);
     delete list;
 }

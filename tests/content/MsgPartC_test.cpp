@@ -27,9 +27,18 @@
 
 namespace {
 
-std::string Str(const StringC& s) { return s.data ? std::string(s.data, s.length) : std::string(); }
-std::string Str(const CharSpanC& s) { return s.data ? std::string(s.data, s.length) : std::string(); }
-CharSpanC Span(const std::string& s) { return CharSpanC(s.data(), static_cast<unsigned>(s.size())); }
+std::string Str(const StringC& s)
+{
+    return s.data ? std::string(s.data, s.length) : std::string();
+}
+std::string Str(const CharSpanC& s)
+{
+    return s.data ? std::string(s.data, s.length) : std::string();
+}
+CharSpanC Span(const std::string& s)
+{
+    return CharSpanC(s.data(), static_cast<unsigned>(s.size()));
+}
 
 std::string ReadFile(const std::string& path)
 {
@@ -54,12 +63,14 @@ public:
     bool CheckSafeFroms() override { return safeFroms; }
     bool GetPartTextHeld(MsgPartC*, StringC& out, bool, bool, bool body) override
     {
-        if (body) out += Span(serverBody);
+        if (body)
+            out += Span(serverBody);
         return true;
     }
     void GetSubject(StringC& out) override
     {
-        if (!root.GetHeaderText("Subject", out)) out += "[No subject]";
+        if (!root.GetHeaderText("Subject", out))
+            out += "[No subject]";
     }
     MsgPartC* Body() override
     {
@@ -104,7 +115,8 @@ void Describe(MsgPartC* part, std::string& out, int depth = 0)
         part->GetText(body, nullptr, false, false, true);
         out += Str(part->partNumber) + " " + Str(part->typeText) + " [" + Str(body) + "]\n";
     }
-    for (MsgPartC* c = part->child; c; c = c->next) Describe(c, out, depth + 1);
+    for (MsgPartC* c = part->child; c; c = c->next)
+        Describe(c, out, depth + 1);
 }
 
 class MsgPartTest : public ::testing::Test {
@@ -115,7 +127,8 @@ protected:
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mimetree.XXXXXX";
         ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
         dir = pattern;
-        if (tmp) savedTmpdir = tmp;
+        if (tmp)
+            savedTmpdir = tmp;
         setenv("TMPDIR", dir.c_str(), 1);
         // No mailcap file: the machine's own entries must not decide.
         setenv("MAILCAPS", (dir + "/no-mailcap").c_str(), 1);
@@ -171,25 +184,24 @@ protected:
     CapturingReporter reporter;
 };
 
-const std::string kMixed =
-    "From: a@example.org\n"
-    "Subject: report\n"
-    "MIME-Version: 1.0\n"
-    "Content-Type: multipart/mixed; boundary=\"=b1\"\n"
-    "\n"
-    "preamble\n"
-    "--=b1\n"
-    "\n"
-    "Hello.\n"
-    "\n"
-    "--=b1\n"
-    "Content-Type: application/octet-stream; name=\"data.bin\"\n"
-    "Content-Transfer-Encoding: base64\n"
-    "Content-Disposition: attachment; filename=\"data.bin\"\n"
-    "\n"
-    "AAEC/w==\n"
-    "--=b1--\n"
-    "epilogue\n";
+const std::string kMixed = "From: a@example.org\n"
+                           "Subject: report\n"
+                           "MIME-Version: 1.0\n"
+                           "Content-Type: multipart/mixed; boundary=\"=b1\"\n"
+                           "\n"
+                           "preamble\n"
+                           "--=b1\n"
+                           "\n"
+                           "Hello.\n"
+                           "\n"
+                           "--=b1\n"
+                           "Content-Type: application/octet-stream; name=\"data.bin\"\n"
+                           "Content-Transfer-Encoding: base64\n"
+                           "Content-Disposition: attachment; filename=\"data.bin\"\n"
+                           "\n"
+                           "AAEC/w==\n"
+                           "--=b1--\n"
+                           "epilogue\n";
 
 struct TreeCase {
     const char* name;
@@ -237,22 +249,19 @@ TEST_F(MsgPartTest, CorpusTreesTypesAndBodies)
          "  multipart/alternative\n"
          "    2.1 text/plain [inner one]\n"
          "    2.2 message/rfc822 [Subject: enclosed\n\nhi]\n"},
-        {"partial",
-         "Content-Type: message/partial; id=\"abc@x\"; number=2; total=3\n\npiece two\n",
+        {"partial", "Content-Type: message/partial; id=\"abc@x\"; number=2; total=3\n\npiece two\n",
          "1 message/partial [piece two\n]\n"},
         {"single part multipart takes the prefix",
          "Content-Type: multipart/mixed; boundary=s\n\n--s\n\nonly\n--s--\n",
          "multipart/mixed\n  1 text/plain [only]\n"},
         {"own closing delimiter before any part is preamble",
-         "Content-Type: multipart/mixed; boundary=e\n\n--e--\ntext\n",
-         "multipart/mixed\n"},
+         "Content-Type: multipart/mixed; boundary=e\n\n--e--\ntext\n", "multipart/mixed\n"},
         {"delimiter with trailing blanks",
          "Content-Type: multipart/mixed; boundary=t\n\n--t\n\nx\n--t  \n\ny\n--t--\n",
          "multipart/mixed\n  1 text/plain [x]\n  2 text/plain [y]\n"},
-        {"CRLF blank line ends the header block",
-         "Subject: crlf\r\n\r\nbody\r\n", "1 text/plain [body\r\n]\n"},
-        {"CR alone in a header line is kept",
-         "Subject: a\rb\n\nbody\n", "1 text/plain [body\n]\n"},
+        {"CRLF blank line ends the header block", "Subject: crlf\r\n\r\nbody\r\n",
+         "1 text/plain [body\r\n]\n"},
+        {"CR alone in a header line is kept", "Subject: a\rb\n\nbody\n", "1 text/plain [body\n]\n"},
         {"8-bit header bytes kept",
          "Subject: caf\xe9 \xff\n"
          "Content-Type: text/plain; name=\"r\xe9sum\xe9.txt\"\n\n\xe9t\xe9\n",
@@ -315,7 +324,8 @@ TEST_F(MsgPartTest, RealWorldFormsAsTheStandardReadsThem)
          "multipart/mixed\n  1 text/plain [one\n--ab]\n  2 text/plain [two]\n", ""},
         {"boundary holding a NUL byte",
          std::string("Content-Type: multipart/mixed; boundary=\"x\0y\"\n\n--x\0y\n\none\n--x\n"
-                     "--x\0y--\n", 70),
+                     "--x\0y--\n",
+                     70),
          "multipart/mixed\n  1 text/plain [one\n--x]\n", ""},
     };
     for (const auto& c : cases) {
@@ -354,10 +364,9 @@ TEST_F(MsgPartTest, EnclosedMessageEndsWithItsPart)
 
 TEST_F(MsgPartTest, UnpaddedBase64BodiesKeepTheirLastBytes)
 {
-    MsgPartC& root = Parse(
-        "Content-Type: multipart/mixed; boundary=q\n\n"
-        "--q\nContent-Transfer-Encoding: base64\n\nQUJDRA\n"
-        "--q\nContent-Transfer-Encoding: base64\n\nQUJDRA=\n--q--\n");
+    MsgPartC& root = Parse("Content-Type: multipart/mixed; boundary=q\n\n"
+                           "--q\nContent-Transfer-Encoding: base64\n\nQUJDRA\n"
+                           "--q\nContent-Transfer-Encoding: base64\n\nQUJDRA=\n--q--\n");
     for (MsgPartC* part = root.child; part; part = part->next) {
         StringC data;
         ASSERT_TRUE(part->GetData(data));
@@ -408,17 +417,20 @@ TEST_F(MsgPartTest, ExtentsOfHeadersBodiesAndBlankLinesBeforeDelimiters)
     EXPECT_EQ(trace.str(),
               "multipart/mixed\n"
               "   Parameter [boundary=\"=b1\"]\n"
-              "1 text/plain  none (2, 8, " + std::to_string(text->headerOffset) + ")\n"
-              "2 application/octet-stream attachment; filename=\"data.bin\" base64 (5, " +
+              "1 text/plain  none (2, 8, " +
+                  std::to_string(text->headerOffset) +
+                  ")\n"
+                  "2 application/octet-stream attachment; filename=\"data.bin\" base64 (5, " +
                   std::to_string(data->totalBytes) + ", " + std::to_string(data->headerOffset) +
                   ")\n"
-              "   Parameter [name=\"data.bin\"]\n"
-              "   Parameter [filename=\"data.bin\"]\n");
+                  "   Parameter [name=\"data.bin\"]\n"
+                  "   Parameter [filename=\"data.bin\"]\n");
 }
 
 TEST_F(MsgPartTest, HeaderLinesFoldAndParametersSkipDoubleSemicolons)
 {
-    const std::string text = "Subject: one\n\ttwo\nContent-Type: text/plain;; charset=koi8-r\n\nx\n";
+    const std::string text =
+        "Subject: one\n\ttwo\nContent-Type: text/plain;; charset=koi8-r\n\nx\n";
     MsgPartC& root = Parse(text);
     HeaderC* subject = root.Header("subject");
     ASSERT_NE(subject, nullptr);
@@ -436,16 +448,16 @@ TEST_F(MsgPartTest, HeaderLinesFoldAndParametersSkipDoubleSemicolons)
 
 TEST_F(MsgPartTest, NumbersAcrossNestingAndMessageParts)
 {
-    MsgPartC& root = Parse(
-        "Content-Type: multipart/mixed; boundary=a\n\n"
-        "--a\n\none\n"
-        "--a\nContent-Type: multipart/mixed; boundary=b\n\n"
-        "--b\n\nx\n--b\n\ny\n--b--\n"
-        "--a--\n");
+    MsgPartC& root = Parse("Content-Type: multipart/mixed; boundary=a\n\n"
+                           "--a\n\none\n"
+                           "--a\nContent-Type: multipart/mixed; boundary=b\n\n"
+                           "--b\n\nx\n--b\n\ny\n--b--\n"
+                           "--a--\n");
     std::string numbers;
     for (MsgPartC* p = root.child; p; p = p->next) {
         numbers += Str(p->partNumber) + ";";
-        for (MsgPartC* q = p->child; q; q = q->next) numbers += Str(q->partNumber) + ";";
+        for (MsgPartC* q = p->child; q; q = q->next)
+            numbers += Str(q->partNumber) + ";";
     }
     EXPECT_EQ(numbers, "1;;2.1;2.2;");
     EXPECT_EQ(Str(root.child->partNumber), "1");
@@ -467,16 +479,16 @@ TEST_F(MsgPartTest, MissingBoundaryParameterBecomesOnePlainBody)
     EXPECT_EQ(root.bodyLines, 4);
 }
 
-const std::string kUnclosed =
-    "Content-Type: multipart/mixed; boundary=out\n\n"
-    "--out\nContent-Type: multipart/mixed; boundary=in\n\n"
-    "--in\n\nnever closed\n"
-    "--out--\n";
+const std::string kUnclosed = "Content-Type: multipart/mixed; boundary=out\n\n"
+                              "--out\nContent-Type: multipart/mixed; boundary=in\n\n"
+                              "--in\n\nnever closed\n"
+                              "--out--\n";
 
 TEST_F(MsgPartTest, MissingClosingBoundaryFailsWithTheDelimiter)
 {
     Parse(kUnclosed, -1, nullptr, false);
-    EXPECT_EQ(reporter.AllText(), "Malformed MIME message 7.\nCannot find closing boundary:\n--in--");
+    EXPECT_EQ(reporter.AllText(),
+              "Malformed MIME message 7.\nCannot find closing boundary:\n--in--");
 }
 
 // A nested multipart without its closing boundary stops at the end of its
@@ -508,7 +520,8 @@ TEST_F(MsgPartTest, UnclosedPartsStopAtTheMessageEnd)
     {
         SCOPED_TRACE("well-formed message before the separator");
         std::string good = "Subject: a\n\nline\nFrom the start\n\n";
-        MsgPartC& root = Parse(good + "From x Mon Jan 25 10:00:00 1999\n\nnext\n", -1, FromAfterBlank);
+        MsgPartC& root = Parse(good + "From x Mon Jan 25 10:00:00 1999\n\nnext\n", -1,
+                               FromAfterBlank);
         EXPECT_EQ(root.bodyBytes, static_cast<long>(good.size() - 12));
         EXPECT_EQ(root.bodyLines, 3);
     }
@@ -518,15 +531,17 @@ TEST_F(MsgPartTest, LongLinesArriveInPiecesThatAreNeverLineStarts)
 {
     std::string pad(1022, 'x');
     std::string pad2(2 * 1022 - 8, 'y');
-    std::string text =
-        "Subject: " + pad + "\n"                      // header of 1032 bytes: one header
-        "X-Long: " + std::string(1014, 'z') + "\n"    // ends at 1022: the newline piece is no blank line
-        "Content-Type: multipart/mixed; boundary=b\n\n"
-        "--b\n\n" +
-        pad + "--b\n" +                                // delimiter text at a piece start
-        pad + "From x Mon Jan 25 10:00:00 1999\n" +
-        pad2 + "\n\n"
-        "--b--\n";
+    std::string text = "Subject: " + pad +
+                       "\n"  // header of 1032 bytes: one header
+                       "X-Long: " +
+                       std::string(1014, 'z') +
+                       "\n"  // ends at 1022: the newline piece is no blank line
+                       "Content-Type: multipart/mixed; boundary=b\n\n"
+                       "--b\n\n" +
+                       pad + "--b\n" +  // delimiter text at a piece start
+                       pad + "From x Mon Jan 25 10:00:00 1999\n" + pad2 +
+                       "\n\n"
+                       "--b--\n";
     MsgPartC& root = Parse(text);
     EXPECT_EQ(root.headerLines, 3);
     EXPECT_NE(root.Header("Content-Type"), nullptr);
@@ -556,7 +571,8 @@ TEST_F(MsgPartTest, DeepNestingIsBoundedAndStaysOpaque)
         text += "Content-Type: multipart/mixed; boundary=\"b" + std::to_string(i) + "\"\n\n--b" +
                 std::to_string(i) + "\n";
     text += "\ncore\n";
-    for (int i = levels - 1; i >= 0; i--) text += "--b" + std::to_string(i) + "--\n";
+    for (int i = levels - 1; i >= 0; i--)
+        text += "--b" + std::to_string(i) + "--\n";
     MsgPartC& root = Parse(text);
     int depth = 0;
     MsgPartC* p = &root;
@@ -576,14 +592,16 @@ TEST_F(MsgPartTest, ManyHeaderLinesScanInLinearTime)
 {
     auto timed = [this](int lines) {
         std::string text;
-        for (int i = 0; i < lines; i++) text += "X-Line: " + std::to_string(i) + "\n";
+        for (int i = 0; i < lines; i++)
+            text += "X-Line: " + std::to_string(i) + "\n";
         text += "Content-Type: text/plain\n\nbody\n";
         double started = CpuSeconds();
         MsgPartC& root = Parse(text);
         double spent = CpuSeconds() - started;
         int count = 0;
         HeaderC* last = nullptr;
-        for (HeaderC* h = root.headers; h; h = h->next, count++) last = h;
+        for (HeaderC* h = root.headers; h; h = h->next, count++)
+            last = h;
         EXPECT_EQ(count, lines + 1);
         EXPECT_EQ(Str(last->raw), "Content-Type: text/plain");
         EXPECT_EQ(root.kind, CT_TEXT_PLAIN);
@@ -643,7 +661,8 @@ TEST_F(MsgPartTest, ExternalBodyFetchRules)
         SCOPED_TRACE(c.params);
         MsgPartC& root = Parse("Content-Type: message/external-body; " + c.params +
                                "\n\nContent-Type: text/plain\n\n");
-        if (c.withDataFile) root.dataFile = "fetched";
+        if (c.withDataFile)
+            root.dataFile = "fetched";
         EXPECT_EQ(root.NeedsFetch(), c.needsFetch);
     }
 }
@@ -673,8 +692,8 @@ TEST_F(MsgPartTest, UuencodeAndBinhexBodiesAreCopiedUnchanged)
     for (const char* encoding : {"x-uuencode", "binhex"}) {
         for (bool server : {false, true}) {
             SCOPED_TRACE(std::string(encoding) + (server ? " from the server" : " from a file"));
-            MsgPartC& root = Parse("Content-Transfer-Encoding: " + std::string(encoding) +
-                                   "\n\n" + uu);
+            MsgPartC& root = Parse("Content-Transfer-Encoding: " + std::string(encoding) + "\n\n" +
+                                   uu);
             if (server) {
                 root.messageFile.Clear();
                 message->imap = true;
@@ -692,13 +711,15 @@ TEST_F(MsgPartTest, UuencodeAndBinhexBodiesAreCopiedUnchanged)
 // unknown alternative with a view command may be shown.
 TEST_F(MsgPartTest, MailcapEntriesDecideTextModeAndAlternatives)
 {
-    setenv("MAILCAPS", Write("mailcap", "text/x-note; cat %s\nx-unknown/thing; viewer %s\n").c_str(), 1);
+    setenv("MAILCAPS",
+           Write("mailcap", "text/x-note; cat %s\nx-unknown/thing; viewer %s\n").c_str(), 1);
     ReadMailcaps();
     for (std::string type : {"text/x-note", "application/octet-stream"}) {
         SCOPED_TRACE(type);
         StringC data;
-        ASSERT_TRUE(Parse("Content-Type: " + type + "\nContent-Transfer-Encoding: base64\n\nYQ0KYg0K\n")
-                        .GetData(data));
+        ASSERT_TRUE(
+            Parse("Content-Type: " + type + "\nContent-Transfer-Encoding: base64\n\nYQ0KYg0K\n")
+                .GetData(data));
         EXPECT_EQ(Str(data), type == "text/x-note" ? "a\nb\n" : "a\r\nb\r\n");
     }
     MsgPartC& root = Parse("Content-Type: multipart/alternative; boundary=z\n\n"
@@ -776,7 +797,10 @@ TEST_F(MsgPartTest, FileNamesTakenFromMailAreReducedToOneComponent)
     } cases[] = {
         {"Content-Disposition: attachment; filename=\"../../.profile\"", ".profile"},
         {"Content-Type: text/plain; name=\"/etc/cron.d/x\"", "x"},
-        {"Content-Type: text/plain; name=\"a\x01" "b\x7f" "c\"", "abc"},
+        {"Content-Type: text/plain; name=\"a\x01"
+         "b\x7f"
+         "c\"",
+         "abc"},
         {"Content-Type: text/plain; name=\"..\"\nContent-Description: dir/notes.txt", "notes.txt"},
         {"Content-Description: DeFaulT", "MSG"},
         {"Content-Type: message/external-body; access-type=anon-ftp; site=h; "
@@ -833,12 +857,14 @@ TEST_F(MsgPartTest, AlternativesToShowAndPrint)
         std::string text = "Content-Type: multipart/alternative; boundary=z\n\n";
         std::istringstream types(c.types);
         std::string type;
-        while (types >> type) text += "--z\nContent-Type: " + type + "\n\nx\n";
+        while (types >> type)
+            text += "--z\nContent-Type: " + type + "\n\nx\n";
         text += "--z--\n";
         MsgPartC& root = Parse(text);
         auto index = [&](MsgPartC* p) {
             int i = 0;
-            for (MsgPartC* c = root.child; c && c != p; c = c->next) i++;
+            for (MsgPartC* c = root.child; c && c != p; c = c->next)
+                i++;
             return i;
         };
         EXPECT_EQ(index(root.BestAlternative(false)), c.show);
@@ -871,8 +897,8 @@ TEST_F(MsgPartTest, CopyingEscapesAndUnescapesFromLines)
         FromLinePattern = c.withPattern ? &pattern : nullptr;
         std::string path = Write("copy", "");
         FILE* out = fopen(path.c_str(), "w");
-        ASSERT_TRUE(root.Copy(path.c_str(), out, nullptr, false, false, true, c.escape,
-                              c.unescape, true));
+        ASSERT_TRUE(
+            root.Copy(path.c_str(), out, nullptr, false, false, true, c.escape, c.unescape, true));
         fclose(out);
         EXPECT_EQ(ReadFile(path), c.out);
     }

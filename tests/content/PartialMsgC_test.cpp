@@ -3,7 +3,10 @@
 #include "content/PartialMsgC.h"
 
 // Pieces are only pointed to: these stand-ins are never used as messages.
-static MsgC* Piece(int& storage) { return reinterpret_cast<MsgC*>(&storage); }
+static MsgC* Piece(int& storage)
+{
+    return reinterpret_cast<MsgC*>(&storage);
+}
 
 TEST(PartialMsgC, MissingPiecesHoldNullUntilTheyArrive)
 {

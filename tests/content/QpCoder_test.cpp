@@ -32,7 +32,8 @@ protected:
              }},
             {"file to file",
              [this](const std::string& in) {
-                 EXPECT_TRUE(QpDecodeFile(Write("in", in).c_str(), Fresh("out").c_str(), nullptr, nullptr, 0, 0));
+                 EXPECT_TRUE(QpDecodeFile(Write("in", in).c_str(), Fresh("out").c_str(), nullptr,
+                                          nullptr, 0, 0));
                  return Read(Path("out"));
              }},
             {"file to text",
@@ -46,7 +47,8 @@ protected:
                  // The bytes around the range would change its meaning if read.
                  FILE* input = fopen(Write("in", "=" + in + "41").c_str(), "r");
                  FILE* output = fopen(Fresh("out").c_str(), "w+");
-                 EXPECT_TRUE(QpDecodeFile("in", "out", input, output, 1, static_cast<off_t>(in.size())));
+                 EXPECT_TRUE(
+                     QpDecodeFile("in", "out", input, output, 1, static_cast<off_t>(in.size())));
                  EXPECT_EQ(ftello(input), static_cast<off_t>(1 + in.size()));
                  fclose(input);
                  fclose(output);
@@ -57,7 +59,8 @@ protected:
 
     void ExpectDecodes(const std::string& encoded, const std::string& plain)
     {
-        for (const auto& decoder : Decoders()) EXPECT_EQ(decoder.second(encoded), plain) << decoder.first;
+        for (const auto& decoder : Decoders())
+            EXPECT_EQ(decoder.second(encoded), plain) << decoder.first;
     }
 };
 
@@ -69,7 +72,8 @@ std::string Encode(const std::string& plain, EncoderT encoder)
     if (encoder == FILE_SOFT) {
         // The file encoders' rules through a stream over the text.
         FILE* input = fmemopen(const_cast<char*>(plain.data()), plain.size() + 1, "r");
-        EXPECT_TRUE(QpEncodeFileToText("memory", out, true, input, 0, static_cast<off_t>(plain.size())));
+        EXPECT_TRUE(
+            QpEncodeFileToText("memory", out, true, input, 0, static_cast<off_t>(plain.size())));
         fclose(input);
     } else {
         EXPECT_TRUE(QpEncodeText(Span(plain), out, encoder == TEXT_SOFT));
@@ -87,13 +91,13 @@ TEST_F(Qp, Encoding)
     } cases[] = {
         {"", TEXT_SOFT, ""},
         {"\n", TEXT_SOFT, "\n"},
-        {"a \nb", TEXT_SOFT, "a =\n\nb=\n"},          // RFC 2045, 6.7 (3)
+        {"a \nb", TEXT_SOFT, "a =\n\nb=\n"},  // RFC 2045, 6.7 (3)
         {"a\tb\t\n", TEXT_HARD, "a\tb\t=\n\n"},
         {"a=b\xe9\r\n", TEXT_SOFT, "a=3Db=E9=0D\n"},
         {std::string("\x7f~\0\x1f", 4), TEXT_HARD, "=7F~=00=1F"},
         {"x\nFrom me\n", TEXT_SOFT, "x\n=46rom me\n"},
-        {"From me", TEXT_HARD, "=46rom me"},          // the start is a line start
-        {"From \n", TEXT_SOFT, "=46rom =\n\n"},        // its blank is protected
+        {"From me", TEXT_HARD, "=46rom me"},     // the start is a line start
+        {"From \n", TEXT_SOFT, "=46rom =\n\n"},  // its blank is protected
         {"x\nFrom", TEXT_HARD, "x\nFrom"},
         {"Fa\nFb\n", FILE_SOFT, "=46a\n=46b\n"},
         {"x\nFrom me", FILE_SOFT, "x\n=46rom me=\n"},
@@ -108,7 +112,8 @@ TEST_F(Qp, Encoding)
         {std::string(72, 'a') + " \n", TEXT_SOFT, std::string(72, 'a') + " =\n\n"},
         {a73 + "\n", TEXT_SOFT, a73 + "=\n\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Encode(c.plain, c.encoder), c.encoded) << c.plain;
+    for (const auto& c : cases)
+        EXPECT_EQ(Encode(c.plain, c.encoder), c.encoded) << c.plain;
 }
 
 TEST_F(Qp, DecodingHostileInput)
@@ -118,12 +123,12 @@ TEST_F(Qp, DecodingHostileInput)
         std::string plain;
     } cases[] = {
         {"a=3Db", "a=b"},
-        {"=3d=3D", "=="},                  // either case
+        {"=3d=3D", "=="},  // either case
         {"=41=42\n=c3=A9", "AB\n\xc3\xa9"},
-        {"a=\nb", "ab"},                   // soft breaks
+        {"a=\nb", "ab"},  // soft breaks
         {"a=\r\nb", "ab"},
         {"=\n", ""},
-        {"=", "="},                        // truncated escapes stay
+        {"=", "="},  // truncated escapes stay
         {"a=", "a="},
         {"=4", "=4"},
         {"=\r", "=\r"},
@@ -132,12 +137,18 @@ TEST_F(Qp, DecodingHostileInput)
         {"==41", "=A"},
         {"=\rx", "=\rx"},
         {"= \n", "= \n"},
-        {std::string("=\0" "41\0", 5), std::string("=\0" "41\0", 5)},
+        {std::string("=\0"
+                     "41\0",
+                     5),
+         std::string("=\0"
+                     "41\0",
+                     5)},
         {"\xff=FF", "\xff\xff"},
         {"a_b", "a_b"},
         {"a \t\n", "a \t\n"},
     };
-    for (const auto& c : cases) ExpectDecodes(c.encoded, c.plain);
+    for (const auto& c : cases)
+        ExpectDecodes(c.encoded, c.plain);
 
     // A line of megabytes, and an escape at its very end.
     std::string line(3 << 20, 'x');
@@ -166,16 +177,32 @@ TEST_F(Qp, EscapesAcrossBlocks)
 // every form, and keeps the lines of RFC 2045, 6.7.
 TEST_F(Qp, RoundTripsInEveryForm)
 {
-    const std::string tokens[] = {"From ", "F", ".", " ", "\t", "\n", "=", "\r", "\xe9", "a", "b",
-                                  "word ", std::string(1, '\0'), "_", "?"};
+    const std::string tokens[] = {"From ",
+                                  "F",
+                                  ".",
+                                  " ",
+                                  "\t",
+                                  "\n",
+                                  "=",
+                                  "\r",
+                                  "\xe9",
+                                  "a",
+                                  "b",
+                                  "word ",
+                                  std::string(1, '\0'),
+                                  "_",
+                                  "?"};
     std::mt19937 random(2045);
     std::vector<size_t> lengths;
-    for (size_t n = 0; n <= 2200; ++n) lengths.push_back(n);
-    for (size_t n : {131071, 131073, 400000}) lengths.push_back(n);
+    for (size_t n = 0; n <= 2200; ++n)
+        lengths.push_back(n);
+    for (size_t n : {131071, 131073, 400000})
+        lengths.push_back(n);
 
     std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> encoders = {
         {"text to text", [](const std::string& in) { return Encode(in, TEXT_SOFT); }},
-        {"text to text, no soft breaks", [](const std::string& in) { return Encode(in, TEXT_HARD); }},
+        {"text to text, no soft breaks",
+         [](const std::string& in) { return Encode(in, TEXT_HARD); }},
         {"text to file",
          [this](const std::string& in) {
              EXPECT_TRUE(QpEncodeTextToFile(Span(in), Fresh("out").c_str(), nullptr));
@@ -183,7 +210,8 @@ TEST_F(Qp, RoundTripsInEveryForm)
          }},
         {"file to file",
          [this](const std::string& in) {
-             EXPECT_TRUE(QpEncodeFile(Write("in", in).c_str(), Fresh("out").c_str(), nullptr, nullptr, 0, 0));
+             EXPECT_TRUE(QpEncodeFile(Write("in", in).c_str(), Fresh("out").c_str(), nullptr,
+                                      nullptr, 0, 0));
              return Read(Path("out"));
          }},
         {"file to text",
@@ -215,7 +243,8 @@ TEST_F(Qp, RoundTripsInEveryForm)
                 }
                 if (softBreaks) {
                     ASSERT_LE(line.size(), 76u) << line;
-                    ASSERT_FALSE(!line.empty() && (line.back() == ' ' || line.back() == '\t')) << line;
+                    ASSERT_FALSE(!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+                        << line;
                 }
             }
             if (softBreaks && !encoded.empty()) {
@@ -224,7 +253,8 @@ TEST_F(Qp, RoundTripsInEveryForm)
             // Each decoder once on the short inputs, the first on the rest.
             for (const auto& decoder : decoders) {
                 ASSERT_EQ(decoder.second(encoded), plain) << decoder.first;
-                if (length > 300) break;
+                if (length > 300)
+                    break;
             }
         }
     }
@@ -252,7 +282,8 @@ TEST_F(Qp, HeaderWords)
         size_t start = 0;
         while (start < all.size()) {
             size_t end = all.find(' ', start);
-            if (end == std::string::npos) end = all.size();
+            if (end == std::string::npos)
+                end = all.size();
             std::string word = all.substr(start, end - start);
             ASSERT_EQ(word.compare(0, prefix.size(), prefix), 0) << word;
             ASSERT_EQ(word.substr(word.size() - 2), "?=");
@@ -261,9 +292,10 @@ TEST_F(Qp, HeaderWords)
                 EXPECT_LE(word.size(), 75u) << word;
             }
             // RFC 2047, 5(3): only these may stand in a word within a phrase.
-            EXPECT_EQ(encoded.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                                "0123456789!*+-/=_"),
-                      std::string::npos)
+            EXPECT_EQ(
+                encoded.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789!*+-/=_"),
+                std::string::npos)
                 << word;
             // No escape is split.
             size_t equals = encoded.rfind('=');
@@ -298,9 +330,15 @@ TEST_F(Qp, FileFailuresAreReported)
          "Could not create file \"" + Path("no/dir") + "\" for QP decoding.\n" + enoent},
         {[&] { return QpEncodeTextToFile(Span("x"), "/dev/full", nullptr); },
          "Could not write file \"/dev/full\" for QP encoding.\n" + std::string(strerror(ENOSPC))},
-        {[&] { StringC out; return QpDecodeFileToText(in.c_str(), out, nullptr, 2, 11); },
+        {[&] {
+             StringC out;
+             return QpDecodeFileToText(in.c_str(), out, nullptr, 2, 11);
+         },
          "Unexpected end of file \"" + in + "\" while QP decoding.\nExpected 3 more bytes. "},
-        {[&] { StringC out; return QpEncodeFileToText(in.c_str(), out, true, nullptr, 0, 11); },
+        {[&] {
+             StringC out;
+             return QpEncodeFileToText(in.c_str(), out, true, nullptr, 0, 11);
+         },
          "Unexpected end of file \"" + in + "\" while QP encoding.\nExpected 1 more bytes. "},
     };
     for (const auto& c : cases) {
@@ -312,4 +350,4 @@ TEST_F(Qp, FileFailuresAreReported)
     }
 }
 
-} // namespace
+}  // namespace

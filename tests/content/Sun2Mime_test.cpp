@@ -37,15 +37,18 @@ protected:
     std::string SunMessage(const std::string& textLines = "3")
     {
         return "From: a@b\nContent-Type: X-sun-attachment\nContent-Length: 999\nSubject: s\n\n"
-               "----------\nX-Sun-Data-Type: text\nX-Sun-Data-Description: text\nX-Sun-Content-Lines: " + textLines +
+               "----------\nX-Sun-Data-Type: text\nX-Sun-Data-Description: "
+               "text\nX-Sun-Content-Lines: " +
+               textLines +
                "\n\none\ntwo\nthree\n"
                "----------\nX-Sun-Data-Type: gif-file\nX-Sun-Data-Description: a picture\n"
-               "X-Sun-Data-Name: x.gif\nX-Sun-Encoding-Info: uuencode\nX-Sun-Content-Lines: " + Lines(uuencoded) +
-               "\n\n" + uuencoded;
+               "X-Sun-Data-Name: x.gif\nX-Sun-Encoding-Info: uuencode\nX-Sun-Content-Lines: " +
+               Lines(uuencoded) + "\n\n" + uuencoded;
     }
     std::string Convert(const std::string& message, int expected = 0)
     {
-        EXPECT_EQ(sun2mime(Write("in", message).c_str(), 0, 0, Fresh("out").c_str(), "BOUND"), expected);
+        EXPECT_EQ(sun2mime(Write("in", message).c_str(), 0, 0, Fresh("out").c_str(), "BOUND"),
+                  expected);
         return Read(Path("out"));
     }
     // The converted message's parts: type text, name and decoded body.
@@ -60,8 +63,8 @@ protected:
             StringC data;
             EXPECT_TRUE(part->GetData(data));
             const CharSpanC* name = part->ParamValue("name");
-            parts.push_back(Str(part->typeText) + " [" + (name ? std::string(name->data, name->length) : "") +
-                            "] " + Str(data));
+            parts.push_back(Str(part->typeText) + " [" +
+                            (name ? std::string(name->data, name->length) : "") + "] " + Str(data));
         }
         return parts;
     }
@@ -71,24 +74,33 @@ protected:
 
 TEST_F(Sun2Mime, PlainMessageLosesOnlyItsCounts)
 {
-    EXPECT_EQ(Convert("From: a\nContent-Length: 5\nX-Lines: 1\ncontent-lines: 1\nSubject: x\n\nbody\n"
-                      "Content-Length: 7\n"),
-              "From: a\nSubject: x\n\nbody\nContent-Length: 7\n");
+    EXPECT_EQ(
+        Convert("From: a\nContent-Length: 5\nX-Lines: 1\ncontent-lines: 1\nSubject: x\n\nbody\n"
+                "Content-Length: 7\n"),
+        "From: a\nSubject: x\n\nbody\nContent-Length: 7\n");
 }
 
 TEST_F(Sun2Mime, TextAndUuencodedPicture)
 {
     std::string converted = Convert(SunMessage());
-    EXPECT_EQ(converted.rfind("From: a@b\nMime-Version: 1.0\nContent-Type: multipart/mixed;\n\tboundary=\"BOUND\"\n"
-                              "Content-Length: 999\nSubject: s\n\n--BOUND\n", 0), 0u) << converted;
+    EXPECT_EQ(
+        converted.rfind(
+            "From: a@b\nMime-Version: 1.0\nContent-Type: multipart/mixed;\n\tboundary=\"BOUND\"\n"
+            "Content-Length: 999\nSubject: s\n\n--BOUND\n",
+            0),
+        0u)
+        << converted;
     EXPECT_EQ(converted.find("NOTE"), std::string::npos);
     std::vector<std::string> parts = Parts(converted);
     ASSERT_EQ(parts.size(), 4u) << converted;
     EXPECT_EQ(parts[0], "multipart/mixed");
-    EXPECT_EQ(parts[1].rfind("text/plain [] " + std::string(78, '*') + "\n*** This message was converted", 0), 0u);
+    EXPECT_EQ(parts[1].rfind(
+                  "text/plain [] " + std::string(78, '*') + "\n*** This message was converted", 0),
+              0u);
     EXPECT_EQ(parts[2], "text/plain [] one\ntwo\nthree\n");
     EXPECT_EQ(parts[3], "image/gif [pic.gif] " + picture);
-    EXPECT_NE(converted.find("Content-Description: a picture\nContent-Transfer-Encoding: base64\n"), std::string::npos);
+    EXPECT_NE(converted.find("Content-Description: a picture\nContent-Transfer-Encoding: base64\n"),
+              std::string::npos);
 }
 
 // Lines longer than any read buffer: only a line's start can be a blank
@@ -108,10 +120,11 @@ TEST_F(Sun2Mime, LongLinesAreReadWhole)
     }
     // A body line whose later pieces start with hyphens and with "begin ".
     std::string hyphens;
-    for (size_t cut : {1022, 2044, 2047, 4096}) hyphens += std::string(cut, 'b') + "---------- not a separator\n";
+    for (size_t cut : {1022, 2044, 2047, 4096})
+        hyphens += std::string(cut, 'b') + "---------- not a separator\n";
     std::string message = "Content-Type: X-sun-attachment\n\n"
-                          "----------\nX-Sun-Data-Type: text\nX-Sun-Content-Lines: 4\n\n" + hyphens +
-                          "----------\nX-Sun-Data-Type: text\nX-Sun-Data-Description: " +
+                          "----------\nX-Sun-Data-Type: text\nX-Sun-Content-Lines: 4\n\n" +
+                          hyphens + "----------\nX-Sun-Data-Type: text\nX-Sun-Data-Description: " +
                           std::string(2100, 'd') + "\nX-Sun-Content-Lines: 1\n\nlast\n";
     std::string converted = Convert(message);
     EXPECT_EQ(converted.find("NOTE"), std::string::npos);
@@ -124,23 +137,31 @@ TEST_F(Sun2Mime, LongLinesAreReadWhole)
 TEST_F(Sun2Mime, CountsThatDoNotFitMarkTheConversion)
 {
     std::string converted = Convert(SunMessage("2"));
-    EXPECT_NE(converted.find(std::string(78, '*') + "\n*** This message was converted from Sun mailtool format to "
-                             "MIME by Quorvel ***\n*** NOTE: Inconsistent content-length info makes the conversion "
-                             "suspect... ***\n\n"),
-              std::string::npos);
+    EXPECT_NE(
+        converted.find(
+            std::string(78, '*') +
+            "\n*** This message was converted from Sun mailtool format to "
+            "MIME by Quorvel ***\n*** NOTE: Inconsistent content-length info makes the conversion "
+            "suspect... ***\n\n"),
+        std::string::npos);
     std::vector<std::string> parts = Parts(converted);
     ASSERT_EQ(parts.size(), 4u);
     EXPECT_EQ(parts[2], "text/plain [] one\ntwo\nthree\n");
     EXPECT_EQ(parts[3], "image/gif [pic.gif] " + picture);
 
     // A second part without counts is copied to the next separator.
-    converted = Convert("Content-Type: x-sun-attachment\n\n----------\nX-Sun-Content-Lines: 1\n\na\n"
-                        "----------\nX-Sun-Data-Type: framemaker-document\nX-Sun-Data-Name: doc \"1\".fm\n\nb\nc\n"
-                        "----------\nX-Sun-Data-Type: something\nX-Sun-Data-Name: n.txt\nX-Sun-Content-Length: 2\n\nd\n");
+    converted = Convert(
+        "Content-Type: x-sun-attachment\n\n----------\nX-Sun-Content-Lines: 1\n\na\n"
+        "----------\nX-Sun-Data-Type: framemaker-document\nX-Sun-Data-Name: doc \"1\".fm\n\nb\nc\n"
+        "----------\nX-Sun-Data-Type: something\nX-Sun-Data-Name: n.txt\nX-Sun-Content-Length: "
+        "2\n\nd\n");
     EXPECT_NE(converted.find("*** NOTE"), std::string::npos);
-    EXPECT_NE(converted.find("Content-Type: application/x-frame; name=\"doc \\\"1\\\".fm\"\n"), std::string::npos);
-    EXPECT_NE(converted.find("Content-Type: text/plain\nContent-Disposition: attachment; filename=\"n.txt\"\n"),
+    EXPECT_NE(converted.find("Content-Type: application/x-frame; name=\"doc \\\"1\\\".fm\"\n"),
               std::string::npos);
+    EXPECT_NE(
+        converted.find(
+            "Content-Type: text/plain\nContent-Disposition: attachment; filename=\"n.txt\"\n"),
+        std::string::npos);
     parts = Parts(converted);
     ASSERT_EQ(parts.size(), 5u) << converted;
     EXPECT_EQ(parts[2], "text/plain [] a\n");
@@ -153,8 +174,9 @@ TEST_F(Sun2Mime, RangesOfALargerFile)
     std::string first = "From: x\nContent-Length: 3\n\nabc\n";
     std::string second = SunMessage();
     Write("folder", first + second);
-    EXPECT_EQ(sun2mime(Path("folder").c_str(), static_cast<long>(first.size()), static_cast<long>(second.size()),
-                       Fresh("out").c_str(), "BOUND"), 0);
+    EXPECT_EQ(sun2mime(Path("folder").c_str(), static_cast<long>(first.size()),
+                       static_cast<long>(second.size()), Fresh("out").c_str(), "BOUND"),
+              0);
     EXPECT_EQ(Parts(Read(Path("out"))).size(), 4u);
     EXPECT_EQ(sun2mime(Path("folder").c_str(), 0, 10000000, Fresh("out").c_str(), "B"), 0);
     EXPECT_EQ(Read(Path("out")), "From: x\n\nabc\n" + second);
@@ -169,7 +191,8 @@ TEST_F(Sun2Mime, FailingDecoderIsReportedAndSurvived)
     std::string quitter = Write("quitter", "#!/bin/sh\nexit 3\n");
     chmod(quitter.c_str(), 0755);
     std::string big = SunMessage();
-    for (int i = 0; i < 40; i++) big += uuencoded;   // more than a pipe holds
+    for (int i = 0; i < 40; i++)
+        big += uuencoded;  // more than a pipe holds
     struct Case {
         std::string path;
         const char* text;
@@ -183,7 +206,8 @@ TEST_F(Sun2Mime, FailingDecoderIsReportedAndSurvived)
         CapturingReporter reporter;
         Convert(big, 1);
         ASSERT_EQ(reporter.Entries().size(), 1u);
-        EXPECT_NE(reporter.AllText().find("Could not decode a uuencoded attachment with"), std::string::npos);
+        EXPECT_NE(reporter.AllText().find("Could not decode a uuencoded attachment with"),
+                  std::string::npos);
         EXPECT_NE(reporter.AllText().find(c.text), std::string::npos);
     }
     SetSunUudecodePath(nullptr);
@@ -191,4 +215,4 @@ TEST_F(Sun2Mime, FailingDecoderIsReportedAndSurvived)
     EXPECT_EQ(Parts(Convert(SunMessage())).size(), 4u);
 }
 
-} // namespace
+}  // namespace

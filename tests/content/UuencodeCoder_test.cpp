@@ -146,4 +146,4 @@ TEST_F(ExternalCoders, FailuresGiveFalse)
     fclose(stream);
 }
 
-} // namespace
+}  // namespace

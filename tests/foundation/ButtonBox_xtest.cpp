@@ -26,8 +26,8 @@ protected:
     void SetUp() override
     {
         Start();
-        shell = XtVaAppCreateShell("boxShell", "Quorvel", topLevelShellWidgetClass,
-                                   vekApp->display, XmNallowShellResize, True, nullptr);
+        shell = XtVaAppCreateShell("boxShell", "Quorvel", topLevelShellWidgetClass, vekApp->display,
+                                   XmNallowShellResize, True, nullptr);
         // The box's children cover it until the first layout, so no expose
         // lays it out: like the shells' forms, this parent gives it a size.
         form = XmCreateForm(shell, const_cast<char*>("form"), nullptr, 0);
@@ -120,8 +120,8 @@ TEST_F(ButtonBoxTest, PositionIndexOrdersTheChildren)
     EXPECT_EQ(Order(), (std::vector<std::string>{"b0=1", "b1=2", "b3=3", "b2=4"}));
 
     // Created with an index past the end: last, then numbered in turn.
-    Widget late = XtVaCreateWidget("late", fixedSizeWidgetClass, box, XmNpositionIndex, 9,
-                                   XmNwidth, 60, XmNheight, 25, nullptr);
+    Widget late = XtVaCreateWidget("late", fixedSizeWidgetClass, box, XmNpositionIndex, 9, XmNwidth,
+                                   60, XmNheight, 25, nullptr);
     SetPreferredSize(late, 60, 25);
     XtManageChild(late);
     EXPECT_EQ(Order().back(), "late=5");
@@ -142,8 +142,7 @@ TEST_F(ButtonBoxTest, HighIndexesAtCreationKeepEveryChild)
         buttons.push_back(w);
     }
     XtManageChildren(buttons.data(), 4);
-    EXPECT_EQ(Order(),
-              (std::vector<std::string>{"i10000=1", "i10000=2", "i15000=3", "i20000=4"}));
+    EXPECT_EQ(Order(), (std::vector<std::string>{"i10000=1", "i10000=2", "i15000=3", "i20000=4"}));
     EXPECT_EQ(reinterpret_cast<CompositeWidget>(box)->composite.children[0], buttons[1]);
     EXPECT_EQ(reinterpret_cast<CompositeWidget>(box)->composite.children[1], buttons[3]);
 }
@@ -196,8 +195,8 @@ TEST(ButtonBoxShell, ButtonAreaIsAButtonBoxWithoutRowColumns)
     EXPECT_EQ(XtClass(dialog.ButtonRC()), buttonBoxWidgetClass);
     EXPECT_EQ(dialog.ButtonFrame(), nullptr);
     Boolean resizeWidth = True, resizeHeight = False;
-    XtVaGetValues(dialog.ButtonRC(), XmNresizeWidth, &resizeWidth, XmNresizeHeight,
-                  &resizeHeight, nullptr);
+    XtVaGetValues(dialog.ButtonRC(), XmNresizeWidth, &resizeWidth, XmNresizeHeight, &resizeHeight,
+                  nullptr);
     EXPECT_FALSE(resizeWidth);
     EXPECT_TRUE(resizeHeight);
     Position bx, by, sx, sy;

@@ -111,8 +111,8 @@ TEST(CharSpanC, NulTerminationIsNeverReadAcrossAPage)
     long page = sysconf(_SC_PAGESIZE);
     // One readable page followed by an inaccessible one: reading the byte
     // after a span that ends at the page boundary would fault.
-    char* area = static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE,
-                                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    char* area = static_cast<char*>(
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(area, MAP_FAILED);
     ASSERT_EQ(mprotect(area + page, page, PROT_NONE), 0);
     memset(area, 'x', page);

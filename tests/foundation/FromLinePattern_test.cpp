@@ -33,19 +33,35 @@ protected:
 TEST_F(FromLineTest, AgreesWithThePatternOnEveryShape)
 {
     const std::string lines[] = {
-        "From a Mon Jan 25 10:00:00 1999\n", "From a Mon Jan 25 10:00:00 1999",
-        "From a Mon Jan 25 10:00:00\n", "From a Mon Jan 25 10:00:00 ", "From a Mon Jan 25 10:00 1999\n",
-        "From a Mon Jan 25 10:00: x\n", "From a Mon Jan 25 10:00:0 x\n", "From a Mon Jan 25 10:000 x\n",
-        "From a Mon Jan 25 10:0000 x\n", "From a Mon Jan 25 10::00 x\n", "From a Mon Jan 25 1:00:00 x\n",
-        "From a\tMon\t\tJan 25\t10:00:00\tx\n", "From  a Mon Jan 25 10:00:00 x\n",
-        "From a b Mon Jan 25 10:00:00 x\n", "From a Mon1 Jan 25 10:00:00 x\n",
-        "From a Mon Jan 2a 10:00:00 x\n", "From here on\n", "From \n", "From ", "from a Mon Jan 25 10:00:00 x\n",
-        "From a\nMon Jan 25 10:00:00 x\n", "From \xe9t\xe9 Mon Jan 25 10:00:00 x\n",
-        "From a M\xe9n Jan 25 10:00:00 x\n", std::string("From a\0b Mon Jan 25 10:00:00 x\n", 32),
+        "From a Mon Jan 25 10:00:00 1999\n",
+        "From a Mon Jan 25 10:00:00 1999",
+        "From a Mon Jan 25 10:00:00\n",
+        "From a Mon Jan 25 10:00:00 ",
+        "From a Mon Jan 25 10:00 1999\n",
+        "From a Mon Jan 25 10:00: x\n",
+        "From a Mon Jan 25 10:00:0 x\n",
+        "From a Mon Jan 25 10:000 x\n",
+        "From a Mon Jan 25 10:0000 x\n",
+        "From a Mon Jan 25 10::00 x\n",
+        "From a Mon Jan 25 1:00:00 x\n",
+        "From a\tMon\t\tJan 25\t10:00:00\tx\n",
+        "From  a Mon Jan 25 10:00:00 x\n",
+        "From a b Mon Jan 25 10:00:00 x\n",
+        "From a Mon1 Jan 25 10:00:00 x\n",
+        "From a Mon Jan 2a 10:00:00 x\n",
+        "From here on\n",
+        "From \n",
+        "From ",
+        "from a Mon Jan 25 10:00:00 x\n",
+        "From a\nMon Jan 25 10:00:00 x\n",
+        "From \xe9t\xe9 Mon Jan 25 10:00:00 x\n",
+        "From a M\xe9n Jan 25 10:00:00 x\n",
+        std::string("From a\0b Mon Jan 25 10:00:00 x\n", 32),
     };
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
-        EXPECT_EQ(IsFromLine(CharSpanC(line.data(), static_cast<unsigned>(line.size()))), ByPattern(line));
+        EXPECT_EQ(IsFromLine(CharSpanC(line.data(), static_cast<unsigned>(line.size()))),
+                  ByPattern(line));
     }
 }
 
@@ -62,7 +78,8 @@ TEST_F(FromLineTest, AgreesWithThePatternOnRandomLines)
         {" ", "", "\t"},
         {"25", "7", "", "2x", "x"},
         {" ", "", "\t\t"},
-        {"10:00", "10:00:00", "10:00:", "10:00:0", "10:000", "10:0000", "1:00", "10:0", "", "10::0"},
+        {"10:00", "10:00:00", "10:00:", "10:00:0", "10:000", "10:0000", "1:00", "10:0", "",
+         "10::0"},
         {" ", "\t", "", "\n", "x"},
         {"1999\n", "", "\n", "x y z"},
     };
@@ -74,7 +91,8 @@ TEST_F(FromLineTest, AgreesWithThePatternOnRandomLines)
         if (random() % 4 == 0)
             line.resize(5 + random() % (line.size() - 4));
         SCOPED_TRACE(line);
-        ASSERT_EQ(IsFromLine(CharSpanC(line.data(), static_cast<unsigned>(line.size()))), ByPattern(line));
+        ASSERT_EQ(IsFromLine(CharSpanC(line.data(), static_cast<unsigned>(line.size()))),
+                  ByPattern(line));
     }
 }
 

@@ -15,7 +15,8 @@ TEST(ListFailuresDeathTest, IndexOutOfRangeReportsAndAborts)
     StringListC empty;
     EXPECT_DEATH(empty[0], "^StringListC\\[0\\]: reference out of bounds\\. List is empty\\.\n$");
     CallbackListC callbacks;
-    EXPECT_DEATH(callbacks[7], "^CallbackListC\\[7\\]: reference out of bounds\\. List is empty\\.\n$");
+    EXPECT_DEATH(callbacks[7],
+                 "^CallbackListC\\[7\\]: reference out of bounds\\. List is empty\\.\n$");
 }
 
 static bool RefuseEverything(uint64_t)

@@ -19,15 +19,17 @@ struct Rec {
 
 struct RecListTraitsC {
     static const char* Name() { return "RecListC"; }
-    static int Compare(const Rec& a, const Rec& b) { return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0); }
+    static int Compare(const Rec& a, const Rec& b)
+    {
+        return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
+    }
     static bool Equal(const Rec& a, const Rec& b) { return &a == &b; }
     static void Print(std::ostream& out, const Rec* r) { out << r->key; }
     static constexpr unsigned shrinkFactor = 4;
     static constexpr bool identityEquality = true;
 };
 
-class RecListC : public PListC<Rec, RecListTraitsC> {
-};
+class RecListC : public PListC<Rec, RecListTraitsC> {};
 
 template <class List>
 std::vector<int> Values(const List& list)
@@ -83,7 +85,8 @@ TEST(ListOracle, UnsortedIntListAgreesWithVector)
             break;
         case 4: {
             auto at = std::find(model.begin(), model.end(), x);
-            ASSERT_EQ(list.IndexOf(x), at == model.end() ? -1 : static_cast<int>(at - model.begin()));
+            ASSERT_EQ(list.IndexOf(x),
+                      at == model.end() ? -1 : static_cast<int>(at - model.begin()));
             break;
         }
         case 5:
@@ -126,7 +129,9 @@ TEST(ListOracle, SortedStringListStaysSortedAndFindsEveryElement)
         for (unsigned i = 0; i < list.Size(); ++i)
             ASSERT_EQ(list[i]->Compare(model[i].c_str()), 0) << step;
         auto first = std::lower_bound(model.begin(), model.end(), word);
-        int expected = first != model.end() && *first == word ? static_cast<int>(first - model.begin()) : -1;
+        int expected = first != model.end() && *first == word
+                           ? static_cast<int>(first - model.begin())
+                           : -1;
         ASSERT_EQ(list.IndexOf(StringC(word.c_str())), expected) << step;
     }
 }

@@ -28,14 +28,16 @@ struct Rec {
 };
 struct RecListTraitsC {
     static const char* Name() { return "RecListC"; }
-    static int Compare(const Rec& a, const Rec& b) { return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0); }
+    static int Compare(const Rec& a, const Rec& b)
+    {
+        return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
+    }
     static bool Equal(const Rec& a, const Rec& b) { return a.key == b.key; }
     static void Print(std::ostream& out, const Rec* r) { out << r->key; }
     static constexpr unsigned shrinkFactor = 4;
     static constexpr bool identityEquality = false;
 };
-class RecListC : public PListC<Rec, RecListTraitsC> {
-};
+class RecListC : public PListC<Rec, RecListTraitsC> {};
 
 TEST(ListTemplates, GrowthStartsAtFourAndDoubles)
 {
@@ -70,7 +72,8 @@ TEST(ListTemplates, PointerListShrinksByItsFactor)
             last = list.Capacity();
         }
     }
-    EXPECT_EQ(shrinks, (std::vector<std::pair<unsigned, unsigned>>{{15, 60}, {7, 28}, {3, 12}, {1, 4}}));
+    EXPECT_EQ(shrinks,
+              (std::vector<std::pair<unsigned, unsigned>>{{15, 60}, {7, 28}, {3, 12}, {1, 4}}));
     RecListC nine;
     for (int i = 0; i < 9; ++i)
         nine.Append(&recs[i]);

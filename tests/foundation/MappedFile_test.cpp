@@ -154,8 +154,8 @@ TEST_P(MappedFile, FailedWriteBackKeepsTheChangesForARetry)
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
     EXPECT_FALSE(UnmapFile(record));
     ASSERT_EQ(reports.Entries().size(), 1u);
-    EXPECT_EQ(reports.Entries()[0].text, "Could not update file: " + path +
-                                             " when unmapping.\n" + std::strerror(EISDIR));
+    EXPECT_EQ(reports.Entries()[0].text,
+              "Could not update file: " + path + " when unmapping.\n" + std::strerror(EISDIR));
     EXPECT_EQ(View(record), "aXc");
 
     ASSERT_EQ(rmdir(path.c_str()), 0);

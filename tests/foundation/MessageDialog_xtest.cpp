@@ -30,8 +30,8 @@ static std::function<int(Widget)> respond;
 
 static int Record(Widget dialog, void*)
 {
-    Seen s{dialog, ResourceText(dialog, XmNmessageString),
-           ResourceText(dialog, XmNdialogTitle), 0, 0};
+    Seen s{dialog, ResourceText(dialog, XmNmessageString), ResourceText(dialog, XmNdialogTitle), 0,
+           0};
     XtVaGetValues(dialog, XmNdialogType, &s.type, XmNsymbolPixmap, &s.symbol, nullptr);
     seen.push_back(s);
     return respond ? respond(dialog) : QUERY_OK;
@@ -64,8 +64,8 @@ TEST_F(MessageDialog, EachTypeShowsItsTitleSymbolAndText)
         const char* title;
         Pixmap symbol;
     } cases[] = {
-        {XmDIALOG_ERROR, "Trouble", pixmaps[0]},       {XmDIALOG_WARNING, "Careful", pixmaps[1]},
-        {XmDIALOG_QUESTION, "Asking", pixmaps[2]},     {XmDIALOG_INFORMATION, "Notice", pixmaps[3]},
+        {XmDIALOG_ERROR, "Trouble", pixmaps[0]},   {XmDIALOG_WARNING, "Careful", pixmaps[1]},
+        {XmDIALOG_QUESTION, "Asking", pixmaps[2]}, {XmDIALOG_INFORMATION, "Notice", pixmaps[3]},
         {XmDIALOG_MESSAGE, "Notice", pixmaps[3]},
     };
     for (const auto& c : cases) {
@@ -156,7 +156,9 @@ TEST_F(MessageDialog, ParentIsTheGivenWindowOrTheApplicationShell)
     const struct {
         Widget given;
         Widget expected;
-    } cases[] = {{shell, shell}, {hidden, vekApp->appShell}, {nullptr, vekApp->appShell},
+    } cases[] = {{shell, shell},
+                 {hidden, vekApp->appShell},
+                 {nullptr, vekApp->appShell},
                  {button, vekApp->appShell}};
     for (const auto& c : cases) {
         vekApp->PopupMessage("over", c.given, XmDIALOG_MESSAGE);
@@ -185,8 +187,8 @@ TEST_F(MessageDialog, ReportsOfHeadlessCodeReachTheDialogUntilTheDisplayCloses)
 // Question dialogs answer through QueryAnswerCB; QueryLoop waits for it.
 TEST_F(MessageDialog, QuestionAnswersByButtonAndReason)
 {
-    Widget question = XmCreateQuestionDialog(vekApp->appShell, const_cast<char*>("askWin"),
-                                             nullptr, 0);
+    Widget question = XmCreateQuestionDialog(vekApp->appShell, const_cast<char*>("askWin"), nullptr,
+                                             0);
     Widget noPB = XmCreatePushButton(question, const_cast<char*>("noPB"), nullptr, 0);
     XtManageChild(noPB);
     static int answer = 0;
@@ -235,7 +237,8 @@ std::vector<std::string> RecordingBody::texts;
 
 TEST(MessageDialogBody, PluggedInBodyCarriesTheText)
 {
-    MessageDialogC::SetBodyMaker([](Widget) -> MessageDialogC::BodyC* { return new RecordingBody; });
+    MessageDialogC::SetBodyMaker(
+        [](Widget) -> MessageDialogC::BodyC* { return new RecordingBody; });
     StartApp({}, {"Quorvel.useErrorText: True"});
     SetQueryResponder([](Widget, void*) { return static_cast<int>(QUERY_OK); }, nullptr);
     vekApp->PopupMessage("A long text\nthat scrolls", XmDIALOG_ERROR);

@@ -26,7 +26,8 @@ std::vector<PieceT> ModelPieces(const std::string& text, size_t offset)
     while (pos < text.size()) {
         size_t end = pos;
         while (end < text.size() && end - pos < MimeLineReaderC::PIECE_SIZE) {
-            if (text[end++] == '\n') break;
+            if (text[end++] == '\n')
+                break;
         }
         pieces.push_back({text.substr(pos, end - pos), lineStart, static_cast<long>(pos)});
         lineStart = text[end - 1] == '\n';
@@ -43,7 +44,8 @@ std::string MixedText()
     std::string text;
     while (text.size() < 40000) {
         size_t length = random() % 5 == 0 ? random() % 3000 : random() % 90;
-        for (size_t i = 0; i < length; ++i) text += static_cast<char>(random() % 7 == 0 ? '\0' : 'a' + random() % 26);
+        for (size_t i = 0; i < length; ++i)
+            text += static_cast<char>(random() % 7 == 0 ? '\0' : 'a' + random() % 26);
         text += '\n';
     }
     return text + "tail";
@@ -67,7 +69,8 @@ void ExpectPieces(MimeLineReaderC& in, const std::vector<PieceT>& pieces, long l
         EXPECT_EQ(in.Piece().data[piece.text.size()], '\0');
         EXPECT_EQ(in.LineStart(), piece.lineStart);
         EXPECT_EQ(in.PieceStart(), piece.start);
-        if (piece.lineStart) ++lines;
+        if (piece.lineStart)
+            ++lines;
         EXPECT_EQ(in.Lines(), lines);
     }
     EXPECT_EQ(in.Next(), 0u);
@@ -125,7 +128,8 @@ TEST(MimeLineReader, UnreadAndReturnGiveThePiecesAgain)
     long lines = 0;
     for (size_t p = 0; p < model.size(); ++p) {
         ASSERT_EQ(in.Next(), model[p].text.size());
-        if (model[p].lineStart) ++lines;
+        if (model[p].lineStart)
+            ++lines;
         if (p % 3 == 0) {
             ASSERT_TRUE(in.Unread());
             EXPECT_EQ(in.Position(), model[p].start);
@@ -133,7 +137,8 @@ TEST(MimeLineReader, UnreadAndReturnGiveThePiecesAgain)
             EXPECT_EQ(std::string(in.Piece().data, in.Piece().length), model[p].text);
             // A piece read again after a move counts as a line start.
             EXPECT_TRUE(in.LineStart());
-            if (!model[p].lineStart) ++lines;
+            if (!model[p].lineStart)
+                ++lines;
         }
         EXPECT_EQ(in.Lines(), lines);
     }
@@ -143,7 +148,8 @@ TEST(MimeLineReader, UnreadAndReturnGiveThePiecesAgain)
     MimeLineReaderC again(fp);
     again.Next();
     MimeLineReaderC::MarkT mark = again.Mark();
-    for (int i = 0; i < 40; ++i) again.Next();
+    for (int i = 0; i < 40; ++i)
+        again.Next();
     ASSERT_TRUE(again.Return(mark));
     EXPECT_EQ(again.Lines(), mark.lines);
     ExpectPieces(again, ModelPieces(text, static_cast<size_t>(mark.position)), mark.lines);

@@ -15,7 +15,10 @@ struct Rec {
 };
 struct RecTraitsC {
     static const char* Name() { return "RecListC"; }
-    static int Compare(const Rec& a, const Rec& b) { return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0); }
+    static int Compare(const Rec& a, const Rec& b)
+    {
+        return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
+    }
     static bool Equal(const Rec& a, const Rec& b) { return a.key == b.key; }
     static void Print(std::ostream&, const Rec*) {}
     static constexpr unsigned shrinkFactor = 4;
@@ -32,7 +35,7 @@ TEST(OrderedBatchC, ABatchLandsExactlyWhereOneAtATimeWould)
         int distinctKeys;  // keys are taken modulo this
         unsigned before;   // elements in the list before the batch
         bool withIndex;
-        bool keyChanged;   // one listed element's key changes in place first
+        bool keyChanged;  // one listed element's key changes in place first
     };
     const Case cases[] = {
         {"all equal", 1, 0, false, false},
@@ -46,7 +49,8 @@ TEST(OrderedBatchC, ABatchLandsExactlyWhereOneAtATimeWould)
         uint32_t seed = 7;
         for (unsigned i = 0; i < c.before + 700; ++i) {
             seed = seed * 1103515245u + 12345u;
-            recs.emplace_back(new Rec{static_cast<int>((seed >> 4) % static_cast<uint32_t>(c.distinctKeys))});
+            recs.emplace_back(
+                new Rec{static_cast<int>((seed >> 4) % static_cast<uint32_t>(c.distinctKeys))});
         }
         RecListC batch, single;
         for (RecListC* list : {&batch, &single}) {

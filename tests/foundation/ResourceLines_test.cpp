@@ -38,7 +38,7 @@ std::string ReadBack(const std::string& text, const char* name)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ResourceLines, EachWriterWritesItsLine)
 {
@@ -56,7 +56,8 @@ TEST(ResourceLines, EachWriterWritesItsLine)
     } cases[] = {
         {[](FILE* f) { return WriteStringResource(f, "q.s", "x\\y"); }, "q.s:\tx\\\\y\n"},
         {[](FILE* f) { return WriteIntResource(f, "q.i", -7); }, "q.i:\t-7\n"},
-        {[](FILE* f) { return WriteUnsignedResource(f, "q.u", 4000000000u); }, "q.u:\t4000000000\n"},
+        {[](FILE* f) { return WriteUnsignedResource(f, "q.u", 4000000000u); },
+         "q.u:\t4000000000\n"},
         {[](FILE* f) { return WriteDimensionResource(f, "q.d", 65535); }, "q.d:\t65535\n"},
         {[](FILE* f) { return WriteFloatResource(f, "q.f", 1.25f); }, "q.f:\t1.250000\n"},
         {[](FILE* f) { return WriteBooleanResource(f, "q.b", false); }, "q.b:\tFalse\n"},

@@ -111,12 +111,12 @@ TEST_F(ResourcesTest, SubresourceClassesAndPixels)
 TEST_F(ResourcesTest, ColorNamesFromTheColourFile)
 {
     std::string rgb = WriteFile(".rgb", std::string("! a comment line\n"
-                                        "255 255 255\t\twhite\n"
-                                        "  0   0 128\t\tnavy blue\n"
-                                        "300  -5  16\t\tclamped\n") +
-                                        // One entry, however long the line.
-                                        "1 2 3 " + std::string(600, 'x') + "\n" +
-                                        "4 5 6\tlast\n");
+                                                    "255 255 255\t\twhite\n"
+                                                    "  0   0 128\t\tnavy blue\n"
+                                                    "300  -5  16\t\tclamped\n") +
+                                            // One entry, however long the line.
+                                            "1 2 3 " + std::string(600, 'x') + "\n" +
+                                            "4 5 6\tlast\n");
     Open("Quorvel.rgbFilePath: " + rgb + "\n");
     LoadColorNames(shell);
     int count = 0;
@@ -135,9 +135,9 @@ TEST_F(ResourcesTest, ColorNamesFromTheColourFile)
         const char* name;
         bool accepted;
     } cases[] = {
-        {"#fff", true},          {"#ffffff", true},   {"#fffffffff", true},
-        {"#ffffffffffff", true}, {"#ffff", false},    {"Navy Blue", true},
-        {"NAVY BLUE", true},     {"red", false},      {"", false},
+        {"#fff", true},          {"#ffffff", true}, {"#fffffffff", true},
+        {"#ffffffffffff", true}, {"#ffff", false},  {"Navy Blue", true},
+        {"NAVY BLUE", true},     {"red", false},    {"", false},
     };
     for (const Case& c : cases) {
         Pixel pixel = 12345;
@@ -174,8 +174,8 @@ TEST_F(ResourcesTest, EscapedValuesReadBackUnchanged)
     const char* values[] = {"plain", "two\nlines", "back\\slash\\n", "end\n"};
     std::string text;
     for (int i = 0; i < 4; i++)
-        text += "Quorvel*value" + std::to_string(i) + ":\t" +
-                EscapeResourceValue(values[i]).data + "\n";
+        text += "Quorvel*value" + std::to_string(i) + ":\t" + EscapeResourceValue(values[i]).data +
+                "\n";
     Open(text);
     for (int i = 0; i < 4; i++) {
         std::string name = "value" + std::to_string(i);

@@ -47,8 +47,7 @@ public:
             XtManageChild(XmCreatePushButton(buttonRC, const_cast<char*>(button), nullptr, 0));
         Widget label = XmCreateLabel(appForm, const_cast<char*>("bodyLabel"), nullptr, 0);
         XtVaSetValues(label, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
-                      XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
-                      nullptr);
+                      XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
         XtManageChild(label);
         ShowInfoMsg();
     }
@@ -143,8 +142,10 @@ TEST(Shells, ButtonAreaGoesToTheSideTheResourceNames)
     const struct {
         const char* name;
         int gravity;
-    } cases[] = {{"eastWin", EastGravity},   {"westWin", WestGravity},
-                 {"northWin", NorthGravity}, {"centerWin", SouthGravity},
+    } cases[] = {{"eastWin", EastGravity},
+                 {"westWin", WestGravity},
+                 {"northWin", NorthGravity},
+                 {"centerWin", SouthGravity},
                  {"southWin", SouthGravity}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +155,8 @@ TEST(Shells, ButtonAreaGoesToTheSideTheResourceNames)
         Widget first = nullptr;
         dialog.AddButtonBox();  // once only
         for (const char* button : {"okPB", "cancelPB"}) {
-            Widget pb = XmCreatePushButton(dialog.ButtonRC(), const_cast<char*>(button), nullptr, 0);
+            Widget pb = XmCreatePushButton(dialog.ButtonRC(), const_cast<char*>(button), nullptr,
+                                           0);
             XtManageChild(pb);
             first = first ? first : pb;
         }
@@ -168,10 +170,22 @@ TEST(Shells, ButtonAreaGoesToTheSideTheResourceNames)
         unsigned char orientation;
         XtVaGetValues(dialog.ButtonSep(), XmNorientation, &orientation, nullptr);
         switch (c.gravity) {
-        case EastGravity: EXPECT_GT(bx, sx); EXPECT_GT(sx, fx); break;
-        case WestGravity: EXPECT_LT(bx, sx); EXPECT_LT(sx, fx); break;
-        case NorthGravity: EXPECT_LT(by, sy); EXPECT_LT(sy, fy); break;
-        default: EXPECT_GT(by, sy); EXPECT_GT(sy, fy); break;
+        case EastGravity:
+            EXPECT_GT(bx, sx);
+            EXPECT_GT(sx, fx);
+            break;
+        case WestGravity:
+            EXPECT_LT(bx, sx);
+            EXPECT_LT(sx, fx);
+            break;
+        case NorthGravity:
+            EXPECT_LT(by, sy);
+            EXPECT_LT(sy, fy);
+            break;
+        default:
+            EXPECT_GT(by, sy);
+            EXPECT_GT(sy, fy);
+            break;
         }
         bool vertical = c.gravity == EastGravity || c.gravity == WestGravity;
         EXPECT_EQ(orientation, vertical ? XmVERTICAL : XmHORIZONTAL);
@@ -353,9 +367,9 @@ TEST(Shells, HelpMenuWithHelpFilesAndHelpEditing)
     SampleMainWin main;
     ASSERT_NE(main.HelpPD(), nullptr);
     EXPECT_TRUE(XtIsSensitive(main.HelpCB()));
-    for (Widget item : {main.HelpContextPB(), main.HelpWindowPB(), main.HelpAppPB(),
-                        main.HelpIndexPB(), main.HelpHelpPB(), main.HelpKeysPB(),
-                        main.HelpVerPB()}) {
+    for (Widget item :
+         {main.HelpContextPB(), main.HelpWindowPB(), main.HelpAppPB(), main.HelpIndexPB(),
+          main.HelpHelpPB(), main.HelpKeysPB(), main.HelpVerPB()}) {
         EXPECT_EQ(XtParent(item), main.HelpPD());
         EXPECT_TRUE(XtIsManaged(item)) << XtName(item);
     }

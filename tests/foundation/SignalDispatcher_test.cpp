@@ -25,7 +25,8 @@ static void DispatchUntil(size_t count)
     while (received.size() < count) {
         pollfd fd = {SignalWakeupFd(), POLLIN, 0};
         int ready = poll(&fd, 1, 10000);
-        if (ready == 0 || (ready < 0 && errno != EINTR)) break;
+        if (ready == 0 || (ready < 0 && errno != EINTR))
+            break;
         DispatchPendingSignals();
     }
 }
@@ -64,7 +65,8 @@ static void CheckEachChildOnce(const std::map<pid_t, int>& codes)
         EXPECT_EQ(WEXITSTATUS(r.status), it->second);
     }
     EXPECT_EQ(seen.size(), codes.size());
-    for (const auto& entry : seen) EXPECT_EQ(entry.second, 1) << "pid " << entry.first;
+    for (const auto& entry : seen)
+        EXPECT_EQ(entry.second, 1) << "pid " << entry.first;
 }
 
 TEST(SignalDispatcher, ChildrenEndingTogetherAreEachDeliveredOnce)
@@ -102,8 +104,13 @@ TEST(SignalDispatcher, SignalRunsCallbacksOnlyWhenDispatched)
 }
 
 static int previousHandlerCalls = 0;
-static void PreviousHandler(int) { previousHandlerCalls++; }
-static void Other(void*, void*) {}
+static void PreviousHandler(int)
+{
+    previousHandlerCalls++;
+}
+static void Other(void*, void*)
+{
+}
 
 static sighandler_t CurrentHandler(int signal)
 {
@@ -170,7 +177,8 @@ TEST(SignalDispatcher, WaitForChildTakesItsOwnChildWhileOthersEnd)
 TEST(SignalDispatcher, WaitForChildWorksWithoutCallbacksAndRestoresDefault)
 {
     pid_t child = fork();
-    if (child == 0) _exit(7);
+    if (child == 0)
+        _exit(7);
     usleep(50000);  // ends before anything handles SIGCHLD
     int status = 0;
     ASSERT_TRUE(WaitForChild(child, &status));

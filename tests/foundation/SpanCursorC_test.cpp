@@ -7,8 +7,11 @@
 #include <string>
 
 namespace {
-std::string S(const CharSpanC& span) { return std::string(span.data ? span.data : "", span.length); }
+std::string S(const CharSpanC& span)
+{
+    return std::string(span.data ? span.data : "", span.length);
 }
+}  // namespace
 
 TEST(SpanCursor, TakesAndSkipsWithinTheSpan)
 {

@@ -111,11 +111,10 @@ TEST(StringC, SubStringReferencesReplaceInPlace)
         const char* with;
         const char* expect;
     } cases[] = {
-        {"abcdef", 2, 0, "XY", "abXYcdef"},   // count 0 inserts
-        {"abcdef", 6, 0, "XY", "XYabcdef"},   // at the length: offset 0
-        {"abcdef", 9, 3, "XY", "XYabcdef"},
-        {"abcdef", 1, 2, "", "adef"},
-        {"abcdef", 4, 99, "Z", "abcdZ"},      // count cut to what remains
+        {"abcdef", 2, 0, "XY", "abXYcdef"},  // count 0 inserts
+        {"abcdef", 6, 0, "XY", "XYabcdef"},  // at the length: offset 0
+        {"abcdef", 9, 3, "XY", "XYabcdef"}, {"abcdef", 1, 2, "", "adef"},
+        {"abcdef", 4, 99, "Z", "abcdZ"},  // count cut to what remains
         {"abcdef", 0, 6, "new", "new"},
     };
     for (const Case& c : cases) {

@@ -108,9 +108,12 @@ TEST(TextOracle, SearchFamilyAgreesWithTheModel)
         CharSpanC pat(s.data(), static_cast<unsigned>(s.size()));
         unsigned pos = static_cast<unsigned>(rng() % (t.size() + 3));
         bool exact = rng() % 2;
-        SCOPED_TRACE(testing::Message() << "round " << round << " pos " << pos << " exact " << exact);
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << " pos " << pos << " exact " << exact);
 
-        auto at = [&](const char* p, const char* base) { return p ? static_cast<long>(p - base) : -1L; };
+        auto at = [&](const char* p, const char* base) {
+            return p ? static_cast<long>(p - base) : -1L;
+        };
         EXPECT_EQ(at(span.Find(pat, pos, exact), span.data), Find(t, s, pos, exact));
         EXPECT_EQ(at(str.Find(pat, pos, exact), str.data), Find(t, s, pos, exact));
         EXPECT_EQ(at(span.FindLast(pat, pos, exact), span.data), FindLast(t, s, pos, exact));
@@ -121,7 +124,8 @@ TEST(TextOracle, SearchFamilyAgreesWithTheModel)
         bool ends = pos < t.size() && s.size() <= pos + 1 &&
                     SameText(t.substr(pos + 1 - s.size(), s.size()), s, exact);
         EXPECT_EQ(span.EndsWith(pat, pos, exact), ends);
-        bool equals = pos <= t.size() && s.size() == t.size() - pos && SameText(t.substr(pos), s, exact);
+        bool equals = pos <= t.size() && s.size() == t.size() - pos &&
+                      SameText(t.substr(pos), s, exact);
         EXPECT_EQ(span.Equals(pat, pos, exact), equals);
         char c = s.empty() ? 'a' : s[0];
         long cAt = -1;

@@ -50,8 +50,8 @@ static void Start()
     // The shell grows with the widgets, so each stays under the pointer.
     Arg grow[1];
     XtSetArg(grow[0], XmNallowShellResize, True);
-    Widget shell = XtAppCreateShell("textShell", "Test", topLevelShellWidgetClass, display,
-                                    grow, 1);
+    Widget shell = XtAppCreateShell("textShell", "Test", topLevelShellWidgetClass, display, grow,
+                                    1);
     box = XmCreateRowColumn(shell, const_cast<char*>("box"), nullptr, 0);
     XtManageChild(box);
     XtRealizeWidget(shell);
@@ -111,7 +111,7 @@ TEST(TextWidgets, DeleteKeyTables)
 {
     Start();
     const std::vector<KeySym> none, ctrl = {XK_Control_L}, shift = {XK_Shift_L},
-                                     both = {XK_Control_L, XK_Shift_L};
+                                    both = {XK_Control_L, XK_Shift_L};
     const struct {
         bool field;
         const char* name;

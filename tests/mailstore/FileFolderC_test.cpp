@@ -39,7 +39,8 @@ std::string Msg(int n, const std::string& body = "")
 std::string Piece(int n, int total)
 {
     std::string number = std::to_string(n);
-    return "From split@example.org Mon Jan 25 10:00:00 1999\nFrom: split@example.org\nSubject: part " +
+    return "From split@example.org Mon Jan 25 10:00:00 1999\nFrom: split@example.org\nSubject: "
+           "part " +
            number + "\nMessage-Id: <piece" + number +
            "@x>\nMime-Version: 1.0\nContent-Type: message/partial; id=\"set1\"; number=" + number +
            "; total=" + std::to_string(total) + "\n\n" +
@@ -86,7 +87,9 @@ private:
     ImapAskerC* previous;
 };
 
-void NoWait() {}
+void NoWait()
+{
+}
 
 class FileFolderTest : public StoreFiles {
 protected:
@@ -234,8 +237,9 @@ TEST_F(FileFolderTest, VanishedFolderIsMadeAgainEmpty)
     EXPECT_EQ(folder.MsgCount(), 0u);
     // One warning, and no failed open besides it.
     ASSERT_EQ(reports.Entries().size(), 1u) << reports.AllText();
-    EXPECT_NE(reports.AllText().find(" has disappeared.\nThe last time we checked, it had a size of "),
-              std::string::npos);
+    EXPECT_NE(
+        reports.AllText().find(" has disappeared.\nThe last time we checked, it had a size of "),
+        std::string::npos);
     EXPECT_EQ(Read(Path("box")), "");
     // An empty folder that vanishes is not missed at all.
     reports.Clear();
@@ -396,7 +400,8 @@ TEST_F(FileFolderTest, LeftoverCopyIsNamedWhenItsFolderOpens)
         UnixFolderC folder(box.c_str(), false);
         ASSERT_TRUE(folder.opened);
         ASSERT_EQ(reports.Entries().size(), 1u) << reports.AllText();
-        EXPECT_EQ(reports.Entries()[0].text, start + "A complete copy of the folder is in: " + copy);
+        EXPECT_EQ(reports.Entries()[0].text,
+                  start + "A complete copy of the folder is in: " + copy);
         EXPECT_EQ(reports.Entries()[0].type, WARNING_MESSAGE);
         EXPECT_EQ(Read(box), Msg(1) + Msg(2));
         EXPECT_EQ(Read(copy), Msg(2));
@@ -409,7 +414,8 @@ TEST_F(FileFolderTest, LeftoverCopyIsNamedWhenItsFolderOpens)
         UnixFolderC folder(box.c_str(), false);
         ASSERT_EQ(reports.Entries().size(), 1u) << reports.AllText();
         EXPECT_EQ(reports.Entries()[0].text,
-                  start + "Complete copies of the folder, newest first, are in:\n" + newer + "\n" + copy);
+                  start + "Complete copies of the folder, newest first, are in:\n" + newer + "\n" +
+                      copy);
     }
     reports.Clear();
     {

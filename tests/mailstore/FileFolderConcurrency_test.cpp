@@ -115,8 +115,7 @@ FolderRun FolderRounds(const std::string& spool, const std::function<void()>& ag
         usleep(2000);
     }
     agentDone();
-    while (folder.NewMail()) {
-    }
+    while (folder.NewMail()) {}
     if (run.failure.empty() && !folder.Save())
         run.failure = "last save: " + reports.AllText();
     if (run.failure.empty() && !reports.Entries().empty())

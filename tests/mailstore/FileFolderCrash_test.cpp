@@ -37,7 +37,9 @@ bool SpoolDiskFull(const char* path, unsigned long long* freeBytes)
     return true;
 }
 
-void NoWait() {}
+void NoWait()
+{
+}
 
 struct Way {
     const char* name;
@@ -77,10 +79,7 @@ protected:
         StoreFiles::TearDown();
     }
 
-    void Use(const Way& way)
-    {
-        folderPath = way.inBox ? host.spool : Path("spool/box");
-    }
+    void Use(const Way& way) { folderPath = way.inBox ? host.spool : Path("spool/box"); }
 
     // count messages of about size bytes each; every third one is deleted
     // by the save under test, every other one marked read.
@@ -120,8 +119,8 @@ protected:
         stepsLeft = killAt;
         log = open(Path("steps").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_TRUNC, 0600);
         SetReplaceStepHook([](const char* step, const StringC& copyName) {
-            std::string line = std::string(step) + "\t" +
-                               (copyName.data ? copyName.data : "") + "\n";
+            std::string line = std::string(step) + "\t" + (copyName.data ? copyName.data : "") +
+                               "\n";
             if (write(log, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
                 _exit(20);
             if (--stepsLeft == 0)
@@ -254,7 +253,8 @@ TEST_F(FileFolderCrashTest, KilledAtRandomMoments)
         auto start = std::chrono::steady_clock::now();
         Outcome outcome = Reap(pid);
         auto span = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::steady_clock::now() - start).count();
+                        std::chrono::steady_clock::now() - start)
+                        .count();
         close(ready[0]);
         Check(outcome, std::string(way.name) + ", undisturbed");
         std::uniform_int_distribution<long> delay(0, span * 3 / 4);

@@ -28,8 +28,9 @@ protected:
         for (int n = 0; n < count; ++n) {
             std::string id = std::to_string(n);
             text += "From sender@example.org Mon Jan 25 10:00:00 1999\nFrom: sender@example.org\n"
-                    "Subject: Re: topic " + std::to_string(n % 50) + "\nMessage-ID: <" + id +
-                    "@example.org>\n\nBody " + id + "\n\n";
+                    "Subject: Re: topic " +
+                    std::to_string(n % 50) + "\nMessage-ID: <" + id + "@example.org>\n\nBody " +
+                    id + "\n\n";
         }
         return Write(name, text);
     }

@@ -12,31 +12,30 @@ namespace {
 
 class FileMsgTest : public StoreFiles {};
 
-const std::string withAttachments =
-    "From: Ann <ann@example.org>\n"
-    "Subject: with attachments\n"
-    "Mime-Version: 1.0\n"
-    "Content-Type: multipart/mixed; boundary=\"b1\"\n"
-    "\n"
-    "preamble\n"
-    "--b1\n"
-    "Content-Type: text/plain\n"
-    "\n"
-    "Hello\n"
-    "From the team\n"
-    "--b1\n"
-    "Content-Type: application/octet-stream; name=\"data.bin\"\n"
-    "Content-Transfer-Encoding: base64\n"
-    "Content-Disposition: attachment; filename=\"data.bin\"\n"
-    "\n"
-    "AAECAwQ=\n"
-    "--b1\n"
-    "Content-Type: message/rfc822\n"
-    "\n"
-    "Subject: inner\n"
-    "\n"
-    "inner body\n"
-    "--b1--\n";
+const std::string withAttachments = "From: Ann <ann@example.org>\n"
+                                    "Subject: with attachments\n"
+                                    "Mime-Version: 1.0\n"
+                                    "Content-Type: multipart/mixed; boundary=\"b1\"\n"
+                                    "\n"
+                                    "preamble\n"
+                                    "--b1\n"
+                                    "Content-Type: text/plain\n"
+                                    "\n"
+                                    "Hello\n"
+                                    "From the team\n"
+                                    "--b1\n"
+                                    "Content-Type: application/octet-stream; name=\"data.bin\"\n"
+                                    "Content-Transfer-Encoding: base64\n"
+                                    "Content-Disposition: attachment; filename=\"data.bin\"\n"
+                                    "\n"
+                                    "AAECAwQ=\n"
+                                    "--b1\n"
+                                    "Content-Type: message/rfc822\n"
+                                    "\n"
+                                    "Subject: inner\n"
+                                    "\n"
+                                    "inner body\n"
+                                    "--b1--\n";
 
 // Headers and the start of a multipart body whose closing boundary never
 // comes, then what lies after the message in its file.
@@ -50,7 +49,7 @@ std::string Text(const StringC& s)
     return s.data ? std::string(s.data, s.length) : std::string();
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(FileMsgTest, MessageWithAttachments)
 {
@@ -140,9 +139,13 @@ TEST_F(FileMsgTest, FileOwnershipAndOpenFailures)
 {
     std::string kept = Write("kept", "Subject: a\n\nbody\n");
     std::string owned = Write("owned", "Subject: b\n\nbody\n");
-    { FileMsgC message(kept.c_str(), 0, -1, false); }
+    {
+        FileMsgC message(kept.c_str(), 0, -1, false);
+    }
     EXPECT_EQ(access(kept.c_str(), F_OK), 0);
-    { FileMsgC message(owned.c_str(), 0, -1, true); }
+    {
+        FileMsgC message(owned.c_str(), 0, -1, true);
+    }
     EXPECT_NE(access(owned.c_str(), F_OK), 0);
 
     // SetFile removes the old file only when it was the message's.

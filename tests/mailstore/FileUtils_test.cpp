@@ -43,7 +43,7 @@ std::string Unescape(const std::string& text)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PathNames, BaseNameAndDirName)
 {
@@ -52,13 +52,8 @@ TEST(PathNames, BaseNameAndDirName)
         const char* base;
         const char* dir;
     } cases[] = {
-        {"/a/b", "b", "/a"},
-        {"/a/b/", "b", "/a/b"},
-        {"b", "b", "."},
-        {"/", "", ""},
-        {"/a", "a", ""},
-        {"a/b/c.txt", "c.txt", "a/b"},
-        {"", "", "."},
+        {"/a/b", "b", "/a"}, {"/a/b/", "b", "/a/b"},        {"b", "b", "."}, {"/", "", ""},
+        {"/a", "a", ""},     {"a/b/c.txt", "c.txt", "a/b"}, {"", "", "."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Str(BaseName(CharSpanC(c.path))), c.base) << c.path;
@@ -179,7 +174,8 @@ TEST_F(FileUtilsTest, AppendLinesWritesEachLineAsItIs)
               "Could not create file \"" + Path("none/out") + "\".\nNo such file or directory");
     reporter.Clear();
     EXPECT_FALSE(AppendLines(lines, "/dev/full", FinalNewline::Add));
-    EXPECT_EQ(reporter.AllText(), "Could not write to file \"/dev/full\".\nNo space left on device");
+    EXPECT_EQ(reporter.AllText(),
+              "Could not write to file \"/dev/full\".\nNo space left on device");
 }
 
 TEST_F(FileUtilsTest, CopyFileEscapesOnlyRealLineStarts)
@@ -197,12 +193,13 @@ TEST_F(FileUtilsTest, CopyFileEscapesOnlyRealLineStarts)
         // after a cut starts mid-line and is never escaped.
         {false, piece + "From a\nFrom b\n", piece + "From a\n>From b\n"},
         {false, piece.substr(0, 1018) + "From a\n", piece.substr(0, 1018) + "From a\n"},
-        {false, piece + piece + "From z\n" + piece + "\nFrom w", piece + piece + "From z\n" +
-                                                                    piece + "\n>From w"},
+        {false, piece + piece + "From z\n" + piece + "\nFrom w",
+         piece + piece + "From z\n" + piece + "\n>From w"},
         {false, piece.substr(0, 1022) + "\nFrom q\n", piece.substr(0, 1022) + "\n>From q\n"},
         {true, "From a Mon Jan 25 10:00:00 1999\nFrom a Mon Jan 25 10:00:00\nFrom here\n",
          ">From a Mon Jan 25 10:00:00 1999\nFrom a Mon Jan 25 10:00:00\nFrom here\n"},
-        {true, piece + "From a Mon Jan 25 10:00:00 1999\n", piece + "From a Mon Jan 25 10:00:00 1999\n"},
+        {true, piece + "From a Mon Jan 25 10:00:00 1999\n",
+         piece + "From a Mon Jan 25 10:00:00 1999\n"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -249,10 +246,10 @@ TEST_F(FileUtilsTest, CopyFileReportsEachFailure)
         std::string to;
         std::string report;
     } cases[] = {
-        {Path("missing"), Path("out"), "Could not open file \"" + Path("missing") +
-                                           "\"\nNo such file or directory"},
-        {in, Path("none/out"), "Could not open file \"" + Path("none/out") +
-                                   "\"\nNo such file or directory"},
+        {Path("missing"), Path("out"),
+         "Could not open file \"" + Path("missing") + "\"\nNo such file or directory"},
+        {in, Path("none/out"),
+         "Could not open file \"" + Path("none/out") + "\"\nNo such file or directory"},
         {in, "/dev/full", "Could not write file \"/dev/full\"\nNo space left on device"},
         {dir, Path("out"), "Could not read file \"" + dir + "\"\nIs a directory"},
     };

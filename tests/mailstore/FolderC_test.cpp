@@ -39,7 +39,7 @@ protected:
     RowHost host;
 };
 
-} // namespace
+}  // namespace
 
 // 100,000 messages in 1,000 threads whose subjects differ in letter case
 // and reply prefixes: every row follows the previous row of its thread,
@@ -53,8 +53,8 @@ TEST_F(FolderTest, ThreadsOfALargeFolder)
     for (int i = 0; i < messages; ++i) {
         starts.push_back(static_cast<long>(text.size()));
         int thread = (i * 7919) % threads;
-        std::string subject = (i % 3 == 0 ? "Re: " : "") + std::string(i % 2 ? "Topic " : "TOPIC ") +
-                              std::to_string(thread);
+        std::string subject = (i % 3 == 0 ? "Re: " : "") +
+                              std::string(i % 2 ? "Topic " : "TOPIC ") + std::to_string(thread);
         text += "Subject: " + subject + "\n\nx\n";
     }
     std::string file = Write("big", text);
@@ -240,7 +240,7 @@ public:
     RuleDictC sortKeys;
 };
 
-} // namespace
+}  // namespace
 
 // Hidden and shown again, a folder gets back its selection and scroll
 // position; a second activation does nothing.
@@ -266,8 +266,7 @@ TEST_F(FolderTest, ActivationRestoresSelectionAndScroll)
     folder.Activate();
     folder.RestoreScroll();
     EXPECT_EQ(folder.newMailChecks, 1);
-    EXPECT_EQ(box.calls,
-              (std::vector<std::string>{"clear", "show 2+0", "select 1", "scroll 42"}));
+    EXPECT_EQ(box.calls, (std::vector<std::string>{"clear", "show 2+0", "select 1", "scroll 42"}));
 }
 
 // Without the folder status setting only SetChanged sets the label font.

@@ -49,7 +49,7 @@ protected:
     std::string folderDir;
 };
 
-} // namespace
+}  // namespace
 
 // The index name lies beside the folder, or in the index directory.
 TEST_F(FolderIndexTest, IndexFileNames)
@@ -85,10 +85,9 @@ TEST_F(FolderIndexTest, WrittenReadAndRewrittenInPlace)
         folder.MsgAt(1)->SetStatus(MSG_VIEWED);
         folder.MsgAt(2)->SetStatus(MSG_FLAGGED);
         // Viewed is never stored; the read message is no longer new.
-        EXPECT_EQ(Read(IndexPath()),
-                  Line(MSG_NEW, "one\n", "<1@x>") +
-                      Line(MSG_READ | MSG_CHANGED, "two\nlines\n", "<2@x>") +
-                      Line(MSG_NEW | MSG_FLAGGED | MSG_CHANGED, "", "<3@x>"));
+        EXPECT_EQ(Read(IndexPath()), Line(MSG_NEW, "one\n", "<1@x>") +
+                                         Line(MSG_READ | MSG_CHANGED, "two\nlines\n", "<2@x>") +
+                                         Line(MSG_NEW | MSG_FLAGGED | MSG_CHANGED, "", "<3@x>"));
     }
     TestFolder reopened(folderDir);
     ASSERT_TRUE(reopened.Scan());
@@ -112,19 +111,22 @@ TEST_F(FolderIndexTest, StaleCorruptTruncatedAndLongLines)
         std::string index;
         std::vector<bool> keeps;  // which messages keep the stored status
     } const cases[] = {
-        {"all match, long id", Line(kept, "a\n", ids[0]) + Line(kept, "bb\n", longId) +
-                                   Line(kept, "ccc\n", ids[2]),
+        {"all match, long id",
+         Line(kept, "a\n", ids[0]) + Line(kept, "bb\n", longId) + Line(kept, "ccc\n", ids[2]),
          {true, true, true}},
-        {"stale id", Line(kept, "a\n", ids[0]) + Line(kept, "bb\n", "<other@x>") +
-                         Line(kept, "ccc\n", ids[2]),
+        {"stale id",
+         Line(kept, "a\n", ids[0]) + Line(kept, "bb\n", "<other@x>") + Line(kept, "ccc\n", ids[2]),
          {true, false, false}},
-        {"corrupt line", Line(kept, "a\n", ids[0]) + "zz garbage\n" + Line(kept, "ccc\n", ids[2]),
+        {"corrupt line",
+         Line(kept, "a\n", ids[0]) + "zz garbage\n" + Line(kept, "ccc\n", ids[2]),
          {true, false, false}},
-        {"truncated", Line(kept, "a\n", ids[0]) + Line(kept, "bb\n", longId).substr(0, 40),
+        {"truncated",
+         Line(kept, "a\n", ids[0]) + Line(kept, "bb\n", longId).substr(0, 40),
          {true, false, false}},
         {"missing lines", Line(kept, "a\n", ids[0]), {true, false, false}},
-        {"lines left over", Line(kept, "a\n", ids[0]) + Line(kept, "bb\n", longId) +
-                                Line(kept, "ccc\n", ids[2]) + Line(kept, "x\n", "<9@x>"),
+        {"lines left over",
+         Line(kept, "a\n", ids[0]) + Line(kept, "bb\n", longId) + Line(kept, "ccc\n", ids[2]) +
+             Line(kept, "x\n", "<9@x>"),
          {true, true, true}},
     };
     WriteMessages(bodies, ids);
@@ -155,8 +157,8 @@ TEST_F(FolderIndexTest, CountsThatDoNotFit)
 {
     WriteMessages({"one\n", "two\n", "three\n"}, {"<1@x>", "", ""});
     const uint32_t kept = MSG_READ | MSG_SAVED;
-    Write(".work-idx", Line(kept, "one\nmore\n", "<1@x>") + Line(kept, "two\n", "") +
-                           Line(kept, "3\n", ""));
+    Write(".work-idx",
+          Line(kept, "one\nmore\n", "<1@x>") + Line(kept, "two\n", "") + Line(kept, "3\n", ""));
     SetDebugLevel(1);
     testing::internal::CaptureStdout();
     TestFolder folder(folderDir);
@@ -239,7 +241,7 @@ TEST_F(FolderIndexTest, InBoxIndexAndCreateFailure)
     ASSERT_TRUE(folder.Scan());
     ASSERT_TRUE(folder.Rescan());
     ASSERT_EQ(reports.Entries().size(), 1u);
-    EXPECT_EQ(reports.Entries()[0].text.rfind("Could not create index file \"" +
-                                                  Path("missing/dir/.work-idx") + "\".\n", 0),
+    EXPECT_EQ(reports.Entries()[0].text.rfind(
+                  "Could not create index file \"" + Path("missing/dir/.work-idx") + "\".\n", 0),
               0u);
 }

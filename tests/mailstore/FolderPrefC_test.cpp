@@ -30,7 +30,6 @@ namespace {
 // spool and its in-box, the IMAP settings and the folder box.
 class NameHost : public StoreHostsC {
 public:
-
     StringC FolderDirectory() override { return folderDir.c_str(); }
     StringC HomeDirectory() override { return home.c_str(); }
     StringC MailSpoolPath() override { return spool.c_str(); }
@@ -116,8 +115,8 @@ protected:
     // Runs a command line with HOME and MH set to the test's own.
     int Run(const std::string& command) const
     {
-        std::string line = "cd '" + dir + "' && HOME='" + dir + "' MH='" + Path("profile") +
-                           "' " + command + " 2>/dev/null";
+        std::string line = "cd '" + dir + "' && HOME='" + dir + "' MH='" + Path("profile") + "' " +
+                           command + " 2>/dev/null";
         return std::system(line.c_str());
     }
 
@@ -130,7 +129,7 @@ const char* const mboxText = "From alice@example.org Mon Dec 14 10:00:00 2026\n"
                              "From bob@example.org Mon Dec 14 11:00:00 2026\n"
                              "From: bob@example.org\nSubject: two\n\nbody two\n";
 
-} // namespace
+}  // namespace
 
 TEST_F(FolderPrefTest, DefaultSettings)
 {
@@ -277,24 +276,15 @@ TEST_F(FolderPrefTest, FolderNamesExpand)
         bool imap;
         std::string expanded;
     } cases[] = {
-        {"+work", false, Path("Mail/work")},
-        {"=work", false, Path("Mail/work")},
-        {"work", false, Path("Mail/work")},
-        {"~/work", false, Path("work")},
-        {"./work", false, "./work"},
-        {"../work", false, "../work"},
-        {"/abs/work", false, "/abs/work"},
-        {"{srv}work", false, "{srv}work"},
-        {"INBOX", false, Path("Mail/INBOX")},
-        {"INBOX", true, "INBOX"},
-        {"{srv}+work", true, "{srv}work"},
-        {"+work", true, Path("Mail/work")},
-        {"=work", true, Path("Mail/work")},
-        {"work", true, Path("Mail/work")},
-        {"~/work", true, Path("work")},
-        {"./work", true, "./work"},
-        {"{srv}work", true, "{srv}work"},
-        {"work two", false, Path("Mail/work")},
+        {"+work", false, Path("Mail/work")},  {"=work", false, Path("Mail/work")},
+        {"work", false, Path("Mail/work")},   {"~/work", false, Path("work")},
+        {"./work", false, "./work"},          {"../work", false, "../work"},
+        {"/abs/work", false, "/abs/work"},    {"{srv}work", false, "{srv}work"},
+        {"INBOX", false, Path("Mail/INBOX")}, {"INBOX", true, "INBOX"},
+        {"{srv}+work", true, "{srv}work"},    {"+work", true, Path("Mail/work")},
+        {"=work", true, Path("Mail/work")},   {"work", true, Path("Mail/work")},
+        {"~/work", true, Path("work")},       {"./work", true, "./work"},
+        {"{srv}work", true, "{srv}work"},     {"work two", false, Path("Mail/work")},
     };
     for (const Case& c : cases) {
         host.imap = c.imap;

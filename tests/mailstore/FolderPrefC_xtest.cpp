@@ -53,7 +53,7 @@ Widget Child(Widget dialog, const char* name)
     return XtNameToWidget(dialog, (std::string("*") + name).c_str());
 }
 
-} // namespace
+}  // namespace
 
 // Cases run in this order on one database: a resource once put stays.
 TEST(FolderPrefResources, ReadFromTheResourceDatabase)
@@ -65,19 +65,24 @@ TEST(FolderPrefResources, ReadFromTheResourceDatabase)
         bool imap;
         std::function<void(const FolderPrefC&)> check;
     } cases[] = {
-        {{}, false, [](const FolderPrefC& p) {
+        {{},
+         false,
+         [](const FolderPrefC& p) {
              EXPECT_TRUE(p.usingMh && p.usingUnix && p.usingMmdf);
              EXPECT_EQ(p.ViewType(), FOLDER_VIEW_LARGE);
              EXPECT_EQ(p.folderFileMode, 0600u);
          }},
-        {{"Quorvel*showUnixFolders: False"}, false, [](const FolderPrefC& p) {
+        {{"Quorvel*showUnixFolders: False"},
+         false,
+         [](const FolderPrefC& p) {
              EXPECT_TRUE(p.usingMh);
              EXPECT_FALSE(p.usingUnix);
              EXPECT_FALSE(p.usingMmdf) << "MMDF follows showUnixFolders";
              EXPECT_EQ(p.defaultFolderType, FOLDER_MH);
          }},
         {{"Quorvel*showMHFolders: False", "Quorvel*usingMmdf: True"},
-         false, [](const FolderPrefC& p) {
+         false,
+         [](const FolderPrefC& p) {
              EXPECT_FALSE(p.usingMh);
              EXPECT_FALSE(p.usingUnix);
              EXPECT_TRUE(p.usingMmdf);
@@ -85,25 +90,30 @@ TEST(FolderPrefResources, ReadFromTheResourceDatabase)
          }},
         {{"Quorvel*showUnixFolders: True", "Quorvel*defaultFolderType: mh",
           "Quorvel*folderViewType: Small_Icon", "Quorvel*folderFileMask: 644"},
-         true, [](const FolderPrefC& p) {
+         true,
+         [](const FolderPrefC& p) {
              EXPECT_TRUE(p.usingUnix);
              EXPECT_EQ(p.defaultFolderType, FOLDER_IMAP) << "MH is not in use";
              EXPECT_EQ(p.ViewType(), FOLDER_VIEW_SMALL);
              EXPECT_EQ(p.folderFileMode, 0644u);
          }},
-        {{"Quorvel*folderViewType: Name"}, false, [](const FolderPrefC& p) {
+        {{"Quorvel*folderViewType: Name"},
+         false,
+         [](const FolderPrefC& p) {
              EXPECT_EQ(p.defaultFolderType, FOLDER_UNIX);
              EXPECT_EQ(p.ViewType(), FOLDER_VIEW_NAMES);
              EXPECT_EQ(p.SmallPicture(0), nullptr);
          }},
         {{"Quorvel*folderViewType: Large_Icon", "Quorvel*usingMh: True",
           "Quorvel*defaultFolderType: MH", "Quorvel*initialFolders: /a, /b\t/c"},
-         false, [](const FolderPrefC& p) {
+         false,
+         [](const FolderPrefC& p) {
              EXPECT_EQ(p.ViewType(), FOLDER_VIEW_LARGE);
              EXPECT_EQ(p.defaultFolderType, FOLDER_MH);
              EXPECT_EQ(p.InitialFolderWords().Size(), 3u);
          }},
-        {{"Quorvel*folderViewType: whatever", "Quorvel*defaultFolderType: other"}, false,
+        {{"Quorvel*folderViewType: whatever", "Quorvel*defaultFolderType: other"},
+         false,
          [](const FolderPrefC& p) {
              EXPECT_EQ(p.ViewType(), FOLDER_VIEW_LARGE);
              EXPECT_EQ(p.defaultFolderType, FOLDER_UNIX);

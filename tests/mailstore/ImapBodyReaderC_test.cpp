@@ -18,7 +18,10 @@
 #include <sstream>
 #include <vector>
 
-static std::string Str(const StringC& s) { return std::string(s.data ? s.data : "", s.length); }
+static std::string Str(const StringC& s)
+{
+    return std::string(s.data ? s.data : "", s.length);
+}
 
 // number "=" type, parameters, encoding, id, description, enclosed subject,
 // body bytes "/" lines, then the children in parentheses.
@@ -105,8 +108,7 @@ TEST(ImapBodyReader, StructuresGiveTheirTrees)
          R"(("text" "plain" NIL NIL NIL "7bit" 6 1) "mixed"))",
          "=multipart/mixed(1=multipart/alternative(1.1=text/plain enc=7bit 5/1) -1/-1,"
          "2=text/plain enc=7bit 6/1) -1/-1"},
-        {"root multipart with one child",
-         R"((("text" "plain" NIL NIL NIL "7bit" 5 1) "mixed"))",
+        {"root multipart with one child", R"((("text" "plain" NIL NIL NIL "7bit" 5 1) "mixed"))",
          "=multipart/mixed(1=text/plain enc=7bit 5/1) -1/-1"},
         {"8-bit value in a literal",
          "(\"text\" \"plain\" (\"charset\" \"iso-8859-1\" \"name\" {10}\r\nr\xe9sum\xe9.txt)"
@@ -114,8 +116,7 @@ TEST(ImapBodyReader, StructuresGiveTheirTrees)
          "1=text/plain;charset=iso-8859-1;name=r\xe9sum\xe9.txt 3/1"},
         {"types and subtypes left out", R"((NIL NIL NIL NIL NIL NIL 0))", "1=text/plain 0/-1"},
         {"audio without subtype", R"(("AUDIO" NIL NIL NIL NIL NIL 8))", "1=audio/basic 8/-1"},
-        {"unknown type without subtype", R"(("foo" "" NIL NIL NIL NIL 8))",
-         "1=foo/x-unknown 8/-1"},
+        {"unknown type without subtype", R"(("foo" "" NIL NIL NIL NIL 8))", "1=foo/x-unknown 8/-1"},
         {"extension data of a structure is skipped",
          R"((("text" "plain" ("charset" "us-ascii") NIL NIL "7bit" 3 1 NIL ("inline" NIL) NIL NIL))"
          R"( "mixed" ("boundary" "b") ("attachment" ("filename" "f(1).txt")) NIL NIL))",
@@ -124,8 +125,7 @@ TEST(ImapBodyReader, StructuresGiveTheirTrees)
          "(\"text\" \"plain\" NIL NIL {12}\r\nline\r\nBcc: x NIL 1)",
          "1=text/plain desc=line  Bcc: x 1/-1"},
         {"text after the structure is ignored",
-         R"(("text" "plain" NIL NIL NIL NIL 1) FLAGS (\Seen)) trailing ((()",
-         "1=text/plain 1/-1"},
+         R"(("text" "plain" NIL NIL NIL NIL 1) FLAGS (\Seen)) trailing ((()", "1=text/plain 1/-1"},
     };
     for (const auto& c : cases) {
         ReadResult result = ReadStructure(c.structure);
@@ -184,8 +184,8 @@ TEST(ImapBodyReader, BrokenStructuresKeepWhatWasRead)
          "1=text/plain " + absurd + "/" + absurd, ""},
         {"absurd literal", "(\"text\" {999999999}\r\nplain NIL NIL NIL NIL 1)", "1= -1/-1",
          "Syntax error.  Expecting body part: {999999999}\n"},
-        {"parameter list of one key", R"(("text" "plain" ("charset") NIL NIL NIL 1))",
-         "1= -1/-1", "Syntax error.  Expecting parameter list: ) NIL NIL NIL 1)\n"},
+        {"parameter list of one key", R"(("text" "plain" ("charset") NIL NIL NIL 1))", "1= -1/-1",
+         "Syntax error.  Expecting parameter list: ) NIL NIL NIL 1)\n"},
         {"parameter list that is a word", R"(("text" "plain" none NIL NIL NIL 1))", "1= -1/-1",
          "Syntax error.  Expecting parameter list: none NIL NIL NIL 1)\n"},
         {"envelope that is a word",
@@ -198,7 +198,8 @@ TEST(ImapBodyReader, BrokenStructuresKeepWhatWasRead)
          "Syntax error.  Expecting address list: x NIL NIL NIL NIL NIL NIL NIL) NIL 2)\n"},
         {"address of two strings",
          R"(("message" "rfc822" NIL NIL NIL NIL 9 ("d" "s" (("Ann" NIL)) NIL NIL NIL NIL NIL NIL NIL) NIL 2))",
-         "1=message/rfc822 subj=s 9/-1", "Syntax error.  Expecting address: )) NIL NIL NIL NIL NIL NIL NIL) NIL 2)\n"},
+         "1=message/rfc822 subj=s 9/-1",
+         "Syntax error.  Expecting address: )) NIL NIL NIL NIL NIL NIL NIL) NIL 2)\n"},
         {"word between addresses",
          R"(("message" "rfc822" NIL NIL NIL NIL 9 ("d" "s" (("Ann" NIL "ann" "x.org") junk NIL ("Bob" NIL "bob" "x.org")) NIL NIL NIL NIL NIL NIL NIL) ("text" "plain" NIL NIL NIL NIL 1) 2))",
          "1=message/rfc822 subj=s 9/2", ""},
@@ -207,8 +208,7 @@ TEST(ImapBodyReader, BrokenStructuresKeepWhatWasRead)
         {"missing size", R"(("text" "plain" NIL NIL NIL))", "1=text/plain -1/-1",
          "Syntax error.  Expecting body part: )\n"},
         {"multipart without subtype", R"((("text" "plain" NIL NIL NIL NIL 1)))",
-         "=multipart/mixed(1=text/plain 1/-1) -1/-1",
-         "Syntax error.  Expecting body part: )\n"},
+         "=multipart/mixed(1=text/plain 1/-1) -1/-1", "Syntax error.  Expecting body part: )\n"},
     };
     for (const auto& c : cases) {
         ReadResult result = ReadStructure(c.structure);
@@ -366,7 +366,8 @@ TEST(ImapBodyReaderDovecot, TreeOfTheServersAnswer)
         ASSERT_NE(part, nullptr) << f.number;
         StringC section = ImapPartSection(part, f.header, server->protocolLevel == 4);
         ASSERT_TRUE(server->Fetch(1, section.data, data, flags, status)) << section.data;
-        EXPECT_NE(Str(data).find(f.expected), std::string::npos) << section.data << ": " << Str(data);
+        EXPECT_NE(Str(data).find(f.expected), std::string::npos)
+            << section.data << ": " << Str(data);
     }
     CloseImapServers();
     ForgetLogin(dovecot.address.c_str());

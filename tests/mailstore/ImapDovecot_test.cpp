@@ -12,7 +12,10 @@
 #include <functional>
 #include <memory>
 
-static std::string Str(const StringC& s) { return std::string(s.data ? s.data : "", s.length); }
+static std::string Str(const StringC& s)
+{
+    return std::string(s.data ? s.data : "", s.length);
+}
 
 static const char quotedPassword[] = "pa\"ss\\ word";
 static const int inboxSize = 40;
@@ -27,7 +30,8 @@ static std::string Inbox()
     std::string mbox;
     for (int n = 1; n <= inboxSize; n++)
         mbox += "From sender@example.org Mon Jan  1 00:00:00 2024\nFrom: sender@example.org\n"
-                "Subject: message " + std::to_string(n) + "\n\n" + Body(n) + "\n";
+                "Subject: message " +
+                std::to_string(n) + "\n\n" + Body(n) + "\n";
     return mbox;
 }
 
@@ -130,8 +134,7 @@ TEST_F(ImapDovecot, EveryCommand)
         {"select", [&](StringListC& r) { return server->Select("INBOX", r); }, "OK"},
         {"copy", [&](StringListC& r) { return server->Copy(2, odd.c_str(), r); }, "OK"},
         {"copy to missing", [&](StringListC& r) { return server->Copy(2, "missing", r); }, "NO"},
-        {"rename", [&](StringListC& r) { return server->Rename(odd.c_str(), "renamed", r); },
-         "OK"},
+        {"rename", [&](StringListC& r) { return server->Rename(odd.c_str(), "renamed", r); }, "OK"},
         {"expunge", [&](StringListC& r) { return server->Expunge(r); }, "OK"},
         {"delete", [&](StringListC& r) { return server->Delete("renamed", r); }, "OK"},
         {"bad", [&](StringListC& r) { return server->Command("NOSUCHCOMMAND", r); }, "BAD"},

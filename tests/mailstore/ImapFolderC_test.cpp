@@ -19,12 +19,15 @@
 #include <fstream>
 #include <memory>
 
-static std::string Str(const StringC& s) { return std::string(s.data ? s.data : "", s.length); }
+static std::string Str(const StringC& s)
+{
+    return std::string(s.data ? s.data : "", s.length);
+}
 
 static std::string Plain(const std::string& subject)
 {
-    return "From: ann@example.org\nTo: bob@example.org\nSubject: " + subject +
-           "\n\nBody of " + subject + "\n";
+    return "From: ann@example.org\nTo: bob@example.org\nSubject: " + subject + "\n\nBody of " +
+           subject + "\n";
 }
 
 static const char mixedMessage[] =
@@ -35,16 +38,16 @@ static const char mixedMessage[] =
     "Content-Transfer-Encoding: base64\n\naGVsbG8gd29ybGQ=\n"
     "--b1--\n";
 
-static const char nestedMessage[] =
-    "From: ann@example.org\nSubject: forwarded\nMIME-Version: 1.0\n"
-    "Content-Type: multipart/mixed; boundary=\"b2\"\n\n"
-    "--b2\nContent-Type: text/plain\n\nHere it is.\n"
-    "--b2\nContent-Type: message/rfc822\n\n"
-    "From: carl@example.org\nSubject: inner subject\n\ninner body\n"
-    "--b2--\n";
+static const char nestedMessage[] = "From: ann@example.org\nSubject: forwarded\nMIME-Version: 1.0\n"
+                                    "Content-Type: multipart/mixed; boundary=\"b2\"\n\n"
+                                    "--b2\nContent-Type: text/plain\n\nHere it is.\n"
+                                    "--b2\nContent-Type: message/rfc822\n\n"
+                                    "From: carl@example.org\nSubject: inner subject\n\ninner body\n"
+                                    "--b2--\n";
 
 static const char eightBitMessage[] =
-    "From: J\xf6rg <joerg@example.org>\nSubject: Gr\xfc\xdf" "e\n"
+    "From: J\xf6rg <joerg@example.org>\nSubject: Gr\xfc\xdf"
+    "e\n"
     "MIME-Version: 1.0\nContent-Type: text/plain; charset=iso-8859-1\n"
     "Content-Transfer-Encoding: 8bit\n\nSch\xf6n.\n";
 
@@ -94,7 +97,9 @@ protected:
         ASSERT_TRUE(other->Create(mailbox.c_str(), replies));
         for (const std::string& text : messages) {
             replies.RemoveAll();
-            ASSERT_TRUE(other->Append(mailbox.c_str(), StringC(CharSpanC(text.data(), static_cast<unsigned>(text.size()))), replies));
+            ASSERT_TRUE(other->Append(
+                mailbox.c_str(),
+                StringC(CharSpanC(text.data(), static_cast<unsigned>(text.size()))), replies));
         }
         replies.RemoveAll();
         ASSERT_TRUE(other->Select(mailbox.c_str(), replies));
@@ -183,7 +188,8 @@ TEST_F(ImapFolderTest, ScanReadsEveryPartOfEveryKindOfMessage)
     auto folder = Open(box);
     ASSERT_EQ(folder->MsgCount(), 4u);
     EXPECT_EQ(Subjects(*folder), (std::vector<std::string>{"plain#1", "attached#2", "forwarded#3",
-                                                          "Gr\xfc\xdf" "e#4"}));
+                                                           "Gr\xfc\xdf"
+                                                           "e#4"}));
     EXPECT_TRUE(folder->MsgAt(0)->IsRead());
     EXPECT_FALSE(folder->MsgAt(1)->IsRead());
     EXPECT_TRUE(folder->MsgAt(2)->IsRead());
@@ -572,9 +578,9 @@ TEST_F(ImapFolderTest, PartialPiecesAreJoinedOnTheServer)
                "Content-Type: message/partial; id=\"s1@example.org\"; number=" +
                std::to_string(n) + "; total=2\n\n" + text;
     };
-    Seed(box, {Plain("before"),
-               piece(1, "Subject: whole\nMessage-Id: <w@example.org>\n\nfirst half,\n"),
-               piece(2, "second half\n")});
+    Seed(box,
+         {Plain("before"), piece(1, "Subject: whole\nMessage-Id: <w@example.org>\n\nfirst half,\n"),
+          piece(2, "second half\n")});
     auto folder = Open(box);
     std::vector<std::string> subjects = ServerSubjects(box);
     ASSERT_EQ(subjects.size(), 4u);

@@ -17,7 +17,10 @@
 #include <chrono>
 #include <memory>
 
-static std::string Str(const StringC& s) { return std::string(s.data ? s.data : "", s.length); }
+static std::string Str(const StringC& s)
+{
+    return std::string(s.data ? s.data : "", s.length);
+}
 
 static std::string Literal(const std::string& text)
 {
@@ -68,8 +71,9 @@ protected:
     // The peer lets the client in and announces capabilities.
     void Open(const std::string& capabilities = "IMAP4rev1")
     {
-        peer.Send("* PREAUTH hi\r\n").Receive().Send("* CAPABILITY " + capabilities +
-                                                     "\r\n$T OK done\r\n");
+        peer.Send("* PREAUTH hi\r\n")
+            .Receive()
+            .Send("* CAPABILITY " + capabilities + "\r\n$T OK done\r\n");
     }
     // A scan of mailbox with the given header replies.
     void ScanOf(int count, const std::string& replies, int validity = 7)
@@ -124,7 +128,8 @@ TEST_F(ImapFolderScripted, HeaderFetchItemsInAnyOrder)
     Open();
     ScanOf(3, HeaderReply(1, "one", "FSHU") +
                   // Another client's flag change before the reply asked for.
-                  "* 2 FETCH (UID 102 FLAGS (\\Deleted))\r\n" + HeaderReply(2, "two", "HUFS", "\\Answered") +
+                  "* 2 FETCH (UID 102 FLAGS (\\Deleted))\r\n" +
+                  HeaderReply(2, "two", "HUFS", "\\Answered") +
                   HeaderReply(3, "three", "USHF", "\\Recent"));
     Logout();
     ASSERT_TRUE(peer.Start());

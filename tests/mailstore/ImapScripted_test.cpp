@@ -15,7 +15,10 @@
 #include <chrono>
 #include <memory>
 
-static std::string Str(const StringC& s) { return std::string(s.data ? s.data : "", s.length); }
+static std::string Str(const StringC& s)
+{
+    return std::string(s.data ? s.data : "", s.length);
+}
 
 static std::vector<std::string> Lines(const StringListC& list)
 {
@@ -26,7 +29,10 @@ static std::vector<std::string> Lines(const StringListC& list)
 }
 
 // The tag of the first command line in bytes the client sent.
-static std::string FirstTag(const std::string& sent) { return sent.substr(0, sent.find(' ') + 1); }
+static std::string FirstTag(const std::string& sent)
+{
+    return sent.substr(0, sent.find(' ') + 1);
+}
 
 static const char capabilityReply[] = "* CAPABILITY IMAP4rev1\r\n$T OK done\r\n";
 
@@ -37,7 +43,10 @@ static void PreauthOpening(ScriptedPeer& peer, const std::string& greeting = "* 
 }
 
 // The answer to the LOGOUT of a connection going away.
-static void LogoutAnswer(ScriptedPeer& peer) { peer.Receive().Send("* BYE\r\n$T OK bye\r\n"); }
+static void LogoutAnswer(ScriptedPeer& peer)
+{
+    peer.Receive().Send("* BYE\r\n$T OK bye\r\n");
+}
 
 TEST(ImapScripted, GreetingForms)
 {
@@ -51,8 +60,7 @@ TEST(ImapScripted, GreetingForms)
         {"ld.so: warning: something\r\n* OK ready\r\n", true, true, ""},
         {"ld.so: one\r\nld.so: two\r\n* OK ready\r\n", false, false, ""},
         {"* PREAUTH welcome\r\n", false, true, ""},
-        {"* BYE  too busy \r\n", false, false,
-         "would not accept a connection:\n\ntoo busy"},
+        {"* BYE  too busy \r\n", false, false, "would not accept a connection:\n\ntoo busy"},
         {"HELLO\r\n", false, false, ""},
     };
     for (const auto& c : cases) {
@@ -120,8 +128,8 @@ TEST(ImapScripted, FetchRepliesInAnyOrderAndAnyPieces)
         std::string data;
         std::string flags;
     } cases[] = {
-        {"* 1 FETCH (FLAGS (\\Seen \\Recent) RFC822.TEXT " + literal + ")\r\n", "RFC822.TEXT",
-         text, "(\\Seen \\Recent)"},
+        {"* 1 FETCH (FLAGS (\\Seen \\Recent) RFC822.TEXT " + literal + ")\r\n", "RFC822.TEXT", text,
+         "(\\Seen \\Recent)"},
         {"* 1 FETCH (RFC822.TEXT " + literal + " FLAGS (\\Seen))\r\n", "RFC822.TEXT", text,
          "(\\Seen)"},
         {"* 1 FETCH (UID 9 BODY[1] " + literal + ")\r\n", "BODY.PEEK[1]", text, ""},
@@ -214,8 +222,8 @@ TEST(ImapScripted, TextsWithLineBreaksGoOutAsLiterals)
     int first = std::stoi(tag.substr(3));
     auto Tag = [&](int k) { return "QRV" + std::to_string(first + k) + " "; };
     EXPECT_EQ(sent, Tag(0) + "LOGIN \"u\" {20}\r\n" + password + "\r\n" + Tag(1) +
-                        "CAPABILITY\r\n" + Tag(2) + "SELECT {4}\r\n" + mailbox + "\r\n" +
-                        Tag(3) + "CREATE {4}\r\n" + Tag(4) + "LOGOUT\r\n");
+                        "CAPABILITY\r\n" + Tag(2) + "SELECT {4}\r\n" + mailbox + "\r\n" + Tag(3) +
+                        "CREATE {4}\r\n" + Tag(4) + "LOGOUT\r\n");
 }
 
 TEST(ImapScripted, TracesNeverShowThePassword)
@@ -344,8 +352,8 @@ TEST(ImapScripted, CommandsAreWrittenAsTheProtocolNeeds)
     std::string body = sent.substr(sent.find("\r\n") + 2);
     int first = std::stoi(FirstTag(sent).substr(3)) + 1;
     auto Tag = [&](int k) { return "QRV" + std::to_string(first + k) + " "; };
-    EXPECT_EQ(body, Tag(0) + "STORE 1 FLAGS (\\Seen \\Deleted \\Answered \\Flagged)\r\n" +
-                        Tag(1) + "STORE 2 FLAGS ()\r\n" + Tag(2) + "STORE 3 FLAGS (\\Answered)\r\n" +
+    EXPECT_EQ(body, Tag(0) + "STORE 1 FLAGS (\\Seen \\Deleted \\Answered \\Flagged)\r\n" + Tag(1) +
+                        "STORE 2 FLAGS ()\r\n" + Tag(2) + "STORE 3 FLAGS (\\Answered)\r\n" +
                         Tag(3) + "COPY 4 \"Saved \\\"mail\\\"\"\r\n" + Tag(4) +
                         "RENAME \"old\" \"new\"\r\n" + Tag(5) + "EXPUNGE\r\n" + Tag(6) +
                         "SEARCH FROM ann\r\n" + Tag(7) + "SEARCH BODY {3}\r\nx y\r\n" + Tag(9) +
@@ -400,8 +408,8 @@ TEST(ImapScripted, LongRepliesReadInLinearTime)
     } cases[] = {
         {"untagged lines", [](size_t n) { return Repeated("* OK another line\r\n", n); }, 10000,
          100001},
-        {"one long line",
-         [](size_t n) { return "* OK " + std::string(n, 'x') + "\r\n"; }, 4u << 20, 2},
+        {"one long line", [](size_t n) { return "* OK " + std::string(n, 'x') + "\r\n"; }, 4u << 20,
+         2},
     };
     for (const auto& c : cases) {
         StringListC smallReplies, largeReplies;
@@ -435,7 +443,8 @@ TEST(ImapScripted, OversizedLinesAndLiteralsAreRefused)
         StringListC replies;
         EXPECT_FALSE(server.Noop(replies)) << c.what;
         EXPECT_EQ(asker.questions,
-                  (std::vector<std::string>{"Lost connection to the IMAP server\n\n\nTry to re-connect ?"}))
+                  (std::vector<std::string>{
+                      "Lost connection to the IMAP server\n\n\nTry to re-connect ?"}))
             << c.what;
         EXPECT_FALSE(server.connected) << c.what;
     }
@@ -451,8 +460,8 @@ TEST(ImapScripted, ServerDrippingBytesIsGivenUpAtTheDeadline)
     ImapTransportC::SetCommandDeadlineForTests(3);
     auto started = std::chrono::steady_clock::now();
     ImapServerC* server = FindImapServer(peer.address.c_str());
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+                         .count();
     ImapTransportC::SetCommandDeadlineForTests(0);
     EXPECT_FALSE(server->connected);
     EXPECT_LT(seconds, 10);

@@ -4,7 +4,10 @@
 
 #include <string>
 
-static std::string Str(const StringC& s) { return std::string(s.data ? s.data : "", s.length); }
+static std::string Str(const StringC& s)
+{
+    return std::string(s.data ? s.data : "", s.length);
+}
 
 TEST(ImapText, StringsGoOutQuotedOrAsLiterals)
 {
@@ -46,8 +49,8 @@ TEST(ImapText, RepliesReadAsStrings)
         {"\"a \\\"b\\\\\" x", true, "a \"b\\", 9},
         {"{3}\r\nabcdef", true, "abc", 8},
         {"{0}\r\n", true, "", 5},
-        {"{9}\r\nabc", false, "", 0},      // literal longer than the reply
-        {"{3}abc", false, "", 0},          // no line end after the count
+        {"{9}\r\nabc", false, "", 0},  // literal longer than the reply
+        {"{3}abc", false, "", 0},      // no line end after the count
         {"\"unended", false, "", 0},
         {"(list)", false, "", 0},
         {"", false, "", 0},

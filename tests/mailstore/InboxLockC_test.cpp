@@ -130,16 +130,14 @@ TEST_F(InboxLockTest, WaitsForADeliveryAgentsLocksAndGivesUpAfterTheLastWait)
 {
     struct Case {
         bool fcntlLock, lockFile;
-        int releaseAt; // -1: the agent keeps its locks
+        int releaseAt;  // -1: the agent keeps its locks
         bool locked;
         int waits;
         int error;
     };
     const Case cases[] = {
-        {true, true, 2, true, 2, 0},
-        {true, false, 1, true, 1, 0},
-        {false, true, 3, true, 3, 0},
-        {true, true, -1, false, 3, EAGAIN},
+        {true, true, 2, true, 2, 0},         {true, false, 1, true, 1, 0},
+        {false, true, 3, true, 3, 0},        {true, true, -1, false, 3, EAGAIN},
         {false, true, -1, false, 3, EEXIST},
     };
     for (const Case& c : cases) {
@@ -311,4 +309,4 @@ TEST_F(InboxLockTest, UnwritableSpoolDirectoryUsesTheHelperAndCopiesBack)
     EXPECT_EQ(std::system(("test -z \"$(ls -A '" + home + "')\"").c_str()), 0);
 }
 
-} // namespace
+}  // namespace

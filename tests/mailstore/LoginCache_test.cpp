@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
-static std::string Str(const StringC& s) { return std::string(s.data ? s.data : "", s.length); }
+static std::string Str(const StringC& s)
+{
+    return std::string(s.data ? s.data : "", s.length);
+}
 
 TEST(LoginCache, AsksOncePerHostUntilForgotten)
 {

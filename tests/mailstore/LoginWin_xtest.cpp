@@ -14,11 +14,17 @@
 
 #include <functional>
 
-static std::string Str(const StringC& s) { return std::string(s.data ? s.data : "", s.length); }
+static std::string Str(const StringC& s)
+{
+    return std::string(s.data ? s.data : "", s.length);
+}
 
 // The responder runs the test's typing once per dialog and answers.
 static std::function<int(Widget)> respond;
-static int Respond(Widget dialog, void*) { return respond ? respond(dialog) : 0; }
+static int Respond(Widget dialog, void*)
+{
+    return respond ? respond(dialog) : 0;
+}
 
 static std::string FieldText(Widget field)
 {

@@ -25,8 +25,8 @@ std::string Piece(int n, int total)
 {
     std::string number = std::to_string(n);
     return "From: split@example.org\nSubject: part " + number + "\nMessage-Id: <piece" + number +
-           "@x>\nMime-Version: 1.0\nContent-Type: message/partial; id=\"set1\"; number=" +
-           number + "; total=" + std::to_string(total) + "\n\n" +
+           "@x>\nMime-Version: 1.0\nContent-Type: message/partial; id=\"set1\"; number=" + number +
+           "; total=" + std::to_string(total) + "\n\n" +
            (n == 1 ? "Subject: the whole\n\nfirst part\n" : "second part\n");
 }
 

@@ -132,7 +132,7 @@ TEST_F(MhMsgTest, PartsFromBeforeAChangeReadTheFileAsItIsNow)
     StringC text;
     ASSERT_TRUE(message->GetPartText(second, text, true, false, false));
     EXPECT_EQ(Str(text), "Content-Type: application/octet-stream\n"
-                          "Content-Transfer-Encoding: base64\n");
+                         "Content-Transfer-Encoding: base64\n");
 
     // The file's structure changed under the part: said, nothing read.
     Write("Mail/inbox/1", "X-Case: two\n" + Mail(1));

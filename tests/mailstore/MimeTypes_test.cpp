@@ -15,13 +15,16 @@ protected:
     void SetUp() override
     {
         StoreFiles::SetUp();
-        setenv("MIMETYPES", Write("types", "# comment line\n"
-                                          "application/pdf pdf\n"
-                                          "text/html\thtml htm \\\n   shtml\n"
-                                          "text/x-other htm txt2\n"
-                                          "\n"
-                                          "image/x-only-type\n"
-                                          "application/x-archive A\n").c_str(), 1);
+        setenv("MIMETYPES",
+               Write("types", "# comment line\n"
+                              "application/pdf pdf\n"
+                              "text/html\thtml htm \\\n   shtml\n"
+                              "text/x-other htm txt2\n"
+                              "\n"
+                              "image/x-only-type\n"
+                              "application/x-archive A\n")
+                   .c_str(),
+               1);
     }
     void TearDown() override
     {
@@ -40,7 +43,7 @@ TEST_F(MimeTypesTest, TableFromTheFile)
 {
     StringDictC& table = MimeTypes();
     EXPECT_EQ(table.count, 6u);
-    EXPECT_EQ(Str(*table.ValueOf("htm")), "text/html");   // the first type stays
+    EXPECT_EQ(Str(*table.ValueOf("htm")), "text/html");  // the first type stays
     EXPECT_EQ(Str(*table.ValueOf("shtml")), "text/html");
     EXPECT_EQ(Str(*table.ValueOf("txt2")), "text/x-other");
     StringC extension;
@@ -80,7 +83,8 @@ TEST_F(MimeTypesTest, GuessByNameThenContents)
         {"x.JPEG", "image/jpeg"},
         {"x.Cc", "text/plain"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Guess(c.name), c.type) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(Guess(c.name), c.type) << c.name;
 }
 
 TEST_F(MimeTypesTest, ReadAgainWhenChangedKeptWhenRemoved)
@@ -106,4 +110,4 @@ TEST_F(MimeTypesTest, SystemTableIsRead)
     EXPECT_GT(MimeTypes().count, 500u);
 }
 
-} // namespace
+}  // namespace

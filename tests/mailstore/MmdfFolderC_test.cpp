@@ -38,7 +38,8 @@ protected:
 TEST_F(MmdfFolderTest, OnlyTheExactSeparatorDelimits)
 {
     std::string longLine(3000, 'q');
-    std::string box = Msg(1, "\1\1\1\1\1\nFrom me Mon Jan 25 10:00:00 1999\n" + longLine + "\1\1\1\1\n") +
+    std::string box = Msg(1, "\1\1\1\1\1\nFrom me Mon Jan 25 10:00:00 1999\n" + longLine +
+                                 "\1\1\1\1\n") +
                       "stray text between messages\n" + Msg(3, "") + Msg(4, "no final newline");
     Write("box", box);
     MmdfFolderC folder(Path("box").c_str(), false);
@@ -47,7 +48,8 @@ TEST_F(MmdfFolderTest, OnlyTheExactSeparatorDelimits)
     ASSERT_EQ(folder.MsgCount(), 4u);
     // Five Ctrl-A characters, and four after a long line's first piece,
     // are body text.
-    EXPECT_EQ(BodyOf(folder.MsgAt(0)), "\1\1\1\1\1\nFrom me Mon Jan 25 10:00:00 1999\n" + longLine + "\1\1\1\1\n");
+    EXPECT_EQ(BodyOf(folder.MsgAt(0)),
+              "\1\1\1\1\1\nFrom me Mon Jan 25 10:00:00 1999\n" + longLine + "\1\1\1\1\n");
     EXPECT_EQ(BodyOf(folder.MsgAt(1)), "");
     EXPECT_EQ(SubjectOf(folder.MsgAt(2)), "message 3");
     EXPECT_EQ(BodyOf(folder.MsgAt(2)), "Body 3\n");
@@ -72,7 +74,8 @@ TEST_F(MmdfFolderTest, OpeningRefusesOtherFiles)
         MmdfFolderC folder(Path("case").c_str(), false);
         EXPECT_EQ(folder.opened, c.opens) << c.content;
         if (!c.opens) {
-            EXPECT_NE(reports.AllText().find(" is not an MMDF-format mail folder.\n"), std::string::npos);
+            EXPECT_NE(reports.AllText().find(" is not an MMDF-format mail folder.\n"),
+                      std::string::npos);
         }
     }
 }

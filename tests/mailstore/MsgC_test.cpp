@@ -36,7 +36,7 @@ std::string Text(const StringC& s)
     return s.data ? std::string(s.data, s.length) : std::string();
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(MsgTest, StatusTransitionsReachFolderAndIndex)
 {
@@ -123,8 +123,8 @@ TEST_F(MsgTest, HeaderAnalysis)
         {"Status: O\nSubject: hi\n", nullptr, 0, "hi", 0, "", 0},
         {"Subject: RE: re: Re[3]: fwd: FWD: hello (fwd)\n", nullptr, 0, "hello", 0, "", MSG_NEW},
         {"Subject: Reply: Rent\n", nullptr, 0, "Reply: Rent", 0, "", MSG_NEW},
-        {"Mime-Version: 1.0\nContent-Type: text/plain; charset=us-ascii\n", nullptr, 0, nullptr,
-         0, "", MSG_NEW},
+        {"Mime-Version: 1.0\nContent-Type: text/plain; charset=us-ascii\n", nullptr, 0, nullptr, 0,
+         "", MSG_NEW},
         {"Mime-Version: 1.0\nContent-Type: text/plain\nContent-Transfer-Encoding: base64\n",
          nullptr, 0, nullptr, 0, "", MSG_NEW | MSG_MIME},
         {"Mime-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n", nullptr, 0, nullptr, 0,
@@ -132,8 +132,8 @@ TEST_F(MsgTest, HeaderAnalysis)
         {"Content-Type: message/partial; id=\"p1\"; number=1; total=2\n", nullptr, 0, nullptr, 0,
          "", MSG_NEW | MSG_PARTIAL},
         {"Content-Type: X-Sun-Attachment\n", nullptr, 0, nullptr, 0, "", MSG_NEW | MSG_SUN},
-        {"Date: not a date at all\nX-Content-Type: message/partial\n", nullptr, 0, nullptr, -1,
-         "", MSG_NEW},
+        {"Date: not a date at all\nX-Content-Type: message/partial\n", nullptr, 0, nullptr, -1, "",
+         MSG_NEW},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.headers);
@@ -373,7 +373,11 @@ TEST_F(MsgTest, RowsAndCompositionWindowsGoThroughTheHost)
         struct RecordingHost : StoreHostsC {
             std::vector<std::string> calls;
             VItemC* row = reinterpret_cast<VItemC*>(this);
-            VItemC* CreateMsgItem(MsgC*) override { calls.push_back("create"); return row; }
+            VItemC* CreateMsgItem(MsgC*) override
+            {
+                calls.push_back("create");
+                return row;
+            }
             void UpdateMsgItem(VItemC*) override { calls.push_back("update"); }
             void DeleteMsgItem(VItemC*) override { calls.push_back("delete"); }
             void ForgetMessage(MsgC*) override { calls.push_back("forget"); }

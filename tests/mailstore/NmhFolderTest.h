@@ -19,7 +19,8 @@ inline std::string Mail(int n, const std::string& body = "")
 {
     std::string id = std::to_string(n);
     return "From: sender" + id + "@example.org\nTo: user@example.org\nSubject: message " + id +
-           "\nMessage-ID: <" + id + "@example.org>\n\n" + (body.empty() ? "Body " + id + "\n" : body);
+           "\nMessage-ID: <" + id + "@example.org>\n\n" +
+           (body.empty() ? "Body " + id + "\n" : body);
 }
 
 class NmhFolderTest : public StoreFiles {

@@ -20,31 +20,33 @@ std::string Piece(const std::string& id, const std::string& number, const std::s
                   const std::string& body)
 {
     return "From: split@example.org\n"
-           "Subject: part " + number + "\n"
-           "Message-Id: <piece" + number + "@x>\n"
+           "Subject: part " +
+           number +
+           "\n"
+           "Message-Id: <piece" +
+           number +
+           "@x>\n"
            "X-Keep: outer\n"
            "Mime-Version: 1.0\n"
-           "Content-Type: message/partial; id=\"" + id + "\"; number=" + number +
-           (total.empty() ? "" : "; total=" + total) + "\n\n" + body;
+           "Content-Type: message/partial; id=\"" +
+           id + "\"; number=" + number + (total.empty() ? "" : "; total=" + total) + "\n\n" + body;
 }
 
-const std::string firstBody =
-    "Subject: the whole\n"
-    "Message-Id: <whole@x>\n"
-    "X-Dropped: inner\n"
-    "Content-Type: text/plain;\n"
-    "  charset=us-ascii\n"
-    "\n"
-    "first part\n";
+const std::string firstBody = "Subject: the whole\n"
+                              "Message-Id: <whole@x>\n"
+                              "X-Dropped: inner\n"
+                              "Content-Type: text/plain;\n"
+                              "  charset=us-ascii\n"
+                              "\n"
+                              "first part\n";
 
-const std::string joined =
-    "From: split@example.org\n"
-    "X-Keep: outer\n"
-    "Subject: the whole\n"
-    "Message-Id: <whole@x>\n"
-    "Content-Type: text/plain;  charset=us-ascii\n"
-    "\n"
-    "first part\nsecond part\nthird part\n";
+const std::string joined = "From: split@example.org\n"
+                           "X-Keep: outer\n"
+                           "Subject: the whole\n"
+                           "Message-Id: <whole@x>\n"
+                           "Content-Type: text/plain;  charset=us-ascii\n"
+                           "\n"
+                           "first part\nsecond part\nthird part\n";
 
 class PartialTest : public StoreFiles {
 protected:
@@ -78,7 +80,7 @@ protected:
     std::string folderDir;
 };
 
-} // namespace
+}  // namespace
 
 // Sets arriving in any order join once complete; the whole message is
 // stored through the folder's append and its pieces are deleted.
@@ -213,8 +215,7 @@ TEST_F(PartialTest, JoinDuringScanKeepsTheIndex)
         return text + id + "\n";
     };
     Write(".f-idx", line(piece, Body(3), "<piece3@x>") + line(piece, Body(1), "<piece1@x>") +
-                        line(piece, Body(2), "<piece2@x>") +
-                        line(MSG_READ, "plain\n", "<m4@x>"));
+                        line(piece, Body(2), "<piece2@x>") + line(MSG_READ, "plain\n", "<m4@x>"));
     Write("f/4", "Message-Id: <m4@x>\nSubject: plain\n\nplain\n");
     {
         TestFolder folder(folderDir);
@@ -240,7 +241,7 @@ TEST_F(PartialTest, JoinDuringFirstScanDoesNotScanAgain)
     prefs.showFolderStatus = true;
     TestFolder folder(folderDir);
     folder.modTime = std::time(nullptr) + 1000;  // the index is never current
-    folder.CreateIcon();  // its status test scans the folder once
+    folder.CreateIcon();                         // its status test scans the folder once
     int before = folder.scans;
     Arrive(folder, {P(1), P(2), P(3)});
     EXPECT_EQ(folder.scans, before + 1);

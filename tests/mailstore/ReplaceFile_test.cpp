@@ -201,7 +201,7 @@ TEST_F(ReplaceFileTest, LeftoverCopiesAreFoundForTheirFolderNewestFirst)
         {"home/save.box.Aa0001", "oldest\n", true},
         {"tmp/save.box.Bb0002", "in the temporary directory\n", true},
         {"home/save.box.Cc0003", "newest\n", true},
-        {"home/save.box.Dd0004", "", false},           // named, never filled
+        {"home/save.box.Dd0004", "", false},  // named, never filled
         {"home/save.box.old.Ee0005", "box.old's\n", false},
         {"home/save.bo.Ff0006", "bo's\n", false},
         {"home/save.box.Gg00077", "no unique part\n", false},
@@ -217,7 +217,8 @@ TEST_F(ReplaceFileTest, LeftoverCopiesAreFoundForTheirFolderNewestFirst)
         if (planted[i].found)
             expected.insert(expected.begin(), path);
     }
-    ASSERT_EQ(symlink(Path("home/save.box.Aa0001").c_str(), Path("home/save.box.Ln0010").c_str()), 0);
+    ASSERT_EQ(symlink(Path("home/save.box.Aa0001").c_str(), Path("home/save.box.Ln0010").c_str()),
+              0);
     mkdir(Path("home/save.box.Dr0011").c_str(), 0700);
     Write("home/save.box.Dr0011/inside", "x");
     std::string link = Path("link");
@@ -280,15 +281,16 @@ protected:
                     raise(SIGKILL);
             };
             SetReplaceStepHook([](const char*, const StringC& copy) { point(copy); });
-            ReplaceResultT result = ReplaceFile(StringC(folder.c_str()), fresh.size(), [&](FILE* out) {
-                for (size_t at = 0; at < fresh.size(); at += 65536) {
-                    point(StringC());
-                    size_t n = std::min<size_t>(65536, fresh.size() - at);
-                    if (std::fwrite(fresh.data() + at, 1, n, out) != n)
-                        return false;
-                }
-                return true;
-            });
+            ReplaceResultT result = ReplaceFile(
+                StringC(folder.c_str()), fresh.size(), [&](FILE* out) {
+                    for (size_t at = 0; at < fresh.size(); at += 65536) {
+                        point(StringC());
+                        size_t n = std::min<size_t>(65536, fresh.size() - at);
+                        if (std::fwrite(fresh.data() + at, 1, n, out) != n)
+                            return false;
+                    }
+                    return true;
+                });
             _exit(result.ok ? 0 : 1);
         }
         close(names[1]);
@@ -349,8 +351,7 @@ TEST_F(ReplaceCrashTest, KilledAtEveryStepLosesNothing)
         bool diskFull;
         size_t oldSize, freshSize;
     };
-    const Case cases[] = {
-        {false, 300000, 200000}, {true, 300000, 200000}, {true, 100000, 250000}};
+    const Case cases[] = {{false, 300000, 200000}, {true, 300000, 200000}, {true, 100000, 250000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.diskFull << " " << c.oldSize << "->" << c.freshSize);
         SetFreeSpaceQuery(c.diskFull ? FolderDiskFull : nullptr);
@@ -384,4 +385,4 @@ TEST_F(ReplaceCrashTest, KilledAtRandomInstantsLosesNothing)
     }
 }
 
-} // namespace
+}  // namespace

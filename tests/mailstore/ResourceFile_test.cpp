@@ -51,8 +51,8 @@ TEST(ParseResLines, LaterDuplicateReplacesTheFirstInPlace)
 {
     std::string text = "Quorvel*checkInterval:\t60\n! note\nQuorvel*checkInterval:\t30\n"
                        "*other:\t1\n*other:\t2\n";
-    EXPECT_EQ(Lines(text, true), (std::vector<std::string>{"Quorvel*checkInterval:\t30",
-                                                           "! note", "*other:\t2"}));
+    EXPECT_EQ(Lines(text, true),
+              (std::vector<std::string>{"Quorvel*checkInterval:\t30", "! note", "*other:\t2"}));
     EXPECT_EQ(Lines(text).size(), 5u);
 }
 
@@ -98,8 +98,7 @@ TEST_F(ResourceFileTest, ContinuedLastLineKeepsTheLinesAddedAfterIt)
         ParseResLines(CharSpanC(ending), lines, false);
         lines.Append("Quorvel*b:\t1");
         ASSERT_TRUE(WriteResFile(lines));
-        EXPECT_EQ(Lines(Read(file)),
-                  (std::vector<std::string>{"Quorvel*a:\tx", "Quorvel*b:\t1"}))
+        EXPECT_EQ(Lines(Read(file)), (std::vector<std::string>{"Quorvel*a:\tx", "Quorvel*b:\t1"}))
             << ending;
     }
 }
@@ -148,7 +147,8 @@ TEST_F(ResourceFileTest, LinesReadBackAsWritten)
         ASSERT_TRUE(WriteResFile(lines));
         std::string text = Read(file);
         EXPECT_EQ(text, c.written + "Quorvel*next:\t1\n") << c.line;
-        EXPECT_EQ(Lines(text), (std::vector<std::string>{c.readBack, "Quorvel*next:\t1"})) << c.line;
+        EXPECT_EQ(Lines(text), (std::vector<std::string>{c.readBack, "Quorvel*next:\t1"}))
+            << c.line;
     }
 }
 
@@ -163,7 +163,8 @@ TEST_F(ResourceFileTest, StartUpCleanUp)
         {"*a:\t1\n*viewDA.fontList:\tfixed\n", "Quorvel*a:\t1\n" + font},
         {"Quorvel*checkInterval:\t60\nQuorvel*b:\t2\nQuorvel*checkInterval:\t30\n" + font,
          "Quorvel*checkInterval:\t30\nQuorvel*b:\t2\n" + font},
-        {"Quorvel*mainShell.width:\t500\nQuorvel*a:\t1\nQuorvel*msgBox*taskVBox.height:\t3\n" + font,
+        {"Quorvel*mainShell.width:\t500\nQuorvel*a:\t1\nQuorvel*msgBox*taskVBox.height:\t3\n" +
+             font,
          "Quorvel*a:\t1\n" + font},
         {"Quorvel**a:\t1\n" + font, "Quorvel*a:\t1\n" + font},
         {"Quorvel*viewDA.font:\tfixed\nQuorvel*a:\t1\n", font + "Quorvel*a:\t1\n"},
@@ -278,7 +279,8 @@ TEST_F(ResourceFileTest, KilledRewriteLeavesOldOrNew)
     ASSERT_EQ(waitpid(whole, &status, 0), whole);
     ASSERT_EQ(status, 0);
     long span = std::chrono::duration_cast<std::chrono::microseconds>(
-                    std::chrono::steady_clock::now() - begun).count();
+                    std::chrono::steady_clock::now() - begun)
+                    .count();
     ASSERT_EQ(Read(file), texts[1]);
     std::mt19937 random(12345);
     int current = 1;

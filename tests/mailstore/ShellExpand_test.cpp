@@ -66,7 +66,7 @@ protected:
     std::string startDir;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ShellExpandTest, FolderDirectoryHomeVariablesAndWildcards)
 {
@@ -102,12 +102,8 @@ TEST_F(ShellExpandTest, NamesRunNothing)
 {
     std::string ran = Path("ran");
     const std::string names[] = {
-        "$(touch " + ran + ")",
-        "`touch " + ran + "`",
-        "~/$(touch " + ran + ")",
-        "$HOME/`touch " + ran + "`/box",
-        "${QRV_PLANTED=/tmp/evil}",
-        "${QRV_PLANTED:=/tmp/evil}",
+        "$(touch " + ran + ")",          "`touch " + ran + "`",      "~/$(touch " + ran + ")",
+        "$HOME/`touch " + ran + "`/box", "${QRV_PLANTED=/tmp/evil}", "${QRV_PLANTED:=/tmp/evil}",
         "$((1+1))$(touch " + ran + ")",
     };
     for (const std::string& name : names) {
@@ -143,8 +139,8 @@ TEST_F(ShellExpandTest, ListEntriesBecomeTheirWords)
     std::vector<std::string> words;
     for (unsigned i = 0; i < list.Size(); i++)
         words.push_back(Str(*list[i]));
-    EXPECT_EQ(words, (std::vector<std::string>{Path("Mail/a"), Path("a.mbox"), Path("b.mbox"),
-                                               "plain"}));
+    EXPECT_EQ(words,
+              (std::vector<std::string>{Path("Mail/a"), Path("a.mbox"), Path("b.mbox"), "plain"}));
 }
 
 // Names from mail and servers, under every kind of user shell: none of them
@@ -153,8 +149,8 @@ TEST_F(ShellExpandTest, ListEntriesBecomeTheirWords)
 TEST_F(ShellExpandTest, InjectionsRunNothingUnderAnyShell)
 {
     InDirectory(dir);
-    const std::string names[] = {"$(touch P)",  "`touch P`",    "~/x;touch P", "$HOME|touch P",
-                                 "+x>~/P",      "~/a\ntouch P", "~/Bob's"};
+    const std::string names[] = {"$(touch P)", "`touch P`",    "~/x;touch P", "$HOME|touch P",
+                                 "+x>~/P",     "~/a\ntouch P", "~/Bob's"};
     for (const char* shell : {"/bin/sh", "/bin/bash", "/bin/tcsh"}) {
         setenv("SHELL", shell, 1);
         for (const std::string& name : names) {
@@ -189,7 +185,8 @@ TEST_F(ShellExpandTest, SafeNamesMatchTheShell)
         while (!words.empty() && words.back() == '\n')
             words.pop_back();
         for (char& c : words)
-            if (c == '\n') c = ' ';
+            if (c == '\n')
+                c = ' ';
         EXPECT_EQ(Expand(name), words) << name;
     }
     EXPECT_EQ(Expand("~/Mail/*", true), Path("Mail/a"));

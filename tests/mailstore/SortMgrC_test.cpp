@@ -12,13 +12,14 @@ std::string Keys(const SortMgrC& manager)
     std::string out;
     for (unsigned i = 0; i < manager.keys.Size(); ++i) {
         const SortKeyC* key = manager.keys[i];
-        if (!out.empty()) out += ' ';
+        if (!out.empty())
+            out += ' ';
         out += std::to_string(key->code) + (key->reverse ? "D" : "A");
     }
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SortMgrC, ParsesTextsIntoKeysAndCanonicalText)
 {

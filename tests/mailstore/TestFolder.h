@@ -19,7 +19,9 @@
 
 class TestFolder : public FolderC {
 public:
-    explicit TestFolder(const std::string& dir) : FolderC(dir.c_str(), FOLDER_MH, false), dir(dir) {}
+    explicit TestFolder(const std::string& dir) : FolderC(dir.c_str(), FOLDER_MH, false), dir(dir)
+    {
+    }
     bool Scan() override
     {
         BusyC busy(*this);

@@ -25,9 +25,9 @@ std::string Msg(int n, const std::string& body = "", const std::string& extra = 
 {
     std::string id = std::to_string(n);
     return "From sender" + id + "@example.org Mon Jan 25 10:00:0" + std::to_string(n % 10) +
-           " 1999\nFrom: sender" + id + "@example.org\nSubject: message " + id +
-           "\nMessage-ID: <" + id + "@example.org>\n" + extra + "\n" +
-           (body.empty() ? "Body " + id + "\n" : body) + "\n";
+           " 1999\nFrom: sender" + id + "@example.org\nSubject: message " + id + "\nMessage-ID: <" +
+           id + "@example.org>\n" + extra + "\n" + (body.empty() ? "Body " + id + "\n" : body) +
+           "\n";
 }
 
 class UnixFolderTest : public StoreFiles {
@@ -53,10 +53,11 @@ TEST_F(UnixFolderTest, SeparatorLinesAloneEndMessages)
     std::string longLine(5000, 'x');
     // A later piece of a long line that reads like a separator line.
     std::string tricky = longLine + "From me Mon Jan 25 10:00:00 1999\n";
-    std::string box = Msg(1, "From here on it is a body line\n") +
-                      Msg(2, "first\n\nFrom me Mon Jan 25 10:00:00 1999\nSubject: split off\n\nrest\n") +
-                      Msg(3, tricky, "Content-Length: 3\n") +
-                      "From bare Mon Jan 25 10:00:00 1999\nSubject: no empty line\n" + Msg(4, "");
+    std::string box =
+        Msg(1, "From here on it is a body line\n") +
+        Msg(2, "first\n\nFrom me Mon Jan 25 10:00:00 1999\nSubject: split off\n\nrest\n") +
+        Msg(3, tricky, "Content-Length: 3\n") +
+        "From bare Mon Jan 25 10:00:00 1999\nSubject: no empty line\n" + Msg(4, "");
     Write("box", box);
     auto folder = Open("box");
     ASSERT_TRUE(folder->opened);
@@ -97,7 +98,8 @@ TEST_F(UnixFolderTest, OpeningRefusesOtherFiles)
         UnixFolderC folder(Path("case").c_str(), false);
         EXPECT_EQ(folder.opened, c.opens) << c.content;
         if (!c.opens) {
-            EXPECT_NE(reports.AllText().find(" is not a Unix-format mail folder.\n"), std::string::npos);
+            EXPECT_NE(reports.AllText().find(" is not a Unix-format mail folder.\n"),
+                      std::string::npos);
         }
     }
     reports.Clear();
@@ -152,8 +154,9 @@ TEST_F(UnixFolderTest, SaveWritesBackExactlyWhatWasKept)
     }
     std::string first = Msg(1);
     first.insert(first.find("\n\n") + 1, "Status: RO\n");
-    EXPECT_EQ(Read(Path("box")), first + Msg(2, ">From escaped stays\nFrom here on\n" + longLine + "\n") +
-                                     bare + Msg(4, "") + last);
+    EXPECT_EQ(Read(Path("box")),
+              first + Msg(2, ">From escaped stays\nFrom here on\n" + longLine + "\n") + bare +
+                  Msg(4, "") + last);
     auto again = Open("box");
     ASSERT_TRUE(again->Scan());
     ASSERT_EQ(again->MsgCount(), 5u);
@@ -168,7 +171,8 @@ TEST_F(UnixFolderTest, HeaderLinesComeBackAsTheyStandInTheFile)
 {
     std::string extra = "To: Ann <ann@example.org>, bob@example.org\nCc: carol@example.org\n"
                         "Received: from a\n\tby b\nX-Other: =?utf-8?q?caf=C3=A9?=\n";
-    std::string box = Msg(1) + Msg(2, "", extra) + "From bare Mon Jan 25 10:00:00 1999\nSubject: bare\n\nx\n\n";
+    std::string box = Msg(1) + Msg(2, "", extra) +
+                      "From bare Mon Jan 25 10:00:00 1999\nSubject: bare\n\nx\n\n";
     Write("box", box);
     auto folder = Open("box");
     ASSERT_TRUE(folder->Scan());
@@ -208,8 +212,9 @@ TEST_F(UnixFolderTest, HeaderLinesComeBackAsTheyStandInTheFile)
     EXPECT_EQ(Str(bare->Header("From")->raw), "From: bare");
     EXPECT_EQ(BodyOf(bare), "x\n");
     ASSERT_TRUE(folder->Save());
-    EXPECT_EQ(Read(Path("box")), Msg(2, "", extra) +
-                                     "From bare Mon Jan 25 10:00:00 1999\nSubject: bare\nStatus: RO\n\nx\n\n");
+    EXPECT_EQ(Read(Path("box")),
+              Msg(2, "", extra) +
+                  "From bare Mon Jan 25 10:00:00 1999\nSubject: bare\nStatus: RO\n\nx\n\n");
     EXPECT_TRUE(reports.Entries().empty()) << reports.AllText();
 }
 
@@ -217,7 +222,8 @@ TEST_F(UnixFolderTest, HeaderLinesComeBackAsTheyStandInTheFile)
 // keeps its empty line: the body's first line must not become a header.
 TEST_F(UnixFolderTest, NearlyEmptyHeaderBlocksKeepTheirEmptyLine)
 {
-    std::string statusOnly = "From a Mon Jan 25 10:00:00 1999\nStatus: RO\n\nNote: not a header\n\n";
+    std::string statusOnly =
+        "From a Mon Jan 25 10:00:00 1999\nStatus: RO\n\nNote: not a header\n\n";
     std::string none = "From b Mon Jan 25 10:00:00 1999\n\nSubject: not a header\n\n";
     Write("box", statusOnly + none);
     for (int round = 0; round < 2; ++round) {
@@ -236,8 +242,9 @@ TEST_F(UnixFolderTest, NearlyEmptyHeaderBlocksKeepTheirEmptyLine)
 // shown when it is read, not again at every save.
 TEST_F(UnixFolderTest, BrokenBodyIsScannedOnce)
 {
-    std::string broken = Msg(1, "--zz\nContent-Type: text/plain\n\npart one\n--zz\nContent-Type: text/plain\n\n",
-                             "Content-Type: multipart/mixed; boundary=\"zz\"\n");
+    std::string broken = Msg(
+        1, "--zz\nContent-Type: text/plain\n\npart one\n--zz\nContent-Type: text/plain\n\n",
+        "Content-Type: multipart/mixed; boundary=\"zz\"\n");
     Write("box", broken + Msg(2));
     auto folder = Open("box");
     ASSERT_TRUE(folder->Scan());

@@ -69,8 +69,10 @@ std::vector<SeedMsg> SeedMessages()
          ">From the first line on.\nHello.\n>From me Mon Jan 25 10:00:00 1999\nCaf\xe9\n"},
         {"<long@example.org>",
          "From: bob@example.org\nSubject: long lines\nMessage-ID: <long@example.org>\n"
-         "X-Long: " + std::string(600, 'h') + "\nX-Semi: a;;b\n"
-         "Received: from a\n\tby b;;\n\tMon, 14 Dec 2026 10:00:00 +0000\nStatus: RO\n",
+         "X-Long: " +
+             std::string(600, 'h') +
+             "\nX-Semi: a;;b\n"
+             "Received: from a\n\tby b;;\n\tMon, 14 Dec 2026 10:00:00 +0000\nStatus: RO\n",
          std::string(70000, 'L') + "\n" + pieceBoundary + "end\n"},
         {"<doomed@example.org>",
          "From: carol@example.org\nSubject: to be deleted\nMessage-ID: <doomed@example.org>\n",
@@ -78,8 +80,10 @@ std::vector<SeedMsg> SeedMessages()
         {"<broken@example.org>",
          "From: dave@example.org\nSubject: broken mime\nMessage-ID: <broken@example.org>\n"
          "MIME-Version: 1.0\nContent-Type: multipart/mixed;; boundary=\"zz\n",
-         "--zz\nContent-Type: text/plain\n\npart one\n--zz\nContent-Type: application/octet-stream\n"
-         "Content-Transfer-Encoding: base64\n\n!!!not base64###\n--zz\nContent-Type: multipart/mixed\n\n"},
+         "--zz\nContent-Type: text/plain\n\npart one\n--zz\nContent-Type: "
+         "application/octet-stream\n"
+         "Content-Transfer-Encoding: base64\n\n!!!not base64###\n--zz\nContent-Type: "
+         "multipart/mixed\n\n"},
         {"<parts@example.org>",
          "From: erin@example.org\nSubject: attachment\nMessage-ID: <parts@example.org>\n"
          "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b1\"\n",
@@ -130,8 +134,8 @@ std::string Difference(const std::string& got, const std::string& want)
         ++at;
     size_t from = at > 40 ? at - 40 : 0;
     return "sizes " + std::to_string(got.size()) + "/" + std::to_string(want.size()) +
-           ", first difference at " + std::to_string(at) + ":\n got: " +
-           got.substr(from, 100) + "\nwant: " + want.substr(from, 100);
+           ", first difference at " + std::to_string(at) + ":\n got: " + got.substr(from, 100) +
+           "\nwant: " + want.substr(from, 100);
 }
 
 // The programs that read and write the files, each with private settings
@@ -180,7 +184,8 @@ protected:
     std::string Python(const std::string& args)
     {
         int status = 0;
-        std::string out = Output("/usr/bin/python3 " + Quoted(Path("tool.py")) + " " + args, &status);
+        std::string out = Output("/usr/bin/python3 " + Quoted(Path("tool.py")) + " " + args,
+                                 &status);
         EXPECT_EQ(status, 0) << args;
         return out;
     }
@@ -223,7 +228,8 @@ protected:
         std::string name = GetParam().name;
         std::string seedFile = Path("seed.mbox");
         if (name == "mutt") {
-            Mutt(seedFile, "<tag-pattern>~A<enter><tag-prefix><copy-message>" + folderFile + "<enter>",
+            Mutt(seedFile,
+                 "<tag-pattern>~A<enter><tag-prefix><copy-message>" + folderFile + "<enter>",
                  mmdf ? "MMDF" : "mbox");
         } else if (name == "formail") {
             Output("formail -ds <" + Quoted(seedFile) + " >" + Quoted(folderFile));
@@ -363,10 +369,10 @@ TEST_P(UnixInteropTest, OpensAndSavesWithExactlyTheIntendedChanges)
 
     Mutt(folderFile, "<tag-pattern>~A<enter><tag-prefix><copy-message>" + Path("all.mbox") +
                          "<enter><untag-pattern>~A<enter><tag-pattern>~R<enter><tag-prefix>"
-                         "<copy-message>" + Path("read.mbox") + "<enter>");
+                         "<copy-message>" +
+                         Path("read.mbox") + "<enter>");
     EXPECT_EQ(IdsIn(Path("all.mbox")), kept);
-    EXPECT_EQ(IdsIn(Path("read.mbox")),
-              (std::vector<std::string>{readId, "<long@example.org>"}));
+    EXPECT_EQ(IdsIn(Path("read.mbox")), (std::vector<std::string>{readId, "<long@example.org>"}));
 
     Nmh("inc +check -file " + Quoted(folderFile) + " -notruncate -nochangecur");
     EXPECT_EQ(Nmh("scan +check -format '%{message-id}'"), Lines(kept));
@@ -396,12 +402,10 @@ TEST_F(UnixInteropFiles, HeaderBlockEndsAtTheNextSeparatorLine)
         bool mmdf;
         std::string file;
     } const cases[] = {
-        {false,
-         "From a Mon Jan 25 10:00:00 1999\nFrom: a@example.org\nSubject: one\n"
-         "From b Mon Jan 25 10:00:00 1999\nFrom: b@example.org\nSubject: two\n\nbody\n\n"},
-        {true,
-         mmdfSeparator + "From: a@example.org\nSubject: one\n" + mmdfSeparator + mmdfSeparator +
-             "From: b@example.org\nSubject: two\n\nbody\n" + mmdfSeparator},
+        {false, "From a Mon Jan 25 10:00:00 1999\nFrom: a@example.org\nSubject: one\n"
+                "From b Mon Jan 25 10:00:00 1999\nFrom: b@example.org\nSubject: two\n\nbody\n\n"},
+        {true, mmdfSeparator + "From: a@example.org\nSubject: one\n" + mmdfSeparator +
+                   mmdfSeparator + "From: b@example.org\nSubject: two\n\nbody\n" + mmdfSeparator},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mmdf ? "MMDF" : "From-separated");
@@ -457,9 +461,8 @@ TEST_F(UnixInteropFiles, AppendedMessageIsEscapedForOtherReaders)
     for (const SeedMsg& msg : seed)
         ids.push_back(msg.id);
     ids.push_back("<moved@example.org>");
-    Mutt(folderFile, "<tag-pattern>~A<enter><tag-prefix><copy-message>" + Path("all.mmdf") +
-                         "<enter>",
-         "MMDF");
+    Mutt(folderFile,
+         "<tag-pattern>~A<enter><tag-prefix><copy-message>" + Path("all.mmdf") + "<enter>", "MMDF");
     EXPECT_EQ(IdsIn(Path("all.mmdf"), true), ids);
     EXPECT_EQ(Output("formail -s formail -czx Message-ID: <" + Quoted(folderFile)), Lines(ids));
 }
@@ -470,7 +473,8 @@ INSTANTIATE_TEST_SUITE_P(Writers, UnixInteropTest,
                                          Writer{"packf", true}, Writer{"python", false},
                                          Writer{"python", true}),
                          [](const testing::TestParamInfo<Writer>& info) {
-                             return std::string(info.param.name) + (info.param.mmdf ? "Mmdf" : "Mbox");
+                             return std::string(info.param.name) +
+                                    (info.param.mmdf ? "Mmdf" : "Mbox");
                          });
 
 }  // namespace

@@ -53,7 +53,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AliasPrefTest, ReadingAliasFiles)
 {
@@ -65,31 +65,48 @@ TEST_F(AliasPrefTest, ReadingAliasFiles)
     };
     const Case cases[] = {
         {"words become items", "alias team joe bob sue\n", false, {{"team", "joe, bob, sue"}}},
-        {"continued after a blank", "alias team joe bob \\\nsue\n", false,
+        {"continued after a blank",
+         "alias team joe bob \\\nsue\n",
+         false,
          {{"team", "joe, bob, sue"}}},
-        {"continued without a blank", "alias team joe bob\\\nsue\n", false,
+        {"continued without a blank",
+         "alias team joe bob\\\nsue\n",
+         false,
          {{"team", "joe, bobsue"}}},
-        {"the first definition stays", "alias a x\nalias a y\nalias b z", false,
+        {"the first definition stays",
+         "alias a x\nalias a y\nalias b z",
+         false,
          {{"a", "x"}, {"b", "z"}}},
         {"indented, comments and other commands",
-         "# mine\nset ask\n   alias in  one\ttwo  \nunalias foo\n", false, {{"in", "one, two"}}},
-        {"quotes and comments", "alias q \"Joe Doe\" joe (Joe Doe) bob,sue\n", false,
+         "# mine\nset ask\n   alias in  one\ttwo  \nunalias foo\n",
+         false,
+         {{"in", "one, two"}}},
+        {"quotes and comments",
+         "alias q \"Joe Doe\" joe (Joe Doe) bob,sue\n",
+         false,
          {{"q", "Joe Doe, joe (Joe Doe), bob,sue"}}},
         {"a quoted name with a comma keeps its quotes",
-         "alias d '\"Doe, Joe\" <j@x.org>' \"Doe, Jane\" o'brien@x.org\n", false,
+         "alias d '\"Doe, Joe\" <j@x.org>' \"Doe, Jane\" o'brien@x.org\n",
+         false,
          {{"d", "\"Doe, Joe\" <j@x.org>, \"Doe, Jane\", o'brien@x.org"}}},
         {"elm lines only in other files", "team = Project team = a1, b1\n", false, {}},
-        {"elm", "team = Project team = a1, b1\nsolo = = s@x.org\n", true,
+        {"elm",
+         "team = Project team = a1, b1\nsolo = = s@x.org\n",
+         true,
          {{"team", "a1, b1 (Project team)"}, {"solo", "s@x.org"}}},
         {"pine", "nick\tFull Name\tjoe\n", true, {{"nick", "joe (Full Name)"}}},
-        {"pine list over two lines", "crew\t\t(a@x.org,\nb@x.org)\n", true,
+        {"pine list over two lines",
+         "crew\t\t(a@x.org,\nb@x.org)\n",
+         true,
          {{"crew", "a@x.org,b@x.org"}}},
         {"pine with fcc and comment fields",
-         "bob\tBob B\tbob@x.org\t+bob\tmet at work\nann\t\tann@x.org\t\tsome note\n", true,
+         "bob\tBob B\tbob@x.org\t+bob\tmet at work\nann\t\tann@x.org\t\tsome note\n",
+         true,
          {{"bob", "bob@x.org (Bob B)"}, {"ann", "ann@x.org"}}},
         {"pine continuation lines",
          "list\tThe List\t(a@x.org, b@x.org,\n   c@x.org)\tfcc\n   comment\nnext\t\tn@x.org\n",
-         true, {{"list", "a@x.org, b@x.org, c@x.org (The List)"}, {"next", "n@x.org"}}},
+         true,
+         {{"list", "a@x.org, b@x.org, c@x.org (The List)"}, {"next", "n@x.org"}}},
         {"mailrc lines in other files too", "alias m a b\n", true, {{"m", "a, b"}}},
     };
     for (const Case& c : cases) {
@@ -175,7 +192,7 @@ struct RewriteCase {
     const char* after;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AliasPrefTest, RewritingAMailrcFile)
 {
@@ -189,14 +206,21 @@ TEST_F(AliasPrefTest, RewritingAMailrcFile)
          "set folder=Mail \\\n  record=+sent\n  alias team a \\\n b\nalias gone x \\\n y\n",
          {{"team", "a, b"}},
          "set folder=Mail \\\n  record=+sent\n  alias team a \\\n b\n"},
-        {"a last line without a line feed", "alias a x\n# end", {{"a", "x"}, {"b", "y"}},
+        {"a last line without a line feed",
+         "alias a x\n# end",
+         {{"a", "x"}, {"b", "y"}},
          "alias a x\n# end\nalias b\ty\n"},
-        {"untouched last line keeps its missing line feed", "set ask\nalias a x", {{"a", "x"}},
+        {"untouched last line keeps its missing line feed",
+         "set ask\nalias a x",
+         {{"a", "x"}},
          "set ask\nalias a x"},
-        {"a duplicate line goes with its alias", "alias d 1\nalias d 2\nalias e 3\n",
-         {{"e", "3"}}, "alias e 3\n"},
+        {"a duplicate line goes with its alias",
+         "alias d 1\nalias d 2\nalias e 3\n",
+         {{"e", "3"}},
+         "alias e 3\n"},
         {"no file yet", nullptr, {{"a", "x, y"}}, "alias a\tx y\n"},
-        {"names that cannot stand in a line", "",
+        {"names that cannot stand in a line",
+         "",
          {{"bad name", "x"}, {"evil\nset sendmail=/bin/sh", "x"}, {"cont\\", "x"}, {"ok", "y"}},
          "alias ok\ty\n"},
     };
@@ -306,8 +330,8 @@ TEST_F(AliasPrefTest, KilledRewriteLeavesAWholeFile)
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         std::string now = Read(path);
-        ASSERT_TRUE(now == firstText || now == secondText) << "round " << round << ": "
-                                                            << now.size() << " bytes";
+        ASSERT_TRUE(now == firstText || now == secondText)
+            << "round " << round << ": " << now.size() << " bytes";
     }
 }
 
@@ -376,15 +400,14 @@ TEST_F(AliasPrefTest, MuttReadsTheWrittenAliases)
     if (access("/usr/bin/mutt", X_OK) != 0)
         GTEST_SKIP() << "mutt is not installed";
     Write(".mailrc", "# mine\nset quit=yes\nalias team old\n");
-    const Aliases aliases = {{"team", "joe, bob, sue@x.org"},
-                             {"solo", "ann@example.org"},
-                             {"tight", "a,b"}};
+    const Aliases aliases = {
+        {"team", "joe, bob, sue@x.org"}, {"solo", "ann@example.org"}, {"tight", "a,b"}};
     ASSERT_TRUE(AliasPrefC::WriteMailrc(Path(".mailrc").c_str(), Dict(aliases)));
     const std::pair<const char*, const char*> expected[] = {
         {"team", "joe, bob, sue@x.org"}, {"solo", "ann@example.org"}, {"tight", "a, b"}};
     for (const auto& [name, value] : expected) {
-        std::string command = "HOME='" + dir + "' mutt -n -F '" + Path(".mailrc") + "' -A " +
-                              name + " 2>&1";
+        std::string command = "HOME='" + dir + "' mutt -n -F '" + Path(".mailrc") + "' -A " + name +
+                              " 2>&1";
         FILE* out = popen(command.c_str(), "r");
         ASSERT_NE(out, nullptr);
         char line[512] = "";

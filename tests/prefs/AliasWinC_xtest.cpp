@@ -43,7 +43,8 @@ protected:
         PrefFileTest::SetUp();
         StartApp({}, AppDefaultLines());
         SetQueryResponder(AnswerYes, nullptr);
-        Write(".mailrc", "set ask\nalias cat c@x.org\nalias ann a@x.org\nalias bob b@x.org m@x.org\n");
+        Write(".mailrc",
+              "set ask\nalias cat c@x.org\nalias ann a@x.org\nalias bob b@x.org m@x.org\n");
         record = std::make_unique<AliasPrefC>();
         win = std::make_unique<AliasWinC>(vekApp->AppShell(), *record, record->personalAliases);
         win->Show();
@@ -85,8 +86,6 @@ protected:
     std::unique_ptr<AliasPrefC> record;
     std::unique_ptr<AliasWinC> win;
 };
-
-
 
 TEST_F(AliasWinTest, AddRenameAndRemoveRewriteTheMailrcFile)
 {

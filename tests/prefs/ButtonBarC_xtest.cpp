@@ -27,8 +27,8 @@ public:
         AddMenuBar();
         menuBar = MenuBar();
         pane = XmCreatePulldownMenu(menuBar, const_cast<char*>("filePane"), nullptr, 0);
-        XtVaCreateManagedWidget("fileCB", xmCascadeButtonWidgetClass, menuBar, XmNsubMenuId,
-                                pane, nullptr);
+        XtVaCreateManagedWidget("fileCB", xmCascadeButtonWidgetClass, menuBar, XmNsubMenuId, pane,
+                                nullptr);
         for (const char* name : {"openPB", "savePB", "quitPB"})
             XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, pane, nullptr);
         XtVaCreateManagedWidget("wrapTB", xmToggleButtonWidgetClass, pane, nullptr);

@@ -17,10 +17,9 @@ TEST_F(ButtonBarPrefTest, BoxValuesOnlyWithABar)
     record.labels.Add("Quorvel*readWin.mainWindow*buttonRC*nextPB.labelString", "Next");
     record.labels.Add("Quorvel*readWin.mainWindow*buttonRC*prevPB.labelString", " Back");
     ASSERT_TRUE(record.WriteFile());
-    EXPECT_EQ(Read(rc),
-              "Quorvel*readingButtons:\tnextPB prevPB\n"
-              "Quorvel*readWin.mainWindow*buttonRC*nextPB.labelString:\tNext\n"
-              "Quorvel*readWin.mainWindow*buttonRC*prevPB.labelString:\t\\ Back\n");
+    EXPECT_EQ(Read(rc), "Quorvel*readingButtons:\tnextPB prevPB\n"
+                        "Quorvel*readWin.mainWindow*buttonRC*nextPB.labelString:\tNext\n"
+                        "Quorvel*readWin.mainWindow*buttonRC*prevPB.labelString:\t\\ Back\n");
 
     record.boxState = [](ButtonBoxStateC& box) {
         box.numColumns = 3;

@@ -22,7 +22,7 @@ void CountCall(void*, void* clientData)
     ++*static_cast<int*>(clientData);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(GeneralPrefTest, SaveTypeWords)
 {

@@ -72,10 +72,7 @@ protected:
     }
 
     Widget W(const char* name) { return win->Child(name); }
-    void Type(const char* field, const char* text)
-    {
-        XmTextFieldSetString(W(field), XtText(text));
-    }
+    void Type(const char* field, const char* text) { XmTextFieldSetString(W(field), XtText(text)); }
     std::string Field(const char* field)
     {
         char* value = XmTextFieldGetString(W(field));
@@ -101,8 +98,9 @@ TEST_F(GeneralPrefWinTest, ChecksStopAtTheFirstMissingField)
         const char* message;                        // "" : accepted
     };
     const std::map<std::string, std::string> filled = {
-        {"saveFolderTF", "+saved"}, {"imapTF", "mail.example.org"}, {"popTF", "pop.example.org"},
-        {"popCmdTF", "/usr/bin/popclient"}, {"savePatternTF", "~/Mail"}, {"archiveTF", "+archive"}};
+        {"saveFolderTF", "+saved"},   {"imapTF", "mail.example.org"},
+        {"popTF", "pop.example.org"}, {"popCmdTF", "/usr/bin/popclient"},
+        {"savePatternTF", "~/Mail"},  {"archiveTF", "+archive"}};
     auto with = [&](std::map<std::string, std::string> changes) {
         std::map<std::string, std::string> fields = filled;
         for (auto& [name, text] : changes)
@@ -111,27 +109,43 @@ TEST_F(GeneralPrefWinTest, ChecksStopAtTheFirstMissingField)
     };
     const CaseC cases[] = {
         {"all filled", {"saveFolderTB", "imapTB", "popTB", "archiveTB"}, filled, ""},
-        {"blanks only count as empty", {"saveFolderTB"}, with({{"saveFolderTF", " \t "}}),
+        {"blanks only count as empty",
+         {"saveFolderTB"},
+         with({{"saveFolderTF", " \t "}}),
          "Please enter a folder name for saved messages."},
-        {"an unused empty folder name passes", {"savePatternTB"}, with({{"saveFolderTF", ""}}),
-         ""},
-        {"IMAP on without a server", {"imapTB"}, with({{"imapTF", ""}}),
+        {"an unused empty folder name passes", {"savePatternTB"}, with({{"saveFolderTF", ""}}), ""},
+        {"IMAP on without a server",
+         {"imapTB"},
+         with({{"imapTF", ""}}),
          "Please enter the name of your IMAP server."},
         {"IMAP off without a server", {}, with({{"imapTF", ""}}), ""},
-        {"braces with IMAP off", {}, with({{"imapTF", "{mail.example.org}"}}),
+        {"braces with IMAP off",
+         {},
+         with({{"imapTF", "{mail.example.org}"}}),
          "Please enter the server name only."},
-        {"a slash in the server", {"imapTB"}, with({{"imapTF", "mail/inbox"}}),
+        {"a slash in the server",
+         {"imapTB"},
+         with({{"imapTF", "mail/inbox"}}),
          "Please enter the server name only."},
-        {"POP on, both empty: the server first", {"popTB"},
-         with({{"popTF", ""}, {"popCmdTF", ""}}), "Please enter the name of your POP server."},
-        {"POP on without the command", {"popTB"}, with({{"popCmdTF", "  "}}),
+        {"POP on, both empty: the server first",
+         {"popTB"},
+         with({{"popTF", ""}, {"popCmdTF", ""}}),
+         "Please enter the name of your POP server."},
+        {"POP on without the command",
+         {"popTB"},
+         with({{"popCmdTF", "  "}}),
          "Please enter the path to your popclient command."},
         {"POP off with neither", {}, with({{"popTF", ""}, {"popCmdTF", ""}}), ""},
-        {"pattern choice without a directory", {"savePatternTB"},
-         with({{"savePatternTF", ""}}), "Please enter a directory name for saved messages."},
-        {"archive on without a folder", {"archiveTB"}, with({{"archiveTF", ""}}),
+        {"pattern choice without a directory",
+         {"savePatternTB"},
+         with({{"savePatternTF", ""}}),
+         "Please enter a directory name for saved messages."},
+        {"archive on without a folder",
+         {"archiveTB"},
+         with({{"archiveTF", ""}}),
          "Please enter a folder name for archived messages."},
-        {"the earlier check wins", {"saveFolderTB", "archiveTB"},
+        {"the earlier check wins",
+         {"saveFolderTB", "archiveTB"},
          with({{"saveFolderTF", ""}, {"archiveTF", ""}}),
          "Please enter a folder name for saved messages."},
     };

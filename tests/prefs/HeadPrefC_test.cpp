@@ -15,9 +15,9 @@ TEST(HeadPref, DisplayedAndIgnoredModes)
         const char* name;
         bool shown;
     } cases[] = {
-        {true, "From", true},      {true, "DATE", true},  {true, "subject", true},
+        {true, "From", true},      {true, "DATE", true},      {true, "subject", true},
         {true, "Received", false}, {true, "X-Mailer", false}, {true, "Fro", false},
-        {false, "X-Mailer", true}, {false, "Date", true}, {false, "received", false},
+        {false, "X-Mailer", true}, {false, "Date", true},     {false, "received", false},
     };
     for (const Case& c : cases) {
         host.Empty();

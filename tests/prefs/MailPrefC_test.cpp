@@ -34,7 +34,7 @@ int CodeOf(const MailPrefC& prefs, const std::string& resource)
     return prefs.outgoingTextType;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(MailPrefTest, WordsAreReadAndWrittenBack)
 {
@@ -107,8 +107,7 @@ TEST_F(MailPrefTest, TransportCommandKeepsItsOptions)
     EXPECT_EQ(Str(prefs.SendmailCmd()), "$HOME/bin/msmtp -a work");
     EXPECT_EQ(Str(prefs.ExpandedSendmailCmd()), dir + "/bin/msmtp -a work");
     ASSERT_TRUE(prefs.WriteFile());
-    EXPECT_NE(Read(rc).find("Quorvel*sendmailCmd:\t$HOME/bin/msmtp -a work\n"),
-              std::string::npos);
+    EXPECT_NE(Read(rc).find("Quorvel*sendmailCmd:\t$HOME/bin/msmtp -a work\n"), std::string::npos);
 }
 
 TEST_F(MailPrefTest, ConfirmationAddressesHoldNoDuplicates)

@@ -18,8 +18,14 @@ namespace {
 // A record of one string, with the base's writers opened for the tests.
 class ProbePrefC : public PrefC {
 public:
-    bool WriteDatabase() override { return PutToDatabase([this] { PutString("probe", value); }); }
-    bool WriteFile() override { return PutToFile([this] { PutString("probe", value); }); }
+    bool WriteDatabase() override
+    {
+        return PutToDatabase([this] { PutString("probe", value); });
+    }
+    bool WriteFile() override
+    {
+        return PutToFile([this] { PutString("probe", value); });
+    }
 
     using PrefC::UpdateDict;
     using PrefC::UpdateList;
@@ -45,7 +51,7 @@ std::vector<std::string> Texts(const StringListC& lines)
     return texts;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PrefValueTexts, EveryEncoding)
 {
@@ -60,16 +66,15 @@ TEST(PrefValueTexts, EveryEncoding)
               "^From: boss\t:: play;x\t:: +in;");
     // RuleTexts that would read back as other rules are left out.
     EXPECT_EQ(Str(PrefC::DictText(RuleDict({{"a", "one; two"},
-                                        {"b", "two\nlines"},
-                                        {"c", "x :: y"},
-                                        {"d;e", "f"},
-                                        {"kept", "v"}}))),
+                                            {"b", "two\nlines"},
+                                            {"c", "x :: y"},
+                                            {"d;e", "f"},
+                                            {"kept", "v"}}))),
               "kept\t:: v;");
 
     const std::pair<int, const char*> gravities[] = {
-        {1, "NorthWest"}, {2, "North"},     {3, "NorthEast"}, {4, "West"}, {5, "South"},
-        {6, "East"},      {7, "SouthWest"}, {8, "South"},     {9, "SouthEast"}, {0, "South"},
-        {10, "South"}};
+        {1, "NorthWest"}, {2, "North"}, {3, "NorthEast"}, {4, "West"},  {5, "South"}, {6, "East"},
+        {7, "SouthWest"}, {8, "South"}, {9, "SouthEast"}, {0, "South"}, {10, "South"}};
     for (const auto& [code, name] : gravities)
         EXPECT_STREQ(PrefC::GravityText(code), name) << code;
 
@@ -81,8 +86,7 @@ TEST(PrefValueTexts, EveryEncoding)
     probe.UpdateDict(lines, "alerts", RuleDictC());
     probe.UpdateString(lines, "Quorvel*saveFile", "");
     EXPECT_EQ(Texts(lines), (std::vector<std::string>{"Quorvel*displayedHeaders:\t",
-                                                      "Quorvel*alerts:\t",
-                                                      "Quorvel*saveFile:\t"}));
+                                                      "Quorvel*alerts:\t", "Quorvel*saveFile:\t"}));
 }
 
 TEST(PrefReadDict, SegmentsAndRules)
@@ -150,8 +154,8 @@ TEST(PrefUpdate, ReplacesStaleFormsAndDropsLaterLines)
 // and the resource manager reads that line back as the value.
 TEST_F(PrefFileTest, DatabaseGetsTheValueAndTheFileItsEscapedForm)
 {
-    const char* const values[] = {" ", " > ", "\tindent", "a\\b", "two\nlines", "end\\",
-                                  "trailing ", "", "x:y;z\t::"};
+    const char* const values[] = {" ",     " > ",       "\tindent", "a\\b",     "two\nlines",
+                                  "end\\", "trailing ", "",         "x:y;z\t::"};
     ResourceDatabaseHost host;
     host.Empty();
     for (const char* value : values) {

@@ -140,18 +140,17 @@ std::string Fields(MailPrefC& r)
         << Str(r.ExpandedFccFolderDir()) << "|" << r.composeSplitEnabled << "|"
         << r.composeSplitSize << "|" << r.verifyAddresses << r.saveOnInterrupt << "|"
         << Str(r.additionalHeaders) << "|" << r.outgoingMailType << r.outgoingTextType << "|"
-        << Str(r.composeCharset) << "|" << r.composeBodyEncoding << r.composeHeaderEncoding
-        << "|" << Join(r.confirmMailTo) << "|" << r.confirmMailToEnabled << "|" << r.fccType;
+        << Str(r.composeCharset) << "|" << r.composeBodyEncoding << r.composeHeaderEncoding << "|"
+        << Join(r.confirmMailTo) << "|" << r.confirmMailToEnabled << "|" << r.fccType;
     return out.str();
 }
 
 std::string Fields(ReplyPrefC& r)
 {
     std::ostringstream out;
-    out << r.removeMeFromReply << r.numberReplies << r.stripComments << "|"
-        << Str(r.indentPrefix) << "|" << Str(r.attributionString) << "|"
-        << Str(r.beginForwardString) << "|" << Str(r.endForwardString) << "|"
-        << r.forwardAllHeaders << r.forwardNoHeaders;
+    out << r.removeMeFromReply << r.numberReplies << r.stripComments << "|" << Str(r.indentPrefix)
+        << "|" << Str(r.attributionString) << "|" << Str(r.beginForwardString) << "|"
+        << Str(r.endForwardString) << "|" << r.forwardAllHeaders << r.forwardNoHeaders;
     return out.str();
 }
 
@@ -170,10 +169,9 @@ std::string Fields(SigPrefC& r)
 std::string Fields(AliasPrefC& r)
 {
     std::ostringstream out;
-    out << Str(r.MailrcFile()) << "|" << Str(r.GroupMailrcFile()) << "|"
-        << Str(r.OtherAliasFiles()) << "|" << Str(r.PersonalFileName()) << "|"
-        << Str(r.GroupFileName()) << "|" << Join(r.OtherFiles()) << "|" << r.sortAliases << "|"
-        << Join(r.hideAddresses);
+    out << Str(r.MailrcFile()) << "|" << Str(r.GroupMailrcFile()) << "|" << Str(r.OtherAliasFiles())
+        << "|" << Str(r.PersonalFileName()) << "|" << Str(r.GroupFileName()) << "|"
+        << Join(r.OtherFiles()) << "|" << r.sortAliases << "|" << Join(r.hideAddresses);
     return out.str();
 }
 
@@ -213,33 +211,50 @@ std::vector<RecordKindC> Kinds()
 {
     const std::string rules = "^From: boss\t:: play loud;^Subject:.*a\\b\t:: x %s;";
     return {
-        Kind<GeneralPrefC>(
-            "general",
-            {{"folderDirectory", "/data/Mail"}, {"saveFile", "+saved"}, {"saveDirectory", "+by"},
-             {"saveType", "pattern/address"}, {"automountRoot", "/auto"},
-             {"deleteAfterSave", "True"}, {"hideDeleted", "True"},
-             {"printCommand", " > lpr -P a\\b"}, {"checkInterval", "0"}, {"bellVolume", "-40"},
-             {"scrollToNew", "False"}, {"rememberWindows", "True"}, {"markNewAsUnread", "False"},
-             {"archiveOnSave", "True"}, {"archiveFolder", "+old"}, {"recentFolderCount", "4"},
-             {"usingImap", "True"}, {"imapServer", "imap.example.org"}, {"usingPop", "True"},
-             {"popServer", "pop.example.org"}, {"popclientCommand", "fetch\n%user"}}),
-        Kind<ReadPrefC>("reading",
-                        {{"readingColumns", "100"}, {"readingHeaderRows", "3"},
-                         {"readingBodyRows", "50"}, {"readingWrapText", "False"},
-                         {"readingTextDividers", "True"}, {"readingViewType", "Container"},
-                         {"webBrowserCommand", "first line\nsecond %s"},
-                         {"decryptCommand", " > decrypt %s"},
-                         {"authenticationCommand", "C:\\tools\\auth %s"}}),
+        Kind<GeneralPrefC>("general", {{"folderDirectory", "/data/Mail"},
+                                       {"saveFile", "+saved"},
+                                       {"saveDirectory", "+by"},
+                                       {"saveType", "pattern/address"},
+                                       {"automountRoot", "/auto"},
+                                       {"deleteAfterSave", "True"},
+                                       {"hideDeleted", "True"},
+                                       {"printCommand", " > lpr -P a\\b"},
+                                       {"checkInterval", "0"},
+                                       {"bellVolume", "-40"},
+                                       {"scrollToNew", "False"},
+                                       {"rememberWindows", "True"},
+                                       {"markNewAsUnread", "False"},
+                                       {"archiveOnSave", "True"},
+                                       {"archiveFolder", "+old"},
+                                       {"recentFolderCount", "4"},
+                                       {"usingImap", "True"},
+                                       {"imapServer", "imap.example.org"},
+                                       {"usingPop", "True"},
+                                       {"popServer", "pop.example.org"},
+                                       {"popclientCommand", "fetch\n%user"}}),
+        Kind<ReadPrefC>("reading", {{"readingColumns", "100"},
+                                    {"readingHeaderRows", "3"},
+                                    {"readingBodyRows", "50"},
+                                    {"readingWrapText", "False"},
+                                    {"readingTextDividers", "True"},
+                                    {"readingViewType", "Container"},
+                                    {"webBrowserCommand", "first line\nsecond %s"},
+                                    {"decryptCommand", " > decrypt %s"},
+                                    {"authenticationCommand", "C:\\tools\\auth %s"}}),
         Kind<HeadPrefC>("headers", {{"displayedHeaders", "From Subject X-Mailer"},
                                     {"ignoredHeaders", "Received\tSender"},
                                     {"suppressUsingDisplayedHeaders", "False"}}),
-        Kind<ConfirmPrefC>("confirmations",
-                           {{"confirmExit", "False"}, {"confirmSaveOnExit", "False"},
-                            {"confirmFolderType", "False"}, {"confirmSendNoSubject", "False"},
-                            {"confirmSendNoBody", "False"}, {"confirmSendPlain", "False"},
-                            {"confirmClearSend", "False"}, {"confirmCloseSend", "False"},
-                            {"confirm8BitPlain", "False"}, {"confirmDeleteGraphic", "False"},
-                            {"confirmDeleteFolder", "False"}}),
+        Kind<ConfirmPrefC>("confirmations", {{"confirmExit", "False"},
+                                             {"confirmSaveOnExit", "False"},
+                                             {"confirmFolderType", "False"},
+                                             {"confirmSendNoSubject", "False"},
+                                             {"confirmSendNoBody", "False"},
+                                             {"confirmSendPlain", "False"},
+                                             {"confirmClearSend", "False"},
+                                             {"confirmCloseSend", "False"},
+                                             {"confirm8BitPlain", "False"},
+                                             {"confirmDeleteGraphic", "False"},
+                                             {"confirmDeleteFolder", "False"}}),
         Kind<AlertPrefC>("alerts", {{"alertIfNewMail", "False"}, {"alerts", rules}}),
         Kind<IconPrefC>("icons", {{"icons", rules}}),
         Kind<SaveRulePrefC>("save rules", {{"saveRules", rules}}),
@@ -250,51 +265,72 @@ std::vector<RecordKindC> Kinds()
         Kind<SendButtonPrefC>("compose buttons", {{"composeButtons", "sendPB closePB"}}),
         Kind<SummaryPrefC>("columns", SummaryChanges()),
         Kind<FontPrefC>("fonts", {{"buttonFontList", "-*-helvetica-bold-r-*-*-12-*"},
-                                  {"labelFontList", "fixed"}, {"textFontList", "9x15"},
-                                  {"MimeRichTextC.font", "-*-times-*"}, {"listFontList", "6x13"}}),
-        Kind<SendPrefC>(
-            "composition",
-            {{"composeColumns", "100"}, {"composeRows", "40"}, {"composeHeaderRows", "2"},
-             {"maxHeaderFieldsPerLine", "3"}, {"composeWrapText", "True"},
-             {"composeShowCc", "True"}, {"composeShowBcc", "True"}, {"composeShowFcc", "True"},
-             {"composeShowOther", "True"}, {"composeShowSettings", "False"},
-             {"emacsMode", "True"}, {"deleteMeansBackspace", "True"},
-             {"composeSpaceEndsAddress", "True"}, {"editCommand", "xterm -e vim $FILE"},
-             {"spellCommand", " > ispell\n$FILE"}, {"digitalSignCommand", "gpg -s %s %o"},
-             {"encryptCommand", "gpg -e %s %o"}, {"encryptAndSignCommand", "gpg -es %s %o"},
-             {"digitalSignMimeCommand", "gpg -sm %s %o %b"},
-             {"encryptMimeCommand", "gpg -em %s %o %b"},
-             {"encryptAndSignMimeCommand", "gpg -esm\t%s %o %b"},
-             {"composeAutoSave", "False"}, {"composeAutoSaveRate", "5"},
-             {"composeAutoSaveDir", "+drafts"}}),
-        Kind<MailPrefC>(
-            "mail sending",
-            {{"deadLetterFile", "+dead"}, {"sendmailCmd", "/usr/sbin/sendmail -f me@example.org"},
-             {"fccFolder", "+sent"}, {"fccFolderDir", "/data/copies"},
-             {"composeSplitEnabled", "True"}, {"composeSplitSize", "5000"},
-             {"verifyAddresses", "True"}, {"saveOnInterrupt", "False"},
-             {"additionalHeaders", "X-A: 1\nX-B: 2"}, {"composeCharset", "iso-8859-1"},
-             {"fccType", "week"}, {"confirmMailTo", "all@example.org, boss@example.org"},
-             {"confirmMailToEnabled", "False"}, {"composeBodyEncoding", "8-bit"},
-             {"composeHeaderEncoding", "b"}, {"outgoingMailType", "alternative"},
-             {"outgoingTextType", "text/plain"}}),
-        Kind<ReplyPrefC>(
-            "replies",
-            {{"removeMeFromReply", "True"}, {"numberReplies", "False"},
-             {"stripComments", "False"}, {"indentPrefix", " | "},
-             {"attributionString", "On $date: 100% $from: wrote:"},
-             {"beginForwardString", "<bold>Forward</bold> %subject"},
-             {"endForwardString", "--- $subject: ends ---"}, {"forwardHeaders", "Displayed"}}),
-        Kind<SigPrefC>("signatures",
-                       {{"signatureFile", "~/sig"}, {"enrichedSignatureFile", "~/sig rich"},
-                        {"internalSignatureFile", "/etc/sig"},
-                        {"internalEnrichedSignatureFile", "$HOME/int.rich"},
-                        {"appendSignature", "True"}, {"addSignaturePrefix", "True"},
-                        {"signatureType", "enriched"}, {"signature", "-- \nBob\\"}}),
-        Kind<AliasPrefC>("aliases",
-                         {{"mailrcFile", "~/.aliases"}, {"groupMailrcFile", "/etc/qrv/mailrc"},
-                          {"otherAliasFiles", "~/elm.text, /etc/book"},
-                          {"sortAliases", "True"}, {"hideAddresses", "staff list"}}),
+                                  {"labelFontList", "fixed"},
+                                  {"textFontList", "9x15"},
+                                  {"MimeRichTextC.font", "-*-times-*"},
+                                  {"listFontList", "6x13"}}),
+        Kind<SendPrefC>("composition", {{"composeColumns", "100"},
+                                        {"composeRows", "40"},
+                                        {"composeHeaderRows", "2"},
+                                        {"maxHeaderFieldsPerLine", "3"},
+                                        {"composeWrapText", "True"},
+                                        {"composeShowCc", "True"},
+                                        {"composeShowBcc", "True"},
+                                        {"composeShowFcc", "True"},
+                                        {"composeShowOther", "True"},
+                                        {"composeShowSettings", "False"},
+                                        {"emacsMode", "True"},
+                                        {"deleteMeansBackspace", "True"},
+                                        {"composeSpaceEndsAddress", "True"},
+                                        {"editCommand", "xterm -e vim $FILE"},
+                                        {"spellCommand", " > ispell\n$FILE"},
+                                        {"digitalSignCommand", "gpg -s %s %o"},
+                                        {"encryptCommand", "gpg -e %s %o"},
+                                        {"encryptAndSignCommand", "gpg -es %s %o"},
+                                        {"digitalSignMimeCommand", "gpg -sm %s %o %b"},
+                                        {"encryptMimeCommand", "gpg -em %s %o %b"},
+                                        {"encryptAndSignMimeCommand", "gpg -esm\t%s %o %b"},
+                                        {"composeAutoSave", "False"},
+                                        {"composeAutoSaveRate", "5"},
+                                        {"composeAutoSaveDir", "+drafts"}}),
+        Kind<MailPrefC>("mail sending", {{"deadLetterFile", "+dead"},
+                                         {"sendmailCmd", "/usr/sbin/sendmail -f me@example.org"},
+                                         {"fccFolder", "+sent"},
+                                         {"fccFolderDir", "/data/copies"},
+                                         {"composeSplitEnabled", "True"},
+                                         {"composeSplitSize", "5000"},
+                                         {"verifyAddresses", "True"},
+                                         {"saveOnInterrupt", "False"},
+                                         {"additionalHeaders", "X-A: 1\nX-B: 2"},
+                                         {"composeCharset", "iso-8859-1"},
+                                         {"fccType", "week"},
+                                         {"confirmMailTo", "all@example.org, boss@example.org"},
+                                         {"confirmMailToEnabled", "False"},
+                                         {"composeBodyEncoding", "8-bit"},
+                                         {"composeHeaderEncoding", "b"},
+                                         {"outgoingMailType", "alternative"},
+                                         {"outgoingTextType", "text/plain"}}),
+        Kind<ReplyPrefC>("replies", {{"removeMeFromReply", "True"},
+                                     {"numberReplies", "False"},
+                                     {"stripComments", "False"},
+                                     {"indentPrefix", " | "},
+                                     {"attributionString", "On $date: 100% $from: wrote:"},
+                                     {"beginForwardString", "<bold>Forward</bold> %subject"},
+                                     {"endForwardString", "--- $subject: ends ---"},
+                                     {"forwardHeaders", "Displayed"}}),
+        Kind<SigPrefC>("signatures", {{"signatureFile", "~/sig"},
+                                      {"enrichedSignatureFile", "~/sig rich"},
+                                      {"internalSignatureFile", "/etc/sig"},
+                                      {"internalEnrichedSignatureFile", "$HOME/int.rich"},
+                                      {"appendSignature", "True"},
+                                      {"addSignaturePrefix", "True"},
+                                      {"signatureType", "enriched"},
+                                      {"signature", "-- \nBob\\"}}),
+        Kind<AliasPrefC>("aliases", {{"mailrcFile", "~/.aliases"},
+                                     {"groupMailrcFile", "/etc/qrv/mailrc"},
+                                     {"otherAliasFiles", "~/elm.text, /etc/book"},
+                                     {"sortAliases", "True"},
+                                     {"hideAddresses", "staff list"}}),
         Kind<SortPrefC>("sort", {{"sortKeys", "DATE(A) SUBJECT(D) THREAD(D)"},
                                  {"folderSortKeys", "+in\t:: NUMBER(D);+lists/a\t:: DATE(A);"}}),
     };
@@ -313,7 +349,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 // A record written to the resource file, and the file merged into a fresh
 // database, gives a record with equal fields; so does a record written
@@ -406,7 +442,7 @@ TEST_F(PrefRecordsTest, StartUpOrderFromAnEmptyDatabase)
     EXPECT_EQ(headers->ignoredHeaders.Size(), 25u);
     EXPECT_EQ(Fields(*confirm), "11111111111");
     for (RulePrefC* rules : std::initializer_list<RulePrefC*>{alerts.get(), icons.get(),
-                                                                saveRules.get(), filing.get()})
+                                                              saveRules.get(), filing.get()})
         EXPECT_EQ(Fields(*rules), "1|");
     EXPECT_TRUE(alerts->HasSwitch() && filing->HasSwitch());
     EXPECT_FALSE(icons->HasSwitch() || saveRules->HasSwitch());
@@ -442,27 +478,28 @@ TEST_F(PrefRecordsTest, UnsetValuesAreNotWritten)
     FontPrefC fonts;
     fonts.textFont = "9x15";
     ASSERT_TRUE(fonts.WriteFile());
-    EXPECT_EQ(FileLines(), (std::vector<std::string>{
-                               "Quorvel*readingColumns:\t72",
-                               "Quorvel*XmList.fontList:\tfixed",
-                               "Quorvel*readingBodyRows:\t30",
-                               "Quorvel*readingWrapText:\tTrue",
-                               "Quorvel*readingTextDividers:\tFalse",
-                               "Quorvel*webBrowserCommand:\tMosaic %s",
-                               "Quorvel*decryptCommand:\txtermexec Decrypt qrvdecrypt d %s",
-                               "Quorvel*authenticationCommand:\txtermexec Authenticate qrvdecrypt a %s",
-                               "Quorvel*textFontList:\t9x15",
-                               "Quorvel*XmText.fontList:\t9x15",
-                               "Quorvel*XmTextField.fontList:\t9x15",
-                               "Quorvel*MimeRichTextC.fixedFont:\t9x15",
-                           }));
+    EXPECT_EQ(FileLines(),
+              (std::vector<std::string>{
+                  "Quorvel*readingColumns:\t72",
+                  "Quorvel*XmList.fontList:\tfixed",
+                  "Quorvel*readingBodyRows:\t30",
+                  "Quorvel*readingWrapText:\tTrue",
+                  "Quorvel*readingTextDividers:\tFalse",
+                  "Quorvel*webBrowserCommand:\tMosaic %s",
+                  "Quorvel*decryptCommand:\txtermexec Decrypt qrvdecrypt d %s",
+                  "Quorvel*authenticationCommand:\txtermexec Authenticate qrvdecrypt a %s",
+                  "Quorvel*textFontList:\t9x15",
+                  "Quorvel*XmText.fontList:\t9x15",
+                  "Quorvel*XmTextField.fontList:\t9x15",
+                  "Quorvel*MimeRichTextC.fixedFont:\t9x15",
+              }));
 }
 
 TEST_F(PrefRecordsTest, ReadingViewTypeWords)
 {
     const std::pair<const char*, int> cases[] = {
-        {"outline", 1}, {"OUTLINE", 1}, {"Source", 3}, {"container", 2}, {"Continuous", 2},
-        {"outlines", 0}, {"", 0}, {"flat", 0}, {"cont", 2}};
+        {"outline", 1},  {"OUTLINE", 1}, {"Source", 3}, {"container", 2}, {"Continuous", 2},
+        {"outlines", 0}, {"", 0},        {"flat", 0},   {"cont", 2}};
     for (const auto& [word, type] : cases)
         EXPECT_EQ(ReadPrefC::ViewTypeOf(word), type) << word;
 }

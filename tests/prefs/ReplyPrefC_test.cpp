@@ -12,7 +12,7 @@ namespace {
 
 class ReplyPrefTest : public PrefFileTest {};
 
-} // namespace
+}  // namespace
 
 TEST(ReplyPlaceholders, OlderFormIsConverted)
 {
@@ -56,9 +56,12 @@ TEST_F(ReplyPrefTest, ForwardHeadersWords)
         const char* written;
     };
     const Case cases[] = {
-        {"none", false, true, "None"},      {"NONE", false, true, "None"},
-        {"Displayed", false, false, "Displayed"}, {"disp", false, false, "Displayed"},
-        {"All", true, false, "All"},        {"yes", true, false, "All"},
+        {"none", false, true, "None"},
+        {"NONE", false, true, "None"},
+        {"Displayed", false, false, "Displayed"},
+        {"disp", false, false, "Displayed"},
+        {"All", true, false, "All"},
+        {"yes", true, false, "All"},
         {"nonesuch", true, false, "All"},
     };
     for (const Case& c : cases) {

@@ -97,7 +97,8 @@ const RuleTexts original = {{"ann", "one"}, {"bob", "two"}, {"cat", "three"}};
 TEST_F(RuleWinTest, EditSequencesAppliedOrCancelled)
 {
     std::vector<EditCaseC> cases = {
-        {"add", [](RuleWinTest& t) { t.Enter(t.win->AddButton(), "dan", "four"); },
+        {"add",
+         [](RuleWinTest& t) { t.Enter(t.win->AddButton(), "dan", "four"); },
          {{"ann", "one"}, {"bob", "two"}, {"cat", "three"}, {"dan", "four"}}},
         {"insert",
          [](RuleWinTest& t) {

@@ -11,7 +11,7 @@ namespace {
 
 class SendPrefTest : public PrefFileTest {};
 
-} // namespace
+}  // namespace
 
 TEST_F(SendPrefTest, SizesOutOfRangeAreCorrected)
 {

@@ -34,7 +34,7 @@ struct SigCase {
     const char* message;                            // part of the one report, or null
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SigPrefTest, SignatureFiles)
 {
@@ -46,11 +46,9 @@ TEST_F(SigPrefTest, SignatureFiles)
         {"empty name", [](SigPrefTest&) { return std::string(); }, "-- fallback", nullptr},
         {"plain file", [](SigPrefTest& t) { return t.Make("plain", "Bob\n", 0644); }, "Bob\n",
          nullptr},
-        {"group writable program",
-         [&](SigPrefTest& t) { return t.Make("g", script, 0775); }, "",
+        {"group writable program", [&](SigPrefTest& t) { return t.Make("g", script, 0775); }, "",
          "\"\nis executable but is group writable.\nFor security reasons"},
-        {"world writable program",
-         [&](SigPrefTest& t) { return t.Make("w", script, 0757); }, "",
+        {"world writable program", [&](SigPrefTest& t) { return t.Make("w", script, 0757); }, "",
          "is executable but is world writable."},
         {"safe program", [&](SigPrefTest& t) { return t.Make("run", script, 0755); },
          "Bob\n--\nbob@example.org\n", nullptr},
@@ -85,8 +83,7 @@ TEST_F(SigPrefTest, SignatureFiles)
         EXPECT_EQ(Str(prefs.ReadSigFile(name.c_str())), c.text);
         if (c.message) {
             ASSERT_EQ(reporter.Entries().size(), 1u) << reporter.AllText();
-            EXPECT_NE(reporter.AllText().find(c.message), std::string::npos)
-                << reporter.AllText();
+            EXPECT_NE(reporter.AllText().find(c.message), std::string::npos) << reporter.AllText();
         } else {
             EXPECT_EQ(reporter.AllText(), "");
         }
@@ -116,8 +113,7 @@ TEST_F(SigPrefTest, ProgramOfAnotherOwnerIsNotRun)
     }
     CapturingReporter reporter;
     EXPECT_EQ(Str(prefs.ReadSigFile(path.c_str())), "");
-    EXPECT_NE(reporter.AllText().find("is executable but is not owned by you."),
-              std::string::npos);
+    EXPECT_NE(reporter.AllText().find("is executable but is not owned by you."), std::string::npos);
     EXPECT_EQ(access(Path("ran").c_str(), F_OK), -1);
 }
 
@@ -127,8 +123,7 @@ TEST_F(SigPrefTest, ReadingStopsAtOneMebibyte)
     SigPrefC prefs;
     std::string big = Make("big", std::string(3 * 1024 * 1024, 'x'), 0644);
     EXPECT_EQ(prefs.ReadSigFile(big.c_str()).length, SigPrefC::maxSignatureBytes);
-    std::string program =
-        Make("loud", "#!/bin/sh\nhead -c 2000000 /dev/zero | tr '\\0' y\n", 0700);
+    std::string program = Make("loud", "#!/bin/sh\nhead -c 2000000 /dev/zero | tr '\\0' y\n", 0700);
     EXPECT_EQ(prefs.ReadSigFile(program.c_str()).length, SigPrefC::maxSignatureBytes);
 }
 

@@ -117,8 +117,8 @@ protected:
     std::string Labels() const
     {
         std::string text;
-        for (const char* key : {"numberTB", "statusTB", "subjectTB", "senderTB", "toTB",
-                                "dateTB", "linesTB", "bytesTB"})
+        for (const char* key : {"numberTB", "statusTB", "subjectTB", "senderTB", "toTB", "dateTB",
+                                "linesTB", "bytesTB"})
             text += Label(win->Entry(key)->label) + "|";
         return text;
     }
@@ -269,9 +269,9 @@ TEST_F(SortWinTest, EveryFolderDropsItsOwnOrderForTheNewDefault)
     EXPECT_NE(file.find("sortKeys:\tTO(A)\n"), std::string::npos) << file;
     size_t line = file.find("folderSortKeys:");
     ASSERT_NE(line, std::string::npos) << file;
-    EXPECT_EQ(file.substr(line, file.find('\n', line) - line).find_first_not_of(
-                  "folderSortKeys:\t "),
-              std::string::npos)
+    EXPECT_EQ(
+        file.substr(line, file.find('\n', line) - line).find_first_not_of("folderSortKeys:\t "),
+        std::string::npos)
         << "an empty rule list: " << file;
 }
 

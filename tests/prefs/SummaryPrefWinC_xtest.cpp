@@ -143,8 +143,8 @@ TEST_F(SummaryPrefWinTest, EditedRowsOrderAndLimitTheColumns)
         const char* pos;
         const char* min;
         const char* max;
-        const char* columns;     // the view afterwards
-        const char* resource;    // a stored value to check, and its text
+        const char* columns;   // the view afterwards
+        const char* resource;  // a stored value to check, and its text
         const char* stored;
     };
     const CaseC cases[] = {
@@ -203,15 +203,15 @@ TEST_F(SummaryPrefWinTest, SomethingMustBeShown)
         XmToggleButtonSetState(win->Row(id).visibleTB, False, False);
     Type(win->Row(COLUMN_SUBJECT).titleTF, "Topic");
     EXPECT_TRUE(win->Apply()) << "a list of icons only";
-    EXPECT_EQ(Columns(*list->view),
-              "NumberR-| R-|FromL-|TopicL-|DateL-|LinesR-|BytesR-|");
+    EXPECT_EQ(Columns(*list->view), "NumberR-| R-|FromL-|TopicL-|DateL-|LinesR-|BytesR-|");
     EXPECT_TRUE(list->view->PixmapsShown());
     EXPECT_TRUE(errors.empty());
 
     XmToggleButtonSetState(win->IconToggle(), False, False);
     Type(win->Row(COLUMN_SUBJECT).titleTF, "Changed");
     EXPECT_FALSE(win->Apply());
-    EXPECT_EQ(errors, std::vector<std::string>{"You must select at least one field to be displayed."});
+    EXPECT_EQ(errors,
+              std::vector<std::string>{"You must select at least one field to be displayed."});
     EXPECT_TRUE(record->showPixmaps) << "nothing changes";
     EXPECT_EQ(Str(record->columns[record->columnIndex[COLUMN_SUBJECT]].title), "Topic");
     EXPECT_EQ(main->updates, 1);

@@ -11,7 +11,7 @@
 
 namespace {
 
-int nothrowRequestsBeforeFailure = -1;   // -1: never fail
+int nothrowRequestsBeforeFailure = -1;  // -1: never fail
 
 void* Allocate(std::size_t size)
 {
@@ -32,18 +32,45 @@ void* AllocateOrRefuse(std::size_t size)
     return std::malloc(size ? size : 1);
 }
 
-void RefuseNothrowRequest(int after) { nothrowRequestsBeforeFailure = after; }
+void RefuseNothrowRequest(int after)
+{
+    nothrowRequestsBeforeFailure = after;
+}
 
-} // namespace
+}  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrRefuse(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrRefuse(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size)
+{
+    return Allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return Allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return AllocateOrRefuse(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return AllocateOrRefuse(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -58,7 +85,7 @@ struct BufferT {
     unsigned char map[256];
 };
 
-} // namespace
+}  // namespace
 
 TEST(RegexAllocation, CodeAreaThatCannotBeHadIsOutOfMemory)
 {
@@ -68,11 +95,11 @@ TEST(RegexAllocation, CodeAreaThatCannotBeHadIsOutOfMemory)
     EXPECT_EQ(first.buffer.code, nullptr);
     EXPECT_EQ(first.buffer.allocated, 0);
     EXPECT_EQ(vre_search_text(&first.buffer, "abc", 3, 0, 3, nullptr), -1);
-    EXPECT_EQ(first.Compile("abc"), nullptr);   // a later compilation starts afresh
+    EXPECT_EQ(first.Compile("abc"), nullptr);  // a later compilation starts afresh
     EXPECT_EQ(vre_search_text(&first.buffer, "xabc", 4, 0, 4, nullptr), 1);
 
     BufferT growing;
-    RefuseNothrowRequest(1);   // the initial 256 bytes, then refuse the growth
+    RefuseNothrowRequest(1);  // the initial 256 bytes, then refuse the growth
     EXPECT_STREQ(growing.Compile(std::string(200, 'x')), "Out of memory");
     EXPECT_EQ(growing.buffer.code, nullptr);
     EXPECT_EQ(growing.buffer.used, 0);
@@ -113,13 +140,13 @@ TEST(RegexAllocation, LongCodeWithoutWalkMemoryStillMatches)
     const int size = static_cast<int>(subject.size());
     BufferT searched;
     ASSERT_EQ(searched.Compile(sets + "x*y"), nullptr);
-    RefuseNothrowRequest(0);   // the fastmap walk: the search goes without a map
+    RefuseNothrowRequest(0);  // the fastmap walk: the search goes without a map
     EXPECT_EQ(vre_search_text(&searched.buffer, subject.data(), size, 0, size, nullptr), 3);
     EXPECT_EQ(searched.buffer.fastmap_valid, 0);
 
     BufferT matched;
     ASSERT_EQ(matched.Compile(sets + "x*y"), nullptr);
-    RefuseNothrowRequest(0);   // the loop's walk: the loop keeps a point per iteration
+    RefuseNothrowRequest(0);  // the loop's walk: the loop keeps a point per iteration
     EXPECT_EQ(vre_match_text(&matched.buffer, subject.data(), size, 3, nullptr), 23);
     EXPECT_NE(vre_dump_code(matched.buffer).find(": jump"), std::string::npos);
     EXPECT_NE(vre_dump_code(searched.buffer).find(": update_jump"), std::string::npos);

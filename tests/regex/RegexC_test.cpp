@@ -17,7 +17,7 @@ TEST(RegexC, SearchMatchAndSubMatches)
     EXPECT_EQ(user.firstIndex, 4);
     EXPECT_EQ(user.length, 3);
     EXPECT_TRUE(text.Span(address[2]).Equals(CharSpanC("example.org")));
-    EXPECT_EQ(address.Search(text, 25, -25), 23);   // backwards: the latest start
+    EXPECT_EQ(address.Search(text, 25, -25), 23);  // backwards: the latest start
     EXPECT_EQ(address.Search(CharSpanC(text), 26), -1);
     EXPECT_EQ(address.matchCount, 0);
     EXPECT_EQ(address.Search("x ann@h", 0, 7), 2);
@@ -154,16 +154,11 @@ TEST(RegexC, FindCaseless)
     const struct {
         const char* text;
         const char* needle;
-        int position;   // -1: null
+        int position;  // -1: null
     } cases[] = {
-        {text, "type", 8},
-        {text, "CONTENT", 0},
-        {text, "", 0},
-        {"", "", 0},
-        {"ab", "abc", -1},
-        {"abab", "BA", 1},
-        {"a-b", "A_B", -1},
-        {"\xc4x", "\xe4X", -1},   // only ASCII letters fold
+        {text, "type", 8},  {text, "CONTENT", 0},   {text, "", 0},
+        {"", "", 0},        {"ab", "abc", -1},      {"abab", "BA", 1},
+        {"a-b", "A_B", -1}, {"\xc4x", "\xe4X", -1},  // only ASCII letters fold
     };
     for (const auto& c : cases) {
         const char* found = FindCaseless(c.text, c.needle);

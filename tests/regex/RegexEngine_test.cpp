@@ -33,8 +33,8 @@ public:
     }
     int Match(const std::string& subject, int position = 0)
     {
-        return vre_match_text(&buffer, subject.data(), static_cast<int>(subject.size()),
-                              position, &registers);
+        return vre_match_text(&buffer, subject.data(), static_cast<int>(subject.size()), position,
+                              &registers);
     }
     int Length() const { return registers.end[0] - registers.start[0]; }
 
@@ -47,7 +47,7 @@ public:
 struct SearchCaseT {
     const char* pattern;
     std::string subject;
-    int position;   // -1: no match
+    int position;  // -1: no match
     int length;
 };
 
@@ -66,7 +66,7 @@ void CheckSearches(const std::vector<SearchCaseT>& cases)
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(RegexEngine, SyntaxOfLiteralsOperatorsAndSets)
 {
@@ -125,7 +125,7 @@ TEST(RegexEngine, RegistersAndBackReferencesFollowThePathThatMatched)
     const struct {
         const char* pattern;
         std::string subject;
-        int position;   // -1: no match
+        int position;  // -1: no match
         int length;
         int group1[2];
         int group2[2];
@@ -166,7 +166,8 @@ TEST(RegexEngine, RegistersAndBackReferencesFollowThePathThatMatched)
     EXPECT_EQ(optional.registers.end[2], 1);
 
     // Groups after the ninth do not capture; nested groups number by their opening.
-    PatternT eleven("\\(a\\)\\(b\\)\\(c\\)\\(d\\)\\(e\\)\\(f\\)\\(g\\)\\(h\\)\\(i\\)\\(j\\)\\(k\\)");
+    PatternT eleven(
+        "\\(a\\)\\(b\\)\\(c\\)\\(d\\)\\(e\\)\\(f\\)\\(g\\)\\(h\\)\\(i\\)\\(j\\)\\(k\\)");
     ASSERT_EQ(eleven.Search("_abcdefghijk"), 1);
     EXPECT_EQ(eleven.Length(), 11);
     for (int r = 1; r <= 9; ++r) {
@@ -200,7 +201,7 @@ TEST(RegexEngine, BackReferences)
         {"\\(a*\\)b\\1", "aabaa", 0, 5},
         {"\\(a*\\)b\\1", "aaba", 1, 3},
         {"\\(.\\)\\1", "abccd", 2, 2},
-        {"\\1\\(a\\)", "aa", -1, 0},       // nothing recorded yet in this attempt
+        {"\\1\\(a\\)", "aa", -1, 0},  // nothing recorded yet in this attempt
         // A stale end from an earlier attempt must not serve the back
         // reference: at position 1 the group's end is unset again.
         {"\\(a\\)b\\|c\\1", "acab", 2, 2},
@@ -346,7 +347,7 @@ TEST(RegexEngine, CompilationErrorsAndLimits)
     PatternT broken("\\(a");
     EXPECT_EQ(broken.Search("a"), -1);
     EXPECT_EQ(broken.Match("a"), -1);
-    EXPECT_EQ(broken.buffer.used, 4);   // the code describes what was compiled
+    EXPECT_EQ(broken.buffer.used, 4);  // the code describes what was compiled
 }
 
 TEST(RegexEngine, CompiledCode)
@@ -356,10 +357,10 @@ TEST(RegexEngine, CompiledCode)
         const char* code;
     } cases[] = {
         {"a*", "0: failure_jump 8\n3: char 'a'\n5: loop_jump 0\n8: end\n"},
-        {"ab\\|c", "0: failure_jump 10\n3: char 'a'\n5: char 'b'\n7: jump 12\n10: char 'c'\n12: end\n"},
-        {"\\(a\\)+",
-         "0: placeholder_jump 6\n3: failure_jump 15\n6: group_start 1\n8: char 'a'\n"
-         "10: group_end 1\n12: loop_jump 3\n15: end\n"},
+        {"ab\\|c",
+         "0: failure_jump 10\n3: char 'a'\n5: char 'b'\n7: jump 12\n10: char 'c'\n12: end\n"},
+        {"\\(a\\)+", "0: placeholder_jump 6\n3: failure_jump 15\n6: group_start 1\n8: char 'a'\n"
+                     "10: group_end 1\n12: loop_jump 3\n15: end\n"},
         {"x?y", "0: failure_jump 5\n3: char 'x'\n5: char 'y'\n7: end\n"},
         {"[a-c_]\\w\\W", "0: set [_a-c]\n33: class 1\n35: not_class 1\n37: end\n"},
         {"^a$\\|\\`\\'", "0: failure_jump 10\n3: line_start\n4: char 'a'\n6: line_end\n7: jump 12\n"
@@ -394,10 +395,17 @@ TEST(RegexEngine, RepeatsOfRepeatsCompileAsOneRepeat)
         const char* pattern;
         const char* same;
     } cases[] = {
-        {"a**b", "a*b"},   {"a*+b", "a*b"},   {"a*?b", "a*b"},
-        {"a+*b", "a*b"},   {"a++b", "a+b"},   {"a+?b", "a*b"},
-        {"a?*b", "a*b"},   {"a?+b", "a*b"},   {"a??b", "a?b"},
-        {"a*+?*b", "a*b"}, {"\\(ab\\)+*", "\\(ab\\)*"},
+        {"a**b", "a*b"},
+        {"a*+b", "a*b"},
+        {"a*?b", "a*b"},
+        {"a+*b", "a*b"},
+        {"a++b", "a+b"},
+        {"a+?b", "a*b"},
+        {"a?*b", "a*b"},
+        {"a?+b", "a*b"},
+        {"a??b", "a?b"},
+        {"a*+?*b", "a*b"},
+        {"\\(ab\\)+*", "\\(ab\\)*"},
         // A repeat of a group holding a repeat stays two loops.
         {"\\(a*\\)*", "\\(a*\\)*"},
     };
@@ -424,15 +432,9 @@ TEST(RegexEngine, FastmapCanBeEmptyAndAnchor)
         int canBeEmpty;
         int anchor;
     } cases[] = {
-        {"abc", "a", 0, 0},
-        {"a\\|b*c", "abc", 0, 0},
-        {"x*", "x", 1, 0},
-        {"x*$", "\nx", 2, 0},
-        {"^From", "F", 0, 1},
-        {"\\`a", "a", 0, 2},
-        {"\\(a\\)\\1", "a", 0, 0},
-        {"\\1", "", 1, 0},
-        {"\\<[bc]", "bc", 0, 0},
+        {"abc", "a", 0, 0},        {"a\\|b*c", "abc", 0, 0}, {"x*", "x", 1, 0},
+        {"x*$", "\nx", 2, 0},      {"^From", "F", 0, 1},     {"\\`a", "a", 0, 2},
+        {"\\(a\\)\\1", "a", 0, 0}, {"\\1", "", 1, 0},        {"\\<[bc]", "bc", 0, 0},
     };
     for (const auto& c : cases) {
         PatternT p(c.pattern);
@@ -549,7 +551,7 @@ TEST(RegexEngine, SyntaxOptions)
         {VRE_ESCAPED_PLUS_QUESTION, "xa\\+", "xaa", 0, 3, nullptr},
         {VRE_NEWLINE_ALTERNATES, "a\nb", "xb", 1, 1, nullptr},
         {0, "^a\\|b", "xb", 1, 1, nullptr},
-        {VRE_TIGHT_BAR, "^a\\|b", "xb", -1, 0, nullptr},   // "^" applies to both
+        {VRE_TIGHT_BAR, "^a\\|b", "xb", -1, 0, nullptr},  // "^" applies to both
         {VRE_TIGHT_BAR, "^a\\|b", "b", 0, 1, nullptr},
         {VRE_STRICT_OPERATORS, "*a", "", -1, 0, "Badly placed special character"},
         {VRE_STRICT_OPERATORS, "a\\|?", "", -1, 0, "Badly placed special character"},

@@ -20,18 +20,31 @@ namespace {
 struct AltT;
 
 enum AtomKindT {
-    kChar, kAny, kSet, kGroup, kLineStart, kLineEnd, kTextStart, kTextEnd,
-    kWordStart, kWordEnd, kWordEdge, kNotWordEdge, kWordChar, kNotWordChar, kBackref
+    kChar,
+    kAny,
+    kSet,
+    kGroup,
+    kLineStart,
+    kLineEnd,
+    kTextStart,
+    kTextEnd,
+    kWordStart,
+    kWordEnd,
+    kWordEdge,
+    kNotWordEdge,
+    kWordChar,
+    kNotWordChar,
+    kBackref
 };
 
 struct PieceT {
     explicit PieceT(AtomKindT k) : kind(k) {}
     AtomKindT kind;
     char c = 0;
-    std::string set;              // set text, e.g. "[^a]"
+    std::string set;  // set text, e.g. "[^a]"
     std::shared_ptr<AltT> group;
-    int reg = 0;                  // a group's register, or the one a back reference repeats
-    std::string ops;              // postfix operators, innermost first
+    int reg = 0;      // a group's register, or the one a back reference repeats
+    std::string ops;  // postfix operators, innermost first
 };
 
 struct AltT {
@@ -139,21 +152,36 @@ private:
         const int n = static_cast<int>(s_.size());
         const bool more = p < n;
         switch (a.kind) {
-        case kChar: return more && s_[p] == a.c && k(p + 1);
-        case kAny: return more && s_[p] != '\n' && k(p + 1);
-        case kSet: return more && InSet(a.set, s_[p]) && k(p + 1);
-        case kWordChar: return more && IsWord(p) && k(p + 1);
-        case kNotWordChar: return more && !IsWord(p) && k(p + 1);
-        case kGroup: return Group(a, p, k);
-        case kBackref: return Backref(a.reg, p, k);
-        case kLineStart: return (p == 0 || s_[p - 1] == '\n') && k(p);
-        case kLineEnd: return (p == n || s_[p] == '\n') && k(p);
-        case kTextStart: return p == 0 && k(p);
-        case kTextEnd: return p == n && k(p);
-        case kWordStart: return IsWord(p) && !IsWord(p - 1) && k(p);
-        case kWordEnd: return IsWord(p - 1) && !IsWord(p) && k(p);
-        case kWordEdge: return (p == 0 || p == n || IsWord(p - 1) != IsWord(p)) && k(p);
-        case kNotWordEdge: return p != 0 && p != n && IsWord(p - 1) == IsWord(p) && k(p);
+        case kChar:
+            return more && s_[p] == a.c && k(p + 1);
+        case kAny:
+            return more && s_[p] != '\n' && k(p + 1);
+        case kSet:
+            return more && InSet(a.set, s_[p]) && k(p + 1);
+        case kWordChar:
+            return more && IsWord(p) && k(p + 1);
+        case kNotWordChar:
+            return more && !IsWord(p) && k(p + 1);
+        case kGroup:
+            return Group(a, p, k);
+        case kBackref:
+            return Backref(a.reg, p, k);
+        case kLineStart:
+            return (p == 0 || s_[p - 1] == '\n') && k(p);
+        case kLineEnd:
+            return (p == n || s_[p] == '\n') && k(p);
+        case kTextStart:
+            return p == 0 && k(p);
+        case kTextEnd:
+            return p == n && k(p);
+        case kWordStart:
+            return IsWord(p) && !IsWord(p - 1) && k(p);
+        case kWordEnd:
+            return IsWord(p - 1) && !IsWord(p) && k(p);
+        case kWordEdge:
+            return (p == 0 || p == n || IsWord(p - 1) != IsWord(p)) && k(p);
+        case kNotWordEdge:
+            return p != 0 && p != n && IsWord(p - 1) == IsWord(p) && k(p);
         }
         return false;
     }
@@ -174,9 +202,8 @@ private:
         if (a.reg == 0)
             return Alt(*a.group, p, k);
         return Set(&path_.start[a.reg], p, [&] {
-            return Alt(*a.group, p, [&](int q) {
-                return Set(&path_.end[a.reg], q, [&] { return k(q); });
-            });
+            return Alt(*a.group, p,
+                       [&](int q) { return Set(&path_.end[a.reg], q, [&] { return k(q); }); });
         });
     }
     bool Backref(int r, int p, const ContT& k)
@@ -250,8 +277,8 @@ private:
     PieceT Piece(int depth)
     {
         static const char* const sets[] = {"[ab]", "[^a]", "[b]", "[^ab]", "[a-b]"};
-        static const AtomKindT tests[] = {kTextStart, kTextEnd, kWordStart, kWordEnd,
-                                          kWordEdge, kNotWordEdge, kWordChar, kNotWordChar};
+        static const AtomKindT tests[] = {kTextStart, kTextEnd,     kWordStart, kWordEnd,
+                                          kWordEdge,  kNotWordEdge, kWordChar,  kNotWordChar};
         PieceT piece(kChar);
         const int choice = Below(14);
         if (choice >= 12) {
@@ -284,8 +311,8 @@ private:
 
     static std::string Render(const PieceT& piece)
     {
-        static const char* const text[] = {"", ".", "", "", "^", "$", "\\`", "\\'",
-                                           "\\<", "\\>", "\\b", "\\B", "\\w", "\\W"};
+        static const char* const text[] = {"",    ".",   "",    "",    "^",   "$",   "\\`",
+                                           "\\'", "\\<", "\\>", "\\b", "\\B", "\\w", "\\W"};
         std::string out;
         if (piece.kind == kChar)
             out = piece.c;
@@ -304,15 +331,15 @@ private:
     int groups_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 // The groups of a match as "1:0-2 2:-1--1 ...", for comparing and showing.
 std::string GroupsText(const int* start, const int* end)
 {
     std::string out;
     for (int r = 1; r < VRE_REGISTERS; ++r)
-        out += std::to_string(r) + ":" + std::to_string(start[r]) + "-" + std::to_string(end[r])
-               + " ";
+        out += std::to_string(r) + ":" + std::to_string(start[r]) + "-" + std::to_string(end[r]) +
+               " ";
     return out;
 }
 

@@ -19,7 +19,8 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        recorder = Write("rec", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$0.out.tmp\" && mv \"$0.out.tmp\" \"$0.out\"\n");
+        recorder = Write("rec", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$0.out.tmp\" && mv "
+                                "\"$0.out.tmp\" \"$0.out\"\n");
         chmod(recorder.c_str(), 0755);
     }
 
@@ -75,8 +76,8 @@ TEST_F(BrowserCommandTest, BackgroundAndRefusals)
     EXPECT_STREQ(command.data, "browser 'http://a.example/' &");
     ASSERT_TRUE(BrowserCommand("browser %s", "http://a.example/", command));
     EXPECT_STREQ(command.data, "browser 'http://a.example/' &");
-    for (const char* bad : {"-http://a.example/", "http://a.example/\nrm", "http://a b", "ftp:\x7f", "javascript:x",
-                            "notes about http://a.example/"}) {
+    for (const char* bad : {"-http://a.example/", "http://a.example/\nrm", "http://a b", "ftp:\x7f",
+                            "javascript:x", "notes about http://a.example/"}) {
         EXPECT_FALSE(BrowserCommand("browser %s", bad, command)) << bad;
     }
     // Read twice by an inner shell: only text that means itself goes in.

@@ -62,7 +62,10 @@ inline CharSpanC Span(const std::string& s)
 // A graphic whose text form is its label; counts its destructions.
 class TestGraphic : public RichGraphicC {
 public:
-    explicit TestGraphic(std::string text, int* destroyed = nullptr) : label(std::move(text)), gone(destroyed) {}
+    explicit TestGraphic(std::string text, int* destroyed = nullptr)
+        : label(std::move(text)), gone(destroyed)
+    {
+    }
     ~TestGraphic() override
     {
         if (gone)

@@ -20,8 +20,8 @@ struct QueryCase {
 std::string Answers(const RichDocC& doc)
 {
     std::string out;
-    for (bool b : {IsEmpty(doc), HasMarkup(doc), IsPlainText(doc), Has8BitText(doc), HasGraphics(doc),
-                   IsOnlyGraphic(doc)})
+    for (bool b : {IsEmpty(doc), HasMarkup(doc), IsPlainText(doc), Has8BitText(doc),
+                   HasGraphics(doc), IsOnlyGraphic(doc)})
         out += b ? '1' : '0';
     return out;
 }
@@ -36,11 +36,18 @@ TEST(DocumentQueries, TruthTable)
     const QueryCase cases[] = {
         {"empty", [](MimeRichTextP&) {}, "101001"},
         {"plain", [](MimeRichTextP& d) { Enriched(d, "text"); }, "001000"},
-        {"coloured", [](MimeRichTextP& d) { Enriched(d, "<x-color><param>red</param>x"); }, "000000"},
-        {"url", [](MimeRichTextP& d) { d.editable = false; Enriched(d, "http://a.b/c"); }, "001000"},
+        {"coloured", [](MimeRichTextP& d) { Enriched(d, "<x-color><param>red</param>x"); },
+         "000000"},
+        {"url",
+         [](MimeRichTextP& d) {
+             d.editable = false;
+             Enriched(d, "http://a.b/c");
+         },
+         "001000"},
         {"excerpt", [](MimeRichTextP& d) { Enriched(d, "<excerpt>quoted"); }, "011000"},
         {"bold", [](MimeRichTextP& d) { Enriched(d, "<bold>x"); }, "010000"},
-        {"bold with charset", [](MimeRichTextP& d) { Enriched(d, "<iso-8859-2><bold>x"); }, "010000"},
+        {"bold with charset", [](MimeRichTextP& d) { Enriched(d, "<iso-8859-2><bold>x"); },
+         "010000"},
         {"charset 7-bit", [](MimeRichTextP& d) { Enriched(d, "<iso-8859-2>x"); }, "011000"},
         {"charset 8-bit", [](MimeRichTextP& d) { Enriched(d, "<iso-8859-2>\xe9"); }, "010100"},
         {"8-bit", [](MimeRichTextP& d) { Enriched(d, "caf\xe9"); }, "001100"},

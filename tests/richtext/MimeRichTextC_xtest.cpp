@@ -34,9 +34,11 @@ TEST(MimeRichTextTree, InAScrolledWindowOnlyTheAreaIsMade)
 {
     Arg a[1];
     XtSetArg(a[0], XmNallowShellResize, True);
-    Widget shell = XtAppCreateShell("scrolled", "Quorvel", topLevelShellWidgetClass, RichTextHost::GetDisplay(), a, 1);
-    Widget sw = XtVaCreateManagedWidget("sw", xmScrolledWindowWidgetClass, shell, XmNscrollingPolicy, XmAUTOMATIC,
-                                        XmNwidth, 300, XmNheight, 200, nullptr);
+    Widget shell = XtAppCreateShell("scrolled", "Quorvel", topLevelShellWidgetClass,
+                                    RichTextHost::GetDisplay(), a, 1);
+    Widget sw = XtVaCreateManagedWidget("sw", xmScrolledWindowWidgetClass, shell,
+                                        XmNscrollingPolicy, XmAUTOMATIC, XmNwidth, 300, XmNheight,
+                                        200, nullptr);
     Arg args[2];
     XtSetArg(args[0], XtText("rows"), 4);
     XtSetArg(args[1], XmNwidth, 999);
@@ -77,8 +79,10 @@ TEST(MimeRichTextSize, RowsAndColumnsBeatTheResources)
         Arg args[2];
         Cardinal n = 0;
         if (c.rows) {
-            XtSetArg(args[n], XtText("Rows"), c.rows); ++n;
-            XtSetArg(args[n], XtText("columns"), c.columns); ++n;
+            XtSetArg(args[n], XtText("Rows"), c.rows);
+            ++n;
+            XtSetArg(args[n], XtText("columns"), c.columns);
+            ++n;
         }
         RichTextHost host(c.name, args, n);
         EXPECT_EQ(host.widget->priv->requestedHeight, c.height) << c.name;
@@ -144,12 +148,28 @@ TEST(MimeRichTextResources, TextTypesCharsetsBlinkTimesAndClamps)
         int tabStop;
     } cases[] = {
         {"tt1", {"*tt1.textType: text/RichText"}, RichTextType::Richtext, "us-ascii", 750, 250, 8},
-        {"tt2", {"*tt2.textType: Enriched", "*tt2.charset: ISO-8859-2"}, RichTextType::Enriched, "ISO8859-2", 750, 250, 8},
-        {"tt3", {"*tt3.textType: text/x-html", "*tt3.cursorBlinkRate: 0"}, RichTextType::Html, "us-ascii", 0, 0, 8},
+        {"tt2",
+         {"*tt2.textType: Enriched", "*tt2.charset: ISO-8859-2"},
+         RichTextType::Enriched,
+         "ISO8859-2",
+         750,
+         250,
+         8},
+        {"tt3",
+         {"*tt3.textType: text/x-html", "*tt3.cursorBlinkRate: 0"},
+         RichTextType::Html,
+         "us-ascii",
+         0,
+         0,
+         8},
         {"tt4",
          {"*tt4.textType: bogus", "*tt4.cursorBlinkRate: 2", "*tt4.cursorOnPercent: 50",
           "*tt4.font: -misc-fixed-medium-r-normal--13-120-75-75-c-70-iso8859-1", "*tt4.tabStop: 0"},
-         RichTextType::Plain, "iso8859-1", 250, 250, 1},
+         RichTextType::Plain,
+         "iso8859-1",
+         250,
+         250,
+         1},
         {"tt5", {"*tt5.tabStop: 1000"}, RichTextType::Plain, "us-ascii", 750, 250, 255},
     };
     for (const CaseT& c : cases) {

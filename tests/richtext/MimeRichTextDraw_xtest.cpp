@@ -49,8 +49,8 @@ protected:
     Pixel Named(const char* name)
     {
         XColor exact, screen;
-        XAllocNamedColor(RichTextHost::GetDisplay(), DefaultColormap(RichTextHost::GetDisplay(), 0), name, &screen,
-                         &exact);
+        XAllocNamedColor(RichTextHost::GetDisplay(), DefaultColormap(RichTextHost::GetDisplay(), 0),
+                         name, &screen, &exact);
         return screen.pixel;
     }
     void Focus()
@@ -67,8 +67,8 @@ protected:
 
 TEST_F(Draw, ColourPrecedence)
 {
-    RichTextHost::AddResources({"*colours.editable: False", "*colours.urlColor: red", "*colours.linkColor: blue",
-                                "*colours.foreground: magenta"});
+    RichTextHost::AddResources({"*colours.editable: False", "*colours.urlColor: red",
+                                "*colours.linkColor: blue", "*colours.foreground: magenta"});
     Make("colours", RichTextType::Enriched,
          "<x-link><param>target</param>http://a.example/x</x-link> http://b.example/y "
          "<x-color><param>black</param>zero</x-color> <x-color><param>green</param>ggg</x-color>");
@@ -78,22 +78,26 @@ TEST_F(Draw, ColourPrecedence)
             if (piece->text.length > 2 && piece->text.data[0] != ' ')
                 seen.push_back(Ink(piece));
     ASSERT_EQ(seen.size(), 4u);
-    EXPECT_EQ(seen[0], std::set<unsigned long>{Named("blue")}) << "a link wins over a recognised URL";
+    EXPECT_EQ(seen[0], std::set<unsigned long>{Named("blue")})
+        << "a link wins over a recognised URL";
     EXPECT_EQ(seen[1], std::set<unsigned long>{Named("red")});
-    EXPECT_EQ(seen[2], std::set<unsigned long>{Named("magenta")}) << "pixel 0 on the colour stack is the foreground";
+    EXPECT_EQ(seen[2], std::set<unsigned long>{Named("magenta")})
+        << "pixel 0 on the colour stack is the foreground";
     EXPECT_EQ(seen[3], std::set<unsigned long>{Named("green")});
 }
 
 TEST_F(Draw, UnderlineExcerptPrefixesAndStipple)
 {
     Make("lines", RichTextType::Enriched,
-         "<underline>under line</underline>\n\n<excerpt><excerpt>quoted text long enough to wrap twice over "
+         "<underline>under line</underline>\n\n<excerpt><excerpt>quoted text long enough to wrap "
+         "twice over "
          "the edge of the widget</excerpt></excerpt>");
     SoftLineC* first = Soft(0);
     SoftRunC* under = first->firstRun;
     int baseline = first->y2 - first->descent;
     int row = std::min(baseline + std::max(under->font->underlinePosition, 1), first->y2);
-    EXPECT_EQ(host->InkInRow(row, under->x, under->x + under->width), under->width) << "a full underline row";
+    EXPECT_EQ(host->InkInRow(row, under->x, under->x + under->width), under->width)
+        << "a full underline row";
     EXPECT_LT(host->InkInRow(row - 1, under->x, under->x + under->width), under->width);
     int quotedLines = 0;
     for (SoftLineC* s = first->Next(); s; s = s->Next(), ++quotedLines) {
@@ -109,7 +113,8 @@ TEST_F(Draw, UnderlineExcerptPrefixesAndStipple)
     w->SetSensitive(false);
     int stippled = host->InkInRow(row, under->x, under->x + under->width);
     EXPECT_GT(stippled, 0);
-    EXPECT_LE(stippled, under->width / 2 + 1) << "an insensitive widget draws through the checkerboard";
+    EXPECT_LE(stippled, under->width / 2 + 1)
+        << "an insensitive widget draws through the checkerboard";
 }
 
 TEST_F(Draw, HighlightAndCursorAreXorDrawings)
@@ -122,7 +127,8 @@ TEST_F(Draw, HighlightAndCursorAreXorDrawings)
     EXPECT_EQ(host->Pixel(xa + 3, spacingRow), w->Background());
     w->SetSelection(a, b);
     EXPECT_TRUE(p->hasSelection);
-    EXPECT_EQ(host->Pixel(xa + 1, spacingRow), w->Foreground()) << "from one pixel right of the first end";
+    EXPECT_EQ(host->Pixel(xa + 1, spacingRow), w->Foreground())
+        << "from one pixel right of the first end";
     EXPECT_EQ(host->Pixel(xb, spacingRow), w->Foreground());
     EXPECT_EQ(host->Pixel(xa, spacingRow), w->Background());
     EXPECT_EQ(host->Pixel(xb + 1, spacingRow), w->Background());
@@ -186,7 +192,8 @@ TEST_F(Draw, NestedBracketsAndTheCursorCallback)
 
 TEST_F(Draw, FocusColoursTheFrameAndTheCursorBlinksOnlyWithIt)
 {
-    RichTextHost::AddResources({"*blink.timerOk: True", "*blink.cursorBlinkRate: 10", "*blink.highlightColor: red"});
+    RichTextHost::AddResources(
+        {"*blink.timerOk: True", "*blink.cursorBlinkRate: 10", "*blink.highlightColor: red"});
     Make("blink", RichTextType::Plain, "text");
     Pixel own = p->formBackground;
     Focus();

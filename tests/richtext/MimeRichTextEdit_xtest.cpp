@@ -159,9 +159,10 @@ TEST_F(MimeRichTextEdit, RandomEditsMatchAFlatModel)
             w->Undo();
             if (undoAt >= 0) {
                 model.insert(static_cast<size_t>(undoAt), kept);
-                EXPECT_EQ(Flat(*p, p->cursor), kept.find('\n') == std::string::npos
-                                                    ? undoAt
-                                                    : undoAt + static_cast<int>(kept.rfind('\n')) + 1)
+                EXPECT_EQ(Flat(*p, p->cursor),
+                          kept.find('\n') == std::string::npos
+                              ? undoAt
+                              : undoAt + static_cast<int>(kept.rfind('\n')) + 1)
                     << what.str();
                 undoAt = -1;
             }
@@ -382,7 +383,8 @@ TEST_F(MimeRichTextEdit, SizesCancelAndStyleAtTheCursorGoesIntoTyping)
 
 TEST_F(MimeRichTextEdit, CenterWithoutSelectionTakesTheWholeParagraph)
 {
-    Load("first paragraph\n\none two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+    Load("first paragraph\n\none two three four five six seven eight nine ten eleven twelve "
+         "thirteen fourteen "
          "fifteen sixteen seventeen\n\nlast");
     TextLineC* middle = p->firstLine->next;
     ASSERT_NE(middle->firstSoft, middle->lastSoft) << "the paragraph wraps";
@@ -429,4 +431,3 @@ TEST_F(MimeRichTextEdit, GraphicsGoInAtTheCursorAndComeBackAfterRemoval)
 }
 
 }  // namespace
-

@@ -21,7 +21,8 @@ protected:
     {
         TempDirTest::SetUp();
         RichTextHost::AddResources({"*timerOk: False", "*rowCount: 4", "*columnCount: 50"});
-        recorder = Write("rec", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"\n");
+        recorder = Write(
+            "rec", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"\n");
         chmod(recorder.c_str(), 0755);
         setenv("SHELL", "/bin/sh", 1);
     }

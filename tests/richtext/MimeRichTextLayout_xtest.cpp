@@ -16,10 +16,11 @@ std::string Dump(MimeRichTextC* w)
 {
     std::ostringstream out;
     for (SoftLineC* s = w->priv->softLines.First(); s; s = s->Next()) {
-        out << s->y << "+" << s->height << " " << s->x << ".." << s->x2 << " n" << s->neededWidth << ":";
+        out << s->y << "+" << s->height << " " << s->x << ".." << s->x2 << " n" << s->neededWidth
+            << ":";
         for (SoftRunC* p = s->firstRun; p; p = p->next)
-            out << " [" << p->x << ":" << p->width << " r" << p->runIndex << "@" << p->offset << " '"
-                << std::string(p->text.data ? p->text.data : "", p->text.length) << "']";
+            out << " [" << p->x << ":" << p->width << " r" << p->runIndex << "@" << p->offset
+                << " '" << std::string(p->text.data ? p->text.data : "", p->text.length) << "']";
         out << "\n";
     }
     out << "doc " << w->priv->docWidth << "x" << w->priv->docHeight << "\n";
@@ -85,7 +86,8 @@ TEST_F(Layout, WrapSpacesVanishLeadingSpacesAndTabsStay)
 
 TEST_F(Layout, AWordTooWideOverflowsWithTheRestOfItsChunk)
 {
-    Make("over", RichTextType::Plain, "xyzzyxyzzyxyzzyxyzzyxyzzy and more words here\nab xyzzyxyzzyxyzzyxyzzyxyzzy c");
+    Make("over", RichTextType::Plain,
+         "xyzzyxyzzyxyzzyxyzzyxyzzy and more words here\nab xyzzyxyzzyxyzzyxyzzyxyzzy c");
     std::vector<std::string> lines = Texts(w);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "xyzzyxyzzyxyzzyxyzzyxyzzy and more words here");
@@ -116,7 +118,8 @@ TEST_F(Layout, JustificationAndResizeWidth)
 
 TEST_F(Layout, LineHeights)
 {
-    Make("heights", RichTextType::Enriched, "a\n\n\n<excerpt><smaller><smaller>small</smaller></smaller></excerpt>");
+    Make("heights", RichTextType::Enriched,
+         "a\n\n\n<excerpt><smaller><smaller>small</smaller></smaller></excerpt>");
     int main = w->priv->font.font->ascent + w->priv->font.font->descent;
     std::vector<int> heights;
     for (SoftLineC* s = w->priv->softLines.First(); s; s = s->Next())
@@ -137,13 +140,12 @@ TEST_F(Layout, MixedDocumentMatchesItsGolden)
          "<indent>in</indent>\n\n\tt");
     // Bold 2 characters, the excerpt after its prefix (14 pixels), the
     // indent 32 pixels in, the tab to the first stop at 56.
-    const char* golden =
-        "7+13 5..116 n122: [5:14 r0@0 'Hi'] [19:98 r1@0 ' there, friend']\n"
-        "21+13 19..137 n143: [19:119 r0@0 'quoted words that']\n"
-        "35+13 19..46 n52: [19:28 r0@18 'wrap'] [47:0 r1@0 '']\n"
-        "49+13 37..50 n56: [37:14 r0@0 'in'] [51:0 r1@0 '']\n"
-        "63+13 5..62 n68: [5:51 r0@0 '\t'] [56:7 r0@1 't']\n"
-        "doc 143x81\n";
+    const char* golden = "7+13 5..116 n122: [5:14 r0@0 'Hi'] [19:98 r1@0 ' there, friend']\n"
+                         "21+13 19..137 n143: [19:119 r0@0 'quoted words that']\n"
+                         "35+13 19..46 n52: [19:28 r0@18 'wrap'] [47:0 r1@0 '']\n"
+                         "49+13 37..50 n56: [37:14 r0@0 'in'] [51:0 r1@0 '']\n"
+                         "63+13 5..62 n68: [5:51 r0@0 '\t'] [56:7 r0@1 't']\n"
+                         "doc 143x81\n";
     EXPECT_EQ(Dump(w), golden);
 }
 
@@ -152,7 +154,8 @@ TEST_F(Layout, MixedDocumentMatchesItsGolden)
 TEST_F(Layout, IncrementalEqualsFresh)
 {
     Make("incr", RichTextType::Plain,
-         "one two three four five six seven\neight\n\nnine ten eleven twelve thirteen fourteen\nend");
+         "one two three four five six seven\neight\n\nnine ten eleven twelve thirteen "
+         "fourteen\nend");
     std::mt19937 random(7);
     const char* words[] = {" ", "x", "wide-word-wider-than-the-area", "\t", "ab cd ", ""};
     for (int round = 0; round < 40; ++round) {
@@ -199,8 +202,8 @@ TEST_F(Layout, PixelsToPositions)
         int snapped;
     } cases[] = {
         // Characters are 7 pixels wide from x 5.
-        {-3, 0, 5}, {5, 0, 5}, {6, 1, 5}, {11, 1, 11}, {12, 2, 11}, {18, 2, 18}, {19, 3, 18},
-        {43, 6, 39}, {400, 6, 46},
+        {-3, 0, 5},  {5, 0, 5},   {6, 1, 5},   {11, 1, 11},  {12, 2, 11},
+        {18, 2, 18}, {19, 3, 18}, {43, 6, 39}, {400, 6, 46},
     };
     for (const CaseT& c : cases) {
         ScreenPosC pos(s, c.x);

@@ -54,12 +54,14 @@ TEST_F(Screen, PiecesSplitAtGraphics)
         bool text = w->NextPiece(out, RichForm::Enriched, &graphic);
         if (!text && !graphic)
             break;
-        pieces.push_back(text ? "text:" + std::string(out.data ? out.data : "", out.length) : "graphic");
+        pieces.push_back(text ? "text:" + std::string(out.data ? out.data : "", out.length)
+                              : "graphic");
     }
     ASSERT_EQ(pieces.size(), 3u);
     EXPECT_EQ(pieces[0].rfind("text:first text", 0), 0u) << pieces[0];
     EXPECT_EQ(pieces[1], "graphic");
-    EXPECT_EQ(pieces[2].rfind("text:\n\n", 0), 0u) << "the text after a graphic on its own line starts with a break";
+    EXPECT_EQ(pieces[2].rfind("text:\n\n", 0), 0u)
+        << "the text after a graphic on its own line starts with a break";
     EXPECT_NE(pieces[2].find("second"), std::string::npos);
 
     RichTextHost empty("nopieces");
@@ -114,7 +116,8 @@ TEST_F(Screen, ScrollingBringsTheCursorIntoView)
 TEST_F(Screen, AWiderFormReWrapsTheText)
 {
     RichTextHost host("resize");
-    host.widget->SetString(CharSpanC("one two three four five six seven eight nine ten eleven twelve"));
+    host.widget->SetString(
+        CharSpanC("one two three four five six seven eight nine ten eleven twelve"));
     host.Show();
     RichScreenP* p = host.widget->priv;
     int lines = 0;
@@ -152,9 +155,11 @@ TEST_F(Screen, AScrolledWindowAreaStaysWithinXsLimit)
 {
     Arg a[1];
     XtSetArg(a[0], XmNallowShellResize, True);
-    Widget shell = XtAppCreateShell("scrolledlong", "Quorvel", topLevelShellWidgetClass, RichTextHost::GetDisplay(), a, 1);
-    Widget sw = XtVaCreateManagedWidget("sw", xmScrolledWindowWidgetClass, shell, XmNscrollingPolicy, XmAUTOMATIC,
-                                        XmNwidth, 300, XmNheight, 200, nullptr);
+    Widget shell = XtAppCreateShell("scrolledlong", "Quorvel", topLevelShellWidgetClass,
+                                    RichTextHost::GetDisplay(), a, 1);
+    Widget sw = XtVaCreateManagedWidget("sw", xmScrolledWindowWidgetClass, shell,
+                                        XmNscrollingPolicy, XmAUTOMATIC, XmNwidth, 300, XmNheight,
+                                        200, nullptr);
     auto* w = new MimeRichTextC(sw, "long");
     std::string text;
     for (int i = 0; i < 4000; ++i)
@@ -181,16 +186,18 @@ TEST_F(Screen, AScrolledWindowAreaStaysWithinXsLimit)
 
 TEST_F(Screen, MixedMessageScreenshot)
 {
-    RichTextHost::AddResources({"*mixed.editable: False", "*mixed.urlColor: blue", "*mixed.rowCount: 16",
-                                "*mixed.columnCount: 60"});
+    RichTextHost::AddResources({"*mixed.editable: False", "*mixed.urlColor: blue",
+                                "*mixed.rowCount: 16", "*mixed.columnCount: 60"});
     RichTextHost host("mixed");
     host.widget->SetTextType(RichTextType::Enriched);
-    host.widget->SetString(CharSpanC(
-        "Dear reader,\n\n<excerpt>you wrote: the <bold>layout</bold> wraps long lines at the edge of the pane and "
-        "keeps the quote marks on every wrapped line</excerpt>\n\n"
-        "See <italic>http://www.example.org/notes.html</italic> for <underline>details</underline>, "
-        "<fixed>fixed text</fixed> and <x-color><param>red</param>colour</x-color>.\n\n"
-        "<center>centred</center>"));
+    host.widget->SetString(
+        CharSpanC("Dear reader,\n\n<excerpt>you wrote: the <bold>layout</bold> wraps long lines at "
+                  "the edge of the pane and "
+                  "keeps the quote marks on every wrapped line</excerpt>\n\n"
+                  "See <italic>http://www.example.org/notes.html</italic> for "
+                  "<underline>details</underline>, "
+                  "<fixed>fixed text</fixed> and <x-color><param>red</param>colour</x-color>.\n\n"
+                  "<center>centred</center>"));
     host.Show();
     XRaiseWindow(RichTextHost::GetDisplay(), XtWindow(host.shell));
     SaveScreenshot(RichTextHost::GetDisplay(), "richtext-mixed", XtWindow(host.shell));

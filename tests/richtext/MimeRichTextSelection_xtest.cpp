@@ -44,7 +44,8 @@ public:
     // Asks the PRIMARY owner for target; false when refused.
     bool Convert(const char* target, std::string& bytes, Atom& type)
     {
-        XConvertSelection(display, XA_PRIMARY, XInternAtom(display, target, False), property, window, CurrentTime);
+        XConvertSelection(display, XA_PRIMARY, XInternAtom(display, target, False), property,
+                          window, CurrentTime);
         XFlush(display);
         for (int i = 0; i < 400; ++i) {
             RunEventsFor(RichTextHost::App(), 5);
@@ -102,8 +103,8 @@ private:
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        XGetWindowProperty(display, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
-                           &after, &data);
+        XGetWindowProperty(display, window, property, 0, 1 << 20, True, AnyPropertyType, &type,
+                           &format, &count, &after, &data);
         size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
         bytes.assign(reinterpret_cast<char*>(data), count * unit);
         XFree(data);
@@ -125,7 +126,8 @@ private:
                             reinterpret_cast<unsigned char*>(atoms), 1);
         } else if (r.target == XA_STRING) {
             XChangeProperty(display, r.requestor, r.property, XA_STRING, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(served.data()), static_cast<int>(served.size()));
+                            reinterpret_cast<const unsigned char*>(served.data()),
+                            static_cast<int>(served.size()));
         } else {
             reply.property = 0;
         }
@@ -142,7 +144,8 @@ std::string ClipboardText(Widget w)
 {
     Display* d = XtDisplay(w);
     unsigned long length = 0;
-    if (XmClipboardInquireLength(d, XtWindow(w), const_cast<char*>("STRING"), &length) != ClipboardSuccess ||
+    if (XmClipboardInquireLength(d, XtWindow(w), const_cast<char*>("STRING"), &length) !=
+            ClipboardSuccess ||
         length == 0)
         return "(none)";
     std::string bytes(length, '\0');
@@ -196,7 +199,8 @@ TEST_F(MimeRichTextSelection, OtherClientsGetEachFormAndLosingClearsTheHighlight
     ASSERT_TRUE(host.widget->priv->hasSelection);
 
     std::vector<std::string> targets = other.Targets();
-    EXPECT_EQ(targets, (std::vector<std::string>{"STRING", "TEXT", "COMPOUND_TEXT", "MimeEnrichedText"}));
+    EXPECT_EQ(targets,
+              (std::vector<std::string>{"STRING", "TEXT", "COMPOUND_TEXT", "MimeEnrichedText"}));
 
     struct {
         const char* target;
@@ -320,13 +324,15 @@ TEST_F(MimeRichTextSelection, ClicksCountToWordLineEverythingAndBack)
     int y = o.softLine->y - p->scrollY + 2;
     Time t = other.ServerTime();
     usleep(50000);
-    const char* const expected[] = {"", "foo_bar", "x foo_bar.baz y", "x foo_bar.baz y\nsecond line", ""};
+    const char* const expected[] = {"", "foo_bar", "x foo_bar.baz y",
+                                    "x foo_bar.baz y\nsecond line", ""};
     for (int click = 0; click < 5; ++click) {
         Button(host.widget, "MimeRichTextC-select-begin", ButtonPress, x, y, t + click * 2);
         Button(host.widget, "MimeRichTextC-select-end", ButtonRelease, x, y, t + click * 2 + 1);
         StringC selected;
         RichWriterC(*p).GetSelection(selected, RichForm::Plain);
-        EXPECT_STREQ(selected.length ? selected.data : "", expected[click]) << "click " << click + 1;
+        EXPECT_STREQ(selected.length ? selected.data : "", expected[click])
+            << "click " << click + 1;
     }
     EXPECT_FALSE(p->hasSelection);
     EXPECT_EQ(p->cursor.run, 0);
@@ -347,7 +353,8 @@ void Key(MimeRichTextC* w, const char* action)
     e.xkey.display = RichTextHost::GetDisplay();
     e.xkey.window = XtWindow(w->TextArea());
     e.xkey.time = CurrentTime;
-    XtCallActionProc(w->TextArea(), (std::string("MimeRichTextC-") + action).c_str(), &e, nullptr, 0);
+    XtCallActionProc(w->TextArea(), (std::string("MimeRichTextC-") + action).c_str(), &e, nullptr,
+                     0);
 }
 
 TEST_F(MimeRichTextSelection, KeyboardSelectionsAtDocumentEndsRunEndsAndWords)
@@ -365,8 +372,14 @@ TEST_F(MimeRichTextSelection, KeyboardSelectionsAtDocumentEndsRunEndsAndWords)
         std::vector<const char*> actions;
         const char* selected;
     } cases[] = {
-        {start, {"select-left-char", "select-left-word", "select-file-beg", "select-line-beg", "select-up-line"}, ""},
-        {end, {"select-right-char", "select-right-word", "select-file-end", "select-line-end", "select-down-line"}, ""},
+        {start,
+         {"select-left-char", "select-left-word", "select-file-beg", "select-line-beg",
+          "select-up-line"},
+         ""},
+        {end,
+         {"select-right-char", "select-right-word", "select-file-end", "select-line-end",
+          "select-down-line"},
+         ""},
         {TextPosC(p->firstLine, 0, 2), {"select-right-char"}, "c"},
         {start, {"select-right-word"}, "abcd "},
         {start, {"select-right-word", "select-right-word"}, "abcd def\n"},

@@ -176,19 +176,20 @@ class TraversalHost {
 public:
     TraversalHost()
     {
-        shell = XtAppCreateShell("traverse", "Quorvel", topLevelShellWidgetClass, RichTextHost::GetDisplay(),
-                                 nullptr, 0);
+        shell = XtAppCreateShell("traverse", "Quorvel", topLevelShellWidgetClass,
+                                 RichTextHost::GetDisplay(), nullptr, 0);
         form = XmCreateForm(shell, const_cast<char*>("form"), nullptr, 0);
         RichTextHost::AddResources({"*pane.tabTraverses: True"});
         Arg a[2];
         XtSetArg(a[0], const_cast<char*>("rows"), 4);
         XtSetArg(a[1], const_cast<char*>("columns"), 20);
         text = new MimeRichTextC(form, "pane", a, 2);
-        XtVaSetValues(text->MainWidget(), XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
-                      nullptr);
+        XtVaSetValues(text->MainWidget(), XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                      XmATTACH_FORM, nullptr);
         XtManageChild(text->MainWidget());
         field = XmCreateTextField(form, const_cast<char*>("field"), nullptr, 0);
-        XtVaSetValues(field, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, text->MainWidget(), nullptr);
+        XtVaSetValues(field, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, text->MainWidget(),
+                      nullptr);
         XtManageChild(field);
         XtManageChild(form);
         XtRealizeWidget(shell);

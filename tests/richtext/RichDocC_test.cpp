@@ -116,19 +116,45 @@ public:
         if (Chance(4))
             RandomPosition(Pick(RichDocC::trackedCount));
         switch (Pick(13)) {
-        case 0: SplitRun(); break;
-        case 1: InsertEmptyRun(); break;
-        case 2: DeleteChars(false); break;
-        case 3: DeleteChars(true); break;
-        case 4: DeleteRun(false); break;
-        case 5: DeleteRun(true); break;
-        case 6: SplitLine(); break;
-        case 7: JoinLines(); break;
-        case 8: JoinRuns(); break;
-        case 9: DeleteLine(); break;
-        case 10: LineBreak(); break;
-        case 11: AddGraphic(); break;
-        default: SplitRun(); break;
+        case 0:
+            SplitRun();
+            break;
+        case 1:
+            InsertEmptyRun();
+            break;
+        case 2:
+            DeleteChars(false);
+            break;
+        case 3:
+            DeleteChars(true);
+            break;
+        case 4:
+            DeleteRun(false);
+            break;
+        case 5:
+            DeleteRun(true);
+            break;
+        case 6:
+            SplitLine();
+            break;
+        case 7:
+            JoinLines();
+            break;
+        case 8:
+            JoinRuns();
+            break;
+        case 9:
+            DeleteLine();
+            break;
+        case 10:
+            LineBreak();
+            break;
+        case 11:
+            AddGraphic();
+            break;
+        default:
+            SplitRun();
+            break;
         }
         Check();
     }
@@ -151,12 +177,13 @@ private:
     {
         TextLineC* line = LineAt(doc, Pick(LineCount()));
         int run = Pick(line->runs.Count());
-        for (TextPosC p(line, run, 0); textOnly; ) {
+        for (TextPosC p(line, run, 0); textOnly;) {
             if (p.Run()->IsText())
                 return TextPosC(p.line, p.run, Pick(p.Run()->End() + 1));
             if (!p.NextRun(p)) {
                 TextLineC* last = doc.lastLine;
-                return doc.InsertEmptyRun(RunKind::Text, true, TextPosC(last, last->LastIndex(), 0));
+                return doc.InsertEmptyRun(RunKind::Text, true,
+                                          TextPosC(last, last->LastIndex(), 0));
             }
         }
         return TextPosC(line, run, Pick(line->Run(run)->End() + 1));
@@ -327,9 +354,9 @@ private:
             ASSERT_LE(p.offset, p.Run()->End()) << history << " position " << i;
             ASSERT_GE(p.offset, 0) << history;
             FlatPosC got{p.line->number, GapOf(p)};
-            ASSERT_EQ(got, model.pos[i]) << history << " position " << i << ": line " << got.line
-                                         << " gap " << got.gap << ", model line " << model.pos[i].line
-                                         << " gap " << model.pos[i].gap;
+            ASSERT_EQ(got, model.pos[i])
+                << history << " position " << i << ": line " << got.line << " gap " << got.gap
+                << ", model line " << model.pos[i].line << " gap " << model.pos[i].gap;
         }
     }
 };

@@ -23,7 +23,11 @@ public:
     std::vector<std::string> loads;
     std::vector<std::string> unloadable;
 
-    FakeFontServer() { previous = SetRichFontServer(this); defaultFont.fid = 1; }
+    FakeFontServer()
+    {
+        previous = SetRichFontServer(this);
+        defaultFont.fid = 1;
+    }
     ~FakeFontServer() override { SetRichFontServer(previous); }
 
     StringListC ListFonts(const char* pattern, int maxNames) override
@@ -117,7 +121,8 @@ TEST(RichFontC, NamePartsAndPatterns)
     EXPECT_EQ(italic[0], "-misc-fixed-medium-o-normal--13-120-75-75-c-70-iso8859-1");
     EXPECT_EQ(italic[1], "-misc-fixed-medium-i-normal--13-120-75-75-c-70-iso8859-1");
     EXPECT_EQ(Strings(font.NonBoldPatterns()).size(), 30u);
-    EXPECT_EQ(Strings(font.NonBoldPatterns())[1], "-misc-fixed-regular-r-normal--13-120-75-75-c-70-iso8859-1");
+    EXPECT_EQ(Strings(font.NonBoldPatterns())[1],
+              "-misc-fixed-regular-r-normal--13-120-75-75-c-70-iso8859-1");
     EXPECT_EQ(Strings(font.NonItalicPatterns()).size(), 15u);
     std::vector<std::string> charset = Strings(font.CharsetPatterns("iso8859-2"));
     ASSERT_EQ(charset.size(), 20u);
@@ -184,9 +189,11 @@ TEST(RichFontC, SizeVariantsAcceptByPointThenPixelSize)
         "-misc-fixed-medium-r-normal--10-100-75-75-c-60-iso8859-1",
     };
     RichFontC font(fixed13);
-    EXPECT_EQ(Str(font.Bigger()->name), "-misc-fixed-medium-r-normal--20-200-75-75-c-100-iso8859-1");
+    EXPECT_EQ(Str(font.Bigger()->name),
+              "-misc-fixed-medium-r-normal--20-200-75-75-c-100-iso8859-1");
     // The scalable name (size 0) is never a smaller font.
-    EXPECT_EQ(Str(font.Smaller()->name), "-misc-fixed-medium-r-normal--10-100-75-75-c-60-iso8859-1");
+    EXPECT_EQ(Str(font.Smaller()->name),
+              "-misc-fixed-medium-r-normal--10-100-75-75-c-60-iso8859-1");
     StringC pattern("-misc-fixed-medium-r-normal--*-*-75-75-c-*-iso8859-1");
     server.names = {"-misc-fixed-medium-r-normal--14-120-75-75-c-70-iso8859-1"};
     EXPECT_TRUE(font.TryBigger(pattern));
@@ -209,8 +216,10 @@ TEST(RichFontC, CharsetVariants)
     EXPECT_EQ(font.Charset("koi8-r"), &font);
     EXPECT_EQ(font.Charset("koi8-r"), &font);
     ASSERT_EQ(reporter.Entries().size(), 1u);
-    EXPECT_EQ(reporter.Entries()[0].text, std::string("I could not find a font with the character set: koi8-r.\n"
-                                                      "The font: ") + fixed13 + "\nwill be used instead.");
+    EXPECT_EQ(reporter.Entries()[0].text,
+              std::string("I could not find a font with the character set: koi8-r.\n"
+                          "The font: ") +
+                  fixed13 + "\nwill be used instead.");
     EXPECT_EQ(font.Charset("big5", FontOrigin::Message), &font);
     EXPECT_EQ(reporter.Entries().size(), 1u);
 }
@@ -226,9 +235,10 @@ TEST(RichFontC, UnknownNamesFallBackToTheDefaultFont)
     EXPECT_EQ(missing.fid, 1u);
     EXPECT_EQ(Str(missing.name), "");
     ASSERT_EQ(reporter.Entries().size(), 1u);
-    EXPECT_EQ(reporter.Entries()[0].text, "I could not find a font matching the name:\n\n-nobody-none-*\n\n"
-                                          "You may wish to look in your resource files and change any\n"
-                                          "references to this font.");
+    EXPECT_EQ(reporter.Entries()[0].text,
+              "I could not find a font matching the name:\n\n-nobody-none-*\n\n"
+              "You may wish to look in your resource files and change any\n"
+              "references to this font.");
     RichFontC unloadable(fixed13);
     EXPECT_FALSE(unloadable.loaded);
     EXPECT_EQ(reporter.Entries().size(), 1u);

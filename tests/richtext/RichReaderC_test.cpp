@@ -67,11 +67,12 @@ TEST(RichReaders, ReadTheFormsIntoRuns)
 TEST(RichReaders, EnrichedSampleGivesFourLinesTheThirdEmpty)
 {
     MimeRichTextP doc;
-    AppendInForm(doc, RichTextType::Enriched, CharSpanC("<bold>Now</bold> is the time for <italic>all</italic> good men\n"
-                                    " <smaller>(and <<women>)</smaller> to\n"
-                                    "<ignoreme></ignoreme> come\n\n"
-                                    "to the aid of their\n\n\n"
-                                    "beloved <x-color><param>red</param>country</x-color>."));
+    AppendInForm(doc, RichTextType::Enriched,
+                 CharSpanC("<bold>Now</bold> is the time for <italic>all</italic> good men\n"
+                           " <smaller>(and <<women>)</smaller> to\n"
+                           "<ignoreme></ignoreme> come\n\n"
+                           "to the aid of their\n\n\n"
+                           "beloved <x-color><param>red</param>country</x-color>."));
     EXPECT_EQ(DocText(doc), "Now is the time for all good men  (and <women>) to  come\n"
                             "to the aid of their\n"
                             "\n"

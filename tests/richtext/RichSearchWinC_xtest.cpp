@@ -80,10 +80,12 @@ class RichSearch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StartApp({}, {"*richSearchWin*stringLabel.labelString: Find:", "*richSearchWin*caseTB.labelString: Exact case",
+        StartApp({}, {"*richSearchWin*stringLabel.labelString: Find:",
+                      "*richSearchWin*caseTB.labelString: Exact case",
                       "*richSearchWin*wildTB.labelString: Regular expression",
                       "*richSearchWin*backTB.labelString: Search backward"});
-        shell = XtVaAppCreateShell("search", "Quorvel", topLevelShellWidgetClass, vekApp->display, nullptr);
+        shell = XtVaAppCreateShell("search", "Quorvel", topLevelShellWidgetClass, vekApp->display,
+                                   nullptr);
         w = new MimeRichTextC(shell, "searchText");
         XtManageChild(w->MainWidget());
         XtRealizeWidget(shell);
@@ -118,7 +120,8 @@ protected:
         win->Find();
         if (!p->hasSelection)
             return "none";
-        return std::to_string(Flat(*p, p->selectionBegin)) + "-" + std::to_string(Flat(*p, p->selectionEnd));
+        return std::to_string(Flat(*p, p->selectionBegin)) + "-" +
+               std::to_string(Flat(*p, p->selectionEnd));
     }
 };
 

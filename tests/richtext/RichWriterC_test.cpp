@@ -44,7 +44,8 @@ TEST(RichWriters, StyleChangesWriteTheDifference)
     TestEnv env;
     MimeRichTextP doc(&env);
     Build(doc, {{{"bc", "x"}, {"bf", "y"}, {"q", "u"}, {"h", "v"}}});
-    EXPECT_EQ(Write(doc, RichForm::Enriched), "<Bold><Italic>x</Italic><Bigger>y</Bigger></Bold>uv");
+    EXPECT_EQ(Write(doc, RichForm::Enriched),
+              "<Bold><Italic>x</Italic><Bigger>y</Bigger></Bold>uv");
 
     Build(doc, {{{"", "a"}, {"", "b"}, {"", "c"}, {"", "d"}}});
     TextLineC* line = doc.firstLine;
@@ -55,7 +56,8 @@ TEST(RichWriters, StyleChangesWriteTheDifference)
     line->Run(3)->state.colors.Append(3);
     EXPECT_EQ(Write(doc, RichForm::Enriched),
               "<Indent><Indent>a</Indent></Indent><X-Link><Param>http://a/</Param>bc"
-              "</X-Link><X-Link><Param>x<<y</Param><X-Color><Param>dark green</Param>d</X-Color></X-Link>");
+              "</X-Link><X-Link><Param>x<<y</Param><X-Color><Param>dark "
+              "green</Param>d</X-Color></X-Link>");
     // text/richtext has no params: colours and links are left out.
     EXPECT_EQ(Write(doc, RichForm::Richtext), "<Indent><Indent>a</Indent></Indent>bcd");
 
@@ -89,15 +91,18 @@ TEST(RichWriters, WrapsAtWhiteSpace)
     std::string words;
     while (words.size() < 200)
         words += "word ";
-    words += "averyveryveryveryveryveryveryveryveryveryveryveryveryveryveryveryveryveryverylongword end";
+    words +=
+        "averyveryveryveryveryveryveryveryveryveryveryveryveryveryveryveryveryveryverylongword end";
     MimeRichTextP doc;
     Build(doc, {{{"", words.c_str()}}});
     EXPECT_EQ(Write(doc, RichForm::Plain).find('\n'), std::string::npos);
     std::string wrapped = Write(doc, RichForm::Enriched);
     size_t start = 0;
     int lines = 0;
-    for (size_t nl; (nl = wrapped.find('\n', start)) != std::string::npos || start < wrapped.size();) {
-        std::string line = wrapped.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    for (size_t nl;
+         (nl = wrapped.find('\n', start)) != std::string::npos || start < wrapped.size();) {
+        std::string line = wrapped.substr(start,
+                                          nl == std::string::npos ? std::string::npos : nl - start);
         if (line.find("averyvery") == std::string::npos)
             EXPECT_LE(line.size(), 72u) << line;
         else
@@ -116,7 +121,8 @@ TEST(RichWriters, NeverBreaksInsideAParam)
 {
     TestEnv env;
     MimeRichTextP doc(&env);
-    Build(doc, {{{"", "0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 01"}, {"", "x"}}});
+    Build(doc, {{{"", "0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 01"},
+                 {"", "x"}}});
     doc.firstLine->Run(1)->state.link.reset(new StringC("a b c d e f"));
     std::string out = Write(doc, RichForm::Enriched);
     EXPECT_NE(out.find("<Param>a b c d e f</Param>"), std::string::npos) << out;

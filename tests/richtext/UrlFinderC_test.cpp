@@ -31,7 +31,8 @@ TEST(UrlFinder, AgreesWithThePatternOnRandomTexts)
                 continue;
             EXPECT_EQ(static_cast<int>(match.start), at) << text;
             EXPECT_EQ(static_cast<int>(match.end), pattern.registers.end[0]) << text;
-            EXPECT_EQ(static_cast<int>(match.start + match.schemeLength), pattern.registers.end[1]) << text;
+            EXPECT_EQ(static_cast<int>(match.start + match.schemeLength), pattern.registers.end[1])
+                << text;
         }
     }
 }
@@ -91,7 +92,8 @@ double SecondsToRead(const std::string& text)
 // made: ten times the text may take at most about fifteen times as long.
 TEST(UrlFinder, LongLinesReadInLinearTime)
 {
-    const std::string pieces[] = {"abcdefgh", "a:b:c:d:", "http://x", "see http://a.b/c ", "<bold>x</bold>y"};
+    const std::string pieces[] = {"abcdefgh", "a:b:c:d:", "http://x", "see http://a.b/c ",
+                                  "<bold>x</bold>y"};
     for (const std::string& piece : pieces) {
         std::string small, large;
         while (small.size() < 30000)

@@ -1,6 +1,8 @@
 #include "tests/support/CapturingReporter.h"
 
-CapturingReporter::CapturingReporter() : previous(SetMessageReporter(this)) {}
+CapturingReporter::CapturingReporter() : previous(SetMessageReporter(this))
+{
+}
 
 CapturingReporter::~CapturingReporter()
 {
@@ -16,7 +18,8 @@ std::string CapturingReporter::AllText() const
 {
     std::string all;
     for (const Entry& entry : entries) {
-        if (!all.empty()) all += '\n';
+        if (!all.empty())
+            all += '\n';
         all += entry.text;
     }
     return all;

@@ -13,14 +13,17 @@ inline std::string CommandOutput(const std::string& command, int* status = nullp
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
-        if (status) *status = -1;
+        if (status)
+            *status = -1;
         return out;
     }
     char block[4096];
     size_t n;
-    while ((n = fread(block, 1, sizeof block, pipe)) > 0) out.append(block, n);
+    while ((n = fread(block, 1, sizeof block, pipe)) > 0)
+        out.append(block, n);
     int raw = pclose(pipe);
-    if (status) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (status)
+        *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return out;
 }
 
@@ -29,8 +32,10 @@ inline std::string ShellWord(const std::string& value)
 {
     std::string out = "'";
     for (char c : value) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }

@@ -36,26 +36,36 @@ public:
     FieldViewHost(int width, int height, const std::vector<std::string>& lines = {})
     {
         XrmDatabase db = XtDatabase(Dpy());
-        for (const char* line :
-             {"*keyboardFocusPolicy: pointer", "*viewDA.foreground: #000000",
-              "*viewDA.background: #ffffff", "*viewDA.selectedForeground: #ffffff",
-              "*viewDA.selectedBackground: #0000ff", "*viewDA.highlightColor: #ff0000",
-              "*viewDA.validDropColor: #00ff00", "*viewDA.highlightThickness: 0",
-              "*viewDA.separatorThickness: 1", "*viewDA.vertSpacing: 0",
-              "*viewDA.itemMarginWidth: 0", "*viewDA.itemMarginHeight: 0",
-              "*viewDA.visibleItemCount: 0", "*viewDA.showPixmaps: False",
-              "*viewDA.pickSortColumnEnabled: False", "*viewDA.fontList: none",
-              "*viewDA.font: fixed", "*box.findBlinkCount: 0", "*box.findBlinkInterval: 0",
-              "*box.builtInDialogs: False", "*box.hasLargeIconView: False",
-              "*box.hasSmallIconView: False"})
+        for (const char* line : {"*keyboardFocusPolicy: pointer",
+                                 "*viewDA.foreground: #000000",
+                                 "*viewDA.background: #ffffff",
+                                 "*viewDA.selectedForeground: #ffffff",
+                                 "*viewDA.selectedBackground: #0000ff",
+                                 "*viewDA.highlightColor: #ff0000",
+                                 "*viewDA.validDropColor: #00ff00",
+                                 "*viewDA.highlightThickness: 0",
+                                 "*viewDA.separatorThickness: 1",
+                                 "*viewDA.vertSpacing: 0",
+                                 "*viewDA.itemMarginWidth: 0",
+                                 "*viewDA.itemMarginHeight: 0",
+                                 "*viewDA.visibleItemCount: 0",
+                                 "*viewDA.showPixmaps: False",
+                                 "*viewDA.pickSortColumnEnabled: False",
+                                 "*viewDA.fontList: none",
+                                 "*viewDA.font: fixed",
+                                 "*box.findBlinkCount: 0",
+                                 "*box.findBlinkInterval: 0",
+                                 "*box.builtInDialogs: False",
+                                 "*box.hasLargeIconView: False",
+                                 "*box.hasSmallIconView: False"})
             XrmPutLineResource(&db, line);
         for (const std::string& line : lines)
             XrmPutLineResource(&db, line.c_str());
         Arg size[2];
         XtSetArg(size[0], XtNwidth, width);
         XtSetArg(size[1], XtNheight, height);
-        shell = XtAppCreateShell("fieldview", "Quorvel", applicationShellWidgetClass, Dpy(),
-                                 size, height > 0 ? 2 : 1);
+        shell = XtAppCreateShell("fieldview", "Quorvel", applicationShellWidgetClass, Dpy(), size,
+                                 height > 0 ? 2 : 1);
         box.reset(new VBoxC(shell, "box"));
         box->SetCompareFunction(VItemC::CompareNames);
         view.reset(new FieldViewC(box.get()));
@@ -85,9 +95,9 @@ public:
             std::snprintf(size, sizeof size, "%d", 1000 + (i * 37) % 90000);
             items.emplace_back(new VItemC(name));
             StringListC fields;
-            for (const char* text : {static_cast<const char*>(number), i % 3 ? "N" : "R",
-                                     "Tue Dec 15 18:47", "someone@example.org", subject, "42",
-                                     static_cast<const char*>(size)})
+            for (const char* text :
+                 {static_cast<const char*>(number), i % 3 ? "N" : "R", "Tue Dec 15 18:47",
+                  "someone@example.org", subject, "42", static_cast<const char*>(size)})
                 fields.Append(StringC(text));
             items.back()->SetFields(fields);
             list.Append(items.back().get());

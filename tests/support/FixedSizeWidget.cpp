@@ -37,10 +37,38 @@ XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* proposed, XtWidgetGeo
 }  // namespace
 
 static FixedSizeClassRec fixedSizeClassRec = {{
-    &widgetClassRec, const_cast<char*>("FixedSize"), sizeof(FixedSizeRec), nullptr, nullptr,
-    False, nullptr, nullptr, XtInheritRealize, nullptr, 0, nullptr, 0, NULLQUARK, True, True,
-    True, False, nullptr, nullptr, nullptr, nullptr, nullptr, XtInheritSetValuesAlmost, nullptr,
-    nullptr, XtVersion, nullptr, nullptr, QueryGeometry, nullptr, nullptr,
+    &widgetClassRec,
+    const_cast<char*>("FixedSize"),
+    sizeof(FixedSizeRec),
+    nullptr,
+    nullptr,
+    False,
+    nullptr,
+    nullptr,
+    XtInheritRealize,
+    nullptr,
+    0,
+    nullptr,
+    0,
+    NULLQUARK,
+    True,
+    True,
+    True,
+    False,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    XtInheritSetValuesAlmost,
+    nullptr,
+    nullptr,
+    XtVersion,
+    nullptr,
+    nullptr,
+    QueryGeometry,
+    nullptr,
+    nullptr,
 }};
 
 WidgetClass fixedSizeWidgetClass = reinterpret_cast<WidgetClass>(&fixedSizeClassRec);
@@ -97,8 +125,9 @@ void SaveScreenshot(Display* display, const std::string& name, Window window)
     if (!dir || !*dir)
         return;
     XSync(display, False);
-    std::string command = "import -display '" + std::string(DisplayString(display)) +
-                          "' -window " + (window ? std::to_string(window) : std::string("root")) + " '" + dir + "/" + name + ".png'";
+    std::string command = "import -display '" + std::string(DisplayString(display)) + "' -window " +
+                          (window ? std::to_string(window) : std::string("root")) + " '" + dir +
+                          "/" + name + ".png'";
     // A missing screenshot shows in the directory; the test goes on.
     (void)std::system(command.c_str());
 }

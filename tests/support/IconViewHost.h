@@ -35,16 +35,26 @@ public:
     {
         StartApp({}, AppDefaultLines());
         XrmDatabase db = XtDatabase(Dpy());
-        for (const char* line :
-             {"*keyboardFocusPolicy: pointer", "*viewDA.foreground: #000000",
-              "*viewDA.background: #ffffff", "*viewDA.selectedForeground: #ffffff",
-              "*viewDA.selectedBackground: #0000ff", "*viewDA.highlightColor: #ff0000",
-              "*viewDA.validDropColor: #00ff00", "*viewDA.highlightThickness: 0",
-              "*viewDA.horizSpacing: 0", "*viewDA.vertSpacing: 0", "*viewDA.labelOffset: 0",
-              "*viewDA.labelSpacing: 0", "*viewDA.itemMarginWidth: 0",
-              "*viewDA.itemMarginHeight: 0", "*viewDA.fontList: none", "*viewDA.font: fixed",
-              "*box.findBlinkCount: 0", "*box.findBlinkInterval: 0",
-              "*box.hasLargeIconView: False", "*box.hasSmallIconView: False"})
+        for (const char* line : {"*keyboardFocusPolicy: pointer",
+                                 "*viewDA.foreground: #000000",
+                                 "*viewDA.background: #ffffff",
+                                 "*viewDA.selectedForeground: #ffffff",
+                                 "*viewDA.selectedBackground: #0000ff",
+                                 "*viewDA.highlightColor: #ff0000",
+                                 "*viewDA.validDropColor: #00ff00",
+                                 "*viewDA.highlightThickness: 0",
+                                 "*viewDA.horizSpacing: 0",
+                                 "*viewDA.vertSpacing: 0",
+                                 "*viewDA.labelOffset: 0",
+                                 "*viewDA.labelSpacing: 0",
+                                 "*viewDA.itemMarginWidth: 0",
+                                 "*viewDA.itemMarginHeight: 0",
+                                 "*viewDA.fontList: none",
+                                 "*viewDA.font: fixed",
+                                 "*box.findBlinkCount: 0",
+                                 "*box.findBlinkInterval: 0",
+                                 "*box.hasLargeIconView: False",
+                                 "*box.hasSmallIconView: False"})
             XrmPutLineResource(&db, (std::string("Quorvel") + line).c_str());
         for (const std::string& line : lines)
             XrmPutLineResource(&db, ("Quorvel" + line).c_str());

@@ -104,10 +104,12 @@ inline std::string MimeMismatches(const std::string& dir, const std::string& fil
     std::string script = dir + "/mime_oracle.py";
     std::ofstream(script) << MimeOracleScript();
     std::string command = "/usr/bin/python3 " + ShellWord(script) + " " + ShellWord(file);
-    for (const auto& [key, value] : expect) command += " " + ShellWord(key + "=" + value);
+    for (const auto& [key, value] : expect)
+        command += " " + ShellWord(key + "=" + value);
     int status = 0;
     std::string out = CommandOutput(command + " 2>&1", &status);
-    if (status != 0) out += "oracle exit status " + std::to_string(status);
+    if (status != 0)
+        out += "oracle exit status " + std::to_string(status);
     return out;
 }
 

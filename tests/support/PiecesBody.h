@@ -23,7 +23,8 @@ public:
     bool HasGraphics() const override
     {
         for (const Piece& p : pieces)
-            if (p.part) return true;
+            if (p.part)
+                return true;
         return false;
     }
     bool HasMarkup() const override { return markup; }
@@ -32,7 +33,8 @@ public:
     {
         for (const Piece& p : pieces)
             for (char c : p.text)
-                if (static_cast<unsigned char>(c) >= 128) return true;
+                if (static_cast<unsigned char>(c) >= 128)
+                    return true;
         return false;
     }
     bool IsOnlyGraphic() const override { return OnlyGraphic() != nullptr; }
@@ -40,9 +42,12 @@ public:
     {
         const SendPartC* only = nullptr;
         for (const Piece& p : pieces) {
-            if (!p.part && !p.text.empty()) return nullptr;
-            if (p.part && only) return nullptr;
-            if (p.part) only = p.part;
+            if (!p.part && !p.text.empty())
+                return nullptr;
+            if (p.part && only)
+                return nullptr;
+            if (p.part)
+                only = p.part;
         }
         return only;
     }
@@ -50,8 +55,10 @@ public:
     {
         StringC out;
         for (const Piece& p : pieces) {
-            if (p.part) p.part->PartSummary(out);
-            else out += StringC(p.text.c_str());
+            if (p.part)
+                p.part->PartSummary(out);
+            else
+                out += StringC(p.text.c_str());
         }
         return out;
     }
@@ -60,7 +67,8 @@ public:
     void ResetPieces() override { next = 0; }
     bool NextPiece(TextForm, int, BodyPieceC& piece) override
     {
-        if (next >= pieces.size()) return false;
+        if (next >= pieces.size())
+            return false;
         piece.text = pieces[next].text.c_str();
         piece.part = pieces[next].part;
         ++next;

@@ -51,21 +51,23 @@ protected:
     // Starts the program on count messages with the resource lines.
     void Start(int count, const std::string& rcLines = "")
     {
-        for (const char* dir : {"home", "tmp", "rec"}) mkdir(Path(dir).c_str(), 0700);
+        for (const char* dir : {"home", "tmp", "rec"})
+            mkdir(Path(dir).c_str(), 0700);
         std::string spool;
-        for (int n = 1; n <= count; n++) spool += Msg(n);
+        for (int n = 1; n <= count; n++)
+            spool += Msg(n);
         Write("spool", spool);
         Write("mailcap", "text/plain; cat %s; copiousoutput\n");
-        Write("recorder",
-              "#!/bin/sh\n"
-              "out=$(mktemp \"$REC/rec.XXXXXX\")\n"
-              "if [ -n \"$1\" ]; then stat -c '%a %F' \"$1\" >> \"$REC/modes\"; "
-              "cat \"$1\" > \"$out\";\n"
-              "else cat > \"$out\"; fi\n"
-              "[ -z \"$FAIL\" ] || { echo \"refused by recorder\"; exit 3; }\n");
+        Write("recorder", "#!/bin/sh\n"
+                          "out=$(mktemp \"$REC/rec.XXXXXX\")\n"
+                          "if [ -n \"$1\" ]; then stat -c '%a %F' \"$1\" >> \"$REC/modes\"; "
+                          "cat \"$1\" > \"$out\";\n"
+                          "else cat > \"$out\"; fi\n"
+                          "[ -z \"$FAIL\" ] || { echo \"refused by recorder\"; exit 3; }\n");
         chmod(Path("recorder").c_str(), 0755);
         Write("quorvelrc", "Quorvel*versionNumber:\t1.3.3\nQuorvel*confirmFolderType:\tFalse\n"
-                           "Quorvel*checkInterval:\t0\n" + rcLines);
+                           "Quorvel*checkInterval:\t0\n" +
+                               rcLines);
         setenv("HOME", Path("home").c_str(), 1);
         setenv("MAIL", Path("spool").c_str(), 1);
         setenv("QUORVELRC", Path("quorvelrc").c_str(), 1);
@@ -89,7 +91,8 @@ protected:
     void Select(const std::vector<int>& numbers)
     {
         VItemListC rows;
-        for (int n : numbers) rows.Add(M(n)->Item());
+        for (int n : numbers)
+            rows.Add(M(n)->Item());
         app->MainWin()->popupMsg = nullptr;
         app->MainWin()->MsgVBox()->SelectItemsOnly(rows);
     }
@@ -112,7 +115,8 @@ protected:
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (!Entries("tmp", "").empty() || Entries("rec", "rec.").size() < records) {
-            if (std::chrono::steady_clock::now() > end) return false;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
             Settle();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

@@ -21,7 +21,7 @@ public:
     }
 
     std::map<std::string, int> calls;
-    std::vector<std::string> log;     // call names in order
+    std::vector<std::string> log;      // call names in order
     std::vector<unsigned> batchSizes;  // of AddItems and RemoveItems
     std::vector<VItemC*> flashed;
 

@@ -62,7 +62,8 @@ public:
     // The pixel at (x, y) of the drawing area's window.
     unsigned long Pixel(int x, int y)
     {
-        XImage* image = XGetImage(GetDisplay(), XtWindow(widget->TextArea()), x, y, 1, 1, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(GetDisplay(), XtWindow(widget->TextArea()), x, y, 1, 1, AllPlanes,
+                                  ZPixmap);
         unsigned long value = XGetPixel(image, 0, 0);
         XDestroyImage(image);
         return value;
@@ -101,7 +102,8 @@ private:
             XtToolkitInitialize();
             c.app = XtCreateApplicationContext();
             int argc = 0;
-            c.display = XtOpenDisplay(c.app, nullptr, "quorvel", "Quorvel", nullptr, 0, &argc, nullptr);
+            c.display = XtOpenDisplay(c.app, nullptr, "quorvel", "Quorvel", nullptr, 0, &argc,
+                                      nullptr);
             XtAppSetWarningMsgHandler(c.app, KeepWarning);
         }
         return c;

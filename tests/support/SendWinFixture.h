@@ -78,8 +78,7 @@ protected:
     // A message of its own file.
     FileMsgC* Message(const std::string& name, const std::string& text)
     {
-        messages.push_back(
-            std::make_unique<FileMsgC>(Write(name, text).c_str(), 0, -1, false));
+        messages.push_back(std::make_unique<FileMsgC>(Write(name, text).c_str(), 0, -1, false));
         return messages.back().get();
     }
 

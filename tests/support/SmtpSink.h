@@ -22,7 +22,8 @@ public:
         std::string script = dir + "/smtp_sink.py";
         std::ofstream(script) << Script();
         int fds[2];
-        if (pipe(fds) != 0) return;
+        if (pipe(fds) != 0)
+            return;
         pid = fork();
         if (pid == 0) {
             dup2(fds[1], 1);
@@ -32,8 +33,10 @@ public:
         }
         close(fds[1]);
         FILE* in = fdopen(fds[0], "r");
-        if (in && fscanf(in, "%d", &portNumber) != 1) portNumber = 0;
-        if (in) fclose(in);
+        if (in && fscanf(in, "%d", &portNumber) != 1)
+            portNumber = 0;
+        if (in)
+            fclose(in);
     }
     ~SmtpSink()
     {

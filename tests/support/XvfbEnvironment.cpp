@@ -12,8 +12,14 @@
 static std::string displayName;
 static pid_t serverPid = -1;
 
-const std::string& XvfbEnvironment::DisplayName() { return displayName; }
-pid_t XvfbEnvironment::ServerPid() { return serverPid; }
+const std::string& XvfbEnvironment::DisplayName()
+{
+    return displayName;
+}
+pid_t XvfbEnvironment::ServerPid()
+{
+    return serverPid;
+}
 
 void XvfbEnvironment::SetUp()
 {
@@ -24,7 +30,8 @@ void XvfbEnvironment::SetUp()
     ASSERT_GE(serverPid, 0) << std::strerror(errno);
     if (serverPid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) _exit(127);
+        if (getppid() != parent)
+            _exit(127);
         close(fds[0]);
         int devnull = open("/dev/null", O_RDWR);
         if (devnull >= 0) {
@@ -33,15 +40,16 @@ void XvfbEnvironment::SetUp()
             dup2(devnull, 2);
         }
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-               "1280x1024x24", "-nolisten", "tcp", "-noreset", (char*)nullptr);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", "-noreset", (char*)nullptr);
         _exit(127);
     }
     close(fds[1]);
     std::string number;
     char c;
     ssize_t n;
-    while ((n = read(fds[0], &c, 1)) == 1 && c != '\n') number += c;
+    while ((n = read(fds[0], &c, 1)) == 1 && c != '\n')
+        number += c;
     close(fds[0]);
     ASSERT_FALSE(number.empty()) << "Xvfb did not start (is it installed?)";
     displayName = ":" + number;

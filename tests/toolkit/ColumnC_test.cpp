@@ -9,8 +9,8 @@ TEST(ColumnC, EffectiveWidthKeepsToTheLimits)
     struct Case {
         int natural, minimum, maximum, effective;
     } cases[] = {
-        {300, 0, 120, 120}, {40, 80, 0, 80}, {50, 0, 0, 50}, {50, 30, 70, 50},
-        {50, 90, 70, 90},   // a minimum above the maximum wins
+        {300, 0, 120, 120}, {40, 80, 0, 80},  {50, 0, 0, 50},
+        {50, 30, 70, 50},   {50, 90, 70, 90},  // a minimum above the maximum wins
         {0, 0, 0, 0},
     };
     for (const Case& c : cases) {

@@ -53,11 +53,17 @@ TEST(DrawShadow, EachTypeDrawsThePixelsOfItsRecipe)
     } cases[] = {
         // Dark lines own the top-right and bottom-left corners; the light
         // lines start one pixel past them, so the bottom-right is light.
-        {"in, 2", XmSHADOW_IN, 2,
+        {"in, 2",
+         XmSHADOW_IN,
+         2,
          {"........", ".DDDDDD.", ".DDDDDL.", ".DD..LL.", ".DDLLLL.", ".DLLLLL.", "........"}},
-        {"out, 2", XmSHADOW_OUT, 2,
+        {"out, 2",
+         XmSHADOW_OUT,
+         2,
          {"........", ".LLLLLL.", ".LLLLLD.", ".LL..DD.", ".LLDDDD.", ".LDDDDD.", "........"}},
-        {"unknown type", 9, 2,
+        {"unknown type",
+         9,
+         2,
          {"........", "........", "........", "........", "........", "........", "........"}},
     };
     for (const auto& c : cases)

@@ -29,12 +29,12 @@ struct Elements {
     explicit Elements(const std::string& text)
     {
         for (char c : text) {
-            ExpElemKind kind = c == '(' ? ExpElemKind::LeftParen
-                             : c == ')' ? ExpElemKind::RightParen
-                             : c == '&' ? ExpElemKind::And
-                             : c == '|' ? ExpElemKind::Or
-                             : c == '!' ? ExpElemKind::Not
-                                        : ExpElemKind::Term;
+            ExpElemKind kind = c == '('   ? ExpElemKind::LeftParen
+                               : c == ')' ? ExpElemKind::RightParen
+                               : c == '&' ? ExpElemKind::And
+                               : c == '|' ? ExpElemKind::Or
+                               : c == '!' ? ExpElemKind::Not
+                                          : ExpElemKind::Term;
             std::unique_ptr<ExpTermC> term;
             if (kind == ExpElemKind::Term)
                 term = std::make_unique<BitTermC>(c - 'a');
@@ -126,16 +126,11 @@ TEST(ExpParserC, ErrorsNameTheirTextAndFrameTheOffendingElement)
         const char* error;
         int framed;
     } cases[] = {
-        {"(a", ExpParserC::UnmatchedLeft, -1},
-        {"a)", ExpParserC::UnmatchedRight, 1},
-        {"a)(", ExpParserC::UnmatchedRight, 1},
-        {"()", ExpParserC::MissingExpression, 1},
-        {"a&()", ExpParserC::MissingExpression, 3},
-        {"ab", ExpParserC::ExpectingOperator, 0},
-        {"(a)b", ExpParserC::ExpectingOperator, 2},
-        {"&a", ExpParserC::ExpectingFirstArgument, 0},
-        {"a&", ExpParserC::ExpectingOperand, 1},
-        {"a!", ExpParserC::ExpectingOperand, 1},
+        {"(a", ExpParserC::UnmatchedLeft, -1},      {"a)", ExpParserC::UnmatchedRight, 1},
+        {"a)(", ExpParserC::UnmatchedRight, 1},     {"()", ExpParserC::MissingExpression, 1},
+        {"a&()", ExpParserC::MissingExpression, 3}, {"ab", ExpParserC::ExpectingOperator, 0},
+        {"(a)b", ExpParserC::ExpectingOperator, 2}, {"&a", ExpParserC::ExpectingFirstArgument, 0},
+        {"a&", ExpParserC::ExpectingOperand, 1},    {"a!", ExpParserC::ExpectingOperand, 1},
         {"(a&)", ExpParserC::ExpectingOperand, 2},
     };
     for (const auto& c : cases) {
@@ -158,9 +153,8 @@ TEST(ExpParserC, OperatorsGroupFromTheLeftAndNotBindsNearest)
         unsigned bits;  // a is bit 0, b bit 1, c bit 2
         bool value;
     } cases[] = {
-        {"!!a", 1, true},        {"!!a", 0, false},      {"a|b&c", 1, false},
-        {"a|(b&c)", 1, true},    {"!a&b", 2, true},      {"!(a&b)", 3, false},
-        {"((a))", 1, true},      {"a&!b|c", 4, true},
+        {"!!a", 1, true},  {"!!a", 0, false},    {"a|b&c", 1, false}, {"a|(b&c)", 1, true},
+        {"!a&b", 2, true}, {"!(a&b)", 3, false}, {"((a))", 1, true},  {"a&!b|c", 4, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.elements);

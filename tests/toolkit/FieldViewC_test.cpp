@@ -34,15 +34,11 @@ TEST(FieldViewSortKeys, TitleClicksCycle)
         bool extend;
         std::vector<int> after;
     } cases[] = {
-        {{}, 0, false, {1}},
-        {{1}, 0, false, {-1}},
-        {{-1}, 0, false, {}},
-        {{3, 1}, 0, false, {-1}},   // a plain click drops the other keys
-        {{3, -1}, 0, false, {}},
-        {{3}, 0, false, {1}},
-        {{1}, 2, true, {1, 3}},     // extending appends ascending
-        {{1, 3}, 2, true, {1, -3}},
-        {{1, -3}, 2, true, {1}},
+        {{}, 0, false, {1}},        {{1}, 0, false, {-1}},
+        {{-1}, 0, false, {}},       {{3, 1}, 0, false, {-1}},  // a plain click drops the other keys
+        {{3, -1}, 0, false, {}},    {{3}, 0, false, {1}},
+        {{1}, 2, true, {1, 3}},  // extending appends ascending
+        {{1, 3}, 2, true, {1, -3}}, {{1, -3}, 2, true, {1}},
         {{}, 4, true, {5}},
     };
     for (const Case& c : cases) {
@@ -60,10 +56,10 @@ TEST(FieldViewHitTest, ChoosesBetweenTwoRows)
         int y;
         bool lower;
     } cases[] = {
-        {5, false}, {9, false},   // inside the upper row
-        {10, false}, {11, false}, // nearer the upper row
-        {12, true},               // a tie goes to the lower row
-        {13, true}, {14, true}, {20, true},
+        {5, false},  {9, false},   // inside the upper row
+        {10, false}, {11, false},  // nearer the upper row
+        {12, true},                // a tie goes to the lower row
+        {13, true},  {14, true},  {20, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FieldViewC::PicksLowerRow(c.y, upper, lower), c.lower) << c.y;

@@ -216,7 +216,7 @@ TEST_F(FieldViewPick, DragPicksTheRowsBetween)
     host.MoveTo(host.ViewDA(), 20, host.RowMiddle(6));
     EXPECT_EQ(host.view->PickList().Size(), 5u);
     EXPECT_EQ(host.PixelAt(250, host.RowMiddle(4)), blue);  // drawn selected while dragging
-    EXPECT_EQ(notices, 0);                                   // one notice, at the release
+    EXPECT_EQ(notices, 0);                                  // one notice, at the release
     FieldViewHost::Button(false);
     EXPECT_EQ(Selected(host), Range(2, 6));
     EXPECT_EQ(notices, 1);
@@ -564,8 +564,9 @@ TEST(FieldViewDraw, SeparatorsByThickness)
 {
     for (int thickness : {0, 1}) {
         SCOPED_TRACE(thickness);
-        FieldViewHost host(400, 200, {"*viewDA.vertSpacing: 2",
-                                      "*viewDA.separatorThickness: " + std::to_string(thickness)});
+        FieldViewHost host(
+            400, 200,
+            {"*viewDA.vertSpacing: 2", "*viewDA.separatorThickness: " + std::to_string(thickness)});
         host.Titles({"No", "St", "Date"});
         host.Fill(3);
         host.Show();

@@ -74,8 +74,8 @@ void DoubleClick(Widget list, const std::string& text)
 
 void TakeNames(void* callData, void* clientData)
 {
-    *static_cast<std::vector<std::string>*>(clientData) =
-        Texts(*static_cast<StringListC*>(callData));
+    *static_cast<std::vector<std::string>*>(clientData) = Texts(
+        *static_cast<StringListC*>(callData));
 }
 
 class FileChooser : public TempDirTest {
@@ -125,7 +125,7 @@ TEST_F(FileChooser, PickedNamesArriveByteForByteAndRunNothing)
     ASSERT_NE(listTB, nullptr);
     EXPECT_TRUE(XmToggleButtonGetState(listTB));
     std::vector<std::string> files = ListTexts(win->FileList());
-    std::vector<std::string> expected = {"$(touch P)", "`touch P`", "a$(cmd)~", "a;b",
+    std::vector<std::string> expected = {"$(touch P)", "`touch P`", "a$(cmd)~",   "a;b",
                                          "notes.c",    "notes.c++", "with blank", "~tilde"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(files, expected);

@@ -71,11 +71,16 @@ TEST_F(FileNameCompleter, TypedNamesGoUnderTheShownOrTheDefaultDirectory)
         const char* name;
         const char* completed;
     } cases[] = {
-        {true, "notes", "/shown/notes"},     {false, "notes", "/default/notes"},
-        {true, "+inbox", "/home/u/Mail/inbox"}, {false, "=sent", "/home/u/Mail/sent"},
-        {true, "/abs/x", "/abs/x"},          {true, "./here", "./here"},
-        {true, "../up", "../up"},            {true, ".", "."},
-        {true, "..", ".."},                  {true, "{imap}box", "/shown/{imap}box"},
+        {true, "notes", "/shown/notes"},
+        {false, "notes", "/default/notes"},
+        {true, "+inbox", "/home/u/Mail/inbox"},
+        {false, "=sent", "/home/u/Mail/sent"},
+        {true, "/abs/x", "/abs/x"},
+        {true, "./here", "./here"},
+        {true, "../up", "../up"},
+        {true, ".", "."},
+        {true, "..", ".."},
+        {true, "{imap}box", "/shown/{imap}box"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,8 +142,8 @@ TEST_F(FileNameCompleter, OnlyTypedNamesAreExpandedAndNoCommandRuns)
     EXPECT_EQ(Complete({quoted}), std::vector<std::string>{Path(quoted)});
 
     // Picked names are names: under the directory, byte for byte.
-    std::vector<std::string> picked = {"$(touch " + touched + ")~", "~tilde", "a;b", "*.c",
-                                       "`touch " + touched + "`", "with blank"};
+    std::vector<std::string> picked = {"$(touch " + touched + ")~", "~tilde",    "a;b", "*.c",
+                                       "`touch " + touched + "`",   "with blank"};
     std::vector<std::string> expected;
     for (const std::string& name : picked)
         expected.push_back(Path(name));

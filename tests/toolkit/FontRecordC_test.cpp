@@ -17,8 +17,8 @@ TEST(FontRecordC, NamesGiveTheirFamilyStyleSizesAndSpacing)
         const char* point;
         bool fixed;
     } cases[] = {
-        {"-misc-fixed-medium-r-normal--13-120-75-75-c-70-iso8859-1", "fixed (misc)", "medium",
-         "13", "12", true},
+        {"-misc-fixed-medium-r-normal--13-120-75-75-c-70-iso8859-1", "fixed (misc)", "medium", "13",
+         "12", true},
         {"-adobe-helvetica-bold-o-normal--17-125-100-100-p-92-ISO8859-1", "helvetica (adobe)",
          "bold oblique", "17", "12.5", false},
         {"-misc-fixed-bold-i-semicondensed-sans-13-120-75-75-m-60-iso10646-1",

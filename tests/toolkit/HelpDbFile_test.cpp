@@ -40,19 +40,18 @@ protected:
     }
 };
 
-const char* const newFormat =
-    "[CARD] zeta\n[TITLE] Zeta card\nLast by title.\n"
-    "[CARD] alpha\n[TITLE] Alpha card\n[LOCATOR] main/file\nFirst line.\n"
-    "A line holding [CARD] in its middle stays text.\n"
-    "[CARD] mid\n[TITLE] Middle\n[TITLE]: not a record here\n";
+const char* const newFormat = "[CARD] zeta\n[TITLE] Zeta card\nLast by title.\n"
+                              "[CARD] alpha\n[TITLE] Alpha card\n[LOCATOR] main/file\nFirst line.\n"
+                              "A line holding [CARD] in its middle stays text.\n"
+                              "[CARD] mid\n[TITLE] Middle\n[TITLE]: not a record here\n";
 
 TEST_F(HelpDbTest, NewFormatReadsCardsInTitleOrderAndFetchesTheirTexts)
 {
     auto db = Load("new.hlp", newFormat);
     ASSERT_TRUE(db->loaded);
     EXPECT_EQ(db->format, HelpDbFormat::New);
-    EXPECT_EQ(Cards(*db), (std::vector<std::string>{"alpha=Alpha card", "mid=Middle",
-                                                     "zeta=Zeta card"}));
+    EXPECT_EQ(Cards(*db),
+              (std::vector<std::string>{"alpha=Alpha card", "mid=Middle", "zeta=Zeta card"}));
     HelpCardC* alpha = db->FindCard("alpha");
     ASSERT_NE(alpha, nullptr);
     EXPECT_STREQ(alpha->locator.data, "main/file");
@@ -81,7 +80,7 @@ TEST_F(HelpDbTest, NewFormatFaultsAreReportedAndKeepTheCardsRead)
         const char* report;
         std::vector<std::string> cards;
     } cases[] = {
-        {"[CARD] \n[TITLE] t\nx\n", "Missing helpcard name at offset 7 in file", {"=" }},
+        {"[CARD] \n[TITLE] t\nx\n", "Missing helpcard name at offset 7 in file", {"="}},
         {"[CARD] a\nno title\n", "Missing helpcard title at offset 9 in file", {"a="}},
         {"[CARD] a\n[TITLE] t\n[LOCATOR] \nx\n", "Missing locator at offset 29 in file", {"a=t"}},
         {"[CARD] a", "Missing helpcard name at offset 7 in file", {"="}},
@@ -110,9 +109,14 @@ std::string OldFormat(const std::string& extraTableLine = "")
     std::string first = std::to_string(records.find("[TITLE]:First"));
     std::string table = "[TABLE-OFFSET]: 0\n[NUM-HELPCARDS]: 4\n[BEGIN-TABLE]\n"
                         "two:0:loc2:40\n"
-                        "first:" + first + ":one:100\n"
-                        "a:b:c:" + first + "::100\n"
-                        "orphan:0::5\n" + extraTableLine +
+                        "first:" +
+                        first +
+                        ":one:100\n"
+                        "a:b:c:" +
+                        first +
+                        "::100\n"
+                        "orphan:0::5\n" +
+                        extraTableLine +
                         "[END-TABLE]\n[BEGIN-INDEX]\nThe first:first\nThe: second:two\n"
                         "Nobody:missing\n[END-INDEX]\n";
     size_t tableAt = records.size();
@@ -127,7 +131,7 @@ TEST_F(HelpDbTest, OldFormatTableIndexAndRecords)
     // Cards missing from the index keep an empty title and sort first; a
     // name takes the colons before the last three.
     EXPECT_EQ(Cards(*db), (std::vector<std::string>{"a:b:c=", "orphan=", "first=The first",
-                                                     "two=The: second"}));
+                                                    "two=The: second"}));
     EXPECT_EQ(Text(db->FindCard("first")), "First text.\n");
     EXPECT_EQ(Text(db->FindCard("a:b:c")), "First text.\n");
     EXPECT_STREQ(db->FindCard("first")->locator.data, "one");
@@ -148,7 +152,8 @@ TEST_F(HelpDbTest, OldFormatOffsetsAndFaultsStayInsideTheFile)
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(db->loaded);
     EXPECT_NE(err.find("Unexpected line while trying to read helpcard number 6:\nbroken line"),
-              std::string::npos) << err;
+              std::string::npos)
+        << err;
     for (const char* name : {"far", "neg"}) {
         HelpCardC* card = db->FindCard(name);
         ASSERT_NE(card, nullptr) << name;
@@ -231,11 +236,12 @@ TEST_F(HelpSaveTest, SavingWritesTheNewFormatInTitleOrderAndReadsItAgain)
     EXPECT_TRUE(reporter.Entries().empty()) << reporter.AllText();
     EXPECT_FALSE(help->HasPendingEdits());
     EXPECT_FALSE(help->Modified());
-    EXPECT_EQ(Read(Path("new.hlp")), std::string("[CARD] alpha\n[TITLE] Alpha card\n[LOCATOR] main/file\n"
-                                           "First line.\nA line holding [CARD] in its middle "
-                                           "stays text.\n[CARD] mid\n[TITLE] Middle\n[TITLE]: not "
-                                           "a record here\n[CARD] zeta\n[TITLE] Zeta card\n"
-                                           "second edit\n"));
+    EXPECT_EQ(Read(Path("new.hlp")),
+              std::string("[CARD] alpha\n[TITLE] Alpha card\n[LOCATOR] main/file\n"
+                          "First line.\nA line holding [CARD] in its middle "
+                          "stays text.\n[CARD] mid\n[TITLE] Middle\n[TITLE]: not "
+                          "a record here\n[CARD] zeta\n[TITLE] Zeta card\n"
+                          "second edit\n"));
     EXPECT_EQ(Read(Path("old.hlp")), "[CARD] a:b:c\n[TITLE] \nFirst text.\n"
                                      "[CARD] orphan\n[TITLE] \nSecond text.\n"
                                      "[CARD] first\n[TITLE] The first\n[LOCATOR] one\n"
@@ -263,8 +269,8 @@ TEST_F(HelpSaveTest, AFailedSaveKeepsEveryEditAndSaysWhere)
     ASSERT_EQ(rename(Path("away").c_str(), Path("sub").c_str()), 0);
     help->SaveDbFiles();
     EXPECT_FALSE(help->HasPendingEdits());
-    EXPECT_EQ(Read(Path("sub/new.hlp")).find("[CARD] alpha\n[TITLE] Alpha card\nedited\n[CARD] mid"),
-              0u);
+    EXPECT_EQ(
+        Read(Path("sub/new.hlp")).find("[CARD] alpha\n[TITLE] Alpha card\nedited\n[CARD] mid"), 0u);
 }
 
 TEST_F(HelpSaveTest, RenamedEditsNewCardsAndMarkedTexts)

@@ -103,8 +103,9 @@ int Respond(Widget dialog, void* data)
 
 TEST(HelpResWin, EditsShowInTheRowsAndAreSavedAndMerged)
 {
-    StartApp({"-editHelp"}, {"Quorvel*dlg*form*contextHelp: formCard",
-                             "Quorvel*btn.helpcard: buttonCard", "Quorvel*btn.quickHelp: Press it"});
+    StartApp({"-editHelp"},
+             {"Quorvel*dlg*form*contextHelp: formCard", "Quorvel*btn.helpcard: buttonCard",
+              "Quorvel*btn.quickHelp: Press it"});
     MergeProgramDefaults(vekApp->display);
     Tree tree;
     XtPopup(tree.shell, XtGrabNone);

@@ -37,14 +37,12 @@ std::string ReadFile(const std::string& path)
     return all.str();
 }
 
-const char* const firstDb =
-    "[CARD] alpha\n[TITLE] Alpha card\nThe alpha text.\n"
-    "[CARD] shared\n[TITLE] Shared first\nFrom the first file.\n"
-    "[CARD] wordglo\n[TITLE] A word\nWhat the word means.\n";
-const char* const secondDb =
-    "[CARD] shared\n[TITLE] Shared second\nFrom the second file.\n"
-    "[CARD] beta\n[TITLE] Beta card\nThe beta text.\n"
-    "[CARD] gamma\n[TITLE] Gamma card\nThe gamma text.\n";
+const char* const firstDb = "[CARD] alpha\n[TITLE] Alpha card\nThe alpha text.\n"
+                            "[CARD] shared\n[TITLE] Shared first\nFrom the first file.\n"
+                            "[CARD] wordglo\n[TITLE] A word\nWhat the word means.\n";
+const char* const secondDb = "[CARD] shared\n[TITLE] Shared second\nFrom the second file.\n"
+                             "[CARD] beta\n[TITLE] Beta card\nThe beta text.\n"
+                             "[CARD] gamma\n[TITLE] Gamma card\nThe gamma text.\n";
 
 // Starts the application with the two databases (or the names given) and
 // returns its help manager.
@@ -53,9 +51,9 @@ HelpC* StartHelp(const std::string& files = "", const std::vector<std::string>& 
     char pattern[] = "/tmp/helpwin.XXXXXX";
     if (dir.empty())
         dir = mkdtemp(pattern);
-    std::string names =
-        files.empty() ? WriteFile("one.hlp", firstDb) + " " + WriteFile("two.hlp", secondDb)
-                      : files;
+    std::string names = files.empty()
+                            ? WriteFile("one.hlp", firstDb) + " " + WriteFile("two.hlp", secondDb)
+                            : files;
     StartApp(words, {"*helpcardDbFiles: " + names, "*helpParent.helpcard: alpha",
                      "*glossButton.helpcard: wordglo", "*sharedButton.helpcard: shared",
                      "*lostButton.helpcard: nowhere"});
@@ -86,7 +84,8 @@ struct Requester {
                                    vekApp->display, nullptr);
         form = XtCreateManagedWidget("helpParent", xmFormWidgetClass, shell, nullptr, 0);
         for (const char* name : {"plainButton", "glossButton", "sharedButton", "lostButton"})
-            buttons.push_back(XtCreateManagedWidget(name, xmPushButtonWidgetClass, form, nullptr, 0));
+            buttons.push_back(
+                XtCreateManagedWidget(name, xmPushButtonWidgetClass, form, nullptr, 0));
         XtRealizeWidget(shell);
     }
     Widget shell;
@@ -119,7 +118,8 @@ TEST(HelpWin, RequestsOpenTheWindowTheirCardAsksFor)
     help->ShowHelp(requester.buttons[3], "helpcard", nullptr);
     EXPECT_EQ(TextValue(Child(help->HelpWin(), "*helpText")),
               "I could not find the help card \"nowhere\" for the widget \"lostButton\"\n"
-              "in any of the help files:\n   " + dir + "/one.hlp\n   " + dir + "/two.hlp\n");
+              "in any of the help files:\n   " +
+                  dir + "/one.hlp\n   " + dir + "/two.hlp\n");
     EXPECT_EQ(help->CurrentCard(), nullptr);
     help->ShowHelp(requester.buttons[3], "contextHelp", nullptr);
     EXPECT_EQ(TextValue(Child(help->HelpWin(), "*helpText")),
@@ -142,7 +142,8 @@ TEST(HelpWin, OneDatabaseIsNamedInTheNotFoundText)
     help->ShowHelp(requester.buttons[3], "helpcard", nullptr);
     EXPECT_EQ(TextValue(Child(help->HelpWin(), "*helpText")),
               "I could not find the help card \"nowhere\" for the widget \"lostButton\"\n"
-              "in the help file: " + dir + "/only.hlp");
+              "in the help file: " +
+                  dir + "/only.hlp");
 }
 
 TEST(HelpWin, TheIndexSelectsTheCardOnScreenAndSteps)
@@ -233,7 +234,8 @@ TEST(HelpWin, EditingACardReachesTheFileAndTheWindowsSurviveTheSave)
     XmTextSetString(text, const_cast<char*>("New text.\n"));
     XtCallCallbacks(Child(window, "*fileSavePB"), XmNactivateCallback, nullptr);
     EXPECT_NE(ReadFile(path).find("[CARD] brandnew\n[TITLE] Brand new\nNew text.\n"),
-              std::string::npos) << ReadFile(path);
+              std::string::npos)
+        << ReadFile(path);
     SetQueryResponder(nullptr, nullptr);
 }
 

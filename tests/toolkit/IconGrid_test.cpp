@@ -33,16 +33,16 @@ TEST(IconGrid, KeysOverAnIncompleteLastRow)
         int r, c, expected;
     };
     const Case cases[] = {
-        {Key::Left, false, 1, 2, 5},     {Key::Left, false, 1, 0, -1},
-        {Key::Left, true, 1, 2, 4},      {Key::Right, false, 1, 2, 7},
-        {Key::Right, false, 1, 3, -1},   {Key::Right, false, 2, 1, -1},  // index 10
-        {Key::Right, true, 1, 0, 7},     {Key::Right, true, 2, 0, 9},    // last item
-        {Key::Up, false, 2, 1, 5},       {Key::Up, false, 0, 1, -1},
-        {Key::Up, true, 2, 1, 1},        {Key::Down, false, 0, 3, 7},
-        {Key::Down, false, 1, 3, -1},    {Key::Down, false, 1, 1, 9},
-        {Key::Down, false, 2, 0, -1},    {Key::Down, true, 0, 1, 9},
-        {Key::Down, true, 0, 3, 7},      // no item in that column below
-        {Key::Home, false, 2, 1, 0},     {Key::End, true, 0, 0, 9},
+        {Key::Left, false, 1, 2, 5},   {Key::Left, false, 1, 0, -1},
+        {Key::Left, true, 1, 2, 4},    {Key::Right, false, 1, 2, 7},
+        {Key::Right, false, 1, 3, -1}, {Key::Right, false, 2, 1, -1},  // index 10
+        {Key::Right, true, 1, 0, 7},   {Key::Right, true, 2, 0, 9},    // last item
+        {Key::Up, false, 2, 1, 5},     {Key::Up, false, 0, 1, -1},
+        {Key::Up, true, 2, 1, 1},      {Key::Down, false, 0, 3, 7},
+        {Key::Down, false, 1, 3, -1},  {Key::Down, false, 1, 1, 9},
+        {Key::Down, false, 2, 0, -1},  {Key::Down, true, 0, 1, 9},
+        {Key::Down, true, 0, 3, 7},  // no item in that column below
+        {Key::Home, false, 2, 1, 0},   {Key::End, true, 0, 0, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.key) << " control " << c.control
@@ -56,11 +56,11 @@ TEST(IconGrid, KeysOverAnIncompleteLastRow)
 TEST(IconGrid, AHitPicksTheCellHoldingThePointElseTheNearestCentre)
 {
     const std::vector<RectC> two = {RectC(0, 0, 40, 30), RectC(50, 0, 40, 30)};
-    EXPECT_EQ(IconGrid::Pick(0, 0, two), 0);     // the first pixel belongs to the cell
+    EXPECT_EQ(IconGrid::Pick(0, 0, two), 0);  // the first pixel belongs to the cell
     EXPECT_EQ(IconGrid::Pick(50, 29, two), 1);
-    EXPECT_EQ(IconGrid::Pick(43, 15, two), 0);   // in the gap, nearer the left centre
+    EXPECT_EQ(IconGrid::Pick(43, 15, two), 0);  // in the gap, nearer the left centre
     EXPECT_EQ(IconGrid::Pick(47, 15, two), 1);
-    EXPECT_EQ(IconGrid::Pick(45, 15, two), 1);   // a tie goes to the later cell
+    EXPECT_EQ(IconGrid::Pick(45, 15, two), 1);  // a tie goes to the later cell
     EXPECT_EQ(IconGrid::Pick(45, 15, {}), -1);
     EXPECT_EQ(IconGrid::Pick(500, 500, {RectC(0, 0, 4, 4)}), 0);  // the only one met
     EXPECT_TRUE(IconGrid::Meet(RectC(0, 0, 1, 1), RectC(0, 0, 40, 30)));

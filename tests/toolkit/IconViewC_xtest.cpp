@@ -136,11 +136,11 @@ TEST(IconViewInput, ABandFromEmptySpaceSelectsTheCellsItMeets)
     Press(host, emptyX, 10);
     EXPECT_TRUE(SelectedOf(host).empty());  // the first click deselects
     int x = 0, y = 0;
-    host.PointIn(n - 2, 10, 100, &x, &y);   // into the second row
+    host.PointIn(n - 2, 10, 100, &x, &y);  // into the second row
     host.MoveTo(x, y);
     EXPECT_EQ(view.PickList().Size(), 4u);
     host.PointIn(n - 1, 5, 5, &x, &y);
-    EXPECT_EQ(host.PixelAt(x, y), blue);    // picked cells look selected
+    EXPECT_EQ(host.PixelAt(x, y), blue);  // picked cells look selected
     IconViewHost::Button(false);
     IconViewHost::Pump(50);
     EXPECT_EQ(SelectedOf(host), (std::vector<int>{n - 2, n - 1, 2 * n - 2, 2 * n - 1}));
@@ -190,7 +190,7 @@ TEST(IconViewInput, KeysMoveTheFocusOverTheGridAndADoubleClickOpens)
     ASSERT_TRUE(view.HasFocus());
     EXPECT_EQ(view.FocusItem(), host.items[0].get());
     EXPECT_EQ(host.PixelAt(x - 30, y - 30), red);  // the focus frame
-    host.MoveTo(n * view.CellWidthNow() + 2, 5);  // empty space: no item
+    host.MoveTo(n * view.CellWidthNow() + 2, 5);   // empty space: no item
     IconViewHost::Pump(30);
     EXPECT_EQ(view.FocusItem(), nullptr);
     view.SetFocusItem(host.items[0].get());
@@ -296,8 +296,8 @@ TEST(IconViewScaling, LayoutAndDrawingGrowLinearlyAtMost)
             auto start = std::chrono::steady_clock::now();
             host.box->SetView(run % 2 == 0 ? 1 : 0);
             host.Current().MarkChanged();
-            double spent =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                               .count();
             seconds[k] = run == 0 ? spent : std::min(seconds[k], spent);
         }
         EXPECT_EQ(host.small->RecordCount(), list.Size());
@@ -308,9 +308,10 @@ TEST(IconViewScaling, LayoutAndDrawingGrowLinearlyAtMost)
 
 TEST(IconViewLooks, ScreenshotsOfBothViewsAndATaskBox)
 {
-    IconViewHost host(420, 300, {"*viewDA.highlightThickness: 2", "*viewDA.horizSpacing: 8",
-                                 "*viewDA.vertSpacing: 6", "*viewDA.labelOffset: 4",
-                                 "*viewDA.itemMarginWidth: 4", "*viewDA.itemMarginHeight: 2"});
+    IconViewHost host(420, 300,
+                      {"*viewDA.highlightThickness: 2", "*viewDA.horizSpacing: 8",
+                       "*viewDA.vertSpacing: 6", "*viewDA.labelOffset: 4",
+                       "*viewDA.itemMarginWidth: 4", "*viewDA.itemMarginHeight: 2"});
     host.Fill(14);
     host.Show();
     host.box->SelectItem(host.items[2].get(), true);
@@ -342,9 +343,9 @@ TEST(IconViewLooks, ATaskBoxShowsLargeIconsByDefault)
 {
     StartApp({}, AppDefaultLines());
     XrmDatabase db = XtDatabase(IconViewHost::Dpy());
-    for (const char* line : {"*folderTask*openButton.labelString: Open",
-                             "*folderTask*newButton.labelString: New",
-                             "*folderTask*deleteButton.labelString: Delete"})
+    for (const char* line :
+         {"*folderTask*openButton.labelString: Open", "*folderTask*newButton.labelString: New",
+          "*folderTask*deleteButton.labelString: Delete"})
         XrmPutLineResource(&db, line);
     Widget shell = XtVaCreatePopupShell("taskview", topLevelShellWidgetClass, vekApp->AppShell(),
                                         XmNwidth, 460, XmNheight, 280, nullptr);

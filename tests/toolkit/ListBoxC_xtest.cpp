@@ -33,15 +33,22 @@ struct Counts {
     int items = 0;
 };
 
-void CountSelection(void*, void* counts) { static_cast<Counts*>(counts)->selection++; }
-void CountItems(void*, void* counts) { static_cast<Counts*>(counts)->items++; }
+void CountSelection(void*, void* counts)
+{
+    static_cast<Counts*>(counts)->selection++;
+}
+void CountItems(void*, void* counts)
+{
+    static_cast<Counts*>(counts)->items++;
+}
 
 class ListBox : public testing::Test {
 protected:
     void SetUp() override
     {
         UseProgramAppDefaults();
-        StartApp({}, {"Quorvel*sortedBox.sorted: True", "Quorvel*sortedBox.allowDuplicates: False"});
+        StartApp({},
+                 {"Quorvel*sortedBox.sorted: True", "Quorvel*sortedBox.allowDuplicates: False"});
         shell = XtVaCreatePopupShell("listBoxTest", topLevelShellWidgetClass, vekApp->AppShell(),
                                      XmNwidth, 320, XmNheight, 300, nullptr);
     }
@@ -107,8 +114,8 @@ TEST_F(ListBox, SortedBoxWidgetAndItemsAgreeAfterEveryChange)
     Make("sortedBox");
     ASSERT_TRUE(box->Sorted());
     ASSERT_FALSE(box->AllowDuplicates());
-    const char* words[] = {"cc", "Subject", "from", "To", "date", "x-mailer", "reply-to",
-                           "Bcc", "organization", "sender", "A", "zz"};
+    const char* words[] = {"cc",       "Subject", "from",         "To",     "date", "x-mailer",
+                           "reply-to", "Bcc",     "organization", "sender", "A",    "zz"};
     std::mt19937 random(118);
     auto word = [&] { return words[random() % (sizeof words / sizeof *words)]; };
     for (int step = 0; step < 300; step++) {
@@ -191,7 +198,10 @@ TEST_F(ListBox, AddingWithASelectionGoesBeforeTheLastSelectedItem)
     SaveScreenshot("listbox");
 }
 
-void Refuse(void* callData, void*) { static_cast<ListBoxVerifyStruct*>(callData)->ok = False; }
+void Refuse(void* callData, void*)
+{
+    static_cast<ListBoxVerifyStruct*>(callData)->ok = False;
+}
 void Capitalize(void* callData, void*)
 {
     StringC& text = static_cast<ListBoxVerifyStruct*>(callData)->text;

@@ -15,17 +15,11 @@
 namespace {
 
 const char* const dotXpm[] = {
-    "4 3 2 1",
-    "  c None",
-    "x c red",
-    "x  x",
-    " xx ",
-    "x  x",
+    "4 3 2 1", "  c None", "x c red", "x  x", " xx ", "x  x",
 };
 
-const char xbmFile[] =
-    "#define tick_width 8\n#define tick_height 4\n"
-    "static unsigned char tick_bits[] = {\n   0x81, 0x42, 0x24, 0x18};\n";
+const char xbmFile[] = "#define tick_width 8\n#define tick_height 4\n"
+                       "static unsigned char tick_bits[] = {\n   0x81, 0x42, 0x24, 0x18};\n";
 
 int xErrors = 0;
 

@@ -50,10 +50,13 @@ static Widget NewShell(const char* name, Dimension width = 0, Dimension height =
 {
     Arg args[3];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNallowShellResize, True); n++;
+    XtSetArg(args[n], XmNallowShellResize, True);
+    n++;
     if (width) {
-        XtSetArg(args[n], XmNwidth, width); n++;
-        XtSetArg(args[n], XmNheight, height); n++;
+        XtSetArg(args[n], XmNwidth, width);
+        n++;
+        XtSetArg(args[n], XmNheight, height);
+        n++;
     }
     return XtAppCreateShell(name, "Test", topLevelShellWidgetClass, display, args, n);
 }
@@ -90,16 +93,15 @@ TEST(RowCol, ConvertersTakeTheirWordsInAnyCase)
         bool ok;
         int value;
     } cases[] = {
-        {RcRGridOrientation, "row", true, 0},        {RcRGridOrientation, "RowMajor", true, 0},
-        {RcRGridOrientation, "COL_MAJOR", true, 1},  {RcRGridOrientation, "col", true, 1},
-        {RcRGridOrientation, "vertical", false, 0},  {RcRAdjust, "none", true, 0},
-        {RcRAdjust, "Adjust_Equal", true, 1},        {RcRAdjust, "attach", true, 2},
-        {RcRAdjust, "adjustattach", true, 2},        {RcRAdjust, "sideways", false, 0},
+        {RcRGridOrientation, "row", true, 0},       {RcRGridOrientation, "RowMajor", true, 0},
+        {RcRGridOrientation, "COL_MAJOR", true, 1}, {RcRGridOrientation, "col", true, 1},
+        {RcRGridOrientation, "vertical", false, 0}, {RcRAdjust, "none", true, 0},
+        {RcRAdjust, "Adjust_Equal", true, 1},       {RcRAdjust, "attach", true, 2},
+        {RcRAdjust, "adjustattach", true, 2},       {RcRAdjust, "sideways", false, 0},
     };
     for (const auto& c : cases) {
         lastWarning.clear();
-        XrmValue from = {static_cast<unsigned>(strlen(c.word) + 1),
-                         const_cast<XPointer>(c.word)};
+        XrmValue from = {static_cast<unsigned>(strlen(c.word) + 1), const_cast<XPointer>(c.word)};
         int value = -1;
         XrmValue to = {sizeof value, reinterpret_cast<XPointer>(&value)};
         Boolean ok = XtConvertAndStore(grid, XmRString, &from, c.type, &to);
@@ -129,8 +131,8 @@ TEST(RowCol, ResourceLinesReachTheGridAndLeaveOtherWidgetsAlone)
     Widget grid = CreateRowCol(shell, "lined");
     int orientation = -1, adjust = -1;
     Dimension margin = 0;
-    XtVaGetValues(grid, XmNorientation, &orientation, RcNcolWidthAdjust, &adjust,
-                  XmNmarginWidth, &margin, nullptr);
+    XtVaGetValues(grid, XmNorientation, &orientation, RcNcolWidthAdjust, &adjust, XmNmarginWidth,
+                  &margin, nullptr);
     EXPECT_EQ(orientation, RcCOL_MAJOR);
     EXPECT_EQ(adjust, RcADJUST_ATTACH);
     EXPECT_EQ(margin, 4);
@@ -164,8 +166,8 @@ static void AnswerSize(Widget, XtPointer, XtPointer callData)
 
 static void KeepRequest(Widget, XtPointer kept, XtPointer callData)
 {
-    *static_cast<RowColGeometryCallbackStruct*>(kept) =
-        *static_cast<RowColGeometryCallbackStruct*>(callData);
+    *static_cast<RowColGeometryCallbackStruct*>(kept) = *static_cast<RowColGeometryCallbackStruct*>(
+        callData);
 }
 
 TEST(RowCol, GeometryGoesThroughTheOwnersCallbacks)

@@ -12,20 +12,19 @@ TEST(ShowDialogOver, DialogShowsTransientForTheWindowThatAsked)
     XtToolkitInitialize();
     XtAppContext app = XtCreateApplicationContext();
     int argc = 0;
-    Display* display = XtOpenDisplay(app, nullptr, "test", "Test", nullptr, 0,
-                                     &argc, nullptr);
+    Display* display = XtOpenDisplay(app, nullptr, "test", "Test", nullptr, 0, &argc, nullptr);
     ASSERT_NE(nullptr, display);
 
     Arg size[2];
     XtSetArg(size[0], XtNwidth, 200);
     XtSetArg(size[1], XtNheight, 100);
-    Widget mainShell = XtAppCreateShell("main", "Test", applicationShellWidgetClass,
-                                        display, size, 2);
+    Widget mainShell = XtAppCreateShell("main", "Test", applicationShellWidgetClass, display, size,
+                                        2);
     Widget mainArea = XtCreateManagedWidget("area", widgetClass, mainShell, size, 2);
     XtRealizeWidget(mainShell);
 
-    Widget dialogShell = XtCreatePopupShell("dialogShell", transientShellWidgetClass,
-                                            mainShell, size, 2);
+    Widget dialogShell = XtCreatePopupShell("dialogShell", transientShellWidgetClass, mainShell,
+                                            size, 2);
     Widget dialog = XtCreateWidget("dialog", widgetClass, dialogShell, size, 2);
 
     ShowDialogOver(dialog, mainArea);

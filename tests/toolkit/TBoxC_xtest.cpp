@@ -30,8 +30,8 @@ struct Attachments {
 Attachments AttachmentsOf(Widget w)
 {
     Attachments a{};
-    XtVaGetValues(w, XmNtopAttachment, &a.top, XmNbottomAttachment, &a.bottom,
-                  XmNleftAttachment, &a.left, XmNrightAttachment, &a.right, nullptr);
+    XtVaGetValues(w, XmNtopAttachment, &a.top, XmNbottomAttachment, &a.bottom, XmNleftAttachment,
+                  &a.left, XmNrightAttachment, &a.right, nullptr);
     return a;
 }
 
@@ -60,8 +60,7 @@ protected:
                                      XmNwidth, 420, XmNheight, 260, nullptr);
         task.reset(new TBoxC(shell, "folderTask"));
         for (const char* name : {"openButton", "newButton", "deleteButton"})
-            XtCreateManagedWidget(name, xmPushButtonWidgetClass, task->TaskButtonBox(), nullptr,
-                                  0);
+            XtCreateManagedWidget(name, xmPushButtonWidgetClass, task->TaskButtonBox(), nullptr, 0);
         task->SetTitle("Folders");
         XtPopup(shell, XtGrabNone);
         Settle();

@@ -35,8 +35,10 @@ void SelectionChangedCB(void*, void* notices)
 
 int ByKey(const void* a, const void* b)
 {
-    int x = static_cast<int>(reinterpret_cast<intptr_t>((*static_cast<VItemC* const*>(a))->UserData()));
-    int y = static_cast<int>(reinterpret_cast<intptr_t>((*static_cast<VItemC* const*>(b))->UserData()));
+    int x = static_cast<int>(
+        reinterpret_cast<intptr_t>((*static_cast<VItemC* const*>(a))->UserData()));
+    int y = static_cast<int>(
+        reinterpret_cast<intptr_t>((*static_cast<VItemC* const*>(b))->UserData()));
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 

@@ -1,8 +1,7 @@
 // The view box's widget side on a real display: the icon views a box makes
-// for itself, the first map realizes the box and activates the chosen view, the status area counts, the popup's
-// view toggles switch views, the scroll bars and the joystick follow the
-// content, arrows and the joystick scroll, button 2 drags items out and
-// button 3 posts the popup.
+// for itself, the first map realizes the box and activates the chosen view, the status area counts,
+// the popup's view toggles switch views, the scroll bars and the joystick follow the content,
+// arrows and the joystick scroll, button 2 drags items out and button 3 posts the popup.
 #include <gtest/gtest.h>
 
 #include "tests/support/AppDefaults.h"
@@ -38,7 +37,8 @@ public:
     void GetSize(int* w, int* h) override
     {
         *w = width;
-        *h = fixedHeight ? fixedHeight : rowHeight * static_cast<int>(viewBox->DisplayedItems().Size());
+        *h = fixedHeight ? fixedHeight
+                         : rowHeight * static_cast<int>(viewBox->DisplayedItems().Size());
     }
     VItemC* ItemAt(int x, int y) override
     {
@@ -80,12 +80,15 @@ private:
         for (unsigned i = 0; i < shown.Size(); ++i) {
             int y = static_cast<int>(i) * rowHeight - viewBox->ScrollY();
             bool selected = viewBox->SelectedItems().Includes(shown[i]);
-            XSetForeground(display, gc, selected ? BlackPixelOfScreen(screen) : WhitePixelOfScreen(screen));
-            XFillRectangle(display, viewBox->ViewPixmap(), gc, -viewBox->ScrollX(), y, width, rowHeight);
-            XSetForeground(display, gc, selected ? WhitePixelOfScreen(screen) : BlackPixelOfScreen(screen));
+            XSetForeground(display, gc,
+                           selected ? BlackPixelOfScreen(screen) : WhitePixelOfScreen(screen));
+            XFillRectangle(display, viewBox->ViewPixmap(), gc, -viewBox->ScrollX(), y, width,
+                           rowHeight);
+            XSetForeground(display, gc,
+                           selected ? WhitePixelOfScreen(screen) : BlackPixelOfScreen(screen));
             const StringC& name = shown[i]->Name();
-            XDrawString(display, viewBox->ViewPixmap(), gc, 4 - viewBox->ScrollX(), y + 15, name.data,
-                        static_cast<int>(name.length));
+            XDrawString(display, viewBox->ViewPixmap(), gc, 4 - viewBox->ScrollX(), y + 15,
+                        name.data, static_cast<int>(name.length));
         }
         XCopyArea(display, viewBox->ViewPixmap(), viewBox->ViewWindow(), gc, 0, 0, visible.wd,
                   visible.ht, 0, 0);
@@ -207,7 +210,10 @@ protected:
         XtRealizeWidget(shell);
         Settle();
     }
-    Widget StatusLabel(const char* name) { return XtNameToWidget(box->Form(), (std::string("statusForm.") + name).c_str()); }
+    Widget StatusLabel(const char* name)
+    {
+        return XtNameToWidget(box->Form(), (std::string("statusForm.") + name).c_str());
+    }
     Widget JoyStickFrame() { return XtNameToWidget(box->Form(), "scrollForm.joyStickFrame"); }
 };
 
@@ -255,11 +261,8 @@ TEST_F(BoxWindowTest, ScrollBarsAndTheJoyStickFollowTheContent)
         int rows;
         bool h, v, joy;
     } cases[] = {
-        {100, 2, false, false, false},
-        {1000, 2, true, false, false},
-        {100, 40, false, true, false},
-        {1000, 40, true, true, true},
-        {100, 2, false, false, false},
+        {100, 2, false, false, false}, {1000, 2, true, false, false}, {100, 40, false, true, false},
+        {1000, 40, true, true, true},  {100, 2, false, false, false},
     };
     for (const Case& c : cases) {
         view->width = c.width;

@@ -73,11 +73,16 @@ void StartDragCB(void* data, void* outcome)
     static Atom target = XInternAtom(vekApp->display, "QuorvelMessage", False);
     Arg args[5];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNexportTargets, &target); n++;
-    XtSetArg(args[n], XmNnumExportTargets, 1); n++;
-    XtSetArg(args[n], XmNdragOperations, XmDROP_COPY | XmDROP_MOVE); n++;
-    XtSetArg(args[n], XmNconvertProc, ConvertNothing); n++;
-    XtSetArg(args[n], XmNclientData, drag); n++;
+    XtSetArg(args[n], XmNexportTargets, &target);
+    n++;
+    XtSetArg(args[n], XmNnumExportTargets, 1);
+    n++;
+    XtSetArg(args[n], XmNdragOperations, XmDROP_COPY | XmDROP_MOVE);
+    n++;
+    XtSetArg(args[n], XmNconvertProc, ConvertNothing);
+    n++;
+    XtSetArg(args[n], XmNclientData, drag);
+    n++;
     XEvent event;
     event.xbutton = drag->event;
     Widget context = XmDragStart(drag->widget, &event, args, n);
@@ -171,8 +176,8 @@ protected:
 
     void SetUp() override
     {
-        StartApp({}, {"*builtInDialogs: False", "*hasLargeIconView: False",
-                      "*hasSmallIconView: False"});
+        StartApp(
+            {}, {"*builtInDialogs: False", "*hasLargeIconView: False", "*hasSmallIconView: False"});
     }
     void TearDown() override
     {

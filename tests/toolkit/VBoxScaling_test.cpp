@@ -110,8 +110,7 @@ TEST(VBoxScaling, TenTimesTheRowsTakeAtMostAboutFifteenTimesAsLong)
     for (const auto& [name, seconds] : small) {
         std::printf("%-16s %8.4f s %8.4f s\n", name.c_str(), seconds, large[name]);
         EXPECT_LE(large[name], 15 * std::max(seconds, 0.02))
-            << name << ": " << seconds << " s for 10,000 rows, " << large[name]
-            << " s for 100,000";
+            << name << ": " << seconds << " s for 10,000 rows, " << large[name] << " s for 100,000";
     }
 }
 

@@ -22,7 +22,10 @@ int CompareAll(const void*, const void*)
 
 struct ChainCounter {
     int calls = 0;
-    ChainCounter(VItemC& item, VItemC::Chain chain) { item.AddToCallbackChain(chain, Count, &calls); }
+    ChainCounter(VItemC& item, VItemC::Chain chain)
+    {
+        item.AddToCallbackChain(chain, Count, &calls);
+    }
 };
 
 }  // namespace

@@ -44,12 +44,10 @@ protected:
     {
         StartApp();
         // Read for the first icon made only: every later icon keeps it.
-        RichTextHost::AddResources({"*timerOk: False", "*rowCount: 12", "*columnCount: 50",
-                                    "*animationInterval: 40",
-                                    "*text/x-late.animationInterval: 5000",
-                                    "*text/x-flat.shadowThickness: 0",
-                                    "*text/x-named.labelString: From resources",
-                                    "*text/x-wide.marginWidth: 10"});
+        RichTextHost::AddResources(
+            {"*timerOk: False", "*rowCount: 12", "*columnCount: 50", "*animationInterval: 40",
+             "*text/x-late.animationInterval: 5000", "*text/x-flat.shadowThickness: 0",
+             "*text/x-named.labelString: From resources", "*text/x-wide.marginWidth: 10"});
     }
 
     static XFontStruct* DefaultFont()
@@ -294,14 +292,13 @@ TEST_F(MimeIcon, ScreenshotOfAFewIcons)
     {
         auto image = SolidPixmap("#3060c0", 24, 24);
         Display* d = RichTextHost::GetDisplay();
-        ASSERT_EQ(XpmWriteFileFromPixmap(d, const_cast<char*>(picture.c_str()), image->Reg(), 0,
-                                         nullptr),
-                  XpmSuccess);
+        ASSERT_EQ(
+            XpmWriteFileFromPixmap(d, const_cast<char*>(picture.c_str()), image->Reg(), 0, nullptr),
+            XpmSuccess);
     }
-    RichTextHost::AddResources({"*image/x-shot.pixmap: " + picture,
-                                "*image/x-shot.background: #e0e0e0",
-                                "*image/x-shot.topShadowColor: white",
-                                "*image/x-shot.bottomShadowColor: #606060"});
+    RichTextHost::AddResources(
+        {"*image/x-shot.pixmap: " + picture, "*image/x-shot.background: #e0e0e0",
+         "*image/x-shot.topShadowColor: white", "*image/x-shot.bottomShadowColor: #606060"});
     RichTextHost host("shot");
     host.widget->SetString(CharSpanC("Three attachments: "));
     host.Show();

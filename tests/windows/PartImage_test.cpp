@@ -17,14 +17,14 @@ protected:
 
 std::string Xpm(int width, int height)
 {
-    return "/* XPM */\nstatic char * x[] = {\n\"" + std::to_string(width) + " " + std::to_string(height) +
-           " 1 1\",\n\". c black\",\n\".\"};\n";
+    return "/* XPM */\nstatic char * x[] = {\n\"" + std::to_string(width) + " " +
+           std::to_string(height) + " 1 1\",\n\". c black\",\n\".\"};\n";
 }
 
 std::string Xbm(int width, int height)
 {
-    return "#define x_width " + std::to_string(width) + "\n#define x_height " + std::to_string(height) +
-           "\nstatic unsigned char x_bits[] = {0x00};\n";
+    return "#define x_width " + std::to_string(width) + "\n#define x_height " +
+           std::to_string(height) + "\nstatic unsigned char x_bits[] = {0x00};\n";
 }
 
 TEST_F(PartImage, SizeLimits)
@@ -40,7 +40,8 @@ TEST_F(PartImage, SizeLimits)
         {"wide xpm", Xpm(257, 10), PartImageKind::Xpm, false},
         {"tall xpm", Xpm(10, 100000), PartImageKind::Xpm, false},
         {"zero xpm", Xpm(0, 10), PartImageKind::Xpm, false},
-        {"no size xpm", "/* XPM */\nstatic char * x[] = {\n\"wide tall\"};\n", PartImageKind::Xpm, false},
+        {"no size xpm", "/* XPM */\nstatic char * x[] = {\n\"wide tall\"};\n", PartImageKind::Xpm,
+         false},
         {"small xbm", Xbm(48, 48), PartImageKind::Xbm, true},
         {"tall xbm", Xbm(48, 300), PartImageKind::Xbm, false},
         {"xbm without height", "#define x_width 8\n", PartImageKind::Xbm, false},

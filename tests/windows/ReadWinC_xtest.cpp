@@ -31,11 +31,16 @@ namespace {
 
 std::string Message(int n, const std::string& extra = "")
 {
-    return "From a@example.org Mon Jan  1 00:00:0" + std::to_string(n) + " 2024\n"
-           "From: Sender " + std::to_string(n) + " <a@example.org>\n"
-           "Subject: Subject " + std::to_string(n) + "\n" + extra +
-           "Date: Mon, 1 Jan 2024 00:00:0" + std::to_string(n) + " +0000\n\n"
-           "Body of message " + std::to_string(n) + ".\n\n";
+    return "From a@example.org Mon Jan  1 00:00:0" + std::to_string(n) +
+           " 2024\n"
+           "From: Sender " +
+           std::to_string(n) +
+           " <a@example.org>\n"
+           "Subject: Subject " +
+           std::to_string(n) + "\n" + extra + "Date: Mon, 1 Jan 2024 00:00:0" + std::to_string(n) +
+           " +0000\n\n"
+           "Body of message " +
+           std::to_string(n) + ".\n\n";
 }
 
 class ReadWin : public TempDirTest {
@@ -139,7 +144,8 @@ TEST_F(ReadWin, WidgetTreesOfBothKinds)
     };
     for (const Case& c : cases) {
         // The nested window's shell is a pop-up child of the top-level one.
-        EXPECT_EQ(XtNameToWidget(window->MainWindow(), c.path) != nullptr, c.top) << "top-level " << c.path;
+        EXPECT_EQ(XtNameToWidget(window->MainWindow(), c.path) != nullptr, c.top)
+            << "top-level " << c.path;
         EXPECT_EQ(Find(*nested, c.path) != nullptr, c.nestedToo) << "nested " << c.path;
     }
     // The container view is reached only through the preference.
@@ -160,30 +166,36 @@ TEST_F(ReadWin, MenuSensitivityFollowsTheMessage)
         bool sun;
         bool recent;
     } states[] = {
-        {"none", -1, false, true, false, true},
-        {"plain", 1, false, true, false, false},
-        {"deleted", 1, true, true, false, true},
-        {"read-only", 1, false, false, false, true},
-        {"sun", 1, false, true, true, true},
-        {"deleted sun", 1, true, true, true, true},
-        {"first", 0, false, true, false, true},
-        {"last", 3, false, true, false, true},
+        {"none", -1, false, true, false, true},  {"plain", 1, false, true, false, false},
+        {"deleted", 1, true, true, false, true}, {"read-only", 1, false, false, false, true},
+        {"sun", 1, false, true, true, true},     {"deleted sun", 1, true, true, true, true},
+        {"first", 0, false, true, false, true},  {"last", 3, false, true, false, true},
     };
-    const char* items[] = {"*replyCB",       "*fileSavePB",       "*fileSaveToPB", "*fileSaveToFilePB",
-                           "*fileSaveQuickCB", "*filePrintPB",    "*filePipePB",   "*optViewCB",
-                           "*fileSaveRecentCB", "*fileMimePB",    "*fileUndeletePB", "*fileDeletePB",
-                           "*fileDelClosePB", "*fileNextPB",      "*filePrevPB",   "*fileSaveSelPB"};
+    const char* items[] = {
+        "*replyCB",          "*fileSavePB",  "*fileSaveToPB",   "*fileSaveToFilePB",
+        "*fileSaveQuickCB",  "*filePrintPB", "*filePipePB",     "*optViewCB",
+        "*fileSaveRecentCB", "*fileMimePB",  "*fileUndeletePB", "*fileDeletePB",
+        "*fileDelClosePB",   "*fileNextPB",  "*filePrevPB",     "*fileSaveSelPB"};
     for (const State& s : states) {
-        SetRecentFolders(s.recent ? std::vector<std::string>{"+recent"} : std::vector<std::string>{});
+        SetRecentFolders(s.recent ? std::vector<std::string>{"+recent"}
+                                  : std::vector<std::string>{});
         MsgC* message = s.message < 0 ? nullptr : Msg(s.message);
         folder->writable = s.writable;
         if (message) {
             message->ClearStatus(MSG_DELETED | MSG_SUN);
-            message->SetStatus((s.deleted ? uint32_t(MSG_DELETED) : 0u) | (s.sun ? uint32_t(MSG_SUN) : 0u));
+            message->SetStatus((s.deleted ? uint32_t(MSG_DELETED) : 0u) |
+                               (s.sun ? uint32_t(MSG_SUN) : 0u));
         }
         window->SetMessage(message);
         bool shown = message != nullptr;
-        bool expected[] = {shown, shown, shown, shown, shown, shown, shown, shown,
+        bool expected[] = {shown,
+                           shown,
+                           shown,
+                           shown,
+                           shown,
+                           shown,
+                           shown,
+                           shown,
                            shown && s.recent,
                            shown && !s.deleted && s.sun,
                            shown && s.deleted && s.writable,
@@ -413,9 +425,11 @@ TEST_F(ReadWin, SaveItemsReachTheirFolders)
     Activate(*window, "*fileSavePB");
     EXPECT_NE(Read(Path("default")).find("Body of message 3."), std::string::npos);
 
-    Widget quick = XmCreatePushButton(Find(*window, "*quickPD"), const_cast<char*>("quickPB"), nullptr, 0);
+    Widget quick = XmCreatePushButton(Find(*window, "*quickPD"), const_cast<char*>("quickPB"),
+                                      nullptr, 0);
     XmString label = XmStringCreateLocalized(const_cast<char*>("q"));
-    XtVaSetValues(quick, XmNlabelString, label, XmNuserData, const_cast<char*>(dir.c_str()), nullptr);
+    XtVaSetValues(quick, XmNlabelString, label, XmNuserData, const_cast<char*>(dir.c_str()),
+                  nullptr);
     XmStringFree(label);
     // As the main window's quick-menu builder makes its buttons.
     XtAddCallback(quick, XmNactivateCallback, ReadWinP::FolderButtonCB, window->Contents());

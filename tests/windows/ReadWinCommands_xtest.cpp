@@ -96,7 +96,8 @@ TEST_F(ReadWinCommands, DecryptTwiceThenChangeTheMessage)
     ASSERT_EQ(files.size(), 2u);
     EXPECT_NE(files[0], files[1]);
     ASSERT_TRUE(DispatchUntil([&] {
-        return std::ifstream(Path("name." + files[0])).good() && std::ifstream(Path("name." + files[1])).good();
+        return std::ifstream(Path("name." + files[0])).good() &&
+               std::ifstream(Path("name." + files[1])).good();
     }));
     for (const std::string& name : files) {
         EXPECT_EQ(Read(Path("copy." + name)), "-----BEGIN PGP MESSAGE-----\nXYZ\n");
@@ -194,11 +195,15 @@ TEST_F(ReadWinCommands, DecryptHelperWithGpg)
     std::string home = Path("gnupg");
     mkdir(home.c_str(), 0700);
     setenv("GNUPGHOME", home.c_str(), 1);
-    ASSERT_EQ(std::system("gpg --batch --quiet --passphrase '' --quick-gen-key 'Test <t@example.org>' "
-                          "default default never 2>/dev/null"), 0);
+    ASSERT_EQ(
+        std::system("gpg --batch --quiet --passphrase '' --quick-gen-key 'Test <t@example.org>' "
+                    "default default never 2>/dev/null"),
+        0);
     Write("plain", "The meeting is at noon.\n");
     ASSERT_EQ(std::system(("gpg --batch --quiet --trust-model always -a -r t@example.org -o '" +
-                           Path("cipher") + "' --encrypt '" + Path("plain") + "'").c_str()), 0);
+                           Path("cipher") + "' --encrypt '" + Path("plain") + "'")
+                              .c_str()),
+              0);
     std::string one = Write("one", "Subject: secret\n\n" + Read(Path("cipher")));
     FileMsgC message(one.c_str(), 0, -1, false);
 
@@ -208,7 +213,8 @@ TEST_F(ReadWinCommands, DecryptHelperWithGpg)
     StringC saved = prefs.decryptCommand;
     prefs.decryptCommand = ("qrvdecrypt d %s > '" + Path("out") + "' 2>/dev/null").c_str();
     window->SetMessage(&message);
-    XtCallCallbacks(XtNameToWidget(window->Shell(), "*fileDecryptPB"), XmNactivateCallback, nullptr);
+    XtCallCallbacks(XtNameToWidget(window->Shell(), "*fileDecryptPB"), XmNactivateCallback,
+                    nullptr);
     ASSERT_EQ(window->Contents()->Processes().size(), 1u);
     ASSERT_TRUE(DispatchUntil([&] { return window->Contents()->Processes().empty(); }));
     EXPECT_EQ(Read(Path("out")), "The meeting is at noon.\n");
@@ -270,7 +276,8 @@ TEST_F(ReadWinCommands, ReplyItemsSetUpACompositionWindow)
     struct Case {
         const char* item;
         SendKind kind;
-    } cases[] = {{"*replyAllIncPB", SendKind::Reply}, {"*forward822PB", SendKind::Forward},
+    } cases[] = {{"*replyAllIncPB", SendKind::Reply},
+                 {"*forward822PB", SendKind::Forward},
                  {"*resendPB", SendKind::Resend}};
     std::vector<std::unique_ptr<SendWinC>> compositions;
     for (const Case& c : cases) {

@@ -45,7 +45,8 @@ std::string Describe(MimeRichTextC& pane)
             TextRunC* run = line->Run(i);
             if (!run->IsText()) {
                 auto* icon = dynamic_cast<MimeIconC*>(run->graphic);
-                out += "[" + std::string(icon && icon->Label().data ? icon->Label().data : "") + "]";
+                out += "[" + std::string(icon && icon->Label().data ? icon->Label().data : "") +
+                       "]";
                 continue;
             }
             if (!run->text->length)
@@ -53,7 +54,8 @@ std::string Describe(MimeRichTextC& pane)
             std::string text(run->text->data, run->text->length);
             for (char code = 'h'; code <= 'p'; ++code)
                 if (run->state.HasFont(code))
-                    text = "{" + std::string(doc.CharsetName(code - 'h' + 1).data) + ":" + text + "}";
+                    text = "{" + std::string(doc.CharsetName(code - 'h' + 1).data) + ":" + text +
+                           "}";
             if (run->state.HasFont('b'))
                 text = "*" + text + "*";
             if (run->state.underline > 0)
@@ -133,34 +135,46 @@ TEST_F(ReadWinDisplay, BodyOfEachKindOfMessage)
     } cases[] = {
         {"not MIME", "Subject: s\n\nJust text.\n", "Just text.\n", {}},
         {"base64 without MIME-Version",
-         "Subject: s\nContent-Transfer-Encoding: base64\n\nRGVjb2RlZCB0ZXh0Lgo=\n", "Decoded text.\n", {}},
+         "Subject: s\nContent-Transfer-Encoding: base64\n\nRGVjb2RlZCB0ZXh0Lgo=\n",
+         "Decoded text.\n",
+         {}},
         {"alternative led by html",
          Multipart("alternative", {"Content-Type: text/html\n\n<p>html</p>",
                                    "Content-Type: text/plain\n\nplain alternative"}),
-         "[text/html]\n_Alternatives_\nplain alternative\n_End Alternatives_\n\n", {"text/html"}},
+         "[text/html]\n_Alternatives_\nplain alternative\n_End Alternatives_\n\n",
+         {"text/html"}},
         {"alternative plain then enriched",
          Multipart("alternative", {"Content-Type: text/plain\n\nplain version",
                                    "Content-Type: text/enriched\n\n<bold>rich</bold> version"}),
-         "*rich* version", {}},
+         "*rich* version",
+         {}},
         {"mailcap QUORVEL and another viewer",
          Multipart("mixed", {"Content-Type: text/x-shown\n\nshown in line",
                              "Content-Type: text/x-viewer\n\nnot in line"}),
-         "shown in line[text/x-viewer]", {"text/x-viewer"}},
+         "shown in line[text/x-viewer]",
+         {"text/x-viewer"}},
         {"attachment in capitals",
-         Multipart("mixed", {"Content-Type: text/plain\nContent-Disposition: ATTACHMENT; filename=notes.txt\n\nx"}),
-         "[notes.txt]", {"notes.txt"}},
+         Multipart("mixed", {"Content-Type: text/plain\nContent-Disposition: ATTACHMENT; "
+                             "filename=notes.txt\n\nx"}),
+         "[notes.txt]",
+         {"notes.txt"}},
         {"described text",
-         Multipart("mixed", {"Content-Type: text/plain\n\nfirst",
-                             "Content-Type: text/plain\nContent-Description: Second part\n\nsecond"}),
-         "first\n\n_Second part_\n\nsecond", {}},
+         Multipart("mixed",
+                   {"Content-Type: text/plain\n\nfirst",
+                    "Content-Type: text/plain\nContent-Description: Second part\n\nsecond"}),
+         "first\n\n_Second part_\n\nsecond",
+         {}},
         {"digest entries one per line",
          std::string(mime) + "Content-Type: multipart/digest; boundary=dd\n\n"
                              "--dd\n\nSubject: one\n\nA\n--dd\n\nSubject: two\n\nB\n--dd--\n",
-         "[one]\n[two]\n", {"one", "two"}},
+         "[one]\n[two]\n",
+         {"one", "two"}},
         {"external body",
-         Multipart("mixed", {"Content-Type: message/external-body; access-type=anon-ftp; name=f; site=s\n\n"
-                             "Content-Type: image/gif\n\n"}),
-         "[f <anon FTP>]", {"f <anon FTP>"}},
+         Multipart("mixed",
+                   {"Content-Type: message/external-body; access-type=anon-ftp; name=f; site=s\n\n"
+                    "Content-Type: image/gif\n\n"}),
+         "[f <anon FTP>]",
+         {"f <anon FTP>"}},
     };
     for (const Case& c : cases) {
         Show(c.message);
@@ -179,7 +193,8 @@ TEST_F(ReadWinDisplay, EnrichedAlternativeIsFormatted)
 TEST_F(ReadWinDisplay, OutlineNumbersEveryPart)
 {
     window->SetViewType(READ_VIEW_OUTLINE);
-    Show(Multipart("mixed", {"Content-Type: text/plain\n\nin line", "Content-Type: image/gif\n\nGIF"}));
+    Show(Multipart("mixed",
+                   {"Content-Type: text/plain\n\nin line", "Content-Type: image/gif\n\nGIF"}));
     EXPECT_EQ(Body(), "multipart/mixed\n1 [text/plain]\n2 [image/gif]\n");
     EXPECT_EQ(IconLabels(), (std::vector<std::string>{"text/plain", "image/gif"}));
     window->SetViewType(READ_VIEW_SOURCE);
@@ -210,7 +225,10 @@ TEST_F(ReadWinDisplay, HeaderLines)
                           "Comments: =?underline?q?styled?=\n\nbody\n";
     Show(message);
     std::string shown = Headers();
-    EXPECT_NE(shown.find("Subject: {iso8859-1:Gr\xfc\xdf" "e}\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Subject: {iso8859-1:Gr\xfc\xdf"
+                         "e}\n"),
+              std::string::npos)
+        << shown;
     EXPECT_NE(shown.find("To: b@example.org,\n c@example.org"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("X-Folded"), std::string::npos);
     EXPECT_EQ(shown.find("Comments"), std::string::npos);
@@ -253,11 +271,14 @@ TEST_F(ReadWinDisplay, TwoHundredThousandParts)
 // get the configured picture (none here).
 TEST_F(ReadWinDisplay, ImagePartsAsTheirOwnIcons)
 {
-    std::string small = "/* XPM */\nstatic char * s[] = {\n\"4 2 1 1\",\n\". c black\",\n\"....\",\n\"....\"};\n";
-    std::string large = "/* XPM */\nstatic char * s[] = {\n\"4000 2 1 1\",\n\". c black\",\n\"....\",\n\"....\"};\n";
+    std::string small =
+        "/* XPM */\nstatic char * s[] = {\n\"4 2 1 1\",\n\". c black\",\n\"....\",\n\"....\"};\n";
+    std::string large = "/* XPM */\nstatic char * s[] = {\n\"4000 2 1 1\",\n\". c "
+                        "black\",\n\"....\",\n\"....\"};\n";
     window->Show();
-    Show(Multipart("mixed", {"Content-Type: image/x-xpm\n\n" + small, "Content-Type: image/x-xpm\n\n" + large,
-                             "Content-Type: image/gif\n\nGIF89a"}));
+    Show(Multipart("mixed",
+                   {"Content-Type: image/x-xpm\n\n" + small,
+                    "Content-Type: image/x-xpm\n\n" + large, "Content-Type: image/gif\n\nGIF89a"}));
     Settle();
     std::vector<ReadIconC*> icons = window->Contents()->Icons();
     ASSERT_EQ(icons.size(), 3u);

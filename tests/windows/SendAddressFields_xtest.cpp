@@ -28,7 +28,8 @@ TEST_F(SendAddressTest, AddressListsAreFormattedForTheField)
     const CaseC cases[] = {
         {"bare, stripped", true, 1, "Ann <ann@example.org>, (Bob) bob@example.org",
          "ann@example.org, bob@example.org"},
-        {"names on their lines", false, 2, "Ann Example <ann@example.org>, Bob Smith <bob@example.org>",
+        {"names on their lines", false, 2,
+         "Ann Example <ann@example.org>, Bob Smith <bob@example.org>",
          "Ann Example <ann@example.org>\nBob Smith <bob@example.org>"},
         {"names in one row", false, 1, "Ann Example <ann@example.org>, Bob Smith <bob@example.org>",
          "Ann Example <ann@example.org>, Bob Smith <bob@example.org>"},

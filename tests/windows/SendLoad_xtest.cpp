@@ -59,8 +59,7 @@ TEST_F(SendLoadTest, SavedCompositionsComeBack)
     };
     std::string data = Write("data.bin", std::string("\x01\x02\x03 binary\n", 11));
     const CaseC cases[] = {
-        {"plain", 0, 0,
-         [](SendWinC* w) { w->SetBody("Line one\nLine two\n"); },
+        {"plain", 0, 0, [](SendWinC* w) { w->SetBody("Line one\nLine two\n"); },
          [](SendWinC* w) {
              EXPECT_NE(Text(w->BodyText()).find("Line one\nLine two"), std::string::npos);
              EXPECT_TRUE(Icons(w).empty());
@@ -79,7 +78,8 @@ TEST_F(SendLoadTest, SavedCompositionsComeBack)
          [&data](SendWinC* w) {
              w->SetBody("See the file.\n");
              w->BodyText()->MoveCursor(MimeRichTextC::Motion::FileEnd);
-             w->BodyText()->InsertGraphic(new SendIconC(w, "application/octet-stream", data.c_str()));
+             w->BodyText()->InsertGraphic(
+                 new SendIconC(w, "application/octet-stream", data.c_str()));
          },
          [](SendWinC* w) {
              EXPECT_NE(Text(w->BodyText()).find("See the file."), std::string::npos);
@@ -111,19 +111,18 @@ TEST_F(SendLoadTest, SavedCompositionsComeBack)
 // A digest loads as one message icon a line and is saved as a digest again.
 TEST_F(SendLoadTest, DigestStaysADigest)
 {
-    std::string file = Write("digest",
-                             "To: list@example.org\n"
-                             "Subject: Digest\n"
-                             "MIME-Version: 1.0\n"
-                             "Content-Type: multipart/digest; boundary=\"d\"\n"
-                             "\n"
-                             "--d\n"
-                             "\n"
-                             "From: a@example.org\nSubject: One\n\nFirst\n"
-                             "--d\n"
-                             "\n"
-                             "From: b@example.org\nSubject: Two\n\nSecond\n"
-                             "--d--\n");
+    std::string file = Write("digest", "To: list@example.org\n"
+                                       "Subject: Digest\n"
+                                       "MIME-Version: 1.0\n"
+                                       "Content-Type: multipart/digest; boundary=\"d\"\n"
+                                       "\n"
+                                       "--d\n"
+                                       "\n"
+                                       "From: a@example.org\nSubject: One\n\nFirst\n"
+                                       "--d\n"
+                                       "\n"
+                                       "From: b@example.org\nSubject: Two\n\nSecond\n"
+                                       "--d--\n");
     SendWinC* w = Load(file);
     std::vector<SendIconC*> icons = Icons(w);
     ASSERT_EQ(icons.size(), 2u);
@@ -138,17 +137,16 @@ TEST_F(SendLoadTest, DigestStaysADigest)
 TEST_F(SendLoadTest, HeaderLinesGoToTheirFields)
 {
     SendPrefs().composeShowCc = false;
-    std::string file = Write("headers",
-                             "To: a@example.org\n"
-                             "To: b@example.org\n"
-                             "Cc: c@example.org\n"
-                             "X-Face: xyz\n"
-                             "Content-Type: text/plain\n"
-                             "Fcc: +first\n"
-                             "Fcc: +second\n"
-                             "Date: Mon, 1 Mar 1999 10:00:00 +0000\n"
-                             "\n"
-                             "Body\n");
+    std::string file = Write("headers", "To: a@example.org\n"
+                                        "To: b@example.org\n"
+                                        "Cc: c@example.org\n"
+                                        "X-Face: xyz\n"
+                                        "Content-Type: text/plain\n"
+                                        "Fcc: +first\n"
+                                        "Fcc: +second\n"
+                                        "Date: Mon, 1 Mar 1999 10:00:00 +0000\n"
+                                        "\n"
+                                        "Body\n");
     SendWinC* w = Load(file);
     EXPECT_EQ(Text(Field(w, HeaderRow::To)), "a@example.org, b@example.org");
     EXPECT_EQ(Text(Field(w, HeaderRow::Cc)), "c@example.org");

@@ -12,48 +12,45 @@
 
 namespace {
 
-const char* const plainMessage =
-    "From: Ann Example <ann@example.org>\n"
-    "To: bob@example.org\n"
-    "Subject: Lunch\n"
-    "Message-Id: <1@example.org>\n"
-    "\n"
-    "Shall we meet at noon?\n";
+const char* const plainMessage = "From: Ann Example <ann@example.org>\n"
+                                 "To: bob@example.org\n"
+                                 "Subject: Lunch\n"
+                                 "Message-Id: <1@example.org>\n"
+                                 "\n"
+                                 "Shall we meet at noon?\n";
 
-const char* const mimeMessage =
-    "From: carl@example.org\n"
-    "To: bob@example.org\n"
-    "Subject: Re: Report\n"
-    "MIME-Version: 1.0\n"
-    "Content-Type: multipart/mixed; boundary=\"b1\"\n"
-    "\n"
-    "--b1\n"
-    "Content-Type: text/plain\n"
-    "\n"
-    "The report is attached.\n"
-    "--b1\n"
-    "Content-Type: application/octet-stream; name=\"report.bin\"\n"
-    "Content-Transfer-Encoding: base64\n"
-    "\n"
-    "AAECAwQF\n"
-    "--b1--\n";
+const char* const mimeMessage = "From: carl@example.org\n"
+                                "To: bob@example.org\n"
+                                "Subject: Re: Report\n"
+                                "MIME-Version: 1.0\n"
+                                "Content-Type: multipart/mixed; boundary=\"b1\"\n"
+                                "\n"
+                                "--b1\n"
+                                "Content-Type: text/plain\n"
+                                "\n"
+                                "The report is attached.\n"
+                                "--b1\n"
+                                "Content-Type: application/octet-stream; name=\"report.bin\"\n"
+                                "Content-Transfer-Encoding: base64\n"
+                                "\n"
+                                "AAECAwQF\n"
+                                "--b1--\n";
 
-const char* const alternativeMessage =
-    "From: dora@example.org\n"
-    "To: bob@example.org\n"
-    "Subject: Party\n"
-    "MIME-Version: 1.0\n"
-    "Content-Type: multipart/alternative; boundary=\"alt\"\n"
-    "\n"
-    "--alt\n"
-    "Content-Type: text/plain\n"
-    "\n"
-    "Come to the party on Friday.\n"
-    "--alt\n"
-    "Content-Type: text/html\n"
-    "\n"
-    "<p>Come to the <b>party</b> on Friday.</p>\n"
-    "--alt--\n";
+const char* const alternativeMessage = "From: dora@example.org\n"
+                                       "To: bob@example.org\n"
+                                       "Subject: Party\n"
+                                       "MIME-Version: 1.0\n"
+                                       "Content-Type: multipart/alternative; boundary=\"alt\"\n"
+                                       "\n"
+                                       "--alt\n"
+                                       "Content-Type: text/plain\n"
+                                       "\n"
+                                       "Come to the party on Friday.\n"
+                                       "--alt\n"
+                                       "Content-Type: text/html\n"
+                                       "\n"
+                                       "<p>Come to the <b>party</b> on Friday.</p>\n"
+                                       "--alt--\n";
 
 class SendSetupTest : public SendWinTest {
 protected:
@@ -77,8 +74,9 @@ TEST_F(SendSetupTest, RepliesFillTheFields)
         {"no subject", "From: ann@example.org\n\nHello\n", false, "ann@example.org", "", ""},
         {"reply-to", "From: ann@example.org\nReply-To: list@example.org\nSubject: Re[9]: x\n\nHi\n",
          false, "list@example.org", "", "Re[10]: x"},
-        {"to all without me", "From: ann@example.org\nTo: bob@example.org, " + me +
-                                  "\nCc: bob@example.org, " + me + ", eve@example.org\nSubject: RE: x\n\nHi\n",
+        {"to all without me",
+         "From: ann@example.org\nTo: bob@example.org, " + me + "\nCc: bob@example.org, " + me +
+             ", eve@example.org\nSubject: RE: x\n\nHi\n",
          true, "ann@example.org", "bob@example.org, eve@example.org", "RE[2]: x"},
     };
     ReplyPrefs().removeMeFromReply = true;
@@ -159,7 +157,8 @@ TEST_F(SendSetupTest, ForwardedTextKeepsTheChosenHeaderLines)
         SendWinC* w = NewWindow();
         w->Forward(one, false);
         std::string body = Text(w->BodyText());
-        EXPECT_EQ(body.find("Message-Id: <1@example.org>") != std::string::npos, c.messageId) << body;
+        EXPECT_EQ(body.find("Message-Id: <1@example.org>") != std::string::npos, c.messageId)
+            << body;
         EXPECT_EQ(body.find("Subject: Lunch") != std::string::npos, c.subject) << body;
         EXPECT_NE(body.find("Shall we meet at noon?"), std::string::npos);
     }

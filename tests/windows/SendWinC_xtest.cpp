@@ -19,13 +19,12 @@
 
 namespace {
 
-const char* const plainMessage =
-    "From: Ann Example <ann@example.org>\n"
-    "To: bob@example.org\n"
-    "Subject: Lunch\n"
-    "Message-Id: <1@example.org>\n"
-    "\n"
-    "Shall we meet at noon?\n";
+const char* const plainMessage = "From: Ann Example <ann@example.org>\n"
+                                 "To: bob@example.org\n"
+                                 "Subject: Lunch\n"
+                                 "Message-Id: <1@example.org>\n"
+                                 "\n"
+                                 "Shall we meet at noon?\n";
 
 // ---------------------------------------------------------------- the tree
 
@@ -38,8 +37,8 @@ TEST_F(SendWinTest, WidgetTreeFollowsTheKind)
     };
     const CaseC cases[] = {
         {SendKind::New,
-         {"*fileSendPB", "*fileCheckPB", "*fileSep2", "*helpCB", "*optCcTB", "*optRC",
-          "*headForm", "*toText", "*bccAliasPB", "*bodyText", "*bodyStateTF", "*mimePU"},
+         {"*fileSendPB", "*fileCheckPB", "*fileSep2", "*helpCB", "*optCcTB", "*optRC", "*headForm",
+          "*toText", "*bccAliasPB", "*bodyText", "*bodyStateTF", "*mimePU"},
          {"*fileCancelPB", "*headerText", "*commentForm"}},
         {SendKind::Comment,
          {"*commentForm", "*verValue", "*catRadio", "*sevRadio", "*fileSendPB", "*headForm"},
@@ -101,9 +100,15 @@ TEST_F(SendWinTest, FixedFontFollowsTheFourToggles)
         bool fixed;
     };
     const StepC steps[] = {
-        {"MIME, enriched", [&] { w->SetMessageType(1); w->SetTextType(2); }, false},
+        {"MIME, enriched",
+         [&] {
+             w->SetMessageType(1);
+             w->SetTextType(2);
+         },
+         false},
         {"plain message", [&] { w->SetMessageType(0); }, true},
-        {"optMimeTB follows plain", [&] { EXPECT_FALSE(XmToggleButtonGetState(p.optMimeTB)); }, true},
+        {"optMimeTB follows plain", [&] { EXPECT_FALSE(XmToggleButtonGetState(p.optMimeTB)); },
+         true},
         {"alternative", [&] { w->SetMessageType(2); }, false},
         {"plain text", [&] { w->SetTextType(0); }, true},
         {"enriched again", [&] { w->SetTextType(2); }, false},
@@ -116,7 +121,6 @@ TEST_F(SendWinTest, FixedFontFollowsTheFourToggles)
     }
 }
 
-
 // ---------------------------------------------------------------- accelerators
 
 struct AcceleratorCaseC {
@@ -126,10 +130,14 @@ struct AcceleratorCaseC {
 };
 
 const AcceleratorCaseC acceleratorCases[] = {
-    {"editUndeletePB", "Ctrl + Y", "Ctrl + Z"},   {"editPlainPB", "Ctrl + 0", "Ctrl + P"},
-    {"editBoldPB", "Ctrl + 1", "Ctrl + B"},       {"editUnderPB", "Ctrl + -", "Ctrl + -"},
-    {"editSmallerPB", "Meta + 4", "Ctrl + ,"},    {"editFlushRightPB", "Meta + 5", "Ctrl + ]"},
-    {"editFlushBothPB", nullptr, nullptr},         {"editExcerptLessPB", "Meta + 8", "Meta + ,"},
+    {"editUndeletePB", "Ctrl + Y", "Ctrl + Z"},
+    {"editPlainPB", "Ctrl + 0", "Ctrl + P"},
+    {"editBoldPB", "Ctrl + 1", "Ctrl + B"},
+    {"editUnderPB", "Ctrl + -", "Ctrl + -"},
+    {"editSmallerPB", "Meta + 4", "Ctrl + ,"},
+    {"editFlushRightPB", "Meta + 5", "Ctrl + ]"},
+    {"editFlushBothPB", nullptr, nullptr},
+    {"editExcerptLessPB", "Meta + 8", "Meta + ,"},
     {"editLeftMarginOutPB", "Meta + 6", "Ctrl + Shift + ,"},
     {"editRightMarginInPB", "Ctrl + 7", nullptr},
 };
@@ -218,7 +226,8 @@ TEST_F(SendWinTest, WindowManagerCloseLeavesTheWindowClean)
     close.format = 32;
     close.data.l[0] = static_cast<long>(vekApp->deleteWindowAtom);
     close.data.l[1] = CurrentTime;
-    XSendEvent(vekApp->display, close.window, False, NoEventMask, reinterpret_cast<XEvent*>(&close));
+    XSendEvent(vekApp->display, close.window, False, NoEventMask,
+               reinterpret_cast<XEvent*>(&close));
     Settle();
 
     EXPECT_FALSE(w->IsShown());
