@@ -130,7 +130,8 @@ void MessageDialogC::Run(const char* text, Widget parent, unsigned char type)
         answered = true;
     XtAppContext context = XtWidgetToApplicationContext(dialog);
     while (!answered) {
-        XtAppProcessEvent(context, XtIMXEvent);
+        if (!ModalWaitStep(context))
+            answered = true;
         XSync(display, False);
     }
     // A close by the window manager leaves the box managed.

@@ -50,6 +50,26 @@ int AskQueryResponder(Widget dialog)
     return responderFn(dialog, responderData);
 }
 
+static bool exitRequested = false;
+
+void SetExitRequested(bool requested)
+{
+    exitRequested = requested;
+}
+
+bool ExitRequested()
+{
+    return exitRequested;
+}
+
+bool ModalWaitStep(XtAppContext context)
+{
+    // The signals' wake-up pipe is the only alternate input.
+    if (!ExitRequested())
+        XtAppProcessEvent(context, XtIMXEvent | XtIMAlternateInput);
+    return !ExitRequested();
+}
+
 int QueryLoop(Widget dialog, int* answer)
 {
     *answer = QUERY_WAITING;
@@ -63,7 +83,8 @@ int QueryLoop(Widget dialog, int* answer)
         *answer = given;
     XtAppContext context = XtWidgetToApplicationContext(dialog);
     while (*answer == QUERY_WAITING) {
-        XtAppProcessEvent(context, XtIMXEvent);
+        if (!ModalWaitStep(context))
+            *answer = QUERY_CANCEL;
         XSync(display, False);
     }
     XtUnmanageChild(dialog);

@@ -17,9 +17,20 @@ void QueryAnswerCB(Widget w, XtPointer answer, XtPointer callData);
 void QueryCloseCB(Widget w, XtPointer answer, XtPointer callData);
 
 // Sets *answer to 0, manages the dialog and raises its shell, processes X
-// events (only those: timers and other inputs wait) until *answer is not 0,
-// then unmanages the dialog and updates the display.  Returns the answer.
+// events and signals (timers wait) until *answer is not 0, then unmanages
+// the dialog and updates the display.  Returns the answer; an exit signal
+// answers 3, as a cancel.
 int QueryLoop(Widget dialog, int* answer);
+
+// One turn of a modal wait: blocks for the next X event or signal and
+// dispatches it; timers wait until the question is gone.  Returns false
+// once the program has been told to exit, so that the wait ends as if
+// cancelled and the exit runs when control is back in the main loop.
+bool ModalWaitStep(XtAppContext context);
+// The application's exit signal handler records the request here, where
+// every modal wait sees it; a cancelled exit clears it.
+void SetExitRequested(bool requested);
+bool ExitRequested();
 
 // A responder gets each modal dialog once it is on the screen and returns
 // the answer code to give, or 0 to leave the answer to events (a test may

@@ -4,6 +4,7 @@
 #include "foundation/shell/DialogReporterC.h"
 #include "foundation/shell/HelpSystemC.h"
 #include "foundation/shell/MessageDialogC.h"
+#include "foundation/shell/ModalQuery.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/shell/Resources.h"
 #include "foundation/shell/ShellCursor.h"
@@ -391,6 +392,7 @@ void VekAppC::DoExit(Widget, XtPointer forced, XtPointer)
         held.Restore();
         app->exitRunning = false;
         app->exitSignal = 0;
+        SetExitRequested(false);
         Trace(1, "   Exit cancelled");
         return;
     }
@@ -415,6 +417,7 @@ void VekAppC::ExitSignalCB(void* callData, void* clientData)
         return;
     Trace(1, "Adding timeout to do X cleanup");
     app->exitSignal = record->signal;
+    SetExitRequested(true);
     XtAppAddTimeOut(app->context, 0, ExitTimeoutCB, app);
 }
 

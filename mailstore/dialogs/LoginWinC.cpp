@@ -165,7 +165,8 @@ bool LoginWinC::Wait()
             answer = LOGIN_CANCEL;
         if (answer != LOGIN_WAITING)
             break;
-        XtAppProcessEvent(context, XtIMXEvent);
+        if (!ModalWaitStep(context))
+            answer = LOGIN_CANCEL;
         XFlush(XtDisplay(shell));
     }
     Hide();

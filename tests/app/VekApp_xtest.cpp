@@ -6,8 +6,11 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
 #include "toolkit/HelpC.h"
+#include "foundation/shell/ModalQuery.h"
 #include "foundation/shell/VekAppC.h"
+#include "foundation/shell/XtText.h"
 
+#include <Xm/MessageB.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -206,6 +209,40 @@ TEST(VekApp, EachExitSignalIsKeptForTheExitCallbacks)
         });
         EXPECT_TRUE(result.ExitedWith(0)) << signal << result.errors;
         EXPECT_EQ(result.log, "exit forced=1 signal=" + std::to_string(signal) + "\n");
+    }
+}
+
+static int SignalWhileAsked(Widget, void*)
+{
+    kill(getpid(), SIGTERM);
+    return QUERY_WAITING;
+}
+
+// A question or a message on the screen must not hold off an exit signal:
+// the wait ends as a cancel and the exit follows in the main loop.
+TEST(VekApp, AnExitSignalEndsAModalWait)
+{
+    for (const char* wait : {"question", "message"}) {
+        ChildResultT result = RunInChild([&] {
+            VekAppC* app = NewApp({"quorvel"});
+            app->AddExitCallback(LogExit, const_cast<char*>("exit"));
+            SetQueryResponder(SignalWhileAsked, nullptr);
+            if (std::strcmp(wait, "question") == 0) {
+                Widget dialog = XmCreateQuestionDialog(app->AppShell(), XtText("ask"), nullptr, 0);
+                int answer = 0;
+                Log("answer=%d", QueryLoop(dialog, &answer));
+            } else {
+                app->PopupMessage("Something to read.", XmDIALOG_INFORMATION);
+                Log("message closed");
+            }
+            SetQueryResponder(nullptr, nullptr);
+            app->MainLoop();
+        });
+        EXPECT_TRUE(result.ExitedWith(0)) << wait << result.errors;
+        EXPECT_EQ(result.log,
+                  std::string(std::strcmp(wait, "question") == 0 ? "answer=3" : "message closed") +
+                      "\nexit forced=1 signal=15\n")
+            << wait;
     }
 }
 
