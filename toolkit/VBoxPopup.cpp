@@ -65,11 +65,13 @@ void VBoxWindowC::AddViewToggle(ViewC* view, int index)
         toggles.resize(static_cast<size_t>(index), nullptr);
     Widget toggle = nullptr;
     if (popup) {
+        // The separator stands above the view toggles, so it is made first.
+        if (!separator2)
+            separator2 = XtVaCreateWidget("sep2", xmSeparatorWidgetClass, popup, nullptr);
         toggle = XtVaCreateWidget(view->ButtonName(), xmToggleButtonWidgetClass, popup, XmNuserData,
                                   view, nullptr);
         XtAddCallback(toggle, XmNvalueChangedCallback, ToggleCB, this);
         if (!firstToggle) {
-            separator2 = XtVaCreateWidget("sep2", xmSeparatorWidgetClass, popup, nullptr);
             XmToggleButtonSetState(toggle, True, False);
             firstToggle = toggle;
         } else {

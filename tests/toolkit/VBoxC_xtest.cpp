@@ -242,6 +242,14 @@ TEST_F(BoxWindowTest, FirstMapRealizesCountsShowAndTogglesSwitchViews)
     Widget narrowToggle = XtNameToWidget(popup, "narrowPB");
     ASSERT_NE(nullptr, narrowToggle);
     EXPECT_TRUE(XtIsManaged(narrowToggle));
+    // The view toggles stand together below their separator.
+    WidgetList children;
+    Cardinal count;
+    XtVaGetValues(popup, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    std::vector<std::string> tail;
+    for (Cardinal i = count >= 3 ? count - 3 : 0; i < count; i++)
+        tail.push_back(XtName(children[i]));
+    EXPECT_EQ((std::vector<std::string>{"sep2", "narrowPB", "widePB"}), tail);
     XmToggleButtonSetState(narrowToggle, True, True);
     Settle();
     EXPECT_EQ(0, box->CurrentViewIndex());
