@@ -5,8 +5,23 @@
 #include "tests/support/AppDefaults.h"
 #include "toolkit/HelpDbFileC.h"
 
-#include <regex>
 #include <set>
+#include <string>
+
+// The card a "helpcard" or "contextHelp" resource line names, or "".
+static std::string CardNamed(const std::string& line)
+{
+    for (const char* resource : {"helpcard:", "contextHelp:"}) {
+        size_t at = line.find(resource);
+        if (at == std::string::npos || at == 0 || (line[at - 1] != '.' && line[at - 1] != '*'))
+            continue;
+        size_t start = line.find_first_not_of(" \t", at + std::string(resource).size());
+        if (start == std::string::npos)
+            return "";
+        return line.substr(start, line.find_first_of(" \t", start) - start);
+    }
+    return "";
+}
 
 TEST(ProgramHelpFiles, EveryCardTheDefaultsNameIsInTheHelpFile)
 {
@@ -21,14 +36,13 @@ TEST(ProgramHelpFiles, EveryCardTheDefaultsNameIsInTheHelpFile)
             << "two cards named " << db.Card(i)->name.data;
         EXPECT_GT(db.Card(i)->title.length, 0u) << db.Card(i)->name.data;
     }
-    std::regex cardResource(R"([.*](helpcard|contextHelp):\s*(\S+))");
     unsigned named = 0;
     for (const std::string& line : AppDefaultLines()) {
-        std::smatch match;
-        if (!std::regex_search(line, match, cardResource))
+        std::string card = CardNamed(line);
+        if (card.empty())
             continue;
         named++;
-        EXPECT_EQ(names.count(match[2]), 1u) << line;
+        EXPECT_EQ(names.count(card), 1u) << line;
     }
     EXPECT_GT(named, 0u);
 }
