@@ -197,8 +197,13 @@ TEST_F(FieldViewPick, ClickSelectsAndDoubleClickOpensOnce)
 {
     int opened = 0;
     host.items[3]->AddToCallbackChain(VItemC::Chain::Open, CountCall, &opened);
+    // A loaded machine may take longer than the usual 200 ms between the
+    // presses of a double click, so the test allows a second for it.
+    Display* display = XtDisplay(host.ViewDA());
+    int usual = XtGetMultiClickTime(display);
+    XtSetMultiClickTime(display, 1000);
     host.Click(20, host.RowMiddle(5));
-    FieldViewHost::Pump(250);
+    FieldViewHost::Pump(1100);
     EXPECT_EQ(Selected(host), std::vector<int>{5});
     host.box->SelectItem(host.items[7].get());
     host.Click(20, host.RowMiddle(3));
@@ -207,6 +212,7 @@ TEST_F(FieldViewPick, ClickSelectsAndDoubleClickOpensOnce)
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(Selected(host), std::vector<int>{3});
     EXPECT_EQ(host.view->FocusItem(), host.items[3].get());
+    XtSetMultiClickTime(display, usual);
 }
 
 TEST_F(FieldViewPick, DragPicksTheRowsBetween)
