@@ -7,6 +7,7 @@
 #include "app/QueryDialog.h"
 #include "content/AddressC.h"
 #include "foundation/MessageReporterC.h"
+#include "foundation/shell/VekAppC.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/MsgListHostC.h"
@@ -200,6 +201,46 @@ void SaveMgrC::SaveMsgsToFolder(VItemListC& rows, const StringC& name, bool remo
 {
     if (FolderC* folder = FolderToSaveTo(name))
         SaveMsgs(rows, folder, remove);
+}
+
+// ---- The choosers.
+
+static void RingBell()
+{
+    if (vekApp && vekApp->displayOpen)
+        XBell(vekApp->display, GeneralPrefs().bellVolume);
+}
+
+void SaveMgrC::ShowSaveFolderWin(MsgC*, Widget, bool)
+{
+    RingBell();
+}
+
+void SaveMgrC::ShowSaveFolderWin(VItemListC&, Widget, bool)
+{
+    RingBell();
+}
+
+void SaveMgrC::ShowSaveFileWin(MsgC*, Widget, bool)
+{
+    RingBell();
+}
+
+void SaveMgrC::ShowSaveFileWin(VItemListC&, Widget, bool)
+{
+    RingBell();
+}
+
+void SaveMgrC::SaveFolderOk(void*, void*)
+{
+}
+
+void SaveMgrC::SaveFileOk(void*, void*)
+{
+}
+
+void SaveMgrC::FilterFolderList(void*, void*)
+{
 }
 
 // ---- The existing-file question.

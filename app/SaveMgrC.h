@@ -11,6 +11,7 @@
 
 #include <X11/Intrinsic.h>
 
+class FileChooserWinC;
 class FolderC;
 class MsgC;
 
@@ -43,6 +44,20 @@ public:
                        bool allHeaders);
     void SaveMsgsToFile(VItemListC& rows, const StringC& file, bool remove, bool withHeaders,
                         bool allHeaders);
+
+    // The folder and file choosers: save the message (the rows) where the
+    // user says; with offerMove the user may also have them deleted.
+    void ShowSaveFolderWin(MsgC* message, Widget parent, bool offerMove);
+    void ShowSaveFolderWin(VItemListC& rows, Widget parent, bool offerMove);
+    void ShowSaveFileWin(MsgC* message, Widget parent, bool offerMove);
+    void ShowSaveFileWin(VItemListC& rows, Widget parent, bool offerMove);
+
+    // The choosers' OK callbacks (the chosen names, StringListC*) and their
+    // listing filter, which hides lock files, what the user cannot write
+    // and the current folder.
+    static void SaveFolderOk(void* names, void* self);
+    static void SaveFileOk(void* names, void* self);
+    static void FilterFolderList(void* names, void* chooser);
 
     // Asks what to do with an existing file: 1 append, 2 replace, 3 cancel.
     int QueryFileExists(const StringC& file);
