@@ -7,7 +7,6 @@
 #include "app/QueryDialog.h"
 #include "content/AddressC.h"
 #include "foundation/MessageReporterC.h"
-#include "foundation/shell/VekAppC.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/MsgListHostC.h"
@@ -16,12 +15,14 @@
 #include "mailstore/StoreSettingsC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/SaveRulePrefC.h"
+#include "toolkit/FileChooserWinC.h"
 
 #include <cerrno>
 #include <string>
 
 SaveMgrC::SaveMgrC() : defFolderName(GeneralPrefs().ExpandedSaveFile())
 {
+    saveRows.AllowDuplicates(false);
 }
 
 SaveMgrC::~SaveMgrC() = default;
@@ -201,46 +202,6 @@ void SaveMgrC::SaveMsgsToFolder(VItemListC& rows, const StringC& name, bool remo
 {
     if (FolderC* folder = FolderToSaveTo(name))
         SaveMsgs(rows, folder, remove);
-}
-
-// ---- The choosers.
-
-static void RingBell()
-{
-    if (vekApp && vekApp->displayOpen)
-        XBell(vekApp->display, GeneralPrefs().bellVolume);
-}
-
-void SaveMgrC::ShowSaveFolderWin(MsgC*, Widget, bool)
-{
-    RingBell();
-}
-
-void SaveMgrC::ShowSaveFolderWin(VItemListC&, Widget, bool)
-{
-    RingBell();
-}
-
-void SaveMgrC::ShowSaveFileWin(MsgC*, Widget, bool)
-{
-    RingBell();
-}
-
-void SaveMgrC::ShowSaveFileWin(VItemListC&, Widget, bool)
-{
-    RingBell();
-}
-
-void SaveMgrC::SaveFolderOk(void*, void*)
-{
-}
-
-void SaveMgrC::SaveFileOk(void*, void*)
-{
-}
-
-void SaveMgrC::FilterFolderList(void*, void*)
-{
 }
 
 // ---- The existing-file question.
