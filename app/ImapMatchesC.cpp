@@ -67,20 +67,3 @@ bool ImapMatchesC::Search(ImapFolderC* target, const StringC& criteria, bool eig
     ReportMessage(text.data, ERROR_MESSAGE);
     return false;
 }
-
-bool HasEightBit(const StringC& text)
-{
-    for (unsigned i = 0; i < text.length; ++i)
-        if (static_cast<unsigned char>(text.data[i]) >= 0x80)
-            return true;
-    return false;
-}
-
-StringC ImapLiteral(const StringC& text)
-{
-    StringC literal = "{";
-    literal += text.length;
-    literal += "}\r\n";
-    literal += text;
-    return literal;
-}

@@ -43,9 +43,4 @@ private:
     size_t count = 0;
 };
 
-// Whether the text holds a byte outside ASCII (sent with CHARSET UTF-8).
-bool HasEightBit(const StringC& text);
-// "{n}" CR LF and the bytes: the text as one IMAP literal.
-StringC ImapLiteral(const StringC& text);
-
 #endif

@@ -11,12 +11,14 @@
 #include "app/MsgRowSearch.h"
 #include "app/TextFinderC.h"
 #include "content/HeaderC.h"
+#include "content/MailText.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/shell/CreateTextField.h"
 #include "foundation/shell/VekAppC.h"
 #include "foundation/shell/WidgetColors.h"
 #include "foundation/shell/XtText.h"
 #include "mailstore/ImapFolderC.h"
+#include "mailstore/ImapText.h"
 #include "toolkit/RowColC.h"
 
 #include <Xm/Form.h>
@@ -145,6 +147,7 @@ void MsgFindWinC::UpdateToggles()
 
 void MsgFindWinC::FolderChanged()
 {
+    matches.CriteriaChanged();
     if (IsShown()) {
         UpdateToggles();
     } else if (complexWin && complexWin->IsShown() && CurrentIsImap()) {
@@ -214,7 +217,7 @@ bool MsgFindWinC::ImapSearch(const StringC& pattern)
     auto* folder = static_cast<ImapFolderC*>(CurrentFolder());
     StringC criteria = ToggleSet(headTB) ? "TEXT " : "BODY ";
     criteria += ImapLiteral(pattern);
-    return matches.Search(folder, criteria, HasEightBit(pattern));
+    return matches.Search(folder, criteria, Has8Bit(CharSpanC(pattern)));
 }
 
 bool MsgFindWinC::PrepareTest(const StringC& pattern)
