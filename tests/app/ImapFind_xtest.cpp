@@ -8,7 +8,6 @@
 #include "app/ComplexImapFindWinC.h"
 #include "app/MsgFindWinC.h"
 #include "app/MsgItemC.h"
-#include "foundation/ProcessSwitches.h"
 #include "mailstore/FolderPrefC.h"
 #include "prefs/GeneralPrefC.h"
 #include "mailstore/ImapFolderC.h"
@@ -53,13 +52,10 @@ protected:
         Start(2);
         asker = std::make_unique<TestAsker>();
         asker->logins = {{"testuser", "secret"}};
-        SetDebugLevel(getenv("QRV_DEBUG") ? 2 : 0);
         GeneralPrefs().usingImap = true;
         std::string name = "{" + dovecot->address + "}INBOX";
         folder = FolderPrefs().GetFolder(name.c_str(), false);
-        ASSERT_NE(folder, nullptr)
-            << ::testing::PrintToString(reports) << ::testing::PrintToString(asker->loginHosts)
-            << ::testing::PrintToString(asker->questions);
+        ASSERT_NE(folder, nullptr) << ::testing::PrintToString(reports) << dovecot->Log();
         ASSERT_TRUE(folder->IsImap());
         app->MainWin()->AddFolder(folder);
         ShowImap();

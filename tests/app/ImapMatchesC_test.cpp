@@ -90,8 +90,7 @@ TEST_F(ImapMatchesTest, RefusalsAreErrorsAndTheConnectionStaysInStep)
     EXPECT_FALSE(matches.Includes(2));
     EXPECT_NE(reporter.AllText().find("BAD parse error"), std::string::npos);
 
-    StringListC replies;
-    folder->connection->Logout(replies);
+    CloseImapServers();
     std::string sent = peer.Received();
     EXPECT_NE(sent.find(" SEARCH TEXT {3}\r\n"), std::string::npos) << sent;
     EXPECT_EQ(sent.find("ann"), std::string::npos) << sent;
@@ -115,8 +114,7 @@ TEST_F(ImapMatchesTest, EightBitTextGoesWithItsCharsetAndAnswersGoStale)
     folder->MsgAt(1)->SetNumber(5);
     EXPECT_TRUE(matches.Needed(folder.get()));
 
-    StringListC replies;
-    folder->connection->Logout(replies);
+    CloseImapServers();
     EXPECT_NE(peer.Received().find(" SEARCH CHARSET UTF-8 BODY {2}\r\n"), std::string::npos);
 }
 
