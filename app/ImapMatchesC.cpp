@@ -18,9 +18,12 @@ void ImapMatchesC::Take(const FolderC* searched, const IntListC& numbers)
     stamp = searched ? searched->MsgListStamp() : 0;
     found.clear();
     count = 0;
+    // No row has a number beyond the folder's count: a server's stray
+    // large number must not size the table.
+    size_t limit = searched ? searched->MsgCount() : numbers.Size();
     for (unsigned i = 0; i < numbers.Size(); ++i) {
         int number = *numbers[i];
-        if (number <= 0)
+        if (number <= 0 || static_cast<size_t>(number) > limit)
             continue;
         if (static_cast<size_t>(number) >= found.size())
             found.resize(static_cast<size_t>(number) + 1, 0);

@@ -100,7 +100,10 @@ TEST_F(ImapMatchesTest, RefusalsAreErrorsAndTheConnectionStaysInStep)
 TEST_F(ImapMatchesTest, EightBitTextGoesWithItsCharsetAndAnswersGoStale)
 {
     Script();
-    peer.Receive().Send("+ go\r\n").ReceiveBytes(4).Send("* SEARCH 1 2\r\n$T OK done\r\n");
+    peer.Receive()
+        .Send("+ go\r\n")
+        .ReceiveBytes(4)
+        .Send("* SEARCH 1 2000000000 2\r\n$T OK done\r\n");
     peer.Receive().Send("* BYE\r\n$T OK bye\r\n");
     Open();
 
@@ -108,6 +111,7 @@ TEST_F(ImapMatchesTest, EightBitTextGoesWithItsCharsetAndAnswersGoStale)
     ASSERT_TRUE(matches.Search(folder.get(), "BODY {2}\r\n\xc3\xbc", true));
     matches.Done();
     EXPECT_FALSE(matches.Needed(folder.get()));
+    // The stray number beyond the folder's messages is dropped.
     EXPECT_EQ(matches.Count(), 2u);
     // Another folder, or this one renumbered, needs a new search.
     EXPECT_TRUE(matches.Needed(nullptr));
