@@ -88,6 +88,9 @@ TEST_F(SaveChoosersTest, FolderChooserRefusesNamesAndSavesWithMoveOrCopy)
     EXPECT_TRUE(XtIsManaged(Part(chooser, "opFrame")));
     EXPECT_TRUE(XmToggleButtonGetState(Part(chooser, "moveTB")));
 
+    Choose(chooser, "");
+    EXPECT_EQ(reports.back(), "Please enter a folder name.");
+    EXPECT_TRUE(chooser->IsShown());
     Choose(chooser, Path("with blank"));
     EXPECT_EQ(reports.back(), "Spaces are not allowed in folder names.");
     EXPECT_TRUE(chooser->IsShown());
