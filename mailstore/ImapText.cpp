@@ -4,6 +4,19 @@
 
 #include <cstdlib>
 
+StringC ImapLiteral(const CharSpanC& text)
+{
+    // Room for the whole result at once: growing would leave copies of a
+    // password behind in freed buffers.
+    StringC out;
+    out.Reserve(text.length + 24, false);
+    out += "{";
+    out += text.length;
+    out += "}\r\n";
+    out += text;
+    return out;
+}
+
 StringC ImapString(const CharSpanC& text)
 {
     bool literal = false;
@@ -11,17 +24,12 @@ StringC ImapString(const CharSpanC& text)
         unsigned char c = static_cast<unsigned char>(text.data[i]);
         literal = c == '\r' || c == '\n' || c == 0 || c >= 0x80;
     }
+    if (literal)
+        return ImapLiteral(text);
     // Room for the whole result at once: growing would leave copies of a
     // password behind in freed buffers.
     StringC out;
     out.Reserve(text.length * 2 + 16, false);
-    if (literal) {
-        out += "{";
-        out += text.length;
-        out += "}\r\n";
-        out += text;
-        return out;
-    }
     out += '"';
     for (unsigned i = 0; i < text.length; i++) {
         if (text.data[i] == '"' || text.data[i] == '\\')

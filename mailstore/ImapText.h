@@ -11,6 +11,9 @@
 // LF, NUL or 8-bit bytes, as a literal "{n}" CR LF and the bytes.
 StringC ImapString(const CharSpanC& text);
 
+// text always as a literal: "{n}" CR LF and the bytes.
+StringC ImapLiteral(const CharSpanC& text);
+
 // Reads the astring or nstring at pos of a reply (blanks before it are
 // skipped): an atom, a quoted string (unescaped) or a literal in its wire
 // form "{n}" CR LF and n bytes.  NIL gives an empty text.  Leaves pos after

@@ -1,0 +1,136 @@
+// The message find's costs on a generated folder (100,000 messages by
+// default): the substring search over every header value, every body and
+// both, with and without regard to case, for patterns found nowhere, in a
+// few, in about half and in every message, in MB/s of text searched (the
+// bodies read once before, so the figures are warm); and matching 100,000
+// server numbers against 100,000 rows.  Prints figures; asserts nothing.
+#include "mailstore/MsgC.h"
+
+#include "GeneratedFolder.h"
+#include "app/ImapMatchesC.h"
+#include "app/TextFinderC.h"
+#include "content/HeaderC.h"
+#include "foundation/IntListC.h"
+#include "foundation/TempFile.h"
+#include "mailstore/UnixFolderC.h"
+#include "tests/support/StoreHosts.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Each message's header values and body, as the dialog tests them.
+struct TextsC {
+    std::vector<std::vector<std::string>> headers;
+    std::vector<std::string> bodies;
+};
+
+void Load(FolderC& folder, TextsC& texts)
+{
+    for (unsigned i = 0; i < folder.MsgCount(); ++i) {
+        MsgC* message = folder.MsgAt(i);
+        std::vector<std::string> values;
+        for (HeaderC* line = message->Headers(); line; line = line->next) {
+            StringC value;
+            line->GetValueText(value);
+            values.emplace_back(value.data ? value.data : "", value.length);
+        }
+        texts.headers.push_back(std::move(values));
+        StringC body;
+        message->GetBodyText(body);
+        texts.bodies.emplace_back(body.data ? body.data : "", body.length);
+    }
+}
+
+enum class Where { Headers, Body, Both };
+
+void Measure(const TextsC& texts, const char* pattern, Where where, bool matchCase)
+{
+    TextFinderC finder(pattern, std::strlen(pattern), matchCase);
+    size_t bytes = 0, found = 0;
+    Clock::time_point start = Clock::now();
+    for (size_t i = 0; i < texts.bodies.size(); ++i) {
+        bool hit = false;
+        if (where != Where::Body) {
+            for (const std::string& value : texts.headers[i]) {
+                bytes += value.size();
+                if (finder.In(value.data(), value.size())) {
+                    hit = true;
+                    break;
+                }
+            }
+        }
+        if (!hit && where != Where::Headers) {
+            bytes += texts.bodies[i].size();
+            hit = finder.In(texts.bodies[i].data(), texts.bodies[i].size());
+        }
+        found += hit;
+    }
+    double seconds = Since(start);
+    static const char* const names[] = {"headers", "body", "both"};
+    std::printf("%-22s %-8s case %-3s %5.1f%% found  %8.1f MB/s  %7.3f s\n", pattern,
+                names[static_cast<int>(where)], matchCase ? "on" : "off",
+                100.0 * found / std::max<size_t>(1, texts.bodies.size()),
+                seconds > 0 ? bytes / seconds / 1e6 : 0.0, seconds);
+}
+
+void MeasureImapMatching(long count)
+{
+    IntListC numbers;
+    for (long n = 1; n <= count; ++n)
+        numbers.Append(static_cast<int>(count + 1 - n));  // servers need not sort
+    ImapMatchesC matches;
+    Clock::time_point start = Clock::now();
+    matches.Take(nullptr, numbers);
+    size_t hits = 0;
+    for (long n = 1; n <= count; ++n)
+        hits += matches.Includes(static_cast<int>(n));
+    std::printf("IMAP result matching: %ld numbers against %ld rows, %zu hits  %.2f ms\n", count,
+                count, hits, Since(start) * 1e3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    long messages = argc > 1 ? std::atol(argv[1]) : 100000;
+    std::string dir = argc > 2 ? argv[2] : TempDirectory().data;
+    std::string file = dir + "/find_bench.mbox";
+    std::printf("Generating %ld messages in %s ...\n", messages, file.c_str());
+    std::fflush(stdout);
+    if (!Generate(file, 0, messages)) {
+        std::printf("Could not write the folder file.\n");
+        return 1;
+    }
+    StoreHostsC hosts;
+    TextsC texts;
+    {
+        UnixFolderC folder(file.c_str(), false);
+        folder.Scan();
+        Load(folder, texts);
+    }
+    unlink(file.c_str());
+
+    // Nowhere; in about one message in a hundred (42, 420 to 429 ...); in
+    // the replies' subjects (a third); in every body.
+    const char* patterns[] = {"zebra crossing", "message 42", "(Re: follow-up)", "lazy dog"};
+    for (const char* pattern : patterns)
+        for (Where where : {Where::Headers, Where::Body, Where::Both})
+            for (bool matchCase : {true, false})
+                Measure(texts, pattern, where, matchCase);
+    MeasureImapMatching(100000);
+    return 0;
+}
