@@ -25,6 +25,7 @@ std::unique_ptr<FileChooserWinC> MakeChooser(SendWinC* window, const char* name,
     chooser->ShowDirsInFileList(false);
     chooser->SetDirectory(".");
     chooser->HideImapField();
+    chooser->ShowList();
     chooser->AddOkCallback(ok, self);
     window->BusyCursor(false);
     return chooser;

@@ -89,6 +89,8 @@ void SendWinHostC::SetBusy(bool on)
 
 bool SendWinHostC::WaitWorking(const char* message, bool (*finished)(void*), void* data)
 {
+    if (!vekApp->displayOpen)
+        return SendHostC::WaitWorking(message, finished, data);
     WorkingBoxC* box = vekApp->WorkingBox();
     box->Show(window->Shell());
     box->HideScale();

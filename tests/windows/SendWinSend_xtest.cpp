@@ -9,6 +9,8 @@
 #include "compose/Delivery.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
+#include "prefs/AliasPrefC.h"
+#include "windows/PickAliasWinC.h"
 #include "foundation/shell/WorkingBoxC.h"
 #include "prefs/ConfirmPrefC.h"
 #include "tests/support/CommandOutput.h"
@@ -531,6 +533,26 @@ TEST_F(SendWinSendTest, VerificationReportsAndStopsAFailedSend)
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back().text, "bad@example.org... User unknown\n");
     EXPECT_EQ(Arrived(), 0);
+}
+
+// An alias picked into To goes out as the addresses it stands for.
+TEST_F(SendWinSendTest, PickedAliasIsSentExpanded)
+{
+    AliasPrefC& aliases = AliasPrefs();
+    aliases.personalAliases.Add(StringC("team"), StringC("ann@example.org, bob@example.org"));
+    SendWinC* w = Compose("", "Team news", "To all of you.\n");
+    SendWinP* p = w->Private();
+    p->ShowAliasPicker(HeaderRow::To);
+    PickAliasWinC* picker = p->aliasPicker.get();
+    XmTextFieldSetString(picker->FindField(), const_cast<char*>("team"));
+    picker->FindNext();
+    picker->DoOk();
+    EXPECT_EQ(Text(Field(w, HeaderRow::To)), "team");
+    Press(p->fileSendPB);
+    aliases.personalAliases = StringDictC();
+    EXPECT_EQ(Info(w), "Message sent.") << Reports();
+    ASSERT_EQ(Arrived(), 1);
+    EXPECT_EQ(Mismatches(1, {{"addresses:To", "ann@example.org,bob@example.org"}}), "");
 }
 
 // ---------------------------------------------------------------- files
