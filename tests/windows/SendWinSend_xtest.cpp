@@ -692,7 +692,17 @@ open(sys.argv[2], 'wb').write(raw[start:end].replace(b'\r\n', b'\n').replace(b'\
 open(sys.argv[3], 'wb').write(signature.get_payload(decode=True))
 )";
 
-TEST_F(SendWinCryptTest, SignedMessageVerifiesAndAMissingKeySendsNothing)
+// RFC 3156, 4: the second part of multipart/encrypted holds the data.
+const char* const extractEncrypted = R"(
+import email, email.policy, sys
+msg = email.message_from_bytes(open(sys.argv[1], 'rb').read(), policy=email.policy.default)
+assert msg.get_content_type() == 'multipart/encrypted', msg.get_content_type()
+control, data = msg.get_payload()
+assert control.get_content_type() == 'application/pgp-encrypted'
+open(sys.argv[2], 'wb').write(data.get_payload(decode=True))
+)";
+
+TEST_F(SendWinCryptTest, SignedAndEncryptedMessagesOpenAndAMissingKeySendsNothing)
 {
     SendWinC* w = Compose("ann@example.org", "Signed", "Signed words.\n");
     SendWinP* p = w->Private();
@@ -713,13 +723,29 @@ TEST_F(SendWinCryptTest, SignedMessageVerifiesAndAMissingKeySendsNothing)
                                        &status);
     EXPECT_EQ(status, 0) << verify;
 
-    // Encrypted for a recipient without a key: gpg refuses, nothing goes.
+    // Encrypted: the part inside is the complete entity, its header included.
     XmToggleButtonSetState(p->optDigSignTB, False, True);
     XmToggleButtonSetState(p->optEncryptTB, True, True);
+    Press(p->fileSendKeepPB);
+    ASSERT_EQ(Info(w), "Message sent.") << Reports();
+    ASSERT_EQ(Arrived(), 2);
+    said = CommandOutput("/usr/bin/python3 " + ShellWord(Write("y.py", extractEncrypted)) + " " +
+                             ShellWord(Write("sealed.eml", sink->Message(2))) + " " +
+                             ShellWord(Path("armored")) + " 2>&1",
+                         &status);
+    ASSERT_EQ(status, 0) << said;
+    std::string opened = Path("opened.eml");
+    CommandOutput("gpg --batch --quiet --output " + ShellWord(opened) + " --decrypt " +
+                      ShellWord(Path("armored")) + " 2>&1",
+                  &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(MimeMismatches(dir, opened, {{"type", "text/enriched"}}), "");
+
+    // Encrypted for a recipient without a key: gpg refuses, nothing goes.
     w->SetTo("nokey@example.org");
     Press(p->fileSendPB);
     EXPECT_EQ(Info(w), "Message NOT sent.");
-    EXPECT_EQ(Arrived(), 1) << Reports() << sink->Message(2);
+    EXPECT_EQ(Arrived(), 2) << Reports();
     EXPECT_EQ(Text(Field(w, HeaderRow::To)), "nokey@example.org");
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
