@@ -12,6 +12,7 @@
 #include "mailstore/ReplaceFile.h"
 
 #include <cerrno>
+#include <functional>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -109,8 +110,9 @@ bool WriteSaved(FILE* out, const StringListC& headers, const char* bodyFile, boo
     return fflush(out) == 0;
 }
 
-// Appends, or on failure cuts the file back to what it was.
-bool AppendSaved(const char* name, const StringListC& headers, const char* bodyFile, bool framed)
+// Appends what write puts out, or on failure cuts the file back to what it
+// was.
+bool AppendTo(const char* name, const std::function<bool(FILE*)>& write)
 {
     int fd = open(name, O_WRONLY | O_APPEND | O_CREAT, TheSendSettings().folderFileMode);
     if (fd < 0) {
@@ -120,7 +122,7 @@ bool AppendSaved(const char* name, const StringListC& headers, const char* bodyF
     struct stat st;
     off_t before = fstat(fd, &st) == 0 ? st.st_size : -1;
     FILE* out = fdopen(fd, "a");
-    bool ok = out && WriteSaved(out, headers, bodyFile, framed);
+    bool ok = out && write(out);
     int err = errno;
     if (out ? fclose(out) != 0 : close(fd) != 0)
         ok = false;
@@ -130,6 +132,11 @@ bool AppendSaved(const char* name, const StringListC& headers, const char* bodyF
             truncate(name, before);
     }
     return ok;
+}
+
+bool AppendSaved(const char* name, const StringListC& headers, const char* bodyFile, bool framed)
+{
+    return AppendTo(name, [&](FILE* out) { return WriteSaved(out, headers, bodyFile, framed); });
 }
 
 bool ReplaceSaved(const char* name, const StringListC& headers, const char* bodyFile)
@@ -238,4 +245,13 @@ bool CheckSaveTarget(const char* name, SendHostC& host)
     }
     // The save replaces the file safely; it is never removed beforehand.
     return host.AskOverwrite(name);
+}
+
+bool AppendToDeadLetter(const char* deadLetterFile, const char* messageFile)
+{
+    return AppendTo(deadLetterFile, [&](FILE* out) {
+        return CharSpanC(FromLine()).WriteFile(out) &&
+               CopyFile(messageFile, "", FinalNewline::Omit, FromLines::Escape, nullptr, out) &&
+               fputc('\n', out) != EOF && fflush(out) == 0;
+    });
 }

@@ -27,4 +27,10 @@ bool SaveComposition(const CompositionC& composition, BodyDocumentC& body, SendH
 // the user agrees to replace; a directory is refused with an error.
 bool CheckSaveTarget(const char* name, SendHostC& host);
 
+// Appends a complete message file (header, empty line, body) to the
+// dead-letter folder as one more "From "-separated message.  False, with
+// the error shown, when it could not be written; the folder is then as it
+// was.
+bool AppendToDeadLetter(const char* deadLetterFile, const char* messageFile);
+
 #endif

@@ -1,6 +1,9 @@
 #include "compose/Delivery.h"
 
+#include "compose/CompositionSaver.h"
 #include "compose/RecipientsC.h"
+#include "compose/SendHostC.h"
+#include "compose/SendSettingsC.h"
 #include "foundation/FileUtils.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
@@ -110,7 +113,93 @@ void RemoveFile(const StringC& name)
 
 void Ended(void* callData, void* clientData)
 {
-    SendComplete(*static_cast<int*>(callData), static_cast<DeliveryC*>(clientData));
+    auto* record = static_cast<DeliveryC*>(clientData);
+    int status = *static_cast<int*>(callData);
+    if (!record->watched) {
+        SendComplete(status, record);
+        return;
+    }
+    record->ended = true;
+    record->status = status;
+    record->output = ForkItOutputFile(record->pid);
+}
+
+bool DeliveryEnded(void* record)
+{
+    return static_cast<DeliveryC*>(record)->ended;
+}
+
+// The reason for a raw wait status, or a negated system error number.
+StringC FailureText(int status)
+{
+    if (status < 0)
+        return SystemErrorText(-status);
+    if (status & 0xff) {
+        StringC text;
+        text += status;
+        return text;
+    }
+    return ExitStatusText((status >> 8) & 0xff);
+}
+
+void AddOutput(StringC& text, StringC output)
+{
+    output.Trim();
+    if (output.length) {
+        text += "\n";
+        text += output;
+    }
+}
+
+bool RunWatched(DeliveryC* record, const char* mailer, SendHostC& watcher)
+{
+    record->watched = true;
+    CallbackEntryC completion(Ended, record);
+    record->pid = ForkIt(record->command.data, &completion);
+    if (record->pid < 0) {
+        record->watched = false;
+        SendComplete(record->pid, record);
+        return false;
+    }
+    if (!watcher.WaitWorking("Sending message...", DeliveryEnded, record) && !record->ended) {
+        // The user stops waiting; the end is reported when it comes.
+        record->watched = false;
+        record->deadLetter = TheSendSettings().deadLetterFile;
+        return true;
+    }
+    bool ok = record->status == 0;
+    if (!ok) {
+        StringC text(mailer);
+        text += " reported the following error:\n";
+        text += FailureText(record->status);
+        AddOutput(text, record->output);
+        text += "\nMessage NOT sent.";
+        ReportMessage(text.data, ERROR_MESSAGE);
+    } else {
+        RemoveFile(record->removeFirst);
+        RemoveFile(record->removeSecond);
+    }
+    --pending;
+    delete record;
+    return ok;
+}
+
+// A failed delivery nobody waited for keeps its message in the dead-letter
+// file; false when that could not be written, so the file must stay.
+bool SaveDeadLetter(const DeliveryC& record, StringC& text)
+{
+    if (!record.deadLetter.length || !record.removeFirst.length)
+        return true;
+    if (AppendToDeadLetter(record.deadLetter.data, record.removeFirst.data)) {
+        text += "\nThe message was saved in the dead-letter file \"";
+        text += record.deadLetter;
+        text += "\".";
+        return true;
+    }
+    text += "\nThe message could not be saved in the dead-letter file; it was kept in \"";
+    text += record.removeFirst;
+    text += "\".";
+    return false;
 }
 
 bool RunWaiting(const StringC& command, const char* mailer)
@@ -165,10 +254,20 @@ int PendingDeliveries()
 }
 
 bool RunDelivery(const StringC& command, const char* mailer, DeliveryMode mode, const char* file1,
-                 const char* file2, bool removeFile1, bool removeFile2)
+                 const char* file2, bool removeFile1, bool removeFile2, SendHostC* watcher)
 {
     if (DebugLevel() >= 1)
         std::cout << command.data << std::endl;
+    if (mode == DeliveryMode::Wait && watcher) {
+        auto* record = new DeliveryC;
+        record->command = command;
+        if (removeFile1 && file1)
+            record->removeFirst = file1;
+        if (removeFile2 && file2)
+            record->removeSecond = file2;
+        ++pending;
+        return RunWatched(record, mailer, *watcher);
+    }
     if (mode != DeliveryMode::Background) {
         if (!RunWaiting(command, mailer))
             return false;
@@ -198,24 +297,17 @@ void SendComplete(int status, DeliveryC* record)
 {
     if (DebugLevel() >= 1)
         std::cout << "SendComplete: " << status << std::endl;
+    bool keepMessage = false;
     if (status != 0) {
         StringC text(record->command);
         text += " reported the following error:\n";
-        if (status < 0)
-            text += SystemErrorText(-status);
-        else if (status & 0xff)
-            text += status;
-        else
-            text += ExitStatusText((status >> 8) & 0xff);
-        StringC output = status > 0 ? ForkItOutputFile(record->pid) : StringC();
-        output.Trim();
-        if (output.length) {
-            text += "\n";
-            text += output;
-        }
+        text += FailureText(status);
+        AddOutput(text, status > 0 ? ForkItOutputFile(record->pid) : StringC());
+        keepMessage = !SaveDeadLetter(*record, text);
         ReportMessage(text.data, ERROR_MESSAGE);
     }
-    RemoveFile(record->removeFirst);
+    if (!keepMessage)
+        RemoveFile(record->removeFirst);
     RemoveFile(record->removeSecond);
     --pending;
     delete record;
@@ -242,7 +334,8 @@ bool DeliverFileToList(const char* file, const StringListC& recipients, const ch
 }
 
 bool DeliverHeadAndBody(const char* headFile, const char* bodyFile, const StringListC& recipients,
-                        const char* mailer, DeliveryMode mode, bool removeHead, bool removeBody)
+                        const char* mailer, DeliveryMode mode, bool removeHead, bool removeBody,
+                        SendHostC* watcher)
 {
     StringC command;
     if (!StartCommand(command, mailer, mode, recipients))
@@ -256,7 +349,7 @@ bool DeliverHeadAndBody(const char* headFile, const char* bodyFile, const String
     }
     // The joined file is the delivery's own; head and body are done with
     // once it exists, and go as their flags say when the delivery succeeds.
-    bool ok = RunDelivery(command, mailer, mode, joined.data, nullptr, true, false);
+    bool ok = RunDelivery(command, mailer, mode, joined.data, nullptr, true, false, watcher);
     if (mode != DeliveryMode::Background && !ok)
         unlink(joined.data);
     if (ok || mode == DeliveryMode::Background) {

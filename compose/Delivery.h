@@ -13,6 +13,8 @@
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
 
+class SendHostC;
+
 enum class DeliveryMode {
     Background,     // a child process; the end is reported by SendComplete
     Wait,           // the caller waits for the command's exit
@@ -35,14 +37,25 @@ bool DeliverFile(const char* file, const char* recipientText, const char* mailer
 bool DeliverFileToList(const char* file, const StringListC& recipients, const char* mailer,
                        DeliveryMode mode, bool removeFile);
 // The header file and the body file as one message (a send, a resend).
+// With a watcher a waiting delivery is watched (RunDelivery).
 bool DeliverHeadAndBody(const char* headFile, const char* bodyFile, const StringListC& recipients,
-                        const char* mailer, DeliveryMode mode, bool removeHead, bool removeBody);
+                        const char* mailer, DeliveryMode mode, bool removeHead, bool removeBody,
+                        SendHostC* watcher = nullptr);
 
 // Runs the command line (which ends in the input redirection of the
 // message file).  The mailer names the command in error texts.  file1
 // and file2 (null: none) are removed as their flags say.
+//
+// A waiting delivery with a watcher runs as a child while the watcher's
+// working box ("Sending message...") keeps the event loop going, and fails
+// on any exit but 0, the report ending in "Message NOT sent.".  When the
+// user stops waiting, the delivery goes on in the background and counts as
+// done: should it fail later, file1 (the whole message) is appended to the
+// dead-letter file of the send settings before the files go, and the
+// report says so.
 bool RunDelivery(const StringC& command, const char* mailer, DeliveryMode mode, const char* file1,
-                 const char* file2, bool removeFile1, bool removeFile2);
+                 const char* file2, bool removeFile1, bool removeFile2,
+                 SendHostC* watcher = nullptr);
 
 // One background delivery until its end.
 struct DeliveryC {
@@ -50,6 +63,13 @@ struct DeliveryC {
     StringC removeFirst;
     StringC removeSecond;
     StringC command;
+    // A watched delivery keeps its end for the waiter.
+    bool watched = false;
+    bool ended = false;
+    int status = 0;
+    StringC output;
+    // Where the message goes when a delivery nobody waits for fails.
+    StringC deadLetter;
 };
 
 // The end of a background delivery: status is the child's raw wait status,

@@ -27,6 +27,8 @@ struct SendSettingsC {
     StringC sendmailCmd{"/usr/lib/sendmail"};  // shell-expanded
     bool splitEnabled = false;
     long splitSize = 100000;
+    // Expanded; a failed delivery nobody waits for goes there.
+    StringC deadLetterFile;
 
     // Recipients and copies.
     StringListC confirmMailTo;

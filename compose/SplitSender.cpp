@@ -228,9 +228,10 @@ bool SendFile(const char* bodyFile, const StringListC& headers, MessageForm form
             unlink(headName.data);
         return false;
     }
-    // A send waits for the transport command, which then queues the message.
+    // A send waits for the transport command, which then queues the
+    // message, under the host's working box.
     ok = DeliverHeadAndBody(headName.data, bodyFile, recipients, settings.sendmailCmd.data,
-                            DeliveryMode::Wait, true, true);
+                            DeliveryMode::Wait, true, true, &host);
     if (!ok)
         unlink(headName.data);
     return ok;

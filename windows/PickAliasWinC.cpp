@@ -2,52 +2,159 @@
 
 #include "foundation/shell/Resources.h"
 #include "foundation/shell/VekAppC.h"
+#include "foundation/shell/WidgetColors.h"
 #include "foundation/shell/XtText.h"
 #include "prefs/AliasPrefC.h"
+#include "prefs/GeneralPrefC.h"
+#include "toolkit/FieldViewC.h"
+#include "toolkit/VBoxC.h"
+#include "toolkit/VItemC.h"
 
 #include <Xm/Form.h>
 #include <Xm/Label.h>
-#include <Xm/List.h>
 #include <Xm/PushB.h>
+#include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
-#include <algorithm>
+namespace {
+
+Widget Manage(Widget w)
+{
+    XtManageChild(w);
+    return w;
+}
+
+Widget PushButton(Widget parent, const char* name, XtCallbackProc callback, XtPointer data)
+{
+    Widget button = XmCreatePushButton(parent, XtText(name), nullptr, 0);
+    XtAddCallback(button, XmNactivateCallback, callback, data);
+    return Manage(button);
+}
+
+PickAliasWinC* Self(XtPointer data)
+{
+    return static_cast<PickAliasWinC*>(data);
+}
+
+void FindNextCB(Widget, XtPointer self, XtPointer)
+{
+    Self(self)->FindNext();
+}
+
+void FindPrevCB(Widget, XtPointer self, XtPointer)
+{
+    Self(self)->FindPrev();
+}
+
+void FindAllCB(Widget, XtPointer self, XtPointer)
+{
+    Self(self)->FindAll();
+}
+
+void OkCB(Widget, XtPointer self, XtPointer)
+{
+    Self(self)->DoOk();
+}
+
+void ApplyCB(Widget, XtPointer self, XtPointer)
+{
+    Self(self)->DoApply();
+}
+
+// Whether text holds what, ASCII case ignored.
+bool Contains(const StringC* text, const StringC& what)
+{
+    return text && text->Find(what, 0, false) != nullptr;
+}
+
+}  // namespace
 
 PickAliasWinC::PickAliasWinC(Widget parentWidget) : VekDialogC("pickAliasWin", parentWidget)
 {
-    titleLabel = XmCreateLabel(appForm, XtText("titleLabel"), nullptr, 0);
+    titleLabel = Manage(XmCreateLabel(appForm, XtText("titleLabel"), nullptr, 0));
     XtVaSetValues(titleLabel, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
                   XmNrightAttachment, XmATTACH_FORM, nullptr);
-    expandTB = XmCreateToggleButton(appForm, XtText("expandTB"), nullptr, 0);
+    expandTB = Manage(XmCreateToggleButton(appForm, XtText("expandTB"), nullptr, 0));
     XtVaSetValues(expandTB, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
                   nullptr);
-    Arg args[2];
-    XtSetArg(args[0], XmNselectionPolicy, XmMULTIPLE_SELECT);
-    XtSetArg(args[1], XmNvisibleItemCount, 10);
-    aliasList = XmCreateScrolledList(appForm, XtText("aliasBox"), args, 2);
-    XtVaSetValues(XtParent(aliasList), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, titleLabel,
-                  XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, expandTB,
-                  XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
-    XtAddCallback(aliasList, XmNmultipleSelectionCallback, SelectCB, this);
-    XtAddCallback(aliasList, XmNdefaultActionCallback, OpenCB, this);
-    Widget parts[] = {titleLabel, expandTB};
-    XtManageChildren(parts, XtNumber(parts));
-    XtManageChild(aliasList);
+    BuildFindForm();
+    BuildBox();
+    BuildButtons();
+    ShowInfoMsg();
+    AddHelpCallbacks();
+    AddHelpCallbacks(box->Form(), true);
+    XtAddCallback(Shell(), XmNpopupCallback, PoppedUpCB, this);
+}
 
+// The box's items go first; the picker's own list owns them.
+PickAliasWinC::~PickAliasWinC()
+{
+    box->RemoveAllItems();
+    listView.reset();
+    box.reset();
+    for (unsigned i = 0; i < items.Size(); i++)
+        delete items[i];
+}
+
+void PickAliasWinC::BuildFindForm()
+{
+    findForm = XmCreateForm(appForm, XtText("findForm"), nullptr, 0);
+    XtVaSetValues(findForm, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, expandTB,
+                  XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+    Widget label = Manage(XmCreateLabel(findForm, XtText("findLabel"), nullptr, 0));
+    findTF = Manage(XmCreateTextField(findForm, XtText("findTF"), nullptr, 0));
+    Widget next = PushButton(findForm, "findNextPB", FindNextCB, this);
+    Widget prev = PushButton(findForm, "findPrevPB", FindPrevCB, this);
+    Widget all = PushButton(findForm, "findAllPB", FindAllCB, this);
+    XtAddCallback(findTF, XmNactivateCallback, FindNextCB, this);
+    XtVaSetValues(label, XmNleftAttachment, XmATTACH_FORM, XmNtopAttachment, XmATTACH_FORM,
+                  XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(all, XmNrightAttachment, XmATTACH_FORM, XmNtopAttachment, XmATTACH_FORM,
+                  XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(prev, XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, all, XmNtopAttachment,
+                  XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(next, XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, prev, XmNtopAttachment,
+                  XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(findTF, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, label,
+                  XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, next, XmNtopAttachment,
+                  XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    XtManageChild(findForm);
+}
+
+void PickAliasWinC::BuildBox()
+{
+    Arg args[5];
+    XtSetArg(args[0], XmNtopAttachment, XmATTACH_WIDGET);
+    XtSetArg(args[1], XmNtopWidget, titleLabel);
+    XtSetArg(args[2], XmNbottomAttachment, XmATTACH_WIDGET);
+    XtSetArg(args[3], XmNbottomWidget, findForm);
+    XtSetArg(args[4], XmNleftAttachment, XmATTACH_FORM);
+    box = std::make_unique<VBoxC>(appForm, "aliasBox", args, 5);
+    XtVaSetValues(box->Form(), XmNrightAttachment, XmATTACH_FORM, nullptr);
+    box->DisablePopup();
+    box->HideStatus();
+    box->AddSelectChangeCallback(SelectionChanged, this);
+    listView = std::make_unique<FieldViewC>(box.get());
+    viewIndex = box->AddView(listView.get());
+    box->SetView(viewIndex);
+    StringListC titles;
+    titles.Append(GetStringResource(box->Form(), "keyColumnTitle", "Key"));
+    titles.Append(GetStringResource(box->Form(), "valueColumnTitle", "Value"));
+    listView->SetTitles(titles);
+    listView->HidePixmaps();
+    XtManageChild(box->Form());
+}
+
+void PickAliasWinC::BuildButtons()
+{
     AddButtonBox();
-    okPB = XmCreatePushButton(buttonRC, XtText("okPB"), nullptr, 0);
-    applyPB = XmCreatePushButton(buttonRC, XtText("applyPB"), nullptr, 0);
-    Widget donePB = XmCreatePushButton(buttonRC, XtText("donePB"), nullptr, 0);
-    Widget helpPB = XmCreatePushButton(buttonRC, XtText("helpPB"), nullptr, 0);
-    XtAddCallback(okPB, XmNactivateCallback, OkCB, this);
-    XtAddCallback(applyPB, XmNactivateCallback, ApplyCB, this);
-    XtAddCallback(donePB, XmNactivateCallback, DoHide, this);
-    XtAddCallback(helpPB, XmNactivateCallback, VekAppC::DoHelp, XtText("helpcard"));
-    Widget buttons[] = {okPB, applyPB, donePB, helpPB};
-    XtManageChildren(buttons, XtNumber(buttons));
+    okPB = PushButton(buttonRC, "okPB", OkCB, this);
+    applyPB = PushButton(buttonRC, "applyPB", ApplyCB, this);
+    PushButton(buttonRC, "donePB", DoHide, this);
+    PushButton(buttonRC, "helpPB", VekAppC::DoHelp, XtText("helpcard"));
+    XtVaSetValues(topForm, XmNdefaultButton, okPB, nullptr);
     XtSetSensitive(okPB, False);
     XtSetSensitive(applyPB, False);
-    AddHelpCallbacks();
 }
 
 void PickAliasWinC::SetCallback(CallbackFn fn, void* data)
@@ -64,47 +171,57 @@ void PickAliasWinC::ShowFor(const char* fieldName)
     XmString label = XmStringCreateLocalized(title.data ? title.data : XtText(""));
     XtVaSetValues(titleLabel, XmNlabelString, label, nullptr);
     XmStringFree(label);
+    box->DeferRefresh(true);
+    box->RemoveAllItems();
     Fill();
+    box->AddItems(items);
+    box->DeferRefresh(false);
+    current = -1;
     BusyCursor(false);
     Show();
 }
 
-// Every alias of the three dictionaries, sorted by name.
+// The personal, group and other aliases in that order, reusing the items
+// of the last fill; the box sorts them by name.
 void PickAliasWinC::Fill()
 {
     AliasPrefC& aliases = AliasPrefs();
-    std::vector<std::pair<StringC, StringC>> entries;
+    unsigned n = 0;
     for (StringDictC* dict :
-         {&aliases.personalAliases, &aliases.groupAliases, &aliases.otherAliases})
-        for (unsigned i = 0; i < dict->Size(); i++)
-            entries.emplace_back(*dict->KeyAt(i), *dict->ValueAt(i));
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b) { return a.first.Compare(b.first) < 0; });
-    XmListDeleteAllItems(aliasList);
-    names.clear();
-    for (const auto& entry : entries) {
-        StringC line = entry.first + "  " + entry.second;
-        XmString item = XmStringCreateLocalized(line.data ? line.data : XtText(""));
-        XmListAddItemUnselected(aliasList, item, 0);
-        XmStringFree(item);
-        names.push_back(entry.first);
+         {&aliases.personalAliases, &aliases.groupAliases, &aliases.otherAliases}) {
+        for (unsigned i = 0; i < dict->Size(); i++, n++) {
+            const StringC& key = *dict->KeyAt(i);
+            VItemC* item;
+            if (n < items.Size()) {
+                item = items[n];
+                item->SetName(key.data);
+                item->SetLabel(key.data);
+            } else {
+                item = new VItemC(key.data ? key.data : "");
+                item->AddToCallbackChain(VItemC::Chain::Open, ItemOpened, this);
+                items.Append(item);
+            }
+            StringListC fields;
+            fields.Append(key);
+            fields.Append(*dict->ValueAt(i));
+            item->SetFields(fields);
+        }
     }
-    XtSetSensitive(okPB, False);
-    XtSetSensitive(applyPB, False);
+    while (items.Size() > n) {
+        VItemC* surplus = items[items.Size() - 1];
+        items.Remove(items.Size() - 1);
+        delete surplus;
+    }
 }
 
 void PickAliasWinC::DoApply()
 {
     picked = StringListC();
-    int* positions = nullptr;
-    int count = 0;
     bool expand = XmToggleButtonGetState(expandTB);
-    if (XmListGetSelectedPos(aliasList, &positions, &count)) {
-        for (int i = 0; i < count; i++) {
-            const StringC& name = names[static_cast<size_t>(positions[i] - 1)];
-            picked.Append(expand ? AliasPrefs().Expand(name, 1, true) : name);
-        }
-        XtFree(reinterpret_cast<char*>(positions));
+    const VItemListC& selected = box->SelectedItems();
+    for (unsigned i = 0; i < selected.Size(); i++) {
+        const StringC& name = selected[i]->Name();
+        picked.Append(expand ? AliasPrefs().Expand(name, 1, true) : name);
     }
     if (callback)
         callback(this, callbackData);
@@ -116,29 +233,112 @@ void PickAliasWinC::DoOk()
     Hide();
 }
 
-void PickAliasWinC::ApplyCB(Widget, XtPointer self, XtPointer)
+bool PickAliasWinC::SearchText(StringC& text)
 {
-    static_cast<PickAliasWinC*>(self)->DoApply();
+    Message(" ");
+    char* value = XmTextFieldGetString(findTF);
+    text = value ? value : "";
+    XtFree(value);
+    text.Trim();
+    if (text.length)
+        return true;
+    SetInvalidColors(findTF, true, true);
+    PopupMessage("Please enter a search string", XmDIALOG_ERROR);
+    return false;
 }
 
-void PickAliasWinC::OkCB(Widget, XtPointer self, XtPointer)
+bool PickAliasWinC::Matches(const VItemC* item, const StringC& text) const
 {
-    static_cast<PickAliasWinC*>(self)->DoOk();
+    return Contains(item->Field(0), text) || Contains(item->Field(1), text);
 }
 
-void PickAliasWinC::SelectCB(Widget, XtPointer self, XtPointer call)
+void PickAliasWinC::Found(int index)
+{
+    VItemC* item = box->DisplayedItems()[static_cast<unsigned>(index)];
+    box->SelectItemOnly(item, true);
+    listView->ShowItem(item);
+    current = index;
+}
+
+void PickAliasWinC::NoMatch()
+{
+    XBell(XtDisplay(appForm), GeneralPrefs().bellVolume);
+    Message("No match");
+}
+
+void PickAliasWinC::FindNext()
+{
+    StringC text;
+    if (!SearchText(text))
+        return;
+    const VItemListC& shown = box->DisplayedItems();
+    int n = static_cast<int>(shown.Size());
+    for (int k = 1; k <= n; k++) {
+        int i = ((current < 0 || current >= n ? -1 : current) + k) % n;
+        if (Matches(shown[static_cast<unsigned>(i)], text)) {
+            Found(i);
+            return;
+        }
+    }
+    NoMatch();
+}
+
+void PickAliasWinC::FindPrev()
+{
+    StringC text;
+    if (!SearchText(text))
+        return;
+    const VItemListC& shown = box->DisplayedItems();
+    int n = static_cast<int>(shown.Size());
+    int from = current < 0 || current >= n ? n : current;
+    for (int k = 1; k <= n; k++) {
+        int i = ((from - k) % n + n) % n;
+        if (Matches(shown[static_cast<unsigned>(i)], text)) {
+            Found(i);
+            return;
+        }
+    }
+    NoMatch();
+}
+
+void PickAliasWinC::FindAll()
+{
+    StringC text;
+    if (!SearchText(text))
+        return;
+    const VItemListC& shown = box->DisplayedItems();
+    VItemC* first = nullptr;
+    box->DeferRefresh(true);
+    for (unsigned i = 0; i < shown.Size(); i++) {
+        if (!Matches(shown[i], text))
+            continue;
+        if (!first)
+            first = shown[i];
+        box->SelectItem(shown[i], true);
+    }
+    box->DeferRefresh(false);
+    if (first)
+        listView->ShowItem(first);
+    else
+        NoMatch();
+}
+
+void PickAliasWinC::ItemOpened(void* item, void* self)
 {
     auto* picker = static_cast<PickAliasWinC*>(self);
-    auto* list = static_cast<XmListCallbackStruct*>(call);
-    Boolean any = list->selected_item_count > 0 ? True : False;
+    picker->box->SelectItemOnly(static_cast<VItemC*>(item), true);
+    picker->DoOk();
+}
+
+void PickAliasWinC::SelectionChanged(void*, void* self)
+{
+    auto* picker = static_cast<PickAliasWinC*>(self);
+    Boolean any = picker->box->SelectedItems().Size() > 0 ? True : False;
     XtSetSensitive(picker->okPB, any);
     XtSetSensitive(picker->applyPB, any);
 }
 
-void PickAliasWinC::OpenCB(Widget w, XtPointer self, XtPointer call)
+void PickAliasWinC::PoppedUpCB(Widget, XtPointer self, XtPointer)
 {
-    auto* list = static_cast<XmListCallbackStruct*>(call);
-    XmListDeselectAllItems(w);
-    XmListSelectPos(w, list->item_position, False);
-    static_cast<PickAliasWinC*>(self)->DoOk();
+    Self(self)->box->SetView(Self(self)->viewIndex);
 }

@@ -1,6 +1,10 @@
 // The composition as the sending and saving code reads it, and the save
 // writer's window side: children first, then the file, then the part
 // edit's owner.
+// Before X's headers, whose None and Status the message layer would see.
+#include "content/HeaderValC.h"
+#include "mailstore/MsgC.h"
+
 #include "windows/SendWinP.h"
 
 #include "foundation/shell/VekAppC.h"
@@ -65,6 +69,10 @@ CompositionC SendWinP::Composition() const
     if (window->IsComment()) {
         c.category = SelectedName(catRadio);
         c.severity = SelectedName(sevRadio);
+    }
+    if (window->IsReply() && referencedMessages.Size() > 0) {
+        if (HeaderValC* id = referencedMessages[0]->HeaderValue(CharSpanC("Message-Id")))
+            id->GetText(c.inReplyTo);
     }
     c.resendFiles = resendFiles;
     c.container = multipartType;

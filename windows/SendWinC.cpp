@@ -54,7 +54,8 @@ SendWinC::SendWinC(const char* name, Widget parent, SendKind windowKind)
     // the other panes.
     XtVaSetValues(shell, XmNallowShellResize, True, nullptr);
     priv = std::make_unique<SendWinP>(this);
-    priv->host = std::make_unique<SendWinHostC>(this);
+    priv->host = std::make_unique<SendWinHostC>(this,
+                                                [this] { return priv->Field(HeaderRow::Subject); });
 
     priv->BuildMenus();
     if (!IsPartEdit())

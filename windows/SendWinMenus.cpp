@@ -180,14 +180,14 @@ void SendWinP::BuildFileMenu()
     fileAddCB = Cascade(menu, "fileAddCB", "fileAddPD", pulldown);
     PushAll(pulldown, {"fileAddMixPB", "fileAddDigPB", "fileAddAltPB", "fileAddParPB"});
     if (!partEdit)
-        fileCheckPB = Push(menu, "fileCheckPB", BellCB, nullptr);
-    fileSavePB = Push(menu, "fileSavePB", BellCB, nullptr);
-    fileLoadPB = Push(menu, "fileLoadPB", BellCB, nullptr);
+        fileCheckPB = Push(menu, "fileCheckPB", CheckCB, this);
+    fileSavePB = Push(menu, "fileSavePB", SaveCB, this);
+    fileLoadPB = Push(menu, "fileLoadPB", LoadCB, this);
     Separator(menu, "fileSep1");
     if (!partEdit) {
-        fileSendKeepPB = Push(menu, "fileSendKeepPB", BellCB, nullptr);
-        fileSendPB = Push(menu, "fileSendPB", BellCB, nullptr);
-        fileSendClosePB = Push(menu, "fileSendClosePB", BellCB, nullptr);
+        fileSendKeepPB = Push(menu, "fileSendKeepPB", SendKeepCB, this);
+        fileSendPB = Push(menu, "fileSendPB", SendCB, this);
+        fileSendClosePB = Push(menu, "fileSendClosePB", SendCloseCB, this);
         Separator(menu, "fileSep2");
     }
     fileClearPB = Push(menu, "fileClearPB", ClearCB, this);

@@ -1,8 +1,12 @@
+// Before X's headers, whose Status would stand for the verifier's.
+#include "compose/AddressVerifierC.h"
+
 #include "windows/SendWinP.h"
 
 #include "foundation/shell/VekAppC.h"
 #include "prefs/ButtonBarC.h"
 #include "richtext/MimeRichTextC.h"
+#include "toolkit/FileChooserWinC.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/RowColC.h"
 #include "windows/PickAliasWinC.h"

@@ -19,6 +19,9 @@
 #include <vector>
 
 class AddressC;
+class AddressVerifierC;
+class FileChooserWinC;
+class RecipientsC;
 class ButtonBarC;
 class MimeRichTextC;
 class MsgC;
@@ -134,8 +137,43 @@ public:
     // else the done callback gets it.
     void HandBackEdit(const StringC& savedFile);
 
+    // Sending: the whole sequence, true when the message went (Send
+    // shows why not); the steps; what "fileSendPB" empties afterwards.
+    // The commands' callbacks take this record as client data.
+    bool Send(bool closing);
+    bool AskEmptyParts(const CompositionC& c);
+    bool SendComposition(bool closing);
+    bool SendResend(const RecipientsC& recipients, StringListC& headers,
+                    const StringListC& bodyHeaders, bool closing);
+    bool SendMessage(const CompositionC& c, const RecipientsC& recipients, StringListC& headers,
+                     StringListC& bodyHeaders);
+    bool Encrypt(StringC& bodyFile, StringListC& bodyHeaders, MessageForm form,
+                 const RecipientsC& recipients);
+    void AddFccCopies(StringListC headers, const StringC& fccBody, const RecipientsC& recipients);
+    void MarkReferencedMessages();
+    void EmptyAfterSend();
+    void CheckAddresses();
+    AddressVerifierC& Verifier();
+    static void SendCB(Widget w, XtPointer self, XtPointer callData);
+    static void SendKeepCB(Widget w, XtPointer self, XtPointer callData);
+    static void SendCloseCB(Widget w, XtPointer self, XtPointer callData);
+    static void CheckCB(Widget w, XtPointer self, XtPointer callData);
+
+    // The file commands: the save and load choosers over the window.
+    void ShowSaveChooser();
+    void ShowLoadChooser();
+    bool ClearBeforeLoad();
+    static void SaveCB(Widget w, XtPointer self, XtPointer callData);
+    static void LoadCB(Widget w, XtPointer self, XtPointer callData);
+
     SendWinC* window;
     std::unique_ptr<SendWinHostC> host;
+    std::unique_ptr<AddressVerifierC> verifier;
+    std::unique_ptr<FileChooserWinC> saveChooser;
+    std::unique_ptr<FileChooserWinC> loadChooser;
+    // The clear question waited for at Load.
+    int clearAnswer = 0;
+    bool clearAnswerHooked = false;
 
     // Widgets.
     Widget appPanes = nullptr;

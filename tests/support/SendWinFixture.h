@@ -54,6 +54,8 @@ protected:
 
     void SetUp() override
     {
+        const char* tmp = std::getenv("TMPDIR");
+        oldTmp = tmp ? tmp : "";
         TempDirTest::SetUp();
         setenv("HOME", dir.c_str(), 1);
         setenv("TMPDIR", dir.c_str(), 1);
@@ -67,6 +69,11 @@ protected:
         windows.clear();
         SetQueryResponder(nullptr, nullptr);
         TempDirTest::TearDown();
+        // The next test's directory goes where this one's did.
+        if (oldTmp.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", oldTmp.c_str(), 1);
     }
 
     SendWinC* NewWindow(SendKind kind = SendKind::New)
@@ -86,6 +93,7 @@ protected:
 
     std::vector<std::unique_ptr<FileMsgC>> messages;
     std::vector<std::unique_ptr<SendWinC>> windows;
+    std::string oldTmp;
 };
 
 #endif

@@ -7,9 +7,9 @@
 #include "prefs/AliasPrefC.h"
 #include "prefs/ReplyPrefC.h"
 #include "tests/support/Screenshot.h"
+#include "toolkit/VBoxC.h"
 #include "windows/PickAliasWinC.h"
 
-#include <Xm/List.h>
 #include <Xm/ToggleB.h>
 
 namespace {
@@ -92,8 +92,8 @@ TEST_F(SendAddressTest, AliasesExpandAndArePicked)
     w->Private()->ShowAliasPicker(HeaderRow::To);
     PickAliasWinC* picker = w->Private()->aliasPicker.get();
     ASSERT_NE(picker, nullptr);
-    XmListSelectPos(picker->AliasList(), 1, False);
-    XmListSelectPos(picker->AliasList(), 2, False);
+    picker->Box()->SelectItem(picker->Box()->DisplayedItems()[0]);
+    picker->Box()->SelectItem(picker->Box()->DisplayedItems()[1]);
     picker->DoApply();
     EXPECT_EQ(Text(to), "dora@example.org,boss, team");
     XmToggleButtonSetState(picker->ExpandToggle(), True, False);

@@ -1,4 +1,4 @@
-#include "app/QueryDialog.h"
+#include "toolkit/QueryDialog.h"
 
 #include "foundation/shell/ModalQuery.h"
 #include "foundation/shell/Resources.h"

@@ -1,8 +1,8 @@
-// The question dialogs of the application: made on the application shell,
+// The question dialogs of the program: made on the application shell,
 // fully application modal with the question symbol, their buttons and the
 // window manager's close writing the answer code (ModalQuery.h) into an int.
-#ifndef QRV_APP_QUERYDIALOG_H
-#define QRV_APP_QUERYDIALOG_H
+#ifndef QRV_TOOLKIT_QUERYDIALOG_H
+#define QRV_TOOLKIT_QUERYDIALOG_H
 
 #include "foundation/StringC.h"
 

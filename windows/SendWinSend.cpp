@@ -1,0 +1,331 @@
+// The send path of the composition window: the sequence from the first
+// refusal to the last status bit, the commands that send, and what the
+// window does after a send.
+// Before X's headers, whose None would stand for the Fcc type's.
+#include "compose/AddressVerifierC.h"
+#include "compose/BodyWriterC.h"
+#include "compose/CryptCommand.h"
+#include "compose/Delivery.h"
+#include "compose/HeaderLines.h"
+#include "compose/RecipientsC.h"
+#include "compose/SendHeaders.h"
+#include "compose/SendSettingsC.h"
+#include "compose/SplitSender.h"
+#include "content/MailIdentityC.h"
+#include "mailstore/MsgC.h"
+
+#include "windows/SendWinP.h"
+
+#include "foundation/FileUtils.h"
+#include "foundation/ProcessSwitches.h"
+#include "foundation/TempFile.h"
+#include "foundation/shell/ModalQuery.h"
+#include "foundation/shell/WidgetColors.h"
+#include "prefs/ConfirmPrefC.h"
+#include "prefs/MailPrefC.h"
+#include "richtext/MimeRichTextC.h"
+#include "windows/SendBodyC.h"
+#include "windows/SendQuestions.h"
+#include "windows/SendSettingsSync.h"
+#include "windows/SendWinC.h"
+#include "windows/SendWinHostC.h"
+
+#include <Xm/MessageB.h>
+#include <Xm/ToggleB.h>
+
+#include <cerrno>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+bool On(Widget toggle)
+{
+    return toggle && XmToggleButtonGetState(toggle);
+}
+
+bool Blank(const StringC& text)
+{
+    StringC trimmed(text);
+    trimmed.Trim();
+    return trimmed.length == 0;
+}
+
+void Remove(const StringC& name)
+{
+    if (name.length)
+        unlink(name.data);
+}
+
+bool HasFromLine(const StringListC& headers)
+{
+    for (unsigned i = 0; i < headers.count; ++i)
+        if (headers[i]->StartsWith("From:", 5, 0, false))
+            return true;
+    return false;
+}
+
+bool MergeBodyHeaders(const StringListC& bodyHeaders, StringListC& headers)
+{
+    for (unsigned i = 0; i < bodyHeaders.count; ++i)
+        if (!AddHeaderLine(*bodyHeaders[i], headers, false))
+            return false;
+    return true;
+}
+
+// The header lines, with no empty line after them, in a new "head." file.
+bool WriteHeadFile(const StringListC& headers, StringC& name)
+{
+    int fd = MakeTempFile(name, "head.");
+    FILE* out = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    bool ok = out && AppendLines(headers, name.data, FinalNewline::Omit, out);
+    if (out ? fclose(out) != 0 : (fd >= 0 && close(fd) != 0))
+        ok = false;
+    if (!ok && fd < 0)
+        ReportFileError("Could not create file: ", (TempDirectory() + "/head.").data, "\n", errno);
+    if (!ok)
+        Remove(name);
+    return ok;
+}
+
+uint32_t StatusBitOf(SendKind kind)
+{
+    switch (kind) {
+    case SendKind::Reply:
+        return MSG_REPLIED;
+    case SendKind::Forward:
+        return MSG_FORWARDED;
+    case SendKind::Resend:
+        return MSG_RESENT;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+bool SendWinP::Send(bool closing)
+{
+    if (DebugLevel() >= 1)
+        std::cout << "Entering Send" << std::endl;
+    window->Message(" ");
+    if (editPid != 0) {
+        window->PopupMessage("There is an external edit in progress.\n"
+                             "Please exit the editor before sending this message.",
+                             XmDIALOG_ERROR);
+        return false;
+    }
+    if (spellPid != 0) {
+        window->PopupMessage("There is an external spell-check in progress.\n"
+                             "Please exit the spell checker before sending this message.",
+                             XmDIALOG_ERROR);
+        return false;
+    }
+    SyncSendSettings();
+    window->BusyCursor(true);
+    bool sent = SendComposition(closing);
+    window->BusyCursor(false);
+    return sent;
+}
+
+bool SendWinP::AskEmptyParts(const CompositionC& c)
+{
+    const ConfirmPrefC& confirm = ConfirmPrefs();
+    SendBodyC document(*body);
+    if (confirm.confirmSendNoBody && document.IsEmpty() &&
+        AskSendQuestion(SendQuestion::NullBody, window->Shell()) != QUERY_OK)
+        return false;
+    if (confirm.confirmSendNoSubject && Blank(c.subject) &&
+        AskSendQuestion(SendQuestion::NullSubject, window->Shell()) != QUERY_OK)
+        return false;
+    return true;
+}
+
+bool SendWinP::SendComposition(bool closing)
+{
+    CompositionC c = Composition();
+    if (!window->IsResend() && !AskEmptyParts(c))
+        return false;
+    RecipientsC recipients;
+    if (!recipients.ParseAddresses(c, *host))
+        return false;
+    if (recipients.recipients.count == 0) {
+        SetInvalidColors(Field(HeaderRow::To)->TextArea(), true, true);
+        window->PopupMessage("Please enter a recipient", XmDIALOG_ERROR);
+        return false;
+    }
+    if (On(optCheckAddrTB) && !Verifier().VerifyAddresses(recipients.recipients, false, *host))
+        return false;
+    StringListC headers, bodyHeaders;
+    if (!BuildHeaders(c, recipients, *host, headers, bodyHeaders))
+        return false;
+    bool sent = window->IsResend() ? SendResend(recipients, headers, bodyHeaders, closing)
+                                   : SendMessage(c, recipients, headers, bodyHeaders);
+    if (!sent)
+        return false;
+    MarkReferencedMessages();
+    window->modified = false;
+    return true;
+}
+
+bool SendWinP::SendResend(const RecipientsC& recipients, StringListC& headers,
+                          const StringListC& bodyHeaders, bool closing)
+{
+    StringC headFile;
+    if (!MergeBodyHeaders(bodyHeaders, headers) || !WriteHeadFile(headers, headFile))
+        return false;
+    const char* mailer = TheSendSettings().sendmailCmd.data;
+    unsigned count = resendFiles.Size();
+    for (unsigned i = 0; i < count; ++i) {
+        // Each delivery copies the header file before it starts, so the
+        // last one may take it away.
+        bool last = i + 1 == count;
+        if (!DeliverHeadAndBody(headFile.data, resendFiles[i]->data, recipients.recipients, mailer,
+                                DeliveryMode::Wait, last, closing, host.get())) {
+            Remove(headFile);
+            return false;
+        }
+    }
+    if (count == 0)
+        Remove(headFile);
+    if (closing)
+        resendFiles = StringListC();
+    return true;
+}
+
+bool SendWinP::SendMessage(const CompositionC& c, const RecipientsC& recipients,
+                           StringListC& headers, StringListC& bodyHeaders)
+{
+    StringC bodyFile;
+    int fd = MakeTempFile(bodyFile, "body.");
+    if (fd < 0) {
+        ReportFileError("Could not create file: ", (TempDirectory() + "/body.").data, "\n", errno);
+        return false;
+    }
+    close(fd);
+    SendBodyC document(*body);
+    BodyWriterC writer(c, document, *host, recipients.recipients);
+    MessageForm form;
+    StringC fccBody;
+    if (!writer.WriteBody(bodyFile.data, headers, bodyHeaders, form, false) ||
+        (recipients.fccFolders.count && !KeepBodyForFcc(bodyFile.data, fccBody))) {
+        Remove(bodyFile);
+        return false;
+    }
+    StringListC plainBodyHeaders = bodyHeaders;
+    bool crypt = On(optDigSignTB) || On(optEncryptTB);
+    if (crypt && !Encrypt(bodyFile, bodyHeaders, form, recipients)) {
+        Remove(bodyFile);
+        Remove(fccBody);
+        return false;
+    }
+    if (!MergeBodyHeaders(bodyHeaders, headers) ||
+        !SendFile(bodyFile.data, headers, form, recipients.recipients, *host)) {
+        Remove(bodyFile);
+        Remove(fccBody);
+        return false;
+    }
+    if (fccBody.length) {
+        AddFccCopies(crypt ? PlainCopyHeaders(headers, plainBodyHeaders) : headers, fccBody,
+                     recipients);
+        Remove(fccBody);
+    }
+    return true;
+}
+
+// The signing or encryption command's output becomes the body file.
+bool SendWinP::Encrypt(StringC& bodyFile, StringListC& bodyHeaders, MessageForm form,
+                       const RecipientsC& recipients)
+{
+    StringC output;
+    if (!RunCryptCommand(bodyFile.data, output, bodyHeaders, form, On(optDigSignTB),
+                         On(optEncryptTB), recipients.recipients, *host))
+        return false;
+    Remove(bodyFile);
+    bodyFile = output;
+    return true;
+}
+
+// The transport has its copy: a From line added now goes only into the
+// copies.
+void SendWinP::AddFccCopies(StringListC headers, const StringC& fccBody,
+                            const RecipientsC& recipients)
+{
+    if (!HasFromLine(headers))
+        AddHeaderLine(FccFromLine(TheSendSettings().fullName, TheMailIdentity().userAtDomain),
+                      headers, false);
+    for (unsigned i = 0; i < recipients.fccFolders.count; ++i)
+        WriteFcc(headers, fccBody.data, *recipients.fccFolders[i], *host);
+}
+
+void SendWinP::MarkReferencedMessages()
+{
+    uint32_t bit = StatusBitOf(window->kind);
+    if (!bit)
+        return;
+    for (unsigned i = 0; i < referencedMessages.Size(); ++i)
+        referencedMessages[i]->SetStatus(bit);
+}
+
+AddressVerifierC& SendWinP::Verifier()
+{
+    if (!verifier)
+        verifier = std::make_unique<AddressVerifierC>();
+    return *verifier;
+}
+
+// What "fileSendPB" leaves after a send: an empty composition that keeps
+// its kind and referenced messages.
+void SendWinP::EmptyAfterSend()
+{
+    body->Clear();
+    if (!window->IsComment())
+        Field(HeaderRow::To)->Clear();
+    if (!window->IsResend())
+        Field(HeaderRow::Subject)->Clear();
+    Field(HeaderRow::Cc)->Clear();
+    Field(HeaderRow::Bcc)->Clear();
+    UpdateFcc();
+    Field(HeaderRow::Other)->SetString(MailPrefs().additionalHeaders);
+    window->modified = false;
+}
+
+void SendWinP::CheckAddresses()
+{
+    SyncSendSettings();
+    RecipientsC recipients;
+    if (!recipients.ParseAddresses(Composition(), *host) || recipients.recipients.count == 0)
+        return;
+    Verifier().VerifyAddresses(recipients.recipients, true, *host);
+}
+
+void SendWinP::SendCB(Widget, XtPointer data, XtPointer)
+{
+    auto* p = static_cast<SendWinP*>(data);
+    bool sent = p->Send(false);
+    p->window->Message(sent ? "Message sent." : "Message NOT sent.");
+    if (sent)
+        p->EmptyAfterSend();
+}
+
+void SendWinP::SendKeepCB(Widget, XtPointer data, XtPointer)
+{
+    auto* p = static_cast<SendWinP*>(data);
+    p->window->Message(p->Send(false) ? "Message sent." : "Message NOT sent.");
+}
+
+void SendWinP::SendCloseCB(Widget, XtPointer data, XtPointer)
+{
+    auto* p = static_cast<SendWinP*>(data);
+    if (!p->Send(true)) {
+        p->window->Message("Message NOT sent.");
+        return;
+    }
+    p->window->Message("Message sent.");
+    p->window->Close(false);
+}
+
+void SendWinP::CheckCB(Widget, XtPointer data, XtPointer)
+{
+    static_cast<SendWinP*>(data)->CheckAddresses();
+}
