@@ -7,6 +7,7 @@
 
 #include "app/MailAppPrivC.h"
 #include "foundation/shell/ModalQuery.h"
+#include "prefs/GeneralPrefC.h"
 #include "prefs/MailPrefC.h"
 #include "richtext/MimeRichTextC.h"
 #include "tests/support/Screenshot.h"
@@ -15,6 +16,7 @@
 #include "windows/SendWinC.h"
 #include "windows/SendWinP.h"
 
+#include <Xm/CascadeB.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
@@ -42,6 +44,26 @@ protected:
 
     ReadWinC* ReadWin(unsigned i) { return static_cast<ReadWinC*>(*app->ReadWindows()[i]); }
     static std::string Body(ReadWinC* window) { return Plain(window->Contents()->bodyText.get()); }
+    // The managed push button (or cascade) of the pulldown labelled so.
+    static Widget Child(Widget pulldown, const std::string& label, bool cascade = false)
+    {
+        WidgetList children = nullptr;
+        Cardinal count = 0;
+        XtVaGetValues(pulldown, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+        for (Cardinal i = 0; i < count; i++) {
+            XmString text = nullptr;
+            char* plain = nullptr;
+            XtVaGetValues(children[i], XmNlabelString, &text, nullptr);
+            bool match = XtIsManaged(children[i]) && XmIsCascadeButton(children[i]) == cascade &&
+                         text && XmStringGetLtoR(text, XmFONTLIST_DEFAULT_TAG, &plain) &&
+                         label == plain;
+            XtFree(plain);
+            XmStringFree(text);
+            if (match)
+                return children[i];
+        }
+        return nullptr;
+    }
     static void Activate(VekShellC* window, const char* name)
     {
         Widget item = XtNameToWidget(window->Shell(), (std::string("*") + name).c_str());
@@ -157,31 +179,75 @@ TEST_F(MailAppWindowsTest, ClosedAndEmptyCompositionWindowsAreReused)
     SetQueryResponder(nullptr, nullptr);
 }
 
-// The filter dialog of the reading window runs on the message it shows,
-// whatever is selected in the main window.
-TEST_F(MailAppWindowsTest, FilterActsOnTheShownMessage)
+// The filter and print dialogs of the reading window run on the message it
+// shows, whatever is selected in the main window.
+TEST_F(MailAppWindowsTest, FilterAndPrintActOnTheShownMessage)
 {
+    const struct {
+        const char* item;
+        const char* dialog;
+        const char* action;
+    } cases[] = {{"filePipePB", "pipeWin", "pipePB"}, {"filePrintPB", "printWin", "printPB"}};
     app->DisplayMessage(InBoxMsg(2));
     Settle();
-    app->MainWin()->MsgVBox()->SelectItemOnly(InBoxMsg(0)->Item());
-    Activate(ReadWin(0), "filePipePB");
-    Widget pipeWin = XtNameToWidget(ReadWin(0)->Shell(), "*pipeWin");
-    ASSERT_NE(pipeWin, nullptr);
-    Widget command = XtNameToWidget(pipeWin, "*cmdTF");
-    ASSERT_NE(command, nullptr);
-    std::string out = Path("piped");
-    XmTextFieldSetString(command, const_cast<char*>(("cat > " + out).c_str()));
-    Activate(ReadWin(0), "pipePB");
-    ASSERT_TRUE(RunUntil([&] {
-        std::ifstream in(out);
+    for (const auto& c : cases) {
+        app->MainWin()->MsgVBox()->SelectItemOnly(InBoxMsg(0)->Item());
+        Activate(ReadWin(0), c.item);
+        Widget dialog = XtNameToWidget(ReadWin(0)->Shell(), (std::string("*") + c.dialog).c_str());
+        ASSERT_NE(dialog, nullptr) << c.dialog;
+        Widget command = XtNameToWidget(dialog, "*cmdTF");
+        ASSERT_NE(command, nullptr);
+        std::string out = Path(c.dialog);
+        XmTextFieldSetString(command, const_cast<char*>(("cat %s > " + out).c_str()));
+        Activate(ReadWin(0), c.action);
+        auto text = [&] {
+            std::ifstream in(out);
+            std::stringstream all;
+            all << in.rdbuf();
+            return all.str();
+        };
+        ASSERT_TRUE(RunUntil([&] { return text().find("Body 3.") != std::string::npos; }))
+            << c.dialog;
+        EXPECT_EQ(text().find("Body 1."), std::string::npos) << c.dialog;
+    }
+}
+
+// The reading window's quick-save menu, filled by the main window's
+// builder: a folder of the directory and one of a subdirectory each take
+// the message.
+TEST_F(MailAppWindowsTest, QuickSaveItemsSaveIntoTheirFolders)
+{
+    mkdir(Path("folders").c_str(), 0700);
+    mkdir(Path("folders/sub").c_str(), 0700);
+    Write("folders/a", SpoolMsg(7, "old@example.org", "Old"));
+    Write("folders/sub/b", SpoolMsg(8, "old@example.org", "Old"));
+    GeneralPrefs().SetFolderDirectory(Path("folders").c_str());
+    app->DisplayMessage(InBoxMsg(0));
+    Settle();
+    ReadWinC* window = ReadWin(0);
+    window->UpdateQuickMenu();
+    Widget top = XtNameToWidget(window->Shell(), "*fileSaveQuickCB");
+    ASSERT_NE(top, nullptr);
+    XtCallCallbacks(top, XmNcascadingCallback, nullptr);
+    Widget pulldown = nullptr;
+    XtVaGetValues(top, XmNsubMenuId, &pulldown, nullptr);
+    Widget a = Child(pulldown, "a");
+    Widget sub = Child(pulldown, "sub", true);
+    ASSERT_TRUE(a && sub);
+    XtCallCallbacks(a, XmNactivateCallback, nullptr);
+    XtCallCallbacks(sub, XmNcascadingCallback, nullptr);
+    Widget subPulldown = nullptr;
+    XtVaGetValues(sub, XmNsubMenuId, &subPulldown, nullptr);
+    Widget b = Child(subPulldown, "b");
+    ASSERT_NE(b, nullptr);
+    XtCallCallbacks(b, XmNactivateCallback, nullptr);
+    Settle();
+    for (const char* folder : {"folders/a", "folders/sub/b"}) {
+        std::ifstream in(Path(folder));
         std::stringstream text;
         text << in.rdbuf();
-        return text.str().find("Body 3.") != std::string::npos;
-    }));
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str().find("Body 1."), std::string::npos);
+        EXPECT_NE(text.str().find("Body 1."), std::string::npos) << folder << text.str();
+    }
 }
 
 // Re-reading the folder destroys its messages: the reading window lets its
