@@ -64,6 +64,13 @@ protected:
         }
         return nullptr;
     }
+    static std::string InfoLine(VekShellC* window)
+    {
+        char* text = XmTextFieldGetString(window->InfoMsg());
+        std::string line = text ? text : "";
+        XtFree(text);
+        return line;
+    }
     static void Activate(VekShellC* window, const char* name)
     {
         Widget item = XtNameToWidget(window->Shell(), (std::string("*") + name).c_str());
@@ -136,6 +143,11 @@ TEST_F(MailAppWindowsTest, PoolKeepsPinnedWindowsAndReusesTheOthers)
     app->DisplayMessage(InBoxMsg(2));
     EXPECT_EQ(first->Msg(), InBoxMsg(2));
     EXPECT_FALSE(second->IsShown());
+
+    // The status lines of the shown windows only.
+    app->Broadcast("Checked.");
+    EXPECT_EQ(InfoLine(first), "Checked.");
+    EXPECT_NE(InfoLine(second), "Checked.");
 }
 
 TEST_F(MailAppWindowsTest, ReplyFromTheReadingWindowQuotesTheMessage)
@@ -153,6 +165,46 @@ TEST_F(MailAppWindowsTest, ReplyFromTheReadingWindowQuotesTheMessage)
     std::string body = Plain(reply->BodyText());
     EXPECT_NE(body.find("> Body 1."), std::string::npos) << body;
     SaveScreenshot("app-reply");
+}
+
+// Every Reply-menu item of the reading window sets up the one pooled
+// composition window, which its Close hands back for the next item.
+TEST_F(MailAppWindowsTest, ReplyMenuItemsSetUpThePooledWindow)
+{
+    SetQueryResponder([](Widget, void*) -> int { return QUERY_OK; }, nullptr);
+    MailPrefs().saveOnInterrupt = false;
+    const struct {
+        const char* item;
+        SendKind kind;
+        const char* subject;
+        const char* inBody;  // null: the body stays empty
+    } cases[] = {
+        {"replyPB", SendKind::Reply, "Re: Alpha", nullptr},
+        {"replyIncPB", SendKind::Reply, "Re: Alpha", "> Body 1."},
+        {"replyAllPB", SendKind::Reply, "Re: Alpha", nullptr},
+        {"replyAllIncPB", SendKind::Reply, "Re: Alpha", "> Body 1."},
+        {"forwardPB", SendKind::Forward, "Alpha (fwd)", ">>>>> Forwarded message from"},
+        {"forward822PB", SendKind::Forward, "Alpha (fwd)", "<<<<< End forwarded message"},
+        {"resendPB", SendKind::Resend, "Alpha", nullptr},
+    };
+    app->DisplayMessage(InBoxMsg(0));
+    Settle();
+    for (const auto& c : cases) {
+        Activate(ReadWin(0), c.item);
+        ASSERT_TRUE(RunUntil([&] { return MappedShells("sendWin") == 1; })) << c.item;
+        ASSERT_EQ(app->SendWindows().Size(), 1u) << c.item;
+        auto* window = static_cast<SendWinC*>(*app->SendWindows()[0]);
+        EXPECT_EQ(window->Kind(), c.kind) << c.item;
+        EXPECT_EQ(Plain(window->Private()->Field(HeaderRow::Subject)), c.subject) << c.item;
+        std::string body = Plain(window->BodyText());
+        if (c.inBody)
+            EXPECT_NE(body.find(c.inBody), std::string::npos) << c.item << body;
+        else
+            EXPECT_EQ(body.find("Body 1."), std::string::npos) << c.item << body;
+        EXPECT_TRUE(window->Close(false));
+        Settle();
+    }
+    SetQueryResponder(nullptr, nullptr);
 }
 
 // An idle window is handed out again, emptied; one holding a composition
