@@ -2,7 +2,7 @@
 // click on a row opens the message in a "readWin", Next and Delete act on
 // the folder, the pin rules of the pool, a reply from the reading window,
 // reuse of idle composition windows, the filter dialog over the shown
-// message, and messages that go away under the windows.
+// message, messages that go away under the windows, and the exit.
 #include "tests/support/MailAppFixture.h"
 
 #include "app/MailAppPrivC.h"
@@ -316,6 +316,19 @@ TEST_F(MailAppWindowsTest, MessagesGoneFromTheFolderLeaveTheWindows)
     EXPECT_FALSE(ReadWin(0)->IsShown());
     EXPECT_EQ(ReadWin(0)->Msg(), nullptr);
     EXPECT_EQ(reply->Private()->referencedMessages.Size(), 0u);
+}
+
+// The orderly exit's second half closes the folders under shown windows and
+// then destroys the windows.
+TEST_F(MailAppWindowsTest, ExitDestroysWindowsShowingMessages)
+{
+    app->DisplayMessage(InBoxMsg(0));
+    SendWinC* reply = app->GetSendWin();
+    reply->Reply(InBoxMsg(1), true, true);
+    Settle();
+    delete app;
+    app = nullptr;
+    SUCCEED();
 }
 
 }  // namespace
