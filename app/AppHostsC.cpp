@@ -1,5 +1,6 @@
 #include "app/AppHostsC.h"
 
+#include "app/AppReadHostC.h"
 #include "app/AppStoreHostC.h"
 #include "app/AppStoreSettingsC.h"
 #include "app/MainFolderBoxHostC.h"
@@ -21,10 +22,12 @@ AppHostsC::AppHostsC()
     previousFolderTypeAsker = SetFolderTypeAsker(folderTypeAsker.get());
     imapAsker.reset(new ImapDialogAskerC);
     previousImapAsker = SetImapAsker(imapAsker.get());
+    readHost.reset(new AppReadHostC);
 }
 
 AppHostsC::~AppHostsC()
 {
+    readHost.reset();
     if (imapAsker)
         SetImapAsker(previousImapAsker);
     if (folderTypeAsker)

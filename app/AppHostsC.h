@@ -1,12 +1,14 @@
 // The running program's answers to the lower layers' installed interfaces:
 // the mail store's settings, application host, folder box and message
-// list, the preference dialogs and the folder-type and IMAP questions.
+// list, the preference dialogs, the folder-type and IMAP questions and the
+// reading windows' host.
 // Each is installed in place of the built-in one while this object lives.
 #ifndef QRV_APP_APPHOSTSC_H
 #define QRV_APP_APPHOSTSC_H
 
 #include <memory>
 
+class AppReadHostC;
 class AppStoreHostC;
 class AppStoreSettingsC;
 class FolderTypeAskerC;
@@ -39,6 +41,7 @@ private:
     std::unique_ptr<PrefDialogsC> prefDialogs;
     std::unique_ptr<FolderTypeDialogAskerC> folderTypeAsker;
     std::unique_ptr<ImapDialogAskerC> imapAsker;
+    std::unique_ptr<AppReadHostC> readHost;
     StoreSettingsC* previousSettings = nullptr;
     StoreAppHostC* previousAppHost = nullptr;
     FolderBoxHostC* previousFolderBox = nullptr;

@@ -1,7 +1,11 @@
+// Before X's headers, which define names the messages use.
+#include "mailstore/MsgC.h"
+
 #include "app/AppStoreHostC.h"
 
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
+#include "windows/SendWinC.h"
 
 static MainWinC* TheMainWindow()
 {
@@ -75,4 +79,15 @@ void AppStoreHostC::NewMail(FolderC* folder)
 {
     if (TheMainWindow())
         TheMainWindow()->NewMail(folder);
+}
+
+void AppStoreHostC::HideReadingWindows(FolderC* folder)
+{
+    if (mailApp && mailApp->DisplayOpen() && folder)
+        mailApp->HideReadWindows(folder);
+}
+
+void AppStoreHostC::ForgetMessage(MsgC* message)
+{
+    SendWinC::ForgetEverywhere(message);
 }

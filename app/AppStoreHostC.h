@@ -20,6 +20,9 @@ public:
     void UpdateTitle() override;
     void EnableButtons() override;
     void NewMail(FolderC* folder) override;
+    void HideReadingWindows(FolderC* folder) override;
+    // The message leaves every composition window the application holds.
+    void ForgetMessage(MsgC* message) override;
 };
 
 #endif

@@ -99,6 +99,7 @@ MailAppC::MailAppC(int& argcRef, char** argvIn, const char* appName, const char*
     Trace(1, "starting mail check");
     CheckMailNow();
     ListAutoSaveFiles(priv->autoSaveFiles);
+    priv->QueryEditComps();
     AddExitCallback(ExitCB, this);
 }
 
@@ -231,6 +232,7 @@ MailAppC::~MailAppC()
         BusyCursor(true);
         mainWin->FolderVBox()->DeferRefresh(true);
         mainWin->MsgVBox()->DeferRefresh(true);
+        HideReadWindows(nullptr);
     }
     delete inBox;
     inBox = nullptr;
@@ -249,10 +251,12 @@ MailAppC::~MailAppC()
     CloseImapServers();
     // Without a display the window's widgets cannot be destroyed; the
     // process ends right after this.
-    if (displayOpen)
+    if (displayOpen) {
+        DeleteWindows();
         mainWin.reset();
-    else
+    } else {
         mainWin.release();
+    }
     DeletePrefs();
     saveMgr.reset();
     delete appIcon;

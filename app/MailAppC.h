@@ -62,11 +62,18 @@ public:
     void CheckMailNow();
     void RestartMailTimer(bool force);
     void Broadcast(const char* text);
-    // Waits for the reading and composition windows: the row of the
-    // message is selected and scrolled to, nothing more is shown.
+
+    // ---- The window pools (MailAppWindows.cpp).
+    // Shows the message in that window, or without one in the window that
+    // shows it already, else in a free one; its row is selected and counts
+    // as being read.  Nothing for null.
     void DisplayMessage(MsgC* message, ReadWinC* window = nullptr);
-    // Null until the composition window exists.
+    // An idle composition window with its fields and body emptied, made
+    // when there is none; the caller shows it.
     SendWinC* GetSendWin();
+    // Hides every shown reading window whose message lies in the folder
+    // (null: every one).
+    void HideReadWindows(FolderC* folder);
 
     // ---- Folder names (ShellExpand.h does the work).
     void ExpandFolderName(StringC& name, const char* directory = nullptr);
@@ -143,6 +150,11 @@ private:
     void DeletePrefs();
     void SaveChangedFolders();
     static void ExitCB(void* callData, void* clientData);
+    ReadWinC* ReadWinShowing(MsgC* message);
+    void UnmarkShown(MsgC* old);
+    void MarkShown(MsgC* message);
+    void BroadcastToWindows(const char* text);
+    void DeleteWindows();
 
     std::unique_ptr<MailAppPrivC> priv;
     XrmDatabase resourceDatabase = nullptr;

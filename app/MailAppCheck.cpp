@@ -1,5 +1,5 @@
 // The application object's mail check with its timer in the private part,
-// the status lines and the message display.
+// and the status lines.
 
 // Before X's headers, which define names the messages use.
 #include "mailstore/MsgC.h"
@@ -14,8 +14,6 @@
 #include "prefs/GeneralPrefC.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
-#include "toolkit/VItemC.h"
-#include "toolkit/ViewC.h"
 
 #include <cstdio>
 
@@ -97,11 +95,6 @@ void MailAppPrivC::ArmMailTimer()
                                 CheckMailProc, this);
 }
 
-ReadWinC* MailAppPrivC::GetReadWin()
-{
-    return nullptr;
-}
-
 void MailAppC::CheckMailNow()
 {
     priv->RemoveMailTimer();
@@ -125,8 +118,6 @@ void MailAppC::RestartMailTimer(bool force)
         CheckMailNow();
 }
 
-// The reading and composition windows join the status lines once they
-// exist; today the main window has the only one.
 void MailAppC::Broadcast(const char* text)
 {
     if (!text)
@@ -140,25 +131,5 @@ void MailAppC::Broadcast(const char* text)
     }
     if (mainWin)
         mainWin->Message(text);
-}
-
-void MailAppC::DisplayMessage(MsgC* message, ReadWinC*)
-{
-    if (!message || !mainWin)
-        return;
-    VItemC* row = message->Item();
-    VBoxC* box = mainWin->MsgVBox();
-    if (row && message->Folder() == mainWin->CurFolder() && !mainWin->WalkSelection()) {
-        box->SelectItemOnly(row);
-        if (box->Realized() && box->CurrentView())
-            box->CurrentView()->ShowItem(row);
-    }
-    mainWin->UpdateTitle();
-    mainWin->EnableButtons();
-    Broadcast("");
-}
-
-SendWinC* MailAppC::GetSendWin()
-{
-    return nullptr;
+    BroadcastToWindows(text);
 }

@@ -3,6 +3,7 @@
 #ifndef QRV_APP_MAILAPPPRIVC_H
 #define QRV_APP_MAILAPPPRIVC_H
 
+#include "foundation/StringC.h"
 #include "foundation/StringListC.h"
 
 #include <X11/Intrinsic.h>
@@ -44,7 +45,18 @@ public:
     // Which local folder types are used and, of two or more, the default.
     void QueryFolderTypes();
 
-    // Null until the reading window exists.
+    // The compositions auto-saved when the program last ended
+    // (ResumeComps.cpp): QueryEditComps asks, without waiting, whether to
+    // resume them (one composition window each, auto-saving on into the
+    // same file), discard them (the files are removed) or keep them for
+    // the next start; the three answers act when chosen.
+    void QueryEditComps();
+    void ResumeComps();
+    void DiscardComps();
+    void KeepComps();
+
+    // A reading window for a new message: a shown one that is not pinned,
+    // else a hidden one, else a new one (MailAppWindows.cpp).
     ReadWinC* GetReadWin();
 
     MailAppC* app;
@@ -55,6 +67,13 @@ public:
     XtIntervalId mailTimer = 0;
     time_t lastMailCheck = 0;
     StringListC autoSaveFiles;
+    // The question about them while it is shown.
+    Widget editCompWin = nullptr;
+
+private:
+    // The name's path in the auto-save directory.
+    StringC AutoSavePath(const StringC& name) const;
+    void DestroyEditCompWin();
 };
 
 #endif

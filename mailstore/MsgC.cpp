@@ -631,7 +631,7 @@ StringC MsgC::BeginForward() const
 StringC MsgC::EndForward() const
 {
     StringC text = StoreSettings().EndForwardString();
-    ReplaceVars(text);
+    ReplaceVars(text, false);
     return text;
 }
 

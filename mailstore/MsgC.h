@@ -219,6 +219,8 @@ public:
     void ReplaceVars(StringC& text, bool enriched = true) const;
     StringC Attribution() const;
     StringC BeginForward() const;
+    // For plain text: the default end line begins with "<<<<<", which as
+    // enriched text would lose characters and open a command.
     StringC EndForward() const;
     // The status column text, such as "*MN>".
     void StatusLetters(StringC& out) const;

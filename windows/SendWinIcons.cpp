@@ -60,7 +60,6 @@ void SendWinP::ForwardAsAttachment(MsgC* message)
     AddMessageIcon(message);
     body->SetTextType(RichTextType::Plain);
     body->AddString("\n");
-    body->SetTextType(RichTextType::Enriched);
     body->AddString(message->EndForward());
     body->Defer(false);
 }

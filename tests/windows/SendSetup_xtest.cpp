@@ -141,6 +141,21 @@ TEST_F(SendSetupTest, ForwardsAsTextAndAsAttachment)
     SaveScreenshot("sendwin-forward");
 }
 
+// The default end line begins with "<<<<<", which enriched text would
+// read as escapes and an unclosed command.
+TEST_F(SendSetupTest, ForwardEndLineKeepsItsAngleBrackets)
+{
+    for (bool asAttachment : {false, true}) {
+        MsgListC one;
+        one.Append(Message(asAttachment ? "e2" : "e1", plainMessage));
+        SendWinC* w = NewWindow();
+        w->Forward(one, asAttachment);
+        std::string body = Text(w->BodyText());
+        EXPECT_NE(body.find("\n<<<<< End forwarded message"), std::string::npos)
+            << asAttachment << body;
+    }
+}
+
 TEST_F(SendSetupTest, ForwardedTextKeepsTheChosenHeaderLines)
 {
     struct CaseC {

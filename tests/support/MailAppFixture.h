@@ -1,0 +1,143 @@
+// The whole application object in the test process, started like the
+// program with its own home, spool, temporary directory, mailcap and
+// resource file, and the tools its windows' tests share: running the event
+// loop, finding a shown top-level window by its WM_CLASS name, a real
+// double click on a message row.
+#ifndef QRV_TESTS_SUPPORT_MAILAPPFIXTURE_H
+#define QRV_TESTS_SUPPORT_MAILAPPFIXTURE_H
+
+// Before X's headers, which define names the messages use.
+#include "mailstore/MsgC.h"
+
+#include <gtest/gtest.h>
+
+#include "app/AppHostsC.h"
+#include "app/MailAppC.h"
+#include "app/MainWinC.h"
+#include "mailstore/FolderC.h"
+#include "tests/support/AppDefaults.h"
+#include "tests/support/TempDirTest.h"
+#include "toolkit/FieldViewC.h"
+#include "toolkit/VBoxC.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+
+// One message of a "From "-separated spool.
+inline std::string SpoolMsg(int n, const char* from, const char* subject)
+{
+    std::string text = "From sender@example.org Mon Dec 14 10:00:0" + std::to_string(n % 10) +
+                       " 2026\n";
+    text += std::string("From: ") + from + "\n";
+    text += std::string("Subject: ") + subject + "\n";
+    text += "Date: Mon, 14 Dec 2026 10:00:0" + std::to_string(n % 10) + " +0000\n";
+    text += "Message-Id: <w" + std::to_string(n) + "@example.org>\n";
+    text += "\nBody " + std::to_string(n) + ".\n\n";
+    return text;
+}
+
+class MailAppFixture : public TempDirTest {
+protected:
+    MailAppFixture() : TempDirTest("mailappwin") {}
+
+    void Start(const std::string& spoolText, const std::string& rcLines = "")
+    {
+        mkdir(Path("home").c_str(), 0700);
+        mkdir(Path("tmp").c_str(), 0700);
+        Write("spool", spoolText);
+        Write("mailcap", "text/plain; cat %s; copiousoutput\n");
+        Write("quorvelrc", "Quorvel*versionNumber:\t1.3.3\nQuorvel*confirmFolderType:\tFalse\n"
+                           "Quorvel*composeAutoSave:\tFalse\n" +
+                               rcLines);
+        setenv("HOME", Path("home").c_str(), 1);
+        setenv("MAIL", Path("spool").c_str(), 1);
+        setenv("QUORVELRC", Path("quorvelrc").c_str(), 1);
+        setenv("TMPDIR", Path("tmp").c_str(), 1);
+        setenv("MAILCAPS", Path("mailcap").c_str(), 1);
+        setenv("XBMLANGPATH", QRV_SOURCE_DIR "/app/resources/bitmaps/%B", 1);
+        UseProgramAppDefaults();
+        static char name[] = "quorvel";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        new AppHostsC;
+        app = new MailAppC(argc, argv, "quorvel", "Quorvel");
+        Settle();
+    }
+
+    void Settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            XSync(app->display, False);
+            while (XtAppPending(app->context))
+                XtAppProcessEvent(app->context, XtIMAll);
+        }
+    }
+
+    // Runs the event loop until done says so or the seconds ran out.
+    template <class DoneT>
+    bool RunUntil(DoneT done, int seconds = 10)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    // The number of mapped top-level windows whose WM_CLASS name is name.
+    int MappedShells(const char* name) const
+    {
+        Display* display = app->display;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        int found = 0;
+        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+            return 0;
+        for (unsigned i = 0; i < count; i++) {
+            XWindowAttributes attributes;
+            XClassHint hint = {nullptr, nullptr};
+            if (!XGetWindowAttributes(display, children[i], &attributes) ||
+                attributes.map_state != IsViewable || !XGetClassHint(display, children[i], &hint))
+                continue;
+            if (hint.res_name && std::string(hint.res_name) == name)
+                found++;
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        XFree(children);
+        return found;
+    }
+
+    // A real double click on the message's row in the main window.
+    void DoubleClickRow(MsgC* message)
+    {
+        VBoxC* box = app->MainWin()->MsgVBox();
+        const RectC& r = app->MainWin()->FieldView()->RowOf(message->Item())->rect;
+        Position x = 0, y = 0;
+        XtTranslateCoords(box->ViewDA(), 20,
+                          static_cast<Position>((r.y1 + r.y2) / 2 - box->ScrollY()), &x, &y);
+        XTestFakeMotionEvent(app->display, -1, x, y, 0);
+        Settle();
+        for (int click = 0; click < 2; click++) {
+            XTestFakeButtonEvent(app->display, 1, True, 0);
+            XTestFakeButtonEvent(app->display, 1, False, 0);
+            XSync(app->display, False);
+        }
+        Settle();
+    }
+
+    MsgC* InBoxMsg(unsigned i) const { return app->InBox()->MsgAt(i); }
+
+    MailAppC* app = nullptr;
+};
+
+#endif
