@@ -169,6 +169,18 @@ void AppReadHostC::SaveMsg(MsgC* message, FolderC* folder, bool deleteAfter)
         mailApp->SaveMgr()->SaveMsg(message, folder, deleteAfter);
 }
 
+void AppReadHostC::ShowSaveFolderWin(MsgC* message, Widget parent, bool moveOrCopy)
+{
+    if (mailApp && mailApp->SaveMgr() && message)
+        mailApp->SaveMgr()->ShowSaveFolderWin(message, parent, moveOrCopy);
+}
+
+void AppReadHostC::ShowSaveFileWin(MsgC* message, Widget parent, bool moveOrCopy)
+{
+    if (mailApp && mailApp->SaveMgr() && message)
+        mailApp->SaveMgr()->ShowSaveFileWin(message, parent, moveOrCopy);
+}
+
 VekDialogC* AppReadHostC::CreatePrintWin(Widget parent)
 {
     auto* dialog = new PrintWinC(parent);

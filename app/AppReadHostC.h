@@ -31,6 +31,8 @@ public:
     StringC DefaultSaveFolder(MsgC* message) override;
     void SaveMsgToFolder(MsgC* message, const char* name, bool deleteAfter) override;
     void SaveMsg(MsgC* message, FolderC* folder, bool deleteAfter) override;
+    void ShowSaveFolderWin(MsgC* message, Widget parent, bool moveOrCopy) override;
+    void ShowSaveFileWin(MsgC* message, Widget parent, bool moveOrCopy) override;
 
     VekDialogC* CreatePrintWin(Widget parent) override;
     VekDialogC* CreatePipeWin(Widget parent) override;
