@@ -6,10 +6,12 @@
 #include "tests/support/MailAppFixture.h"
 
 #include "app/MailAppPrivC.h"
+#include "app/SaveMgrC.h"
 #include "foundation/shell/ModalQuery.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/MailPrefC.h"
 #include "richtext/MimeRichTextC.h"
+#include "toolkit/FileChooserWinC.h"
 #include "tests/support/Screenshot.h"
 #include "windows/ReadWinC.h"
 #include "windows/ReadWinP.h"
@@ -262,6 +264,22 @@ TEST_F(MailAppWindowsTest, FilterAndPrintActOnTheShownMessage)
             << c.dialog;
         EXPECT_EQ(text().find("Body 1."), std::string::npos) << c.dialog;
     }
+}
+
+// The reading window's Save to folder and Save to file entries open the
+// save manager's choosers.
+TEST_F(MailAppWindowsTest, SaveEntriesOpenTheChoosers)
+{
+    app->DisplayMessage(InBoxMsg(0));
+    Settle();
+    Activate(ReadWin(0), "fileSaveToPB");
+    Settle();
+    ASSERT_NE(app->SaveMgr()->FolderWin(), nullptr);
+    EXPECT_TRUE(app->SaveMgr()->FolderWin()->IsShown());
+    Activate(ReadWin(0), "fileSaveToFilePB");
+    Settle();
+    ASSERT_NE(app->SaveMgr()->FileWin(), nullptr);
+    EXPECT_TRUE(app->SaveMgr()->FileWin()->IsShown());
 }
 
 // The reading window's quick-save menu, filled by the main window's
