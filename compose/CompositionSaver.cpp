@@ -20,6 +20,7 @@
 namespace {
 
 const char* const notSaved = "Composition not saved.";
+const mode_t privateFileMode = 0600;
 
 void AddFieldLine(StringListC& list, const char* name, StringC value, bool fold)
 {
@@ -112,7 +113,8 @@ bool WriteSaved(FILE* out, const StringListC& headers, const char* bodyFile, boo
 // Appends, or on failure cuts the file back to what it was.
 bool AppendSaved(const char* name, const StringListC& headers, const char* bodyFile, bool framed)
 {
-    int fd = open(name, O_WRONLY | O_APPEND | O_CREAT, TheSendSettings().folderFileMode);
+    mode_t mode = framed ? privateFileMode : TheSendSettings().folderFileMode;
+    int fd = open(name, O_WRONLY | O_APPEND | O_CREAT, mode);
     if (fd < 0) {
         ReportComposeFileError("Could not open file ", name, errno, false);
         return false;
@@ -132,7 +134,7 @@ bool AppendSaved(const char* name, const StringListC& headers, const char* bodyF
     return ok;
 }
 
-bool ReplaceSaved(const char* name, const StringListC& headers, const char* bodyFile)
+bool ReplaceSaved(const char* name, const StringListC& headers, const char* bodyFile, bool autoSave)
 {
     struct stat st;
     unsigned long long size = stat(bodyFile, &st) == 0 ? st.st_size : 0;
@@ -140,7 +142,8 @@ bool ReplaceSaved(const char* name, const StringListC& headers, const char* body
         size += headers[i]->length;
     ReplaceOptionsT options;
     options.renameOnly = true;
-    options.newFileMode = TheSendSettings().folderFileMode;
+    options.newFileMode = autoSave ? privateFileMode : TheSendSettings().folderFileMode;
+    options.hiddenSaveFile = autoSave;
     ReplaceResultT result = ReplaceFile(
         name, size + 1, [&](FILE* out) { return WriteSaved(out, headers, bodyFile, false); }, false,
         options);
@@ -207,7 +210,10 @@ bool SaveComposition(const CompositionC& c, BodyDocumentC& body, SendHostC& host
     if (ok) {
         switch (mode) {
         case SaveMode::Named:
-            ok = ReplaceSaved(fileName, headers, bodyFile.data);
+            ok = ReplaceSaved(fileName, headers, bodyFile.data, false);
+            break;
+        case SaveMode::AutoSave:
+            ok = ReplaceSaved(fileName, headers, bodyFile.data, true);
             break;
         case SaveMode::Append:
             ok = AppendSaved(fileName, headers, bodyFile.data, false);

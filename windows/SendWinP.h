@@ -8,6 +8,7 @@
 #include "compose/CompositionC.h"
 #include "compose/CompositionSaver.h"
 #include "content/MsgListC.h"
+#include "foundation/proc/EditProcC.h"
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
 #include "windows/SendHeaderLayoutC.h"
@@ -118,10 +119,26 @@ public:
     void RemoveAutoSave();
     void AutoSave();
     bool ConfirmClose();
-    void StopProcess(int& pid, const char* failure);
+    bool WriteAutoSaveFile();
+    bool SaveDeadLetter();
+    void TakeBackExternalText();
+    void ShowError(const StringC& text);
     void Clear();
     void DoClear();
     void ResetAfterClose();
+    // External edit and spell check.
+    int StartExternalEdit(const StringC& command, CallbackFn done);
+    static void EditDone(void* process, void* self);
+    static void SpellDone(void* process, void* self);
+    static void EditedFileChangedCB(void* process, void* self);
+    void ExternalDone(EditProcC* process, int& pid, const char* what);
+    void EditedFileChanged(const char* file);
+    void ReloadEditedText(const CharSpanC& text);
+    void DeleteMissingIcons(std::vector<SendIconC*>& icons);
+    void SetExternalEditSensitive(bool on);
+    static void EditCB(Widget w, XtPointer self, XtPointer callData);
+    static void SpellCB(Widget w, XtPointer self, XtPointer callData);
+
     // A part edit ends: the parent's icon stops its edit animation and
     // is deselected, and the window forgets it.
     void ReleaseEditedIcon();
@@ -177,6 +194,9 @@ public:
     StringC fccName;
     int editPid = 0;
     int spellPid = 0;
+    // The file each external program has and how it looked at the start.
+    StringC editFile, spellFile;
+    FileLookT editLook, spellLook;
     std::unique_ptr<PickAliasWinC> aliasPicker;
     HeaderRow pickerRow = HeaderRow::To;
     // Part edits opened from this window's attachments, made and kept by
@@ -196,6 +216,8 @@ public:
     std::unique_ptr<ButtonBarC> buttonBar;
     ContainerType multipartType = ContainerType::Mixed;
     StringC graphicPlaceholder;
+    // The body went to the external program as text/enriched.
+    bool enriched = false;
     StringListC recipientList;
     StringListC fccList;
     std::unique_ptr<PixmapC> iconImage;
