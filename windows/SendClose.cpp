@@ -322,6 +322,8 @@ void SendWinP::DoClear()
     Field(HeaderRow::Subject)->Clear();
     Field(HeaderRow::Cc)->Clear();
     Field(HeaderRow::Bcc)->Clear();
+    // A cleared window derives its Fcc again, whatever was typed there.
+    Field(HeaderRow::Fcc)->Clear();
     UpdateFcc();
     Field(HeaderRow::Other)->SetString(MailPrefs().additionalHeaders);
     window->modified = false;
