@@ -94,6 +94,8 @@ void SendWinP::ReleaseEditedIcon()
 
 void SendWinP::IconDeleted(SendIconC* icon)
 {
+    if (icon == describedIcon)
+        describedIcon = nullptr;
     for (SendWinC* child : children) {
         SendWinP& edit = *child->Private();
         if (edit.editedIcon == icon) {

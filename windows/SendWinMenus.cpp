@@ -157,6 +157,7 @@ void SendWinP::BuildMenus()
 {
     window->AddMenuBar();
     BuildFileMenu();
+    ConnectIncludeCommands();
     BuildEditMenu();
     if (window->IsPartEdit())
         BuildPartEditOptions();

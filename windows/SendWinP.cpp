@@ -4,7 +4,9 @@
 #include "prefs/ButtonBarC.h"
 #include "richtext/MimeRichTextC.h"
 #include "toolkit/PixmapC.h"
+#include "toolkit/FileChooserWinC.h"
 #include "toolkit/RowColC.h"
+#include "windows/IncludeWinC.h"
 #include "windows/PickAliasWinC.h"
 #include "windows/SendWinHostC.h"
 

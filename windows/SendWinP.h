@@ -11,6 +11,7 @@
 #include "foundation/proc/EditProcC.h"
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
+#include "richtext/RichTextTypes.h"
 #include "windows/SendHeaderLayoutC.h"
 #include "windows/SendWinTypes.h"
 
@@ -21,6 +22,8 @@
 
 class AddressC;
 class ButtonBarC;
+class FileChooserWinC;
+class IncludeWinC;
 class MimeRichTextC;
 class MsgC;
 class MsgPartC;
@@ -139,6 +142,20 @@ public:
     static void EditCB(Widget w, XtPointer self, XtPointer callData);
     static void SpellCB(Widget w, XtPointer self, XtPointer callData);
 
+    // Include commands.
+    void ConnectIncludeCommands();
+    void InsertText(const CharSpanC& text, RichTextType type);
+    void InsertIcon(std::unique_ptr<SendIconC> icon);
+    void DoIncludeSignature(const StringC& text, bool enriched);
+    void DoAddContainer(const char* type);
+    void DoIncludeFile();
+    static void IncludeFileOk(void* names, void* self);
+    IncludeWinC* DescriptionDialog();
+    static void FileDataOk(void* dialog, void* self);
+    static void FileDataHidden(void* dialog, void* self);
+    void TakeDescription(IncludeWinC& dialog);
+    void InsertFileText(IncludeWinC& dialog);
+
     // A part edit ends: the parent's icon stops its edit animation and
     // is deselected, and the window forgets it.
     void ReleaseEditedIcon();
@@ -218,6 +235,13 @@ public:
     StringC graphicPlaceholder;
     // The body went to the external program as text/enriched.
     bool enriched = false;
+    // The include commands' dialogs, made on first use; the icon the
+    // description dialog describes while editingIcon is set (null once
+    // that icon is deleted).
+    std::unique_ptr<FileChooserWinC> includeFileWin;
+    std::unique_ptr<IncludeWinC> fileDataWin;
+    SendIconC* describedIcon = nullptr;
+    bool editingIcon = false;
     StringListC recipientList;
     StringListC fccList;
     std::unique_ptr<PixmapC> iconImage;
