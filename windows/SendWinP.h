@@ -34,6 +34,12 @@ class SendIconC;
 class SendWinC;
 class SendWinHostC;
 
+// Deletes a part-edit window this window made (where the window class is
+// complete, outside the private part).
+struct PartEditDeleterC {
+    void operator()(SendWinC* window) const;
+};
+
 class SendWinP {
 public:
     explicit SendWinP(SendWinC* window);
@@ -156,6 +162,18 @@ public:
     void TakeDescription(IncludeWinC& dialog);
     void InsertFileText(IncludeWinC& dialog);
 
+    // The icons' pop-up menu and its commands.
+    static void PostIconMenuCB(void* icon, void* self);
+    static void IconDoubleClickCB(void* icon, void* self);
+    void PostIconMenu(SendIconC* icon);
+    void EditAttachment();
+    void EditContents();
+    SendWinC* GetPartEditWindow();
+    void LoadPartForEdit(SendWinC* editor, SendIconC* icon);
+    void DoDeleteAttachment();
+    void DeleteAttachmentOk();
+    void DoSetMultipartType(const char* type);
+
     // A part edit ends: the parent's icon stops its edit animation and
     // is deselected, and the window forgets it.
     void ReleaseEditedIcon();
@@ -242,6 +260,15 @@ public:
     std::unique_ptr<IncludeWinC> fileDataWin;
     SendIconC* describedIcon = nullptr;
     bool editingIcon = false;
+    // The icon the pop-up menu or a double click was last used on, the
+    // one the delete question asks about, and the part-edit windows this
+    // window made (in children too).
+    SendIconC* popupIcon = nullptr;
+    SendIconC* deleteIcon = nullptr;
+    Widget deleteWin = nullptr;
+    Widget mimePUEditPB = nullptr, mimePUTypeCB = nullptr, mimePUContPB = nullptr;
+    Widget mimePULabel = nullptr;
+    std::vector<std::unique_ptr<SendWinC, PartEditDeleterC>> partEditWindows;
     StringListC recipientList;
     StringListC fccList;
     std::unique_ptr<PixmapC> iconImage;
