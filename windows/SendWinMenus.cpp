@@ -159,6 +159,7 @@ void SendWinP::BuildMenus()
     BuildFileMenu();
     ConnectIncludeCommands();
     BuildEditMenu();
+    ConnectEditCommands();
     if (window->IsPartEdit())
         BuildPartEditOptions();
     else

@@ -162,6 +162,10 @@ public:
     void TakeDescription(IncludeWinC& dialog);
     void InsertFileText(IncludeWinC& dialog);
 
+    // Edit menu commands.
+    void ConnectEditCommands();
+    void DoUndelete();
+
     // The icons' pop-up menu and its commands.
     static void PostIconMenuCB(void* icon, void* self);
     static void IconDoubleClickCB(void* icon, void* self);
