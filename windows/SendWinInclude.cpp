@@ -19,8 +19,10 @@
 #include "windows/SendIconC.h"
 #include "windows/SendWinC.h"
 
+#include <Xm/Frame.h>
 #include <Xm/MessageB.h>
 #include <Xm/RowColumn.h>
+#include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
 #include <cerrno>
@@ -70,6 +72,11 @@ void IncludeFileCB(Widget, XtPointer self, XtPointer)
     Self(self)->DoIncludeFile();
 }
 
+void IncludeTextCB(Widget, XtPointer self, XtPointer)
+{
+    Self(self)->DoIncludeText();
+}
+
 // The entry named in the pulldown of a cascade button, or null.
 Widget Entry(Widget cascade, const char* name)
 {
@@ -93,6 +100,7 @@ void Connect(Widget entry, XtCallbackProc callback, XtPointer self)
 void SendWinP::ConnectIncludeCommands()
 {
     Connect(Entry(fileIncCB, "fileIncFilePB"), IncludeFileCB, this);
+    Connect(Entry(fileIncCB, "fileIncTextPB"), IncludeTextCB, this);
     Widget signatures = Entry(fileIncCB, "fileIncSigCB");
     for (const SignatureEntryC& entry : signatureEntries)
         Connect(Entry(signatures, entry.name), SignatureCB, this);
@@ -140,6 +148,68 @@ void SendWinP::DoIncludeFile()
     }
     includeFileWin->Show(window->Shell());
     window->BusyCursor(false);
+}
+
+void SendWinP::DoIncludeText()
+{
+    window->BusyCursor(true);
+    if (!includeTextWin) {
+        includeTextWin = std::make_unique<FileChooserWinC>(window->Shell(), "includeTextWin");
+        Widget pane = includeTextWin->PanedWindow();
+        Arg args[1];
+        XtSetArg(args[0], XmNshadowType, XmSHADOW_ETCHED_IN);
+        Widget center = XmCreateFrame(pane, XtText("centerFrame"), nullptr, 0);
+        XtVaSetValues(center, XmNshadowThickness, 0, nullptr);
+        Widget frame = XmCreateFrame(center, XtText("includeFrame"), args, 1);
+        XtVaSetValues(frame, XmNchildType, XmFRAME_TITLE_CHILD, XmNchildHorizontalAlignment,
+                      XmALIGNMENT_CENTER, nullptr);
+        Arg radioArgs[2];
+        XtSetArg(radioArgs[0], XmNorientation, XmHORIZONTAL);
+        XtSetArg(radioArgs[1], XmNpacking, XmPACK_TIGHT);
+        Widget radio = XmCreateRadioBox(frame, XtText("includeRadio"), radioArgs, 2);
+        incTextAsTextTB = XmCreateToggleButton(radio, XtText("incTextAsTextTB"), nullptr, 0);
+        incTextAsIconTB = XmCreateToggleButton(radio, XtText("incTextAsIconTB"), nullptr, 0);
+        XmToggleButtonSetState(incTextAsTextTB, True, False);
+        Widget toggles[] = {incTextAsTextTB, incTextAsIconTB};
+        XtManageChildren(toggles, 2);
+        XtManageChild(radio);
+        XtManageChild(frame);
+        XtManageChild(center);
+        includeTextWin->AddOkCallback(IncludeTextOk, this);
+        includeTextWin->HideList();
+        includeTextWin->HideImapField();
+    }
+    includeTextWin->Show(window->Shell());
+    window->BusyCursor(false);
+}
+
+// Each chosen file as text or as a text/plain icon; a file that cannot be
+// read keeps the chooser up, the others still go in.
+void SendWinP::IncludeTextOk(void* names, void* self)
+{
+    SendWinP* p = Self(self);
+    const StringListC& files = *static_cast<StringListC*>(names);
+    p->window->BusyCursor(true);
+    bool asText = XmToggleButtonGetState(p->incTextAsTextTB);
+    for (unsigned i = 0; i < files.Size(); i++) {
+        const StringC& name = *files[i];
+        if (!asText) {
+            StringC base(BaseName(name));
+            p->InsertIcon(
+                std::make_unique<SendIconC>(p->window, "text/plain", name.data, base.data));
+            continue;
+        }
+        StringC text;
+        if (text.ReadFile(name.data)) {
+            p->InsertText(text, RichTextType::Plain);
+            continue;
+        }
+        p->window->PopupMessage(
+            (StringC("Could not read file: \"") + name + "\".\n" + SystemErrorText(errno)).data,
+            XmDIALOG_ERROR);
+        p->includeTextWin->SetAccepted(false);
+    }
+    p->window->BusyCursor(false);
 }
 
 void SendWinP::IncludeFileOk(void* names, void* self)

@@ -155,6 +155,8 @@ public:
     void DoIncludeSignature(const StringC& text, bool enriched);
     void DoAddContainer(const char* type);
     void DoIncludeFile();
+    void DoIncludeText();
+    static void IncludeTextOk(void* names, void* self);
     static void IncludeFileOk(void* names, void* self);
     IncludeWinC* DescriptionDialog();
     static void FileDataOk(void* dialog, void* self);
@@ -261,6 +263,8 @@ public:
     // description dialog describes while editingIcon is set (null once
     // that icon is deleted).
     std::unique_ptr<FileChooserWinC> includeFileWin;
+    std::unique_ptr<FileChooserWinC> includeTextWin;
+    Widget incTextAsTextTB = nullptr, incTextAsIconTB = nullptr;
     std::unique_ptr<IncludeWinC> fileDataWin;
     SendIconC* describedIcon = nullptr;
     bool editingIcon = false;

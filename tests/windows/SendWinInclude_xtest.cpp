@@ -12,6 +12,7 @@
 #include "windows/IncludeWinC.h"
 #include "windows/SendIconC.h"
 
+#include <Xm/MessageB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
@@ -125,6 +126,34 @@ TEST_F(SendWinIncludeTest, DeletedDescribedIconIsLeftAlone)
     XtCallCallbacks(XtNameToWidget(dialog->Shell(), "*okPB"), XmNactivateCallback, nullptr);
     dialog->Hide();
     EXPECT_TRUE(IconTypes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Text files as text or as text/plain icons; an unreadable one is named
+// and the others still go in.
+TEST_F(SendWinIncludeTest, TextFilesAsTextOrIcons)
+{
+    Widget pulldown = nullptr;
+    XtVaGetValues(p->fileIncCB, XmNsubMenuId, &pulldown, nullptr);
+    XtCallCallbacks(XtNameToWidget(pulldown, "fileIncTextPB"), XmNactivateCallback, nullptr);
+    ASSERT_NE(p->includeTextWin, nullptr);
+    StringListC names;
+    names.Append(StringC(Path("missing").c_str()));
+    names.Append(StringC(Write("a.txt", "a <plain> line\n").c_str()));
+    SendWinP::IncludeTextOk(&names, p);
+    EXPECT_EQ(Body(), "a <plain> line\n");
+    EXPECT_EQ(ResourceText(vekApp->messageDialog, XmNmessageString),
+              "Could not read file: \"" + Path("missing") + "\".\nNo such file or directory");
+
+    p->body->Clear();
+    XmToggleButtonSetState(p->incTextAsIconTB, True, True);
+    StringListC one;
+    one.Append(StringC(Path("a.txt").c_str()));
+    SendWinP::IncludeTextOk(&one, p);
+    EXPECT_EQ(IconTypes(), std::vector<std::string>{"text/plain"});
 }
 
 }  // namespace
