@@ -21,6 +21,7 @@
 namespace {
 
 const char* const notSaved = "Composition not saved.";
+const mode_t privateFileMode = 0600;
 
 void AddFieldLine(StringListC& list, const char* name, StringC value, bool fold)
 {
@@ -111,10 +112,10 @@ bool WriteSaved(FILE* out, const StringListC& headers, const char* bodyFile, boo
 }
 
 // Appends what write puts out, or on failure cuts the file back to what it
-// was.
-bool AppendTo(const char* name, const std::function<bool(FILE*)>& write)
+// was.  A file it creates gets mode.
+bool AppendTo(const char* name, mode_t mode, const std::function<bool(FILE*)>& write)
 {
-    int fd = open(name, O_WRONLY | O_APPEND | O_CREAT, TheSendSettings().folderFileMode);
+    int fd = open(name, O_WRONLY | O_APPEND | O_CREAT, mode);
     if (fd < 0) {
         ReportComposeFileError("Could not open file ", name, errno, false);
         return false;
@@ -134,12 +135,15 @@ bool AppendTo(const char* name, const std::function<bool(FILE*)>& write)
     return ok;
 }
 
+// A framed append is the dead letter, which only the user may read.
 bool AppendSaved(const char* name, const StringListC& headers, const char* bodyFile, bool framed)
 {
-    return AppendTo(name, [&](FILE* out) { return WriteSaved(out, headers, bodyFile, framed); });
+    mode_t mode = framed ? privateFileMode : TheSendSettings().folderFileMode;
+    return AppendTo(name, mode,
+                    [&](FILE* out) { return WriteSaved(out, headers, bodyFile, framed); });
 }
 
-bool ReplaceSaved(const char* name, const StringListC& headers, const char* bodyFile)
+bool ReplaceSaved(const char* name, const StringListC& headers, const char* bodyFile, bool autoSave)
 {
     struct stat st;
     unsigned long long size = stat(bodyFile, &st) == 0 ? st.st_size : 0;
@@ -147,7 +151,8 @@ bool ReplaceSaved(const char* name, const StringListC& headers, const char* body
         size += headers[i]->length;
     ReplaceOptionsT options;
     options.renameOnly = true;
-    options.newFileMode = TheSendSettings().folderFileMode;
+    options.newFileMode = autoSave ? privateFileMode : TheSendSettings().folderFileMode;
+    options.hiddenSaveFile = autoSave;
     ReplaceResultT result = ReplaceFile(
         name, size + 1, [&](FILE* out) { return WriteSaved(out, headers, bodyFile, false); }, false,
         options);
@@ -214,7 +219,10 @@ bool SaveComposition(const CompositionC& c, BodyDocumentC& body, SendHostC& host
     if (ok) {
         switch (mode) {
         case SaveMode::Named:
-            ok = ReplaceSaved(fileName, headers, bodyFile.data);
+            ok = ReplaceSaved(fileName, headers, bodyFile.data, false);
+            break;
+        case SaveMode::AutoSave:
+            ok = ReplaceSaved(fileName, headers, bodyFile.data, true);
             break;
         case SaveMode::Append:
             ok = AppendSaved(fileName, headers, bodyFile.data, false);
@@ -249,7 +257,7 @@ bool CheckSaveTarget(const char* name, SendHostC& host)
 
 bool AppendToDeadLetter(const char* deadLetterFile, const char* messageFile)
 {
-    return AppendTo(deadLetterFile, [&](FILE* out) {
+    return AppendTo(deadLetterFile, privateFileMode, [&](FILE* out) {
         return CharSpanC(FromLine()).WriteFile(out) &&
                CopyFile(messageFile, "", FinalNewline::Omit, FromLines::Escape, nullptr, out) &&
                fputc('\n', out) != EOF && fflush(out) == 0;

@@ -11,13 +11,17 @@
 
 enum class SaveMode {
     Named,       // a file the user chose: its whole content is replaced safely
-    Append,      // appended as it is (the auto-save's new file)
+    Append,      // appended as it is
     DeadLetter,  // appended as one message of a "From "-separated folder
-    PartEdit     // a new "save." file for the owner of an edited part
+    PartEdit,    // a new "save." file for the owner of an edited part
+    AutoSave     // replaces the auto-save file through a hidden save file
+                 // beside it, so a crash leaves the old copy or the new one
 };
 
 // Saves the composition; for PartEdit fileName is ignored and savedName
-// receives the new file.  New files get the folder file mode.  The status
+// receives the new file.  New files get the folder file mode, except the
+// dead letter and the auto-save file, which hold unsent mail and are made
+// 0600.  The status
 // line ends at "Save complete." or "Composition not saved."; a failed
 // append leaves the file as it was.
 bool SaveComposition(const CompositionC& composition, BodyDocumentC& body, SendHostC& host,

@@ -365,9 +365,14 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
         return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode);
     };
 
-    StringC saveName(result.target);
-    saveName += ".qrv-sav";
     StringC directory(DirName(result.target));
+    StringC saveName(result.target);
+    if (options.hiddenSaveFile) {
+        saveName = directory;
+        saveName += "/.";
+        saveName += BaseName(result.target);
+    }
+    saveName += ".qrv-sav";
     unsigned long long freeBytes = 0;
     if (keepFile && !options.renameOnly)
         return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode);

@@ -57,6 +57,10 @@ struct ReplaceOptionsT {
     bool renameOnly = false;
     // The mode of a target made new; 0: the folder file mode.
     mode_t newFileMode = 0;
+    // The save file beside the target is named "." before the target's base
+    // name, so that a listing of the target's kind by name prefix never
+    // sees a half-written one.
+    bool hiddenSaveFile = false;
 };
 
 // Replaces the content of the file name; bytesNeeded is the size the writer

@@ -12,6 +12,7 @@
 #include "foundation/shell/ModalQuery.h"
 #include "foundation/shell/VekAppC.h"
 #include "foundation/shell/XtText.h"
+#include "foundation/proc/EditProcC.h"
 #include "mailstore/ShellExpand.h"
 #include "prefs/ConfirmPrefC.h"
 #include "prefs/MailPrefC.h"
@@ -23,7 +24,7 @@
 #include <Xm/Protocols.h>
 
 #include <cerrno>
-#include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <unistd.h>
 
@@ -75,12 +76,16 @@ Widget ConfirmCloseDialog()
 
 }  // namespace
 
+// A loaded or hand-typed Fcc stays until the user clears it: the name is
+// derived only into an empty field or over the name derived last.
 void SendWinP::UpdateFcc()
 {
-    fccName = StringC();
     MimeRichTextC* field = Field(HeaderRow::Fcc);
     if (!field)
         return;
+    StringC shown = PlainText(field);
+    shown.Trim();
+    bool derived = shown.length == 0 || shown.Equals(fccName);
     MailPrefC& mail = MailPrefs();
     StringC folder = mail.ExpandedFccFolder();
     StringC directory = mail.ExpandedFccFolderDir();
@@ -88,7 +93,8 @@ void SendWinP::UpdateFcc()
     AbbreviateFolderName(directory);
     StringC to = PlainText(Field(HeaderRow::To));
     fccName = FccName(static_cast<FccType>(mail.fccType), folder, directory, to, time(nullptr));
-    field->SetString(fccName);
+    if (derived)
+        field->SetString(fccName);
 }
 
 void SendWinP::RemoveAutoSave()
@@ -118,29 +124,44 @@ void SendWinP::AutoSave()
     SendPrefC& prefs = SendPrefs();
     if (!window->IsShown() || !prefs.composeAutoSave || prefs.composeAutoSaveRate <= 0)
         return;
-    if (changeCount > 0 && editPid == 0 && spellPid == 0) {
-        const StringC& dir = prefs.ExpandedAutoSaveDir();
-        if (autoSaveFile.length > 0)
-            unlink(autoSaveFile.data);
-        bool ready = MakeDir(dir);
-        if (!ready)
-            window->PopupMessage(
-                (StringC("Could not create directory: ") + dir + "\n" + SystemErrorText(errno))
-                    .data,
-                XmDIALOG_ERROR);
-        if (ready && !autoSaveFile.StartsWith(dir)) {
-            int fd = MakeTempFile(autoSaveFile, "comp.", dir.data);
-            if (fd >= 0)
-                close(fd);
-        }
-        if (ready && autoSaveFile.length > 0 &&
-            SaveComposition(autoSaveFile.data, SaveMode::Append))
-            window->ClearMessage();
+    // A failed write keeps the count, so the next tick tries again.
+    if (changeCount > 0 && editPid == 0 && spellPid == 0 && WriteAutoSaveFile()) {
+        window->ClearMessage();
         changeCount = 0;
     }
     autoSaveTimer = XtAppAddTimeOut(vekApp->context,
                                     static_cast<unsigned long>(prefs.composeAutoSaveRate) * 1000,
                                     AutoSaveTimeout, this);
+}
+
+// The composition replaces the auto-save file whole, so that a crash at
+// any moment leaves the previous copy or this one.
+bool SendWinP::WriteAutoSaveFile()
+{
+    const StringC& dir = SendPrefs().ExpandedAutoSaveDir();
+    if (!MakeDir(dir)) {
+        ShowError(StringC("Could not create directory: ") + dir + "\n" + SystemErrorText(errno));
+        return false;
+    }
+    if (autoSaveFile.length == 0 || !autoSaveFile.StartsWith(dir)) {
+        int fd = MakeTempFile(autoSaveFile, "comp.", dir.data);
+        if (fd < 0) {
+            ShowError(StringC("Could not create a file in ") + dir + "\n" + SystemErrorText(errno));
+            return false;
+        }
+        close(fd);
+    }
+    return SaveComposition(autoSaveFile.data, SaveMode::AutoSave);
+}
+
+// An error the user must see; once the display is gone, on the error
+// stream.
+void SendWinP::ShowError(const StringC& text)
+{
+    if (vekApp->displayOpen)
+        window->PopupMessage(text.data, XmDIALOG_ERROR);
+    else
+        fprintf(stderr, "%s\n", text.data);
 }
 
 void SendWinC::SetAutoSaveFile(const char* fileName)
@@ -162,41 +183,76 @@ bool SendWinP::ConfirmClose()
     return answer == QUERY_OK;
 }
 
-// SIGKILL to the process group the editor or checker leads.
-void SendWinP::StopProcess(int& pid, const char* failure)
+// Closing must not lose what an editor or checker saved so far: a changed
+// file comes into the body first; then the process group is ended.
+void SendWinP::TakeBackExternalText()
 {
-    if (pid == 0)
+    std::vector<int> pids;
+    auto takeBack = [&](int& pid, const StringC& file, const FileLookT& look) {
+        if (pid == 0)
+            return;
+        if (!SameLook(LookAtFile(file.data), look))
+            EditedFileChanged(file.data);
+        Trace(1, "Killing process %d", pid);
+        pids.push_back(pid);
+        unlink(file.data);
+        pid = 0;
+    };
+    takeBack(editPid, editFile, editLook);
+    takeBack(spellPid, spellFile, spellLook);
+    if (pids.empty())
         return;
-    Trace(1, "Killing process %d", pid);
-    if (kill(-pid, SIGKILL) != 0)
-        window->PopupMessage((StringC(failure) + SystemErrorText(errno)).data, XmDIALOG_ERROR);
-    pid = 0;
+    EndEditProcs(pids, 2000);
+    SetExternalEditSensitive(true);
 }
 
-bool SendWinC::Close(bool ask)
+// The dead letter, or failing that an up-to-date auto-save copy that is
+// kept for the next start; false when neither could be written.
+bool SendWinP::SaveDeadLetter()
+{
+    if (SaveComposition(MailPrefs().ExpandedDeadLetterFile().data, SaveMode::DeadLetter))
+        return true;
+    if (!WriteAutoSaveFile())
+        return false;
+    ShowError(
+        StringC("The composition could not be added to the dead letter file and was kept in ") +
+        autoSaveFile + ".");
+    // The copy now belongs to the next start, not to this window.
+    autoSaveFile.Clear();
+    return true;
+}
+
+bool SendWinC::Close(bool ask, bool forced)
 {
     if (!IsShown())
         return true;
     ClearMessage();
     SendWinP& p = *priv;
     if (IsPartEdit()) {
-        if (ask && Changed() && !p.SaveComposition(nullptr, SaveMode::PartEdit))
+        if (!forced && ask && Changed() && !p.SaveComposition(nullptr, SaveMode::PartEdit))
             return false;
+    } else if (!forced && !p.ConfirmClose()) {
+        return false;
+    }
+    p.TakeBackExternalText();
+    // A forced close cannot ask or save back: a changed part edit goes to
+    // the dead letter like any composition.
+    bool deadLetter = (!IsPartEdit() || forced) && MailPrefs().saveOnInterrupt && Changed();
+    if (deadLetter && !p.SaveDeadLetter() && !forced) {
+        p.ShowError("The composition could not be saved to the dead letter file or kept in the "
+                    "auto-save directory; the window stays open.");
+        return false;
+    }
+    if (IsPartEdit()) {
         p.ReleaseEditedIcon();
         p.editedMessage = nullptr;
         p.raw = false;
         p.UpdatePartEditSensitivity();
-    } else if (!p.ConfirmClose()) {
-        return false;
     }
     p.RemoveAutoSave();
-    if (!IsPartEdit() && MailPrefs().saveOnInterrupt && Changed())
-        p.SaveComposition(MailPrefs().ExpandedDeadLetterFile().data, SaveMode::DeadLetter);
     for (SendWinC* child : p.children)
         if (child->IsShown())
-            child->Close(false);
-    p.StopProcess(p.editPid, "Could not kill edit process: ");
-    p.StopProcess(p.spellPid, "Could not kill spell-check process: ");
+            child->Close(false, forced);
     p.ResetAfterClose();
     modified = false;
     Hide();
@@ -266,6 +322,8 @@ void SendWinP::DoClear()
     Field(HeaderRow::Subject)->Clear();
     Field(HeaderRow::Cc)->Clear();
     Field(HeaderRow::Bcc)->Clear();
+    // A cleared window derives its Fcc again, whatever was typed there.
+    Field(HeaderRow::Fcc)->Clear();
     UpdateFcc();
     Field(HeaderRow::Other)->SetString(MailPrefs().additionalHeaders);
     window->modified = false;

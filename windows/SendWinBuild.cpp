@@ -66,11 +66,6 @@ void CursorMovedCB(void* text, void* self)
     XmTextFieldSetString(p->bodyStateTF, state.data ? state.data : XtText(""));
 }
 
-void PopupBellCB(Widget w, XtPointer, XtPointer)
-{
-    XBell(XtDisplay(w), 0);
-}
-
 }  // namespace
 
 void SendWinP::BuildWorkArea()
@@ -212,28 +207,6 @@ void SendWinP::BuildBody()
     body->AddCursorMoveCallback(CursorMovedCB, this);
     body->AddTextChangeCallback(TextChangedCB, this);
     XtManageChild(bodyForm);
-}
-
-void SendWinP::BuildPopupMenu()
-{
-    mimePU = XmCreatePopupMenu(body->TextArea(), XtText("mimePU"), nullptr, 0);
-    auto push = [](Widget menu, const char* name) {
-        Widget button = XmCreatePushButton(menu, XtText(name), nullptr, 0);
-        XtAddCallback(button, XmNactivateCallback, PopupBellCB, nullptr);
-        XtManageChild(button);
-    };
-    push(mimePU, "mimePUEditPB");
-    Widget typePD = XmCreatePulldownMenu(mimePU, XtText("mimePUTypePD"), nullptr, 0);
-    for (const char* name :
-         {"mimePUTypeMixPB", "mimePUTypeDigPB", "mimePUTypeAltPB", "mimePUTypeParPB"})
-        push(typePD, name);
-    Arg args[1];
-    XtSetArg(args[0], XmNsubMenuId, typePD);
-    XtManageChild(XmCreateCascadeButton(mimePU, XtText("mimePUTypeCB"), args, 1));
-    push(mimePU, "mimePUContPB");
-    push(mimePU, "mimePUDelPB");
-    XtManageChild(XmCreateSeparator(mimePU, XtText("mimePUSep"), nullptr, 0));
-    XtManageChild(XmCreateLabel(mimePU, XtText("mimePULabel"), nullptr, 0));
 }
 
 void SendWinP::BuildButtonBar()

@@ -212,9 +212,12 @@ bool SendWinC::IsEmpty() const
     return ::IsEmpty(*p.body->priv);
 }
 
+// A running editor or checker may hold changes the window cannot see.
 bool SendWinC::Changed() const
 {
     if (modified && !IsEmpty())
+        return true;
+    if (priv->editPid != 0 || priv->spellPid != 0)
         return true;
     for (SendWinC* child : priv->children)
         if (child->IsShown() && child->Changed())

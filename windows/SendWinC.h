@@ -31,8 +31,10 @@ public:
     // window and arms the auto-save timer (a part edit is only shown).
     void Show() override;
     // Hides the window for reuse after asking, saving a dead letter and
-    // stopping what it started; false when the user cancelled.
-    bool Close(bool ask);
+    // stopping what it started; false when the user cancelled.  A forced
+    // close (a hang-up, a lost display) asks nothing, cannot be cancelled
+    // and still writes the dead letter.
+    bool Close(bool ask, bool forced = false);
 
     // Whether the application may hand the window out for a new message:
     // not shown, or a plain composition that is empty with no editor or

@@ -12,21 +12,10 @@
 
 #include <Xm/MessageB.h>
 
-namespace {
-
-// The icon commands of the attachment pop-up come with the edit commands;
-// until then a click on an icon rings the bell.
-void IconCommandCB(void*, void* self)
-{
-    XBell(XtDisplay(static_cast<SendWinP*>(self)->window->Shell()), 0);
-}
-
-}  // namespace
-
 void SendWinP::AddIcon(SendIconC* icon)
 {
-    icon->AddDoubleClickCallback(IconCommandCB, this);
-    icon->AddMenuCallback(IconCommandCB, this);
+    icon->AddDoubleClickCallback(IconDoubleClickCB, this);
+    icon->AddMenuCallback(PostIconMenuCB, this);
 }
 
 // An icon whose part could not be written (the writer said why) stays out.
@@ -93,6 +82,12 @@ void SendWinP::ReleaseEditedIcon()
 
 void SendWinP::IconDeleted(SendIconC* icon)
 {
+    if (icon == describedIcon)
+        describedIcon = nullptr;
+    if (icon == popupIcon)
+        popupIcon = nullptr;
+    if (icon == deleteIcon)
+        deleteIcon = nullptr;
     for (SendWinC* child : children) {
         SendWinP& edit = *child->Private();
         if (edit.editedIcon == icon) {

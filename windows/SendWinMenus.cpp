@@ -157,7 +157,9 @@ void SendWinP::BuildMenus()
 {
     window->AddMenuBar();
     BuildFileMenu();
+    ConnectIncludeCommands();
     BuildEditMenu();
+    ConnectEditCommands();
     if (window->IsPartEdit())
         BuildPartEditOptions();
     else
@@ -168,8 +170,8 @@ void SendWinP::BuildFileMenu()
 {
     Widget menu = window->FilePD();
     bool partEdit = window->IsPartEdit();
-    fileEditPB = Push(menu, "fileEditPB", BellCB, nullptr);
-    fileSpellPB = Push(menu, "fileSpellPB", BellCB, nullptr);
+    fileEditPB = Push(menu, "fileEditPB", EditCB, this);
+    fileSpellPB = Push(menu, "fileSpellPB", SpellCB, this);
     Widget pulldown = nullptr;
     fileIncCB = Cascade(menu, "fileIncCB", "fileIncPD", pulldown);
     PushAll(pulldown, {"fileIncTextPB", "fileIncFilePB", "fileIncMsgPB"});

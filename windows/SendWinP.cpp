@@ -8,7 +8,9 @@
 #include "richtext/MimeRichTextC.h"
 #include "toolkit/FileChooserWinC.h"
 #include "toolkit/PixmapC.h"
+#include "toolkit/FileChooserWinC.h"
 #include "toolkit/RowColC.h"
+#include "windows/IncludeWinC.h"
 #include "windows/PickAliasWinC.h"
 #include "windows/SendWinHostC.h"
 

@@ -8,8 +8,10 @@
 #include "compose/CompositionC.h"
 #include "compose/CompositionSaver.h"
 #include "content/MsgListC.h"
+#include "foundation/proc/EditProcC.h"
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
+#include "richtext/RichTextTypes.h"
 #include "windows/SendHeaderLayoutC.h"
 #include "windows/SendWinTypes.h"
 
@@ -23,6 +25,8 @@ class AddressVerifierC;
 class FileChooserWinC;
 class RecipientsC;
 class ButtonBarC;
+class FileChooserWinC;
+class IncludeWinC;
 class MimeRichTextC;
 class MsgC;
 class MsgPartC;
@@ -32,6 +36,12 @@ class RowColC;
 class SendIconC;
 class SendWinC;
 class SendWinHostC;
+
+// Deletes a part-edit window this window made (where the window class is
+// complete, outside the private part).
+struct PartEditDeleterC {
+    void operator()(SendWinC* window) const;
+};
 
 class SendWinP {
 public:
@@ -121,10 +131,58 @@ public:
     void RemoveAutoSave();
     void AutoSave();
     bool ConfirmClose();
-    void StopProcess(int& pid, const char* failure);
+    bool WriteAutoSaveFile();
+    bool SaveDeadLetter();
+    void TakeBackExternalText();
+    void ShowError(const StringC& text);
     void Clear();
     void DoClear();
     void ResetAfterClose();
+    // External edit and spell check.
+    int StartExternalEdit(const StringC& command, CallbackFn done);
+    static void EditDone(void* process, void* self);
+    static void SpellDone(void* process, void* self);
+    static void EditedFileChangedCB(void* process, void* self);
+    void ExternalDone(EditProcC* process, int& pid, const char* what);
+    void EditedFileChanged(const char* file);
+    void ReloadEditedText(const CharSpanC& text);
+    void DeleteMissingIcons(std::vector<SendIconC*>& icons);
+    void SetExternalEditSensitive(bool on);
+    static void EditCB(Widget w, XtPointer self, XtPointer callData);
+    static void SpellCB(Widget w, XtPointer self, XtPointer callData);
+
+    // Include commands.
+    void ConnectIncludeCommands();
+    void InsertText(const CharSpanC& text, RichTextType type);
+    void InsertIcon(std::unique_ptr<SendIconC> icon);
+    void DoIncludeSignature(const StringC& text, bool enriched);
+    void DoAddContainer(const char* type);
+    void DoIncludeFile();
+    void DoIncludeText();
+    static void IncludeTextOk(void* names, void* self);
+    static void IncludeFileOk(void* names, void* self);
+    IncludeWinC* DescriptionDialog();
+    static void FileDataOk(void* dialog, void* self);
+    static void FileDataHidden(void* dialog, void* self);
+    void TakeDescription(IncludeWinC& dialog);
+    void InsertFileText(IncludeWinC& dialog);
+
+    // Edit menu commands.
+    void ConnectEditCommands();
+    void DoUndelete();
+
+    // The icons' pop-up menu and its commands.
+    static void PostIconMenuCB(void* icon, void* self);
+    static void IconDoubleClickCB(void* icon, void* self);
+    void PostIconMenu(SendIconC* icon);
+    void EditAttachment();
+    void EditContents();
+    SendWinC* GetPartEditWindow();
+    void LoadPartForEdit(SendWinC* editor, SendIconC* icon);
+    void DoDeleteAttachment();
+    void DeleteAttachmentOk();
+    void DoSetMultipartType(const char* type);
+
     // A part edit ends: the parent's icon stops its edit animation and
     // is deselected, and the window forgets it.
     void ReleaseEditedIcon();
@@ -215,6 +273,9 @@ public:
     StringC fccName;
     int editPid = 0;
     int spellPid = 0;
+    // The file each external program has and how it looked at the start.
+    StringC editFile, spellFile;
+    FileLookT editLook, spellLook;
     std::unique_ptr<PickAliasWinC> aliasPicker;
     HeaderRow pickerRow = HeaderRow::To;
     // Part edits opened from this window's attachments, made and kept by
@@ -234,6 +295,26 @@ public:
     std::unique_ptr<ButtonBarC> buttonBar;
     ContainerType multipartType = ContainerType::Mixed;
     StringC graphicPlaceholder;
+    // The body went to the external program as text/enriched.
+    bool enriched = false;
+    // The include commands' dialogs, made on first use; the icon the
+    // description dialog describes while editingIcon is set (null once
+    // that icon is deleted).
+    std::unique_ptr<FileChooserWinC> includeFileWin;
+    std::unique_ptr<FileChooserWinC> includeTextWin;
+    Widget incTextAsTextTB = nullptr, incTextAsIconTB = nullptr;
+    std::unique_ptr<IncludeWinC> fileDataWin;
+    SendIconC* describedIcon = nullptr;
+    bool editingIcon = false;
+    // The icon the pop-up menu or a double click was last used on, the
+    // one the delete question asks about, and the part-edit windows this
+    // window made (in children too).
+    SendIconC* popupIcon = nullptr;
+    SendIconC* deleteIcon = nullptr;
+    Widget deleteWin = nullptr;
+    Widget mimePUEditPB = nullptr, mimePUTypeCB = nullptr, mimePUContPB = nullptr;
+    Widget mimePULabel = nullptr;
+    std::vector<std::unique_ptr<SendWinC, PartEditDeleterC>> partEditWindows;
     StringListC recipientList;
     StringListC fccList;
     std::unique_ptr<PixmapC> iconImage;

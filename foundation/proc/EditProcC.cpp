@@ -5,11 +5,15 @@
 #include "foundation/Trace.h"
 #include "foundation/proc/ForkIt.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
-static FileLookT LookAt(const char* file)
+// The processes started and not yet ended, for EndEditProcs.
+static std::vector<EditProcC*> running;
+
+FileLookT LookAtFile(const char* file)
 {
     FileLookT look;
     struct stat status;
@@ -23,7 +27,7 @@ static FileLookT LookAt(const char* file)
     return look;
 }
 
-static bool SameLook(const FileLookT& a, const FileLookT& b)
+bool SameLook(const FileLookT& a, const FileLookT& b)
 {
     return a.examined == b.examined && a.modified.tv_sec == b.modified.tv_sec &&
            a.modified.tv_nsec == b.modified.tv_nsec && a.size == b.size && a.device == b.device &&
@@ -40,7 +44,7 @@ int StartEditProc(const char* command, const char* file, const CallbackEntryC& m
         delete process;
         return -EINVAL;
     }
-    process->look = LookAt(process->file.data);
+    process->look = LookAtFile(process->file.data);
     process->modifiedCallback = modified;
     process->doneCallback = done;
     CallbackEntryC completion(EditProcDone, process);
@@ -50,7 +54,35 @@ int StartEditProc(const char* command, const char* file, const CallbackEntryC& m
         return pid;
     }
     process->pid = pid;
+    running.push_back(process);
     return pid;
+}
+
+void EndEditProcs(const std::vector<int>& pids, int graceMs)
+{
+    for (EditProcC* process : running)
+        if (std::find(pids.begin(), pids.end(), process->pid) != pids.end())
+            process->endedOnRequest = true;
+    ForkItEndChildren(pids, graceMs);
+}
+
+// A failed run: its report, and whether a changed file is kept.
+static void ReportFailure(EditProcC* process, int status)
+{
+    Trace(1, "It was NOT a clean exit");
+    // Whoever ended it has taken what the file holds.
+    if (process->endedOnRequest)
+        return;
+    FileLookT now = LookAtFile(process->file.data);
+    process->fileKept = now.examined && !SameLook(now, process->look);
+    StringC text("The edit process reported the following:\n");
+    text += ForkItReport(process->command.data, status, process->pid);
+    if (process->fileKept) {
+        text += "\nThe changes were not taken into the text; the edited file is kept in ";
+        text += process->file;
+        text += ".";
+    }
+    ReportMessage(text.data, ERROR_MESSAGE);
 }
 
 void EditProcDone(void* callData, void* clientData)
@@ -58,26 +90,24 @@ void EditProcDone(void* callData, void* clientData)
     int status = *static_cast<int*>(callData);
     EditProcC* process = static_cast<EditProcC*>(clientData);
     Trace(1, "Exit status is %d", status);
+    running.erase(std::remove(running.begin(), running.end(), process), running.end());
     if (status != 0) {
-        Trace(1, "It was NOT a clean exit");
-        StringC text("The edit process reported the following:\n");
-        text += ForkItReport(process->command.data, status, process->pid);
-        ReportMessage(text.data, ERROR_MESSAGE);
+        ReportFailure(process, status);
     } else {
         Trace(1, "It was a clean exit");
-        FileLookT now = LookAt(process->file.data);
+        FileLookT now = LookAtFile(process->file.data);
         if (!now.examined) {
             Trace(1, "DID NOT get file status");
         } else {
             Trace(1, "Got file status");
             if (!SameLook(now, process->look)) {
                 Trace(1, "File was modified");
-                process->modifiedCallback.Call(process->file.data);
+                process->modifiedCallback.Call(process);
             } else {
                 Trace(1, "File was NOT modified");
             }
         }
     }
-    process->doneCallback.Call(process->file.data);
+    process->doneCallback.Call(process);
     delete process;
 }

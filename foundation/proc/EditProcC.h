@@ -21,6 +21,12 @@ struct FileLookT {
     ino_t inode = 0;
 };
 
+#include <vector>
+
+// The file's look now; not examined when it cannot be looked at.
+FileLookT LookAtFile(const char* file);
+bool SameLook(const FileLookT& a, const FileLookT& b);
+
 class EditProcC {
 public:
     int pid = 0;
@@ -29,18 +35,30 @@ public:
     FileLookT look;  // taken when the process started
     CallbackEntryC modifiedCallback;
     CallbackEntryC doneCallback;
+    // A run that failed after changing the file: the user was told the
+    // file is kept, so the done callback must not remove it.
+    bool fileKept = false;
+    // Ended by EndEditProcs: its end is expected and not reported.
+    bool endedOnRequest = false;
 };
 
 // Starts command on file: every "$FILE" becomes the file name, quoted for
 // the shell where it stands (a "$FILE" after an escaping backslash stays as
 // written).  At the end of a clean run that changed the file, modified is
-// called with the file name (char*) as call data; then, in every case,
-// done likewise.  A run that ended otherwise is shown to the user with its
-// report.  Returns the process id; a negated system error number (EINVAL
-// for a file name the shell cannot be given) when nothing was started, in
+// called with the process record (EditProcC*, carrying the process id it
+// was started with) as call data; then, in every case, done likewise.  A
+// run that ended otherwise is shown to the user with its report; when it
+// changed the file first, the report says the file is kept and fileKept is
+// set.  Returns the process id; a negated system error number (EINVAL for
+// a file name the shell cannot be given) when nothing was started, in
 // which case no callback is called.
 int StartEditProc(const char* command, const char* file, const CallbackEntryC& modified,
                   const CallbackEntryC& done);
+
+// Ends the given edit processes that still run (SIGTERM to each one's
+// process group, SIGKILL after graceMs).  Their callbacks still come from
+// the event loop, with no report of the end the caller asked for.
+void EndEditProcs(const std::vector<int>& pids, int graceMs);
 
 // The completion callback StartEditProc gives ForkIt: callData points at
 // the wait status, clientData is the EditProcC, which it deletes.

@@ -12,26 +12,30 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 struct SeenC {
     std::string modified;
     std::string done;
+    bool kept = false;
     int calls = 0;
 };
 
 void Modified(void* callData, void* clientData)
 {
     SeenC* seen = static_cast<SeenC*>(clientData);
-    seen->modified = static_cast<const char*>(callData);
+    seen->modified = static_cast<EditProcC*>(callData)->file.data;
     seen->calls++;
 }
 
 void Done(void* callData, void* clientData)
 {
     SeenC* seen = static_cast<SeenC*>(clientData);
-    seen->done = static_cast<const char*>(callData);
+    EditProcC* process = static_cast<EditProcC*>(callData);
+    seen->done = process->file.data;
+    seen->kept = process->fileKept;
     seen->calls++;
 }
 
@@ -107,10 +111,43 @@ TEST_F(EditProcTest, FailedRunIsShownAndOnlyDone)
     ASSERT_GT(Run("echo cannot edit $FILE; exit 3", file, seen), 0);
     EXPECT_EQ(seen.calls, 1);
     EXPECT_EQ(seen.done, file);
+    EXPECT_FALSE(seen.kept);
     ASSERT_EQ(reporter.Entries().size(), 1u);
     EXPECT_EQ(reporter.Entries()[0].text,
               "The edit process reported the following:\necho cannot edit '" + file +
                   "'; exit 3\ncannot edit " + file + "\n");
+
+    // A failure after a change keeps the file, and says so.
+    std::string changed = Prepare("g");
+    SeenC after;
+    ASSERT_GT(Run("echo more >> $FILE; exit 1", changed, after), 0);
+    EXPECT_EQ(after.calls, 1);
+    EXPECT_TRUE(after.kept);
+    ASSERT_EQ(reporter.Entries().size(), 2u);
+    EXPECT_NE(reporter.Entries()[1].text.find("exited with status: 1\nThe changes were not taken "
+                                              "into the text; the edited file is kept in " +
+                                              changed + "."),
+              std::string::npos)
+        << reporter.Entries()[1].text;
+}
+
+// Ended on request: no report, the file left to the caller, done still
+// called once.
+TEST_F(EditProcTest, EndedOnRequestIsNotReported)
+{
+    std::string file = Prepare("h");
+    SeenC seen;
+    CapturingReporter reporter;
+    CallbackEntryC modified(Modified, &seen), done(Done, &seen);
+    int pid = StartEditProc("echo x >> $FILE; trap '' TERM; sleep 30", file.c_str(), modified,
+                            done);
+    ASSERT_GT(pid, 0);
+    usleep(300000);
+    EndEditProcs({pid}, 300);
+    EXPECT_TRUE(DispatchUntil([&] { return !seen.done.empty(); }));
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_FALSE(seen.kept);
+    EXPECT_TRUE(reporter.Entries().empty()) << reporter.AllText();
 }
 
 TEST_F(EditProcTest, NamesTheShellCannotTakeStartNothing)

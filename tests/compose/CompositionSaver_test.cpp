@@ -141,6 +141,42 @@ TEST_F(SaverTest, DeadLettersAreMessagesOfAFolder)
                                "for m in box: print(m['subject'], repr(m.get_payload()))\n");
     EXPECT_EQ(CommandOutput("/usr/bin/python3 " + ShellWord(script) + " " + ShellWord(file)),
               "Saved 'first\\n>From here on\\n\\n'\nSecond 'first\\n>From here on\\n\\n'\n");
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// The auto-save file is replaced whole through a save file whose name
+// begins with "." (never listed as a composition), and holds unsent mail:
+// 0600 even where folders are made readable to others.
+TEST_F(SaverTest, AutoSaveReplacesPrivately)
+{
+    settings.folderFileMode = 0644;
+    std::string file = Path("comp.1");
+    ASSERT_TRUE(Save(file, SaveMode::AutoSave));
+    composition.subject = "Again";
+    ASSERT_TRUE(Save(file, SaveMode::AutoSave));
+    EXPECT_EQ(Read(file), "To: a@example.org\nSubject: Again\n\nthe body text\n\n");
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(CommandOutput("ls -A " + ShellWord(dir)), "comp.1\n");
+
+    // A write cut short leaves the earlier copy whole and no save file.
+    body.pieces.clear();
+    body.AddText(std::string(200000, 'x') + "\n");
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {100000, 100000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(Save(file, SaveMode::AutoSave) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Read(file), "To: a@example.org\nSubject: Again\n\nthe body text\n\n");
+    EXPECT_EQ(CommandOutput("ls -A " + ShellWord(dir)), "comp.1\n");
 }
 
 TEST_F(SaverTest, NamedSaveReplacesSafely)
