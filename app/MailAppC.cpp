@@ -6,6 +6,7 @@
 #include "app/MailAppPrivC.h"
 #include "app/MainWinC.h"
 #include "app/SaveMgrC.h"
+#include "app/UndelWinC.h"
 #include "app/StartFiles.h"
 #include "app/UserIdentity.h"
 #include "content/Mailcap.h"
@@ -247,6 +248,10 @@ MailAppC::~MailAppC()
         delete folder;
     }
     CloseImapServers();
+    if (displayOpen)
+        undelWin.reset();
+    else
+        undelWin.release();
     // Without a display the window's widgets cannot be destroyed; the
     // process ends right after this.
     if (displayOpen)
@@ -285,4 +290,11 @@ void MailAppC::DeletePrefs()
     delete folderPrefs;
     delete fontPrefs;
     delete sortPrefs;
+}
+
+UndelWinC* MailAppC::GetUndelWin()
+{
+    if (!undelWin)
+        undelWin.reset(new UndelWinC(appShell, mainWin.get()));
+    return undelWin.get();
 }

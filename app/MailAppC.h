@@ -76,6 +76,7 @@ public:
     // exit through VekAppC::DoExit; the exit callback decides on saving.
     void Leave(ExitKind kind);
     void SetExitKind(ExitKind kind) { exitKind = kind; }
+    ExitKind CurrentExitKind() const { return exitKind; }
     // The saving for an exit of that kind started by that signal (0: the
     // user or a leader; SIGPIPE: the display was lost).
     static ExitSaving SavingFor(ExitKind kind, int signal);
@@ -85,7 +86,10 @@ public:
     MainWinC* MainWin() const { return mainWin.get(); }
     FolderC* InBox() const { return inBox; }
     SaveMgrC* SaveMgr() const { return saveMgr.get(); }
-    UndelWinC* UndelWin() const { return undelWin; }
+    // Null until GetUndelWin made it.
+    UndelWinC* UndelWin() const { return undelWin.get(); }
+    // Made on first use on the application shell and kept.
+    UndelWinC* GetUndelWin();
     PtrListC& ReadWindows() { return readWindows; }
     PtrListC& SendWindows() { return sendWindows; }
     XrmDatabase ResourceDatabase() const { return resourceDatabase; }
@@ -155,7 +159,7 @@ private:
     std::unique_ptr<MainWinC> mainWin;
     PtrListC sendWindows;
     PtrListC readWindows;
-    UndelWinC* undelWin = nullptr;
+    std::unique_ptr<UndelWinC> undelWin;
     std::unique_ptr<SaveMgrC> saveMgr;
 };
 

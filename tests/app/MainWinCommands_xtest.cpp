@@ -1,0 +1,502 @@
+// The main window's menus and commands in the test process on its private
+// X server: which items may be used in which state, closing, saving and
+// deleting folders with the files on disk checked byte for byte, deleting
+// and undeleting messages through the undelete dialog, sleeping and waking.
+// Each case starts the program once with its own home, spool and folders.
+// Before X's headers, which define names the messages use.
+#include "mailstore/MsgC.h"
+
+#include <gtest/gtest.h>
+
+#include "app/AppHostsC.h"
+#include "app/MailAppC.h"
+#include "app/MainWinC.h"
+#include "app/MainWinP.h"
+#include "app/MsgItemC.h"
+#include "app/UndelWinC.h"
+#include "foundation/shell/ModalQuery.h"
+#include "mailstore/FolderC.h"
+#include "mailstore/FolderPrefC.h"
+#include "mailstore/ReplaceFile.h"
+#include "prefs/GeneralPrefC.h"
+#include "tests/support/TempDirTest.h"
+#include "toolkit/VBoxC.h"
+#include "toolkit/VItemC.h"
+
+#include <Xm/Xm.h>
+
+#include <csignal>
+#include <functional>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+std::string Msg(int n, const char* subject, const char* status = "RO")
+{
+    std::string text = "From sender@example.org Mon Dec 14 10:00:0" + std::to_string(n % 10) +
+                       " 2026\n";
+    text += "From: s" + std::to_string(n) + "@example.org\n";
+    text += std::string("Subject: ") + subject + "\n";
+    text += "Date: Mon, 14 Dec 2026 10:00:0" + std::to_string(n % 10) + " +0000\n";
+    text += "Message-Id: <m" + std::to_string(n) + "@example.org>\n";
+    if (status)
+        text += std::string("Status: ") + status + "\n";
+    text += "\nBody " + std::to_string(n) + ".\n\n";
+    return text;
+}
+
+int answerGiven = QUERY_OK;
+int queriesAsked = 0;
+
+int Answer(Widget, void*)
+{
+    queriesAsked++;
+    return answerGiven;
+}
+
+// Makes the next folder saves fail while writing, as a full disk would.
+class FailingSaves {
+public:
+    FailingSaves()
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        SetReplaceStepHook([](const char* step, const StringC&) {
+            if (std::string(step) == "save file open") {
+                struct rlimit tiny;
+                getrlimit(RLIMIT_FSIZE, &tiny);
+                tiny.rlim_cur = 1;
+                setrlimit(RLIMIT_FSIZE, &tiny);
+            }
+        });
+    }
+    ~FailingSaves()
+    {
+        SetReplaceStepHook(nullptr);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+private:
+    struct rlimit saved;
+    void (*oldHandler)(int);
+};
+
+class MainWinCommandsTest : public TempDirTest {
+protected:
+    MainWinCommandsTest() : TempDirTest("mainwincmds") {}
+
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        SetQueryResponder(Answer, nullptr);
+    }
+
+    void Start(const std::string& spoolText, const std::string& rcLines = "")
+    {
+        mkdir(Path("home").c_str(), 0700);
+        mkdir(Path("tmp").c_str(), 0700);
+        mkdir(Path("Mail").c_str(), 0700);
+        Write("spool", spoolText);
+        Write("quorvelrc", "Quorvel*versionNumber:\t1.3.3\nQuorvel*confirmFolderType:\tFalse\n"
+                           "Quorvel*checkInterval:\t0\nQuorvel*folderDirectory:\t" +
+                               Path("Mail") + "\n" + rcLines);
+        setenv("HOME", Path("home").c_str(), 1);
+        setenv("MAIL", Path("spool").c_str(), 1);
+        setenv("QUORVELRC", Path("quorvelrc").c_str(), 1);
+        setenv("TMPDIR", Path("tmp").c_str(), 1);
+        setenv("XBMLANGPATH", QRV_SOURCE_DIR "/app/resources/bitmaps/%B", 1);
+        static char name[] = "quorvel";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        new AppHostsC;
+        app = new MailAppC(argc, argv, "quorvel", "Quorvel");
+        win = app->MainWin();
+        priv = win->Priv();
+        Settle();
+    }
+
+    void Settle()
+    {
+        XSync(app->display, False);
+        while (XtAppPending(app->context)) {
+            XtAppProcessEvent(app->context, XtIMAll);
+            XSync(app->display, False);
+        }
+    }
+
+    FolderC* Open(const std::string& name, const std::string& text)
+    {
+        Write("Mail/" + name, text);
+        EXPECT_TRUE(win->OpenFolder(Path("Mail/" + name).c_str()));
+        FolderC* folder = FolderPrefs().GetFolder(Path("Mail/" + name).c_str(), false);
+        EXPECT_NE(folder, nullptr);
+        if (folder && !folder->scanned)
+            folder->Scan();
+        return folder;
+    }
+
+    void MakeCurrent(FolderC* folder)
+    {
+        MainWinP::ActivateFolder(folder->icon, priv);
+        Settle();
+    }
+
+    void Run(const char* item)
+    {
+        Widget w = priv->Item(item);
+        ASSERT_NE(w, nullptr) << item;
+        XtCallCallbacks(w, XmNactivateCallback, nullptr);
+        Settle();
+    }
+
+    void SelectRows(std::vector<unsigned> indexes)
+    {
+        VItemListC rows;
+        for (unsigned i : indexes)
+            rows.Add(win->CurFolder()->MsgAt(i)->Item());
+        win->MsgVBox()->SelectItemsOnly(rows);
+        Settle();
+    }
+
+    bool Sensitive(const char* item) { return XtIsSensitive(priv->Item(item)); }
+
+    MailAppC* app = nullptr;
+    MainWinC* win = nullptr;
+    MainWinP* priv = nullptr;
+};
+
+// ---- Sensitivity.
+
+TEST_F(MainWinCommandsTest, EveryNamedItemFollowsTheState)
+{
+    Start(Msg(1, "One") + Msg(2, "Two") + Msg(3, "Three"));
+    FolderC* inBox = app->InBox();
+    FolderC* other = Open("other", Msg(4, "Four") + Msg(5, "Five"));
+    ASSERT_TRUE(inBox && other);
+    struct StateC {
+        const char* name;
+        std::function<void()> setUp;
+        std::map<std::string, bool> expected;
+    };
+    auto selectIcons = [&](std::vector<FolderC*> folders) {
+        VItemListC icons;
+        for (FolderC* f : folders)
+            icons.Add(f->icon);
+        win->FolderVBox()->SelectItemsOnly(icons);
+    };
+    std::vector<StateC> states = {
+        {"the in-box current, nothing selected, no recent folder",
+         [&] {
+             MakeCurrent(inBox);
+             win->MsgVBox()->DeselectAll();
+             win->FolderVBox()->DeselectAll();
+         },
+         {{"folderActSysPB", false},
+          {"folderCloseCurPB", false},
+          {"folderDelCurPB", false},
+          {"folderOpenRecentCB", false},
+          {"folderCloseAllPB", true},
+          {"folderSelPB", true},
+          {"folderDeselPB", false},
+          {"msgDelPB", false},
+          {"msgSelPB", true},
+          {"msgDeselPB", false},
+          {"msgFindPB", true},
+          {"filePrintPB", false},
+          {"msgStatCB", false},
+          {"msgNextPB", false},
+          {"msgComposePB", false}}},
+        {"one row selected",
+         [&] { SelectRows({0}); },
+         {{"msgDelPB", true},
+          {"msgReadPB", true},
+          {"msgStatCB", true},
+          {"filePrintPB", true},
+          {"msgSaveCB", true},
+          {"msgSaveRecentCB", false},
+          {"msgSaveSelPB", false},
+          {"msgNextPB", true},
+          {"msgPrevPB", false},
+          {"msgUndelSelPB", false},
+          {"msgReplyPB", false}}},
+        {"two rows selected, none being read",
+         [&] {
+             SelectRows({0, 1});
+         },
+         {{"msgNextPB", false}, {"msgPrevUnreadPB", false}, {"msgDelPB", true}}},
+        {"a deleted row selected",
+         [&] {
+             inBox->MsgAt(1)->SetDeleted();
+             SelectRows({1});
+         },
+         {{"msgUndelSelPB", true},
+          {"msgDelPB", false},
+          {"filePrintPB", false},
+          {"folderSavePB", true},
+          {"folderSaveAllPB", true}}},
+        {"hideDeleted on",
+         [&] {
+             GeneralPrefs().hideDeleted = true;
+             win->ApplyHideDeleted();
+             win->MsgVBox()->DeselectAll();
+         },
+         {{"msgUndelListPB", true}, {"msgUndelSelPB", false}}},
+        {"hideDeleted off again, a recent folder",
+         [&] {
+             GeneralPrefs().hideDeleted = false;
+             win->ApplyHideDeleted();
+             GeneralPrefs().AddRecentFolder(other->name);
+             SelectRows({0});
+         },
+         {{"folderOpenRecentCB", true}, {"msgSaveRecentCB", true}, {"msgUndelListPB", false}}},
+        {"another folder current and selected",
+         [&] {
+             MakeCurrent(other);
+             selectIcons({other});
+         },
+         {{"folderActSysPB", true},
+          {"folderActSelPB", true},
+          {"folderCloseCurPB", true},
+          {"folderDelCurPB", true},
+          {"folderDelSelPB", true},
+          {"folderSavePB", false},
+          {"folderSaveAllPB", true}}},
+        {"a read-only current folder with a deleted row selected",
+         [&] {
+             other->MsgAt(0)->SetDeleted();
+             other->writable = false;
+             SelectRows({0});
+             selectIcons({other});
+         },
+         {{"msgDelPB", false},
+          {"msgStatCB", false},
+          {"folderSavePB", false},
+          {"folderDelCurPB", false},
+          {"folderDelSelPB", false},
+          {"filePrintPB", false},
+          {"msgUndelSelPB", false}}},
+    };
+    for (const StateC& state : states) {
+        state.setUp();
+        win->EnableButtons();
+        Settle();
+        for (const auto& item : state.expected) {
+            ASSERT_NE(priv->Item(item.first.c_str()), nullptr) << item.first;
+            EXPECT_EQ(Sensitive(item.first.c_str()), item.second)
+                << state.name << ": " << item.first;
+        }
+    }
+    other->writable = true;
+}
+
+// ---- Saving, closing and deleting folders.
+
+TEST_F(MainWinCommandsTest, ClosingKeepsEveryFolderWhoseSaveFails)
+{
+    Start(Msg(1, "One"));
+    const std::string aText = Msg(1, "A1") + Msg(2, "A2") + Msg(3, "A3");
+    const std::string bText = Msg(4, "B1") + Msg(5, "B2");
+    FolderC* a = Open("a", aText);
+    FolderC* b = Open("b", bText);
+    a->MsgAt(1)->SetDeleted();
+    b->MsgAt(0)->SetDeleted();
+    VItemListC icons;
+    icons.Add(a->icon);
+    icons.Add(b->icon);
+    win->FolderVBox()->SelectItemsOnly(icons);
+    answerGiven = QUERY_OK;
+    queriesAsked = 0;
+    {
+        FailingSaves failing;
+        Run("folderCloseSelPB");
+    }
+    EXPECT_GE(queriesAsked, 1);
+    FolderListC& open = FolderPrefs().OpenFolders();
+    EXPECT_EQ(open.Size(), 2u) << "both saves failed, yet a folder was closed";
+    ASSERT_TRUE(open.Includes(a) && open.Includes(b));
+    EXPECT_TRUE(a->IsChanged() && a->MsgAt(1)->IsDeleted());
+    EXPECT_EQ(Read(Path("Mail/a")), aText);
+    EXPECT_EQ(Read(Path("Mail/b")), bText);
+
+    // Saved this time: the files lose exactly the deleted messages.
+    Run("folderCloseAllPB");
+    EXPECT_EQ(FolderPrefs().OpenFolders().Size(), 0u);
+    EXPECT_EQ(Read(Path("Mail/a")), Msg(1, "A1") + Msg(3, "A3"));
+    EXPECT_EQ(Read(Path("Mail/b")), Msg(5, "B2"));
+    EXPECT_EQ(win->CurFolder(), app->InBox());
+}
+
+TEST_F(MainWinCommandsTest, CloseAnsweredNoOrCancelLeavesTheFileAlone)
+{
+    Start(Msg(1, "One"));
+    const std::string text = Msg(1, "A1") + Msg(2, "A2");
+    FolderC* a = Open("a", text);
+    MakeCurrent(a);
+    a->MsgAt(0)->SetDeleted();
+    answerGiven = QUERY_CANCEL;
+    Run("folderCloseCurPB");
+    EXPECT_TRUE(FolderPrefs().OpenFolders().Includes(a));
+    EXPECT_EQ(win->CurFolder(), a);
+    answerGiven = QUERY_NO;
+    Run("folderCloseCurPB");
+    EXPECT_EQ(FolderPrefs().OpenFolders().Size(), 0u);
+    EXPECT_EQ(win->CurFolder(), app->InBox());
+    EXPECT_EQ(Read(Path("Mail/a")), text);
+}
+
+TEST_F(MainWinCommandsTest, DeletingFoldersRemovesOnlyWritableOnes)
+{
+    Start(Msg(1, "One"), "Quorvel*confirmDeleteFolder:\tFalse\n");
+    FolderC* a = Open("a", Msg(1, "A1"));
+    FolderC* b = Open("b", Msg(2, "B1"));
+    MakeCurrent(a);
+    a->writable = false;
+    priv->deleteList.Add(a);
+    priv->deleteList.Add(b);
+    priv->ConfirmDeleteFolders();
+    Settle();
+    struct stat status;
+    EXPECT_EQ(stat(Path("Mail/a").c_str(), &status), 0) << "a read-only folder was deleted";
+    EXPECT_NE(stat(Path("Mail/b").c_str(), &status), 0);
+    EXPECT_TRUE(FolderPrefs().OpenFolders().Includes(a));
+    EXPECT_EQ(priv->deleteList.Size(), 0u);
+    a->writable = true;
+    Run("folderDelCurPB");
+    EXPECT_NE(stat(Path("Mail/a").c_str(), &status), 0);
+    EXPECT_EQ(win->CurFolder(), app->InBox());
+}
+
+TEST_F(MainWinCommandsTest, TheDeleteConfirmationHasOneEmptyLineBeforeTheLabels)
+{
+    Start(Msg(1, "One"));
+    FolderC* a = Open("a", Msg(1, "A1"));
+    FolderListC list;
+    list.Add(a);
+    list.Add(app->InBox());
+    for (const char* intro : {"Really delete:", "Really delete:\n", "Really delete:\n\n"})
+        EXPECT_EQ(std::string(DeleteFoldersText(intro, list).data),
+                  std::string("Really delete:\n\n") + a->label.data + "\n")
+            << intro;
+}
+
+// ---- Deleting and undeleting messages.
+
+TEST_F(MainWinCommandsTest, HiddenDeletedRowsComeBackThroughTheUndeleteDialog)
+{
+    Start(Msg(1, "One") + Msg(2, "Two") + Msg(3, "Three") + Msg(4, "Four"),
+          "Quorvel*hideDeleted:\tTrue\n");
+    FolderC* inBox = app->InBox();
+    SelectRows({0, 1, 2});
+    Run("msgDelPB");
+    EXPECT_EQ(win->MsgVBox()->DisplayedItems().Size(), 1u);
+    EXPECT_TRUE(XtIsManaged(priv->Item("msgUndelListPB")));
+    EXPECT_FALSE(XtIsManaged(priv->Item("msgUndelSelPB")));
+    Run("msgUndelListPB");
+    UndelWinC* undelete = app->UndelWin();
+    ASSERT_NE(undelete, nullptr);
+    VBoxC* box = undelete->Box();
+    EXPECT_EQ(box->AllItems().Size(), 3u);
+    EXPECT_FALSE(XtIsSensitive(undelete->ApplyPB()));
+    EXPECT_TRUE(XtIsSensitive(undelete->SelectPB()));
+    EXPECT_EQ(box->AllItems()[0]->Menu(), nullptr) << "a row here posts the message popup";
+
+    // Two of three back, in the list's order.
+    VItemListC two;
+    two.Add(inBox->MsgAt(2)->Item());
+    two.Add(inBox->MsgAt(0)->Item());
+    box->SelectItemsOnly(two);
+    Settle();
+    EXPECT_TRUE(XtIsSensitive(undelete->ApplyPB()));
+    XtCallCallbacks(undelete->ApplyPB(), XmNactivateCallback, nullptr);
+    Settle();
+    EXPECT_EQ(box->AllItems().Size(), 1u);
+    const VItemListC& shown = win->MsgVBox()->DisplayedItems();
+    ASSERT_EQ(shown.Size(), 3u);
+    EXPECT_EQ(static_cast<MsgItemC*>(shown[0])->Msg(), inBox->MsgAt(0));
+    EXPECT_EQ(static_cast<MsgItemC*>(shown[1])->Msg(), inBox->MsgAt(2));
+    EXPECT_FALSE(inBox->MsgAt(0)->IsDeleted());
+
+    // Saving takes the last deleted row away for good; the dialog lets go
+    // of it, and an Apply afterwards has nothing left to touch.
+    box->SelectAll();
+    ASSERT_TRUE(priv->SaveFolder(inBox));
+    EXPECT_EQ(box->AllItems().Size(), 0u);
+    XtCallCallbacks(undelete->ApplyPB(), XmNactivateCallback, nullptr);
+    Settle();
+    EXPECT_EQ(Read(Path("spool")).find("Subject: Two"), std::string::npos);
+    EXPECT_EQ(inBox->MsgCount(), 3u);
+}
+
+TEST_F(MainWinCommandsTest, UndeleteLastAndMarkNew)
+{
+    Start(Msg(1, "One") + Msg(2, "Two") + Msg(3, "Three"));
+    FolderC* inBox = app->InBox();
+    SelectRows({1});
+    Run("msgDelPB");
+    EXPECT_TRUE(inBox->MsgAt(1)->IsDeleted());
+    EXPECT_TRUE(Sensitive("msgUndelLastPB"));
+    Run("msgUndelLastPB");
+    EXPECT_FALSE(inBox->MsgAt(1)->IsDeleted());
+    EXPECT_FALSE(Sensitive("msgUndelLastPB"));
+
+    SelectRows({0});
+    Run("msgMarkNewPB");
+    EXPECT_TRUE(inBox->MsgAt(0)->IsNew());
+    EXPECT_FALSE(inBox->MsgAt(0)->IsRead()) << "New set while Read stays";
+    Run("msgMarkReadPB");
+    EXPECT_TRUE(inBox->MsgAt(0)->IsRead());
+    EXPECT_FALSE(inBox->MsgAt(0)->IsNew());
+    Run("msgSetRepliedPB");
+    Run("msgSetSavedPB");
+    EXPECT_TRUE(inBox->MsgAt(0)->IsReplied() && inBox->MsgAt(0)->IsSaved());
+    Run("msgClearAllPB");
+    EXPECT_FALSE(inBox->MsgAt(0)->IsReplied() || inBox->MsgAt(0)->IsSaved());
+}
+
+// ---- The popups.
+
+TEST_F(MainWinCommandsTest, APopupOverAnUnselectedRowActsOnItAlone)
+{
+    Start(Msg(1, "One") + Msg(2, "Two") + Msg(3, "Three"));
+    FolderC* inBox = app->InBox();
+    SelectRows({0, 1});
+    MainWinP::MsgMenuCB(inBox->MsgAt(2)->Item(), priv);
+    Settle();
+    EXPECT_FALSE(win->popupOnSelection);
+    EXPECT_EQ(win->MsgVBox()->SelectedItems().Size(), 1u);
+    Run("msgPUDelPB");
+    EXPECT_TRUE(inBox->MsgAt(2)->IsDeleted());
+    EXPECT_FALSE(inBox->MsgAt(0)->IsDeleted() || inBox->MsgAt(1)->IsDeleted());
+
+    // The popup message does not outlive its folder being left.
+    FolderC* other = Open("other", Msg(4, "Four"));
+    MakeCurrent(other);
+    EXPECT_EQ(win->popupMsg, nullptr);
+}
+
+// ---- Sleep.
+
+TEST_F(MainWinCommandsTest, SleepDeactivatesAndTheNextMapWakes)
+{
+    Start(Msg(1, "One"));
+    win->Show();
+    Settle();
+    Run("fileSleepPB");
+    EXPECT_TRUE(app->Asleep());
+    EXPECT_FALSE(app->InBox()->active);
+    Display* display = app->display;
+    Window shell = XtWindow(win->Shell());
+    XUnmapWindow(display, shell);
+    Settle();
+    XMapWindow(display, shell);
+    Settle();
+    EXPECT_FALSE(app->Asleep());
+    EXPECT_TRUE(app->InBox()->active);
+}
+
+}  // namespace
