@@ -19,13 +19,19 @@
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/ReplaceFile.h"
 #include "prefs/GeneralPrefC.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TempDirTest.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
 
+#include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <functional>
 #include <map>
 #include <string>
@@ -479,6 +485,37 @@ TEST_F(MainWinCommandsTest, APopupOverAnUnselectedRowActsOnItAlone)
     EXPECT_EQ(win->popupMsg, nullptr);
 }
 
+// ---- The exit's question.
+
+TEST_F(MainWinCommandsTest, TheExitAsksAndTheAnswerDecides)
+{
+    Start(Msg(1, "One") + Msg(2, "Two"));
+    app->InBox()->MsgAt(0)->SetDeleted();
+    const struct {
+        int answer;
+        bool goesOn;
+        bool saves;
+    } cases[] = {{QUERY_OK, true, true}, {QUERY_NO, true, false}, {QUERY_CANCEL, false, false}};
+    for (const auto& c : cases) {
+        answerGiven = c.answer;
+        queriesAsked = 0;
+        bool save = !c.saves;
+        EXPECT_EQ(priv->PrepareExit(false, save), c.goesOn) << c.answer;
+        EXPECT_EQ(queriesAsked, 1) << c.answer;
+        if (c.goesOn) {
+            EXPECT_EQ(save, c.saves) << c.answer;
+        }
+    }
+    // Quit never asks and never saves.
+    app->SetExitKind(ExitKind::Quit);
+    queriesAsked = 0;
+    bool save = true;
+    EXPECT_TRUE(priv->PrepareExit(false, save));
+    EXPECT_FALSE(save);
+    EXPECT_EQ(queriesAsked, 0);
+    app->SetExitKind(ExitKind::Exit);
+}
+
 // ---- Sleep.
 
 TEST_F(MainWinCommandsTest, SleepDeactivatesAndTheNextMapWakes)
@@ -497,6 +534,93 @@ TEST_F(MainWinCommandsTest, SleepDeactivatesAndTheNextMapWakes)
     Settle();
     EXPECT_FALSE(app->Asleep());
     EXPECT_TRUE(app->InBox()->active);
+}
+
+// ---- Screenshots of every menu, popup and the undelete dialog.
+
+class MenuShotsTest : public MainWinCommandsTest {
+protected:
+    void Pause(int ms)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    void Click(Widget w)
+    {
+        Dimension width = 0, height = 0;
+        XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+        Position x = 0, y = 0;
+        XtTranslateCoords(w, width / 2, height / 2, &x, &y);
+        Display* d = app->display;
+        XTestFakeMotionEvent(d, -1, x, y, 0);
+        XTestFakeButtonEvent(d, 1, True, 0);
+        XTestFakeButtonEvent(d, 1, False, 0);
+        Pause(300);
+    }
+    void Escape()
+    {
+        Display* d = app->display;
+        KeyCode key = XKeysymToKeycode(d, XK_Escape);
+        for (int i = 0; i < 3; i++) {
+            XTestFakeKeyEvent(d, key, True, 0);
+            XTestFakeKeyEvent(d, key, False, 0);
+            Pause(100);
+        }
+    }
+    void Popup(Widget menu, Widget over)
+    {
+        Position x = 0, y = 0;
+        XtTranslateCoords(over, 30, 20, &x, &y);
+        XButtonPressedEvent event = {};
+        event.type = ButtonPress;
+        event.x_root = x;
+        event.y_root = y;
+        event.button = 3;
+        XmMenuPosition(menu, &event);
+        XtManageChild(menu);
+        Pause(300);
+    }
+};
+
+TEST_F(MenuShotsTest, EveryPulldownAndPopup)
+{
+    Start(Msg(1, "One") + Msg(2, "Two") + Msg(3, "Three"));
+    Open("other", Msg(4, "Four"));
+    GeneralPrefs().AddRecentFolder(Path("Mail/other").c_str());
+    win->Show();
+    Pause(500);
+    SelectRows({0});
+    const char* cascades[] = {nullptr, "folderCB", "msgCB", "optCB"};
+    for (const char* name : cascades) {
+        Widget cascade = name ? priv->Item(name) : win->FileCB();
+        ASSERT_NE(cascade, nullptr);
+        Click(cascade);
+        SaveScreenshot((std::string("menu-") + (name ? name : "fileCB")).c_str());
+        Escape();
+    }
+    Click(win->HelpCB());
+    SaveScreenshot("menu-helpCB");
+    Escape();
+    MainWinP::MsgMenuCB(app->InBox()->MsgAt(1)->Item(), priv);
+    Popup(priv->msgPU, win->MsgVBox()->ViewDA());
+    SaveScreenshot("popup-msgPU");
+    XtUnmanageChild(priv->msgPU);
+    Pause(100);
+    FolderC* other = FolderPrefs().OpenFolders()[0];
+    MainWinP::FolderMenuCB(other->icon, priv);
+    Popup(priv->folderPU, win->FolderVBox()->ViewDA());
+    SaveScreenshot("popup-folderPU");
+    XtUnmanageChild(priv->folderPU);
+    Pause(100);
+    SelectRows({0, 2});
+    Run("msgDelPB");
+    Run("msgUndelListPB");
+    Pause(400);
+    SaveScreenshot("undelWin");
+    EXPECT_EQ(app->UndelWin()->Box()->AllItems().Size(), 2u);
 }
 
 }  // namespace
