@@ -19,6 +19,7 @@
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/ReplaceFile.h"
 #include "prefs/GeneralPrefC.h"
+#include "tests/support/AppDefaults.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDirTest.h"
 #include "toolkit/VBoxC.h"
@@ -587,6 +588,7 @@ protected:
 
 TEST_F(MenuShotsTest, EveryPulldownAndPopup)
 {
+    UseProgramAppDefaults();
     Start(Msg(1, "One") + Msg(2, "Two") + Msg(3, "Three"));
     Open("other", Msg(4, "Four"));
     GeneralPrefs().AddRecentFolder(Path("Mail/other").c_str());
