@@ -9,6 +9,7 @@
 #include "app/MainMsgListHostC.h"
 #include "app/MainWinC.h"
 #include "app/CompareMsgItems.h"
+#include "app/MsgFindWinC.h"
 #include "app/MsgItemC.h"
 #include "app/PipeWinC.h"
 #include "app/PrintWinC.h"

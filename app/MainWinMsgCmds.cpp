@@ -10,6 +10,7 @@
 #include "app/MainWinActions.h"
 #include "app/MainWinC.h"
 #include "app/MenuLabels.h"
+#include "app/MsgFindWinC.h"
 #include "app/MsgItemC.h"
 #include "app/PipeWinC.h"
 #include "app/PrintWinC.h"
@@ -250,10 +251,28 @@ void MainWinP::QuickSaveCB(Widget w, XtPointer clientData, XtPointer)
     SaveToNamed(*self, QuickFolderName(w), InMsgPopup(*self, w));
 }
 
-// The save choosers come with the save manager's dialogs.
-static void SaveChooser(MainWinP& win, Widget, bool)
+// The save manager's choosers, offering the move only where deleting is
+// possible.
+static void SaveChooser(MainWinP& win, Widget w, bool popup)
 {
-    XBell(XtDisplay(win.pub->Shell()), 0);
+    SaveMgrC* saver = mailApp->SaveMgr();
+    bool toFile = std::strstr(XtName(w), "ToFile") != nullptr;
+    FolderC* current = win.pub->CurFolder();
+    bool offerMove = current && current->writable;
+    Widget parent = win.pub->Shell();
+    if (popup && !win.pub->popupOnSelection) {
+        MsgC* message = win.pub->popupMsg;
+        if (message && toFile)
+            saver->ShowSaveFileWin(message, parent, offerMove);
+        else if (message)
+            saver->ShowSaveFolderWin(message, parent, offerMove);
+        return;
+    }
+    VItemListC rows = win.Targets(false);
+    if (toFile)
+        saver->ShowSaveFileWin(rows, parent, offerMove);
+    else
+        saver->ShowSaveFolderWin(rows, parent, offerMove);
 }
 
 // ---- Printing and filtering.
@@ -467,10 +486,13 @@ static void DeselectRows(MainWinP& win, Widget, bool)
     win.pub->BusyCursor(false);
 }
 
-// The find dialog comes with the search dialogs.
 static void Find(MainWinP& win, Widget, bool)
 {
-    XBell(XtDisplay(win.pub->Shell()), 0);
+    win.pub->BusyCursor(true);
+    if (!win.findWin)
+        win.findWin.reset(new MsgFindWinC(win.pub->Shell()));
+    win.findWin->Show();
+    win.pub->BusyCursor(false);
 }
 
 const MenuActionC msgActions[] = {

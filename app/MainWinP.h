@@ -23,6 +23,7 @@ class FileChooserWinC;
 class FolderC;
 class MainWinC;
 class MsgC;
+class MsgFindWinC;
 class PipeWinC;
 class PixmapC;
 class PrintWinC;
@@ -199,6 +200,7 @@ public:
     Widget openActTB = nullptr;
     std::unique_ptr<PrintWinC> printWin;
     std::unique_ptr<PipeWinC> pipeWin;
+    std::unique_ptr<MsgFindWinC> findWin;
 
 private:
     std::unique_ptr<PixmapC> LoadStatePixmap(const char* resource, const char* def);

@@ -15,12 +15,14 @@
 #include "mailstore/StoreSettingsC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/SaveRulePrefC.h"
+#include "toolkit/FileChooserWinC.h"
 
 #include <cerrno>
 #include <string>
 
 SaveMgrC::SaveMgrC() : defFolderName(GeneralPrefs().ExpandedSaveFile())
 {
+    saveRows.AllowDuplicates(false);
 }
 
 SaveMgrC::~SaveMgrC() = default;

@@ -11,6 +11,9 @@
 
 #include <X11/Intrinsic.h>
 
+#include <memory>
+
+class FileChooserWinC;
 class FolderC;
 class MsgC;
 
@@ -45,6 +48,24 @@ public:
     void SaveMsgsToFile(VItemListC& rows, const StringC& file, bool remove, bool withHeaders,
                         bool allHeaders);
 
+    // The folder and file choosers: save the message (the rows) where the
+    // user says; with offerMove the user may also have them deleted.
+    void ShowSaveFolderWin(MsgC* message, Widget parent, bool offerMove);
+    void ShowSaveFolderWin(VItemListC& rows, Widget parent, bool offerMove);
+    void ShowSaveFileWin(MsgC* message, Widget parent, bool offerMove);
+    void ShowSaveFileWin(VItemListC& rows, Widget parent, bool offerMove);
+
+    // The choosers' OK callbacks (the chosen names, StringListC*) and their
+    // listing filter, which hides lock files, what the user cannot write
+    // and the current folder.
+    static void SaveFolderOk(void* names, void* self);
+    static void SaveFileOk(void* names, void* self);
+    static void FilterFolderList(void* names, void* chooser);
+
+    // Null until first shown.
+    FileChooserWinC* FolderWin() const { return folderWin.get(); }
+    FileChooserWinC* FileWin() const { return fileWin.get(); }
+
     // Asks what to do with an existing file: 1 append, 2 replace, 3 cancel.
     int QueryFileExists(const StringC& file);
 
@@ -56,6 +77,32 @@ private:
     template <typename AddFn>
     void SaveRows(VItemListC& rows, VItemListC& saved, AddFn add);
     void ReportRows(const VItemListC& saved, const StringC& target, bool removed);
+
+    // The choosers (SaveChoosers.cpp).
+    struct MoveChoiceC {
+        Widget opFrame = nullptr;
+        Widget moveTB = nullptr;
+        Widget copyTB = nullptr;
+    };
+    void MakeFolderWin(Widget parent);
+    void MakeFileWin(Widget parent);
+    static void AddMoveChoice(FileChooserWinC* chooser, MoveChoiceC& choice);
+    static void OfferMove(MoveChoiceC& choice, bool offerMove);
+    static bool MoveChosen(const MoveChoiceC& choice);
+    void Remember(MsgC* message);
+    void Remember(VItemListC& rows);
+    void SaveChosenFile(const StringC& file);
+
+    std::unique_ptr<FileChooserWinC> folderWin;
+    MoveChoiceC folderChoice;
+    std::unique_ptr<FileChooserWinC> fileWin;
+    MoveChoiceC fileChoice;
+    Widget saveHdrAllTB = nullptr;
+    Widget saveHdrDispTB = nullptr;
+    Widget saveHdrNoneTB = nullptr;
+    // What a chooser saves: the message, or (message null) the rows.
+    MsgC* saveMsg = nullptr;
+    VItemListC saveRows;
 
     Widget fileQueryWin = nullptr;
     int fileQueryAnswer = 0;

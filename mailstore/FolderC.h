@@ -99,7 +99,14 @@ public:
     // table is made again only after the list or a number changed.
     MsgC* FindMsg(int number) const;
     // From a message whose number changed.
-    void NumberChanged() { numbersChanged = true; }
+    void NumberChanged()
+    {
+        numbersChanged = true;
+        ++renumbers;
+    }
+    // Grows whenever a message is added, removed or renumbered: what was
+    // found by number under another stamp may name other messages now.
+    unsigned long MsgListStamp() const { return msgList->Changes() + renumbers; }
     // The last message that is New and not Deleted, or null.
     MsgC* LastNewMsg() const;
     int NewMsgCount() const;
@@ -252,6 +259,7 @@ private:
     // numbered numberIndexChanges.
     mutable std::unordered_map<int, MsgC*> numberIndex;
     mutable unsigned long numberIndexChanges = 0;
+    unsigned long renumbers = 0;
     mutable bool numbersChanged = true;
 };
 

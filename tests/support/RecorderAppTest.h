@@ -51,11 +51,17 @@ protected:
     // Starts the program on count messages with the resource lines.
     void Start(int count, const std::string& rcLines = "")
     {
-        for (const char* dir : {"home", "tmp", "rec"})
-            mkdir(Path(dir).c_str(), 0700);
         std::string spool;
         for (int n = 1; n <= count; n++)
             spool += Msg(n);
+        StartOn(spool, rcLines);
+    }
+
+    // Starts the program on that spool text.
+    void StartOn(const std::string& spool, const std::string& rcLines = "")
+    {
+        for (const char* dir : {"home", "tmp", "rec"})
+            mkdir(Path(dir).c_str(), 0700);
         Write("spool", spool);
         Write("mailcap", "text/plain; cat %s; copiousoutput\n");
         Write("recorder", "#!/bin/sh\n"
