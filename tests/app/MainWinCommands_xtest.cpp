@@ -23,6 +23,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDirTest.h"
 #include "toolkit/VBoxC.h"
+#include "toolkit/ViewC.h"
 #include "toolkit/VItemC.h"
 
 #include <Xm/RowColumn.h>
@@ -38,6 +39,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -623,6 +626,125 @@ TEST_F(MenuShotsTest, EveryPulldownAndPopup)
     Pause(400);
     SaveScreenshot("undelWin");
     EXPECT_EQ(app->UndelWin()->Box()->AllItems().Size(), 2u);
+}
+
+// ---- Dragging messages onto folder icons.
+
+struct PointC {
+    int x, y;
+};
+
+// Where on the screen the box's current view shows the item.
+PointC PointOf(VBoxC* box, VItemC* item)
+{
+    Dimension width = 0, height = 0;
+    XtVaGetValues(box->ViewDA(), XmNwidth, &width, XmNheight, &height, nullptr);
+    for (int y = 2; y < height; y += 3)
+        for (int x = 2; x < width; x += 3)
+            if (box->CurrentView()->ItemAt(x, y) == item) {
+                Position rx = 0, ry = 0;
+                XtTranslateCoords(box->ViewDA(), static_cast<Position>(x + 6),
+                                  static_cast<Position>(y + 3), &rx, &ry);
+                return {rx, ry};
+            }
+    return {-1, -1};
+}
+
+// Motif grabs the server for the drag and runs its own loop, so a child
+// with its own connection moves the pointer along the path and lets go
+// of button 2 (and of Control, for a copy).
+pid_t DragAlong(const std::vector<PointC>& path, bool copy)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            _exit(1);
+        XTestGrabControl(display, True);
+        XSync(display, False);
+        if (write(ready[1], "k", 1) != 1)
+            _exit(1);
+        usleep(300000);
+        for (const PointC& p : path) {
+            XTestFakeMotionEvent(display, -1, p.x, p.y, 0);
+            XSync(display, False);
+            usleep(40000);
+        }
+        XTestFakeButtonEvent(display, 2, False, 0);
+        if (copy)
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Control_L), False, 0);
+        XSync(display, False);
+        _exit(0);
+    }
+    close(ready[1]);
+    char answer = 0;
+    if (read(ready[0], &answer, 1) != 1)
+        child = -1;
+    close(ready[0]);
+    return child;
+}
+
+class DragTest : public MenuShotsTest {
+protected:
+    void Drag(VItemC* row, VItemC* icon, bool copy)
+    {
+        PointC start = PointOf(win->MsgVBox(), row);
+        PointC end = PointOf(win->FolderVBox(), icon);
+        ASSERT_GE(start.x, 0);
+        ASSERT_GE(end.x, 0);
+        std::vector<PointC> path;
+        for (int step = 1; step <= 10; ++step)
+            path.push_back(
+                {start.x + (end.x - start.x) * step / 10, start.y + (end.y - start.y) * step / 10});
+        path.push_back({end.x + 1, end.y + 1});
+        Display* d = app->display;
+        XTestFakeMotionEvent(d, -1, start.x, start.y, 0);
+        Pause(100);
+        if (copy)
+            XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Control_L), True, 0);
+        pid_t mover = DragAlong(path, copy);
+        ASSERT_GT(mover, 0);
+        XTestFakeButtonEvent(d, 2, True, 0);
+        XSync(d, False);
+        Pause(1500);
+        int status = 0;
+        waitpid(mover, &status, 0);
+        ASSERT_EQ(status, 0);
+        Pause(500);
+    }
+};
+
+TEST_F(DragTest, AMoveSavesAndDeletesACopyOnlySavesAndTheSourceRefuses)
+{
+    UseProgramAppDefaults();
+    Start(Msg(1, "One"));
+    FolderC* source = Open("source", Msg(1, "S1") + Msg(2, "S2") + Msg(3, "S3"));
+    FolderC* target = Open("target", Msg(9, "T9"));
+    win->Show();
+    Pause(500);
+    MakeCurrent(source);
+    Pause(300);
+
+    Drag(source->MsgAt(0)->Item(), target->icon, false);
+    EXPECT_TRUE(source->MsgAt(0)->IsDeleted()) << "a move deletes";
+    Drag(source->MsgAt(1)->Item(), target->icon, true);
+    EXPECT_FALSE(source->MsgAt(1)->IsDeleted()) << "a copy never deletes";
+    ASSERT_TRUE(priv->SaveFolder(target));
+    std::string saved = Read(Path("Mail/target"));
+    EXPECT_NE(saved.find("Subject: S1"), std::string::npos);
+    EXPECT_NE(saved.find("Subject: S2"), std::string::npos);
+    EXPECT_EQ(saved.find("Subject: S3"), std::string::npos);
+
+    // Onto its own folder: nothing is added, nothing deleted.
+    unsigned count = source->MsgCount();
+    Drag(source->MsgAt(2)->Item(), source->icon, false);
+    EXPECT_EQ(source->MsgCount(), count);
+    EXPECT_FALSE(source->MsgAt(2)->IsDeleted());
+    EXPECT_EQ(Read(Path("Mail/source")), Msg(1, "S1") + Msg(2, "S2") + Msg(3, "S3"));
 }
 
 }  // namespace
