@@ -24,6 +24,7 @@
 #include "tests/support/TempDirTest.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/ViewC.h"
+#include "windows/ReadWinC.h"
 #include "toolkit/VItemC.h"
 
 #include <Xm/RowColumn.h>
@@ -466,6 +467,56 @@ TEST_F(MainWinCommandsTest, UndeleteLastAndMarkNew)
     EXPECT_TRUE(inBox->MsgAt(0)->IsReplied() && inBox->MsgAt(0)->IsSaved());
     Run("msgClearAllPB");
     EXPECT_FALSE(inBox->MsgAt(0)->IsReplied() || inBox->MsgAt(0)->IsSaved());
+}
+
+// ---- Reading windows follow a deletion.
+
+TEST_F(MainWinCommandsTest, DeletingWhatIsReadMovesOnOrHidesTheWindows)
+{
+    UseProgramAppDefaults();
+    Start(Msg(1, "One") + Msg(2, "Two") + Msg(3, "Three") + Msg(4, "Four"));
+    FolderC* inBox = app->InBox();
+    std::vector<std::unique_ptr<ReadWinC>> readers;
+    auto reading = [&](unsigned i) {
+        readers.emplace_back(new ReadWinC("readWin", app->AppShell()));
+        ReadWinC* reader = readers.back().get();
+        app->ReadWindows().Add(reader);
+        reader->SetMessage(inBox->MsgAt(i));
+        reader->Show();
+        win->ReadItems().Add(inBox->MsgAt(i)->Item());
+        Settle();
+        return reader;
+    };
+    // One window: the selected row moves to the next message.
+    ReadWinC* first = reading(0);
+    SelectRows({0});
+    win->DeleteMsg(inBox->MsgAt(0));
+    Settle();
+    EXPECT_TRUE(first->IsShown());
+    ASSERT_EQ(win->MsgVBox()->SelectedItems().Size(), 1u);
+    EXPECT_EQ(win->MsgVBox()->SelectedItems()[0], inBox->MsgAt(1)->Item());
+    EXPECT_FALSE(win->ReadItems().Includes(inBox->MsgAt(0)->Item()));
+
+    // Two windows over two deleted rows: one stays for the successor.
+    first->Hide();
+    win->ReadItems().RemoveAll();
+    ReadWinC* second = reading(1);
+    ReadWinC* third = reading(2);
+    SelectRows({1, 2});
+    Run("msgDelPB");
+    EXPECT_EQ(int(second->IsShown()) + int(third->IsShown()), 1);
+    EXPECT_EQ(win->ReadItems().Size(), 0u);
+
+    // The last message left, deleted while read: nothing follows, the
+    // window hides.
+    second->Hide();
+    third->Hide();
+    ReadWinC* last = reading(3);
+    win->DeleteMsg(inBox->MsgAt(3));
+    Settle();
+    EXPECT_FALSE(last->IsShown());
+    for (auto& reader : readers)
+        app->ReadWindows().Remove(reader.get());
 }
 
 // ---- The popups.
