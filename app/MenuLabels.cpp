@@ -2,6 +2,7 @@
 
 #include "app/QuickMenuDataC.h"
 #include "foundation/shell/XtText.h"
+#include "mailstore/ImapNames.h"
 
 #include <Xm/Xm.h>
 
@@ -32,7 +33,10 @@ StringC QuickFolderName(Widget button)
     QuickMenuDataC* record = nullptr;
     XtVaGetValues(button, XmNuserData, &record, nullptr);
     StringC name = record ? record->dir : StringC();
-    if (name.length > 0)
+    // A server's top level ("{host}") takes the mailbox name right after
+    // the brace; a "/" there would name another mailbox.
+    StringC inside = IsImapName(name) ? ImapMailboxName(name) : name;
+    if (inside.length > 0 && inside.data[inside.length - 1] != '/')
         name += "/";
     return name + LabelText(button);
 }

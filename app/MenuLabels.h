@@ -10,7 +10,8 @@ void SetLabelText(Widget w, const char* text);
 // The label as one text; empty without one.
 StringC LabelText(Widget w);
 // The folder a quick-folder button names: its menu's directory, "/" when
-// that is not empty, and its label.
+// that is not empty and does not end in one (an IMAP server's top level
+// "{host}" takes none), and its label.
 StringC QuickFolderName(Widget button);
 
 #endif

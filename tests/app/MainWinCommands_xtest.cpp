@@ -12,13 +12,17 @@
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
 #include "app/MainWinP.h"
+#include "app/MenuLabels.h"
 #include "app/MsgItemC.h"
+#include "app/QuickMenuDataC.h"
 #include "app/UndelWinC.h"
 #include "foundation/shell/ModalQuery.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
+#include "mailstore/ImapServerC.h"
 #include "mailstore/ReplaceFile.h"
 #include "prefs/GeneralPrefC.h"
+#include "tests/mailstore/ImapPeers.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDirTest.h"
@@ -33,6 +37,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <thread>
 #include <functional>
@@ -796,6 +801,77 @@ TEST_F(DragTest, AMoveSavesAndDeletesACopyOnlySavesAndTheSourceRefuses)
     EXPECT_EQ(source->MsgCount(), count);
     EXPECT_FALSE(source->MsgAt(2)->IsDeleted());
     EXPECT_EQ(Read(Path("Mail/source")), Msg(1, "S1") + Msg(2, "S2") + Msg(3, "S3"));
+}
+
+// ---- Quick-folder menus over IMAP.
+
+class QuickImapTest : public MainWinCommandsTest {
+protected:
+    static DovecotPeer* dovecot;
+    static void SetUpTestSuite()
+    {
+        dovecot = new DovecotPeer;
+        ASSERT_TRUE(dovecot->Start({{"testuser", "secret"}}, "")) << dovecot->Log();
+    }
+    static void TearDownTestSuite()
+    {
+        delete dovecot;
+        dovecot = nullptr;
+    }
+    void TearDown() override
+    {
+        CloseImapServers();
+        MainWinCommandsTest::TearDown();
+    }
+};
+
+DovecotPeer* QuickImapTest::dovecot = nullptr;
+
+TEST_F(QuickImapTest, TheFolderMenuListsTheServersMailboxesAndOpensOne)
+{
+    Start(Msg(1, "One"));
+    TestAsker asker;
+    asker.logins = {{"testuser", "secret"}, {"testuser", "secret"}};
+    GeneralPrefs().usingImap = true;
+    const std::string top = "{" + dovecot->address + "}";
+    ImapServerC* server = FindImapServer(dovecot->address.c_str());
+    ASSERT_TRUE(server && server->connected);
+    StringListC replies;
+    for (const char* mailbox : {"alpha", "beta"}) {
+        ASSERT_TRUE(server->Create(mailbox, replies));
+        ASSERT_TRUE(server->Append(mailbox, Msg(7, mailbox).c_str(), replies));
+    }
+
+    Widget cascade = priv->Item("folderOpenQuickCB");
+    QuickMenuDataC* record = nullptr;
+    XtVaGetValues(cascade, XmNuserData, &record, nullptr);
+    ASSERT_NE(record, nullptr);
+    ResetQuickMenu(cascade, top.c_str());
+    XtCallCallbacks(cascade, XmNcascadingCallback, nullptr);
+    Settle();
+    Widget alpha = nullptr;
+    std::vector<std::string> labels;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(record->pulldown, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; i++) {
+        if (!XtIsManaged(children[i]))
+            continue;
+        std::string label = LabelText(children[i]).data;
+        labels.push_back(label);
+        if (label == "alpha")
+            alpha = children[i];
+    }
+    ASSERT_NE(alpha, nullptr) << ::testing::PrintToString(labels);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "beta"), labels.end());
+    EXPECT_EQ(std::string(QuickFolderName(alpha).data), top + "alpha");
+
+    XtCallCallbacks(alpha, XmNactivateCallback, nullptr);
+    Settle();
+    ASSERT_NE(win->CurFolder(), app->InBox());
+    EXPECT_TRUE(win->CurFolder()->IsImap());
+    EXPECT_EQ(std::string(win->CurFolder()->name.data), top + "alpha");
+    EXPECT_EQ(win->CurFolder()->MsgCount(), 1u);
 }
 
 }  // namespace
