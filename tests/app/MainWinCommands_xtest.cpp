@@ -474,6 +474,27 @@ TEST_F(MainWinCommandsTest, UndeleteLastAndMarkNew)
     EXPECT_FALSE(inBox->MsgAt(0)->IsReplied() || inBox->MsgAt(0)->IsSaved());
 }
 
+// ---- Saving messages.
+
+// Each message to its sender's folder; the one that cannot be saved stays.
+TEST_F(MainWinCommandsTest, SavingByPatternDeletesOnlyWhatWasSaved)
+{
+    Start(Msg(1, "One") + Msg(2, "Two") + Msg(3, "Three"),
+          "Quorvel*saveType:\tUser\nQuorvel*deleteAfterSave:\tTrue\n"
+          "Quorvel*saveDirectory:\t" +
+              Path("saved") + "\n");
+    mkdir(Path("saved").c_str(), 0700);
+    ASSERT_EQ(symlink(Path("missing/box").c_str(), Path("saved/s2").c_str()), 0);
+    FolderC* inBox = app->InBox();
+    SelectRows({0, 1, 2});
+    Run("msgSavePatPB");
+    EXPECT_TRUE(inBox->MsgAt(0)->IsDeleted());
+    EXPECT_FALSE(inBox->MsgAt(1)->IsDeleted()) << "deleted though it was not saved";
+    EXPECT_TRUE(inBox->MsgAt(2)->IsDeleted());
+    EXPECT_NE(Read(Path("saved/s1")).find("Subject: One"), std::string::npos);
+    EXPECT_NE(Read(Path("saved/s3")).find("Subject: Three"), std::string::npos);
+}
+
 // ---- Reading windows follow a deletion.
 
 TEST_F(MainWinCommandsTest, DeletingWhatIsReadMovesOnOrHidesTheWindows)
