@@ -67,6 +67,9 @@ public:
     void DisplayMessage(MsgC* message, ReadWinC* window = nullptr);
     // Null until the composition window exists.
     SendWinC* GetSendWin();
+    // Whether GetSendWin can give a window, asked without making one (the
+    // menus ask after every change).
+    bool SendWinAvailable() const;
 
     // ---- Folder names (ShellExpand.h does the work).
     void ExpandFolderName(StringC& name, const char* directory = nullptr);

@@ -162,3 +162,8 @@ SendWinC* MailAppC::GetSendWin()
 {
     return nullptr;
 }
+
+bool MailAppC::SendWinAvailable() const
+{
+    return false;
+}

@@ -164,7 +164,7 @@ void MainWinP::EnableMsgItems()
     for (unsigned i = 0; current->writable && i < n; i++)
         if (static_cast<MsgItemC*>(selection[i])->Msg()->IsDeleted())
             g++;
-    bool canSend = mailApp->GetSendWin() != nullptr;
+    bool canSend = mailApp->SendWinAvailable();
     bool recent = GeneralPrefs().RecentFolders().Size() > 0;
     // Printing asks for no deleted row in the selection on any folder, a
     // read-only one too.
@@ -253,7 +253,7 @@ void MainWinP::MsgMenuCB(void* item, void* clientData)
     window->popupMsg = row->Msg();
     window->popupOnSelection = selection.Size() >= 2 && selection.Includes(row);
     bool onSelection = window->popupOnSelection;
-    bool canSend = mailApp->GetSendWin() != nullptr;
+    bool canSend = mailApp->SendWinAvailable();
     for (const char* name :
          {"msgPUReplyPB", "msgPUReplyIncPB", "msgPUReplyAllPB", "msgPUReplyAllIncPB"})
         self->Sensitize(name, canSend && !onSelection);
