@@ -6,6 +6,7 @@
 #include "app/MailAppPrivC.h"
 #include "app/MainWinC.h"
 #include "app/SaveMgrC.h"
+#include "app/UndelWinC.h"
 #include "app/StartFiles.h"
 #include "app/UserIdentity.h"
 #include "content/Mailcap.h"
@@ -249,6 +250,10 @@ MailAppC::~MailAppC()
         delete folder;
     }
     CloseImapServers();
+    if (displayOpen)
+        undelWin.reset();
+    else
+        undelWin.release();
     // Without a display the window's widgets cannot be destroyed; the
     // process ends right after this.
     if (displayOpen) {
@@ -289,4 +294,11 @@ void MailAppC::DeletePrefs()
     delete folderPrefs;
     delete fontPrefs;
     delete sortPrefs;
+}
+
+UndelWinC* MailAppC::GetUndelWin()
+{
+    if (!undelWin)
+        undelWin.reset(new UndelWinC(appShell, mainWin.get()));
+    return undelWin.get();
 }

@@ -74,6 +74,9 @@ public:
     // Hides every shown reading window whose message lies in the folder
     // (null: every one).
     void HideReadWindows(FolderC* folder);
+    // Whether GetSendWin can give a window, asked without making one (the
+    // menus ask after every change).
+    bool SendWinAvailable() const;
 
     // ---- Folder names (ShellExpand.h does the work).
     void ExpandFolderName(StringC& name, const char* directory = nullptr);
@@ -83,6 +86,7 @@ public:
     // exit through VekAppC::DoExit; the exit callback decides on saving.
     void Leave(ExitKind kind);
     void SetExitKind(ExitKind kind) { exitKind = kind; }
+    ExitKind CurrentExitKind() const { return exitKind; }
     // The saving for an exit of that kind started by that signal (0: the
     // user or a leader; SIGPIPE: the display was lost).
     static ExitSaving SavingFor(ExitKind kind, int signal);
@@ -92,7 +96,10 @@ public:
     MainWinC* MainWin() const { return mainWin.get(); }
     FolderC* InBox() const { return inBox; }
     SaveMgrC* SaveMgr() const { return saveMgr.get(); }
-    UndelWinC* UndelWin() const { return undelWin; }
+    // Null until GetUndelWin made it.
+    UndelWinC* UndelWin() const { return undelWin.get(); }
+    // Made on first use on the application shell and kept.
+    UndelWinC* GetUndelWin();
     PtrListC& ReadWindows() { return readWindows; }
     PtrListC& SendWindows() { return sendWindows; }
     XrmDatabase ResourceDatabase() const { return resourceDatabase; }
@@ -167,7 +174,7 @@ private:
     std::unique_ptr<MainWinC> mainWin;
     PtrListC sendWindows;
     PtrListC readWindows;
-    UndelWinC* undelWin = nullptr;
+    std::unique_ptr<UndelWinC> undelWin;
     std::unique_ptr<SaveMgrC> saveMgr;
 };
 

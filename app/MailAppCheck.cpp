@@ -133,3 +133,9 @@ void MailAppC::Broadcast(const char* text)
         mainWin->Message(text);
     BroadcastToWindows(text);
 }
+
+bool MailAppC::SendWinAvailable() const
+{
+    // GetSendWin makes a window when none is idle.
+    return true;
+}

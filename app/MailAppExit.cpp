@@ -1,11 +1,12 @@
 // The first half of the orderly exit: how the exit was asked for decides
 // whether changed folders are saved.  Quit never saves; Exit, the window
-// manager's close and a leader's cancel save; a hang-up and a lost display
-// save without asking anything; SIGINT and SIGTERM leave at once, saving
-// nothing.
+// manager's close and a leader's cancel save after the save query; a
+// hang-up and a lost display save without asking anything; SIGINT and
+// SIGTERM leave at once, saving nothing.
 #include "app/MailAppC.h"
 
 #include "app/MainWinC.h"
+#include "app/MainWinP.h"
 #include "foundation/Trace.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
@@ -48,28 +49,34 @@ ExitSaving MailAppC::SavingFor(ExitKind kind, int signal)
     return ExitSaving::AfterQuery;
 }
 
-static void SaveIfChanged(FolderC* folder)
-{
-    if (folder && folder->writable && folder->IsChanged())
-        folder->Save();
-}
-
-// The save query of the folder commands goes before the AfterQuery saving;
-// until it exists the changed folders are saved as for a hang-up.
+// The main window asks, closes the composition windows and saves; without
+// it the changed folders are saved as for a hang-up.
 void MailAppC::SaveChangedFolders()
 {
-    SaveIfChanged(inBox);
     FolderListC open = folderPrefs->OpenFolders();
+    for (FolderC* folder : {inBox})
+        if (folder && folder->writable && folder->IsChanged())
+            folder->Save();
     for (unsigned i = 0; i < open.Size(); i++)
-        SaveIfChanged(open[i]);
+        if (open[i]->writable && open[i]->IsChanged())
+            open[i]->Save();
 }
 
-void MailAppC::ExitCB(void*, void* clientData)
+void MailAppC::ExitCB(void* callData, void* clientData)
 {
     auto* app = static_cast<MailAppC*>(clientData);
-    ExitSaving saving = SavingFor(app->exitKind, app->ExitSignal());
-    Trace(1, "Exiting, saving %s", saving == ExitSaving::Nothing ? "nothing" : "changed folders");
+    auto* record = static_cast<ExitRecordT*>(callData);
+    MainWinP* window = app->mainWin ? app->mainWin->Priv() : nullptr;
+    bool save = SavingFor(app->exitKind, app->ExitSignal()) != ExitSaving::Nothing;
+    if (window && !window->PrepareExit(record && record->forced, save)) {
+        if (record)
+            record->cancel = true;
+        return;
+    }
+    Trace(1, "Exiting, saving %s", save ? "changed folders" : "nothing");
     app->exiting = true;
-    if (saving != ExitSaving::Nothing)
+    if (window)
+        window->FinishExit(save);
+    else if (save)
         app->SaveChangedFolders();
 }

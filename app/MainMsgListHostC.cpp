@@ -6,6 +6,7 @@
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
 #include "app/MsgItemC.h"
+#include "app/UndelWinC.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/StoreSettingsC.h"
@@ -53,7 +54,7 @@ void MainMsgListHostC::DeleteMsgItem(VItemC* item)
     if (Box())
         Box()->RemoveItem(item);
     if (TheMainWindow())
-        TheMainWindow()->ReadItems().Remove(item);
+        TheMainWindow()->ForgetRow(item);
     delete static_cast<MsgItemC*>(item);
 }
 
@@ -70,8 +71,8 @@ void MainMsgListHostC::DeleteMsg(MsgC* message)
 
 void MainMsgListHostC::DeleteMsgs(VItemListC& rows)
 {
-    for (unsigned i = 0; i < rows.Size(); i++)
-        DeleteMsg(ItemMsg(rows[i]));
+    if (TheMainWindow())
+        TheMainWindow()->DeleteMsgs(rows);
 }
 
 void MainMsgListHostC::DeferMsgBoxRefresh(bool on)
@@ -92,8 +93,7 @@ void MainMsgListHostC::AddMsgItem(VItemC* row)
         Box()->AddItem(row);
 }
 
-// The undelete dialog that holds hidden deleted rows comes with the
-// message commands; until then hidden deleted rows are simply not shown.
+// Hidden deleted rows wait in the undelete dialog when it exists.
 void MainMsgListHostC::ShowMsgItems(VItemListC& shown, VItemListC& deleted)
 {
     VBoxC* box = Box();
@@ -103,6 +103,8 @@ void MainMsgListHostC::ShowMsgItems(VItemListC& shown, VItemListC& deleted)
     box->AddItems(shown);
     if (!StoreSettings().HideDeleted())
         box->AddItems(deleted);
+    else if (UndelWinC* undelete = mailApp->UndelWin())
+        undelete->SetItems(deleted);
     box->DeferRefresh(false);
 }
 
@@ -110,6 +112,8 @@ void MainMsgListHostC::RemoveAllMsgItems()
 {
     if (Box())
         Box()->RemoveAllItems();
+    if (mailApp && mailApp->UndelWin())
+        mailApp->UndelWin()->Clear();
 }
 
 void MainMsgListHostC::ScrollToMsgItem(VItemC* row)

@@ -1,12 +1,18 @@
 // The main window's private part: the work area with its folder box and
 // message list, the resources, and the callbacks of the boxes and the map.
+// Before X's headers, which define names the messages use.
+#include "mailstore/MsgC.h"
+
 #include "app/MainWinP.h"
 
 #include "app/MailAppC.h"
 #include "app/MainMsgListHostC.h"
 #include "app/MainWinC.h"
 #include "app/CompareMsgItems.h"
+#include "app/MsgFindWinC.h"
 #include "app/MsgItemC.h"
+#include "app/PipeWinC.h"
+#include "app/PrintWinC.h"
 #include "foundation/Trace.h"
 #include "foundation/shell/Resources.h"
 #include "foundation/shell/XtText.h"
@@ -16,12 +22,14 @@
 #include "prefs/GeneralPrefC.h"
 #include "prefs/SummaryPrefC.h"
 #include "toolkit/FieldViewC.h"
+#include "toolkit/FileChooserWinC.h"
 #include "toolkit/LargeIconViewC.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/SmallIconViewC.h"
 #include "toolkit/TBoxC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
+#include "windows/ReadWinC.h"
 
 #include <Xm/Form.h>
 #include <Xm/Label.h>
@@ -96,6 +104,7 @@ void MainWinP::BuildFolderBox()
     Atom target = mailApp ? mailApp->MessageAtom() : 0;
     if (target)
         folderBox->SetImportTargets(&target, 1);
+    folderBox->AddDropCallback(DropMsgsCB, this);
 }
 
 void MainWinP::BuildMsgBox()
@@ -109,6 +118,7 @@ void MainWinP::BuildMsgBox()
     msgVBox->AddSelectChangeCallback(MsgSelectCB, this);
     msgVBox->EnableDragOut(true);
     msgVBox->EnableDropIn(false);
+    msgVBox->AddDragCallback(DragMsgsCB, this);
     fieldView.reset(new FieldViewC(msgVBox));
     fieldViewIndex = msgVBox->AddView(fieldView.get());
     msgVBox->SetView(fieldViewIndex);
@@ -175,27 +185,18 @@ void MainWinP::FolderSelectCB(void*, void* clientData)
     self->pub->EnableButtons();
 }
 
-void MainWinP::ActivateFolder(void* icon, void*)
-{
-    auto* folder = static_cast<FolderC*>(static_cast<VItemC*>(icon)->UserData());
-    MainWinC* window = mailApp->MainWin();
-    if (!folder || !window)
-        return;
-    if (folder == window->CurFolder()) {
-        mailApp->CheckMailNow();
-        return;
-    }
-    if (window->CurFolder())
-        window->CurFolder()->Deactivate();
-    folder->Activate();
-    window->ShowFolder(folder);
-}
-
 void MainWinP::MsgOpenCB(void* row, void*)
 {
     MainWinC* window = mailApp->MainWin();
     window->SetWalkSelection(false);
-    mailApp->DisplayMessage(static_cast<MsgItemC*>(row)->Msg());
+    MsgC* message = static_cast<MsgItemC*>(row)->Msg();
+    mailApp->DisplayMessage(message);
+    PtrListC& readers = mailApp->ReadWindows();
+    for (unsigned i = 0; i < readers.Size(); i++) {
+        auto* reader = static_cast<ReadWinC*>(*readers[i]);
+        if (reader->Msg() == message)
+            reader->Show();
+    }
 }
 
 void MainWinP::MapCB(void*, void* clientData)

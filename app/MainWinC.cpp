@@ -83,6 +83,7 @@ void MainWinC::ShowFolder(FolderC* folder)
 {
     curFolder = folder;
     priv->lastDeleted.RemoveAll();
+    popupMsg = nullptr;
     if (folder && folder->icon)
         priv->folderBox->SelectItemOnly(folder->icon);
     UpdateTitle();
@@ -148,13 +149,4 @@ void MainWinC::UpdateColumns()
         open[i]->UpdateMsgItems();
     box->DeferRefresh(false);
     BusyCursor(false);
-}
-
-void MainWinC::DeleteMsg(MsgC* message)
-{
-    if (!message)
-        return;
-    if (VItemC* row = message->Item())
-        readItems.Remove(row);
-    message->SetDeleted();
 }

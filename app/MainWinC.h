@@ -20,6 +20,7 @@ class MainWinP;
 class MsgC;
 class MsgItemC;
 class SortMgrC;
+class VItemC;
 class VBoxC;
 
 class MainWinC : public VekMenuWinC {
@@ -42,10 +43,23 @@ public:
     void UpdateTitle();
     void EnableButtons();
     void UpdateColumns();
+    // The quick-folder cascades start again from the folder directory.
+    void UpdateFolderNames();
     void NewMail(FolderC* folder);
-    // The least deletion, for automatic filing: the message is marked
-    // deleted and its row leaves the rows being read.
-    void DeleteMsg(MsgC* message);
+    // Mark messages deleted (a message of a folder not shown only gets
+    // its mark); a reading window showing one moves on to the next or
+    // previous message, or hides.  The undelete forms put the rows back.
+    // All return true.
+    bool DeleteMsg(MsgC* message);
+    bool DeleteMsgs(VItemListC& rows);
+    bool UndeleteMsg(MsgC* message);
+    bool UndeleteMsgs(VItemListC& rows);
+    // After hideDeleted changed: the deleted rows go to the undelete
+    // dialog or come back into the list.
+    void ApplyHideDeleted();
+    // A row about to be destroyed leaves the rows being read, the
+    // last-deleted rows, the popup message and the undelete dialog.
+    void ForgetRow(VItemC* row);
 
     // The walks: the first message after (before) the given one that
     // passes the walk's test, or null.
@@ -72,6 +86,9 @@ public:
 private:
     friend class MainWinP;
     MsgC* Walk(MsgC* message, bool forward, bool (*test)(MsgC* candidate, MsgC* start));
+    void BeginMsgChange();
+    void EndDelete(FolderC* folder, const char* text);
+    void EndUndelete(FolderC* folder, const VItemListC& rows);
 
     std::unique_ptr<MainWinP> priv;
     FolderC* curFolder = nullptr;

@@ -1,22 +1,23 @@
-// The main window's menu bar, its two popup menus, the recent-folder
-// pulldowns and the sensitivity of what they hold.
+// The main window's menu bar, its two popup menus and the recent-folder and
+// quick-folder cascades.  What the items do is in the command files; which
+// of them may be used is in MainWinEnable.cpp.
 // Before X's headers, which define names the messages use.
 #include "mailstore/MsgC.h"
 
 #include "app/MainWinP.h"
 
 #include "app/MailAppC.h"
+#include "app/MainWinActions.h"
 #include "app/MainWinC.h"
-#include "app/MsgItemC.h"
-#include "app/SaveMgrC.h"
+#include "app/QuickMenuDataC.h"
+#include "app/MenuLabels.h"
 #include "foundation/shell/XtText.h"
-#include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
-#include "prefs/ButtonBarC.h"
+#include "mailstore/ImapNames.h"
+#include "prefs/AliasPrefC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/PrefDialogHostC.h"
 #include "toolkit/VBoxC.h"
-#include "toolkit/VItemC.h"
 
 #include <Xm/CascadeB.h>
 #include <Xm/Label.h>
@@ -24,100 +25,294 @@
 #include <Xm/RowColumn.h>
 #include <Xm/Separator.h>
 
+#include <cstring>
 #include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
-static Widget PushButton(Widget menu, const char* name, XtCallbackProc callback, XtPointer data)
+Widget MainWinP::Item(const char* name) const
+{
+    auto found = items.find(name);
+    return found == items.end() ? nullptr : found->second;
+}
+
+// A push button whose activation runs the action of its name.
+Widget MainWinP::AddPush(Widget menu, const char* name)
 {
     Widget button = XmCreatePushButton(menu, XtText(name), nullptr, 0);
-    if (callback)
-        XtAddCallback(button, XmNactivateCallback, callback, data);
+    XtAddCallback(button, XmNactivateCallback, MenuItemCB, this);
     XtManageChild(button);
+    items[name] = button;
     return button;
 }
 
-// A cascade button with its pulldown; pulldown receives the pulldown.
-static Widget Cascade(Widget parent, const char* cascadeName, const char* menuName,
-                      Widget* pulldown)
+static void AddSeparator(Widget menu, const char* name)
+{
+    XtManageChild(XmCreateSeparator(menu, XtText(name), nullptr, 0));
+}
+
+Widget MainWinP::AddCascade(Widget parent, const char* cascadeName, const char* menuName,
+                            Widget* pulldown)
 {
     *pulldown = XmCreatePulldownMenu(parent, XtText(menuName), nullptr, 0);
     Arg args[1];
     XtSetArg(args[0], XmNsubMenuId, *pulldown);
     Widget cascade = XmCreateCascadeButton(parent, XtText(cascadeName), args, 1);
     XtManageChild(cascade);
+    items[cascadeName] = cascade;
     return cascade;
 }
 
-static void SetLabel(Widget w, const char* text)
+// The quick-folder directory: none when IMAP goes together with local
+// folders (the chooser then starts at the server), else the folder
+// directory.
+static StringC QuickDirectory()
 {
-    XmString label = XmStringCreateLocalized(XtText(text));
-    XtVaSetValues(w, XmNlabelString, label, nullptr);
-    XmStringFree(label);
+    if (GeneralPrefs().usingImap && FolderPrefs().UsingLocal())
+        return StringC();
+    return GeneralPrefs().ExpandedFolderDirectory();
 }
 
-static StringC LabelOf(Widget w)
+Widget MainWinP::AddQuickCascade(Widget parent, const char* name)
 {
-    XmString label = nullptr;
-    XtVaGetValues(w, XmNlabelString, &label, nullptr);
-    char* text = nullptr;
-    StringC result;
-    if (label && XmStringGetLtoR(label, XmFONTLIST_DEFAULT_TAG, &text) && text) {
-        result = text;
-        XtFree(text);
-    }
-    if (label)
-        XmStringFree(label);
-    return result;
+    Widget pulldown = nullptr;
+    Widget cascade = AddCascade(parent, name, "quickPD", &pulldown);
+    auto* record = new QuickMenuDataC;
+    record->dir = QuickDirectory();
+    record->pulldown = pulldown;
+    XtVaSetValues(cascade, XmNuserData, record, nullptr);
+    bool open = std::strcmp(name, "folderOpenQuickCB") == 0;
+    XtAddCallback(cascade, XmNcascadingCallback, open ? QuickOpenCascadeCB : QuickSaveCascadeCB,
+                  this);
+    XtAddCallback(
+        cascade, XmNdestroyCallback,
+        [](Widget, XtPointer data, XtPointer) { delete static_cast<QuickMenuDataC*>(data); },
+        record);
+    return cascade;
+}
+
+void MainWinP::MenuItemCB(Widget w, XtPointer clientData, XtPointer)
+{
+    bool popup = false;
+    if (MenuActionFn action = FindMenuAction(XtName(w), popup))
+        action(*static_cast<MainWinP*>(clientData), w, popup);
+}
+
+MenuActionFn FindMenuAction(const char* name, bool& popup)
+{
+    auto find = [](const char* wanted) -> MenuActionFn {
+        for (const MenuActionC* table : {fileActions, folderActions, msgActions})
+            for (const MenuActionC* entry = table; entry->name; entry++)
+                if (std::strcmp(entry->name, wanted) == 0)
+                    return entry->action;
+        return nullptr;
+    };
+    popup = std::strncmp(name, "msgPU", 5) == 0 || std::strncmp(name, "folderPU", 8) == 0;
+    if (MenuActionFn action = find(name))
+        return action;
+    if (std::strncmp(name, "msgPU", 5) != 0)
+        return nullptr;
+    return find((std::string("msg") + (name + 5)).c_str());
 }
 
 void MainWinP::BuildMenus()
 {
     menuBar = pub->MenuBar();
-    Widget filePD = pub->FilePD();
-    fileQuitPB = PushButton(filePD, "fileQuitPB", QuitCB, this);
-    fileExitPB = PushButton(filePD, "fileExitPB", ExitCB, this);
-
-    Widget folderPD = nullptr;
-    folderCB = Cascade(menuBar, "folderCB", "folderPD", &folderPD);
-    folderOpenRecentCB = Cascade(folderPD, "folderOpenRecentCB", "folderOpenRecentPD",
-                                 &folderOpenRecentPD);
-
-    Widget msgPD = nullptr;
-    msgCB = Cascade(menuBar, "msgCB", "msgPD", &msgPD);
-    Widget msgSavePD = nullptr;
-    msgSaveCB = Cascade(msgPD, "msgSaveCB", "msgSavePD", &msgSavePD);
-    msgSaveRecentCB = Cascade(msgSavePD, "msgSaveRecentCB", "msgSaveRecentPD", &msgSaveRecentPD);
-
+    BuildFileMenu();
+    BuildFolderMenu();
+    BuildMsgMenu();
     BuildOptionsMenu();
-    pub->AddHelpMenu();
+    BuildHelpItems();
     XmFontList fonts = nullptr;
     if (pub->HelpCB())
         XtVaGetValues(pub->HelpCB(), XmNfontList, &fonts, nullptr);
     if (fonts)
         XtVaSetValues(pub->FileCB(), XmNfontList, fonts, nullptr);
-    XtSetSensitive(folderOpenRecentCB, False);
-    XtSetSensitive(msgSaveCB, False);
+    SetStartSensitivity();
 }
 
-// The items of the Options menu whose dialogs exist; each opens its
-// preference dialog over the main window.
+void MainWinP::BuildFileMenu()
+{
+    Widget filePD = pub->FilePD();
+    AddPush(filePD, "fileCommentPB");
+    AddPush(filePD, "filePrintPB");
+    AddSeparator(filePD, "fileSep1");
+    AddPush(filePD, "fileSleepPB");
+    fileQuitPB = AddPush(filePD, "fileQuitPB");
+    fileExitPB = AddPush(filePD, "fileExitPB");
+}
+
+void MainWinP::BuildFolderMenu()
+{
+    Widget folderPD = nullptr;
+    Widget menu = nullptr;
+    folderCB = AddCascade(menuBar, "folderCB", "folderPD", &folderPD);
+    AddPush(folderPD, "folderNewPB");
+    AddPush(folderPD, "folderOpenPB");
+    folderOpenRecentCB = AddCascade(folderPD, "folderOpenRecentCB", "folderOpenRecentPD",
+                                    &folderOpenRecentPD);
+    folderOpenQuickCB = AddQuickCascade(folderPD, "folderOpenQuickCB");
+    AddCascade(folderPD, "folderActCB", "folderActPD", &menu);
+    for (const char* name : {"folderActSysPB", "folderActSelPB"})
+        AddPush(menu, name);
+    AddSeparator(folderPD, "folderSep1");
+    const struct {
+        const char* cascade;
+        const char* pulldown;
+        const char* items[3];
+    } groups[] = {
+        {"folderSaveCB", "folderSavePD", {"folderSavePB", "folderSaveSelPB", "folderSaveAllPB"}},
+        {"folderReadCB", "folderReadPD", {"folderReadCurPB", "folderReadSelPB", "folderReadAllPB"}},
+        {"folderCloseCB",
+         "folderClosePD",
+         {"folderCloseCurPB", "folderCloseSelPB", "folderCloseAllPB"}},
+        {"folderDelCB", "folderDelPD", {"folderDelCurPB", "folderDelSelPB", "folderDelAllPB"}},
+    };
+    for (const auto& group : groups) {
+        AddCascade(folderPD, group.cascade, group.pulldown, &menu);
+        for (const char* name : group.items)
+            AddPush(menu, name);
+    }
+    AddSeparator(folderPD, "folderSep2");
+    AddPush(folderPD, "folderSelPB");
+    AddPush(folderPD, "folderDeselPB");
+}
+
+void MainWinP::BuildMsgMenu()
+{
+    Widget msgPD = nullptr;
+    Widget menu = nullptr;
+    msgCB = AddCascade(menuBar, "msgCB", "msgPD", &msgPD);
+    AddPush(msgPD, "msgComposePB");
+    AddCascade(msgPD, "msgReplyCB", "msgReplyPD", &menu);
+    for (const char* name : {"msgReplyPB", "msgReplyIncPB", "msgReplyAllPB", "msgReplyAllIncPB"})
+        AddPush(menu, name);
+    for (const char* name : {"msgForwardPB", "msgForward822PB", "msgResendPB"})
+        AddPush(msgPD, name);
+    AddSeparator(msgPD, "msgSep1");
+    BuildMsgReadMenu(msgPD);
+    msgSaveCB = AddCascade(msgPD, "msgSaveCB", "msgSavePD", &menu);
+    BuildMsgSaveMenu(menu, "msg");
+    AddPush(msgPD, "msgPrintPB");
+    AddPush(msgPD, "msgPipePB");
+    AddSeparator(msgPD, "msgSep2");
+    AddPush(msgPD, "msgDelPB");
+    AddCascade(msgPD, "msgUndelCB", "msgUndelPD", &menu);
+    AddPush(menu, "msgUndelLastPB");
+    AddPush(menu, "msgUndelSelPB");
+    AddPush(menu, "msgUndelListPB");
+    XtUnmanageChild(Item(GeneralPrefs().hideDeleted ? "msgUndelSelPB" : "msgUndelListPB"));
+    AddCascade(msgPD, "msgStatCB", "msgStatPD", &menu);
+    BuildMsgStatusMenu(menu, "msg");
+    AddSeparator(msgPD, "msgSep3");
+    for (const char* name : {"msgSelPB", "msgDeselPB", "msgFindPB"})
+        AddPush(msgPD, name);
+}
+
+void MainWinP::BuildMsgReadMenu(Widget msgPD)
+{
+    Widget readPD = nullptr;
+    Widget menu = nullptr;
+    AddCascade(msgPD, "msgReadCB", "msgReadPD", &readPD);
+    AddPush(readPD, "msgReadPB");
+    AddCascade(readPD, "msgNextCB", "msgNextPD", &menu);
+    for (const char* name : {"msgNextPB", "msgNextUnreadPB", "msgNextSenderPB", "msgNextSubjectPB"})
+        AddPush(menu, name);
+    AddCascade(readPD, "msgPrevCB", "msgPrevPD", &menu);
+    for (const char* name : {"msgPrevPB", "msgPrevUnreadPB", "msgPrevSenderPB", "msgPrevSubjectPB"})
+        AddPush(menu, name);
+}
+
+// The save pulldown of the menu bar ("msg") or of the popup ("msgPU").
+void MainWinP::BuildMsgSaveMenu(Widget menu, const char* prefix)
+{
+    StringC p = prefix;
+    bool popup = std::strcmp(prefix, "msgPU") == 0;
+    AddPush(menu, (p + "SavePB").data);
+    AddPush(menu, (p + "SavePatPB").data);
+    Widget& recentPD = popup ? msgPUSaveRecentPD : msgSaveRecentPD;
+    Widget recentCB = AddCascade(menu, (p + "SaveRecentCB").data, (p + "SaveRecentPD").data,
+                                 &recentPD);
+    (popup ? msgPUSaveRecentCB : msgSaveRecentCB) = recentCB;
+    (popup ? msgPUSaveQuickCB : msgSaveQuickCB) = AddQuickCascade(menu, (p + "SaveQuickCB").data);
+    AddPush(menu, (p + "SaveSelPB").data);
+    AddPush(menu, (p + "SaveToPB").data);
+    AddPush(menu, (p + "SaveToFilePB").data);
+}
+
+static const char* const flagNames[] = {"Saved",  "Replied", "Forwarded",
+                                        "Resent", "Printed", "Filtered"};
+
+void MainWinP::BuildMsgStatusMenu(Widget menu, const char* prefix)
+{
+    StringC p = prefix;
+    AddPush(menu, (p + "MarkReadPB").data);
+    AddPush(menu, (p + "MarkUnreadPB").data);
+    AddPush(menu, (p + "MarkNewPB").data);
+    Widget setPD = nullptr;
+    AddCascade(menu, (p + "StatSetCB").data, (p + "StatSetPD").data, &setPD);
+    for (const char* flag : flagNames)
+        AddPush(setPD, (p + "Set" + flag + "PB").data);
+    Widget clearPD = nullptr;
+    AddCascade(menu, (p + "StatClearCB").data, (p + "StatClearPD").data, &clearPD);
+    AddPush(clearPD, (p + "ClearAllPB").data);
+    for (const char* flag : flagNames)
+        AddPush(clearPD, (p + "Clear" + flag + "PB").data);
+}
+
+// The Options menu: each item opens its preference dialog over the main
+// window.  The header and button dialogs are not there yet, so their items
+// stay insensitive.
 void MainWinP::BuildOptionsMenu()
 {
+    enum : int { NoDialog = -1, FolderDialog = -2 };
     static const struct {
         const char* name;
-        PrefDialog dialog;
-    } items[] = {
-        {"optSendPB", PrefDialog::Send},       {"optMailPB", PrefDialog::Mail},
-        {"optSigPB", PrefDialog::Signature},   {"optReplyPB", PrefDialog::Reply},
-        {"optConfirmPB", PrefDialog::Confirm}, {"optAliasPB", PrefDialog::PersonalAliases},
-        {"optAlertPB", PrefDialog::Alert},     {"optIconPB", PrefDialog::Icon},
-        {"optSavePB", PrefDialog::SaveRule},   {"optAutoFilePB", PrefDialog::AutoFile},
+        int dialog;
+    } entries[] = {
+        {"optPrefPB", int(PrefDialog::General)},
+        {"optReadPB", int(PrefDialog::Read)},
+        {"optSendPB", int(PrefDialog::Send)},
+        {"optMailPB", int(PrefDialog::Mail)},
+        {"optSigPB", int(PrefDialog::Signature)},
+        {"optReplyPB", int(PrefDialog::Reply)},
+        {"optSep1", NoDialog},
+        {"optConfirmPB", int(PrefDialog::Confirm)},
+        {"optHeadPB", NoDialog},
+        {"optAliasPB", int(PrefDialog::PersonalAliases)},
+        {"optGroupAliasPB", int(PrefDialog::GroupAliases)},
+        {"optAlertPB", int(PrefDialog::Alert)},
+        {"optIconPB", int(PrefDialog::Icon)},
+        {"optSavePB", int(PrefDialog::SaveRule)},
+        {"optAutoFilePB", int(PrefDialog::AutoFile)},
+        {"optSep2", NoDialog},
+        {"optFontPB", int(PrefDialog::Font)},
+        {"optButtPB", NoDialog},
+        {"optSummPB", int(PrefDialog::Summary)},
+        {"optFolderPB", FolderDialog},
+        {"optSep3", NoDialog},
+        {"optSortPB", int(PrefDialog::Sort)},
     };
     Widget optPD = nullptr;
-    optCB = Cascade(menuBar, "optCB", "optPD", &optPD);
-    for (const auto& item : items) {
-        Widget button = PushButton(optPD, item.name, OptionCB, this);
-        XtVaSetValues(button, XmNuserData, static_cast<int>(item.dialog), nullptr);
+    optCB = AddCascade(menuBar, "optCB", "optPD", &optPD);
+    const StringC& group = AliasPrefs().GroupMailrcFile();
+    bool groupFile = group.length > 0 && access(group.data, R_OK | W_OK) == 0;
+    for (const auto& entry : entries) {
+        if (std::strncmp(entry.name, "optSep", 6) == 0) {
+            AddSeparator(optPD, entry.name);
+            continue;
+        }
+        if (std::strcmp(entry.name, "optGroupAliasPB") == 0 && !groupFile)
+            continue;
+        Widget button = XmCreatePushButton(optPD, XtText(entry.name), nullptr, 0);
+        XtVaSetValues(button, XmNuserData, entry.dialog, nullptr);
+        if (entry.dialog == NoDialog)
+            XtSetSensitive(button, False);
+        else
+            XtAddCallback(button, XmNactivateCallback, OptionCB, this);
+        XtManageChild(button);
+        items[entry.name] = button;
     }
 }
 
@@ -126,7 +321,24 @@ void MainWinP::OptionCB(Widget w, XtPointer clientData, XtPointer)
     auto* self = static_cast<MainWinP*>(clientData);
     int dialog = 0;
     XtVaGetValues(w, XmNuserData, &dialog, nullptr);
-    EditPrefDialog(static_cast<PrefDialog>(dialog), self->pub->Shell());
+    Widget parent = self->pub->Shell();
+    if (dialog < 0)
+        FolderPrefs().Edit(parent);
+    else
+        EditPrefDialog(static_cast<PrefDialog>(dialog), parent);
+}
+
+void MainWinP::BuildHelpItems()
+{
+    pub->AddHelpMenu();
+    Widget helpPD = pub->HelpPD();
+    if (!helpPD)
+        return;
+    AddSeparator(helpPD, "helpSep2");
+    Widget guide = XmCreatePushButton(helpPD, XtText("helpGuidePB"), nullptr, 0);
+    XtAddCallback(guide, XmNactivateCallback, ShowGuideCB, this);
+    XtManageChild(guide);
+    items["helpGuidePB"] = guide;
 }
 
 void MainWinP::BuildFolderPopup()
@@ -134,6 +346,11 @@ void MainWinP::BuildFolderPopup()
     folderPU = XmCreatePopupMenu(folderBox->ViewDA(), XtText("folderPU"), nullptr, 0);
     folderPULabel = XmCreateLabel(folderPU, XtText("folderPULabel"), nullptr, 0);
     XtManageChild(folderPULabel);
+    for (const char* name :
+         {"folderPUActPB", "folderPUSavePB", "folderPUReadPB", "folderPUClosePB", "folderPUDelPB"})
+        AddPush(folderPU, name);
+    XtSetSensitive(Item("folderPUSavePB"), False);
+    XtSetSensitive(Item("folderPUDelPB"), False);
 }
 
 void MainWinP::BuildMsgPopup()
@@ -141,11 +358,28 @@ void MainWinP::BuildMsgPopup()
     msgPU = XmCreatePopupMenu(msgVBox->ViewDA(), XtText("msgPU"), nullptr, 0);
     msgPULabel = XmCreateLabel(msgPU, XtText("msgPULabel"), nullptr, 0);
     XtManageChild(msgPULabel);
-    Widget savePD = nullptr;
-    msgPUSaveCB = Cascade(msgPU, "msgPUSaveCB", "msgPUSavePD", &savePD);
-    msgPUSaveRecentCB = Cascade(savePD, "msgPUSaveRecentCB", "msgPUSaveRecentPD",
-                                &msgPUSaveRecentPD);
+    AddPush(msgPU, "msgPUReadPB");
+    Widget menu = nullptr;
+    msgPUSaveCB = AddCascade(msgPU, "msgPUSaveCB", "msgPUSavePD", &menu);
+    BuildMsgSaveMenu(menu, "msgPU");
+    AddPush(msgPU, "msgPUPrintPB");
+    AddPush(msgPU, "msgPUPipePB");
+    AddSeparator(msgPU, "msgPUSep1");
+    AddCascade(msgPU, "msgPUReplyCB", "msgPUReplyPD", &menu);
+    for (const char* name :
+         {"msgPUReplyPB", "msgPUReplyIncPB", "msgPUReplyAllPB", "msgPUReplyAllIncPB"})
+        AddPush(menu, name);
+    for (const char* name : {"msgPUForwardPB", "msgPUForward822PB", "msgPUResendPB"})
+        AddPush(msgPU, name);
+    AddSeparator(msgPU, "msgPUSep2");
+    AddPush(msgPU, "msgPUDelPB");
+    AddPush(msgPU, "msgPUUndelPB");
+    AddCascade(msgPU, "msgPUStatCB", "msgPUStatPD", &menu);
+    BuildMsgStatusMenu(menu, "msgPU");
+    XtSetSensitive(Item("msgPUUndelPB"), False);
 }
+
+// ---- The recent-folder pulldowns.
 
 // The i-th child takes the i-th entry; buttons past the list's end are
 // unmanaged, so a shorter list shows no stale folders.
@@ -158,9 +392,11 @@ void MainWinP::FillRecentMenu(Widget menu, XtCallbackProc action)
     std::vector<Widget> existing(children, children + count);
     for (unsigned i = 0; i < recent.Size(); i++) {
         Widget button = i < existing.size() ? existing[i] : nullptr;
-        if (!button)
-            button = PushButton(menu, "recentPB", action, this);
-        SetLabel(button, recent[i]->data);
+        if (!button) {
+            button = XmCreatePushButton(menu, XtText("recentPB"), nullptr, 0);
+            XtAddCallback(button, XmNactivateCallback, action, this);
+        }
+        SetLabelText(button, recent[i]->data);
         XtManageChild(button);
     }
     for (size_t i = recent.Size(); i < existing.size(); i++)
@@ -184,117 +420,45 @@ void MainWinP::RecentChangedCB(void*, void* clientData)
         self->UpdateRecentMenus();
 }
 
-void MainWinC::EnableButtons()
+void MainWinP::EndFiling()
 {
-    priv->EnableButtons();
+    filing = false;
+    if (GeneralPrefs().RecentFoldersTime() > recentMenusTime)
+        UpdateRecentMenus();
 }
 
-void MainWinP::EnableButtons()
+// ---- The quick-folder cascades.
+
+// Rebuilt when the directory cannot be examined or changed since the last
+// build, and for an IMAP directory each time it opens (the Folder menu's).
+static void RebuildQuick(Widget cascade, bool imapAlways, XtCallbackProc activate,
+                         XtCallbackProc cascading, XtPointer clientData)
 {
-    FolderC* current = pub->CurFolder();
-    if (mailApp->Exiting() || !current || !current->active)
+    QuickMenuDataC* record = nullptr;
+    XtVaGetValues(cascade, XmNuserData, &record, nullptr);
+    if (!record)
         return;
-    unsigned selected = msgVBox->SelectedItems().Size();
-    bool recent = GeneralPrefs().RecentFolders().Size() > 0;
-    XtSetSensitive(folderOpenRecentCB, recent);
-    XtSetSensitive(msgSaveCB, selected > 0);
-    XtSetSensitive(msgSaveRecentCB, selected > 0 && recent);
-    if (pub->ButtonBar())
-        pub->ButtonBar()->UpdateSensitivity();
+    struct stat status;
+    bool rebuild = (imapAlways && IsImapName(record->dir)) ||
+                   stat(record->dir.data, &status) != 0 || status.st_mtime > record->buildTime;
+    if (rebuild)
+        FillQuickMenu(record, activate, cascading, clientData);
 }
 
-void MainWinP::MsgSelectCB(void*, void* clientData)
+void MainWinP::QuickOpenCascadeCB(Widget w, XtPointer clientData, XtPointer)
 {
-    static_cast<MainWinP*>(clientData)->pub->EnableButtons();
+    RebuildQuick(w, true, QuickOpenCB, QuickOpenCascadeCB, clientData);
 }
 
-void MainWinP::MsgMenuCB(void* item, void* clientData)
+void MainWinP::QuickSaveCascadeCB(Widget w, XtPointer clientData, XtPointer)
 {
-    auto* self = static_cast<MainWinP*>(clientData);
-    auto* row = static_cast<MsgItemC*>(item);
-    const VItemListC& selection = self->msgVBox->SelectedItems();
-    MainWinC* window = self->pub;
-    window->popupMsg = row->Msg();
-    window->popupOnSelection = selection.Size() >= 2 && selection.Includes(row);
-    if (window->popupOnSelection) {
-        SetLabel(self->msgPULabel, "Selected messages");
-    } else {
-        StringC text = StringC("Message: ") + row->Msg()->Number();
-        SetLabel(self->msgPULabel, text.data);
-        self->msgVBox->SelectItemOnly(row);
-    }
-    XtSetSensitive(self->msgPUSaveRecentCB, GeneralPrefs().RecentFolders().Size() > 0);
+    RebuildQuick(w, false, QuickSaveCB, QuickSaveCascadeCB, clientData);
 }
 
-void MainWinP::FolderMenuCB(void* item, void* clientData)
+void MainWinC::UpdateFolderNames()
 {
-    auto* self = static_cast<MainWinP*>(clientData);
-    auto* icon = static_cast<VItemC*>(item);
-    const VItemListC& selection = self->folderBox->SelectedItems();
-    MainWinC* window = self->pub;
-    window->popupFolder = static_cast<FolderC*>(icon->UserData());
-    window->popupOnSelection = selection.Size() >= 2 && selection.Includes(icon);
-    if (window->popupOnSelection) {
-        SetLabel(self->folderPULabel, "Selected folders");
-    } else {
-        StringC text = StringC("Folder: ") + icon->Label();
-        SetLabel(self->folderPULabel, text.data);
-        self->folderBox->SelectItemOnly(icon);
-    }
-}
-
-// ---- The actions.
-
-void MainWinP::QuitCB(Widget, XtPointer, XtPointer)
-{
-    mailApp->Leave(ExitKind::Quit);
-}
-
-void MainWinP::ExitCB(Widget, XtPointer, XtPointer)
-{
-    mailApp->Leave(ExitKind::Exit);
-}
-
-void MainWinP::OpenRecentCB(Widget w, XtPointer clientData, XtPointer)
-{
-    auto* self = static_cast<MainWinP*>(clientData);
-    StringC name = LabelOf(w);
-    if (!self->pub->OpenFolder(name.data))
-        return;
-    FolderC* folder = FolderPrefs().GetFolder(name, false);
-    if (!folder || folder == self->pub->CurFolder())
-        return;
-    if (self->pub->CurFolder())
-        self->pub->CurFolder()->Deactivate();
-    folder->Activate();
-    self->pub->ShowFolder(folder);
-}
-
-static void SaveRows(const VItemListC& rows, const StringC& name)
-{
-    FolderC* folder = FolderPrefs().GetFolder(name, true);
-    if (!folder)
-        return;
-    VItemListC copy = rows;
-    for (unsigned i = 0; i < copy.Size(); i++)
-        mailApp->SaveMgr()->SaveMsg(static_cast<MsgItemC*>(copy[i])->Msg(), folder, false);
-}
-
-void MainWinP::SaveRecentCB(Widget w, XtPointer clientData, XtPointer)
-{
-    auto* self = static_cast<MainWinP*>(clientData);
-    SaveRows(self->msgVBox->SelectedItems(), LabelOf(w));
-}
-
-void MainWinP::PopupSaveRecentCB(Widget w, XtPointer clientData, XtPointer)
-{
-    auto* self = static_cast<MainWinP*>(clientData);
-    MainWinC* window = self->pub;
-    if (window->popupOnSelection) {
-        SaveRows(self->msgVBox->SelectedItems(), LabelOf(w));
-        return;
-    }
-    FolderC* folder = FolderPrefs().GetFolder(LabelOf(w), true);
-    if (folder && window->popupMsg)
-        mailApp->SaveMgr()->SaveMsg(window->popupMsg, folder, false);
+    StringC dir = QuickDirectory();
+    for (Widget cascade : {priv->folderOpenQuickCB, priv->msgSaveQuickCB, priv->msgPUSaveQuickCB})
+        if (cascade)
+            ResetQuickMenu(cascade, dir);
 }

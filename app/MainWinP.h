@@ -13,13 +13,20 @@
 
 #include <ctime>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 struct AlertRecordC;
+struct WindowGeometryC;
 class FieldViewC;
+class FileChooserWinC;
 class FolderC;
 class MainWinC;
 class MsgC;
+class MsgFindWinC;
+class PipeWinC;
 class PixmapC;
+class PrintWinC;
 class TBoxC;
 class VBoxC;
 class ViewC;
@@ -40,6 +47,54 @@ public:
     void BuildMsgPopup();
     void UpdateRecentMenus();
     void EnableButtons();
+    // The menu item of that name (menu bar or popups); null when there is
+    // none.
+    Widget Item(const char* name) const;
+    // The Message menu's and popup's save items' labels: "To: " and the
+    // default save folder of the first selected row's message.
+    void UpdateSaveLabel(Widget item);
+
+    // ---- Folder commands (MainWinFolderCmds.cpp, MainWinFolderList.cpp).
+    // 1 save, 2 do not save, 3 cancel.  Null: the in-box and every open
+    // folder.
+    int QuerySave(const FolderListC* folders);
+    // False when the folder's save failed.
+    bool SaveFolder(FolderC* folder);
+    void SaveAll();
+    void ConfirmDeleteFolders();
+    void DeleteFolders();
+    // Closes the folders after the save query; a folder whose save fails
+    // stays open with its changes.
+    void CloseFolders(FolderListC& folders);
+    // The open folders whose icons are selected, in registry order.
+    FolderListC SelectedFolders() const;
+    // Hides every reading window, or only the unpinned ones.
+    void HideReadWindows(bool unpinnedOnly);
+    // Makes the folder current (it must be open); false when it did not
+    // become active, the old current folder then active again.
+    bool MakeCurrent(FolderC* folder);
+    void OpenNamedFolder(const StringC& name);
+    void ShowNewFolderWin();
+    void ShowOpenFolderWin();
+    void Sleep();
+    void ConfirmLeave(bool quit);
+    // The exit callback's part: false cancels the exit.
+    bool PrepareExit(bool forced, bool& save);
+    void FinishExit(bool save);
+    WindowGeometryC WindowGeometry() const;
+    // The filing flag cleared and the recent pulldowns rebuilt when the
+    // list changed meanwhile.
+    void EndFiling();
+
+    // ---- Message commands (MainWinMsgCmds.cpp, MainWinDelete.cpp).
+    // The rows a message item acts on: the popup message alone for a popup
+    // item not posted over a selection, else the selection.
+    VItemListC Targets(bool popup) const;
+    void ShowUndelWin();
+    void ApplyStatus(const char* item, bool popup);
+    void Navigate(const char* item);
+    static void DragMsgsCB(void* drag, void* priv);
+    static void DropMsgsCB(void* drop, void* priv);
 
     // The title of a folder (MainWinTitle.cpp): the in-box text or the
     // folder text with the shortened name (a second line for a name longer
@@ -65,14 +120,24 @@ public:
     static void FolderMenuCB(void* icon, void* priv);
     static void MsgOpenCB(void* row, void* priv);
     static void MsgMenuCB(void* row, void* priv);
+    static void MenuItemCB(Widget w, XtPointer priv, XtPointer callData);
+    static void QuickOpenCascadeCB(Widget w, XtPointer priv, XtPointer callData);
+    static void QuickSaveCascadeCB(Widget w, XtPointer priv, XtPointer callData);
+    static void QuickOpenCB(Widget w, XtPointer priv, XtPointer callData);
+    static void QuickSaveCB(Widget w, XtPointer priv, XtPointer callData);
+    static void ShowGuideCB(Widget w, XtPointer priv, XtPointer callData);
 
     MainWinC* pub;
 
-    // Menus.
+    // Menus.  Every named item is in items as well.
+    std::unordered_map<std::string, Widget> items;
     Widget menuBar = nullptr;
     Widget fileQuitPB = nullptr;
     Widget fileExitPB = nullptr;
     Widget folderCB = nullptr;
+    Widget folderOpenQuickCB = nullptr;
+    Widget msgSaveQuickCB = nullptr;
+    Widget msgPUSaveQuickCB = nullptr;
     Widget folderOpenRecentCB = nullptr;
     Widget folderOpenRecentPD = nullptr;
     Widget msgCB = nullptr;
@@ -122,6 +187,20 @@ public:
     bool firstMap = true;
     FolderListC deleteList;
     VItemListC lastDeleted;
+    bool quitting = false;
+
+    // Dialogs, made on first use.
+    Widget quitWin = nullptr;
+    Widget exitWin = nullptr;
+    Widget deleteFolderWin = nullptr;
+    Widget saveQueryWin = nullptr;
+    int saveQueryAnswer = 0;
+    std::unique_ptr<FileChooserWinC> newFolderWin;
+    std::unique_ptr<FileChooserWinC> openSelectWin;
+    Widget openActTB = nullptr;
+    std::unique_ptr<PrintWinC> printWin;
+    std::unique_ptr<PipeWinC> pipeWin;
+    std::unique_ptr<MsgFindWinC> findWin;
 
 private:
     std::unique_ptr<PixmapC> LoadStatePixmap(const char* resource, const char* def);
@@ -129,13 +208,32 @@ private:
     void BuildMsgBox();
     void FirstMap();
     void FillRecentMenu(Widget menu, XtCallbackProc action);
+    Widget AddPush(Widget menu, const char* name);
+    Widget AddCascade(Widget parent, const char* cascadeName, const char* menuName,
+                      Widget* pulldown);
+    Widget AddQuickCascade(Widget parent, const char* name);
+    void BuildFileMenu();
+    void BuildFolderMenu();
+    void BuildMsgMenu();
+    void BuildMsgReadMenu(Widget msgPD);
+    void BuildMsgSaveMenu(Widget menu, const char* prefix);
+    void BuildMsgStatusMenu(Widget menu, const char* prefix);
     void BuildOptionsMenu();
+    void BuildHelpItems();
+    void SetStartSensitivity();
+    void EnableFolderItems();
+    void EnableMsgItems();
+    void EnableNavigation();
+    void Sensitize(const char* name, bool on);
     static void OptionCB(Widget w, XtPointer priv, XtPointer callData);
-    static void QuitCB(Widget w, XtPointer priv, XtPointer callData);
-    static void ExitCB(Widget w, XtPointer priv, XtPointer callData);
     static void OpenRecentCB(Widget w, XtPointer priv, XtPointer callData);
     static void SaveRecentCB(Widget w, XtPointer priv, XtPointer callData);
     static void PopupSaveRecentCB(Widget w, XtPointer priv, XtPointer callData);
 };
+
+// The delete confirmation's text: the introduction ended by exactly one
+// empty line, then the label of each listed folder but the in-box, one a
+// line.
+StringC DeleteFoldersText(const StringC& intro, const FolderListC& folders);
 
 #endif

@@ -91,7 +91,7 @@ static StringC SingleReport(MsgC* message, bool saved, const StringC& target, bo
     return report;
 }
 
-void SaveMgrC::SaveMsg(MsgC* message, FolderC* folder, bool remove)
+bool SaveMgrC::SaveMsg(MsgC* message, FolderC* folder, bool remove)
 {
     bool deferBox = InShownFolder(message);
     Begin(deferBox);
@@ -103,6 +103,7 @@ void SaveMgrC::SaveMsg(MsgC* message, FolderC* folder, bool remove)
             MsgListHost().DeleteMsg(message);
     }
     End(deferBox, SingleReport(message, saved, folder->label, saved && remove));
+    return saved;
 }
 
 void SaveMgrC::SaveMsgToFile(MsgC* message, const StringC& file, bool remove, bool withHeaders,
@@ -192,10 +193,10 @@ static FolderC* FolderToSaveTo(const StringC& name)
     return folder;
 }
 
-void SaveMgrC::SaveMsgToFolder(MsgC* message, const StringC& name, bool remove)
+bool SaveMgrC::SaveMsgToFolder(MsgC* message, const StringC& name, bool remove)
 {
-    if (FolderC* folder = FolderToSaveTo(name))
-        SaveMsg(message, folder, remove);
+    FolderC* folder = FolderToSaveTo(name);
+    return folder && SaveMsg(message, folder, remove);
 }
 
 void SaveMgrC::SaveMsgsToFolder(VItemListC& rows, const StringC& name, bool remove)

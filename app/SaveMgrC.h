@@ -33,12 +33,13 @@ public:
     // Adds the message (each row's message) to the open folder; on success
     // marks it saved, puts the folder first among the recent folders and,
     // with remove, deletes it through the main window.  The outcome goes
-    // to the status lines.
-    void SaveMsg(MsgC* message, FolderC* folder, bool remove);
+    // to the status lines; the single form is true when it saved.
+    bool SaveMsg(MsgC* message, FolderC* folder, bool remove);
     void SaveMsgs(VItemListC& rows, FolderC* folder, bool remove);
     // The same into the folder of that name, made when missing; an error
-    // dialog when it can be neither opened nor made.
-    void SaveMsgToFolder(MsgC* message, const StringC& name, bool remove);
+    // dialog when it can be neither opened nor made.  The single form is
+    // true when the message was saved.
+    bool SaveMsgToFolder(MsgC* message, const StringC& name, bool remove);
     void SaveMsgsToFolder(VItemListC& rows, const StringC& name, bool remove);
     // Appends the message(s) to a plain file, with all or the displayed
     // header lines or none.

@@ -71,3 +71,18 @@ int OverwriteQuery(const StringC& file, Widget over)
         dialog = MakeQueryDialog("overwriteQueryWin", &answer, "noPB");
     return AskQuery(dialog, &answer, QueryMessage(dialog, "", file), over);
 }
+
+Widget MakeConfirmDialog(Widget parent, const char* name)
+{
+    Arg args[2];
+    Cardinal n = 0;
+    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
+    n++;
+    if (vekApp->questionPixmap) {
+        XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap);
+        n++;
+    }
+    Widget dialog = XmCreateQuestionDialog(parent, XtText(name), args, n);
+    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+    return dialog;
+}

@@ -26,4 +26,8 @@ int AskQuery(Widget dialog, int* answer, const StringC& message, Widget over);
 // window manager's close.
 int OverwriteQuery(const StringC& file, Widget over);
 
+// A confirmation dialog named name on the parent: fully application modal
+// with the question symbol, no Help button; the caller adds what OK does.
+Widget MakeConfirmDialog(Widget parent, const char* name);
+
 #endif

@@ -397,3 +397,57 @@ TEST_F(QuorvelProgram, TheFirstStartMailsTheWelcomeOnce)
 }
 
 }  // namespace
+
+// Each way out, with the in-box changed by a filing rule: the ways that
+// save leave exactly the old messages, the others leave the spool exactly
+// as it was, the filed message still there.
+TEST_F(QuorvelProgram, EveryExitPathLeavesTheInBoxExactlyRight)
+{
+    const std::string old = ReadFile(spool);
+    const std::string filed = Message("bob@example.org", "file-me now", nullptr, 4);
+    WriteFile(dir + "/quorvelrc",
+              "Quorvel*confirmExit:\tFalse\nQuorvel*confirmSaveOnExit:\tFalse\n", true);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    const struct {
+        const char* name;
+        int signal;  // 0: the window manager's close
+        bool saves;
+    } paths[] = {
+        {"hang-up", SIGHUP, true},
+        {"interrupt", SIGINT, false},
+        {"terminate", SIGTERM, false},
+        {"window manager's close", 0, true},
+    };
+    for (const auto& path : paths) {
+        WriteFile(spool, old);
+        unlink((dir + "/mail/filed").c_str());
+        QuorvelRun run(Environment(), dir + "/stderr");
+        ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << path.name << ReadFile(dir + "/stderr");
+        Window shell = MainShell();
+        ASSERT_NE(shell, 0u) << path.name;
+        WriteFile(spool, filed, true);
+        const std::string changed = "Quorvel: In-Box (4 messages, 1 saved, 1 marked for deletion)";
+        ASSERT_EQ(WaitForIconName(shell, changed, 10), changed) << path.name;
+        int status = -1;
+        if (path.signal) {
+            status = run.Terminate(path.signal);
+        } else {
+            XEvent event = {};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = shell;
+            event.xclient.message_type = protocols;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+            event.xclient.data.l[1] = CurrentTime;
+            XSendEvent(display, shell, False, NoEventMask, &event);
+            XFlush(display);
+            waitpid(run.pid, &status, 0);
+            run.Terminate(0);
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path.name << " " << status;
+        EXPECT_EQ(ReadFile(spool), path.saves ? old : old + filed) << path.name;
+        EXPECT_NE(ReadFile(dir + "/mail/filed").find("file-me now"), std::string::npos)
+            << path.name;
+    }
+}

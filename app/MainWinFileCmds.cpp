@@ -1,0 +1,390 @@
+// The File menu's commands (comment, print, sleep, quit, exit), the exit
+// callback's steps, the user guide, and the Folder menu's ways of opening
+// and making folders current.
+// Before X's headers, which define names the messages use.
+#include "mailstore/MsgC.h"
+
+#include "app/MainWinP.h"
+
+#include "app/MailAppC.h"
+#include "app/MainWinActions.h"
+#include "app/MainWinC.h"
+#include "app/MenuLabels.h"
+#include "app/QueryDialog.h"
+#include "foundation/ShellQuote.h"
+#include "foundation/Trace.h"
+#include "foundation/proc/ExecuteCommand.h"
+#include "foundation/shell/ModalQuery.h"
+#include "foundation/shell/Resources.h"
+#include "foundation/shell/VekAppC.h"
+#include "mailstore/FolderC.h"
+#include "mailstore/FolderPrefC.h"
+#include "prefs/ConfirmPrefC.h"
+#include "prefs/GeneralPrefC.h"
+#include "prefs/ReadPrefC.h"
+#include "toolkit/FileChooserWinC.h"
+#include "toolkit/VBoxC.h"
+#include "toolkit/VItemC.h"
+#include "windows/SendWinC.h"
+
+#include <Xm/MessageB.h>
+
+#include <cerrno>
+
+// ---- Sleep.
+
+void MainWinP::Sleep()
+{
+    int answer = QuerySave(nullptr);
+    if (answer != QUERY_OK && answer != QUERY_NO)
+        return;
+    if (answer == QUERY_OK)
+        SaveAll();
+    HideReadWindows(false);
+    PtrListC& senders = mailApp->SendWindows();
+    for (unsigned i = 0; i < senders.Size(); i++) {
+        auto* sender = static_cast<SendWinC*>(*senders[i]);
+        if (sender->IsShown())
+            sender->Close(true);
+    }
+    XIconifyWindow(XtDisplay(pub->Shell()), XtWindow(pub->Shell()),
+                   XScreenNumberOfScreen(XtScreen(pub->Shell())));
+    mailApp->SetAsleep(true);
+    if (pub->CurFolder())
+        pub->CurFolder()->Deactivate();
+}
+
+// ---- Quit and exit.
+
+static bool AnythingUnsaved()
+{
+    FolderC* inBox = mailApp->InBox();
+    if (inBox && inBox->IsChanged())
+        return true;
+    FolderListC& open = FolderPrefs().OpenFolders();
+    for (unsigned i = 0; i < open.Size(); i++)
+        if (open[i]->writable && open[i]->IsChanged())
+            return true;
+    return false;
+}
+
+static void LeaveCB(Widget, XtPointer, XtPointer)
+{
+    VekAppC::DoExit(mailApp->AppShell(), nullptr, nullptr);
+}
+
+// A cancelled Quit leaves the next exit an Exit.
+static void StayCB(Widget, XtPointer clientData, XtPointer)
+{
+    static_cast<MainWinP*>(clientData)->quitting = false;
+    mailApp->SetExitKind(ExitKind::Exit);
+}
+
+void MainWinP::ConfirmLeave(bool quit)
+{
+    quitting = quit;
+    mailApp->SetExitKind(quit ? ExitKind::Quit : ExitKind::Exit);
+    if (!ConfirmPrefs().confirmExit) {
+        LeaveCB(nullptr, nullptr, nullptr);
+        return;
+    }
+    Widget& dialog = quit ? quitWin : exitWin;
+    if (!dialog) {
+        dialog = MakeConfirmDialog(pub->Shell(), quit ? "quitWin" : "exitWin");
+        XtAddCallback(dialog, XmNokCallback, LeaveCB, this);
+        XtAddCallback(dialog, XmNcancelCallback, StayCB, this);
+    }
+    const char* resource = quit && AnythingUnsaved() ? "unsavedMessageString" : "messageString";
+    StringC text = GetStringResource(dialog, resource,
+                                     quit ? "Really quit $APP" : "Really exit $APP?");
+    text.ReplaceAll("$APP", mailApp->name);
+    XmString message = XmStringCreateLtoR(text.data, XmFONTLIST_DEFAULT_TAG);
+    XtVaSetValues(dialog, XmNmessageString, message, nullptr);
+    XmStringFree(message);
+    XtManageChild(dialog);
+    XMapRaised(XtDisplay(dialog), XtWindow(XtParent(dialog)));
+}
+
+WindowGeometryC MainWinP::WindowGeometry() const
+{
+    WindowGeometryC geometry;
+    Position x = 0, y = 0;
+    XtVaGetValues(pub->Shell(), XmNx, &x, XmNy, &y, nullptr);
+    geometry.mainX = x;
+    geometry.mainY = y;
+    Dimension width = 0, height = 0;
+    XtVaGetValues(folderBox->ViewDA(), XmNwidth, &width, XmNheight, &height, nullptr);
+    geometry.folderWidth = width;
+    geometry.folderHeight = height;
+    return geometry;
+}
+
+// Steps 1 and 2 of the exit callback: whether to save (asked unless the
+// exit's kind decides) and the composition windows closed; false when the
+// user cancelled or a composition window refused to close.
+bool MainWinP::PrepareExit(bool forced, bool& save)
+{
+    ExitSaving saving = MailAppC::SavingFor(mailApp->CurrentExitKind(), mailApp->ExitSignal());
+    save = saving != ExitSaving::Nothing;
+    if (saving == ExitSaving::AfterQuery) {
+        int answer = QuerySave(nullptr);
+        if (answer != QUERY_OK && answer != QUERY_NO)
+            return false;
+        save = answer == QUERY_OK;
+    }
+    if (!mailApp->DisplayOpen())
+        return true;
+    if (GeneralPrefs().rememberWindows)
+        GeneralPrefs().WriteGeometry(WindowGeometry());
+    if (forced)
+        return true;
+    PtrListC& senders = mailApp->SendWindows();
+    for (unsigned i = 0; i < senders.Size(); i++) {
+        auto* sender = static_cast<SendWinC*>(*senders[i]);
+        if (sender->IsShown() && !sender->Close(true))
+            return false;
+    }
+    return true;
+}
+
+// Steps 4 to 6: the lists written, the folders saved, the windows hidden.
+void MainWinP::FinishExit(bool save)
+{
+    GeneralPrefs().WriteRecentFolders();
+    if (FolderPrefs().rememberFolders)
+        FolderPrefs().WriteInitialFolders();
+    if (save)
+        SaveAll();
+    if (!mailApp->DisplayOpen())
+        return;
+    HideReadWindows(false);
+    for (FileChooserWinC* chooser : {openSelectWin.get(), newFolderWin.get()})
+        if (chooser)
+            chooser->Hide();
+    pub->Hide();
+}
+
+// ---- The user guide.
+
+// The guide's address goes into the browser command quoted, so no address
+// can add words or commands to it.
+void MainWinP::ShowGuideCB(Widget, XtPointer clientData, XtPointer)
+{
+    auto* self = static_cast<MainWinP*>(clientData);
+    self->pub->BusyCursor(true);
+    StringC url = GetStringResource(mailApp->AppShell(), "userGuideURL", "");
+    StringC command;
+    const StringC& browser = ReadPrefs().webBrowserCommand;
+    if (!ReplaceQuoted(browser, "%s", url, command)) {
+        self->pub->BusyCursor(false);
+        return;
+    }
+    Trace(1, "Executing command: %s", command.data);
+    if (command.length == 0 || command.data[command.length - 1] != '&')
+        command += " &";
+    ExecuteCommand(command.data);
+    self->pub->BusyCursor(false);
+}
+
+// ---- Opening by name: recent and quick items.
+
+void MainWinP::OpenNamedFolder(const StringC& name)
+{
+    pub->BusyCursor(true);
+    errno = 0;
+    FolderC* folder = FolderPrefs().GetFolder(name, false);
+    if (!folder) {
+        StringC text = "Could not open folder: " + name + ".\n";
+        if (errno)
+            text += SystemErrorText(errno);
+        mailApp->PopupMessage(text.data, XmDIALOG_ERROR);
+    } else if (!folder->active) {
+        folderBox->DeferRefresh(true);
+        pub->AddFolder(folder);
+        if (MakeCurrent(folder)) {
+            GeneralPrefs().AddRecentFolder(name);
+        } else {
+            FolderPrefs().FolderClosed(folder);
+            delete folder;
+            pub->ShowInBox();
+        }
+        folderBox->DeferRefresh(false);
+    }
+    pub->BusyCursor(false);
+}
+
+void MainWinP::OpenRecentCB(Widget w, XtPointer clientData, XtPointer)
+{
+    static_cast<MainWinP*>(clientData)->OpenNamedFolder(LabelText(w));
+}
+
+void MainWinP::QuickOpenCB(Widget w, XtPointer clientData, XtPointer)
+{
+    static_cast<MainWinP*>(clientData)->OpenNamedFolder(QuickFolderName(w));
+}
+
+// ---- The items.
+
+static void CommentItem(MainWinP& win, Widget, bool)
+{
+    SendWinC* sender = mailApp->GetSendWin();
+    if (!sender) {
+        XBell(XtDisplay(win.pub->Shell()), 0);
+        return;
+    }
+    sender->Show();
+}
+
+static void SleepItem(MainWinP& win, Widget, bool)
+{
+    win.Sleep();
+}
+
+static void QuitItem(MainWinP& win, Widget, bool)
+{
+    win.ConfirmLeave(true);
+}
+
+static void ExitItem(MainWinP& win, Widget, bool)
+{
+    win.ConfirmLeave(false);
+}
+
+static void NewItem(MainWinP& win, Widget, bool)
+{
+    win.ShowNewFolderWin();
+}
+
+static void OpenItem(MainWinP& win, Widget, bool)
+{
+    win.ShowOpenFolderWin();
+}
+
+static void ActivateIcon(MainWinP& win, FolderC* folder)
+{
+    if (folder && folder->icon)
+        MainWinP::ActivateFolder(folder->icon, &win);
+}
+
+static void ActivateInBox(MainWinP& win, Widget, bool)
+{
+    ActivateIcon(win, mailApp->InBox());
+}
+
+static void ActivateSelected(MainWinP& win, Widget, bool)
+{
+    FolderListC chosen = win.SelectedFolders();
+    if (chosen.Size() == 1)
+        ActivateIcon(win, chosen[0]);
+}
+
+static void ActivatePopup(MainWinP& win, Widget, bool)
+{
+    if (!win.pub->popupOnSelection)
+        ActivateIcon(win, win.pub->popupFolder);
+}
+
+static void SaveCurrent(MainWinP& win, Widget, bool)
+{
+    mailApp->Broadcast("");
+    if (win.pub->CurFolder())
+        win.SaveFolder(win.pub->CurFolder());
+}
+
+static void SaveSelected(MainWinP& win, Widget, bool)
+{
+    mailApp->Broadcast("");
+    win.pub->BusyCursor(true);
+    FolderListC chosen = win.SelectedFolders();
+    for (unsigned i = 0; i < chosen.Size(); i++)
+        if (chosen[i]->IsChanged())
+            win.SaveFolder(chosen[i]);
+    win.pub->BusyCursor(false);
+}
+
+static void SavePopup(MainWinP& win, Widget w, bool popup)
+{
+    if (win.pub->popupOnSelection) {
+        SaveSelected(win, w, popup);
+        return;
+    }
+    if (win.pub->popupFolder)
+        win.SaveFolder(win.pub->popupFolder);
+}
+
+static void SaveAllItem(MainWinP& win, Widget, bool)
+{
+    win.SaveAll();
+}
+
+static void Rescan(MainWinP& win, FolderC* folder)
+{
+    if (!folder)
+        return;
+    folder->Rescan();
+    if (folder == win.pub->CurFolder()) {
+        win.pub->UpdateTitle();
+        win.pub->EnableButtons();
+    }
+}
+
+static void ReadCurrent(MainWinP& win, Widget, bool)
+{
+    mailApp->Broadcast("");
+    Rescan(win, win.pub->CurFolder());
+}
+
+static void ReadSelected(MainWinP& win, Widget, bool)
+{
+    win.pub->BusyCursor(true);
+    mailApp->Broadcast("");
+    FolderListC chosen = win.SelectedFolders();
+    for (unsigned i = 0; i < chosen.Size(); i++)
+        Rescan(win, chosen[i]);
+    win.pub->BusyCursor(false);
+}
+
+static void ReadPopup(MainWinP& win, Widget w, bool popup)
+{
+    if (win.pub->popupOnSelection) {
+        ReadSelected(win, w, popup);
+        return;
+    }
+    win.pub->BusyCursor(true);
+    Rescan(win, win.pub->popupFolder);
+    win.pub->BusyCursor(false);
+}
+
+static void ReadAll(MainWinP& win, Widget, bool)
+{
+    mailApp->Broadcast("");
+    Rescan(win, mailApp->InBox());
+    FolderListC open = FolderPrefs().OpenFolders();
+    for (unsigned i = 0; i < open.Size(); i++)
+        Rescan(win, open[i]);
+}
+
+static void SelectIcons(MainWinP& win, Widget, bool)
+{
+    win.pub->BusyCursor(true);
+    win.pub->FolderVBox()->SelectAll();
+    win.pub->BusyCursor(false);
+}
+
+static void DeselectIcons(MainWinP& win, Widget, bool)
+{
+    win.pub->FolderVBox()->DeselectAll();
+}
+
+const MenuActionC fileActions[] = {
+    {"fileCommentPB", CommentItem},    {"fileSleepPB", SleepItem},
+    {"fileQuitPB", QuitItem},          {"fileExitPB", ExitItem},
+    {"folderNewPB", NewItem},          {"folderOpenPB", OpenItem},
+    {"folderActSysPB", ActivateInBox}, {"folderActSelPB", ActivateSelected},
+    {"folderPUActPB", ActivatePopup},  {"folderSavePB", SaveCurrent},
+    {"folderSaveSelPB", SaveSelected}, {"folderPUSavePB", SavePopup},
+    {"folderSaveAllPB", SaveAllItem},  {"folderReadCurPB", ReadCurrent},
+    {"folderReadSelPB", ReadSelected}, {"folderPUReadPB", ReadPopup},
+    {"folderReadAllPB", ReadAll},      {"folderSelPB", SelectIcons},
+    {"folderDeselPB", DeselectIcons},  {nullptr, nullptr},
+};

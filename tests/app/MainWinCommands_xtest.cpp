@@ -1,0 +1,898 @@
+// The main window's menus and commands in the test process on its private
+// X server: which items may be used in which state, closing, saving and
+// deleting folders with the files on disk checked byte for byte, deleting
+// and undeleting messages through the undelete dialog, sleeping and waking.
+// Each case starts the program once with its own home, spool and folders.
+// Before X's headers, which define names the messages use.
+#include "mailstore/MsgC.h"
+
+#include <gtest/gtest.h>
+
+#include "app/AppHostsC.h"
+#include "app/MailAppC.h"
+#include "app/MainWinC.h"
+#include "app/MainWinP.h"
+#include "app/MenuLabels.h"
+#include "app/MsgItemC.h"
+#include "app/QuickMenuDataC.h"
+#include "app/UndelWinC.h"
+#include "foundation/shell/ModalQuery.h"
+#include "mailstore/FolderC.h"
+#include "mailstore/FolderPrefC.h"
+#include "mailstore/ImapServerC.h"
+#include "mailstore/ReplaceFile.h"
+#include "prefs/GeneralPrefC.h"
+#include "tests/mailstore/ImapPeers.h"
+#include "tests/support/AppDefaults.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TempDirTest.h"
+#include "toolkit/VBoxC.h"
+#include "toolkit/ViewC.h"
+#include "windows/ReadWinC.h"
+#include "toolkit/VItemC.h"
+
+#include <Xm/RowColumn.h>
+#include <Xm/Xm.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <algorithm>
+#include <csignal>
+#include <thread>
+#include <functional>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string Msg(int n, const char* subject, const char* status = "RO")
+{
+    std::string text = "From sender@example.org Mon Dec 14 10:00:0" + std::to_string(n % 10) +
+                       " 2026\n";
+    text += "From: s" + std::to_string(n) + "@example.org\n";
+    text += std::string("Subject: ") + subject + "\n";
+    text += "Date: Mon, 14 Dec 2026 10:00:0" + std::to_string(n % 10) + " +0000\n";
+    text += "Message-Id: <m" + std::to_string(n) + "@example.org>\n";
+    if (status)
+        text += std::string("Status: ") + status + "\n";
+    text += "\nBody " + std::to_string(n) + ".\n\n";
+    return text;
+}
+
+int answerGiven = QUERY_OK;
+int queriesAsked = 0;
+
+int Answer(Widget, void*)
+{
+    queriesAsked++;
+    return answerGiven;
+}
+
+// Makes the next folder saves fail while writing, as a full disk would.
+class FailingSaves {
+public:
+    FailingSaves()
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        SetReplaceStepHook([](const char* step, const StringC&) {
+            if (std::string(step) == "save file open") {
+                struct rlimit tiny;
+                getrlimit(RLIMIT_FSIZE, &tiny);
+                tiny.rlim_cur = 1;
+                setrlimit(RLIMIT_FSIZE, &tiny);
+            }
+        });
+    }
+    ~FailingSaves()
+    {
+        SetReplaceStepHook(nullptr);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+private:
+    struct rlimit saved;
+    void (*oldHandler)(int);
+};
+
+class MainWinCommandsTest : public TempDirTest {
+protected:
+    MainWinCommandsTest() : TempDirTest("mainwincmds") {}
+
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        SetQueryResponder(Answer, nullptr);
+    }
+
+    void Start(const std::string& spoolText, const std::string& rcLines = "")
+    {
+        mkdir(Path("home").c_str(), 0700);
+        mkdir(Path("tmp").c_str(), 0700);
+        mkdir(Path("Mail").c_str(), 0700);
+        Write("spool", spoolText);
+        Write("quorvelrc", "Quorvel*versionNumber:\t1.3.3\nQuorvel*confirmFolderType:\tFalse\n"
+                           "Quorvel*checkInterval:\t0\nQuorvel*folderDirectory:\t" +
+                               Path("Mail") + "\n" + rcLines);
+        setenv("HOME", Path("home").c_str(), 1);
+        setenv("MAIL", Path("spool").c_str(), 1);
+        setenv("QUORVELRC", Path("quorvelrc").c_str(), 1);
+        setenv("TMPDIR", Path("tmp").c_str(), 1);
+        setenv("XBMLANGPATH", QRV_SOURCE_DIR "/app/resources/bitmaps/%B", 1);
+        static char name[] = "quorvel";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        new AppHostsC;
+        app = new MailAppC(argc, argv, "quorvel", "Quorvel");
+        win = app->MainWin();
+        priv = win->Priv();
+        Settle();
+    }
+
+    void Settle()
+    {
+        XSync(app->display, False);
+        while (XtAppPending(app->context)) {
+            XtAppProcessEvent(app->context, XtIMAll);
+            XSync(app->display, False);
+        }
+    }
+
+    FolderC* Open(const std::string& name, const std::string& text)
+    {
+        Write("Mail/" + name, text);
+        EXPECT_TRUE(win->OpenFolder(Path("Mail/" + name).c_str()));
+        FolderC* folder = FolderPrefs().GetFolder(Path("Mail/" + name).c_str(), false);
+        EXPECT_NE(folder, nullptr);
+        if (folder && !folder->scanned)
+            folder->Scan();
+        return folder;
+    }
+
+    void MakeCurrent(FolderC* folder)
+    {
+        MainWinP::ActivateFolder(folder->icon, priv);
+        Settle();
+    }
+
+    void Run(const char* item)
+    {
+        Widget w = priv->Item(item);
+        ASSERT_NE(w, nullptr) << item;
+        XtCallCallbacks(w, XmNactivateCallback, nullptr);
+        Settle();
+    }
+
+    void SelectRows(std::vector<unsigned> indexes)
+    {
+        VItemListC rows;
+        for (unsigned i : indexes)
+            rows.Add(win->CurFolder()->MsgAt(i)->Item());
+        win->MsgVBox()->SelectItemsOnly(rows);
+        Settle();
+    }
+
+    bool Sensitive(const char* item) { return XtIsSensitive(priv->Item(item)); }
+
+    MailAppC* app = nullptr;
+    MainWinC* win = nullptr;
+    MainWinP* priv = nullptr;
+};
+
+// ---- Sensitivity.
+
+TEST_F(MainWinCommandsTest, EveryNamedItemFollowsTheState)
+{
+    Start(Msg(1, "One") + Msg(2, "Two") + Msg(3, "Three"));
+    FolderC* inBox = app->InBox();
+    FolderC* other = Open("other", Msg(4, "Four") + Msg(5, "Five"));
+    ASSERT_TRUE(inBox && other);
+    struct StateC {
+        const char* name;
+        std::function<void()> setUp;
+        std::map<std::string, bool> expected;
+    };
+    auto selectIcons = [&](std::vector<FolderC*> folders) {
+        VItemListC icons;
+        for (FolderC* f : folders)
+            icons.Add(f->icon);
+        win->FolderVBox()->SelectItemsOnly(icons);
+    };
+    std::vector<StateC> states = {
+        {"the in-box current, nothing selected, no recent folder",
+         [&] {
+             MakeCurrent(inBox);
+             win->MsgVBox()->DeselectAll();
+             win->FolderVBox()->DeselectAll();
+         },
+         {{"folderActSysPB", false},
+          {"folderCloseCurPB", false},
+          {"folderDelCurPB", false},
+          {"folderOpenRecentCB", false},
+          {"folderCloseAllPB", true},
+          {"folderSelPB", true},
+          {"folderDeselPB", false},
+          {"msgDelPB", false},
+          {"msgSelPB", true},
+          {"msgDeselPB", false},
+          {"msgFindPB", true},
+          {"filePrintPB", false},
+          {"msgStatCB", false},
+          {"msgNextPB", false},
+          {"msgComposePB", false}}},
+        {"one row selected",
+         [&] { SelectRows({0}); },
+         {{"msgDelPB", true},
+          {"msgReadPB", true},
+          {"msgStatCB", true},
+          {"filePrintPB", true},
+          {"msgSaveCB", true},
+          {"msgSaveRecentCB", false},
+          {"msgSaveSelPB", false},
+          {"msgNextPB", true},
+          {"msgPrevPB", false},
+          {"msgUndelSelPB", false},
+          {"msgReplyPB", false}}},
+        {"two rows selected, none being read",
+         [&] {
+             SelectRows({0, 1});
+         },
+         {{"msgNextPB", false}, {"msgPrevUnreadPB", false}, {"msgDelPB", true}}},
+        {"a deleted row selected",
+         [&] {
+             inBox->MsgAt(1)->SetDeleted();
+             SelectRows({1});
+         },
+         {{"msgUndelSelPB", true},
+          {"msgDelPB", false},
+          {"filePrintPB", false},
+          {"folderSavePB", true},
+          {"folderSaveAllPB", true}}},
+        {"hideDeleted on",
+         [&] {
+             GeneralPrefs().hideDeleted = true;
+             win->ApplyHideDeleted();
+             win->MsgVBox()->DeselectAll();
+         },
+         {{"msgUndelListPB", true}, {"msgUndelSelPB", false}}},
+        {"hideDeleted off again, a recent folder",
+         [&] {
+             GeneralPrefs().hideDeleted = false;
+             win->ApplyHideDeleted();
+             GeneralPrefs().AddRecentFolder(other->name);
+             SelectRows({0});
+         },
+         {{"folderOpenRecentCB", true}, {"msgSaveRecentCB", true}, {"msgUndelListPB", false}}},
+        {"another folder current and selected",
+         [&] {
+             MakeCurrent(other);
+             selectIcons({other});
+         },
+         {{"folderActSysPB", true},
+          {"folderActSelPB", true},
+          {"folderCloseCurPB", true},
+          {"folderDelCurPB", true},
+          {"folderDelSelPB", true},
+          {"folderSavePB", false},
+          {"folderSaveAllPB", true}}},
+        {"a read-only current folder with a deleted row selected",
+         [&] {
+             other->MsgAt(0)->SetDeleted();
+             other->writable = false;
+             SelectRows({0});
+             selectIcons({other});
+         },
+         {{"msgDelPB", false},
+          {"msgStatCB", false},
+          {"folderSavePB", false},
+          {"folderDelCurPB", false},
+          {"folderDelSelPB", false},
+          {"filePrintPB", false},
+          {"msgUndelSelPB", false}}},
+    };
+    for (const StateC& state : states) {
+        state.setUp();
+        win->EnableButtons();
+        Settle();
+        for (const auto& item : state.expected) {
+            ASSERT_NE(priv->Item(item.first.c_str()), nullptr) << item.first;
+            EXPECT_EQ(Sensitive(item.first.c_str()), item.second)
+                << state.name << ": " << item.first;
+        }
+    }
+    other->writable = true;
+}
+
+// ---- Saving, closing and deleting folders.
+
+TEST_F(MainWinCommandsTest, ClosingKeepsEveryFolderWhoseSaveFails)
+{
+    Start(Msg(1, "One"));
+    const std::string aText = Msg(1, "A1") + Msg(2, "A2") + Msg(3, "A3");
+    const std::string bText = Msg(4, "B1") + Msg(5, "B2");
+    FolderC* a = Open("a", aText);
+    FolderC* b = Open("b", bText);
+    a->MsgAt(1)->SetDeleted();
+    b->MsgAt(0)->SetDeleted();
+    VItemListC icons;
+    icons.Add(a->icon);
+    icons.Add(b->icon);
+    win->FolderVBox()->SelectItemsOnly(icons);
+    answerGiven = QUERY_OK;
+    queriesAsked = 0;
+    {
+        FailingSaves failing;
+        Run("folderCloseSelPB");
+    }
+    EXPECT_GE(queriesAsked, 1);
+    FolderListC& open = FolderPrefs().OpenFolders();
+    EXPECT_EQ(open.Size(), 2u) << "both saves failed, yet a folder was closed";
+    ASSERT_TRUE(open.Includes(a) && open.Includes(b));
+    EXPECT_TRUE(a->IsChanged() && a->MsgAt(1)->IsDeleted());
+    EXPECT_EQ(Read(Path("Mail/a")), aText);
+    EXPECT_EQ(Read(Path("Mail/b")), bText);
+
+    // Saved this time: the files lose exactly the deleted messages.
+    Run("folderCloseAllPB");
+    EXPECT_EQ(FolderPrefs().OpenFolders().Size(), 0u);
+    EXPECT_EQ(Read(Path("Mail/a")), Msg(1, "A1") + Msg(3, "A3"));
+    EXPECT_EQ(Read(Path("Mail/b")), Msg(5, "B2"));
+    EXPECT_EQ(win->CurFolder(), app->InBox());
+}
+
+TEST_F(MainWinCommandsTest, CloseAnsweredNoOrCancelLeavesTheFileAlone)
+{
+    Start(Msg(1, "One"));
+    const std::string text = Msg(1, "A1") + Msg(2, "A2");
+    FolderC* a = Open("a", text);
+    MakeCurrent(a);
+    a->MsgAt(0)->SetDeleted();
+    answerGiven = QUERY_CANCEL;
+    Run("folderCloseCurPB");
+    EXPECT_TRUE(FolderPrefs().OpenFolders().Includes(a));
+    EXPECT_EQ(win->CurFolder(), a);
+    answerGiven = QUERY_NO;
+    Run("folderCloseCurPB");
+    EXPECT_EQ(FolderPrefs().OpenFolders().Size(), 0u);
+    EXPECT_EQ(win->CurFolder(), app->InBox());
+    EXPECT_EQ(Read(Path("Mail/a")), text);
+}
+
+TEST_F(MainWinCommandsTest, DeletingFoldersRemovesOnlyWritableOnes)
+{
+    Start(Msg(1, "One"), "Quorvel*confirmDeleteFolder:\tFalse\n");
+    FolderC* a = Open("a", Msg(1, "A1"));
+    FolderC* b = Open("b", Msg(2, "B1"));
+    MakeCurrent(a);
+    a->writable = false;
+    priv->deleteList.Add(a);
+    priv->deleteList.Add(b);
+    priv->ConfirmDeleteFolders();
+    Settle();
+    struct stat status;
+    EXPECT_EQ(stat(Path("Mail/a").c_str(), &status), 0) << "a read-only folder was deleted";
+    EXPECT_NE(stat(Path("Mail/b").c_str(), &status), 0);
+    EXPECT_TRUE(FolderPrefs().OpenFolders().Includes(a));
+    EXPECT_EQ(priv->deleteList.Size(), 0u);
+    a->writable = true;
+    Run("folderDelCurPB");
+    EXPECT_NE(stat(Path("Mail/a").c_str(), &status), 0);
+    EXPECT_EQ(win->CurFolder(), app->InBox());
+}
+
+TEST_F(MainWinCommandsTest, TheDeleteConfirmationHasOneEmptyLineBeforeTheLabels)
+{
+    Start(Msg(1, "One"));
+    FolderC* a = Open("a", Msg(1, "A1"));
+    FolderListC list;
+    list.Add(a);
+    list.Add(app->InBox());
+    for (const char* intro : {"Really delete:", "Really delete:\n", "Really delete:\n\n"})
+        EXPECT_EQ(std::string(DeleteFoldersText(intro, list).data),
+                  std::string("Really delete:\n\n") + a->label.data + "\n")
+            << intro;
+}
+
+// ---- Deleting and undeleting messages.
+
+TEST_F(MainWinCommandsTest, HiddenDeletedRowsComeBackThroughTheUndeleteDialog)
+{
+    Start(Msg(1, "One") + Msg(2, "Two") + Msg(3, "Three") + Msg(4, "Four"),
+          "Quorvel*hideDeleted:\tTrue\n");
+    FolderC* inBox = app->InBox();
+    SelectRows({0, 1, 2});
+    Run("msgDelPB");
+    EXPECT_EQ(win->MsgVBox()->DisplayedItems().Size(), 1u);
+    EXPECT_TRUE(XtIsManaged(priv->Item("msgUndelListPB")));
+    EXPECT_FALSE(XtIsManaged(priv->Item("msgUndelSelPB")));
+    Run("msgUndelListPB");
+    UndelWinC* undelete = app->UndelWin();
+    ASSERT_NE(undelete, nullptr);
+    VBoxC* box = undelete->Box();
+    EXPECT_EQ(box->AllItems().Size(), 3u);
+    EXPECT_FALSE(XtIsSensitive(undelete->ApplyPB()));
+    EXPECT_TRUE(XtIsSensitive(undelete->SelectPB()));
+    EXPECT_EQ(box->AllItems()[0]->Menu(), nullptr) << "a row here posts the message popup";
+
+    // Two of three back, in the list's order.
+    VItemListC two;
+    two.Add(inBox->MsgAt(2)->Item());
+    two.Add(inBox->MsgAt(0)->Item());
+    box->SelectItemsOnly(two);
+    Settle();
+    EXPECT_TRUE(XtIsSensitive(undelete->ApplyPB()));
+    XtCallCallbacks(undelete->ApplyPB(), XmNactivateCallback, nullptr);
+    Settle();
+    EXPECT_EQ(box->AllItems().Size(), 1u);
+    const VItemListC& shown = win->MsgVBox()->DisplayedItems();
+    ASSERT_EQ(shown.Size(), 3u);
+    EXPECT_EQ(static_cast<MsgItemC*>(shown[0])->Msg(), inBox->MsgAt(0));
+    EXPECT_EQ(static_cast<MsgItemC*>(shown[1])->Msg(), inBox->MsgAt(2));
+    EXPECT_FALSE(inBox->MsgAt(0)->IsDeleted());
+
+    // Saving takes the last deleted row away for good; the dialog lets go
+    // of it, and an Apply afterwards has nothing left to touch.
+    box->SelectAll();
+    ASSERT_TRUE(priv->SaveFolder(inBox));
+    EXPECT_EQ(box->AllItems().Size(), 0u);
+    XtCallCallbacks(undelete->ApplyPB(), XmNactivateCallback, nullptr);
+    Settle();
+    EXPECT_EQ(Read(Path("spool")).find("Subject: Two"), std::string::npos);
+    EXPECT_EQ(inBox->MsgCount(), 3u);
+}
+
+TEST_F(MainWinCommandsTest, UndeleteLastAndMarkNew)
+{
+    Start(Msg(1, "One") + Msg(2, "Two") + Msg(3, "Three"));
+    FolderC* inBox = app->InBox();
+    SelectRows({1});
+    Run("msgDelPB");
+    EXPECT_TRUE(inBox->MsgAt(1)->IsDeleted());
+    EXPECT_TRUE(Sensitive("msgUndelLastPB"));
+    Run("msgUndelLastPB");
+    EXPECT_FALSE(inBox->MsgAt(1)->IsDeleted());
+    EXPECT_FALSE(Sensitive("msgUndelLastPB"));
+
+    SelectRows({0});
+    Run("msgMarkNewPB");
+    EXPECT_TRUE(inBox->MsgAt(0)->IsNew());
+    EXPECT_FALSE(inBox->MsgAt(0)->IsRead()) << "New set while Read stays";
+    Run("msgMarkReadPB");
+    EXPECT_TRUE(inBox->MsgAt(0)->IsRead());
+    EXPECT_FALSE(inBox->MsgAt(0)->IsNew());
+    Run("msgSetRepliedPB");
+    Run("msgSetSavedPB");
+    EXPECT_TRUE(inBox->MsgAt(0)->IsReplied() && inBox->MsgAt(0)->IsSaved());
+    Run("msgClearAllPB");
+    EXPECT_FALSE(inBox->MsgAt(0)->IsReplied() || inBox->MsgAt(0)->IsSaved());
+}
+
+// ---- Saving messages.
+
+// Each message to its sender's folder; the one that cannot be saved stays.
+TEST_F(MainWinCommandsTest, SavingByPatternDeletesOnlyWhatWasSaved)
+{
+    Start(Msg(1, "One") + Msg(2, "Two") + Msg(3, "Three"),
+          "Quorvel*saveType:\tUser\nQuorvel*deleteAfterSave:\tTrue\n"
+          "Quorvel*saveDirectory:\t" +
+              Path("saved") + "\n");
+    mkdir(Path("saved").c_str(), 0700);
+    ASSERT_EQ(symlink(Path("missing/box").c_str(), Path("saved/s2").c_str()), 0);
+    FolderC* inBox = app->InBox();
+    SelectRows({0, 1, 2});
+    Run("msgSavePatPB");
+    EXPECT_TRUE(inBox->MsgAt(0)->IsDeleted());
+    EXPECT_FALSE(inBox->MsgAt(1)->IsDeleted()) << "deleted though it was not saved";
+    EXPECT_TRUE(inBox->MsgAt(2)->IsDeleted());
+    EXPECT_NE(Read(Path("saved/s1")).find("Subject: One"), std::string::npos);
+    EXPECT_NE(Read(Path("saved/s3")).find("Subject: Three"), std::string::npos);
+}
+
+// ---- Reading windows follow a deletion.
+
+TEST_F(MainWinCommandsTest, DeletingWhatIsReadMovesOnOrHidesTheWindows)
+{
+    UseProgramAppDefaults();
+    Start(Msg(1, "One") + Msg(2, "Two") + Msg(3, "Three") + Msg(4, "Four"));
+    FolderC* inBox = app->InBox();
+    std::vector<std::unique_ptr<ReadWinC>> readers;
+    auto reading = [&](unsigned i) {
+        readers.emplace_back(new ReadWinC("readWin", app->AppShell()));
+        ReadWinC* reader = readers.back().get();
+        app->ReadWindows().Add(reader);
+        reader->SetMessage(inBox->MsgAt(i));
+        reader->Show();
+        win->ReadItems().Add(inBox->MsgAt(i)->Item());
+        Settle();
+        return reader;
+    };
+    // One window: the selected row moves to the next message.
+    ReadWinC* first = reading(0);
+    SelectRows({0});
+    win->DeleteMsg(inBox->MsgAt(0));
+    Settle();
+    EXPECT_TRUE(first->IsShown());
+    ASSERT_EQ(win->MsgVBox()->SelectedItems().Size(), 1u);
+    EXPECT_EQ(win->MsgVBox()->SelectedItems()[0], inBox->MsgAt(1)->Item());
+    EXPECT_FALSE(win->ReadItems().Includes(inBox->MsgAt(0)->Item()));
+
+    // Two windows over two deleted rows: one stays for the successor.
+    first->Hide();
+    win->ReadItems().RemoveAll();
+    ReadWinC* second = reading(1);
+    ReadWinC* third = reading(2);
+    SelectRows({1, 2});
+    Run("msgDelPB");
+    EXPECT_EQ(int(second->IsShown()) + int(third->IsShown()), 1);
+    EXPECT_EQ(win->ReadItems().Size(), 0u);
+
+    // The last message left, deleted while read: nothing follows, the
+    // window hides.
+    second->Hide();
+    third->Hide();
+    ReadWinC* last = reading(3);
+    win->DeleteMsg(inBox->MsgAt(3));
+    Settle();
+    EXPECT_FALSE(last->IsShown());
+    for (auto& reader : readers)
+        app->ReadWindows().Remove(reader.get());
+}
+
+// ---- The popups.
+
+TEST_F(MainWinCommandsTest, APopupOverAnUnselectedRowActsOnItAlone)
+{
+    Start(Msg(1, "One") + Msg(2, "Two") + Msg(3, "Three"));
+    FolderC* inBox = app->InBox();
+    SelectRows({0, 1});
+    MainWinP::MsgMenuCB(inBox->MsgAt(2)->Item(), priv);
+    Settle();
+    EXPECT_FALSE(win->popupOnSelection);
+    EXPECT_EQ(win->MsgVBox()->SelectedItems().Size(), 1u);
+    Run("msgPUDelPB");
+    EXPECT_TRUE(inBox->MsgAt(2)->IsDeleted());
+    EXPECT_FALSE(inBox->MsgAt(0)->IsDeleted() || inBox->MsgAt(1)->IsDeleted());
+
+    // The popup message does not outlive its folder being left.
+    FolderC* other = Open("other", Msg(4, "Four"));
+    MakeCurrent(other);
+    EXPECT_EQ(win->popupMsg, nullptr);
+}
+
+// ---- The exit's question.
+
+TEST_F(MainWinCommandsTest, TheExitAsksAndTheAnswerDecides)
+{
+    Start(Msg(1, "One") + Msg(2, "Two"));
+    app->InBox()->MsgAt(0)->SetDeleted();
+    const struct {
+        int answer;
+        bool goesOn;
+        bool saves;
+    } cases[] = {{QUERY_OK, true, true}, {QUERY_NO, true, false}, {QUERY_CANCEL, false, false}};
+    for (const auto& c : cases) {
+        answerGiven = c.answer;
+        queriesAsked = 0;
+        bool save = !c.saves;
+        EXPECT_EQ(priv->PrepareExit(false, save), c.goesOn) << c.answer;
+        EXPECT_EQ(queriesAsked, 1) << c.answer;
+        if (c.goesOn) {
+            EXPECT_EQ(save, c.saves) << c.answer;
+        }
+    }
+    // Quit never asks and never saves.
+    app->SetExitKind(ExitKind::Quit);
+    queriesAsked = 0;
+    bool save = true;
+    EXPECT_TRUE(priv->PrepareExit(false, save));
+    EXPECT_FALSE(save);
+    EXPECT_EQ(queriesAsked, 0);
+    app->SetExitKind(ExitKind::Exit);
+}
+
+// ---- Sleep.
+
+TEST_F(MainWinCommandsTest, SleepDeactivatesAndTheNextMapWakes)
+{
+    Start(Msg(1, "One"));
+    win->Show();
+    Settle();
+    Run("fileSleepPB");
+    EXPECT_TRUE(app->Asleep());
+    EXPECT_FALSE(app->InBox()->active);
+    Display* display = app->display;
+    Window shell = XtWindow(win->Shell());
+    XUnmapWindow(display, shell);
+    Settle();
+    XMapWindow(display, shell);
+    Settle();
+    EXPECT_FALSE(app->Asleep());
+    EXPECT_TRUE(app->InBox()->active);
+}
+
+// ---- Screenshots of every menu, popup and the undelete dialog.
+
+class MenuShotsTest : public MainWinCommandsTest {
+protected:
+    void Pause(int ms)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    void Click(Widget w)
+    {
+        Dimension width = 0, height = 0;
+        XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+        Position x = 0, y = 0;
+        XtTranslateCoords(w, width / 2, height / 2, &x, &y);
+        Display* d = app->display;
+        XTestFakeMotionEvent(d, -1, x, y, 0);
+        XTestFakeButtonEvent(d, 1, True, 0);
+        XTestFakeButtonEvent(d, 1, False, 0);
+        Pause(300);
+    }
+    void Escape()
+    {
+        Display* d = app->display;
+        KeyCode key = XKeysymToKeycode(d, XK_Escape);
+        for (int i = 0; i < 3; i++) {
+            XTestFakeKeyEvent(d, key, True, 0);
+            XTestFakeKeyEvent(d, key, False, 0);
+            Pause(100);
+        }
+    }
+    void Popup(Widget menu, Widget over)
+    {
+        Position x = 0, y = 0;
+        XtTranslateCoords(over, 30, 20, &x, &y);
+        XButtonPressedEvent event = {};
+        event.type = ButtonPress;
+        event.x_root = x;
+        event.y_root = y;
+        event.button = 3;
+        XmMenuPosition(menu, &event);
+        XtManageChild(menu);
+        Pause(300);
+    }
+};
+
+TEST_F(MenuShotsTest, EveryPulldownAndPopup)
+{
+    UseProgramAppDefaults();
+    Start(Msg(1, "One") + Msg(2, "Two") + Msg(3, "Three"));
+    Open("other", Msg(4, "Four"));
+    GeneralPrefs().AddRecentFolder(Path("Mail/other").c_str());
+    win->Show();
+    Pause(500);
+    SelectRows({0});
+    const char* cascades[] = {nullptr, "folderCB", "msgCB", "optCB"};
+    for (const char* name : cascades) {
+        Widget cascade = name ? priv->Item(name) : win->FileCB();
+        ASSERT_NE(cascade, nullptr);
+        Click(cascade);
+        SaveScreenshot((std::string("menu-") + (name ? name : "fileCB")).c_str());
+        Escape();
+    }
+    Click(win->HelpCB());
+    SaveScreenshot("menu-helpCB");
+    Escape();
+    MainWinP::MsgMenuCB(app->InBox()->MsgAt(1)->Item(), priv);
+    Popup(priv->msgPU, win->MsgVBox()->ViewDA());
+    SaveScreenshot("popup-msgPU");
+    XtUnmanageChild(priv->msgPU);
+    Pause(100);
+    FolderC* other = FolderPrefs().OpenFolders()[0];
+    MainWinP::FolderMenuCB(other->icon, priv);
+    Popup(priv->folderPU, win->FolderVBox()->ViewDA());
+    SaveScreenshot("popup-folderPU");
+    XtUnmanageChild(priv->folderPU);
+    Pause(100);
+    SelectRows({0, 2});
+    Run("msgDelPB");
+    Run("msgUndelListPB");
+    Pause(400);
+    SaveScreenshot("undelWin");
+    EXPECT_EQ(app->UndelWin()->Box()->AllItems().Size(), 2u);
+}
+
+// ---- Dragging messages onto folder icons.
+
+struct PointC {
+    int x, y;
+};
+
+// Where on the screen the box's current view shows the item.
+PointC PointOf(VBoxC* box, VItemC* item)
+{
+    Dimension width = 0, height = 0;
+    XtVaGetValues(box->ViewDA(), XmNwidth, &width, XmNheight, &height, nullptr);
+    for (int y = 2; y < height; y += 3)
+        for (int x = 2; x < width; x += 3)
+            if (box->CurrentView()->ItemAt(x, y) == item) {
+                Position rx = 0, ry = 0;
+                XtTranslateCoords(box->ViewDA(), static_cast<Position>(x + 6),
+                                  static_cast<Position>(y + 3), &rx, &ry);
+                return {rx, ry};
+            }
+    return {-1, -1};
+}
+
+// Motif grabs the server for the drag and runs its own loop, so a child
+// with its own connection moves the pointer along the path and lets go
+// of button 2 (and of Control, for a copy).
+pid_t DragAlong(const std::vector<PointC>& path, bool copy)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            _exit(1);
+        XTestGrabControl(display, True);
+        XSync(display, False);
+        if (write(ready[1], "k", 1) != 1)
+            _exit(1);
+        usleep(300000);
+        for (const PointC& p : path) {
+            XTestFakeMotionEvent(display, -1, p.x, p.y, 0);
+            XSync(display, False);
+            usleep(40000);
+        }
+        XTestFakeButtonEvent(display, 2, False, 0);
+        if (copy)
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Control_L), False, 0);
+        XSync(display, False);
+        _exit(0);
+    }
+    close(ready[1]);
+    char answer = 0;
+    if (read(ready[0], &answer, 1) != 1)
+        child = -1;
+    close(ready[0]);
+    return child;
+}
+
+class DragTest : public MenuShotsTest {
+protected:
+    void Drag(VItemC* row, VItemC* icon, bool copy)
+    {
+        PointC start = PointOf(win->MsgVBox(), row);
+        PointC end = PointOf(win->FolderVBox(), icon);
+        ASSERT_GE(start.x, 0);
+        ASSERT_GE(end.x, 0);
+        std::vector<PointC> path;
+        for (int step = 1; step <= 10; ++step)
+            path.push_back(
+                {start.x + (end.x - start.x) * step / 10, start.y + (end.y - start.y) * step / 10});
+        path.push_back({end.x + 1, end.y + 1});
+        Display* d = app->display;
+        XTestFakeMotionEvent(d, -1, start.x, start.y, 0);
+        Pause(100);
+        if (copy)
+            XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Control_L), True, 0);
+        pid_t mover = DragAlong(path, copy);
+        ASSERT_GT(mover, 0);
+        XTestFakeButtonEvent(d, 2, True, 0);
+        XSync(d, False);
+        Pause(1500);
+        int status = 0;
+        waitpid(mover, &status, 0);
+        ASSERT_EQ(status, 0);
+        Pause(500);
+    }
+};
+
+TEST_F(DragTest, AMoveSavesAndDeletesACopyOnlySavesAndTheSourceRefuses)
+{
+    UseProgramAppDefaults();
+    Start(Msg(1, "One"));
+    FolderC* source = Open("source", Msg(1, "S1") + Msg(2, "S2") + Msg(3, "S3"));
+    FolderC* target = Open("target", Msg(9, "T9"));
+    win->Show();
+    Pause(500);
+    MakeCurrent(source);
+    Pause(300);
+
+    Drag(source->MsgAt(0)->Item(), target->icon, false);
+    EXPECT_TRUE(source->MsgAt(0)->IsDeleted()) << "a move deletes";
+    Drag(source->MsgAt(1)->Item(), target->icon, true);
+    EXPECT_FALSE(source->MsgAt(1)->IsDeleted()) << "a copy never deletes";
+    ASSERT_TRUE(priv->SaveFolder(target));
+    std::string saved = Read(Path("Mail/target"));
+    EXPECT_NE(saved.find("Subject: S1"), std::string::npos);
+    EXPECT_NE(saved.find("Subject: S2"), std::string::npos);
+    EXPECT_EQ(saved.find("Subject: S3"), std::string::npos);
+
+    // Onto its own folder: nothing is added, nothing deleted.
+    unsigned count = source->MsgCount();
+    Drag(source->MsgAt(2)->Item(), source->icon, false);
+    EXPECT_EQ(source->MsgCount(), count);
+    EXPECT_FALSE(source->MsgAt(2)->IsDeleted());
+    EXPECT_EQ(Read(Path("Mail/source")), Msg(1, "S1") + Msg(2, "S2") + Msg(3, "S3"));
+}
+
+// ---- Quick-folder menus over IMAP.
+
+class QuickImapTest : public MainWinCommandsTest {
+protected:
+    static DovecotPeer* dovecot;
+    static void SetUpTestSuite()
+    {
+        dovecot = new DovecotPeer;
+        ASSERT_TRUE(dovecot->Start({{"testuser", "secret"}}, "")) << dovecot->Log();
+    }
+    static void TearDownTestSuite()
+    {
+        delete dovecot;
+        dovecot = nullptr;
+    }
+    void TearDown() override
+    {
+        CloseImapServers();
+        MainWinCommandsTest::TearDown();
+    }
+};
+
+DovecotPeer* QuickImapTest::dovecot = nullptr;
+
+TEST_F(QuickImapTest, TheFolderMenuListsTheServersMailboxesAndOpensOne)
+{
+    Start(Msg(1, "One"));
+    TestAsker asker;
+    asker.logins = {{"testuser", "secret"}, {"testuser", "secret"}};
+    GeneralPrefs().usingImap = true;
+    const std::string top = "{" + dovecot->address + "}";
+    ImapServerC* server = FindImapServer(dovecot->address.c_str());
+    ASSERT_TRUE(server && server->connected);
+    StringListC replies;
+    for (const char* mailbox : {"alpha", "beta"}) {
+        ASSERT_TRUE(server->Create(mailbox, replies));
+        ASSERT_TRUE(server->Append(mailbox, Msg(7, mailbox).c_str(), replies));
+    }
+
+    Widget cascade = priv->Item("folderOpenQuickCB");
+    QuickMenuDataC* record = nullptr;
+    XtVaGetValues(cascade, XmNuserData, &record, nullptr);
+    ASSERT_NE(record, nullptr);
+    ResetQuickMenu(cascade, top.c_str());
+    XtCallCallbacks(cascade, XmNcascadingCallback, nullptr);
+    Settle();
+    Widget alpha = nullptr;
+    std::vector<std::string> labels;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(record->pulldown, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; i++) {
+        if (!XtIsManaged(children[i]))
+            continue;
+        std::string label = LabelText(children[i]).data;
+        labels.push_back(label);
+        if (label == "alpha")
+            alpha = children[i];
+    }
+    ASSERT_NE(alpha, nullptr) << ::testing::PrintToString(labels);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "beta"), labels.end());
+    EXPECT_EQ(std::string(QuickFolderName(alpha).data), top + "alpha");
+
+    XtCallCallbacks(alpha, XmNactivateCallback, nullptr);
+    Settle();
+    ASSERT_NE(win->CurFolder(), app->InBox());
+    EXPECT_TRUE(win->CurFolder()->IsImap());
+    EXPECT_EQ(std::string(win->CurFolder()->name.data), top + "alpha");
+    EXPECT_EQ(win->CurFolder()->MsgCount(), 1u);
+}
+
+}  // namespace
