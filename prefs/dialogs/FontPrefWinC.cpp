@@ -145,6 +145,29 @@ void SetFontList(Widget top, bool (*kind)(Widget), XmFontList list)
                        [list](Widget w) { XtVaSetValues(w, XmNfontList, list, nullptr); });
 }
 
+// A window whose contents now ask for more room than it has grows to
+// their size: the shells keep the size they were given, so bigger fonts
+// would otherwise be cut off.  Never shrinks a window.
+void GrowWindows(Widget top)
+{
+    for (Cardinal i = 0; i < top->core.num_popups; i++) {
+        Widget shell = top->core.popup_list[i];
+        CompositeWidget composite = reinterpret_cast<CompositeWidget>(shell);
+        if (!XtIsShell(shell) || !XtIsRealized(shell) || composite->composite.num_children == 0)
+            continue;
+        Widget child = composite->composite.children[0];
+        XtWidgetGeometry wanted;
+        XtQueryGeometry(child, nullptr, &wanted);
+        Dimension width = shell->core.width, height = shell->core.height;
+        if ((wanted.request_mode & CWWidth) && wanted.width > width)
+            width = wanted.width;
+        if ((wanted.request_mode & CWHeight) && wanted.height > height)
+            height = wanted.height;
+        if (width != shell->core.width || height != shell->core.height)
+            XtVaSetValues(shell, XmNwidth, width, XmNheight, height, nullptr);
+    }
+}
+
 }  // namespace
 
 FontPrefWinC::FontPrefWinC(Widget parentWidget, FontPrefC& fontRecord)
@@ -290,6 +313,7 @@ bool FontPrefWinC::Apply()
             Value(static_cast<Row>(row)) = names[row];
     WriteRecord(record);
     SetOnWidgets(names);
+    GrowWindows(vekApp->AppShell());
     fontRC->Refresh();  // its rows take the new sizes
     BusyCursor(false);
     return true;
