@@ -7,6 +7,7 @@
 #include "foundation/shell/XtText.h"
 #include "prefs/FontPrefC.h"
 #include "prefs/dialogs/MainWinPrefHostC.h"
+#include "prefs/dialogs/RichTextWalk.h"
 #include "richtext/MimeRichTextC.h"
 #include "richtext/RichFontC.h"
 #include "toolkit/FontChooserC.h"
@@ -19,8 +20,6 @@
 #include <Xm/PushB.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
-
-#include <strings.h>
 
 #include <functional>
 #include <string>
@@ -76,28 +75,6 @@ void WalkPrimitives(Widget w, bool (*matches)(Widget), const VisitFn& set)
     } else if (matches(w)) {
         Trace(2, "Found: %s", XtName(w));
         set(w);
-    }
-    WalkPopups(w, walk);
-}
-
-// Every rich-text widget below w, known by its drawing area.
-void WalkRichTexts(Widget w, const std::function<void(MimeRichTextC*)>& call)
-{
-    if (!XtIsWidget(w))
-        return;
-    if (strcasecmp(XtName(w), "richTextArea") == 0) {
-        XtPointer owner = nullptr;
-        XtVaGetValues(w, XmNuserData, &owner, nullptr);
-        if (owner)
-            call(static_cast<MimeRichTextC*>(owner));
-    }
-    VisitFn walk = [&](Widget child) { WalkRichTexts(child, call); };
-    if (XtIsComposite(w)) {
-        WidgetList children = nullptr;
-        Cardinal count = 0;
-        XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-        for (Cardinal i = 0; i < count; i++)
-            walk(children[i]);
     }
     WalkPopups(w, walk);
 }

@@ -10,6 +10,7 @@
 #include "prefs/FontPrefC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/IconPrefC.h"
+#include "prefs/ReadPrefC.h"
 #include "prefs/SaveRulePrefC.h"
 #include "prefs/SortPrefC.h"
 #include "prefs/SummaryPrefC.h"
@@ -21,6 +22,7 @@
 #include "prefs/dialogs/GeneralPrefWinC.h"
 #include "prefs/dialogs/MainWinPrefHostC.h"
 #include "prefs/dialogs/ReadButtonWinC.h"
+#include "prefs/dialogs/ReadPrefWinC.h"
 #include "prefs/dialogs/RuleWinC.h"
 #include "prefs/dialogs/SendButtonWinC.h"
 #include "prefs/dialogs/SortWinC.h"
@@ -58,6 +60,8 @@ std::unique_ptr<VekDialogC> PrefDialogsC::Make(PrefDialog dialog, Widget parent)
         return std::make_unique<GeneralPrefWinC>(parent, GeneralPrefs());
     case PrefDialog::Font:
         return std::make_unique<FontPrefWinC>(parent, FontPrefs());
+    case PrefDialog::Read:
+        return std::make_unique<ReadPrefWinC>(parent, ReadPrefs());
     case PrefDialog::Folder:
         return std::make_unique<FolderPrefWinC>(parent, FolderPrefs());
     case PrefDialog::Summary:
@@ -76,6 +80,8 @@ void PrefDialogsC::ShowPrefDialog(PrefDialog dialog, Widget parent)
         return;
     if (dialog == PrefDialog::Sort)
         static_cast<SortWinC*>(made.get())->ShowFor(CurrentSortMgr());
+    else if (dialog == PrefDialog::Read)
+        static_cast<ReadPrefWinC*>(made.get())->Show(parent);  // over the caller, with its sizes
     else
         made->Show();
 }
