@@ -1,5 +1,6 @@
 #include "app/AppHostsC.h"
 
+#include "app/AppOpenWindowsHostC.h"
 #include "app/AppStoreHostC.h"
 #include "app/AppStoreSettingsC.h"
 #include "app/MainFolderBoxHostC.h"
@@ -17,6 +18,8 @@ AppHostsC::AppHostsC()
     previousFolderBox = SetFolderBoxHost(folderBox.get());
     previousMsgList = SetMsgListHost(msgList.get());
     prefDialogs.reset(new PrefDialogsC);
+    openWindows.reset(new AppOpenWindowsHostC);
+    previousOpenWindows = SetOpenWindowsHost(openWindows.get());
     folderTypeAsker.reset(new FolderTypeDialogAskerC);
     previousFolderTypeAsker = SetFolderTypeAsker(folderTypeAsker.get());
     imapAsker.reset(new ImapDialogAskerC);
@@ -29,6 +32,7 @@ AppHostsC::~AppHostsC()
         SetImapAsker(previousImapAsker);
     if (folderTypeAsker)
         SetFolderTypeAsker(previousFolderTypeAsker);
+    SetOpenWindowsHost(previousOpenWindows);
     prefDialogs.reset();
     SetMsgListHost(previousMsgList);
     SetFolderBoxHost(previousFolderBox);

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class AppOpenWindowsHostC;
 class AppStoreHostC;
 class AppStoreSettingsC;
 class FolderTypeAskerC;
@@ -18,6 +19,7 @@ class MainMsgListHostC;
 class PrefDialogsC;
 class FolderBoxHostC;
 class MsgListHostC;
+class OpenWindowsHostC;
 class StoreAppHostC;
 class StoreSettingsC;
 
@@ -37,6 +39,7 @@ private:
     std::unique_ptr<MainFolderBoxHostC> folderBox;
     std::unique_ptr<MainMsgListHostC> msgList;
     std::unique_ptr<PrefDialogsC> prefDialogs;
+    std::unique_ptr<AppOpenWindowsHostC> openWindows;
     std::unique_ptr<FolderTypeDialogAskerC> folderTypeAsker;
     std::unique_ptr<ImapDialogAskerC> imapAsker;
     StoreSettingsC* previousSettings = nullptr;
@@ -45,6 +48,7 @@ private:
     MsgListHostC* previousMsgList = nullptr;
     FolderTypeAskerC* previousFolderTypeAsker = nullptr;
     ImapAskerC* previousImapAsker = nullptr;
+    OpenWindowsHostC* previousOpenWindows = nullptr;
 };
 
 #endif

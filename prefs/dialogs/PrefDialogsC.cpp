@@ -11,6 +11,7 @@
 #include "prefs/GeneralPrefC.h"
 #include "prefs/IconPrefC.h"
 #include "prefs/ReadPrefC.h"
+#include "prefs/ReplyPrefC.h"
 #include "prefs/SaveRulePrefC.h"
 #include "prefs/SortPrefC.h"
 #include "prefs/SummaryPrefC.h"
@@ -23,6 +24,7 @@
 #include "prefs/dialogs/MainWinPrefHostC.h"
 #include "prefs/dialogs/ReadButtonWinC.h"
 #include "prefs/dialogs/ReadPrefWinC.h"
+#include "prefs/dialogs/ReplyPrefWinC.h"
 #include "prefs/dialogs/RuleWinC.h"
 #include "prefs/dialogs/SendButtonWinC.h"
 #include "prefs/dialogs/SortWinC.h"
@@ -62,6 +64,8 @@ std::unique_ptr<VekDialogC> PrefDialogsC::Make(PrefDialog dialog, Widget parent)
         return std::make_unique<FontPrefWinC>(parent, FontPrefs());
     case PrefDialog::Read:
         return std::make_unique<ReadPrefWinC>(parent, ReadPrefs());
+    case PrefDialog::Reply:
+        return std::make_unique<ReplyPrefWinC>(parent, ReplyPrefs());
     case PrefDialog::Folder:
         return std::make_unique<FolderPrefWinC>(parent, FolderPrefs());
     case PrefDialog::Summary:
@@ -82,6 +86,8 @@ void PrefDialogsC::ShowPrefDialog(PrefDialog dialog, Widget parent)
         static_cast<SortWinC*>(made.get())->ShowFor(CurrentSortMgr());
     else if (dialog == PrefDialog::Read)
         static_cast<ReadPrefWinC*>(made.get())->Show(parent);  // over the caller, with its sizes
+    else if (dialog == PrefDialog::Reply)
+        static_cast<ReplyPrefWinC*>(made.get())->Show(parent);
     else
         made->Show();
 }
