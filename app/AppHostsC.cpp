@@ -1,6 +1,7 @@
 #include "app/AppHostsC.h"
 
 #include "app/AppReadHostC.h"
+#include "app/AppOpenWindowsHostC.h"
 #include "app/AppStoreHostC.h"
 #include "app/AppStoreSettingsC.h"
 #include "app/MainFolderBoxHostC.h"
@@ -18,6 +19,8 @@ AppHostsC::AppHostsC()
     previousFolderBox = SetFolderBoxHost(folderBox.get());
     previousMsgList = SetMsgListHost(msgList.get());
     prefDialogs.reset(new PrefDialogsC);
+    openWindows.reset(new AppOpenWindowsHostC);
+    previousOpenWindows = SetOpenWindowsHost(openWindows.get());
     folderTypeAsker.reset(new FolderTypeDialogAskerC);
     previousFolderTypeAsker = SetFolderTypeAsker(folderTypeAsker.get());
     imapAsker.reset(new ImapDialogAskerC);
@@ -32,6 +35,7 @@ AppHostsC::~AppHostsC()
         SetImapAsker(previousImapAsker);
     if (folderTypeAsker)
         SetFolderTypeAsker(previousFolderTypeAsker);
+    SetOpenWindowsHost(previousOpenWindows);
     prefDialogs.reset();
     SetMsgListHost(previousMsgList);
     SetFolderBoxHost(previousFolderBox);

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AppReadHostC;
+class AppOpenWindowsHostC;
 class AppStoreHostC;
 class AppStoreSettingsC;
 class FolderTypeAskerC;
@@ -20,6 +21,7 @@ class MainMsgListHostC;
 class PrefDialogsC;
 class FolderBoxHostC;
 class MsgListHostC;
+class OpenWindowsHostC;
 class StoreAppHostC;
 class StoreSettingsC;
 
@@ -39,6 +41,7 @@ private:
     std::unique_ptr<MainFolderBoxHostC> folderBox;
     std::unique_ptr<MainMsgListHostC> msgList;
     std::unique_ptr<PrefDialogsC> prefDialogs;
+    std::unique_ptr<AppOpenWindowsHostC> openWindows;
     std::unique_ptr<FolderTypeDialogAskerC> folderTypeAsker;
     std::unique_ptr<ImapDialogAskerC> imapAsker;
     std::unique_ptr<AppReadHostC> readHost;
@@ -48,6 +51,7 @@ private:
     MsgListHostC* previousMsgList = nullptr;
     FolderTypeAskerC* previousFolderTypeAsker = nullptr;
     ImapAskerC* previousImapAsker = nullptr;
+    OpenWindowsHostC* previousOpenWindows = nullptr;
 };
 
 #endif

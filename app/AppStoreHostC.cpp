@@ -6,6 +6,7 @@
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
 #include "windows/SendWinC.h"
+#include "prefs/PrefDialogHostC.h"
 
 static MainWinC* TheMainWindow()
 {
@@ -23,10 +24,11 @@ void AppStoreHostC::BusyCursor(bool on)
         mailApp->BusyCursor(on);
 }
 
-// The folder preferences dialog comes with the preference dialogs of the
-// folder commands; until then the request shows nothing.
-void AppStoreHostC::EditFolderPrefs(Widget)
+// The folder record lives below the dialogs; the dialog layer's host makes
+// and shows its dialog (the caller holds the busy cursor).
+void AppStoreHostC::EditFolderPrefs(Widget parent)
 {
+    PrefDialogHost().ShowPrefDialog(PrefDialog::Folder, parent);
 }
 
 void AppStoreHostC::Broadcast(const char* text)

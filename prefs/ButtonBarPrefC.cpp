@@ -59,3 +59,8 @@ bool ButtonBarPrefC::WriteFile()
 {
     return PutToFile([this] { PutValues(); });
 }
+
+void ButtonBarPrefC::Edit(Widget parent, ButtonBarC* bar)
+{
+    EditButtonBar(kind, parent, bar);
+}

@@ -9,6 +9,7 @@
 #include "foundation/StringC.h"
 #include "foundation/StringDictC.h"
 #include "mailstore/PrefC.h"
+#include "prefs/PrefDialogHostC.h"
 
 #include <functional>
 
@@ -30,6 +31,10 @@ public:
     // values when boxState gives them.
     bool WriteDatabase() override;
     bool WriteFile() override;
+
+    // The kind's button editor over parent, made on first use for bar
+    // (the calling window's); later calls register their bar with it.
+    void Edit(Widget parent, ButtonBarC* bar);
 
     StringC buttonList;  // widget names separated by single blanks
     StringDictC labels;  // full label resource name -> label text

@@ -1,7 +1,8 @@
 // The fonts of whole widget kinds: push and cascade buttons, labels and
 // toggle buttons, texts and text fields (also the rich text's fixed-width
-// font), the rich text's proportional font, and lists.  An empty name
-// leaves the kind's font to the resource files and is not written.
+// font), the rich text's proportional font, and lists (with the item views,
+// which take the list font and its bold and italic variants).  An empty
+// name leaves the kind's font to the resource files and is not written.
 #ifndef QRV_PREFS_FONTPREFC_H
 #define QRV_PREFS_FONTPREFC_H
 

@@ -12,3 +12,14 @@ void EditPrefDialog(PrefDialog dialog, Widget parent)
     PrefDialogHost().ShowPrefDialog(dialog, parent);
     StoreAppHost().BusyCursor(false);
 }
+
+void PrefDialogHostC::ShowButtonEditor(ButtonBarKind, Widget, ButtonBarC*)
+{
+}
+
+void EditButtonBar(ButtonBarKind kind, Widget parent, ButtonBarC* bar)
+{
+    StoreAppHost().BusyCursor(true);
+    PrefDialogHost().ShowButtonEditor(kind, parent, bar);
+    StoreAppHost().BusyCursor(false);
+}

@@ -11,6 +11,9 @@
 // Without X's headers, which define names the messages use.
 typedef struct _WidgetRec* Widget;
 
+class ButtonBarC;
+enum class ButtonBarKind;
+
 // The dialogs the records of this layer open.
 enum class PrefDialog {
     Send,
@@ -25,11 +28,11 @@ enum class PrefDialog {
     Icon,
     SaveRule,
     Read,
-    ReadButtons,
     Sort,
     Summary,
     General,
     Font,
+    Folder,
 };
 
 class PrefDialogHostC {
@@ -37,6 +40,9 @@ public:
     virtual ~PrefDialogHostC() = default;
 
     virtual void ShowPrefDialog(PrefDialog dialog, Widget parent);
+    // The button-bar editor of the window kind over parent, made on first
+    // use for bar; a later request registers its bar with it as well.
+    virtual void ShowButtonEditor(ButtonBarKind kind, Widget parent, ButtonBarC* bar);
 };
 
 // The installed one, or the built-in one; never null.
@@ -53,5 +59,6 @@ inline PrefDialogHostC* SetPrefDialogHost(PrefDialogHostC* host)
 
 // Under the busy cursor: the dialog through the installed host.
 void EditPrefDialog(PrefDialog dialog, Widget parent);
+void EditButtonBar(ButtonBarKind kind, Widget parent, ButtonBarC* bar);
 
 #endif

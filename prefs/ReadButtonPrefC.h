@@ -4,14 +4,10 @@
 
 #include "prefs/ButtonBarPrefC.h"
 #include "prefs/CurrentPrefC.h"
-#include "prefs/PrefDialogHostC.h"
 
 class ReadButtonPrefC : public ButtonBarPrefC, public CurrentPrefC<ReadButtonPrefC> {
 public:
     ReadButtonPrefC() : ButtonBarPrefC(ButtonBarKind::Reading) {}
-
-    // The reading windows' button editor over parent, made on first use.
-    void Edit(Widget parent) { EditPrefDialog(PrefDialog::ReadButtons, parent); }
 };
 
 // The application's record, else the built-in one.

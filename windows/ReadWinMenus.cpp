@@ -234,7 +234,8 @@ void PrefsCB(Widget, XtPointer data, XtPointer)
 
 void ButtonsCB(Widget, XtPointer data, XtPointer)
 {
-    ReadButtonPrefs().Edit(Self(data)->window->Shell());
+    ReadWinC* window = Self(data)->window;
+    ReadButtonPrefs().Edit(window->Shell(), window->ButtonBar());
 }
 
 void HeadersCB(Widget, XtPointer data, XtPointer)

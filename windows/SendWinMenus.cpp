@@ -5,6 +5,7 @@
 #include "foundation/shell/XtText.h"
 #include "prefs/MailPrefC.h"
 #include "prefs/ReplyPrefC.h"
+#include "prefs/SendButtonPrefC.h"
 #include "prefs/SendPrefC.h"
 #include "prefs/SigPrefC.h"
 #include "toolkit/RowColC.h"
@@ -141,6 +142,12 @@ void MailPrefCB(Widget, XtPointer data, XtPointer)
     MailPrefs().Edit(Self(data)->window->Shell());
 }
 
+void ButtonPrefCB(Widget, XtPointer data, XtPointer)
+{
+    SendWinC* window = Self(data)->window;
+    SendButtonPrefs().Edit(window->Shell(), window->ButtonBar());
+}
+
 void ReplyPrefCB(Widget, XtPointer data, XtPointer)
 {
     ReplyPrefs().Edit(Self(data)->window->Shell());
@@ -275,7 +282,7 @@ void SendWinP::BuildOptionsMenu()
     Push(optPD, "optMailPB", MailPrefCB, this);
     Push(optPD, "optReplyPB", ReplyPrefCB, this);
     Push(optPD, "optSigPB", SigPrefCB, this);
-    Push(optPD, "optButtPB", BellCB, nullptr);
+    Push(optPD, "optButtPB", ButtonPrefCB, this);
     Separator(optPD, "optSep1");
     optCcTB = Toggle(optPD, "optCcTB", ShowRowCB, this);
     optBccTB = Toggle(optPD, "optBccTB", ShowRowCB, this);

@@ -7,6 +7,7 @@
 #include "foundation/shell/XtText.h"
 #include "prefs/FontPrefC.h"
 #include "prefs/dialogs/MainWinPrefHostC.h"
+#include "prefs/dialogs/RichTextWalk.h"
 #include "richtext/MimeRichTextC.h"
 #include "richtext/RichFontC.h"
 #include "toolkit/FontChooserC.h"
@@ -19,8 +20,6 @@
 #include <Xm/PushB.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
-
-#include <strings.h>
 
 #include <functional>
 #include <string>
@@ -80,28 +79,6 @@ void WalkPrimitives(Widget w, bool (*matches)(Widget), const VisitFn& set)
     WalkPopups(w, walk);
 }
 
-// Every rich-text widget below w, known by its drawing area.
-void WalkRichTexts(Widget w, const std::function<void(MimeRichTextC*)>& call)
-{
-    if (!XtIsWidget(w))
-        return;
-    if (strcasecmp(XtName(w), "richTextArea") == 0) {
-        XtPointer owner = nullptr;
-        XtVaGetValues(w, XmNuserData, &owner, nullptr);
-        if (owner)
-            call(static_cast<MimeRichTextC*>(owner));
-    }
-    VisitFn walk = [&](Widget child) { WalkRichTexts(child, call); };
-    if (XtIsComposite(w)) {
-        WidgetList children = nullptr;
-        Cardinal count = 0;
-        XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-        for (Cardinal i = 0; i < count; i++)
-            walk(children[i]);
-    }
-    WalkPopups(w, walk);
-}
-
 bool IsButton(Widget w)
 {
     return XtIsSubclass(w, xmPushButtonWidgetClass) || XtIsSubclass(w, xmCascadeButtonWidgetClass);
@@ -143,6 +120,29 @@ void SetFontList(Widget top, bool (*kind)(Widget), XmFontList list)
     if (list)
         WalkPrimitives(top, kind,
                        [list](Widget w) { XtVaSetValues(w, XmNfontList, list, nullptr); });
+}
+
+// A window whose contents now ask for more room than it has grows to
+// their size: the shells keep the size they were given, so bigger fonts
+// would otherwise be cut off.  Never shrinks a window.
+void GrowWindows(Widget top)
+{
+    for (Cardinal i = 0; i < top->core.num_popups; i++) {
+        Widget shell = top->core.popup_list[i];
+        CompositeWidget composite = reinterpret_cast<CompositeWidget>(shell);
+        if (!XtIsShell(shell) || !XtIsRealized(shell) || composite->composite.num_children == 0)
+            continue;
+        Widget child = composite->composite.children[0];
+        XtWidgetGeometry wanted;
+        XtQueryGeometry(child, nullptr, &wanted);
+        Dimension width = shell->core.width, height = shell->core.height;
+        if ((wanted.request_mode & CWWidth) && wanted.width > width)
+            width = wanted.width;
+        if ((wanted.request_mode & CWHeight) && wanted.height > height)
+            height = wanted.height;
+        if (width != shell->core.width || height != shell->core.height)
+            XtVaSetValues(shell, XmNwidth, width, XmNheight, height, nullptr);
+    }
 }
 
 }  // namespace
@@ -290,6 +290,7 @@ bool FontPrefWinC::Apply()
             Value(static_cast<Row>(row)) = names[row];
     WriteRecord(record);
     SetOnWidgets(names);
+    GrowWindows(vekApp->AppShell());
     fontRC->Refresh();  // its rows take the new sizes
     BusyCursor(false);
     return true;

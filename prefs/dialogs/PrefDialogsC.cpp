@@ -1,6 +1,7 @@
 #include "prefs/dialogs/PrefDialogsC.h"
 
 #include "mailstore/FolderC.h"
+#include "mailstore/FolderPrefC.h"
 #include "mailstore/MsgListHostC.h"
 #include "prefs/AlertPrefC.h"
 #include "prefs/AliasPrefC.h"
@@ -9,15 +10,23 @@
 #include "prefs/FontPrefC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/IconPrefC.h"
+#include "prefs/ReadPrefC.h"
+#include "prefs/ReplyPrefC.h"
 #include "prefs/SaveRulePrefC.h"
 #include "prefs/SortPrefC.h"
 #include "prefs/SummaryPrefC.h"
 #include "prefs/dialogs/AliasWinC.h"
+#include "prefs/dialogs/ButtonPrefWinC.h"
 #include "prefs/dialogs/ConfirmWinC.h"
+#include "prefs/dialogs/FolderPrefWinC.h"
 #include "prefs/dialogs/FontPrefWinC.h"
 #include "prefs/dialogs/GeneralPrefWinC.h"
 #include "prefs/dialogs/MainWinPrefHostC.h"
+#include "prefs/dialogs/ReadButtonWinC.h"
+#include "prefs/dialogs/ReadPrefWinC.h"
+#include "prefs/dialogs/ReplyPrefWinC.h"
 #include "prefs/dialogs/RuleWinC.h"
+#include "prefs/dialogs/SendButtonWinC.h"
 #include "prefs/dialogs/SortWinC.h"
 #include "prefs/dialogs/SummaryPrefWinC.h"
 
@@ -53,6 +62,12 @@ std::unique_ptr<VekDialogC> PrefDialogsC::Make(PrefDialog dialog, Widget parent)
         return std::make_unique<GeneralPrefWinC>(parent, GeneralPrefs());
     case PrefDialog::Font:
         return std::make_unique<FontPrefWinC>(parent, FontPrefs());
+    case PrefDialog::Read:
+        return std::make_unique<ReadPrefWinC>(parent, ReadPrefs());
+    case PrefDialog::Reply:
+        return std::make_unique<ReplyPrefWinC>(parent, ReplyPrefs());
+    case PrefDialog::Folder:
+        return std::make_unique<FolderPrefWinC>(parent, FolderPrefs());
     case PrefDialog::Summary:
         return std::make_unique<SummaryPrefWinC>(parent, SummaryPrefs());
     default:
@@ -69,6 +84,10 @@ void PrefDialogsC::ShowPrefDialog(PrefDialog dialog, Widget parent)
         return;
     if (dialog == PrefDialog::Sort)
         static_cast<SortWinC*>(made.get())->ShowFor(CurrentSortMgr());
+    else if (dialog == PrefDialog::Read)
+        static_cast<ReadPrefWinC*>(made.get())->Show(parent);  // over the caller, with its sizes
+    else if (dialog == PrefDialog::Reply)
+        static_cast<ReplyPrefWinC*>(made.get())->Show(parent);
     else
         made->Show();
 }
@@ -84,4 +103,36 @@ VekDialogC* PrefDialogsC::Dialog(PrefDialog dialog) const
 {
     auto found = dialogs.find(dialog);
     return found == dialogs.end() ? nullptr : found->second.get();
+}
+
+static std::unique_ptr<ButtonWinC> MakeButtonEditor(ButtonBarKind kind, Widget parent,
+                                                    ButtonBarC* bar)
+{
+    switch (kind) {
+    case ButtonBarKind::Main:
+        return std::make_unique<ButtonPrefWinC>(parent, bar, ButtonPrefs());
+    case ButtonBarKind::Reading:
+        return std::make_unique<ReadButtonWinC>(parent, bar, ReadButtonPrefs());
+    case ButtonBarKind::Compose:
+        return std::make_unique<SendButtonWinC>(parent, bar, SendButtonPrefs());
+    }
+    return nullptr;
+}
+
+void PrefDialogsC::ShowButtonEditor(ButtonBarKind kind, Widget parent, ButtonBarC* bar)
+{
+    if (!bar)
+        return;
+    std::unique_ptr<ButtonWinC>& editor = buttonEditors[kind];
+    if (!editor)
+        editor = MakeButtonEditor(kind, parent, bar);
+    else
+        editor->AddWindow(bar);
+    editor->Show();
+}
+
+ButtonWinC* PrefDialogsC::ButtonEditor(ButtonBarKind kind) const
+{
+    auto found = buttonEditors.find(kind);
+    return found == buttonEditors.end() ? nullptr : found->second.get();
 }

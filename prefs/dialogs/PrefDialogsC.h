@@ -5,11 +5,13 @@
 #ifndef QRV_PREFS_DIALOGS_PREFDIALOGSC_H
 #define QRV_PREFS_DIALOGS_PREFDIALOGSC_H
 
+#include "prefs/ButtonBarPrefC.h"
 #include "prefs/PrefDialogHostC.h"
 
 #include <map>
 #include <memory>
 
+class ButtonWinC;
 class SortMgrC;
 class VekDialogC;
 
@@ -22,15 +24,18 @@ public:
     PrefDialogsC& operator=(const PrefDialogsC&) = delete;
 
     void ShowPrefDialog(PrefDialog dialog, Widget parent) override;
+    void ShowButtonEditor(ButtonBarKind kind, Widget parent, ButtonBarC* bar) override;
 
     // The dialog made for a request; null before the first.
     VekDialogC* Dialog(PrefDialog dialog) const;
+    ButtonWinC* ButtonEditor(ButtonBarKind kind) const;
 
 private:
     std::unique_ptr<VekDialogC> Make(PrefDialog dialog, Widget parent);
     static SortMgrC* CurrentSortMgr();
 
     std::map<PrefDialog, std::unique_ptr<VekDialogC>> dialogs;
+    std::map<ButtonBarKind, std::unique_ptr<ButtonWinC>> buttonEditors;
     PrefDialogHostC* previous;
 };
 

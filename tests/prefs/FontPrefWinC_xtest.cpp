@@ -180,6 +180,22 @@ TEST_F(FontPrefWinTest, AnUnloadableFontChangesNothing)
     EXPECT_EQ(host.Value("XmPushButton.fontList"), bold);
 }
 
+TEST_F(FontPrefWinTest, TheListFontReachesTheItemViewsWithItsVariants)
+{
+    Type(FontPrefWinC::ListRow, bold);
+    ASSERT_TRUE(win->Apply());
+    const std::string plain = "-misc-fixed-medium-r-normal--13-";
+    const std::string stored = host.Value("viewDA.fontList");
+    EXPECT_EQ(stored.find(plain), 0u) << stored;
+    for (const char* tag : {"=plain,", "=bold,", "=italic,"})
+        EXPECT_NE(stored.find(tag), std::string::npos) << tag << " in " << stored;
+    EXPECT_EQ(stored.substr(stored.size() - 12), "=bold-italic");
+    EXPECT_NE(stored.find("-misc-fixed-bold-r-normal--13-"), std::string::npos);
+
+    host.Reset(XrmGetFileDatabase(rc.c_str()));
+    EXPECT_EQ(host.Value("viewDA.fontList"), stored) << "the resource file holds it too";
+}
+
 TEST_F(FontPrefWinTest, TheTextRowOffersFixedWidthFontsOnly)
 {
     PrefDialogsC dialogs;

@@ -1,0 +1,20 @@
+#include "app/AppOpenWindowsHostC.h"
+
+#include "app/MailAppC.h"
+#include "app/MainWinC.h"
+
+std::vector<ReadWinC*> AppOpenWindowsHostC::ReadWindows()
+{
+    std::vector<ReadWinC*> windows;
+    if (!mailApp)
+        return windows;
+    PtrListC& list = mailApp->ReadWindows();
+    for (unsigned i = 0; i < list.Size(); i++)
+        windows.push_back(static_cast<ReadWinC*>(*list[i]));
+    return windows;
+}
+
+Widget AppOpenWindowsHostC::MainShell()
+{
+    return mailApp && mailApp->MainWin() ? mailApp->MainWin()->Shell() : nullptr;
+}

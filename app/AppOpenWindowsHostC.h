@@ -1,0 +1,14 @@
+// The preference dialogs' view of the application's windows: the reading
+// windows it made, in order, and the main window's shell.
+#ifndef QRV_APP_APPOPENWINDOWSHOSTC_H
+#define QRV_APP_APPOPENWINDOWSHOSTC_H
+
+#include "prefs/dialogs/OpenWindowsHostC.h"
+
+class AppOpenWindowsHostC : public OpenWindowsHostC {
+public:
+    std::vector<ReadWinC*> ReadWindows() override;
+    Widget MainShell() override;
+};
+
+#endif
