@@ -1,7 +1,7 @@
 #include "app/AppHostsC.h"
 
-#include "app/AppReadHostC.h"
 #include "app/AppOpenWindowsHostC.h"
+#include "app/AppReadHostC.h"
 #include "app/AppStoreHostC.h"
 #include "app/AppStoreSettingsC.h"
 #include "app/MainFolderBoxHostC.h"

@@ -5,8 +5,8 @@
 
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
-#include "windows/SendWinC.h"
 #include "prefs/PrefDialogHostC.h"
+#include "windows/SendWinC.h"
 
 static MainWinC* TheMainWindow()
 {
