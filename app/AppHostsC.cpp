@@ -1,5 +1,6 @@
 #include "app/AppHostsC.h"
 
+#include "app/AppMainWinPrefHostC.h"
 #include "app/AppOpenWindowsHostC.h"
 #include "app/AppReadHostC.h"
 #include "app/AppStoreHostC.h"
@@ -26,10 +27,13 @@ AppHostsC::AppHostsC()
     imapAsker.reset(new ImapDialogAskerC);
     previousImapAsker = SetImapAsker(imapAsker.get());
     readHost.reset(new AppReadHostC);
+    mainWinPrefs.reset(new AppMainWinPrefHostC);
+    previousMainWinPrefs = SetMainWinPrefHost(mainWinPrefs.get());
 }
 
 AppHostsC::~AppHostsC()
 {
+    SetMainWinPrefHost(previousMainWinPrefs);
     readHost.reset();
     if (imapAsker)
         SetImapAsker(previousImapAsker);

@@ -1,15 +1,16 @@
 // The running program's answers to the lower layers' installed interfaces:
 // the mail store's settings, application host, folder box and message
-// list, the preference dialogs, the folder-type and IMAP questions and the
-// reading windows' host.
+// list, the preference dialogs and the main window's side of them, the
+// folder-type and IMAP questions and the reading windows' host.
 // Each is installed in place of the built-in one while this object lives.
 #ifndef QRV_APP_APPHOSTSC_H
 #define QRV_APP_APPHOSTSC_H
 
 #include <memory>
 
-class AppReadHostC;
+class AppMainWinPrefHostC;
 class AppOpenWindowsHostC;
+class AppReadHostC;
 class AppStoreHostC;
 class AppStoreSettingsC;
 class FolderTypeAskerC;
@@ -18,6 +19,7 @@ class ImapAskerC;
 class ImapDialogAskerC;
 class MainFolderBoxHostC;
 class MainMsgListHostC;
+class MainWinPrefHostC;
 class PrefDialogsC;
 class FolderBoxHostC;
 class MsgListHostC;
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<FolderTypeDialogAskerC> folderTypeAsker;
     std::unique_ptr<ImapDialogAskerC> imapAsker;
     std::unique_ptr<AppReadHostC> readHost;
+    std::unique_ptr<AppMainWinPrefHostC> mainWinPrefs;
     StoreSettingsC* previousSettings = nullptr;
     StoreAppHostC* previousAppHost = nullptr;
     FolderBoxHostC* previousFolderBox = nullptr;
@@ -52,6 +55,7 @@ private:
     FolderTypeAskerC* previousFolderTypeAsker = nullptr;
     ImapAskerC* previousImapAsker = nullptr;
     OpenWindowsHostC* previousOpenWindows = nullptr;
+    MainWinPrefHostC* previousMainWinPrefs = nullptr;
 };
 
 #endif

@@ -15,6 +15,7 @@
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/ImapNames.h"
 #include "prefs/AliasPrefC.h"
+#include "prefs/ButtonPrefC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/PrefDialogHostC.h"
 #include "toolkit/VBoxC.h"
@@ -262,11 +263,15 @@ void MainWinP::BuildMsgStatusMenu(Widget menu, const char* prefix)
 }
 
 // The Options menu: each item opens its preference dialog over the main
-// window.  The header and button dialogs are not there yet, so their items
-// stay insensitive.
+// window.  The header dialog is not there yet, so its item stays
+// insensitive.
+namespace {
+// The Options items that open no dialog of the preference host.
+enum : int { NoDialog = -1, FolderDialog = -2, ButtonDialog = -3 };
+}  // namespace
+
 void MainWinP::BuildOptionsMenu()
 {
-    enum : int { NoDialog = -1, FolderDialog = -2 };
     static const struct {
         const char* name;
         int dialog;
@@ -288,7 +293,7 @@ void MainWinP::BuildOptionsMenu()
         {"optAutoFilePB", int(PrefDialog::AutoFile)},
         {"optSep2", NoDialog},
         {"optFontPB", int(PrefDialog::Font)},
-        {"optButtPB", NoDialog},
+        {"optButtPB", ButtonDialog},
         {"optSummPB", int(PrefDialog::Summary)},
         {"optFolderPB", FolderDialog},
         {"optSep3", NoDialog},
@@ -322,8 +327,10 @@ void MainWinP::OptionCB(Widget w, XtPointer clientData, XtPointer)
     int dialog = 0;
     XtVaGetValues(w, XmNuserData, &dialog, nullptr);
     Widget parent = self->pub->Shell();
-    if (dialog < 0)
+    if (dialog == FolderDialog)
         FolderPrefs().Edit(parent);
+    else if (dialog == ButtonDialog)
+        ButtonPrefs().Edit(parent, self->pub->ButtonBar());
     else
         EditPrefDialog(static_cast<PrefDialog>(dialog), parent);
 }

@@ -310,6 +310,29 @@ TEST_F(MainWinCommandsTest, EveryNamedItemFollowsTheState)
     other->writable = true;
 }
 
+// The Options items that open no dialog of the preference host: the
+// folder and button dialogs, over the main window.
+TEST_F(MainWinCommandsTest, OptionsItemsOpenTheFolderAndButtonDialogs)
+{
+    const struct {
+        const char* item;
+        const char* dialog;
+    } cases[] = {{"optButtPB", "buttonWin"}, {"optFolderPB", "folderPrefWin"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Sensitive(c.item)) << c.item;
+        Run(c.item);
+        Widget dialog = XtNameToWidget(app->AppShell(), (std::string("*") + c.dialog).c_str());
+        ASSERT_NE(dialog, nullptr) << c.dialog;
+        Widget shell = dialog;
+        while (shell && !XtIsShell(shell))
+            shell = XtParent(shell);
+        ASSERT_TRUE(shell && XtIsRealized(shell)) << c.dialog;
+        XWindowAttributes attributes;
+        XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &attributes);
+        EXPECT_NE(attributes.map_state, IsUnmapped) << c.dialog;
+    }
+}
+
 // ---- Saving, closing and deleting folders.
 
 TEST_F(MainWinCommandsTest, ClosingKeepsEveryFolderWhoseSaveFails)
