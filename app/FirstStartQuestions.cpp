@@ -5,7 +5,7 @@
 
 #include "app/MailAppC.h"
 #include "app/MailAppPrivC.h"
-#include "app/QueryDialog.h"
+#include "toolkit/QueryDialog.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/shell/ModalQuery.h"
 #include "foundation/shell/Resources.h"

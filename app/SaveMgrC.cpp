@@ -4,7 +4,7 @@
 #include "app/SaveMgrC.h"
 
 #include "app/MsgItemC.h"
-#include "app/QueryDialog.h"
+#include "toolkit/QueryDialog.h"
 #include "content/AddressC.h"
 #include "foundation/MessageReporterC.h"
 #include "mailstore/FolderC.h"

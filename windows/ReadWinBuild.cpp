@@ -4,6 +4,9 @@
 // would meet their names.
 #include "mailstore/FolderPrefC.h"
 #include "windows/ReadWinP.h"
+#include "windows/FetchProcC.h"
+#include "toolkit/FileChooserWinC.h"
+#include "mailstore/dialogs/LoginWinC.h"
 
 #include "foundation/shell/Resources.h"
 #include "foundation/shell/VekAppC.h"
@@ -39,6 +42,7 @@ ReadWinP::ReadWinP(ReadWinC* win) : window(win), viewType(ReadPrefs().viewType)
 
 ReadWinP::~ReadWinP()
 {
+    ForgetFetchWindow(this);
     KillProcesses();
     nestedWins.clear();
     textViewers.clear();

@@ -9,7 +9,7 @@
 #include "mailstore/UnixFolderC.h"
 
 #include "app/MsgItemC.h"
-#include "app/QueryDialog.h"
+#include "toolkit/QueryDialog.h"
 #include "app/SaveMgrC.h"
 #include "foundation/shell/ModalQuery.h"
 #include "prefs/GeneralPrefC.h"
