@@ -16,6 +16,7 @@
 #include "mailstore/dialogs/LoginWinC.h"
 #include "prefs/GeneralPrefC.h"
 #include "tests/support/ReadWinTestHost.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/SignalLoop.h"
 #include "toolkit/FileChooserWinC.h"
 #include "windows/FetchProcC.h"
@@ -33,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -41,6 +43,22 @@
 #include <vector>
 
 namespace {
+
+// Draws what is pending, then saves the screen once under each name.
+void Shoot(const char* name)
+{
+    static std::set<std::string> taken;
+    if (!taken.insert(name).second)
+        return;
+    Display* display = XtDisplay(vekApp->AppShell());
+    for (int i = 0; i < 20; ++i) {
+        XSync(display, False);
+        while (XtAppPending(vekApp->context) & XtIMXEvent)
+            XtAppProcessEvent(vekApp->context, XtIMXEvent);
+        usleep(10000);
+    }
+    SaveScreenshot(name);
+}
 
 // Every dialog the window puts up, by name with its message, answered by
 // the answer set for its name (OK by default).
@@ -59,6 +77,7 @@ int Respond(Widget dialog, void*)
     if (XtIsSubclass(dialog, xmMessageBoxWidgetClass))
         text = ResourceText(dialog, XmNmessageString);
     asked.push_back({name, text});
+    Shoot(("dialog-" + name).c_str());
     if (name == "loginWin" && onLogin)
         onLogin(dialog);
     auto found = answers.find(name);
@@ -472,6 +491,14 @@ TEST_F(ReadWinFetch, AnonFtpAsksNamingTheSiteAndDecliningContactsNothing)
     ASSERT_TRUE(DispatchUntil([&] { return Icon()->textViewer != nullptr; }));
     EXPECT_EQ(ViewerText(Icon()), "fetched notes\n");
     EXPECT_FALSE(AskedFor("msgDialog"));  // shown, so no "has arrived"
+    Shoot("part-shown");
+
+    // The popup of an open part offers Hide, not Show.
+    Contents().PostPartMenu(Icon());
+    Shoot("mimePU");
+    EXPECT_FALSE(XtIsSensitive(Contents().mimePUShowPB));
+    EXPECT_TRUE(XtIsSensitive(Contents().mimePUHidePB));
+    XtUnmanageChild(Contents().mimePU);
 }
 
 TEST_F(ReadWinFetch, FtpLogsInWithoutTracingThePasswordAndCancelStops)
