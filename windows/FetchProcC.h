@@ -37,6 +37,7 @@ public:
     // for a print), and the serial number of its icon (0: none).
     ReadWinP* contents = nullptr;
     unsigned iconSerial = 0;
+    const void* owner = nullptr;  // another starter (a print dialog), or null
     MsgPartC* part = nullptr;
     StringC file;            // the file the command writes
     StringC command;         // the expanded command

@@ -56,7 +56,7 @@ protected:
         std::string spool;
         for (int n = 1; n <= count; n++)
             spool += Msg(n);
-        Write("spool", spool);
+        Write("spool", spool + extraSpool);
         Write("mailcap", "text/plain; cat %s; copiousoutput\n");
         Write("recorder", "#!/bin/sh\n"
                           "out=$(mktemp \"$REC/rec.XXXXXX\")\n"
@@ -145,6 +145,8 @@ protected:
 
     MailAppC* app = nullptr;
     std::vector<std::string> reports;
+    // Messages placed after the numbered ones by Start.
+    std::string extraSpool;
 
 private:
     static int AnswerAndRecord(Widget dialog, void* self)
