@@ -97,6 +97,7 @@ public:
     bool FetchLogin(MsgPartC* part);
     FetchProcC* PrepareFetch(MsgPartC* part, const char* file);
     // The modal questions; true for yes.
+    bool AskManyViewers(int count);
     bool AskRetrieve(MsgPartC* part, const char* resource);
     bool AskSendRequest(MsgPartC* part);
     // A local-file body is used once the user confirmed its full path, and

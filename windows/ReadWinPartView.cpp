@@ -154,14 +154,22 @@ void ReadWinP::TogglePart(ReadIconC* icon)
         ShowPartGroup(icon);
 }
 
+// A parallel group may hold any number of parts: more than four viewers
+// at once are opened only after the user agreed.
 void ReadWinP::ShowPartGroup(ReadIconC* icon)
 {
     OpenPart(icon);
     MsgPartC* parent = icon->part->parent;
     if (!parent || parent->kind != CT_MULTIPART_PARALLEL)
         return;
+    std::vector<ReadIconC*> siblings;
     for (ReadIconC* other : Icons())
         if (other != icon && other->part->parent == parent && !other->IsSelected())
+            siblings.push_back(other);
+    if (siblings.size() + 1 > 4 && !AskManyViewers(static_cast<int>(siblings.size()) + 1))
+        return;
+    for (ReadIconC* other : siblings)
+        if (!other->IsSelected())
             OpenPart(other);
 }
 

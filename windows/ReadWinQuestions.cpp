@@ -176,3 +176,13 @@ void ReadWinP::AskNoMailcap(ReadIconC* icon)
         waiting->Deselect();
     }
 }
+
+bool ReadWinP::AskManyViewers(int count)
+{
+    static Widget dialog = nullptr;
+    static int answer = QUERY_WAITING;
+    SharedDialog(dialog, "manyViewersWin", &answer, nullptr, window->Shell());
+    StringC text = GetStringResource(dialog, "messageString", "Open all $COUNT parts at once?");
+    text.ReplaceAll("$COUNT", (StringC() + count).data);
+    return AskQuery(dialog, &answer, text, window->Shell()) == QUERY_OK;
+}

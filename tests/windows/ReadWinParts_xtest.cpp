@@ -651,3 +651,39 @@ TEST_F(ReadWinFetch, ClosingTheMessageCancelsItsRetrieval)
 }
 
 }  // namespace
+
+namespace {
+
+// Showing one part of a parallel group opens its siblings, and more than
+// four only after a yes.
+TEST_F(ReadWinParts, ParallelGroupOpensTogetherAndAsksBeyondFour)
+{
+    Mailcap("text/x-one; QUORVEL\n");
+    auto group = [](int parts) {
+        std::string text = "MIME-Version: 1.0\nSubject: p\n"
+                           "Content-Type: multipart/parallel; boundary=pp\n\n";
+        for (int i = 0; i < parts; ++i)
+            text += "--pp\nContent-Type: text/x-one\nContent-Disposition: attachment; "
+                    "filename=p" +
+                    std::to_string(i) + "\n\npart " + std::to_string(i) + "\n";
+        return text + "--pp--\n";
+    };
+    auto opened = [this] {
+        int count = 0;
+        for (ReadIconC* icon : Contents().Icons())
+            count += icon->textViewer != nullptr;
+        return count;
+    };
+    Show(group(3));
+    Contents().ShowPartGroup(Icon(1));
+    EXPECT_EQ(opened(), 3);
+    EXPECT_FALSE(AskedFor("manyViewersWin"));
+
+    answers["manyViewersWin"] = QUERY_CANCEL;
+    Show(group(5));
+    Contents().ShowPartGroup(Icon(0));
+    EXPECT_EQ(TextOf("manyViewersWin"), "The group holds 5 parts.\nOpen all of them at once?");
+    EXPECT_EQ(opened(), 1);
+}
+
+}  // namespace
