@@ -687,3 +687,28 @@ TEST_F(ReadWinParts, ParallelGroupOpensTogetherAndAsksBeyondFour)
 }
 
 }  // namespace
+
+namespace {
+
+// ImageMagick's display as the viewer: it stays up showing the picture
+// until the part is closed.
+TEST_F(ReadWinParts, RealViewerRunsUntilThePartIsClosed)
+{
+    Mailcap("image/gif; display %s\n");
+    std::string gif = CommandText("convert -size 60x40 xc:red gif:- | base64");
+    Show("MIME-Version: 1.0\nSubject: red\nContent-Type: multipart/mixed; boundary=bb\n\n"
+         "--bb\nContent-Type: image/gif\nContent-Transfer-Encoding: base64\n\n" +
+         gif + "--bb--\n");
+    ReadIconC* icon = Icon();
+    Contents().OpenPart(icon);
+    ASSERT_EQ(Contents().Processes().size(), 1u);
+    DispatchUntil([] { return false; }, 1500);
+    Shoot("real-viewer");
+    EXPECT_EQ(Contents().Processes().size(), 1u);  // still showing
+    EXPECT_TRUE(icon->IsSelected());
+    Contents().HidePart(icon);
+    ASSERT_TRUE(DispatchUntil([&] { return Contents().Processes().empty(); }));
+    EXPECT_FALSE(icon->IsSelected());
+}
+
+}  // namespace
