@@ -40,9 +40,13 @@ ReadWinP::ReadWinP(ReadWinC* win) : window(win), viewType(ReadPrefs().viewType)
         quickMenu.directory = general.ExpandedFolderDirectory();
 }
 
+// Top-level windows go only when the program exits: the retrievals still
+// running end with them, and their temporary targets go.
 ReadWinP::~ReadWinP()
 {
     ForgetFetchWindow(this);
+    if (window->IsTopLevel())
+        EndPendingFetches();
     KillProcesses();
     nestedWins.clear();
     textViewers.clear();

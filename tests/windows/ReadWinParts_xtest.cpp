@@ -712,3 +712,25 @@ TEST_F(ReadWinParts, RealViewerRunsUntilThePartIsClosed)
 }
 
 }  // namespace
+
+namespace {
+
+// The program's exit destroys the top-level windows: a retrieval still
+// running ends with them and leaves no temporary file.
+TEST_F(ReadWinFetch, ExitEndsRunningRetrievals)
+{
+    std::string slow = Write("slowfetch",
+                             "#!/bin/sh\necho $$ > " + Path("fetchpid") + "\nsleep 30 & wait\n");
+    chmod(slow.c_str(), 0700);
+    Mailcap("message/external-body; " + slow + " %s\n");
+    Show(External("anon-ftp"));
+    Contents().FetchPart(Icon(), nullptr, nullptr);
+    ASSERT_TRUE(DispatchUntil([&] { return Read(Path("fetchpid")).size() > 1; }));
+    int pid = std::stoi(Read(Path("fetchpid")));
+    window.reset();
+    ASSERT_TRUE(DispatchUntil([&] { return PendingFetches().empty(); }));
+    EXPECT_TRUE(DispatchUntil([&] { return !Alive(pid); }, 3000));
+    EXPECT_EQ(TempLeft(), std::vector<std::string>{});
+}
+
+}  // namespace
