@@ -164,6 +164,7 @@ struct CommandRunC {
     StringC command;
     StringC file;  // empty: not the command's to remove
     MsgCommandWinC::CommandVerbs verbs{};
+    bool secret = false;  // holds a password: never traced or shown
 };
 
 // "Messages" for several in one file, else "Message N".
@@ -183,9 +184,10 @@ void RemoveCommandFile(const StringC& file)
 }
 
 bool MsgCommandWinC::StartCommand(const StringC& command, const StringC& file, bool removeFile,
-                                  int number, CommandVerbs verbs)
+                                  int number, CommandVerbs verbs, bool secret)
 {
     auto* run = new CommandRunC;
+    run->secret = secret;
     run->number = number;
     run->shell = shell;
     run->command = command;
@@ -193,14 +195,14 @@ bool MsgCommandWinC::StartCommand(const StringC& command, const StringC& file, b
         run->file = file;
     run->verbs = verbs;
     CallbackEntryC completion(CommandDone, run);
-    int pid = command.length > 0 ? ForkIt(command.data, &completion) : -ENOEXEC;
+    int pid = command.length > 0 ? ForkIt(command.data, &completion, secret) : -ENOEXEC;
     if (pid > 0) {
         run->pid = pid;
         return true;
     }
     StringC text = StringC("Could not ") + verbs.infinitive + " " + WhichMessages(number, false);
     text += number < 0 ? ".\n" : "\n";
-    text += ForkItReport(command.data, pid, 0);
+    text += ForkItReport(command.data, pid, 0, secret);
     Report(text.data, XmDIALOG_ERROR);
     if (removeFile)
         RemoveCommandFile(file);
@@ -216,7 +218,7 @@ void MsgCommandWinC::CommandDone(void* callData, void* clientData)
           run->verbs.infinitive + 1);
     if (status != 0) {
         StringC text = WhichMessages(run->number, true) + " not " + run->verbs.participle + ".\n";
-        text += ForkItReport(run->command.data, status, run->pid);
+        text += ForkItReport(run->command.data, status, run->pid, run->secret);
         if (vekApp)
             vekApp->PopupMessage(text.data, run->shell, XmDIALOG_ERROR);
     }

@@ -46,8 +46,9 @@ protected:
     // one file, or a part).  Its completion reports a failing exit over
     // this dialog and removes the file when removeFile is set.  False, with
     // the failure shown and the file removed as asked, when it cannot start.
+    // A secret command (one holding a password) is never traced or shown.
     bool StartCommand(const StringC& command, const StringC& file, bool removeFile, int number,
-                      CommandVerbs verbs);
+                      CommandVerbs verbs, bool secret = false);
 
     Widget hdrAllTB = nullptr;
     Widget hdrDispTB = nullptr;

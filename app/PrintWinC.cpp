@@ -8,7 +8,9 @@
 #include "foundation/Trace.h"
 #include "foundation/proc/ForkIt.h"
 #include "foundation/shell/Resources.h"
+#include "mailstore/dialogs/LoginWinC.h"
 #include "prefs/GeneralPrefC.h"
+#include "windows/FetchProcC.h"
 
 #include <Xm/MessageB.h>
 #include <Xm/TextF.h>
@@ -50,16 +52,15 @@ PrintWinC::PrintWinC(Widget parentWidget)
     severalText = GetStringResource(app, "multiPrintString", "Messages sent to printer");
 }
 
+// Retrievals started here would print into a dialog that is gone: at the
+// exit every pending one ends; otherwise those of this dialog are let go.
 PrintWinC::~PrintWinC()
 {
     if (mailApp && mailApp->Exiting())
-        ForkItEndChildren(FetchPids());
-}
-
-std::vector<int>& PrintWinC::FetchPids()
-{
-    static std::vector<int> pids;
-    return pids;
+        EndPendingFetches();
+    for (FetchProcC* record : PendingFetches())
+        if (record->owner == this)
+            record->done = nullptr;
 }
 
 void PrintWinC::DoPrintCB(Widget, XtPointer self, XtPointer)
@@ -88,7 +89,10 @@ void PrintWinC::DoPrint()
         ok = PrintParallel(messages);
     } else {
         askFlag = true;
-        ok = PrintSerialPlain(messages);
+        bool anyMime = false;
+        for (MsgC* message : messages)
+            anyMime = anyMime || message->IsMime();
+        ok = anyMime ? PrintSerialMime(messages) : PrintSerialPlain(messages);
     }
     if (cancelled) {
         Hide();
@@ -98,11 +102,9 @@ void PrintWinC::DoPrint()
     }
 }
 
-// Every message prints as its text for now; MIME messages will be
-// rendered into one document first.
 bool PrintWinC::PrintMsg(MsgC* message)
 {
-    return PrintPlainMsg(message);
+    return message->IsMime() ? PrintMimeMsg(message) : PrintPlainMsg(message);
 }
 
 // Written through the descriptor that created the file, so nothing planted

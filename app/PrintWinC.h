@@ -14,9 +14,14 @@
 #include "mailstore/MsgC.h"
 
 #include "app/MsgCommandWinC.h"
+#include "app/PrintEscape.h"
 
-// What a print file holds, which picks its mailcap entry.
-enum class PrintOutput { Plain = 0, Richtext = 1, Enriched = 2 };
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+class LoginWinC;
+class MsgPartC;
 
 class PrintWinC : public MsgCommandWinC {
 public:
@@ -34,16 +39,40 @@ public:
     // Prints one message as text; false after a report.
     bool PrintPlainMsg(MsgC* message);
 
-    // The process ids of the running fetches of external parts, shared by
-    // every print dialog; those still running are ended when a dialog goes
-    // at the program's exit.
-    static std::vector<int>& FetchPids();
+    // MIME messages: one document for one message or for several, and a
+    // part printed on its own (external bodies after their retrieval).
+    bool PrintMimeMsg(MsgC* message);
+    bool PrintSerialMime(const std::vector<MsgC*>& messages);
+    bool PrintPart(MsgPartC* part);
+    // Whether the part's data is here; otherwise its retrieval has been
+    // started (or refused) and its end prints the part.
+    bool FetchExternal(MsgPartC* part);
 
     // The command RunPrint uses for that output before expansion.
     StringC PrintCommandFor(PrintOutput output) const;
 
 private:
     bool PrintMsg(MsgC* message);
+    bool WriteHeaderBlock(FILE* out, MsgC* message, PrintOutput output);
+    bool RenderParts(FILE* out, MsgPartC* part, bool siblings, PrintOutput output);
+    bool RenderText(FILE* out, MsgPartC* part, PrintOutput output);
+    bool PartLine(FILE* out, MsgPartC* part, PrintOutput output);
+    bool WriteSerialMime(FILE* out, const std::vector<MsgC*>& messages, PrintOutput output,
+                         int& failed);
+    bool WritePlainBody(FILE* out, MsgC* message, PrintOutput output);
+    void PrintSeparateParts();
+    // The part questions: yes or no for this part or for every later one;
+    // Cancel cancels the whole print.
+    bool AskPrintPart(MsgPartC* part, bool external);
+    bool AskFetchPart(MsgPartC* part);
+    bool AskPartQuery(Widget& dialog, const char* name, const char* prefix, const char* resource,
+                      MsgPartC* part);
+    bool AskSendToServer(MsgPartC* part);
+    bool FetchLogin(MsgPartC* part);
+    bool StartFetchFor(MsgPartC* part);
+    void FinishedGet(MsgPartC* part, const StringC& file, int status, const char* command, int pid,
+                     bool mailServer);
+
     bool PrintParallel(const std::vector<MsgC*>& messages);
     bool PrintSerialPlain(const std::vector<MsgC*>& messages);
     bool WriteSerialFile(const std::vector<MsgC*>& messages, StringC& file, bool& created);
@@ -52,6 +81,12 @@ private:
     static void CommandEditedCB(Widget w, XtPointer self, XtPointer callData);
 
     bool askFlag = false;
+    bool answerAll = false;
+    std::vector<MsgPartC*> separateParts;  // in document order, not owned
+    Widget printQueryWin = nullptr;
+    Widget getQueryWin = nullptr;
+    int queryAnswer = 0;
+    std::unique_ptr<LoginWinC> loginWin;
     bool cancelled = false;
     bool commandEdited = false;
     StringC singleText;

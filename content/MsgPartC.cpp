@@ -99,8 +99,21 @@ MsgPartC::MsgPartC(MsgPartC* parentPart) : parent(parentPart)
     Init();
 }
 
+namespace {
+PartGoneFn partGoneHook = nullptr;
+}
+
+PartGoneFn MsgPartC::SetPartGoneHook(PartGoneFn hook)
+{
+    PartGoneFn previous = partGoneHook;
+    partGoneHook = hook;
+    return previous;
+}
+
 MsgPartC::~MsgPartC()
 {
+    if (partGoneHook)
+        partGoneHook(this);
     Free();
 }
 

@@ -19,6 +19,7 @@ class HeaderC;
 class HeaderValC;
 class MimeLineReaderC;
 class MimeParamC;
+class MsgPartC;
 class MsgPartOwnerC;
 
 // The owning message's separator test: true when line starts the next
@@ -41,6 +42,10 @@ constexpr bool Includes(PartPieces set, PartPieces piece)
     return (static_cast<unsigned>(set) & static_cast<unsigned>(piece)) != 0;
 }
 
+// Called for each part as it goes, before it frees anything: a layer above
+// drops what it keeps about the part (a retrieval running for it).
+using PartGoneFn = void (*)(MsgPartC* part);
+
 // Whether body lines stored as ">From " come back as "From " lines.
 enum class StoredFroms : bool { Keep = false, Unescape = true };
 
@@ -53,6 +58,10 @@ public:
     ~MsgPartC();
     MsgPartC(const MsgPartC&) = delete;
     MsgPartC& operator=(const MsgPartC&) = delete;
+
+    // Installs the one function told of every part's end (null: none);
+    // returns the previous one.
+    static PartGoneFn SetPartGoneHook(PartGoneFn hook);
 
     // Frees everything the part holds and empties it; keeps the parent,
     // the siblings, the owning message and the part number.

@@ -13,7 +13,7 @@
 
 #include <sys/stat.h>
 
-Widget MakeQueryDialog(const char* name, int* answer, const char* extraButton)
+Widget MakeQueryDialog(const char* name, int* answer, const char* extraButton, Widget parent)
 {
     vekApp->BusyCursor(true);
     Arg args[3];
@@ -26,7 +26,8 @@ Widget MakeQueryDialog(const char* name, int* answer, const char* extraButton)
         XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap);
         n++;
     }
-    Widget dialog = XmCreateQuestionDialog(vekApp->appShell, XtText(name), args, n);
+    Widget dialog = XmCreateQuestionDialog(parent ? parent : vekApp->appShell, XtText(name), args,
+                                           n);
     XtAddCallback(dialog, XmNokCallback, QueryAnswerCB, answer);
     XtAddCallback(dialog, XmNcancelCallback, QueryAnswerCB, answer);
     XtAddCallback(dialog, XmNhelpCallback, ShowHelpCB, XtText("helpcard"));

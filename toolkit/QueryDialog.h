@@ -1,5 +1,6 @@
-// The question dialogs of the program: made on the application shell,
-// fully application modal with the question symbol, their buttons and the
+// The question dialogs of the program: made on the application shell or a
+// window's own shell, fully application modal with the question symbol,
+// their buttons and the
 // window manager's close writing the answer code (ModalQuery.h) into an int.
 #ifndef QRV_TOOLKIT_QUERYDIALOG_H
 #define QRV_TOOLKIT_QUERYDIALOG_H
@@ -10,8 +11,10 @@
 
 // A question dialog named name: OK and Cancel answer 1 and 3 into
 // *answer, the Help button shows its "helpcard", and with an extra button
-// name a managed push button of that name answers 2.
-Widget MakeQueryDialog(const char* name, int* answer, const char* extraButton);
+// name a managed push button of that name answers 2.  parent: the shell
+// the dialog belongs to (null: the application shell).
+Widget MakeQueryDialog(const char* name, int* answer, const char* extraButton,
+                       Widget parent = nullptr);
 
 // The dialog's messageString resource (def without one) with every
 // "$FILE" replaced by file.

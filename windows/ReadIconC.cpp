@@ -7,9 +7,15 @@
 #include "windows/PartImage.h"
 #include "windows/ReadWinP.h"
 
+static unsigned NextSerial()
+{
+    static unsigned last = 0;
+    return ++last;
+}
+
 ReadIconC::ReadIconC(MsgPartC* iconPart, MimeRichTextC* richText, ReadWinP* window)
-    : MimeIconC(iconPart->typeText.data ? iconPart->typeText.data : "", richText), part(iconPart),
-      contents(window)
+    : MimeIconC(iconPart->typeText.data ? iconPart->typeText.data : "", richText),
+      serial(NextSerial()), part(iconPart), contents(window)
 {
     const char* name = part->typeText.data ? part->typeText.data : "";
     Widget area = richText->TextArea();

@@ -27,6 +27,9 @@ public:
     // configured picture.
     void PixmapFile(StringC& name) override;
 
+    // Unique for the program's run: records that outlive the icon find it
+    // again by this, never by its address.
+    const unsigned serial;
     StringC showLabel;
     StringC hideLabel;
     MsgPartC* part;

@@ -1,10 +1,12 @@
 #include "windows/ReadProcC.h"
 
-#include <csignal>
+#include "foundation/proc/ForkIt.h"
 
+// The runner signals only a child it has not yet collected, so a reused
+// process id is never hit.
 void ReadProcC::Kill()
 {
-    if (pid > 0 && killpg(pid, 0) == 0)
-        killpg(pid, SIGKILL);
+    if (pid > 0)
+        ForkItEndChildren({pid}, 0);
     Killed();
 }

@@ -16,9 +16,10 @@ public:
     ReadProcC(const ReadProcC&) = delete;
     ReadProcC& operator=(const ReadProcC&) = delete;
 
-    // Ends the command's process group when it still exists (signal 0
-    // first, then SIGKILL), then lets the record clean up what the command
-    // would have left.  The completion still comes and frees the record.
+    // Ends the command's process group while the runner has not collected
+    // the child (SIGTERM, then SIGKILL), then lets the record clean up what
+    // the command would have left.  The completion still comes and frees
+    // the record.
     void Kill();
 
     // The window that started the command; null once the window has let

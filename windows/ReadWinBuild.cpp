@@ -4,6 +4,9 @@
 // would meet their names.
 #include "mailstore/FolderPrefC.h"
 #include "windows/ReadWinP.h"
+#include "windows/FetchProcC.h"
+#include "toolkit/FileChooserWinC.h"
+#include "mailstore/dialogs/LoginWinC.h"
 
 #include "foundation/shell/Resources.h"
 #include "foundation/shell/VekAppC.h"
@@ -37,8 +40,13 @@ ReadWinP::ReadWinP(ReadWinC* win) : window(win), viewType(ReadPrefs().viewType)
         quickMenu.directory = general.ExpandedFolderDirectory();
 }
 
+// Top-level windows go only when the program exits: the retrievals still
+// running end with them, and their temporary targets go.
 ReadWinP::~ReadWinP()
 {
+    ForgetFetchWindow(this);
+    if (window->IsTopLevel())
+        EndPendingFetches();
     KillProcesses();
     nestedWins.clear();
     textViewers.clear();

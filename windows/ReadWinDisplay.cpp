@@ -300,7 +300,9 @@ void ReadWinP::AddIcon(MsgPartC* part, const StringC& label)
     auto* icon = new ReadIconC(part, bodyText.get(), this);
     icon->SetLabel(label);
     icon->AddMenuCallback(PostPartMenuCB, this);
+    icon->AddDoubleClickCallback(TogglePartCB, this);
     bodyText->priv->AddGraphic(icon);
+    AdoptFetch(icon);
     if (viewType == READ_VIEW_FLAT && part->kind == CT_MESSAGE_RFC822 && part->parent &&
         part->parent->kind == CT_MULTIPART_DIGEST)
         AddText("\n");

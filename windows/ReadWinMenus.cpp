@@ -20,6 +20,11 @@
 #include "windows/ReadIconC.h"
 #include "windows/ReadWinC.h"
 #include "windows/SendWinC.h"
+#include "windows/FetchProcC.h"
+#include "windows/ViewerProcC.h"
+#include "content/Mailcap.h"
+#include "content/MailcapC.h"
+#include "content/MimeCodes.h"
 
 #include <Xm/CascadeB.h>
 #include <Xm/Label.h>
@@ -407,20 +412,40 @@ void ReadWinP::BuildOptionsMenu()
     Insensitive({optViewCB});
 }
 
-// The popup's items act on a part, which the part hand-off brings: until
-// then they stay insensitive.
+namespace {
+
+// Each item acts on the icon the popup was last posted for.
+void PartItemCB(Widget w, XtPointer data, XtPointer)
+{
+    ReadWinP* self = Self(data);
+    ReadIconC* icon = self->popupIcon;
+    if (!icon)
+        return;
+    if (w == self->mimePUShowPB)
+        self->ShowPartGroup(icon);
+    else if (w == self->mimePUHidePB)
+        self->HidePart(icon);
+    else if (w == self->mimePUSavePB)
+        self->SavePart();
+    else if (w == self->mimePUPrintPB)
+        self->PrintPartItem();
+    else if (w == self->mimePUFetchPB)
+        self->FetchPart(icon, nullptr, nullptr);
+}
+
+}  // namespace
+
 void ReadWinP::BuildPartMenu()
 {
     mimePU = XmCreatePopupMenu(bodyText->TextArea(), XtText("mimePU"), nullptr, 0);
-    mimePUShowPB = Push(mimePU, "mimePUShowPB", nullptr, this);
-    mimePUHidePB = Push(mimePU, "mimePUHidePB", nullptr, this);
-    mimePUSavePB = Push(mimePU, "mimePUSavePB", nullptr, this);
-    mimePUPrintPB = Push(mimePU, "mimePUPrintPB", nullptr, this);
-    mimePUFetchPB = Push(mimePU, "mimePUFetchPB", nullptr, this);
+    mimePUShowPB = Push(mimePU, "mimePUShowPB", PartItemCB, this);
+    mimePUHidePB = Push(mimePU, "mimePUHidePB", PartItemCB, this);
+    mimePUSavePB = Push(mimePU, "mimePUSavePB", PartItemCB, this);
+    mimePUPrintPB = Push(mimePU, "mimePUPrintPB", PartItemCB, this);
+    mimePUFetchPB = Push(mimePU, "mimePUFetchPB", PartItemCB, this);
     Separator(mimePU, "mimePUSep");
     mimePULabel = XmCreateLabel(mimePU, XtText("mimePULabel"), nullptr, 0);
     XtManageChild(mimePULabel);
-    Insensitive({mimePUShowPB, mimePUHidePB, mimePUSavePB, mimePUPrintPB, mimePUFetchPB});
 }
 
 namespace {
@@ -445,22 +470,47 @@ void AppendParams(StringC& text, const MimeParamC* param)
 
 }  // namespace
 
-// The popup names the part's parameters under its items and opens at the
-// click on the icon.
 void ReadWinP::PostPartMenuCB(void* callData, void* clientData)
 {
-    auto* icon = static_cast<ReadIconC*>(callData);
-    ReadWinP* self = Self(clientData);
-    SetLabel(self->mimePUShowPB, icon->showLabel.data);
-    SetLabel(self->mimePUHidePB, icon->hideLabel.data);
+    Self(clientData)->PostPartMenu(static_cast<ReadIconC*>(callData));
+}
+
+void ReadWinP::TogglePartCB(void* callData, void* clientData)
+{
+    Self(clientData)->TogglePart(static_cast<ReadIconC*>(callData));
+}
+
+// The popup names the part's parameters under its items and opens at the
+// click on the icon.
+void ReadWinP::PostPartMenu(ReadIconC* icon)
+{
+    MsgPartC* part = icon->part;
+    bool viewing = false;
+    for (ReadProcC* process : processes) {
+        auto* viewer = dynamic_cast<ViewerProcC*>(process);
+        viewing = viewing || (viewer && viewer->iconSerial == icon->serial);
+    }
+    bool fetching = PendingFetch(part) != nullptr;
+    bool windowed = icon->textViewer || icon->nestedWin;
+    MailcapC* entry = FindMailcapEntry(part);
+    bool printable = part->group == GROUP_TEXT || part->kind == CT_APPLICATION_POSTSCRIPT ||
+                     part->kind == CT_MESSAGE_RFC822 || (entry && entry->print.length);
+    bool remote = part->accessType != ACCESS_INLINE && part->accessType != ACCESS_LOCAL_FILE;
+    Sensitive(mimePUShowPB, !viewing && !fetching && !windowed);
+    Sensitive(mimePUHidePB, viewing || windowed);
+    Sensitive(mimePUPrintPB, !fetching && printable);
+    Sensitive(mimePUFetchPB, remote && !fetching && !viewing);
+    Sensitive(mimePUSavePB, true);
+    SetLabel(mimePUShowPB, icon->showLabel.data);
+    SetLabel(mimePUHidePB, icon->hideLabel.data);
     StringC params;
-    AppendParams(params, icon->part->typeParams);
-    AppendParams(params, icon->part->extParams);
-    SetLabel(self->mimePULabel, params.data);
-    self->popupIcon = icon;
+    AppendParams(params, part->typeParams);
+    AppendParams(params, part->extParams);
+    SetLabel(mimePULabel, params.data);
+    popupIcon = icon;
     XButtonEvent event = icon->ClickEvent();
-    XmMenuPosition(self->mimePU, &event);
-    XtManageChild(self->mimePU);
+    XmMenuPosition(mimePU, &event);
+    XtManageChild(mimePU);
 }
 
 void ReadWinP::FolderButtonCB(Widget w, XtPointer data, XtPointer)

@@ -18,16 +18,25 @@
 #include <memory>
 #include <vector>
 
+class FetchProcC;
+class FileChooserWinC;
 class LocalTextWinC;
+class LoginWinC;
+class MailcapC;
 class MimeRichTextC;
 class MsgC;
 class MsgPartC;
 class PixmapC;
+class PixmapListC;
 class ReadIconC;
 class ReadProcC;
 class ReadWinC;
 class SendWinC;
 class VekDialogC;
+class ReadWinP;
+
+// What a reading window does once an external body has arrived.
+using FetchFollowUpFn = void (*)(ReadIconC* icon, ReadWinP* contents);
 
 class ReadWinP {
 public:
@@ -49,8 +58,65 @@ public:
     void CloseViewers();
     void UpdateSaveLabel();
     // Closes the part the icon stands for: its viewer or nested window is
-    // hidden, its animation stops and it is no longer marked open.
+    // hidden, its external viewer's process group ended, its animation
+    // stops and it is no longer marked open.
     void HidePart(ReadIconC* icon);
+
+    // Part hand-off: a double click opens a closed icon and closes an open
+    // one; Show opens the popup's icon (and, in a multipart/parallel, its
+    // siblings); opening asks before a retrieval and then shows the part
+    // internally or through its mailcap viewer.
+    void TogglePart(ReadIconC* icon);
+    void PostPartMenu(ReadIconC* icon);
+    void ShowPartGroup(ReadIconC* icon);
+    void OpenPart(ReadIconC* icon);
+    void ShowPart(ReadIconC* icon);
+    void ShowAsText(ReadIconC* icon);
+    void ShowNested(ReadIconC* icon);
+    void StartViewer(ReadIconC* icon, MailcapC* entry);
+    // The question asked when no mailcap entry fits the icon's part.
+    void AskNoMailcap(ReadIconC* icon);
+    // Save and Print of the popup's icon.
+    void SavePart();
+    void PrintPartItem();
+    // The chooser's OK with the chosen file.
+    void SaveChosen(const StringC& file);
+    // Whether a part that may need retrieval can be used now: true at once
+    // for one that needs none, after a yes (retrieve set) for a remote body
+    // and after the confirmation for a local file.
+    bool ReadyToUse(ReadIconC* icon, bool& retrieve);
+    // Writes the decoded part into file; false after a message.
+    bool SavePartToFile(ReadIconC* icon, const StringC& file);
+    void PrintPart(ReadIconC* icon);
+
+    // Retrieval of an external body.  asked: the caller has just asked the
+    // retrieval question.  file: the target the user chose, or null for a
+    // temporary one.  completion runs once the data has arrived.
+    void FetchPart(ReadIconC* icon, const char* file, FetchFollowUpFn completion,
+                   bool asked = false);
+    bool FetchLogin(MsgPartC* part);
+    FetchProcC* PrepareFetch(MsgPartC* part, const char* file);
+    // The modal questions; true for yes.
+    bool AskManyViewers(int count);
+    bool AskRetrieve(MsgPartC* part, const char* resource);
+    bool AskSendRequest(MsgPartC* part);
+    // A local-file body is used once the user confirmed its full path, and
+    // only when it is a regular file; false after a message or a no.
+    bool ConfirmLocalFile(MsgPartC* part);
+    // Whether file is a readable regular file; shows "Could not display
+    // file: " with the reason when it is not.
+    bool CheckReadable(const StringC& file);
+    // A retrieval running for the part of this new icon now reaches it.
+    void AdoptFetch(ReadIconC* icon);
+
+    // The body's icon of that serial number, or null.
+    ReadIconC* IconOf(unsigned serial) const;
+    LocalTextWinC* GetTextViewer();
+    ReadWinC* GetNestedWin();
+    // The animation frames shown while a part is open or being retrieved,
+    // loaded once in the colours of the first icon that needs them.
+    static PixmapListC* DisplayPixmaps(ReadIconC* icon);
+    static PixmapListC* RetrievalPixmaps(ReadIconC* icon);
 
     // The running commands: joined when started, left when they end.
     void AddProcess(ReadProcC* process);
@@ -74,6 +140,8 @@ public:
     static void FolderButtonCB(Widget w, XtPointer clientData, XtPointer callData);
     // A part icon's menu request (callData: the icon, clientData: this).
     static void PostPartMenuCB(void* callData, void* clientData);
+    // A double click on a part icon (callData: the icon, clientData: this).
+    static void TogglePartCB(void* callData, void* clientData);
     // A nested window's Next and Previous items: the owner's next (previous)
     // message part that no nested window shows, in nested.
     void ShowNestedNeighbour(ReadWinC* nested, bool forward);
@@ -121,6 +189,11 @@ public:
     ReadIconC* popupIcon = nullptr;
 
     // Dialogs made on first use and kept.
+    std::unique_ptr<FileChooserWinC> savePartWin;
+    std::unique_ptr<LoginWinC> loginWin;
+    ReadIconC* noMailcapIcon = nullptr;  // waiting for the no-mailcap answer
+    unsigned savePartIcon = 0;           // the serial of the icon being saved
+    bool savePartRetrieve = false;       // the user agreed to retrieve it
     std::unique_ptr<SendWinC> partEditWin;
     std::unique_ptr<VekDialogC> printWin;
     std::unique_ptr<VekDialogC> pipeWin;

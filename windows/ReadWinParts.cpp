@@ -10,6 +10,8 @@
 #include "windows/ReadIconC.h"
 #include "windows/ReadProcC.h"
 #include "windows/ReadWinC.h"
+#include "windows/ViewerProcC.h"
+#include "foundation/proc/ForkIt.h"
 
 #include <algorithm>
 
@@ -49,6 +51,8 @@ void ReadWinP::IconGone(ReadIconC* icon)
 {
     if (popupIcon == icon)
         popupIcon = nullptr;
+    if (noMailcapIcon == icon)
+        noMailcapIcon = nullptr;
 }
 
 void ReadWinP::HidePart(ReadIconC* icon)
@@ -61,6 +65,13 @@ void ReadWinP::HidePart(ReadIconC* icon)
         icon->nestedWin = nullptr;
         nested->Hide();
     }
+    for (ReadProcC* process : processes) {
+        auto* viewer = dynamic_cast<ViewerProcC*>(process);
+        if (viewer && viewer->iconSerial == icon->serial && viewer->pid > 0)
+            ForkItEndChildren({viewer->pid}, 0);
+    }
+    if (noMailcapIcon == icon)
+        noMailcapIcon = nullptr;
     icon->StopAnimation();
     icon->Deselect();
 }

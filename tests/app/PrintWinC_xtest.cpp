@@ -5,7 +5,9 @@
 #include "tests/support/RecorderAppTest.h"
 
 #include "app/PrintWinC.h"
+#include "content/MsgPartC.h"
 #include "foundation/proc/ForkIt.h"
+#include "windows/FetchProcC.h"
 #include "tests/support/Screenshot.h"
 
 #include <Xm/ToggleB.h>
@@ -123,37 +125,89 @@ TEST_F(PrintWinTest, AFailedRunIsReportedAndTheMessageStaysPrinted)
 
 namespace {
 
-void Ended(void* callData, void* clientData)
-{
-    *static_cast<int*>(clientData) = *static_cast<int*>(callData);
-}
-
 // At the exit a going dialog ends the fetches still running, and only when
 // the program is leaving.
 TEST_F(PrintWinTest, AtTheExitRunningFetchesAreTerminated)
 {
     Start(1);
-    int status = -1;
-    CallbackEntryC completion(Ended, &status);
-    int pid = ForkIt("sleep 30", &completion);
-    ASSERT_GT(pid, 0);
-    PrintWinC::FetchPids().push_back(pid);
+    MsgPartC part;
+    auto* record = new FetchProcC;
+    record->part = &part;
+    record->command = "sleep 30";
+    ASSERT_GT(StartFetch(record), 0);
     auto* other = new PrintWinC(app->MainWin()->Shell());
     delete other;
     usleep(200000);
     Settle();
-    EXPECT_EQ(status, -1);
+    EXPECT_EQ(PendingFetches().size(), 1u);
     app->SetExiting(true);
     delete win;
     win = nullptr;
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (status == -1 && std::chrono::steady_clock::now() < end) {
+    while (!PendingFetches().empty() && std::chrono::steady_clock::now() < end) {
         Settle();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ(status, SIGTERM);
-    PrintWinC::FetchPids().clear();
+    EXPECT_TRUE(PendingFetches().empty());
     app->SetExiting(false);
+}
+
+}  // namespace
+
+namespace {
+
+// A MIME message with an enriched alternative, a plain part holding markup,
+// a GIF attachment and a part whose name is hostile.
+const char* const mimeMessage =
+    "From sender@example.org Mon Dec 14 11:00:00 2026\n"
+    "From: m@example.org\nSubject: Mixed <b>bold</b>\nMIME-Version: 1.0\n"
+    "Content-Type: multipart/mixed; boundary=bb\n\n"
+    "--bb\nContent-Type: multipart/alternative; boundary=aa\n\n"
+    "--aa\nContent-Type: text/plain\n\nplain version\n"
+    "--aa\nContent-Type: text/enriched\n\n<bold>rich</bold> version\n"
+    "--aa--\n"
+    "--bb\nContent-Type: text/plain\n\na <b> tag\n\nand a gap\n"
+    "--bb\nContent-Type: text/html\n\n<p>html</p>\n"
+    "--bb\nContent-Type: image/gif; name=\"$(touch P)'`touch P`;\\\"x.gif\"\n"
+    "Content-Transfer-Encoding: base64\n\nR0lGODlhAQABAA==\n"
+    "--bb--\n\n";
+
+// The MIME message becomes one enriched document whose plain and html text
+// is escaped, with a centred line for the picture; the picture then prints
+// through its mailcap print command, which gets the name only as data.
+TEST_F(PrintWinTest, MimeMessagePrintsAsOneEnrichedDocumentAndItsPicture)
+{
+    extraSpool = mimeMessage;
+    Start(1);
+    Write("mailcap", "text/plain; cat %s; copiousoutput\n"
+                     "image/gif; xv %s; print=" +
+                         Path("recorder") + " %s '%{name}' \"%{name}\" %{name}\n");
+    Select({2});
+    Choose("hdrNoneTB");
+    Print();
+    // The picture's data file stays with its part, so only the records
+    // tell that both runs ended.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    auto written = [this] {
+        std::vector<std::string> texts = Records();
+        return texts.size() == 2 && !texts[0].empty() && !texts[1].empty();
+    };
+    while (!written() && std::chrono::steady_clock::now() < end) {
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    usleep(200000);
+    std::vector<std::string> records = Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1], std::string("GIF89a\x01\x00\x01\x00", 10));
+    EXPECT_EQ(records[0], "<bold>rich</bold> version"
+                          "a <<b> tag\n\n\nand a gap\n"
+                          "<<p>html<</p>"
+                          "\n\n<center>(Included GIF Image: "
+                          "$(touch P)'`touch P`;\\\"x.gif)\n\n(Printed separately)</center>\n\n");
+    EXPECT_FALSE(access(Path("P").c_str(), F_OK) == 0);
+    EXPECT_FALSE(access("P", F_OK) == 0);
+    EXPECT_TRUE(Has(2, MSG_PRINTED));
 }
 
 }  // namespace

@@ -57,12 +57,12 @@ protected:
         StartOn(spool, rcLines);
     }
 
-    // Starts the program on that spool text.
+    // Starts the program on that spool text (and extraSpool after it).
     void StartOn(const std::string& spool, const std::string& rcLines = "")
     {
         for (const char* dir : {"home", "tmp", "rec"})
             mkdir(Path(dir).c_str(), 0700);
-        Write("spool", spool);
+        Write("spool", spool + extraSpool);
         Write("mailcap", "text/plain; cat %s; copiousoutput\n");
         Write("recorder", "#!/bin/sh\n"
                           "out=$(mktemp \"$REC/rec.XXXXXX\")\n"
@@ -151,6 +151,8 @@ protected:
 
     MailAppC* app = nullptr;
     std::vector<std::string> reports;
+    // Messages placed after the numbered ones by Start.
+    std::string extraSpool;
 
 private:
     static int AnswerAndRecord(Widget dialog, void* self)
