@@ -136,12 +136,12 @@ bool MainWinP::PrepareExit(bool forced, bool& save)
         return true;
     if (GeneralPrefs().rememberWindows)
         GeneralPrefs().WriteGeometry(WindowGeometry());
-    if (forced)
-        return true;
+    // A forced exit closes the compositions without a question and cannot
+    // be held up; their text goes to the dead letter as a close would.
     PtrListC& senders = mailApp->SendWindows();
     for (unsigned i = 0; i < senders.Size(); i++) {
         auto* sender = static_cast<SendWinC*>(*senders[i]);
-        if (sender->IsShown() && !sender->Close(true))
+        if (sender->IsShown() && !sender->Close(!forced, forced) && !forced)
             return false;
     }
     return true;

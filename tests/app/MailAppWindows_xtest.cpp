@@ -6,6 +6,8 @@
 #include "tests/support/MailAppFixture.h"
 
 #include "app/MailAppPrivC.h"
+#include "app/MainWinC.h"
+#include "app/MainWinP.h"
 #include "app/SaveMgrC.h"
 #include "foundation/shell/ModalQuery.h"
 #include "prefs/GeneralPrefC.h"
@@ -280,6 +282,35 @@ TEST_F(MailAppWindowsTest, SaveEntriesOpenTheChoosers)
     Settle();
     ASSERT_NE(app->SaveMgr()->FileWin(), nullptr);
     EXPECT_TRUE(app->SaveMgr()->FileWin()->IsShown());
+}
+
+// A forced exit (a hang-up) asks nothing about a composition on the
+// screen: the window closes and its text goes to the dead letter.
+TEST_F(MailAppWindowsTest, AForcedExitKeepsCompositionsInTheDeadLetter)
+{
+    MailPrefs().saveOnInterrupt = true;
+    MailPrefs().SetDeadLetterFile(Path("dead.letter").c_str());
+    SendWinC* window = app->GetSendWin();
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    window->SetBody("Words to keep\n");
+    Settle();
+    int asked = 0;
+    SetQueryResponder(
+        [](Widget, void* count) {
+            ++*static_cast<int*>(count);
+            return int(QUERY_CANCEL);
+        },
+        &asked);
+    bool save = false;
+    EXPECT_TRUE(app->MainWin()->Priv()->PrepareExit(true, save));
+    SetQueryResponder(nullptr, nullptr);
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(window->IsShown());
+    std::ifstream in(Path("dead.letter"));
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("Words to keep"), std::string::npos) << text.str();
 }
 
 // The reading window's quick-save menu, filled by the main window's
