@@ -26,6 +26,7 @@
 #include <Xm/RowColumn.h>
 #include <Xm/Separator.h>
 
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
@@ -311,7 +312,8 @@ void MainWinP::BuildOptionsMenu()
         if (std::strcmp(entry.name, "optGroupAliasPB") == 0 && !groupFile)
             continue;
         Widget button = XmCreatePushButton(optPD, XtText(entry.name), nullptr, 0);
-        XtVaSetValues(button, XmNuserData, entry.dialog, nullptr);
+        XtVaSetValues(button, XmNuserData, reinterpret_cast<XtPointer>(intptr_t(entry.dialog)),
+                      nullptr);
         if (entry.dialog == NoDialog)
             XtSetSensitive(button, False);
         else
@@ -324,8 +326,11 @@ void MainWinP::BuildOptionsMenu()
 void MainWinP::OptionCB(Widget w, XtPointer clientData, XtPointer)
 {
     auto* self = static_cast<MainWinP*>(clientData);
-    int dialog = 0;
-    XtVaGetValues(w, XmNuserData, &dialog, nullptr);
+    // The user data is pointer-sized: read into an int, it overwrote the
+    // stack beside it.
+    XtPointer data = nullptr;
+    XtVaGetValues(w, XmNuserData, &data, nullptr);
+    int dialog = static_cast<int>(reinterpret_cast<intptr_t>(data));
     Widget parent = self->pub->Shell();
     if (dialog == FolderDialog)
         FolderPrefs().Edit(parent);

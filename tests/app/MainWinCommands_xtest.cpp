@@ -226,7 +226,7 @@ TEST_F(MainWinCommandsTest, EveryNamedItemFollowsTheState)
           {"filePrintPB", false},
           {"msgStatCB", false},
           {"msgNextPB", false},
-          {"msgComposePB", false}}},
+          {"msgComposePB", true}}},
         {"one row selected",
          [&] { SelectRows({0}); },
          {{"msgDelPB", true},
@@ -239,7 +239,7 @@ TEST_F(MainWinCommandsTest, EveryNamedItemFollowsTheState)
           {"msgNextPB", true},
           {"msgPrevPB", false},
           {"msgUndelSelPB", false},
-          {"msgReplyPB", false}}},
+          {"msgReplyPB", true}}},
         {"two rows selected, none being read",
          [&] {
              SelectRows({0, 1});
@@ -318,6 +318,7 @@ TEST_F(MainWinCommandsTest, OptionsItemsOpenTheFolderAndButtonDialogs)
         const char* item;
         const char* dialog;
     } cases[] = {{"optButtPB", "buttonWin"}, {"optFolderPB", "folderPrefWin"}};
+    Start(Msg(1, "One"));
     for (const auto& c : cases) {
         ASSERT_TRUE(Sensitive(c.item)) << c.item;
         Run(c.item);
@@ -554,7 +555,9 @@ TEST_F(MainWinCommandsTest, DeletingWhatIsReadMovesOnOrHidesTheWindows)
     SelectRows({1, 2});
     Run("msgDelPB");
     EXPECT_EQ(int(second->IsShown()) + int(third->IsShown()), 1);
-    EXPECT_EQ(win->ReadItems().Size(), 0u);
+    ASSERT_EQ(win->ReadItems().Size(), 1u);  // the successor, now being read
+    EXPECT_EQ(win->ReadItems()[0], inBox->MsgAt(3)->Item());
+    win->ReadItems().RemoveAll();
 
     // The last message left, deleted while read: nothing follows, the
     // window hides.
