@@ -15,11 +15,15 @@ static bool IsHeaderSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Whether block (a header block without its empty line, LF line ends)
-// comes back unchanged when its header lines are written one by one with
-// statusLine (empty: none) in place of its Status lines and its
-// Content-Length lines mended to bodyBytes.
-static bool WritesBackUnchanged(const CharSpanC& block, const CharSpanC& statusLine, long bodyBytes)
+// What writing the lines of a header block one by one gives back.
+enum class WriteBack { Unchanged, StatusAdded, Changed };
+
+// What becomes of block (a header block without its empty line, LF line
+// ends) when its header lines are written one by one with statusLine
+// (empty: none) in place of its Status lines and its Content-Length lines
+// mended to bodyBytes: the block itself, the block with statusLine after
+// it, or something else.
+static WriteBack WrittenBlock(const CharSpanC& block, const CharSpanC& statusLine, long bodyBytes)
 {
     int statusLines = 0;
     bool statusLast = false;
@@ -30,7 +34,7 @@ static bool WritesBackUnchanged(const CharSpanC& block, const CharSpanC& statusL
         do {
             const void* newline = std::memchr(block.data + end, '\n', block.length - end);
             if (!newline)
-                return false;
+                return WriteBack::Changed;
             end = static_cast<unsigned>(static_cast<const char*>(newline) - block.data) + 1;
         } while (end < block.length && IsHeaderSpace(block.data[end]));
         CharSpanC raw(block.data + i, end - i - 1);
@@ -41,13 +45,15 @@ static bool WritesBackUnchanged(const CharSpanC& block, const CharSpanC& statusL
             status = raw;
         } else if (key.Equals(CharSpanC("Content-Length"), 0, false) &&
                    MsgC::StatedLength(raw) != bodyBytes) {
-            return false;
+            return WriteBack::Changed;
         }
         i = end;
     }
-    if (statusLine.length == 0)
-        return statusLines == 0;
-    return statusLines == 1 && statusLast && status.Equals(statusLine, 0, true);
+    if (statusLines == 0)
+        return statusLine.length == 0 ? WriteBack::Unchanged : WriteBack::StatusAdded;
+    return statusLines == 1 && statusLast && status.Equals(statusLine, 0, true)
+               ? WriteBack::Unchanged
+               : WriteBack::Changed;
 }
 
 // Copies length bytes from in's position to out; last gets the last one.
@@ -267,10 +273,17 @@ bool FileFolderMsgC::CopyStored(FILE* out, bool& copied)
     const char* statusLine = IsSet(MSG_NEW) ? "" : IsSet(MSG_READ) ? "Status: RO" : "Status: O";
     CharSpanC text(block.data(), static_cast<unsigned>(blockBytes));
     bool ok = true;
-    if (readable && block.back() == '\n' && !text.Find('\r') &&
-        WritesBackUnchanged(text, CharSpanC(statusLine), bytes)) {
+    WriteBack written = readable && block.back() == '\n' && !text.Find('\r')
+                            ? WrittenBlock(text, CharSpanC(statusLine), bytes)
+                            : WriteBack::Changed;
+    if (written != WriteBack::Changed) {
         writtenHeaderOffset = std::ftell(out);
-        ok = std::fwrite(block.data(), 1, block.size(), out) == block.size();
+        // A status line to add goes last, before the empty line.
+        if (written == WriteBack::StatusAdded)
+            ok = std::fwrite(block.data(), 1, blockBytes, out) == static_cast<size_t>(blockBytes) &&
+                 std::fprintf(out, "%s\n\n", statusLine) > 0;
+        else
+            ok = std::fwrite(block.data(), 1, block.size(), out) == block.size();
         writtenBodyOffset = std::ftell(out);
         char last = '\n';
         ok = ok && CopyBytes(in, out, bytes, last);

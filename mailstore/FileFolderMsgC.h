@@ -29,9 +29,10 @@ public:
 
     // Copies the header block and the body to out as they stand in the
     // folder file, when writing the block line by line with a status line
-    // (MsgC::WriteHeaders) and then the body would give the same bytes:
-    // the lines are not held in memory, where they could have changed; no
-    // status line is to be added, moved or changed; a Content-Length line
+    // (MsgC::WriteHeaders) and then the body would give the same bytes
+    // (but for a status line added at the block's end): the lines are not
+    // held in memory, where they could have changed; no status line is to
+    // be moved or changed; a Content-Length line
     // states the body's size; no line ends in CR LF; an empty line ends
     // the block; the body is no external body.  copied tells whether it
     // copied; false on a read or write error.

@@ -235,6 +235,7 @@ TEST_F(UnixFolderTest, SaveCopiesWhatTheLinesWouldGiveBack)
     std::string box = message("plain", "", "\nbody\n\n") +
                       message("read", "Status: RO\n", "\nbody\n\n") +
                       message("unread", "Status: O\n", "\nbody\n\n") +
+                      message("added", "", "\nbody\n\n") +
                       message("middle", "Status: RO\nX-After: 1\n", "\nbody\n\n") +
                       message("twice", "Status: RO\nStatus: RO\n", "\nbody\n\n") +
                       message("lower", "status: RO\n", "\nbody\n\n") +
@@ -254,13 +255,13 @@ TEST_F(UnixFolderTest, SaveCopiesWhatTheLinesWouldGiveBack)
     for (const char* name : {"lines", "copied"}) {
         auto folder = Open(name);
         ASSERT_TRUE(folder->Scan());
-        ASSERT_EQ(folder->MsgCount(), 17u) << name;
+        ASSERT_EQ(folder->MsgCount(), 18u) << name;
         for (unsigned i = 0; i < folder->MsgCount(); ++i) {
             MsgC* msg = folder->MsgAt(i);
             if (name == std::string("lines"))
                 msg->Headers();
             std::string subject = SubjectOf(msg);
-            if (subject == "unread" || subject == "middle")
+            if (subject == "unread" || subject == "middle" || subject == "added")
                 msg->SetRead();
             if (subject == "deleted")
                 msg->SetDeleted();
@@ -273,6 +274,7 @@ TEST_F(UnixFolderTest, SaveCopiesWhatTheLinesWouldGiveBack)
     EXPECT_NE(lines.find(message("read", "Status: RO\n", "\nbody\n\n")), std::string::npos);
     EXPECT_NE(lines.find(message("length", "Content-Length: 5\n", "\nbody\n\n")),
               std::string::npos);
+    EXPECT_NE(lines.find(message("added", "Status: RO\n", "\nbody\n\n")), std::string::npos);
     EXPECT_EQ(lines.find("gone"), std::string::npos);
     // A second save of the saved files, now with their index files and
     // status lines, agrees too.
