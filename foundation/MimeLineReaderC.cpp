@@ -9,8 +9,17 @@ MimeLineReaderC::MimeLineReaderC(FILE* stream) : fp(stream)
     position = here < 0 ? 0 : here;
 }
 
+void MimeLineReaderC::Unterminate()
+{
+    if (terminator) {
+        *terminator = terminated;
+        terminator = nullptr;
+    }
+}
+
 bool MimeLineReaderC::Seek(long offset)
 {
+    Unterminate();
     nextStartsLine = true;
     length = 0;
     if (offset == position)
@@ -61,11 +70,28 @@ bool MimeLineReaderC::Fill(long at)
 
 unsigned MimeLineReaderC::Next(long max)
 {
+    Unterminate();
     unsigned limit = PIECE_SIZE;
     if (max >= 0 && max < static_cast<long>(limit))
         limit = static_cast<unsigned>(max);
     unsigned n = 0;
     bool ended = false;
+    piece = buffer;
+    // Most lines lie within the block read last: they are handed out there.
+    if (next < filled && limit > 0) {
+        unsigned take = filled - next < limit ? filled - next : limit;
+        const char* from = block + next;
+        const char* newline = static_cast<const char*>(std::memchr(from, '\n', take));
+        if (newline || take == limit) {
+            n = newline ? static_cast<unsigned>(newline - from) + 1 : take;
+            piece = from;
+            next += n;
+            terminator = block + next;
+            terminated = *terminator;
+            *terminator = '\0';
+            ended = true;
+        }
+    }
     while (n < limit && !ended) {
         if (next == filled && !Fill(position + n))
             break;
@@ -80,14 +106,15 @@ unsigned MimeLineReaderC::Next(long max)
         next += take;
         n += take;
     }
-    buffer[n] = '\0';
+    if (piece == buffer)
+        buffer[n] = '\0';
     length = n;
     position += n;
     lineStart = nextStartsLine;
     if (n > 0) {
         if (lineStart)
             lines++;
-        nextStartsLine = buffer[n - 1] == '\n';
+        nextStartsLine = piece[n - 1] == '\n';
     }
     return n;
 }

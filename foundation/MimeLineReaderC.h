@@ -6,7 +6,9 @@
 // keeps the stream position itself.  It takes the stream in blocks, so the
 // stream stands up to a block past Position(): whoever reads the stream
 // after the reader positions it first.  Such reads between the reader's
-// own do it no harm: it reads its next block from where it stands.
+// own do it no harm: it reads its next block from where it stands.  A
+// piece that lies within one block is handed out where it stands there,
+// not copied; every piece is followed by a NUL byte until the next read.
 #ifndef QRV_FOUNDATION_MIMELINEREADERC_H
 #define QRV_FOUNDATION_MIMELINEREADERC_H
 
@@ -45,7 +47,7 @@ public:
     // Returns its length; 0 at the end of the input (or with max 0).
     unsigned Next(long max = -1);
 
-    CharSpanC Piece() const { return CharSpanC(buffer, length); }
+    CharSpanC Piece() const { return CharSpanC(piece, length); }
     // The piece begins a line (it is not a later piece of a long line).
     bool LineStart() const { return lineStart; }
     // The piece is the start of a line of at most one character.
@@ -69,6 +71,8 @@ private:
     // Reads the next block, the one at offset at; false at the end of the
     // input or on an error.
     bool Fill(long at);
+    // Puts back the block byte that the NUL after a piece stands on.
+    void Unterminate();
 
     FILE* fp;
     long position;
@@ -77,9 +81,15 @@ private:
     bool lineStart = true;
     bool nextStartsLine = true;
     char buffer[PIECE_SIZE + 1];
+    // The current piece: in buffer, or in block for one read in one go.
+    const char* piece = buffer;
+    // The block byte under the NUL after a piece in block, or null.
+    char* terminator = nullptr;
+    char terminated = 0;
     // The bytes block[0, filled) stand in the file before the stream's
-    // position; block[next] is the one at position.
-    char block[BLOCK_SIZE];
+    // position; block[next] is the one at position.  One byte more for the
+    // NUL after a piece that ends the block.
+    char block[BLOCK_SIZE + 1];
     unsigned next = 0;
     unsigned filled = 0;
     unsigned blockSize = FIRST_BLOCK_SIZE;

@@ -118,9 +118,12 @@ bool FileFolderC::OpenFile()
     folderStream = fd >= 0 ? fdopen(fd, writable ? "r+" : "r") : nullptr;
     // A scan goes through the file front to back, moving back a little for
     // each message's header block and body: a buffer that holds several
-    // messages serves those moves without reading the file again.
+    // messages serves those moves without reading the file again.  It is
+    // made once per folder and never cleared: a sort that reads one header
+    // block of each message opens the stream once per message.
     if (folderStream) {
-        streamBuffer = std::make_unique<char[]>(streamBufferSize);
+        if (!streamBuffer)
+            streamBuffer.reset(new char[streamBufferSize]);
         setvbuf(folderStream, streamBuffer.get(), _IOFBF, streamBufferSize);
     }
     if (!folderStream) {
@@ -138,8 +141,6 @@ bool FileFolderC::OpenFile()
 void FileFolderC::CloseFile(bool force)
 {
     CloseCounted(folderStream, fileOpenCount, force, "Closing folder file ", name);
-    if (!folderStream)
-        streamBuffer.reset();
 }
 
 void FileFolderC::RecordStatus()

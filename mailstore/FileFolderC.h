@@ -115,7 +115,7 @@ private:
 
     int fileOpenCount = 0;
     FILE* folderStream = nullptr;
-    // The folder stream's buffer, while the stream is open.
+    // The folder stream's buffer, made when the stream is first opened.
     static constexpr size_t streamBufferSize = 1 << 18;
     std::unique_ptr<char[]> streamBuffer;
     InboxLockC inboxLock;

@@ -1,8 +1,75 @@
 #include "mailstore/FileFolderMsgC.h"
 
 #include "content/HeaderC.h"
+#include "content/MimeCodes.h"
 #include "foundation/MimeLineReaderC.h"
 #include "mailstore/FileFolderC.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+// The bytes a header scan takes as continuing the line before.
+static bool IsHeaderSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// What writing the lines of a header block one by one gives back.
+enum class WriteBack { Unchanged, StatusAdded, Changed };
+
+// What becomes of block (a header block without its empty line, LF line
+// ends) when its header lines are written one by one with statusLine
+// (empty: none) in place of its Status lines and its Content-Length lines
+// mended to bodyBytes: the block itself, the block with statusLine after
+// it, or something else.
+static WriteBack WrittenBlock(const CharSpanC& block, const CharSpanC& statusLine, long bodyBytes)
+{
+    int statusLines = 0;
+    bool statusLast = false;
+    CharSpanC status;
+    unsigned i = 0;
+    while (i < block.length) {
+        unsigned end = i;
+        do {
+            const void* newline = std::memchr(block.data + end, '\n', block.length - end);
+            if (!newline)
+                return WriteBack::Changed;
+            end = static_cast<unsigned>(static_cast<const char*>(newline) - block.data) + 1;
+        } while (end < block.length && IsHeaderSpace(block.data[end]));
+        CharSpanC raw(block.data + i, end - i - 1);
+        CharSpanC key = HeaderC::NameOf(raw);
+        if (key.Equals(CharSpanC("Status"), 0, false)) {
+            ++statusLines;
+            statusLast = end == block.length;
+            status = raw;
+        } else if (key.Equals(CharSpanC("Content-Length"), 0, false) &&
+                   MsgC::StatedLength(raw) != bodyBytes) {
+            return WriteBack::Changed;
+        }
+        i = end;
+    }
+    if (statusLines == 0)
+        return statusLine.length == 0 ? WriteBack::Unchanged : WriteBack::StatusAdded;
+    return statusLines == 1 && statusLast && status.Equals(statusLine, 0, true)
+               ? WriteBack::Unchanged
+               : WriteBack::Changed;
+}
+
+// Copies length bytes from in's position to out; last gets the last one.
+static bool CopyBytes(FILE* in, FILE* out, long length, char& last)
+{
+    char block[1 << 16];
+    while (length > 0) {
+        size_t want = length < static_cast<long>(sizeof block) ? length : sizeof block;
+        size_t got = std::fread(block, 1, want, in);
+        if (got == 0 || std::fwrite(block, 1, got, out) != got)
+            return false;
+        last = block[got - 1];
+        length -= static_cast<long>(got);
+    }
+    return true;
+}
 
 FileFolderMsgC::FileFolderMsgC(FileFolderC* folder, int messageNumber, long headerOffset)
     : MsgC(folder), fileFolder(folder)
@@ -25,11 +92,17 @@ bool FileFolderMsgC::ReadHeaders(MimeLineReaderC* in)
 }
 
 // The lines are read into a part of their own by the rules of the first
-// read; the root part keeps the content facts that read gave it.
+// read; the root part keeps the content facts that read gave it.  A root
+// built again reads its block itself, content facts and all.
 void FileFolderMsgC::ReadHeadersAgain()
 {
     if (!fileFolder->OpenFile())
         return;
+    if (!body->headersScanned) {
+        body->ScanHeaders(fileFolder->Stream(), SeparatorFn());
+        fileFolder->CloseFile();
+        return;
+    }
     MsgPartC block;
     block.msg = this;
     block.messageFile = body->messageFile;
@@ -37,6 +110,36 @@ void FileFolderMsgC::ReadHeadersAgain()
     if (block.ScanHeaders(fileFolder->Stream(), SeparatorFn()))
         body->TakeHeaders(block);
     fileFolder->CloseFile();
+}
+
+bool FileFolderMsgC::RootIsPlain() const
+{
+    const MsgPartC* root = body.IfHeld();
+    return root && root->headersScanned && !root->bodyScanned && !root->child &&
+           !root->embeddedMsg && root->dataFile.length == 0 && bodyKnown && !IsPartial() &&
+           !IsInUse();
+}
+
+void FileFolderMsgC::LetHeadersGo()
+{
+    if (RootIsPlain())
+        LetRootGo();
+    else if (body.IfHeld())
+        DropHeaders();
+}
+
+void FileFolderMsgC::BuildRootPart()
+{
+    auto built = std::make_unique<MsgPartC>();
+    MsgPartC* root = built.get();
+    root->msg = this;
+    root->messageFile = fileFolder->name;
+    root->headerOffset = extent.headerOffset;
+    body.Hold(std::move(built));
+    headersDropped = false;
+    ReadHeadersAgain();
+    RestoreExtent(*root);
+    root->SetPartNumber("1");
 }
 
 bool FileFolderMsgC::MeasureBody(MimeLineReaderC* shared)
@@ -149,8 +252,55 @@ bool FileFolderMsgC::GetPartTextHeld(MsgPartC* part, StringC& out, bool headers,
     return ok;
 }
 
+bool FileFolderMsgC::CopyStored(FILE* out, bool& copied)
+{
+    copied = false;
+    const MsgPartC* root = body.IfHeld();
+    bool external = root ? root->kind == CT_MESSAGE_EXTERNAL_BODY : extent.externalBody;
+    long bytes = BodyBytes();
+    long blockBytes = HeaderBytes();
+    if ((root && !headersDropped) || external || !bodyKnown || bytes < 0 || blockBytes < 0 ||
+        BodyOffset() != HeaderOffset() + blockBytes + 1)
+        return true;
+    if (!fileFolder->OpenFile())
+        return false;
+    FILE* in = fileFolder->Stream();
+    std::string block(static_cast<size_t>(blockBytes) + 1, '\0');
+    // A block that cannot be read here is left to the line-by-line write,
+    // which tells what failed.
+    bool readable = fseeko(in, HeaderOffset(), SEEK_SET) == 0 &&
+                    std::fread(&block[0], 1, block.size(), in) == block.size();
+    const char* statusLine = IsSet(MSG_NEW) ? "" : IsSet(MSG_READ) ? "Status: RO" : "Status: O";
+    CharSpanC text(block.data(), static_cast<unsigned>(blockBytes));
+    bool ok = true;
+    WriteBack written = readable && block.back() == '\n' && !text.Find('\r')
+                            ? WrittenBlock(text, CharSpanC(statusLine), bytes)
+                            : WriteBack::Changed;
+    if (written != WriteBack::Changed) {
+        writtenHeaderOffset = std::ftell(out);
+        // A status line to add goes last, before the empty line.
+        if (written == WriteBack::StatusAdded)
+            ok = std::fwrite(block.data(), 1, blockBytes, out) == static_cast<size_t>(blockBytes) &&
+                 std::fprintf(out, "%s\n\n", statusLine) > 0;
+        else
+            ok = std::fwrite(block.data(), 1, block.size(), out) == block.size();
+        writtenBodyOffset = std::ftell(out);
+        char last = '\n';
+        ok = ok && CopyBytes(in, out, bytes, last);
+        // As a copy of the body: a last line without its newline gets one.
+        if (ok && bytes > 0 && last != '\n')
+            ok = std::fputc('\n', out) != EOF;
+        copied = true;
+    }
+    fileFolder->CloseFile();
+    return ok;
+}
+
 bool FileFolderMsgC::HeaderBlockEnded() const
 {
+    if (!body.IfHeld())
+        return extent.externalHeaders ||
+               extent.bodyOffset > extent.headerOffset + extent.headerBytes;
     return body->extHeaders || body->bodyOffset > body->headerOffset + body->headerBytes;
 }
 

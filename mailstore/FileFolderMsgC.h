@@ -27,6 +27,17 @@ public:
     // here (only the "From "-separated format cares).
     virtual void CheckFroms(const CharSpanC& bodyText);
 
+    // Copies the header block and the body to out as they stand in the
+    // folder file, when writing the block line by line with a status line
+    // (MsgC::WriteHeaders) and then the body would give the same bytes
+    // (but for a status line added at the block's end): the lines are not
+    // held in memory, where they could have changed; no status line is to
+    // be moved or changed; a Content-Length line
+    // states the body's size; no line ends in CR LF; an empty line ends
+    // the block; the body is no external body.  copied tells whether it
+    // copied; false on a read or write error.
+    bool CopyStored(FILE* out, bool& copied);
+
     // Whether the stored header block ends with its empty line (a block
     // without one runs up to the next message).
     bool HeaderBlockEnded() const;
@@ -41,9 +52,12 @@ public:
     // cannot be read.
     bool MeasureBody(MimeLineReaderC* in = nullptr) override;
 
-    // Lets the header lines go once the scan has what the list needs; they
-    // are read again from the folder file when asked for.
-    void LetHeadersGo() override { DropHeaders(); }
+    // Lets the root part go once the scan has what the list needs, or only
+    // its header lines while a part tree, a data file or a reassembly may
+    // refer to it; either is read again from the folder file when asked
+    // for.
+    void LetHeadersGo() override;
+    void BuildRootPart() override;
 
 protected:
     // Reads the header block, keeping only the lines the list draws on,
@@ -56,6 +70,8 @@ protected:
     FileFolderC* fileFolder;
 
 private:
+    // Whether nothing outside the message can hold on to the root part.
+    bool RootIsPlain() const;
     bool MeasureWith(MimeLineReaderC& in);
 };
 

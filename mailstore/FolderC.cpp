@@ -608,6 +608,7 @@ void FolderC::DeleteAllMsgs()
     for (unsigned i = 0; i < msgList->Size(); ++i)
         delete (*msgList)[i];
     msgList->RemoveAll();
+    listTexts.Clear();
     UpdateIcon();
 }
 

@@ -10,6 +10,7 @@
 
 #include "content/MsgListC.h"
 #include "foundation/StringC.h"
+#include "foundation/TextPoolC.h"
 #include "foundation/VItemListC.h"
 #include "mailstore/FolderIndexC.h"
 #include "mailstore/PartialReassembly.h"
@@ -220,6 +221,9 @@ public:
     bool opened = false;
     bool active = false;
     bool removeStorage = false;
+    // The texts kept of messages whose header lines are let go (their
+    // subjects and dates), until the message list is emptied.
+    TextPoolC listTexts;
 
 protected:
     // Makes the summary row of a message added while the folder is shown,

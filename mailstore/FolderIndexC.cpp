@@ -13,6 +13,55 @@
 #include <cstdio>
 #include <unistd.h>
 
+static bool IsWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+static int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Each line of a large folder's index is read at every open: by hand, as a
+// formatted scan per line costs more than the rest of the match.
+int ParseIndexLine(const CharSpanC& line, IndexLineT& out)
+{
+    unsigned values[3] = {0, 0, 0};
+    unsigned i = 0;
+    int words = 0;
+    for (; words < 3; ++words) {
+        while (i < line.length && IsWhiteSpace(line.data[i]))
+            ++i;
+        unsigned value = 0;
+        unsigned digits = 0;
+        for (; digits < 8 && i < line.length; ++digits, ++i) {
+            int digit = HexValue(line.data[i]);
+            if (digit < 0)
+                break;
+            value = value * 16 + static_cast<unsigned>(digit);
+        }
+        if (digits == 0)
+            break;
+        values[words] = value;
+    }
+    out.status = values[0];
+    out.bytes = values[1];
+    out.lines = values[2];
+    if (words == 3) {
+        while (i < line.length && IsWhiteSpace(line.data[i]))
+            ++i;
+        out.idStart = i;
+    }
+    return words;
+}
+
 FolderIndexC::FolderIndexC(FolderC& owner) : folder(owner)
 {
 }
@@ -313,9 +362,9 @@ void FolderIndexC::ReadStatusSummary()
         int got = line.ReadLine(stream);
         if (got == EOF && line.length == 0)
             break;
-        unsigned status;
-        if (std::sscanf(line.data ? line.data : "", "%8x", &status) == 1)
-            statusSummary |= status;
+        IndexLineT fields;
+        if (ParseIndexLine(line, fields) >= 1)
+            statusSummary |= fields.status;
     }
     Close();
     summaryTime = std::time(nullptr);
@@ -339,11 +388,11 @@ static bool PeekCounts(FILE* index, long offset, long& bytes, long& lines)
     StringC line;
     if (line.ReadLine(index) == EOF && line.length == 0)
         return false;
-    unsigned status, b, l;
-    if (std::sscanf(line.data ? line.data : "", "%8x %8x %8x", &status, &b, &l) != 3)
+    IndexLineT fields;
+    if (ParseIndexLine(line, fields) != 3)
         return false;
-    bytes = b;
-    lines = l;
+    bytes = fields.bytes;
+    lines = fields.lines;
     return true;
 }
 

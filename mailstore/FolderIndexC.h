@@ -15,8 +15,23 @@
 #include <ctime>
 #include <sys/stat.h>
 
+class CharSpanC;
 class FolderC;
 class MsgC;
+
+// The counts that open an index line, and where its message id starts.
+struct IndexLineT {
+    uint32_t status = 0;
+    unsigned bytes = 0;
+    unsigned lines = 0;
+    unsigned idStart = 0;
+};
+
+// Reads the leading fields of an index line: up to three words of one to
+// eight hexadecimal digits, each after optional white space, then the
+// white space before the id.  A ninth digit starts the next word.  Returns
+// how many words it read (0 to 3); out.idStart is set after three.
+int ParseIndexLine(const CharSpanC& line, IndexLineT& out);
 
 class FolderIndexC {
 public:

@@ -11,6 +11,7 @@
 #include "foundation/RegexC.h"
 #include "foundation/RuleDictC.h"
 #include "mailstore/FileMsgC.h"
+#include "mailstore/FolderIndexC.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/MsgListHostC.h"
 #include "mailstore/StoreAppHostC.h"
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 // Reply prefixes, plain or numbered: "Re:", "RE[2]:", "re(3):".
 static RegexC* threadKeyPattern = nullptr;
@@ -34,7 +36,7 @@ void MsgListTraitsC::Print(std::ostream& out, const MsgC* message)
         message->Print(out);
 }
 
-MsgC::MsgC(FolderC* owningFolder) : body(new MsgPartC), folder(owningFolder)
+MsgC::MsgC(FolderC* owningFolder) : body(this, std::make_unique<MsgPartC>()), folder(owningFolder)
 {
     if (!threadKeyPattern)
         threadKeyPattern = new RegexC("^[ \t]*[Rr][Ee][[(]?[0-9]*[])]?:[ \t]*");
@@ -55,7 +57,6 @@ MsgC::~MsgC()
     delete sender;
     if (msgItem)
         MsgListHost().DeleteMsgItem(msgItem);
-    delete body;
 }
 
 // ---- Defaults of the storage operations.
@@ -116,9 +117,9 @@ HeaderValC* MsgC::DateHeader()
 bool MsgC::GetDateText(StringC& out)
 {
     if (headersDropped) {
-        if (!droppedDate.data)
+        if (!droppedDate)
             return false;
-        out += droppedDate;
+        out.Append(droppedDate, droppedDateLength);
         return true;
     }
     HeaderValC* header = DateHeader();
@@ -220,12 +221,21 @@ void MsgC::DropHeaders()
 
 void MsgC::ForgetHeaderLines()
 {
-    droppedSubject = "";
-    GetSubject(droppedSubject);
-    droppedDate.Set(nullptr, 0);
+    // Only folder storage lets its lines go; a message without a folder
+    // keeps its texts in a pool of the process.
+    static TextPoolC loose;
+    TextPoolC& pool = folder ? folder->listTexts : loose;
+    StringC subject;
+    GetSubject(subject);
+    droppedSubject = pool.Keep(subject);
+    droppedSubjectLength = subject.length;
+    droppedDate = nullptr;
+    droppedDateLength = 0;
     StringC dateText;
-    if (GetDateText(dateText))
-        droppedDate = dateText;
+    if (GetDateText(dateText)) {
+        droppedDate = pool.Keep(dateText);
+        droppedDateLength = dateText.length;
+    }
     body->ClearHeaders();
     headersDropped = true;
 }
@@ -238,8 +248,57 @@ void MsgC::NeedHeaders() const
 {
     if (!headersDropped)
         return;
+    // A part built again reads its lines as it is built.
+    if (!body.IfHeld()) {
+        body.Get();
+        return;
+    }
     headersDropped = false;
     const_cast<MsgC*>(this)->ReadHeadersAgain();
+}
+
+MsgPartC* MsgC::RootC::Build() const
+{
+    owner->BuildRootPart();
+    return part.get();
+}
+
+void MsgC::BuildRootPart()
+{
+    auto root = std::make_unique<MsgPartC>();
+    root->msg = this;
+    body.Hold(std::move(root));
+}
+
+void MsgC::LetRootGo()
+{
+    MsgPartC* root = body.IfHeld();
+    if (!root)
+        return;
+    if (!headersDropped)
+        ForgetHeaderLines();
+    extent.headerOffset = root->headerOffset;
+    extent.headerBytes = root->headerBytes;
+    extent.headerLines = root->headerLines;
+    extent.bodyOffset = root->bodyOffset;
+    extent.bodyBytes = root->bodyBytes;
+    extent.bodyLines = root->bodyLines;
+    extent.externalHeaders = root->extHeaders != nullptr;
+    extent.externalBody = root->kind == CT_MESSAGE_EXTERNAL_BODY;
+    body.LetGo();
+}
+
+// The counts win over what a new read of the block finds: the list and
+// the index file were built on them.
+void MsgC::RestoreExtent(MsgPartC& root) const
+{
+    root.headerOffset = extent.headerOffset;
+    root.headerBytes = extent.headerBytes;
+    root.headerLines = extent.headerLines;
+    root.bodyOffset = extent.bodyOffset;
+    root.bodyBytes = extent.bodyBytes;
+    root.bodyLines = extent.bodyLines;
+    root.ComputeSizes();
 }
 
 HeaderC* MsgC::Headers() const
@@ -269,7 +328,7 @@ MsgPartC* MsgC::RootPart() const
 void MsgC::GetSubject(StringC& out)
 {
     if (headersDropped)
-        out += droppedSubject;
+        out.Append(droppedSubject, droppedSubjectLength);
     else if (HeaderValC* subject = SubjectValue())
         subject->GetText(out);
     else
@@ -522,13 +581,13 @@ bool MsgC::ReadIndexEntry(FILE* index)
     StringC line;
     if (line.ReadLine(index) == EOF && line.length == 0)
         return false;
-    unsigned newStatus, bytes, lines;
-    int idStart = 0;
-    if (std::sscanf(line.data ? line.data : "", "%8x %8x %8x %n", &newStatus, &bytes, &lines,
-                    &idStart) != 3 ||
-        idStart == 0)
+    IndexLineT fields;
+    if (ParseIndexLine(line, fields) != 3)
         return false;
-    CharSpanC id = line.Span(static_cast<unsigned>(idStart), line.length);
+    uint32_t newStatus = fields.status;
+    unsigned bytes = fields.bytes;
+    unsigned lines = fields.lines;
+    CharSpanC id = line.Span(fields.idStart, line.length);
     if (id.Compare(CharSpanC(messageId)) != 0) {
         if (Debug1()) {
             std::printf(
@@ -539,10 +598,15 @@ bool MsgC::ReadIndexEntry(FILE* index)
         return false;
     }
     status = newStatus;
-    body->bodyBytes = bytes;
-    body->bodyLines = lines;
     bodyKnown = true;
-    body->ComputeSizes();
+    if (MsgPartC* root = body.IfHeld()) {
+        root->bodyBytes = bytes;
+        root->bodyLines = lines;
+        root->ComputeSizes();
+    } else {
+        extent.bodyBytes = bytes;
+        extent.bodyLines = lines;
+    }
     return true;
 }
 
@@ -550,8 +614,12 @@ void MsgC::ForgetBodyCounts()
 {
     bodyKnown = false;
     bodyScanFailed = false;
-    body->bodyBytes = -1;
-    body->bodyLines = -1;
+    extent.bodyBytes = -1;
+    extent.bodyLines = -1;
+    if (MsgPartC* root = body.IfHeld()) {
+        root->bodyBytes = -1;
+        root->bodyLines = -1;
+    }
 }
 
 const StringC* MsgC::MatchRule(RuleDictC& rules) const
@@ -790,6 +858,8 @@ bool MsgC::ScanBody(FILE* fp, long extentBytes, long extentLines)
 
 long MsgC::BodyBytes()
 {
+    if (!body.IfHeld() && extent.bodyBytes >= 0)
+        return extent.bodyBytes;
     if (!bodyKnown && body->bodyBytes < 0)
         ScanBody();
     return body->bodyBytes;
@@ -799,6 +869,8 @@ long MsgC::BodyLines()
 {
     if (IsImapMsg() && folder)
         return 0;
+    if (!body.IfHeld() && extent.bodyLines >= 0)
+        return extent.bodyLines;
     if (!bodyKnown && body->bodyLines < 0)
         ScanBody();
     return body->bodyLines;
@@ -819,22 +891,26 @@ MsgPartC* MsgC::FindPart(const CharSpanC& partNumber)
 
 long MsgC::HeaderOffset() const
 {
-    return body->headerOffset;
+    const MsgPartC* root = body.IfHeld();
+    return root ? root->headerOffset : extent.headerOffset;
 }
 
 long MsgC::HeaderBytes() const
 {
-    return body->headerBytes;
+    const MsgPartC* root = body.IfHeld();
+    return root ? root->headerBytes : extent.headerBytes;
 }
 
 long MsgC::HeaderLines() const
 {
-    return body->headerLines;
+    const MsgPartC* root = body.IfHeld();
+    return root ? root->headerLines : extent.headerLines;
 }
 
 long MsgC::BodyOffset() const
 {
-    return body->bodyOffset;
+    const MsgPartC* root = body.IfHeld();
+    return root ? root->bodyOffset : extent.bodyOffset;
 }
 
 bool MsgC::GetHeaderText(FILE* fp, StringC& out)
@@ -870,7 +946,7 @@ bool MsgC::WriteHeaders(FILE* out, bool allHeaders, bool statusLine, bool endBla
         if (header->key.Equals(CharSpanC("Content-Length"), 0, false)) {
             StringC value(RawValue(header));
             value.Trim();
-            long stated = std::strtol(value.data ? value.data : "", nullptr, 10);
+            long stated = StatedLength(header->raw);
             long actual = BodyBytes();
             if (stated == actual) {
                 ok = WriteText(out, header->raw) && std::fputc('\n', out) != EOF;
@@ -900,6 +976,15 @@ bool MsgC::WriteHeaders(FILE* out, bool allHeaders, bool statusLine, bool endBla
     if (ok && endBlank && (wroteRaw || wroteStatus || allHeaders))
         ok = std::fputc('\n', out) != EOF;
     return std::fflush(out) == 0 && ok;
+}
+
+long MsgC::StatedLength(const CharSpanC& raw)
+{
+    const char* colon = raw.Find(':');
+    unsigned start = colon ? static_cast<unsigned>(colon - raw.data) + 1 : 0;
+    StringC value(raw(start, raw.length - start));
+    value.Trim();
+    return std::strtol(value.data ? value.data : "", nullptr, 10);
 }
 
 bool MsgC::Write(FILE* out, bool withHeaders, bool allHeaders, bool statusLine, bool addBlank,
@@ -980,7 +1065,7 @@ long MsgC::SavedSize()
         // The stored block, its status line included: the size a save
         // checks the free space for need not be exact, only not too small,
         // and reading every block for it would double the save's work.
-        size = body->headerBytes;
+        size = HeaderBytes();
     } else {
         for (HeaderC* header = body->headers; header; header = header->next) {
             if (!header->key.Equals(CharSpanC("Status"), 0, false))
@@ -992,10 +1077,25 @@ long MsgC::SavedSize()
     return size + 1 + BodyBytes() + FramingBytes();
 }
 
+// A part let go is not built for the move: the file it would be read from
+// is the new one, where the old offsets no longer hold.
 void MsgC::UpdateOffsets()
 {
-    long headerDelta = writtenHeaderOffset - body->headerOffset;
-    long bodyDelta = writtenBodyOffset - body->bodyOffset;
-    if (headerDelta != 0 || bodyDelta != 0)
-        body->MoveOffsets(headerDelta, bodyDelta);
+    long headerDelta = writtenHeaderOffset - HeaderOffset();
+    long bodyDelta = writtenBodyOffset - BodyOffset();
+    if (headerDelta == 0 && bodyDelta == 0)
+        return;
+    if (MsgPartC* root = body.IfHeld()) {
+        root->MoveOffsets(headerDelta, bodyDelta);
+        return;
+    }
+    // As MsgPartC::MoveOffsets: a block written with its empty line where
+    // it had none grows by that line.
+    extent.headerOffset += headerDelta;
+    extent.bodyOffset += bodyDelta;
+    long room = extent.bodyOffset - extent.headerOffset - 1;
+    if (extent.headerBytes < room) {
+        extent.headerLines++;
+        extent.headerBytes = room;
+    }
 }

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iosfwd>
+#include <memory>
 
 class AddressC;
 class FolderC;
@@ -260,6 +261,9 @@ public:
     // (a stored block that had none is written back as it was).
     bool WriteHeaders(FILE* out, bool allHeaders, bool statusLine, bool endBlank = true);
     bool AppendBodyToFile(const char* fileName, bool addBlank, bool escapeFroms);
+    // The length a Content-Length line states (its raw text), as a write
+    // of the header lines compares it with the body's bytes.
+    static long StatedLength(const CharSpanC& raw);
     bool CopyBody(FILE* in, FILE* out, bool addBlank, bool escapeFroms);
     // The bytes the message takes written with all headers and a status line.
     long SavedSize();
@@ -297,8 +301,40 @@ public:
     // header block; the body is measured through it.
     virtual bool MeasureBody(MimeLineReaderC* = nullptr) { return true; }
     virtual void LetHeadersGo() {}
+    // Builds the root part again after it was let go (see RootC); the
+    // base never lets it go and makes an empty one.
+    virtual void BuildRootPart();
 
 protected:
+    // The message's root part, held only while it is wanted.  Storage that
+    // can read its header block again lets the part go once a folder scan
+    // has what the list shows, and the first use afterwards (through -> or
+    // as a pointer) has the message build it again from the file: a large
+    // folder then holds a few dozen bytes per message instead of a part.
+    class RootC {
+    public:
+        RootC(MsgC* message, std::unique_ptr<MsgPartC> root) : owner(message), part(std::move(root))
+        {
+        }
+        RootC(const RootC&) = delete;
+        RootC& operator=(const RootC&) = delete;
+
+        MsgPartC* operator->() const { return Get(); }
+        operator MsgPartC*() const { return Get(); }
+        // The part, built first when it was let go.
+        MsgPartC* Get() const { return part ? part.get() : Build(); }
+        // The part when it is held, else null; builds nothing.
+        MsgPartC* IfHeld() const { return part.get(); }
+        void Hold(std::unique_ptr<MsgPartC> built) { part = std::move(built); }
+        void LetGo() { part.reset(); }
+
+    private:
+        MsgPartC* Build() const;
+
+        MsgC* owner;
+        std::unique_ptr<MsgPartC> part;
+    };
+
     // Lets the header lines go after the scan; what the list shows (the
     // From list, the subject, the date and its text, the id, the thread
     // key, the status) stays.  Every query of the lines, the part tree or a write
@@ -315,9 +351,27 @@ protected:
     // The address lists but From as the header lines give them.
     void ParseAddressLists() const;
 
+    // Where the message lies while its root part is let go: what the part
+    // held of it, so the list, the index file and a save need no part.
+    struct ExtentT {
+        long headerOffset = 0;
+        long headerBytes = -1;
+        long headerLines = -1;
+        long bodyOffset = -1;
+        long bodyBytes = -1;
+        long bodyLines = -1;
+        bool externalHeaders = false;
+        bool externalBody = false;
+    };
+    // Keeps the root part's extent and lets the part go.
+    void LetRootGo();
+    // Gives a root part built again the extent the list knew.
+    void RestoreExtent(MsgPartC& root) const;
+
     bool inHeaderScan = false;
     time_t date = 0;
-    MsgPartC* body;
+    RootC body;
+    ExtentT extent;
     bool bodyKnown = false;
     bool bodyScanFailed = false;  // the body scan failed once (broken MIME)
     AddressC* from = nullptr;
@@ -328,10 +382,12 @@ protected:
     mutable AddressC* sender = nullptr;
     mutable bool addressListsParsed = false;
     mutable bool headersDropped = false;
-    // The subject text while the header lines are dropped.
-    StringC droppedSubject{static_cast<const char*>(nullptr)};
-    // The Date text while they are dropped; null data: there is none.
-    StringC droppedDate{static_cast<const char*>(nullptr)};
+    // The subject text while the header lines are dropped, and the Date
+    // text (null: there is none), kept in the folder's pool.
+    const char* droppedSubject = nullptr;
+    const char* droppedDate = nullptr;
+    unsigned droppedSubjectLength = 0;
+    unsigned droppedDateLength = 0;
     StringC threadKey{static_cast<const char*>(nullptr)};  // null data: none
     StringC messageId;
     int number = 0;

@@ -97,9 +97,15 @@ bool UnixFolderC::WriteMsg(MsgC* message, FILE* out)
     }
     line += "\n";
     bool ok = std::fwrite(line.data, 1, line.length, out) == line.length;
-    ok = ok &&
-         (unixMsg ? unixMsg->WriteStoredHeaders(out) : message->WriteHeaders(out, true, true));
-    ok = ok && message->WriteBody(out, false, true);
+    // An unchanged message is copied as it stands, without reading its
+    // header lines again.
+    bool copied = false;
+    ok = ok && (!unixMsg || unixMsg->CopyStored(out, copied));
+    if (!copied) {
+        ok = ok &&
+             (unixMsg ? unixMsg->WriteStoredHeaders(out) : message->WriteHeaders(out, true, true));
+        ok = ok && message->WriteBody(out, false, true);
+    }
     return ok && (!bodyBlank || std::fputc('\n', out) != EOF);
 }
 

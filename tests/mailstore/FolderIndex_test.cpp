@@ -245,3 +245,39 @@ TEST_F(FolderIndexTest, InBoxIndexAndCreateFailure)
                   "Could not create index file \"" + Path("missing/dir/.work-idx") + "\".\n", 0),
               0u);
 }
+
+namespace {
+
+// The leading fields of an index line, read as the line's writer makes
+// them and as a hand-edited or damaged file may hold them.
+TEST(ParseIndexLine, ReadsTheCountsAndFindsTheId)
+{
+    struct {
+        const char* line;
+        int words;
+        IndexLineT want;
+    } const cases[] = {
+        {"00000003 0000001a 00000002 <1@example.org>", 3, {0x3, 0x1a, 0x2, 27}},
+        {"1 2 3", 3, {1, 2, 3, 5}},
+        {" \t1\t2  3 \t<x>", 3, {1, 2, 3, 10}},
+        {"fFfFfFfF 0 0 ", 3, {0xffffffff, 0, 0, 13}},
+        // A ninth digit starts the next word.
+        {"123456789 a b", 3, {0x12345678, 9, 0xa, 12}},
+        {"1 2", 2, {1, 2, 0, 0}},
+        {"1 zz 3", 1, {1, 0, 0, 0}},
+        {"<no counts>", 0, {0, 0, 0, 0}},
+        {"", 0, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        IndexLineT got;
+        EXPECT_EQ(ParseIndexLine(CharSpanC(c.line), got), c.words) << c.line;
+        EXPECT_EQ(got.status, c.want.status) << c.line;
+        if (c.words == 3) {
+            EXPECT_EQ(got.bytes, c.want.bytes) << c.line;
+            EXPECT_EQ(got.lines, c.want.lines) << c.line;
+            EXPECT_EQ(got.idStart, c.want.idStart) << c.line;
+        }
+    }
+}
+
+}  // namespace

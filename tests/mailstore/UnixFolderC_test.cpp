@@ -218,6 +218,79 @@ TEST_F(UnixFolderTest, HeaderLinesComeBackAsTheyStandInTheFile)
     EXPECT_TRUE(reports.Entries().empty()) << reports.AllText();
 }
 
+// A save copies a message whose lines it does not hold as it stands in the
+// file, where writing its lines one by one gives the same bytes; the two
+// ways must agree for every kind of block.  One copy of the folder is
+// saved with every message's lines read (written line by line), the other
+// straight after the scan.
+TEST_F(UnixFolderTest, SaveCopiesWhatTheLinesWouldGiveBack)
+{
+    auto message = [](const std::string& name, const std::string& headers,
+                      const std::string& rest) {
+        return "From " + name + " Mon Jan 25 10:00:00 1999\nSubject: " + name + "\n" + headers +
+               rest;
+    };
+    const std::string external =
+        "Content-Type: message/external-body; access-type=local-file; name=\"/tmp/x\"\n";
+    std::string box = message("plain", "", "\nbody\n\n") +
+                      message("read", "Status: RO\n", "\nbody\n\n") +
+                      message("unread", "Status: O\n", "\nbody\n\n") +
+                      message("added", "", "\nbody\n\n") +
+                      message("middle", "Status: RO\nX-After: 1\n", "\nbody\n\n") +
+                      message("twice", "Status: RO\nStatus: RO\n", "\nbody\n\n") +
+                      message("lower", "status: RO\n", "\nbody\n\n") +
+                      message("spaced", "Status : RO\n", "\nbody\n\n") +
+                      message("length", "Content-Length: 5\n", "\nbody\n\n") +
+                      message("wrong-length", "Content-Length: 99\n", "\nbody\n\n") +
+                      message("crlf", "X-Crlf: 1\r\n", "\r\nbody\r\n\n") +
+                      message("folded", "Received: a\n\tb\n \nX-No-Colon\n", "\nbody\n\n") +
+                      message("external", external, "\nContent-Type: text/plain\n\nx\n\n") +
+                      message("escaped", "", "\n>From me Mon Jan 25 10:00:00 1999\n\n") +
+                      message("bare", "X-Bare: 1\n", "") +
+                      "From empty Mon Jan 25 10:00:00 1999\n\nempty block\n\n" +
+                      message("deleted", "", "\ngone\n\n") +
+                      message("last", "Status: RO\n", "\nno newline");
+    Write("lines", box);
+    Write("copied", box);
+    for (const char* name : {"lines", "copied"}) {
+        auto folder = Open(name);
+        ASSERT_TRUE(folder->Scan());
+        ASSERT_EQ(folder->MsgCount(), 18u) << name;
+        for (unsigned i = 0; i < folder->MsgCount(); ++i) {
+            MsgC* msg = folder->MsgAt(i);
+            if (name == std::string("lines"))
+                msg->Headers();
+            std::string subject = SubjectOf(msg);
+            if (subject == "unread" || subject == "middle" || subject == "added")
+                msg->SetRead();
+            if (subject == "deleted")
+                msg->SetDeleted();
+        }
+        ASSERT_TRUE(folder->Save()) << name;
+    }
+    std::string lines = Read(Path("lines"));
+    EXPECT_EQ(Read(Path("copied")), lines);
+    // The copy gives back what needs no change.
+    EXPECT_NE(lines.find(message("read", "Status: RO\n", "\nbody\n\n")), std::string::npos);
+    EXPECT_NE(lines.find(message("length", "Content-Length: 5\n", "\nbody\n\n")),
+              std::string::npos);
+    EXPECT_NE(lines.find(message("added", "Status: RO\n", "\nbody\n\n")), std::string::npos);
+    EXPECT_EQ(lines.find("gone"), std::string::npos);
+    // A second save of the saved files, now with their index files and
+    // status lines, agrees too.
+    for (const char* name : {"lines", "copied"}) {
+        auto again = Open(name);
+        ASSERT_TRUE(again->Scan());
+        if (name == std::string("lines")) {
+            for (unsigned i = 0; i < again->MsgCount(); ++i)
+                again->MsgAt(i)->Headers();
+        }
+        again->MsgAt(0)->SetDeleted();
+        ASSERT_TRUE(again->Save()) << name;
+    }
+    EXPECT_EQ(Read(Path("copied")), Read(Path("lines")));
+}
+
 // A header block of nothing but a status line, or of no line at all,
 // keeps its empty line: the body's first line must not become a header.
 TEST_F(UnixFolderTest, NearlyEmptyHeaderBlocksKeepTheirEmptyLine)

@@ -1,0 +1,34 @@
+// Many small texts that live as long as their owner: NUL-terminated copies
+// laid one after another in large blocks, so that a text costs its bytes
+// and no allocation of its own.  Texts are never freed one by one; Clear
+// lets them all go at once.
+#ifndef QRV_FOUNDATION_TEXTPOOLC_H
+#define QRV_FOUNDATION_TEXTPOOLC_H
+
+#include "foundation/CharSpanC.h"
+
+#include <memory>
+#include <vector>
+
+class TextPoolC {
+public:
+    TextPoolC() = default;
+    TextPoolC(const TextPoolC&) = delete;
+    TextPoolC& operator=(const TextPoolC&) = delete;
+
+    // A copy of text with a NUL after it, valid until Clear or the pool's
+    // end.  Never null, also for empty text.
+    const char* Keep(const CharSpanC& text);
+    // Lets every text go.
+    void Clear();
+
+private:
+    static constexpr size_t BLOCK_SIZE = 64 * 1024;
+
+    std::vector<std::unique_ptr<char[]>> blocks;
+    // The block being filled (null before the first) and its bytes used.
+    char* current = nullptr;
+    size_t used = 0;
+};
+
+#endif
