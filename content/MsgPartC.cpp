@@ -1187,6 +1187,11 @@ bool MsgPartC::AllPlainText()
     return true;
 }
 
+bool MsgPartC::IsExternalBody() const
+{
+    return accessType != ACCESS_INLINE;
+}
+
 bool MsgPartC::NeedsFetch() const
 {
     switch (accessType) {

@@ -203,6 +203,9 @@ public:
     // Whether an external body must still be retrieved; a local file counts
     // as not retrieved until the user confirmed it.
     bool NeedsFetch() const;
+    // A message/external-body part: its type was read from the external
+    // header block, and its access type is not inline.
+    bool IsExternalBody() const;
 
     // Text fields start without a buffer: a tree may hold many parts.
     static constexpr const char* NO_TEXT = nullptr;

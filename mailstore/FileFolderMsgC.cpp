@@ -256,7 +256,7 @@ bool FileFolderMsgC::CopyStored(FILE* out, bool& copied)
 {
     copied = false;
     const MsgPartC* root = body.IfHeld();
-    bool external = root ? root->kind == CT_MESSAGE_EXTERNAL_BODY : extent.externalBody;
+    bool external = root ? root->IsExternalBody() : extent.externalBody;
     long bytes = BodyBytes();
     long blockBytes = HeaderBytes();
     if ((root && !headersDropped) || external || !bodyKnown || bytes < 0 || blockBytes < 0 ||

@@ -284,7 +284,7 @@ void MsgC::LetRootGo()
     extent.bodyBytes = root->bodyBytes;
     extent.bodyLines = root->bodyLines;
     extent.externalHeaders = root->extHeaders != nullptr;
-    extent.externalBody = root->kind == CT_MESSAGE_EXTERNAL_BODY;
+    extent.externalBody = root->IsExternalBody();
     body.LetGo();
 }
 
@@ -1047,9 +1047,8 @@ bool MsgC::CopyBody(FILE* in, FILE* out, bool addBlank, bool escapeFroms)
     bool unescape = !escapeFroms && inFromFile &&
                     (!IsSet(MSG_FROMS_CHECKED) || IsSet(MSG_SAFE_FROMS));
     // An external body's own header block goes with it.
-    PartPieces pieces = body->kind == CT_MESSAGE_EXTERNAL_BODY
-                            ? PartPieces::ExternalHeaders | PartPieces::Body
-                            : PartPieces::Body;
+    PartPieces pieces = body->IsExternalBody() ? PartPieces::ExternalHeaders | PartPieces::Body
+                                               : PartPieces::Body;
     bool ok = body->Copy(nullptr, out, in, pieces, escape ? FromLines::Escape : FromLines::Copy,
                          unescape ? StoredFroms::Unescape : StoredFroms::Keep, FinalNewline::Add);
     if (ok && addBlank && body->bodyLines > 0)

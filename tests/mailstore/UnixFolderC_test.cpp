@@ -276,6 +276,10 @@ TEST_F(UnixFolderTest, SaveCopiesWhatTheLinesWouldGiveBack)
               std::string::npos);
     EXPECT_NE(lines.find(message("added", "Status: RO\n", "\nbody\n\n")), std::string::npos);
     EXPECT_EQ(lines.find("gone"), std::string::npos);
+    // An external body keeps its own header block and its body.
+    const std::string externalRest = message("external", external,
+                                             "\nContent-Type: text/plain\n\nx\n\n");
+    EXPECT_NE(lines.find(externalRest), std::string::npos);
     // A second save of the saved files, now with their index files and
     // status lines, agrees too.
     for (const char* name : {"lines", "copied"}) {
@@ -289,6 +293,7 @@ TEST_F(UnixFolderTest, SaveCopiesWhatTheLinesWouldGiveBack)
         ASSERT_TRUE(again->Save()) << name;
     }
     EXPECT_EQ(Read(Path("copied")), Read(Path("lines")));
+    EXPECT_NE(Read(Path("lines")).find(externalRest), std::string::npos);
 }
 
 // A header block of nothing but a status line, or of no line at all,
