@@ -296,28 +296,22 @@ bool ComplexFindWinC::Interrupted()
 
 void ComplexFindWinC::FindNext(ExpNodeC* expression)
 {
-    ClearMessage();
-    if (!expression)
-        return;
-    BeginLongSearch();
-    bool stopped = false;
-    FindNextRow(*this, position, [&](MsgItemC* row) {
-        stopped = stopped || Interrupted();
-        return !stopped && expression->Evaluate(row);
-    });
-    EndLongSearch();
-    if (stopped)
-        Message("Search interrupted");
+    FindOne(expression, RowDirection::Next);
 }
 
 void ComplexFindWinC::FindPrev(ExpNodeC* expression)
+{
+    FindOne(expression, RowDirection::Previous);
+}
+
+void ComplexFindWinC::FindOne(ExpNodeC* expression, RowDirection direction)
 {
     ClearMessage();
     if (!expression)
         return;
     BeginLongSearch();
     bool stopped = false;
-    FindPrevRow(*this, position, [&](MsgItemC* row) {
+    FindRow(*this, position, direction, [&](MsgItemC* row) {
         stopped = stopped || Interrupted();
         return !stopped && expression->Evaluate(row);
     });

@@ -8,6 +8,7 @@
 #ifndef QRV_APP_COMPLEXFINDWINC_H
 #define QRV_APP_COMPLEXFINDWINC_H
 
+#include "app/MsgRowSearch.h"
 #include "foundation/StringC.h"
 #include "toolkit/BoolExpWinC.h"
 
@@ -45,6 +46,7 @@ public:
     void SetStatusBit(uint32_t bit) { statusBit = bit; }
 
 private:
+    void FindOne(ExpNodeC* expression, RowDirection direction);
     void BuildTermRows();
     Widget MakeOptionMenu(int row, const char* menuName, const char* pulldownName);
     Widget MakeStatusMenu();

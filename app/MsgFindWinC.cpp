@@ -260,19 +260,15 @@ void MsgFindWinC::EndFind(bool searched)
 
 void MsgFindWinC::DoFindNext()
 {
-    StringC pattern;
-    if (!ReadPattern(pattern))
-        return;
-    mailApp->MainWin()->BusyCursor(true);
-    bool ready = PrepareTest(pattern);
-    if (ready) {
-        TextFinderC finder(pattern.data, pattern.length, ToggleSet(caseTB));
-        FindNextRow(*this, position, [&](MsgItemC* row) { return RowMatches(row->Msg(), finder); });
-    }
-    EndFind(ready);
+    FindOne(RowDirection::Next);
 }
 
 void MsgFindWinC::DoFindPrev()
+{
+    FindOne(RowDirection::Previous);
+}
+
+void MsgFindWinC::FindOne(RowDirection direction)
 {
     StringC pattern;
     if (!ReadPattern(pattern))
@@ -281,7 +277,8 @@ void MsgFindWinC::DoFindPrev()
     bool ready = PrepareTest(pattern);
     if (ready) {
         TextFinderC finder(pattern.data, pattern.length, ToggleSet(caseTB));
-        FindPrevRow(*this, position, [&](MsgItemC* row) { return RowMatches(row->Msg(), finder); });
+        FindRow(*this, position, direction,
+                [&](MsgItemC* row) { return RowMatches(row->Msg(), finder); });
     }
     EndFind(ready);
 }

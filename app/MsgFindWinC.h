@@ -9,6 +9,7 @@
 #define QRV_APP_MSGFINDWINC_H
 
 #include "app/ImapMatchesC.h"
+#include "app/MsgRowSearch.h"
 #include "foundation/StringC.h"
 #include "foundation/shell/VekDialogC.h"
 
@@ -50,6 +51,7 @@ public:
     ComplexImapFindWinC* ComplexImapWin() const { return complexImapWin.get(); }
 
 private:
+    void FindOne(RowDirection direction);
     void BuildPatternArea();
     void BuildToggles();
     void BuildButtons();

@@ -125,6 +125,12 @@ bool FindPrevRow(VekShellC& dialog, int& position, const RowTestT& test, bool ke
     return false;
 }
 
+bool FindRow(VekShellC& dialog, int& position, RowDirection direction, const RowTestT& test)
+{
+    return direction == RowDirection::Next ? FindNextRow(dialog, position, test)
+                                           : FindPrevRow(dialog, position, test);
+}
+
 bool FindAllRows(VekShellC& dialog, int& position, const RowTestT& test)
 {
     VBoxC* box = Box();

@@ -21,6 +21,10 @@ bool FindNextRow(VekShellC& dialog, int& position, const RowTestT& test);
 bool FindPrevRow(VekShellC& dialog, int& position, const RowTestT& test, bool keepOnMiss = false);
 bool FindAllRows(VekShellC& dialog, int& position, const RowTestT& test);
 
+// Find next or previous, for the dialogs that do both the same way.
+enum class RowDirection { Next, Previous };
+bool FindRow(VekShellC& dialog, int& position, RowDirection direction, const RowTestT& test);
+
 // The display bell at the general preferences' volume.
 void RingFindBell();
 
