@@ -126,18 +126,7 @@ bool PrintWinC::AskSendToServer(MsgPartC* part)
     }
     StringC text = GetStringResource(dialog, "messageString",
                                      "Send following message to \"$SERVER\".\n\n$MESSAGE");
-    text.ReplaceAll("$SERVER", StringC(*server).data);
-    StringC request;
-    part->GetText(request, nullptr, PartPieces::Body);
-    if (const char* at = text.Find(CharSpanC("$MESSAGE"), 0, true)) {
-        unsigned offset = static_cast<unsigned>(at - text.data);
-        text = StringC(CharSpanC(text.data, offset)) + request + StringC(text.data + offset + 8);
-    } else {
-        while (text.length < 2 || text.data[text.length - 1] != '\n' ||
-               text.data[text.length - 2] != '\n')
-            text += "\n";
-        text += request;
-    }
+    text = SendRequestText(text, StringC(*server).data, part);
     return AskQuery(dialog, &answer, text, shell) == QUERY_OK;
 }
 

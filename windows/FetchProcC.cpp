@@ -105,3 +105,19 @@ const char* FetchCommandText(const FetchProcC& record)
 {
     return record.secret ? "the retrieval command" : record.command.data;
 }
+
+StringC SendRequestText(StringC text, const char* server, MsgPartC* part)
+{
+    text.ReplaceAll("$SERVER", server);
+    StringC request;
+    part->GetText(request, nullptr, PartPieces::Body);
+    if (const char* at = text.Find(CharSpanC("$MESSAGE"), 0, true)) {
+        unsigned offset = static_cast<unsigned>(at - text.data);
+        return StringC(CharSpanC(text.data, offset)) + request + StringC(text.data + offset + 8);
+    }
+    while (text.length < 2 || text.data[text.length - 1] != '\n' ||
+           text.data[text.length - 2] != '\n')
+        text += "\n";
+    text += request;
+    return text;
+}

@@ -69,6 +69,11 @@ void ForgetFetchWindow(ReadWinP* contents);
 // are removed.
 void EndPendingFetches();
 
+// The question before a mail-server body sends its request: the resource
+// text with $SERVER filled in and the request (the part's body) put at
+// $MESSAGE, or after an empty line when the text has no $MESSAGE.
+StringC SendRequestText(StringC text, const char* server, MsgPartC* part);
+
 // The text shown for the record's command in reports: "the retrieval
 // command" for one that holds a password.
 const char* FetchCommandText(const FetchProcC& record);

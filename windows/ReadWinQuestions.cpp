@@ -12,6 +12,7 @@
 #include "foundation/shell/ModalQuery.h"
 #include "foundation/shell/Resources.h"
 #include "toolkit/QueryDialog.h"
+#include "windows/FetchProcC.h"
 #include "windows/ReadIconC.h"
 #include "windows/ReadWinC.h"
 
@@ -123,18 +124,7 @@ bool ReadWinP::AskSendRequest(MsgPartC* part)
                              XmDIALOG_ERROR);
         return false;
     }
-    text.ReplaceAll("$SERVER", server.data);
-    StringC request;
-    part->GetText(request, nullptr, PartPieces::Body);
-    if (const char* at = text.Find(CharSpanC("$MESSAGE"), 0, true)) {
-        unsigned offset = static_cast<unsigned>(at - text.data);
-        text = StringC(CharSpanC(text.data, offset)) + request + StringC(text.data + offset + 8);
-    } else {
-        while (text.length < 2 || text.data[text.length - 1] != '\n' ||
-               text.data[text.length - 2] != '\n')
-            text += "\n";
-        text += request;
-    }
+    text = SendRequestText(text, server.data, part);
     return AskQuery(dialog, &answer, text, window->Shell()) == QUERY_OK;
 }
 
