@@ -21,6 +21,7 @@
 #include "prefs/ConfirmPrefC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/ReadPrefC.h"
+#include "prefs/SigPrefC.h"
 #include "toolkit/FileChooserWinC.h"
 #include "toolkit/QueryDialog.h"
 #include "toolkit/VBoxC.h"
@@ -225,14 +226,34 @@ void MainWinP::QuickOpenCB(Widget w, XtPointer clientData, XtPointer)
 
 // ---- The items.
 
+// The comment window, made on first use and kept among the composition
+// windows, which GetSendWin never hands out.  It is made on the
+// application shell like the others, so that it goes with them at exit.
+static SendWinC* CommentWindow()
+{
+    PtrListC& senders = mailApp->SendWindows();
+    for (unsigned i = 0; i < senders.Size(); i++) {
+        auto* sender = static_cast<SendWinC*>(*senders[i]);
+        if (sender->IsComment())
+            return sender;
+    }
+    auto* comment = new SendWinC("sendWin", mailApp->AppShell(), SendKind::Comment);
+    senders.Add(comment);
+    return comment;
+}
+
 static void CommentItem(MainWinP& win, Widget, bool)
 {
-    SendWinC* sender = mailApp->GetSendWin();
-    if (!sender) {
-        XBell(XtDisplay(win.pub->Shell()), 0);
-        return;
-    }
-    sender->Show();
+    win.pub->BusyCursor(true);
+    SendWinC* comment = CommentWindow();
+    comment->SetSubject("");
+    comment->SetCc("");
+    comment->SetBcc("");
+    comment->SetOtherHeaders("");
+    comment->SetBody("");
+    comment->SetAddSignature(SigPrefs().appendSignature);
+    comment->Show();
+    win.pub->BusyCursor(false);
 }
 
 static void SleepItem(MainWinP& win, Widget, bool)

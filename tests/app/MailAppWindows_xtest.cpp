@@ -26,6 +26,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -311,6 +312,34 @@ TEST_F(MailAppWindowsTest, AForcedExitKeepsCompositionsInTheDeadLetter)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("Words to keep"), std::string::npos) << text.str();
+}
+
+// File Comment opens the one comment window, emptied each time; the
+// composition pool never hands it out.
+TEST_F(MailAppWindowsTest, CommentOpensTheOneCommentWindow)
+{
+    Widget item = XtNameToWidget(app->MainWin()->Shell(), "*fileCommentPB");
+    ASSERT_NE(item, nullptr);
+    XtCallCallbacks(item, XmNactivateCallback, nullptr);
+    Settle();
+    auto comments = [&] {
+        std::vector<SendWinC*> found;
+        for (unsigned i = 0; i < app->SendWindows().Size(); i++) {
+            auto* window = static_cast<SendWinC*>(*app->SendWindows()[i]);
+            if (window->IsComment())
+                found.push_back(window);
+        }
+        return found;
+    };
+    ASSERT_EQ(comments().size(), 1u);
+    SendWinC* comment = comments()[0];
+    EXPECT_TRUE(comment->IsShown());
+    comment->SetSubject("A remark");
+    XtCallCallbacks(item, XmNactivateCallback, nullptr);
+    Settle();
+    ASSERT_EQ(comments().size(), 1u);
+    EXPECT_TRUE(comment->IsEmpty());
+    EXPECT_NE(app->GetSendWin(), comment);
 }
 
 // The reading window's quick-save menu, filled by the main window's
