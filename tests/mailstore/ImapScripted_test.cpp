@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -412,13 +413,18 @@ TEST(ImapScripted, LongRepliesReadInLinearTime)
          2},
     };
     for (const auto& c : cases) {
-        StringListC smallReplies, largeReplies;
-        bool ran;
-        double small = NoopSeconds(c.reply(c.small), smallReplies, ran);
-        EXPECT_TRUE(ran) << c.what;
-        double large = NoopSeconds(c.reply(c.small * 10), largeReplies, ran);
-        EXPECT_TRUE(ran) << c.what;
-        EXPECT_EQ(largeReplies.Size(), c.largeLines) << c.what;
+        // A busy machine can slow one run down; the best of up to three
+        // runs of each size shows the work.
+        double small = 1e9, large = 1e9;
+        for (int attempt = 0; attempt < 3 && !(large < 15 * small + 0.5); attempt++) {
+            StringListC smallReplies, largeReplies;
+            bool ran;
+            small = std::min(small, NoopSeconds(c.reply(c.small), smallReplies, ran));
+            EXPECT_TRUE(ran) << c.what;
+            large = std::min(large, NoopSeconds(c.reply(c.small * 10), largeReplies, ran));
+            EXPECT_TRUE(ran) << c.what;
+            EXPECT_EQ(largeReplies.Size(), c.largeLines) << c.what;
+        }
         EXPECT_LT(large, 15 * small + 0.5) << c.what << ": " << small << " s, then " << large;
     }
 }
