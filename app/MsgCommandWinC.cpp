@@ -184,7 +184,7 @@ void RemoveCommandFile(const StringC& file)
 }
 
 bool MsgCommandWinC::StartCommand(const StringC& command, const StringC& file, bool removeFile,
-                                  int number, CommandVerbs verbs, bool secret)
+                                  int number, CommandVerbs verbs, bool secret, const char* subject)
 {
     auto* run = new CommandRunC;
     run->secret = secret;
@@ -200,8 +200,14 @@ bool MsgCommandWinC::StartCommand(const StringC& command, const StringC& file, b
         run->pid = pid;
         return true;
     }
-    StringC text = StringC("Could not ") + verbs.infinitive + " " + WhichMessages(number, false);
-    text += number < 0 ? ".\n" : "\n";
+    StringC text = StringC("Could not ") + verbs.infinitive + " ";
+    if (subject) {
+        text += subject;
+        text += "\n";
+    } else {
+        text += WhichMessages(number, false);
+        text += number < 0 ? ".\n" : "\n";
+    }
     text += ForkItReport(command.data, pid, 0, secret);
     Report(text.data, XmDIALOG_ERROR);
     if (removeFile)

@@ -47,8 +47,10 @@ protected:
     // this dialog and removes the file when removeFile is set.  False, with
     // the failure shown and the file removed as asked, when it cannot start.
     // A secret command (one holding a password) is never traced or shown.
+    // subject, when given, is what a start failure names in place of the
+    // messages (a part's label).
     bool StartCommand(const StringC& command, const StringC& file, bool removeFile, int number,
-                      CommandVerbs verbs, bool secret = false);
+                      CommandVerbs verbs, bool secret = false, const char* subject = nullptr);
 
     Widget hdrAllTB = nullptr;
     Widget hdrDispTB = nullptr;

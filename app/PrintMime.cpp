@@ -142,21 +142,27 @@ bool PrintWinC::RenderText(FILE* out, MsgPartC* part, PrintOutput output)
     StringC text;
     if (!part->GetData(text))
         return false;
-    if (part->kind == CT_TEXT_PLAIN && output == PrintOutput::Enriched) {
-        EnrichedEscape(text);
-        if (!text.length || text.data[text.length - 1] != '\n')
-            text += "\n";
-    } else if (part->kind == CT_TEXT_PLAIN && output == PrintOutput::Richtext) {
+    bool plain = part->kind == CT_TEXT_PLAIN;
+    if (plain && output == PrintOutput::Richtext) {
+        // Ends in the document's own line break.
         RichtextEscape(text);
         while (text.length && text.data[text.length - 1] == '\n')
             text.CutTail(1);
         if (text.length < 4 || std::memcmp(text.data + text.length - 4, "<nl>", 4) != 0)
             text += "<nl>\n";
-    } else if (part->kind != CT_TEXT_ENRICHED && part->kind != CT_TEXT_RICHTEXT) {
-        // Other text kinds carry none of the document's markup: escaped,
-        // their "<" stays text and cannot drive the formatter.
-        EscapeFor(text, output);
+        return Put(out, text);
     }
+    // Text of a kind other than the rich ones carries none of the
+    // document's markup: escaped, its "<" stays text and cannot drive the
+    // formatter.
+    if (plain || (part->kind != CT_TEXT_ENRICHED && part->kind != CT_TEXT_RICHTEXT))
+        EscapeFor(text, output);
+    // A last line without its newline would run into the next part; an
+    // empty plain part still ends a line of an enriched document.
+    bool open = text.length ? text.data[text.length - 1] != '\n'
+                            : plain && output == PrintOutput::Enriched;
+    if (open)
+        text += "\n";
     return Put(out, text);
 }
 

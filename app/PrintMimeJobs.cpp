@@ -241,7 +241,10 @@ bool PrintWinC::PrintPart(MsgPartC* part)
     StringC expanded = ExpandPartCommand(entry->print, part, part->dataFile, &secret);
     if (!expanded.length)
         return false;
-    return StartCommand(expanded, StringC(), false, -1, {"print", "printed"}, secret);
+    StringC label;
+    part->GetLabel(label);
+    return StartCommand(expanded, StringC(), false, -1, {"print", "printed"}, secret,
+                        label.data ? label.data : "");
 }
 
 bool PrintWinC::WritePlainBody(FILE* out, MsgC* message, PrintOutput output)

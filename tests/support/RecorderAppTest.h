@@ -4,7 +4,9 @@
 // file named by its argument, else its input) into a new "rec." file of
 // the fixture's "rec" directory and notes the argument's mode and kind in
 // "modes"; with FAIL set it then prints "refused by recorder" and exits 3.
-// Every message dialog is answered at once and its text kept in reports.
+// Every modal dialog is answered at once, by default with OK: its name is
+// kept in asked and its message text in reports; a test that sets respond
+// answers in its place (0 leaves the answer at OK).
 #ifndef QRV_TESTS_SUPPORT_RECORDERAPPTEST_H
 #define QRV_TESTS_SUPPORT_RECORDERAPPTEST_H
 
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <dirent.h>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -151,15 +154,19 @@ protected:
 
     MailAppC* app = nullptr;
     std::vector<std::string> reports;
+    std::vector<std::string> asked;
+    std::function<int(Widget dialog)> respond;
     // Messages placed after the numbered ones by Start.
     std::string extraSpool;
 
 private:
-    static int AnswerAndRecord(Widget dialog, void* self)
+    static int AnswerAndRecord(Widget dialog, void* data)
     {
-        static_cast<RecorderAppTest*>(self)->reports.push_back(
-            ResourceText(dialog, XmNmessageString));
-        return QUERY_OK;
+        auto* self = static_cast<RecorderAppTest*>(data);
+        self->asked.push_back(XtName(dialog));
+        self->reports.push_back(ResourceText(dialog, XmNmessageString));
+        int answer = self->respond ? self->respond(dialog) : 0;
+        return answer ? answer : QUERY_OK;
     }
 };
 
