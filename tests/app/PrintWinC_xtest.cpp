@@ -107,13 +107,13 @@ protected:
         respond = [this, choices](Widget dialog) {
             std::string name = XtName(dialog);
             SaveScreenshot(("print-" + name).c_str());
+            auto found = choices.find(name);
+            if (found != choices.end() && found->second == "cancel")
+                return static_cast<int>(QUERY_CANCEL);
             if (name == "loginWin")
                 return LogIn(dialog);
-            auto found = choices.find(name);
             if (found == choices.end())
                 return 0;
-            if (found->second == "cancel")
-                return static_cast<int>(QUERY_CANCEL);
             Widget toggle = XtNameToWidget(dialog, ("*" + found->second).c_str());
             EXPECT_NE(toggle, nullptr) << found->second;
             if (toggle)
@@ -467,18 +467,48 @@ namespace {
 
 // The first part question answered with an "all" choice answers every later
 // question of the print, both kinds alike; Cancel prints nothing at all.
+// Refusing the log-in of an ftp body cancels what is left of the print.
 struct AnswerCase {
     const char* what;
     const char* answer;  // a toggle of the print question, or "cancel"
-    const char* verdict;
-    size_t runs;  // beside the document
+    const char* access;
+    const char* login;    // the log-in's answer: null signs in
+    const char* verdict;  // of every part line; null: nothing printed
+    size_t runs;          // beside the document
     bool fetched;
+    std::vector<std::string> asked;
+    bool statusText;
 };
 
 const AnswerCase answerCases[] = {
-    {"AllYes", "printAllYesTB", "(Printed separately)", 3, true},
-    {"AllNo", "printAllNoTB", "(Not printed)", 0, false},
-    {"Cancel", "cancel", nullptr, 0, false},
+    {"AllYes",
+     "printAllYesTB",
+     "anon-ftp",
+     nullptr,
+     "(Printed separately)",
+     3,
+     true,
+     {"printQueryWin", "msgDialog"},
+     true},
+    {"AllNo",
+     "printAllNoTB",
+     "anon-ftp",
+     nullptr,
+     "(Not printed)",
+     0,
+     false,
+     {"printQueryWin"},
+     true},
+    {"Cancel", "cancel", "anon-ftp", nullptr, nullptr, 0, false, {"printQueryWin"}, false},
+    {"LoginRefused",
+     "printAllYesTB",
+     "ftp",
+     "cancel",
+     "(Printed separately)",
+     2,
+     false,
+     {"printQueryWin", "loginWin"},
+     false},
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* out)
@@ -491,38 +521,39 @@ class PrintAnswerTest : public PrintWinTest, public ::testing::WithParamInterfac
 TEST_P(PrintAnswerTest, TheFirstAnswerDecidesTheRest)
 {
     const AnswerCase& c = GetParam();
-    extraSpool = MimeMsg("Pictures", GifPart("a.gif") + GifPart("b.gif") +
-                                         ExternalPart("access-type=anon-ftp; " + notesParams));
+    extraSpool = MimeMsg(
+        "Pictures", GifPart("a.gif") + GifPart("b.gif") +
+                        ExternalPart(std::string("access-type=") + c.access + "; " + notesParams));
     Start(0);
     Write("mailcap", "image/gif; xv %s; print=" + Path("recorder") + " %s\n" + Fetcher());
-    AnswerWith({{"printQueryWin", c.answer}});
+    std::map<std::string, std::string> choices{{"printQueryWin", c.answer}};
+    if (c.login)
+        choices["loginWin"] = c.login;
+    AnswerWith(choices);
     std::string before = InfoLine();
     Select({1});
     Choose("hdrNoneTB");
     Print();
     EXPECT_FALSE(win->IsShown());
+    size_t runs = c.verdict ? c.runs + 1 : 0;
+    ASSERT_TRUE(WaitUntil([&] { return Printed(runs) && asked.size() == c.asked.size(); }))
+        << ::testing::PrintToString(asked);
+    usleep(200000);
+    Settle();
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(Fetched().size(), c.fetched ? 1u : 0u);
+    EXPECT_EQ(InfoLine(), c.statusText ? "Message sent to printer" : before);
+    EXPECT_EQ(Has(1, MSG_PRINTED), c.verdict != nullptr);
+    std::vector<std::string> records = Records();
+    ASSERT_EQ(records.size(), runs);
     if (!c.verdict) {
-        Settle();
-        EXPECT_EQ(asked, std::vector<std::string>{"printQueryWin"});
         EXPECT_TRUE(Entries("tmp", "").empty());
-        EXPECT_TRUE(Records().empty());
-        EXPECT_TRUE(PendingFetches().empty());
-        EXPECT_FALSE(Has(1, MSG_PRINTED));
-        EXPECT_EQ(InfoLine(), before);
         return;
     }
-    size_t runs = c.runs + 1;
-    ASSERT_TRUE(WaitUntil([&] { return Printed(runs) && asked.size() == (c.fetched ? 2u : 1u); }))
-        << ::testing::PrintToString(asked);
-    EXPECT_EQ(asked[0], "printQueryWin");
     std::string verdict = std::string("\t") + c.verdict + "\n\n";
-    std::vector<std::string> records = Records();
     EXPECT_EQ(records.front(), "\n\t(Included GIF Image: a.gif)\n" + verdict +
                                    "\n\t(Included GIF Image: b.gif)\n" + verdict +
                                    "\n\t(Attached Text File: notes.txt)\n" + verdict);
-    EXPECT_EQ(Fetched().size(), c.fetched ? 1u : 0u);
-    EXPECT_TRUE(Has(1, MSG_PRINTED));
-    EXPECT_EQ(InfoLine(), "Message sent to printer");
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PrintAnswerTest, ::testing::ValuesIn(answerCases),
