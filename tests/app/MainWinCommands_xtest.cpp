@@ -310,14 +310,18 @@ TEST_F(MainWinCommandsTest, EveryNamedItemFollowsTheState)
     other->writable = true;
 }
 
-// The Options items that open no dialog of the preference host: the
-// folder and button dialogs, over the main window.
-TEST_F(MainWinCommandsTest, OptionsItemsOpenTheFolderAndButtonDialogs)
+// Options items open their dialogs over the main window: the folder and
+// button dialogs, which are no dialogs of the preference host, and the
+// header and signature dialogs, which are.
+TEST_F(MainWinCommandsTest, OptionsItemsOpenTheirDialogs)
 {
     const struct {
         const char* item;
         const char* dialog;
-    } cases[] = {{"optButtPB", "buttonWin"}, {"optFolderPB", "folderPrefWin"}};
+    } cases[] = {{"optButtPB", "buttonWin"},
+                 {"optFolderPB", "folderPrefWin"},
+                 {"optHeadPB", "headerWin"},
+                 {"optSigPB", "sigPrefWin"}};
     Start(Msg(1, "One"));
     for (const auto& c : cases) {
         ASSERT_TRUE(Sensitive(c.item)) << c.item;
