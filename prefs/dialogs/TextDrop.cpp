@@ -38,7 +38,13 @@ TextDropCheck CheckTextDrop(const XmDropProcCallbackStruct& drop, Widget site)
                   nullptr);
     if (exportCount == 0 || !exports)
         return TextDropCheck::NoTargets;
-    return exports[0] == CompoundAtom(site) ? TextDropCheck::Accepted : TextDropCheck::NotText;
+    // A Motif list offers its items as a compound string first and as
+    // compound text after it, so any place in the offer counts.
+    Atom compound = CompoundAtom(site);
+    for (Cardinal i = 0; i < exportCount; i++)
+        if (exports[i] == compound)
+            return TextDropCheck::Accepted;
+    return TextDropCheck::NotText;
 }
 
 void StartTextTransfer(const XmDropProcCallbackStruct& drop, XtPointer clientData,

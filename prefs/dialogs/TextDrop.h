@@ -14,8 +14,8 @@
 // dropProc; an earlier registration of w is removed first.
 void RegisterTextDropSite(Widget w, XtCallbackProc dropProc);
 
-// What a drop offers: Accepted when the site is valid and the first
-// target the drag exports is "COMPOUND_TEXT".
+// What a drop offers: Accepted when the site is valid and the drag
+// exports "COMPOUND_TEXT" among its targets.
 enum class TextDropCheck { Accepted, InvalidSite, NoTargets, NotText };
 TextDropCheck CheckTextDrop(const XmDropProcCallbackStruct& drop, Widget site);
 

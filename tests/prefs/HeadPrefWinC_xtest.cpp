@@ -18,6 +18,7 @@
 #include "richtext/MimeRichTextC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"
+#include "tests/support/PointerDrag.h"
 #include "tests/support/PrefFileTest.h"
 #include "tests/support/Screenshot.h"
 #include "toolkit/ListBoxC.h"
@@ -30,8 +31,11 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <sys/wait.h>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -70,6 +74,31 @@ bool Holds(const ListBoxC& box, const char* name)
     StringListC items;
     box.Items(items);
     return items.Includes(name);
+}
+
+void Pause(int ms)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The screen point of the middle of an item (position 0: of the list).
+PointC PointOfItem(Widget list, int position)
+{
+    Position x = 0, y = 0;
+    Dimension width = 0, height = 0;
+    if (position > 0) {
+        XmListPosToBounds(list, position, &x, &y, &width, &height);
+    } else {
+        XtVaGetValues(list, XmNwidth, &width, XmNheight, &height, nullptr);
+    }
+    Position rootX = 0, rootY = 0;
+    XtTranslateCoords(list, static_cast<Position>(x + width / 2),
+                      static_cast<Position>(y + height / 2), &rootX, &rootY);
+    return {rootX, rootY};
 }
 
 bool Sensitive(Widget w)
@@ -252,6 +281,32 @@ TEST_F(HeadPrefWinTest, TypedAndDroppedNamesPassOneCheck)
         EXPECT_TRUE(Holds(win.IgnoredBox(), name)) << name;
     for (const char* name : {"Subject", "Bcc", "Subject: hi"})
         EXPECT_FALSE(Holds(win.IgnoredBox(), name)) << name;
+}
+
+// The list boxes are the drop sites: a name dragged out of one list with
+// the pointer lands on the other (a Motif list offers compound text second,
+// after its compound string).
+TEST_F(HeadPrefWinTest, ANameDraggedOntoTheOtherListMovesThere)
+{
+    HeadPrefWinC& win = Open();
+    Widget from = win.DisplayedBox().ItemList();
+    PointC start = PointOfItem(from, 1);
+    PointC end = PointOfItem(win.IgnoredBox().ItemList(), 0);
+    Display* display = vekApp->display;
+    XTestFakeMotionEvent(display, -1, start.x, start.y, 0);
+    Pause(100);
+    pid_t mover = DragAlong(StraightPath(start, end), false);
+    ASSERT_GT(mover, 0);
+    XTestFakeButtonEvent(display, 2, True, 0);
+    XSync(display, False);
+    Pause(1500);
+    int status = 0;
+    waitpid(mover, &status, 0);
+    ASSERT_EQ(status, 0);
+    Pause(500);
+    EXPECT_EQ(Items(win.DisplayedBox()), "Date,From,Subject,To");
+    EXPECT_TRUE(Holds(win.IgnoredBox(), "Cc"));
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(HeadPrefWinTest, DoneChangesNothingAndTheDialogKeepsItsState)
