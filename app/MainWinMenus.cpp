@@ -264,8 +264,7 @@ void MainWinP::BuildMsgStatusMenu(Widget menu, const char* prefix)
 }
 
 // The Options menu: each item opens its preference dialog over the main
-// window.  The header dialog is not there yet, so its item stays
-// insensitive.
+// window.
 namespace {
 // The Options items that open no dialog of the preference host.
 enum : int { NoDialog = -1, FolderDialog = -2, ButtonDialog = -3 };
@@ -285,7 +284,7 @@ void MainWinP::BuildOptionsMenu()
         {"optReplyPB", int(PrefDialog::Reply)},
         {"optSep1", NoDialog},
         {"optConfirmPB", int(PrefDialog::Confirm)},
-        {"optHeadPB", NoDialog},
+        {"optHeadPB", int(PrefDialog::Header)},
         {"optAliasPB", int(PrefDialog::PersonalAliases)},
         {"optGroupAliasPB", int(PrefDialog::GroupAliases)},
         {"optAlertPB", int(PrefDialog::Alert)},

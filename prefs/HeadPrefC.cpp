@@ -2,6 +2,7 @@
 
 #include "content/MailText.h"
 #include "mailstore/AppResources.h"
+#include "prefs/PrefDialogHostC.h"
 
 static const char* const defaultIgnored =
     "Bcc Comments Content-Length Content-Transfer-Encoding Content-Type Encrypted "
@@ -52,4 +53,9 @@ bool HeadPrefC::WriteDatabase()
 bool HeadPrefC::WriteFile()
 {
     return PutToFile([this] { PutValues(); });
+}
+
+void HeadPrefC::Edit(Widget parent)
+{
+    EditPrefDialog(PrefDialog::Header, parent);
 }

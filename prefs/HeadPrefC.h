@@ -8,6 +8,8 @@
 #include "mailstore/PrefC.h"
 #include "prefs/CurrentPrefC.h"
 
+typedef struct _WidgetRec* Widget;
+
 class HeadPrefC : public PrefC, public CurrentPrefC<HeadPrefC> {
 public:
     // Reads both lists and the switch; a name on both lists stays only on
@@ -16,6 +18,9 @@ public:
 
     bool WriteDatabase() override;
     bool WriteFile() override;
+
+    // The dialog over the calling window, made on first use.
+    void Edit(Widget parent);
 
     // Whether a header line of that name is shown: on the displayed list,
     // or not on the ignored list, by the switch; case ignored.

@@ -33,6 +33,7 @@ enum class PrefDialog {
     General,
     Font,
     Folder,
+    Header,
 };
 
 class PrefDialogHostC {

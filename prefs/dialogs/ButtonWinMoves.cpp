@@ -5,16 +5,14 @@
 #include "foundation/ProcessSwitches.h"
 #include "foundation/shell/XtText.h"
 #include "prefs/dialogs/ButtonEditWinC.h"
+#include "prefs/dialogs/TextDrop.h"
 
-#include <X11/Xutil.h>
-#include <Xm/AtomMgr.h>
 #include <Xm/DragDrop.h>
 #include <Xm/List.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 
 namespace {
 
@@ -171,67 +169,19 @@ void ButtonWinC::DoSelect(Widget, XtPointer self, XtPointer)
 
 void ButtonWinC::RegisterDropSite(Widget list)
 {
-    if (XmDropSiteRegistered(list))
-        XmDropSiteUnregister(list);
-    static Atom targets[1];
-    targets[0] = XmInternAtom(XtDisplay(list), XtText("COMPOUND_TEXT"), False);
-    Arg args[4];
-    Cardinal n = 0;
-    XtSetArg(args[n], XmNdropSiteOperations, XmDROP_COPY | XmDROP_MOVE), n++;
-    XtSetArg(args[n], XmNdropProc, DoDrop), n++;
-    XtSetArg(args[n], XmNimportTargets, targets), n++;
-    XtSetArg(args[n], XmNnumImportTargets, 1), n++;
-    XmDropSiteRegister(list, args, n);
+    RegisterTextDropSite(list, DoDrop);
 }
 
 void ButtonWinC::DoDrop(Widget list, XtPointer, XtPointer callData)
 {
     auto* drop = static_cast<XmDropProcCallbackStruct*>(callData);
-    Atom compound = XmInternAtom(XtDisplay(list), XtText("COMPOUND_TEXT"), False);
-    Atom* exports = nullptr;
-    Cardinal exportCount = 0;
-    XtVaGetValues(drop->dragContext, XmNexportTargets, &exports, XmNnumExportTargets, &exportCount,
-                  nullptr);
-    Arg args[4];
-    Cardinal n = 0;
-    if (drop->dropSiteStatus == XmVALID_DROP_SITE && exportCount > 0 && exports[0] == compound) {
+    bool accepted = CheckTextDrop(*drop, list) == TextDropCheck::Accepted;
+    if (accepted) {
         ButtonWinC* me = nullptr;
         XtVaGetValues(list, XmNuserData, &me, nullptr);
         me->dropY = drop->y;
-        static XmDropTransferEntryRec transfer;
-        transfer.target = compound;
-        transfer.client_data = list;
-        XtSetArg(args[n], XmNdropTransfers, &transfer), n++;
-        XtSetArg(args[n], XmNnumDropTransfers, 1), n++;
-        XtSetArg(args[n], XmNtransferProc, TransferProc), n++;
-    } else {
-        XtSetArg(args[n], XmNtransferStatus, XmTRANSFER_FAILURE), n++;
-        XtSetArg(args[n], XmNnumDropTransfers, 0), n++;
     }
-    XmDropTransferStart(drop->dragContext, args, n);
-}
-
-// The lines of a compound text; none when it does not parse.
-static std::vector<std::string> CompoundTextLines(Display* display, XtPointer value,
-                                                  unsigned long length, int format)
-{
-    XTextProperty property;
-    property.value = static_cast<unsigned char*>(value);
-    property.encoding = XInternAtom(display, "COMPOUND_TEXT", False);
-    property.format = format;
-    property.nitems = length;
-    char** texts = nullptr;
-    int count = 0;
-    std::vector<std::string> lines;
-    if (XmbTextPropertyToTextList(display, &property, &texts, &count) < 0 || !texts)
-        return lines;
-    for (int i = 0; i < count; i++) {
-        std::istringstream in(texts[i]);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-    }
-    XFreeStringList(texts);
-    return lines;
+    StartTextTransfer(*drop, list, accepted ? TransferProc : nullptr);
 }
 
 void ButtonWinC::TransferProc(Widget, XtPointer clientData, Atom*, Atom* type, XtPointer value,

@@ -9,10 +9,12 @@
 #include "prefs/ConfirmPrefC.h"
 #include "prefs/FontPrefC.h"
 #include "prefs/GeneralPrefC.h"
+#include "prefs/HeadPrefC.h"
 #include "prefs/IconPrefC.h"
 #include "prefs/ReadPrefC.h"
 #include "prefs/ReplyPrefC.h"
 #include "prefs/SaveRulePrefC.h"
+#include "prefs/SigPrefC.h"
 #include "prefs/SortPrefC.h"
 #include "prefs/SummaryPrefC.h"
 #include "prefs/dialogs/AliasWinC.h"
@@ -21,12 +23,14 @@
 #include "prefs/dialogs/FolderPrefWinC.h"
 #include "prefs/dialogs/FontPrefWinC.h"
 #include "prefs/dialogs/GeneralPrefWinC.h"
+#include "prefs/dialogs/HeadPrefWinC.h"
 #include "prefs/dialogs/MainWinPrefHostC.h"
 #include "prefs/dialogs/ReadButtonWinC.h"
 #include "prefs/dialogs/ReadPrefWinC.h"
 #include "prefs/dialogs/ReplyPrefWinC.h"
 #include "prefs/dialogs/RuleWinC.h"
 #include "prefs/dialogs/SendButtonWinC.h"
+#include "prefs/dialogs/SigPrefWinC.h"
 #include "prefs/dialogs/SortWinC.h"
 #include "prefs/dialogs/SummaryPrefWinC.h"
 
@@ -70,6 +74,10 @@ std::unique_ptr<VekDialogC> PrefDialogsC::Make(PrefDialog dialog, Widget parent)
         return std::make_unique<FolderPrefWinC>(parent, FolderPrefs());
     case PrefDialog::Summary:
         return std::make_unique<SummaryPrefWinC>(parent, SummaryPrefs());
+    case PrefDialog::Header:
+        return std::make_unique<HeadPrefWinC>(parent, HeadPrefs());
+    case PrefDialog::Signature:
+        return std::make_unique<SigPrefWinC>(parent, SigPrefs());
     default:
         return nullptr;
     }
@@ -88,6 +96,8 @@ void PrefDialogsC::ShowPrefDialog(PrefDialog dialog, Widget parent)
         static_cast<ReadPrefWinC*>(made.get())->Show(parent);  // over the caller, with its sizes
     else if (dialog == PrefDialog::Reply)
         static_cast<ReplyPrefWinC*>(made.get())->Show(parent);
+    else if (dialog == PrefDialog::Signature)
+        static_cast<SigPrefWinC*>(made.get())->Show(parent);  // the caller's add-signature switch
     else
         made->Show();
 }

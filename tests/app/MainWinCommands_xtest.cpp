@@ -24,6 +24,7 @@
 #include "prefs/GeneralPrefC.h"
 #include "tests/mailstore/ImapPeers.h"
 #include "tests/support/AppDefaults.h"
+#include "tests/support/PointerDrag.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDirTest.h"
 #include "toolkit/VBoxC.h"
@@ -310,14 +311,18 @@ TEST_F(MainWinCommandsTest, EveryNamedItemFollowsTheState)
     other->writable = true;
 }
 
-// The Options items that open no dialog of the preference host: the
-// folder and button dialogs, over the main window.
-TEST_F(MainWinCommandsTest, OptionsItemsOpenTheFolderAndButtonDialogs)
+// Options items open their dialogs over the main window: the folder and
+// button dialogs, which are no dialogs of the preference host, and the
+// header and signature dialogs, which are.
+TEST_F(MainWinCommandsTest, OptionsItemsOpenTheirDialogs)
 {
     const struct {
         const char* item;
         const char* dialog;
-    } cases[] = {{"optButtPB", "buttonWin"}, {"optFolderPB", "folderPrefWin"}};
+    } cases[] = {{"optButtPB", "buttonWin"},
+                 {"optFolderPB", "folderPrefWin"},
+                 {"optHeadPB", "headerWin"},
+                 {"optSigPB", "sigPrefWin"}};
     Start(Msg(1, "One"));
     for (const auto& c : cases) {
         ASSERT_TRUE(Sensitive(c.item)) << c.item;
@@ -733,10 +738,6 @@ TEST_F(MenuShotsTest, EveryPulldownAndPopup)
 
 // ---- Dragging messages onto folder icons.
 
-struct PointC {
-    int x, y;
-};
-
 // Where on the screen the box's current view shows the item.
 PointC PointOf(VBoxC* box, VItemC* item)
 {
@@ -753,44 +754,6 @@ PointC PointOf(VBoxC* box, VItemC* item)
     return {-1, -1};
 }
 
-// Motif grabs the server for the drag and runs its own loop, so a child
-// with its own connection moves the pointer along the path and lets go
-// of button 2 (and of Control, for a copy).
-pid_t DragAlong(const std::vector<PointC>& path, bool copy)
-{
-    int ready[2];
-    if (pipe(ready) != 0)
-        return -1;
-    pid_t child = fork();
-    if (child == 0) {
-        close(ready[0]);
-        Display* display = XOpenDisplay(nullptr);
-        if (!display)
-            _exit(1);
-        XTestGrabControl(display, True);
-        XSync(display, False);
-        if (write(ready[1], "k", 1) != 1)
-            _exit(1);
-        usleep(300000);
-        for (const PointC& p : path) {
-            XTestFakeMotionEvent(display, -1, p.x, p.y, 0);
-            XSync(display, False);
-            usleep(40000);
-        }
-        XTestFakeButtonEvent(display, 2, False, 0);
-        if (copy)
-            XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Control_L), False, 0);
-        XSync(display, False);
-        _exit(0);
-    }
-    close(ready[1]);
-    char answer = 0;
-    if (read(ready[0], &answer, 1) != 1)
-        child = -1;
-    close(ready[0]);
-    return child;
-}
-
 class DragTest : public MenuShotsTest {
 protected:
     void Drag(VItemC* row, VItemC* icon, bool copy)
@@ -799,11 +762,7 @@ protected:
         PointC end = PointOf(win->FolderVBox(), icon);
         ASSERT_GE(start.x, 0);
         ASSERT_GE(end.x, 0);
-        std::vector<PointC> path;
-        for (int step = 1; step <= 10; ++step)
-            path.push_back(
-                {start.x + (end.x - start.x) * step / 10, start.y + (end.y - start.y) * step / 10});
-        path.push_back({end.x + 1, end.y + 1});
+        std::vector<PointC> path = StraightPath(start, end);
         Display* d = app->display;
         XTestFakeMotionEvent(d, -1, start.x, start.y, 0);
         Pause(100);
