@@ -228,7 +228,10 @@ bool SaveComposition(const CompositionC& c, BodyDocumentC& body, SendHostC& host
             ok = AppendSaved(fileName, headers, bodyFile.data, false);
             break;
         case SaveMode::DeadLetter:
-            ok = AppendSaved(fileName, headers, bodyFile.data, true);
+            // The dead letter usually lives in the folder directory, which
+            // a new user may not have yet.
+            ok = MakeDir(StringC(DirName(CharSpanC(fileName)))) &&
+                 AppendSaved(fileName, headers, bodyFile.data, true);
             break;
         case SaveMode::PartEdit:
             ok = NewPartFile(headers, bodyFile.data, savedName);

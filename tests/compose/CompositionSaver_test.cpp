@@ -129,7 +129,8 @@ TEST_F(SaverTest, AnAttachmentSavesAsMime)
 
 TEST_F(SaverTest, DeadLettersAreMessagesOfAFolder)
 {
-    std::string file = Path("dead.letter");
+    // The folder directory it lives in need not exist yet.
+    std::string file = Path("Mail/dead.letter");
     body.pieces.clear();
     body.AddText("first\nFrom here on\n");
     ASSERT_TRUE(Save(file, SaveMode::DeadLetter));
