@@ -14,6 +14,17 @@ std::vector<ReadWinC*> AppOpenWindowsHostC::ReadWindows()
     return windows;
 }
 
+std::vector<SendWinC*> AppOpenWindowsHostC::SendWindows()
+{
+    std::vector<SendWinC*> windows;
+    if (!mailApp)
+        return windows;
+    PtrListC& list = mailApp->SendWindows();
+    for (unsigned i = 0; i < list.Size(); i++)
+        windows.push_back(static_cast<SendWinC*>(*list[i]));
+    return windows;
+}
+
 Widget AppOpenWindowsHostC::MainShell()
 {
     return mailApp && mailApp->MainWin() ? mailApp->MainWin()->Shell() : nullptr;

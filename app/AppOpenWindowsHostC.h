@@ -1,5 +1,5 @@
 // The preference dialogs' view of the application's windows: the reading
-// windows it made, in order, and the main window's shell.
+// and composition windows it made, in order, and the main window's shell.
 #ifndef QRV_APP_APPOPENWINDOWSHOSTC_H
 #define QRV_APP_APPOPENWINDOWSHOSTC_H
 
@@ -8,6 +8,7 @@
 class AppOpenWindowsHostC : public OpenWindowsHostC {
 public:
     std::vector<ReadWinC*> ReadWindows() override;
+    std::vector<SendWinC*> SendWindows() override;
     Widget MainShell() override;
 };
 

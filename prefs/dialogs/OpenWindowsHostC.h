@@ -1,6 +1,6 @@
 // What the reading and composition preference dialogs ask of the
-// application: its reading windows, in the order it made them, and the main
-// window's shell.  The application keeps those lists above this layer and
+// application: its reading and composition windows, in the order it made
+// them, and the main window's shell.  The application keeps those lists above this layer and
 // installs a host that answers from them; until then, and in tests that
 // install none, there are no windows and no main shell.
 #ifndef QRV_PREFS_DIALOGS_OPENWINDOWSHOSTC_H
@@ -13,6 +13,7 @@
 #include <vector>
 
 class ReadWinC;
+class SendWinC;
 
 class OpenWindowsHostC {
 public:
@@ -20,6 +21,8 @@ public:
 
     // Every reading window, shown or hidden (closed ones are kept).
     virtual std::vector<ReadWinC*> ReadWindows() { return {}; }
+    // Every composition window, shown or hidden.
+    virtual std::vector<SendWinC*> SendWindows() { return {}; }
     // The main window's shell widget; null for none.
     virtual Widget MainShell() { return nullptr; }
 };

@@ -9,6 +9,8 @@
 #include "prefs/ConfirmPrefC.h"
 #include "prefs/FontPrefC.h"
 #include "prefs/GeneralPrefC.h"
+#include "prefs/MailPrefC.h"
+#include "prefs/SendPrefC.h"
 #include "prefs/IconPrefC.h"
 #include "prefs/ReadPrefC.h"
 #include "prefs/ReplyPrefC.h"
@@ -21,12 +23,14 @@
 #include "prefs/dialogs/FolderPrefWinC.h"
 #include "prefs/dialogs/FontPrefWinC.h"
 #include "prefs/dialogs/GeneralPrefWinC.h"
+#include "prefs/dialogs/MailPrefWinC.h"
 #include "prefs/dialogs/MainWinPrefHostC.h"
 #include "prefs/dialogs/ReadButtonWinC.h"
 #include "prefs/dialogs/ReadPrefWinC.h"
 #include "prefs/dialogs/ReplyPrefWinC.h"
 #include "prefs/dialogs/RuleWinC.h"
 #include "prefs/dialogs/SendButtonWinC.h"
+#include "prefs/dialogs/SendPrefWinC.h"
 #include "prefs/dialogs/SortWinC.h"
 #include "prefs/dialogs/SummaryPrefWinC.h"
 
@@ -70,6 +74,11 @@ std::unique_ptr<VekDialogC> PrefDialogsC::Make(PrefDialog dialog, Widget parent)
         return std::make_unique<FolderPrefWinC>(parent, FolderPrefs());
     case PrefDialog::Summary:
         return std::make_unique<SummaryPrefWinC>(parent, SummaryPrefs());
+    // The composition and mail sending dialogs.
+    case PrefDialog::Send:
+        return std::make_unique<SendPrefWinC>(parent, SendPrefs());
+    case PrefDialog::Mail:
+        return std::make_unique<MailPrefWinC>(parent, MailPrefs());
     default:
         return nullptr;
     }
@@ -88,6 +97,11 @@ void PrefDialogsC::ShowPrefDialog(PrefDialog dialog, Widget parent)
         static_cast<ReadPrefWinC*>(made.get())->Show(parent);  // over the caller, with its sizes
     else if (dialog == PrefDialog::Reply)
         static_cast<ReplyPrefWinC*>(made.get())->Show(parent);
+    // Over the caller, with its switches.
+    else if (dialog == PrefDialog::Send)
+        static_cast<SendPrefWinC*>(made.get())->Show(parent);
+    else if (dialog == PrefDialog::Mail)
+        static_cast<MailPrefWinC*>(made.get())->Show(parent);
     else
         made->Show();
 }

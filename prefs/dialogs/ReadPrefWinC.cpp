@@ -2,11 +2,11 @@
 
 #include "foundation/shell/CreateTextField.h"
 #include "foundation/shell/VekAppC.h"
-#include "foundation/shell/WidgetColors.h"
 #include "foundation/shell/XtText.h"
 #include "prefs/ReadPrefC.h"
 #include "prefs/dialogs/OpenWindowsHostC.h"
 #include "prefs/dialogs/RichTextWalk.h"
+#include "prefs/dialogs/SendPrefWinC.h"
 #include "richtext/MimeRichTextC.h"
 #include "toolkit/RowColC.h"
 #include "windows/ReadWinC.h"
@@ -179,18 +179,13 @@ bool ReadPrefWinC::SizesValid(int columns, int bodyRows, int headerRows)
         Widget field;
         const char* message;
     } rules[] = {
-        {bodyRows < 1, bodyRowTF, "Number of rows must be greater than 0"},
-        {columns < 1, colTF, "Number of columns must be greater than 0"},
-        {headerRows < 1, headRowTF, "Number of rows must be greater than 0"},
+        {bodyRows < 1, bodyRowTF, rowsBelowOneText},
+        {columns < 1, colTF, columnsBelowOneText},
+        {headerRows < 1, headRowTF, rowsBelowOneText},
     };
-    for (const auto& rule : rules) {
-        if (!rule.wrong)
-            continue;
-        SetInvalidColors(rule.field, true, true);
-        XmProcessTraversal(rule.field, XmTRAVERSE_CURRENT);
-        PopupMessage(rule.message, XmDIALOG_ERROR);
-        return false;
-    }
+    for (const auto& rule : rules)
+        if (rule.wrong)
+            return Refuse(rule.field, rule.message);
     return true;
 }
 
