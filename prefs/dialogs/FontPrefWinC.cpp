@@ -2,6 +2,7 @@
 
 #include "foundation/Trace.h"
 #include "foundation/shell/CreateTextField.h"
+#include "foundation/shell/GrowShell.h"
 #include "foundation/shell/VekAppC.h"
 #include "foundation/shell/WidgetColors.h"
 #include "foundation/shell/XtText.h"
@@ -122,27 +123,11 @@ void SetFontList(Widget top, bool (*kind)(Widget), XmFontList list)
                        [list](Widget w) { XtVaSetValues(w, XmNfontList, list, nullptr); });
 }
 
-// A window whose contents now ask for more room than it has grows to
-// their size: the shells keep the size they were given, so bigger fonts
-// would otherwise be cut off.  Never shrinks a window.
+// Bigger fonts would otherwise be cut off in the top-level windows.
 void GrowWindows(Widget top)
 {
-    for (Cardinal i = 0; i < top->core.num_popups; i++) {
-        Widget shell = top->core.popup_list[i];
-        CompositeWidget composite = reinterpret_cast<CompositeWidget>(shell);
-        if (!XtIsShell(shell) || !XtIsRealized(shell) || composite->composite.num_children == 0)
-            continue;
-        Widget child = composite->composite.children[0];
-        XtWidgetGeometry wanted;
-        XtQueryGeometry(child, nullptr, &wanted);
-        Dimension width = shell->core.width, height = shell->core.height;
-        if ((wanted.request_mode & CWWidth) && wanted.width > width)
-            width = wanted.width;
-        if ((wanted.request_mode & CWHeight) && wanted.height > height)
-            height = wanted.height;
-        if (width != shell->core.width || height != shell->core.height)
-            XtVaSetValues(shell, XmNwidth, width, XmNheight, height, nullptr);
-    }
+    for (Cardinal i = 0; i < top->core.num_popups; i++)
+        GrowShell(top->core.popup_list[i]);
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include "prefs/GeneralPrefC.h"
 #include "prefs/HeadPrefC.h"
 #include "prefs/IconPrefC.h"
+#include "prefs/MailPrefC.h"
 #include "prefs/ReadPrefC.h"
 #include "prefs/ReplyPrefC.h"
 #include "prefs/SaveRulePrefC.h"
+#include "prefs/SendPrefC.h"
 #include "prefs/SigPrefC.h"
 #include "prefs/SortPrefC.h"
 #include "prefs/SummaryPrefC.h"
@@ -24,12 +26,14 @@
 #include "prefs/dialogs/FontPrefWinC.h"
 #include "prefs/dialogs/GeneralPrefWinC.h"
 #include "prefs/dialogs/HeadPrefWinC.h"
+#include "prefs/dialogs/MailPrefWinC.h"
 #include "prefs/dialogs/MainWinPrefHostC.h"
 #include "prefs/dialogs/ReadButtonWinC.h"
 #include "prefs/dialogs/ReadPrefWinC.h"
 #include "prefs/dialogs/ReplyPrefWinC.h"
 #include "prefs/dialogs/RuleWinC.h"
 #include "prefs/dialogs/SendButtonWinC.h"
+#include "prefs/dialogs/SendPrefWinC.h"
 #include "prefs/dialogs/SigPrefWinC.h"
 #include "prefs/dialogs/SortWinC.h"
 #include "prefs/dialogs/SummaryPrefWinC.h"
@@ -78,6 +82,11 @@ std::unique_ptr<VekDialogC> PrefDialogsC::Make(PrefDialog dialog, Widget parent)
         return std::make_unique<HeadPrefWinC>(parent, HeadPrefs());
     case PrefDialog::Signature:
         return std::make_unique<SigPrefWinC>(parent, SigPrefs());
+    // The composition and mail sending dialogs.
+    case PrefDialog::Send:
+        return std::make_unique<SendPrefWinC>(parent, SendPrefs());
+    case PrefDialog::Mail:
+        return std::make_unique<MailPrefWinC>(parent, MailPrefs());
     default:
         return nullptr;
     }
@@ -98,6 +107,11 @@ void PrefDialogsC::ShowPrefDialog(PrefDialog dialog, Widget parent)
         static_cast<ReplyPrefWinC*>(made.get())->Show(parent);
     else if (dialog == PrefDialog::Signature)
         static_cast<SigPrefWinC*>(made.get())->Show(parent);  // the caller's add-signature switch
+    // Over the caller, with its switches.
+    else if (dialog == PrefDialog::Send)
+        static_cast<SendPrefWinC*>(made.get())->Show(parent);
+    else if (dialog == PrefDialog::Mail)
+        static_cast<MailPrefWinC*>(made.get())->Show(parent);
     else
         made->Show();
 }

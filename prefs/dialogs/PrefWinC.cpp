@@ -1,11 +1,13 @@
 #include "prefs/dialogs/PrefWinC.h"
 
 #include "foundation/shell/VekAppC.h"
+#include "foundation/shell/WidgetColors.h"
 #include "foundation/shell/XtText.h"
 #include "mailstore/PrefC.h"
 
 #include <Xm/Form.h>
 #include <Xm/Frame.h>
+#include <Xm/MessageB.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleB.h>
@@ -66,6 +68,15 @@ void PrefWinC::WriteRecord(PrefC& record) const
     record.WriteDatabase();
     if (applyAll)
         record.WriteFile();
+}
+
+bool PrefWinC::Refuse(Widget field, const char* message)
+{
+    SetInvalidColors(field, true, true);
+    XmProcessTraversal(field, XmTRAVERSE_CURRENT);
+    if (message)
+        PopupMessage(message, XmDIALOG_ERROR);
+    return false;
 }
 
 void PrefWinC::DoOk(Widget, XtPointer self, XtPointer)

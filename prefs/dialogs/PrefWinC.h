@@ -41,6 +41,11 @@ protected:
     // only with the scope "all"; the file's result is not the dialog's
     // concern (the record reports its own failures).
     void WriteRecord(PrefC& record) const;
+    // A refused value: the field takes the invalid colours until it
+    // changes and the keyboard focus, and an error dialog over this one
+    // names the fault (none for a null message: the fault was reported
+    // where it happened).  Returns false, what Apply then returns.
+    bool Refuse(Widget field, const char* message);
 
     Widget okPB = nullptr;
     Widget applyPB = nullptr;

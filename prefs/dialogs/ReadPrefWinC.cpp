@@ -2,11 +2,12 @@
 
 #include "foundation/shell/CreateTextField.h"
 #include "foundation/shell/VekAppC.h"
-#include "foundation/shell/WidgetColors.h"
 #include "foundation/shell/XtText.h"
 #include "prefs/ReadPrefC.h"
 #include "prefs/dialogs/OpenWindowsHostC.h"
+#include "prefs/dialogs/PrefFields.h"
 #include "prefs/dialogs/RichTextWalk.h"
+#include "prefs/dialogs/SendPrefWinC.h"
 #include "richtext/MimeRichTextC.h"
 #include "toolkit/RowColC.h"
 #include "windows/ReadWinC.h"
@@ -18,37 +19,11 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
 
 const char* const viewNames[4] = {"viewFlatTB", "viewOutlineTB", "viewNestedTB", "viewSourceTB"};
-
-std::string FieldText(Widget field)
-{
-    char* value = XmTextFieldGetString(field);
-    std::string text = value ? value : "";
-    XtFree(value);
-    return text;
-}
-
-// Leading digits with an optional sign; 0 for text that starts otherwise.
-int FieldNumber(Widget field)
-{
-    return std::atoi(FieldText(field).c_str());
-}
-
-void SetNumber(Widget field, int value)
-{
-    XmTextFieldSetString(field, XtText(std::to_string(value).c_str()));
-}
-
-Widget Label(Widget parent, const char* name)
-{
-    return XmCreateLabel(parent, XtText(name), nullptr, 0);
-}
 
 }  // namespace
 
@@ -99,14 +74,14 @@ void ReadPrefWinC::BuildSizes()
                   XmNrightAttachment, XmATTACH_FORM, nullptr);
     Widget rowFields[] = {bodyRowTF, headRowTF};
     XtManageChildren(rowFields, 2);
-    Widget cells[] = {Label(*fieldRC, "colLabel"), colForm, Label(*fieldRC, "bodyRowLabel"),
+    Widget cells[] = {MakeLabel(*fieldRC, "colLabel"), colForm, MakeLabel(*fieldRC, "bodyRowLabel"),
                       rowForm};
     fieldRC->AddChildren(cells, 4);
 }
 
 void ReadPrefWinC::BuildView()
 {
-    Widget viewLabel = Label(*fieldRC, "viewLabel");
+    Widget viewLabel = MakeLabel(*fieldRC, "viewLabel");
     Widget viewFrame = XmCreateFrame(*fieldRC, XtText("viewFrame"), nullptr, 0);
     Widget viewRadio = XmCreateRadioBox(viewFrame, XtText("viewRadio"), nullptr, 0);
     XtVaSetValues(viewRadio, XmNorientation, XmHORIZONTAL, XmNpacking, XmPACK_TIGHT, nullptr);
@@ -126,7 +101,7 @@ void ReadPrefWinC::BuildCommands()
         {"webLabel", "webTF"}, {"decryptLabel", "decryptTF"}, {"authLabel", "authTF"}};
     Widget* fields[] = {&webTF, &decryptTF, &authTF};
     for (int row = 0; row < 3; row++) {
-        Widget label = Label(*fieldRC, rows[row][0]);
+        Widget label = MakeLabel(*fieldRC, rows[row][0]);
         *fields[row] = CreateTextField(*fieldRC, rows[row][1]);
         Widget cells[] = {label, *fields[row]};
         fieldRC->AddChildren(cells, 2);
@@ -159,9 +134,9 @@ void ReadPrefWinC::Load(Widget w)
     ReadWinC* window = WindowOf(w);
     bool wrap = window ? window->Wrap() : record.wrap;
     XmToggleButtonSetState(wrapTB, wrap, True);
-    SetNumber(colTF, window ? window->BodyColumns() : record.columns);
-    SetNumber(headRowTF, window ? window->HeaderRows() : record.headerRows);
-    SetNumber(bodyRowTF, window ? window->BodyRows() : record.bodyRows);
+    SetFieldNumber(colTF, window ? window->BodyColumns() : record.columns);
+    SetFieldNumber(headRowTF, window ? window->HeaderRows() : record.headerRows);
+    SetFieldNumber(bodyRowTF, window ? window->BodyRows() : record.bodyRows);
     int type = window ? window->ViewType() : record.viewType;
     if (type >= 0 && type < 4)
         XmToggleButtonSetState(viewTB[type], True, True);
@@ -179,18 +154,13 @@ bool ReadPrefWinC::SizesValid(int columns, int bodyRows, int headerRows)
         Widget field;
         const char* message;
     } rules[] = {
-        {bodyRows < 1, bodyRowTF, "Number of rows must be greater than 0"},
-        {columns < 1, colTF, "Number of columns must be greater than 0"},
-        {headerRows < 1, headRowTF, "Number of rows must be greater than 0"},
+        {bodyRows < 1, bodyRowTF, rowsBelowOneText},
+        {columns < 1, colTF, columnsBelowOneText},
+        {headerRows < 1, headRowTF, rowsBelowOneText},
     };
-    for (const auto& rule : rules) {
-        if (!rule.wrong)
-            continue;
-        SetInvalidColors(rule.field, true, true);
-        XmProcessTraversal(rule.field, XmTRAVERSE_CURRENT);
-        PopupMessage(rule.message, XmDIALOG_ERROR);
-        return false;
-    }
+    for (const auto& rule : rules)
+        if (rule.wrong)
+            return Refuse(rule.field, rule.message);
     return true;
 }
 

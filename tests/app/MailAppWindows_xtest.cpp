@@ -12,6 +12,8 @@
 #include "foundation/shell/ModalQuery.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/MailPrefC.h"
+#include "prefs/dialogs/MailPrefWinC.h"
+#include "prefs/dialogs/PrefDialogsC.h"
 #include "richtext/MimeRichTextC.h"
 #include "toolkit/FileChooserWinC.h"
 #include "tests/support/Screenshot.h"
@@ -233,6 +235,36 @@ TEST_F(MailAppWindowsTest, ClosedAndEmptyCompositionWindowsAreReused)
     EXPECT_EQ(Plain(first->Private()->Field(HeaderRow::Subject)), "");
     EXPECT_EQ(Plain(first->BodyText()), "");
     EXPECT_EQ(app->SendWindows().Size(), 2u);
+    SetQueryResponder(nullptr, nullptr);
+}
+
+// The main window's Options entry opens the mail sending dialog, and its
+// Apply reaches every composition window the application made.
+TEST_F(MailAppWindowsTest, MailPreferencesReachEveryCompositionWindow)
+{
+    SetQueryResponder([](Widget, void*) -> int { return QUERY_OK; }, nullptr);
+    MailPrefs().saveOnInterrupt = false;
+    SendWinC* first = app->GetSendWin();
+    first->Show();
+    first->SetSubject("Draft");
+    SendWinC* second = app->GetSendWin();
+    second->Show();
+    ASSERT_NE(second, first);
+    Widget item = XtNameToWidget(app->MainWin()->Shell(), "*optMailPB");
+    ASSERT_NE(item, nullptr);
+    XtCallCallbacks(item, XmNactivateCallback, nullptr);
+    Settle();
+    auto* win = static_cast<MailPrefWinC*>(
+        static_cast<PrefDialogsC&>(PrefDialogHost()).Dialog(PrefDialog::Mail));
+    ASSERT_NE(win, nullptr);
+    EXPECT_TRUE(win->IsShown());
+    XmToggleButtonSetState(win->MailTypeToggle(OUTGOING_ALTERNATIVE), True, True);
+    XmToggleButtonSetState(win->CheckAddressToggle(), True, True);
+    EXPECT_TRUE(win->Apply());
+    for (SendWinC* window : {first, second}) {
+        EXPECT_EQ(window->MessageType(), OUTGOING_ALTERNATIVE);
+        EXPECT_TRUE(window->CheckAddresses());
+    }
     SetQueryResponder(nullptr, nullptr);
 }
 
