@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -177,15 +178,57 @@ QuorvelProgramTest::Place QuorvelProgramTest::PlaceOf(Window w)
     return place;
 }
 
+static std::vector<Window> Children(Display* display, Window w)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> all;
+    if (XQueryTree(display, w, &root, &parent, &children, &count))
+        all.assign(children, children + count);
+    if (children)
+        XFree(children);
+    return all;
+}
+
+QuorvelProgramTest::Point QuorvelProgramTest::MessageRow(Window mainShell, int n)
+{
+    Place shell = PlaceOf(mainShell);
+    return {shell.x + 200, shell.y + 196 + 18 * (n - 1)};
+}
+
+Window QuorvelProgramTest::LargestPane(Window shell)
+{
+    Window best = 0;
+    unsigned long bestArea = 0;
+    std::vector<Window> todo = {shell};
+    while (!todo.empty()) {
+        Window w = todo.back();
+        todo.pop_back();
+        std::vector<Window> children = Children(display, w);
+        if (!IsShown(w))
+            continue;
+        if (children.empty()) {
+            Place place = PlaceOf(w);
+            unsigned long area = static_cast<unsigned long>(place.width) * place.height;
+            if (area > bestArea) {
+                best = w;
+                bestArea = area;
+            }
+        }
+        todo.insert(todo.end(), children.begin(), children.end());
+    }
+    return best;
+}
+
 void QuorvelProgramTest::Focus(Window w)
 {
     XSetInputFocus(display, w, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
 }
 
-void QuorvelProgramTest::Click(int x, int y, int count, unsigned button)
+void QuorvelProgramTest::Click(Point at, int count, unsigned button)
 {
-    XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+    XTestFakeMotionEvent(display, DefaultScreen(display), at.x, at.y, CurrentTime);
     for (int i = 0; i < count; i++) {
         // Within the double-click time, yet two distinct clicks.
         XTestFakeButtonEvent(display, button, True, i ? 80 : CurrentTime);
@@ -214,35 +257,96 @@ void QuorvelProgramTest::Key(const std::string& combo)
     XSync(display, False);
 }
 
-int QuorvelProgramTest::ShownMenus()
+// Shown children sorted along one axis; thin ones (separators) left out.
+std::vector<QuorvelProgramTest::Place> QuorvelProgramTest::ShownChildren(Window w, bool across)
 {
-    int count = 0;
+    std::vector<Place> places;
+    for (Window child : Children(display, w)) {
+        Place place = PlaceOf(child);
+        if (IsShown(child) && place.height > 4)
+            places.push_back(place);
+    }
+    std::sort(places.begin(), places.end(),
+              [across](const Place& a, const Place& b) { return across ? a.x < b.x : a.y < b.y; });
+    return places;
+}
+
+std::vector<QuorvelProgramTest::Place> QuorvelProgramTest::MenuBar(Window shell)
+{
+    // The menu bar is the main window's child at its top-left corner.
+    for (Window main : Children(display, shell)) {
+        Place top = PlaceOf(main);
+        for (Window child : Children(display, main)) {
+            Place place = PlaceOf(child);
+            if (place.x == top.x && place.y == top.y && place.height < 60 &&
+                place.width == top.width)
+                return ShownChildren(child, true);
+        }
+    }
+    return {};
+}
+
+std::vector<QuorvelProgramTest::Place> QuorvelProgramTest::MenuItems(Window pane)
+{
+    return ShownChildren(pane, false);
+}
+
+// A menu shell is an override-redirect window of its own; the pane posted
+// in it is its one shown child.
+std::vector<Window> QuorvelProgramTest::PostedPanes()
+{
+    std::vector<Window> panes;
     for (Window w : TopLevels(display)) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, w, &attributes) && attributes.override_redirect &&
-            attributes.map_state == IsViewable)
-            count++;
+        if (!XGetWindowAttributes(display, w, &attributes) || !attributes.override_redirect ||
+            attributes.map_state != IsViewable)
+            continue;
+        for (Window pane : Children(display, w)) {
+            if (IsShown(pane))
+                panes.push_back(pane);
+        }
     }
-    return count;
+    return panes;
 }
 
-bool QuorvelProgramTest::KeyToMenu(const std::string& combo, int seconds)
+Window QuorvelProgramTest::ClickToMenu(Point at, int seconds)
 {
-    int before = ShownMenus();
-    Key(combo);
-    return WaitUntil([&] { return ShownMenus() > before; }, seconds);
-}
-
-void QuorvelProgramTest::CloseMenus()
-{
+    std::vector<Window> before = PostedPanes();
+    Click(at);
+    Window posted = 0;
     WaitUntil(
         [&] {
-            if (ShownMenus() == 0)
-                return true;
-            Key("Escape");
-            return false;
+            for (Window pane : PostedPanes()) {
+                if (std::find(before.begin(), before.end(), pane) == before.end() &&
+                    !MenuItems(pane).empty())
+                    posted = pane;
+            }
+            return posted != 0;
         },
-        10);
+        seconds);
+    return posted;
+}
+
+bool QuorvelProgramTest::ChooseFromMenu(Window shell, int entry, const std::vector<int>& path)
+{
+    std::vector<Place> bar = MenuBar(shell);
+    if (entry >= static_cast<int>(bar.size())) {
+        ADD_FAILURE() << "the menu bar has " << bar.size() << " entries";
+        return false;
+    }
+    Window pane = ClickToMenu(Center(bar[entry]));
+    for (size_t i = 0; i < path.size(); i++) {
+        std::vector<Place> items = pane ? MenuItems(pane) : std::vector<Place>();
+        if (path[i] >= static_cast<int>(items.size())) {
+            ADD_FAILURE() << "menu " << i << " has " << items.size() << " items";
+            return false;
+        }
+        if (i + 1 < path.size())
+            pane = ClickToMenu(Center(items[path[i]]));
+        else
+            Click(Center(items[path[i]]));
+    }
+    return true;
 }
 
 void QuorvelProgramTest::CloseByWindowManager(Window w)

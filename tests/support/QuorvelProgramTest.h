@@ -57,18 +57,42 @@ protected:
     };
     Place PlaceOf(Window w);
 
+    struct Point {
+        int x = 0, y = 0;
+    };
+    static Point Center(const Place& place)
+    {
+        return {place.x + static_cast<int>(place.width / 2),
+                place.y + static_cast<int>(place.height / 2)};
+    }
+    // The middle of row n (from 1) of the main window's message list, at
+    // the main window's own size and fonts.
+    Point MessageRow(Window mainShell, int n);
+    // The largest window without children inside the shell: the body pane
+    // of a reading or composition window.
+    Window LargestPane(Window shell);
+
     // Gives the window the keyboard, as a window manager does on a click.
     void Focus(Window w);
-    // Moves the pointer there and clicks button 1 count times.
-    void Click(int x, int y, int count = 1, unsigned button = 1);
+    // Moves the pointer there and clicks the button count times.
+    void Click(Point at, int count = 1, unsigned button = 1);
     // Presses keys named by their keysyms joined by "+", such as
     // "Control_L+Shift_L+End", and lets them go in reverse order.
     void Key(const std::string& combo);
-    // Presses a key combination that posts a menu and waits until the menu
-    // is on the screen, so the next keys reach it; false when none came.
-    bool KeyToMenu(const std::string& combo, int seconds = 10);
-    // Pops down every posted menu with Escape.
-    void CloseMenus();
+
+    // Menus are found in the window tree: the entries of a shell's menu bar
+    // from left to right, and the items of a posted menu pane from top to
+    // bottom with its separators left out, in the order the program made
+    // them.
+    std::vector<Place> MenuBar(Window shell);
+    std::vector<Place> MenuItems(Window pane);
+    // Clicks there and waits for a menu pane that was not posted before;
+    // 0 when none came.
+    Window ClickToMenu(Point at, int seconds = 10);
+    // Clicks the entry of the menu bar, then the items of the path, each
+    // but the last a cascade; false, with a failure added, when a menu
+    // did not come or is short of the item.
+    bool ChooseFromMenu(Window shell, int entry, const std::vector<int>& path);
     // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
     void CloseByWindowManager(Window w);
 
@@ -80,7 +104,8 @@ protected:
     Display* display = nullptr;
 
 private:
-    int ShownMenus();
+    std::vector<Window> PostedPanes();
+    std::vector<Place> ShownChildren(Window w, bool across);
 };
 
 #endif
