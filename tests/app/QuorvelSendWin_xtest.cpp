@@ -8,6 +8,8 @@
 #include "tests/support/QuorvelProgramTest.h"
 #include "tests/support/Screenshot.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 // The message every case starts from: a reply goes to its Reply-To, a
@@ -158,5 +160,67 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, QuorvelSendWin, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<CompositionCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The window manager's close goes the way of the File menu's Close: a
+// changed composition asks first, Cancel keeps it, OK hides it and keeps
+// a dead letter, and the window comes back clean for the next message.
+using QuorvelSendWinClose = QuorvelProgramTest;
+
+TEST_F(QuorvelSendWinClose, TheWindowManagersCloseAsksKeepsADeadLetterAndReusesTheWindow)
+{
+    Write("spool", fixture);
+    QuorvelProcess run(Environment(), Path("stderr"));
+    ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << Read(Path("stderr"));
+    Window shell = InBoxShown();
+    ASSERT_NE(shell, 0u);
+    Window read = OpenRow(shell, 1);
+    ASSERT_NE(read, 0u) << Read(Path("stderr"));
+    Window send = 0;
+    WaitUntil(
+        [&] {
+            ChooseFromMenu(read, 1, {0});
+            return (send = WaitForShell("sendWin", 10)) != 0;
+        },
+        40);
+    ASSERT_NE(send, 0u) << Read(Path("stderr"));
+    // The dead letter goes into the user's folder directory.
+    mkdir(Path("home/Mail").c_str(), 0700);
+    const std::string deadLetter = Path("home/Mail/dead.letter");
+
+    for (const char* answer : {"Escape", "Return"}) {
+        CloseByWindowManager(send);
+        Window question = WaitForShell("confirmCloseWin_popup", 20);
+        ASSERT_NE(question, 0u) << answer;
+        SaveScreenshot("quorvel-sendwin-close-question");
+        Focus(question);
+        Key(answer);
+        ASSERT_TRUE(WaitUntil([&] { return !IsShown(question); }, 20)) << answer;
+        if (std::string(answer) == "Escape") {
+            EXPECT_TRUE(IsShown(send));
+            EXPECT_EQ(Read(deadLetter), "");
+        }
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !IsShown(send); }, 20));
+    std::string dead = Read(deadLetter);
+    EXPECT_NE(dead.find("Subject: Re[2]: Parts"), std::string::npos) << dead;
+
+    // The reading window lies over the main window's menu bar.
+    CloseByWindowManager(read);
+    ASSERT_TRUE(WaitUntil([&] { return !IsShown(read); }, 20));
+    Window again = 0;
+    WaitUntil(
+        [&] {
+            ChooseFromMenu(shell, 2, {0});
+            return (again = WaitForShell("sendWin", 10)) != 0;
+        },
+        40);
+    ASSERT_EQ(again, send);
+    EXPECT_EQ(WindowName(again), "Composition Window");
+    Focus(again);
+    std::vector<Place> fields = TextFields(again);
+    ASSERT_GE(fields.size(), 2u);
+    EXPECT_EQ(SelectAll(Center(fields[0])), "");
+    EXPECT_EQ(SelectAll(Center(fields[1])), "");
+}
 
 }  // namespace
