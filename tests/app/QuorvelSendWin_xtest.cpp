@@ -1,8 +1,10 @@
 // The composition window of the running program, opened as a user opens
 // it: Compose, the four replies, both forwards and resend, from the main
 // window's Message menu or the reading window's Reply menu, each open a
-// "sendWin" filled for its kind.  The fields are read back through the
-// PRIMARY selection: the keyboard selects each field's whole text.
+// "sendWin" filled for its kind; the window manager's close asks, keeps a
+// dead letter and leaves the window clean for reuse.  The fields are read
+// back through the PRIMARY selection: the keyboard selects each field's
+// whole text.
 #include <gtest/gtest.h>
 
 #include "tests/support/QuorvelProgramTest.h"
@@ -36,7 +38,8 @@ enum class From { MainWindow, ReadingWindow };
 struct CompositionCase {
     const char* name;
     From from;
-    std::vector<int> path;  // items of the menu, a cascade first when two
+    int item;     // the menu's item
+    int subItem;  // the item of the cascade that item is; -1 for none
     const char* title;
     const char* to;
     const char* subject;
@@ -44,9 +47,6 @@ struct CompositionCase {
     const char* body;  // a piece of the body's text; null: the body is empty
 };
 
-// The main window's Message menu: Compose, Reply (cascade of the four
-// replies), Forward, Forward as attachment, Resend; the reading window's
-// Reply menu: the four replies, then the same three.
 void PrintTo(const CompositionCase& c, std::ostream* out)
 {
     *out << c.name;
@@ -61,50 +61,23 @@ const char attached[] = ">>>>> Forwarded message from Dave <dave@example.org>\n"
 const char* const all = "tester@example.org, carol@example.org";
 const char* const composition = "Composition Window";
 
+// The main window's Message menu: Compose, Reply (cascade of the four
+// replies), Forward, Forward as attachment, Resend; the reading window's
+// Reply menu: the four replies, then the same three.
 const CompositionCase cases[] = {
-    {"Compose", From::MainWindow, {0}, composition, "", "", nullptr, nullptr},
-    {"Reply",
-     From::MainWindow,
-     {1, 0},
-     composition,
-     "dave-list@example.org",
-     "Re[2]: Parts",
-     nullptr,
+    {"Compose", From::MainWindow, 0, -1, composition, "", "", nullptr, nullptr},
+    {"Reply", From::MainWindow, 1, 0, composition, "dave-list@example.org", "Re[2]: Parts", nullptr,
      nullptr},
-    {"ReplyQuoted",
-     From::ReadingWindow,
-     {1},
-     composition,
-     "dave-list@example.org",
-     "Re[2]: Parts",
-     nullptr,
-     quoted},
-    {"ReplyAll",
-     From::MainWindow,
-     {1, 2},
-     composition,
-     "dave-list@example.org",
-     "Re[2]: Parts",
-     all,
+    {"ReplyQuoted", From::ReadingWindow, 1, -1, composition, "dave-list@example.org",
+     "Re[2]: Parts", nullptr, quoted},
+    {"ReplyAll", From::MainWindow, 1, 2, composition, "dave-list@example.org", "Re[2]: Parts", all,
      nullptr},
-    {"ReplyAllQuoted",
-     From::ReadingWindow,
-     {3},
-     composition,
-     "dave-list@example.org",
-     "Re[2]: Parts",
-     all,
-     quoted},
-    {"Forward", From::ReadingWindow, {4}, composition, "", "Re: Parts (fwd)", nullptr, forwarded},
-    {"ForwardAsAttachment",
-     From::MainWindow,
-     {3},
-     composition,
-     "",
-     "Re: Parts (fwd)",
-     nullptr,
+    {"ReplyAllQuoted", From::ReadingWindow, 3, -1, composition, "dave-list@example.org",
+     "Re[2]: Parts", all, quoted},
+    {"Forward", From::ReadingWindow, 4, -1, composition, "", "Re: Parts (fwd)", nullptr, forwarded},
+    {"ForwardAsAttachment", From::MainWindow, 3, -1, composition, "", "Re: Parts (fwd)", nullptr,
      attached},
-    {"Resend", From::ReadingWindow, {6}, "Resend Window", "", "Re: Parts", nullptr, nullptr},
+    {"Resend", From::ReadingWindow, 6, -1, "Resend Window", "", "Re: Parts", nullptr, nullptr},
 };
 
 class QuorvelSendWin : public QuorvelProgramTest,
@@ -130,7 +103,10 @@ TEST_P(QuorvelSendWin, OpensFilledForItsKind)
         [&] {
             if (!read)
                 Click(MessageRow(shell, 1));
-            ChooseFromMenu(read ? read : shell, read ? 1 : 2, c.path);
+            std::vector<int> path = {c.item};
+            if (c.subItem >= 0)
+                path.push_back(c.subItem);
+            ChooseFromMenu(read ? read : shell, read ? 1 : 2, path);
             return (send = WaitForShell("sendWin", 10)) != 0;
         },
         40);
@@ -144,15 +120,17 @@ TEST_P(QuorvelSendWin, OpensFilledForItsKind)
     ASSERT_GE(fields.size(), c.cc ? 3u : 2u);
     EXPECT_EQ(SelectAll(Center(fields[0])), c.to);
     EXPECT_EQ(SelectAll(Center(fields[1])), c.subject);
-    if (c.cc)
+    if (c.cc) {
         EXPECT_EQ(SelectAll(Center(fields[2])), c.cc);
+    }
     // Resend mode hides the body.
     if (std::string(c.title) != "Resend Window") {
         std::string body = SelectAll(Center(PlaceOf(LargestPane(send))));
-        if (c.body)
+        if (c.body) {
             EXPECT_NE(body.find(c.body), std::string::npos) << body;
-        else
+        } else {
             EXPECT_EQ(body, "");
+        }
     }
 }
 
