@@ -131,6 +131,12 @@ static FolderC* FolderOfIcon(VItemC* icon)
     return inBox && inBox->icon == icon ? inBox : nullptr;
 }
 
+FolderC* AppReadHostC::CurrentFolder()
+{
+    MainWinC* main = TheMainWindow();
+    return main ? main->CurFolder() : nullptr;
+}
+
 void AppReadHostC::SelectedFolders(FolderListC& folders)
 {
     MainWinC* main = TheMainWindow();

@@ -25,6 +25,7 @@ public:
     void UndeleteMsg(MsgC* message) override;
     bool UndisplayMsg(MsgC* message) override;
 
+    FolderC* CurrentFolder() override;
     void SelectedFolders(FolderListC& folders) override;
     bool FoldersSelected() override;
 

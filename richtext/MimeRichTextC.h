@@ -218,6 +218,9 @@ public:
     // back, and redrawn after a change of look (or of size).
     void InsertGraphic(RichGraphicC* graphic);
     void RemoveGraphic(RichGraphicC* graphic);
+    // Whether the text itself holds the graphic (the graphics list also
+    // holds those kept for Undo).
+    bool TextHoldsGraphic(RichGraphicC* graphic);
     void RedrawGraphic(RichGraphicC* graphic, bool sizeChanged);
 
     // The scroll actions move the vertical bar only; the cursor stays.

@@ -57,6 +57,11 @@ void MimeRichTextC::RemoveGraphic(RichGraphicC* graphic)
         DeleteRange(at, TextPosC(at.line, at.run, 1));
 }
 
+bool MimeRichTextC::TextHoldsGraphic(RichGraphicC* graphic)
+{
+    return !FindGraphic(*priv, graphic).IsNowhere();
+}
+
 void MimeRichTextC::RedrawGraphic(RichGraphicC* graphic, bool sizeChanged)
 {
     TextPosC at = FindGraphic(*priv, graphic);

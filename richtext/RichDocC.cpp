@@ -119,11 +119,28 @@ void RichDocC::DestroyChain(TextLineC* first)
     }
 }
 
+void RichDocC::ForgetGraphic(RichGraphicC* graphic)
+{
+    graphics.Remove(graphic);
+    for (TextLineC* l = firstDeleted; l; l = l->next) {
+        for (int r = 0; r < l->runs.Count(); ++r) {
+            TextRunC* run = l->Run(r);
+            if (run->IsText() || run->graphic != graphic)
+                continue;
+            run->graphic = nullptr;
+            l->runs.Replace(new TextRunC(run->state, CharSpanC()), static_cast<unsigned>(r));
+            delete run;
+        }
+    }
+}
+
 void RichDocC::DestroyLines()
 {
     DestroyChain(firstLine);
-    DestroyChain(firstDeleted);
+    // Detached first: the graphics it destroys look into the chain.
+    TextLineC* kept = firstDeleted;
     firstLine = lastLine = firstDeleted = lastDeleted = nullptr;
+    DestroyChain(kept);
     for (int i = 0; i < trackedCount; ++i)
         Tracked(i) = TextPosC();
 }

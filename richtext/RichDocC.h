@@ -38,8 +38,10 @@ public:
     RichDocC& operator=(const RichDocC&) = delete;
     virtual ~RichDocC();
 
-    // A graphic being destroyed leaves the graphics list.
-    void ForgetGraphic(RichGraphicC* graphic) override { graphics.Remove(graphic); }
+    // A graphic being destroyed leaves the graphics list, and a run of the
+    // Undo chain that held it becomes empty text, so that neither Undo nor
+    // the chain's end reaches it again.
+    void ForgetGraphic(RichGraphicC* graphic) override;
 
     // The tracked positions, the cursor first.
     TextPosC& Tracked(int i);

@@ -107,6 +107,7 @@ IncludeWinC::IncludeWinC(Widget parent) : VekDialogC("fileDataWin", parent)
     BuildEncodePane();
     BuildParamRows();
     XtManageChild(appPanes);
+    PinPaneHeights();
     BuildButtons();
     LoadTypes();
     BuildTypeMenu();
@@ -159,7 +160,7 @@ void IncludeWinC::BuildFileRows()
 
 void IncludeWinC::BuildIncludePane()
 {
-    Widget form = XmCreateForm(appPanes, XtText("includeForm"), nullptr, 0);
+    Widget form = includeForm = XmCreateForm(appPanes, XtText("includeForm"), nullptr, 0);
     Widget label = XmCreateLabel(form, XtText("includeLabel"), nullptr, 0);
     XtVaSetValues(label, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
                   nullptr);
@@ -183,7 +184,7 @@ void IncludeWinC::BuildIncludePane()
 
 void IncludeWinC::BuildEncodePane()
 {
-    Widget form = XmCreateForm(appPanes, XtText("encodeForm"), nullptr, 0);
+    Widget form = encodeForm = XmCreateForm(appPanes, XtText("encodeForm"), nullptr, 0);
     Widget label = XmCreateLabel(form, XtText("encodeLabel"), nullptr, 0);
     XtVaSetValues(label, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
                   nullptr);
@@ -472,6 +473,7 @@ void IncludeWinC::UpdateRows()
     ShowRow(10, mail);
     ShowRow(11, mail);
     paramRC->Defer(false);
+    FreeParamPane();
     if (asText)
         XtUnmanageChild(*paramRC);
     else

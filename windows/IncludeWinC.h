@@ -67,6 +67,8 @@ private:
     void DoType(Widget button);
     void LoadFile(unsigned index);
     void UpdateRows();
+    void PinPaneHeights();
+    void FreeParamPane();
     void ShowRow(int row, bool on);
     bool Check();
     bool Refuse(const char* text, Widget field);
@@ -90,6 +92,7 @@ private:
     CallbackListC okCalls;
 
     Widget appPanes = nullptr;
+    Widget includeForm = nullptr, encodeForm = nullptr;
     std::unique_ptr<RowColC> fileRC;
     std::unique_ptr<RowColC> paramRC;
     Widget nameTF = nullptr, descTF = nullptr, typeOM = nullptr, typePD = nullptr;

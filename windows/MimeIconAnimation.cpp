@@ -122,6 +122,14 @@ void MimeIconC::AnimationTick(XtPointer, XtIntervalId*)
                                            AnimationTick, nullptr);
 }
 
+std::unique_ptr<PixmapC> MimeIconC::LoadFrame(const char* file) const
+{
+    Screen* screen = DefaultScreenOfDisplay(XtDisplay(richText->TextArea()));
+    return std::make_unique<PixmapC>(file, foreground, background, selectedForeground,
+                                     selectedBackground, screen, RootWindowOfScreen(screen),
+                                     DefaultColormapOfScreen(screen));
+}
+
 int MimeIconC::AnimationInterval()
 {
     return TheIconAnimation() ? TheIconAnimation()->interval : -1;

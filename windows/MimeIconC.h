@@ -59,6 +59,10 @@ public:
     void StopAnimation();
     bool IsAnimating() const { return frameIndex >= 0; }
     const PixmapC* CurrentFrame() const { return currentFrame; }
+    // A frame read from the file (a bitmap in the icon's colours, its
+    // alternate variant in the selected colours) on the default screen;
+    // one that fails to load has no pixmap and shows nothing.
+    std::unique_ptr<PixmapC> LoadFrame(const char* file) const;
 
     void AddSingleClickCallback(CallbackFn fn, void* data);
     void RemoveSingleClickCallback(CallbackFn fn, void* data);

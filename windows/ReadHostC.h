@@ -1,9 +1,10 @@
-// What the reading windows ask of the application above them: showing a
-// message in a window, the main window's message order, deleting and
-// undeleting, its folder selection, the save manager, the print and filter
-// dialogs, a composition window for replies and the quick-save menus.  The application installs a
-// host that forwards to its objects; until then, and in tests, nothing is shown or saved, and every
-// question has the answer given after it.
+// What the reading and composition windows ask of the application above
+// them: showing a message in a window, the main window's message order and
+// current folder, deleting and undeleting, its folder selection, the save
+// manager, the print and filter dialogs, a composition window for replies
+// and the quick-save menus.  The application installs a host that
+// forwards to its objects; until then, and in tests, nothing is shown or
+// saved, and every question has the answer given after it.
 #ifndef QRV_WINDOWS_READHOSTC_H
 #define QRV_WINDOWS_READHOSTC_H
 
@@ -47,6 +48,10 @@ public:
     // The message's row leaves the main window's list of displayed rows;
     // whether that list is empty afterwards: true.
     virtual bool UndisplayMsg(MsgC* /*message*/) { return true; }
+
+    // The folder the main window shows (its messages are the ones a
+    // composition window includes by number): none.
+    virtual FolderC* CurrentFolder() { return nullptr; }
 
     // The open folders whose icons are selected in the main window's folder
     // box, in selection order: none.

@@ -100,11 +100,15 @@ bool SendWinC::LoadFile(const char* fileName)
     AppendTo(p.Field(HeaderRow::Other), loaded.other, "\n");
     if (loaded.showFcc)
         p.Field(HeaderRow::Fcc)->SetString(loaded.fcc);
+    // A part edit has no header rows; the toggles it shares are its
+    // parent's.
     SendPrefC& prefs = SendPrefs();
-    XmToggleButtonSetState(p.optCcTB, loaded.showCc || prefs.composeShowCc, True);
-    XmToggleButtonSetState(p.optBccTB, loaded.showBcc || prefs.composeShowBcc, True);
-    XmToggleButtonSetState(p.optFccTB, loaded.showFcc || prefs.composeShowFcc, True);
-    XmToggleButtonSetState(p.optOtherTB, loaded.showOther || prefs.composeShowOther, True);
+    if (!IsPartEdit()) {
+        XmToggleButtonSetState(p.optCcTB, loaded.showCc || prefs.composeShowCc, True);
+        XmToggleButtonSetState(p.optBccTB, loaded.showBcc || prefs.composeShowBcc, True);
+        XmToggleButtonSetState(p.optFccTB, loaded.showFcc || prefs.composeShowFcc, True);
+        XmToggleButtonSetState(p.optOtherTB, loaded.showOther || prefs.composeShowOther, True);
+    }
     p.AddPartTree(message.Body(), SendWinP::ContainerUse::Take);
     BusyCursor(false);
     return true;

@@ -168,8 +168,10 @@ void SendWinP::EditedFileChanged(const char* file)
         window->PopupMessage((StringC("Could not read file: ") + file).data, XmDIALOG_ERROR);
 }
 
-// The icons survive the clearing of the body and go back where their
-// place-holders stand; those whose place-holder is gone are deleted.
+// The icons of the text survive the clearing of the body and go back where
+// their place-holders stand; those whose place-holder is gone are deleted.
+// Icons kept only for Undo were never written out: they go with the Undo
+// chain when the body is cleared, unreported.
 void SendWinP::ReloadEditedText(const CharSpanC& text)
 {
     body->Defer(true);
@@ -178,7 +180,8 @@ void SendWinP::ReloadEditedText(const CharSpanC& text)
     std::vector<long> numbers;
     RichGraphicListC& graphics = body->Graphics();
     for (unsigned i = 0; i < graphics.Size(); i++) {
-        if (auto* icon = dynamic_cast<SendIconC*>(graphics[i])) {
+        auto* icon = dynamic_cast<SendIconC*>(graphics[i]);
+        if (icon && body->TextHoldsGraphic(icon)) {
             icon->goesWithRun = false;
             icons.push_back(icon);
             numbers.push_back(icon->Number());

@@ -78,6 +78,8 @@ void SendWinP::ShowSaveChooser()
 
 void SendWinP::ShowLoadChooser()
 {
+    if (!ClearBeforeLoad())
+        return;
     if (!loadChooser)
         loadChooser = MakeChooser(window, "loadCompositionWin", LoadOkCB, this);
     loadChooser->Show(window->Shell());
@@ -85,7 +87,8 @@ void SendWinP::ShowLoadChooser()
 
 // Under confirmClearSend a window that holds text is cleared only when the
 // user says so, and the loaded text never mixes with the old: the clear
-// question is asked when the name is chosen, and waited for.
+// question is asked, and waited for, before the chooser comes up and again
+// when the name is chosen if the window took text in the meantime.
 bool SendWinP::ClearBeforeLoad()
 {
     if (!ConfirmPrefs().confirmClearSend || window->IsEmpty())

@@ -205,10 +205,16 @@ void SendWinP::EditAttachment()
     if (!popupIcon)
         return;
     window->BusyCursor(true);
+    // The dialog turns from the icon it described to this one.
+    if (editingIcon && describedIcon && describedIcon != popupIcon) {
+        describedIcon->StopAnimation();
+        describedIcon->Deselect();
+    }
     editingIcon = true;
     describedIcon = popupIcon;
     describedIcon->Select();
     DescriptionDialog()->Edit(describedIcon);
+    describedIcon->Animate(LoadEditPixmaps(describedIcon));
     window->BusyCursor(false);
 }
 
@@ -225,6 +231,7 @@ void SendWinP::EditContents()
     window->BusyCursor(true);
     popupIcon->Select();
     LoadPartForEdit(GetPartEditWindow(), popupIcon);
+    popupIcon->Animate(LoadEditPixmaps(popupIcon));
     window->BusyCursor(false);
 }
 
@@ -236,8 +243,23 @@ SendWinC* SendWinP::GetPartEditWindow()
     partEditWindows.emplace_back(new SendWinC("sendWin", window->Shell(), SendKind::PartEdit));
     SendWinC* child = partEditWindows.back().get();
     child->Private()->parentWindow = window;
+    ShareOptionToggles(*child->Private());
     children.push_back(child);
     return child;
+}
+
+// A part edit has no options of its own: it reads (and sets) this
+// window's toggles, so its saves write the part as this window sends it.
+void SendWinP::ShareOptionToggles(SendWinP& child) const
+{
+    Widget SendWinP::*const shared[] = {
+        &SendWinP::optCcTB,        &SendWinP::optBccTB,     &SendWinP::optFccTB,
+        &SendWinP::optOtherTB,     &SendWinP::optMimeTB,    &SendWinP::optAddSigTB,
+        &SendWinP::optDigSignTB,   &SendWinP::optEncryptTB, &SendWinP::optCheckAddrTB,
+        &SendWinP::optMsgPlainTB,  &SendWinP::optMsgMimeTB, &SendWinP::optMsgAltTB,
+        &SendWinP::optTextPlainTB, &SendWinP::optTextRichTB};
+    for (Widget SendWinP::*toggle : shared)
+        child.*toggle = this->*toggle;
 }
 
 void SendWinP::LoadPartForEdit(SendWinC* editor, SendIconC* icon)

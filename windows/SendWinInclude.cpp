@@ -77,6 +77,11 @@ void IncludeTextCB(Widget, XtPointer self, XtPointer)
     Self(self)->DoIncludeText();
 }
 
+void IncludeMessageCB(Widget, XtPointer self, XtPointer)
+{
+    Self(self)->DoIncludeMessage();
+}
+
 // The entry named in the pulldown of a cascade button, or null.
 Widget Entry(Widget cascade, const char* name)
 {
@@ -101,6 +106,7 @@ void SendWinP::ConnectIncludeCommands()
 {
     Connect(Entry(fileIncCB, "fileIncFilePB"), IncludeFileCB, this);
     Connect(Entry(fileIncCB, "fileIncTextPB"), IncludeTextCB, this);
+    Connect(Entry(fileIncCB, "fileIncMsgPB"), IncludeMessageCB, this);
     Widget signatures = Entry(fileIncCB, "fileIncSigCB");
     for (const SignatureEntryC& entry : signatureEntries)
         Connect(Entry(signatures, entry.name), SignatureCB, this);

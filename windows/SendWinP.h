@@ -32,6 +32,7 @@ class MsgC;
 class MsgPartC;
 class PickAliasWinC;
 class PixmapC;
+class PixmapListC;
 class RowColC;
 class SendIconC;
 class SendWinC;
@@ -159,6 +160,12 @@ public:
     void DoAddContainer(const char* type);
     void DoIncludeFile();
     void DoIncludeText();
+    void DoIncludeMessage();
+    void BuildIncludeMessagePrompt();
+    static void IncludeMessageOk(void* self);
+    // Inserts each message the text names; false when a word named none
+    // (reported, the field marked).
+    bool IncludeMessages(const StringC& text, Widget field);
     static void IncludeTextOk(void* names, void* self);
     static void IncludeFileOk(void* names, void* self);
     IncludeWinC* DescriptionDialog();
@@ -178,9 +185,12 @@ public:
     void EditAttachment();
     void EditContents();
     SendWinC* GetPartEditWindow();
+    void ShareOptionToggles(SendWinP& child) const;
     void LoadPartForEdit(SendWinC* editor, SendIconC* icon);
     void DoDeleteAttachment();
     void DeleteAttachmentOk();
+    // The shared edit frames, loaded for the first icon edited.
+    PixmapListC* LoadEditPixmaps(SendIconC* icon);
     void DoSetMultipartType(const char* type);
 
     // A part edit ends: the parent's icon stops its edit animation and
@@ -303,6 +313,8 @@ public:
     std::unique_ptr<FileChooserWinC> includeFileWin;
     std::unique_ptr<FileChooserWinC> includeTextWin;
     Widget incTextAsTextTB = nullptr, incTextAsIconTB = nullptr;
+    Widget includeMsgWin = nullptr;
+    Widget incMsgAsTextTB = nullptr, incMsgAsIconTB = nullptr;
     std::unique_ptr<IncludeWinC> fileDataWin;
     SendIconC* describedIcon = nullptr;
     bool editingIcon = false;

@@ -431,3 +431,37 @@ TEST_F(MimeRichTextEdit, GraphicsGoInAtTheCursorAndComeBackAfterRemoval)
 }
 
 }  // namespace
+
+namespace {
+
+// A graphic its owner deletes after taking it out (the Undo chain still
+// held its run) is destroyed once, and Undo brings back only the text:
+// whether the chain is then undone, replaced by a later deletion, or
+// dropped with the whole text.
+TEST_F(MimeRichTextEdit, GraphicDeletedAfterRemovalIsDestroyedOnce)
+{
+    enum class Then { Undo, DeleteMore, Clear };
+    for (Then then : {Then::Undo, Then::DeleteMore, Then::Clear}) {
+        Load("abcde");
+        p->cursor = FromFlat(*p, 2);
+        int destroyed = 0;
+        TestGraphic* g = new TestGraphic("G", &destroyed);
+        w->InsertGraphic(g);
+        w->RemoveGraphic(g);
+        delete g;
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(w->Graphics().Size(), 0u);
+        if (then == Then::Undo) {
+            w->Undo();
+            EXPECT_EQ(DocRuns(*p), "abcde");
+            EXPECT_EQ(Invariants(p), "");
+        } else if (then == Then::DeleteMore) {
+            w->DeleteRange(FromFlat(*p, 0), FromFlat(*p, 1));
+        } else {
+            w->Clear();
+        }
+        EXPECT_EQ(destroyed, 1);
+    }
+}
+
+}  // namespace

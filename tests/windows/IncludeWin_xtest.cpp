@@ -120,6 +120,34 @@ TEST_F(IncludeWinTest, RowsFollowTheChoices)
     EXPECT_EQ(Rows()[0], '1');
 }
 
+// A taller dialog keeps the file rows and the two choice panes at their
+// height; the parameter rows take the room once their rows have changed.
+TEST_F(IncludeWinTest, TallerDialogGrowsOnlyTheParameterRows)
+{
+    std::string gif = Write("dot.gif", std::string(gifBytes, sizeof gifBytes - 1));
+    dialog->ShowFiles(Files({gif}));
+    Settle();
+    Choose("*attachAnonTB");
+    Settle();
+    auto height = [this](const char* name) {
+        Dimension h = 0;
+        XtVaGetValues(W(name), XmNheight, &h, nullptr);
+        return static_cast<int>(h);
+    };
+    const char* const panes[] = {"*fileRC", "*includeForm", "*encodeForm", "*paramRC"};
+    std::vector<int> before;
+    for (const char* pane : panes)
+        before.push_back(height(pane));
+    Dimension shell = 0;
+    XtVaGetValues(dialog->Shell(), XmNheight, &shell, nullptr);
+    XtVaSetValues(dialog->Shell(), XmNheight, shell + 200, nullptr);
+    Settle();
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(height(panes[i]), before[i]) << panes[i];
+    EXPECT_GE(height("*paramRC"), before[3] + 150);
+    SaveScreenshot("fileDataWin-taller");
+}
+
 // Each refusal names its fault and leaves the dialog on the same file.
 TEST_F(IncludeWinTest, OkRefusesWhatCannotBeSent)
 {

@@ -156,6 +156,30 @@ TEST_F(SendWinEditTest, LostPlaceholderAndFailedRun)
               std::string::npos);
 }
 
+// An attachment deleted before the edit waits only for Undo: it was never
+// written out, so it is not reported missing and goes with the Undo chain,
+// while the one in the text comes back.
+TEST_F(SendWinEditTest, DeletedAttachmentIsNotReportedMissing)
+{
+    SendWinP& p = *w->Private();
+    std::string data = Write("gone.txt", "deleted bytes\n");
+    auto* gone = new SendIconC(w, "text/plain", data.c_str(), "gone.txt");
+    p.AddIcon(gone);
+    p.body->priv->AddGraphic(gone);
+    ASSERT_EQ(Leftovers(tmp, "part.").size(), 2u);
+    p.body->RemoveGraphic(gone);
+    std::string script = Write("ed.script", "g/Hello/s//Howdy/\nw\nq\n");
+    Run("ed -s $FILE < " + script);
+    EXPECT_EQ(Body().find("Howdy world"), 0u) << Body();
+    if (vekApp->messageDialog) {
+        EXPECT_FALSE(XtIsManaged(vekApp->messageDialog))
+            << ResourceText(vekApp->messageDialog, XmNmessageString);
+    }
+    ASSERT_EQ(Icons(), 1u);
+    EXPECT_EQ(p.body->Graphics()[0], icon);
+    EXPECT_EQ(Leftovers(tmp, "part.").size(), 1u);
+}
+
 // The interactive default: vi in an xterm, driven by keys.
 TEST_F(SendWinEditTest, EditorInAnXterm)
 {

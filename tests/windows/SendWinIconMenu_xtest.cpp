@@ -2,7 +2,8 @@
 // entries by kind of part, deleting with and without the question (and a
 // question that outlives its icon), a container edited in a child window
 // whose save replaces the part file, a second double click raising that
-// child, and a retyped container keeping its boundary.
+// child, a retyped container keeping its boundary, the edit frames of an
+// icon being edited, and a child's options being its parent's.
 #include <gtest/gtest.h>
 
 #include "tests/support/SendWinFixture.h"
@@ -11,9 +12,17 @@
 #include "content/MsgPartC.h"
 #include "prefs/ConfirmPrefC.h"
 #include "tests/support/Screenshot.h"
+#include "windows/IncludeWinC.h"
 #include "windows/SendIconC.h"
 
 #include <Xm/MessageB.h>
+#include <Xm/ToggleB.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -22,9 +31,28 @@ protected:
     void SetUp() override
     {
         SendWinTest::SetUp();
+        NameThreeEditFrames();
         w = NewWindow();
         w->Show();
         p = w->Private();
+    }
+    // Three edit frames of the test's own, named before the program loads
+    // them (once, for the first icon edited).
+    void NameThreeEditFrames()
+    {
+        std::string names;
+        for (int i = 0; i < 3; i++) {
+            std::string bits = "#define f_width 8\n#define f_height 8\n"
+                               "static unsigned char f_bits[] = {\n";
+            for (int row = 0; row < 8; row++) {
+                char byte[8];
+                snprintf(byte, sizeof byte, "0x%02x", 1 << ((row + i) % 8));
+                bits += byte + std::string(row < 7 ? ", " : "};\n");
+            }
+            names += " " + Write("frame" + std::to_string(i) + ".xbm", bits);
+        }
+        XrmDatabase db = XrmGetDatabase(vekApp->display);
+        XrmPutLineResource(&db, ("*sendWin.editPixmaps:" + names).c_str());
     }
     SendIconC* Add(SendIconC* icon)
     {
@@ -138,6 +166,86 @@ TEST_F(SendWinIconMenuTest, RetypedContainerKeepsItsBoundary)
     EXPECT_NE(file.find("Content-Type: multipart/digest; boundary="), std::string::npos) << file;
     EXPECT_NE(file.find(kept), std::string::npos) << file;
     EXPECT_EQ(file.find("multipart/mixed"), std::string::npos) << file;
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the event loop, timers included, until done() holds or 5 s pass.
+bool RunUntil(const std::function<bool()>& done)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        if (XtAppPending(vekApp->context))
+            XtAppProcessEvent(vekApp->context, XtIMAll);
+        else
+            usleep(5000);
+    }
+    return done();
+}
+
+// An icon being edited steps through the three frames on the shared timer
+// and stops when the edit ends: the description dialog hidden, or the
+// part-edit window closed.
+TEST_F(SendWinIconMenuTest, EditedIconCyclesThroughTheFrames)
+{
+    std::string gif = Write("dot.gif", "GIF89a");
+    SendIconC* image = Add(new SendIconC(w, "image/gif", gif.c_str()));
+    SendIconC* container = Add(new SendIconC(w, "multipart/mixed", nullptr));
+    struct CaseC {
+        SendIconC* icon;
+        std::function<void()> endEdit;
+    } cases[] = {{image, [this] { p->fileDataWin->Hide(); }},
+                 {container, [this] { p->children[0]->Close(false); }}};
+    for (CaseC& c : cases) {
+        SendWinP::IconDoubleClickCB(c.icon, p);
+        EXPECT_TRUE(c.icon->IsAnimating());
+        std::set<const PixmapC*> seen;
+        EXPECT_TRUE(RunUntil([&] {
+            seen.insert(c.icon->CurrentFrame());
+            return seen.size() == 3;
+        })) << seen.size();
+        for (const PixmapC* frame : seen)
+            EXPECT_NE(frame->Reg(), 0u);
+        if (c.icon == image) {
+            Settle();
+            SaveScreenshot("edit-frame");
+        }
+        c.endEdit();
+        EXPECT_FALSE(c.icon->IsAnimating());
+        EXPECT_EQ(c.icon->CurrentFrame(), nullptr);
+        EXPECT_EQ(MimeIconC::AnimatingCount(), 0);
+    }
+}
+
+// A part-edit window's options are its parent's toggles, either way round.
+TEST_F(SendWinIconMenuTest, ChildWindowHasTheParentsOptions)
+{
+    SendIconC* container = Add(new SendIconC(w, "multipart/mixed", nullptr));
+    SendWinP::IconDoubleClickCB(container, p);
+    ASSERT_EQ(p->children.size(), 1u);
+    SendWinC* child = p->children[0];
+    struct {
+        SendWinC* setter;
+        int messageType, textType;
+        bool signature, check;
+    } cases[] = {{w, 0, 0, true, false}, {w, 2, 2, false, true}, {child, 1, 0, true, true}};
+    for (auto& c : cases) {
+        XmToggleButtonSetState(p->optMimeTB, c.messageType != 0, True);
+        c.setter->SetMessageType(c.messageType);
+        c.setter->SetTextType(c.textType);
+        c.setter->SetAddSignature(c.signature);
+        c.setter->SetCheckAddresses(c.check);
+        for (SendWinC* reader : {w, child}) {
+            EXPECT_EQ(reader->MessageType(), c.messageType);
+            EXPECT_EQ(reader->TextType(), c.textType);
+            EXPECT_EQ(reader->AddSignature(), c.signature);
+            EXPECT_EQ(reader->CheckAddresses(), c.check);
+        }
+    }
+    Settle();
+    SaveScreenshot("child-window");
 }
 
 }  // namespace

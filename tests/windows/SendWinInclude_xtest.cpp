@@ -1,19 +1,25 @@
 // The include commands in a real composition window: each empty
 // container, plain and enriched signatures, files described in the
-// description dialog (as icon, as text, as Base64 text), and an icon
-// deleted while the dialog describes it.
+// description dialog (as icon, as text, as Base64 text), an icon deleted
+// while the dialog describes it, and messages of the current folder.
 #include <gtest/gtest.h>
+
+// Before X's headers, whose None would stand for the message layer's.
+#include "mailstore/UnixFolderC.h"
 
 #include "tests/support/SendWinFixture.h"
 
 #include "content/MsgPartC.h"
 #include "prefs/SigPrefC.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/Screenshot.h"
+#include "windows/ReadHostC.h"
 #include "windows/IncludeWinC.h"
 #include "windows/SendIconC.h"
 
 #include <Xm/MessageB.h>
 #include <Xm/RowColumn.h>
+#include <Xm/SelectioB.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
@@ -23,6 +29,8 @@ class SendWinIncludeTest : public SendWinTest {
 protected:
     void SetUp() override
     {
+        // The program's bitmaps, found as installed ones.
+        setenv("XBMLANGPATH", QRV_BITMAPS_DIR "/%B", 1);
         SendWinTest::SetUp();
         w = NewWindow();
         w->Show();
@@ -108,6 +116,27 @@ TEST_F(SendWinIncludeTest, DescribedFilesGoInAsIconsOrText)
     EXPECT_TRUE(IconTypes().empty());
 }
 
+// The default edit frame, the project's own bitmap, stands still beside
+// the icon while its description is edited, and goes with the dialog.
+TEST_F(SendWinIncludeTest, DescribedIconShowsTheEditFrame)
+{
+    Activate("fileAddMixPB");
+    auto* icon = dynamic_cast<SendIconC*>(p->body->Graphics()[0]);
+    ASSERT_NE(icon, nullptr);
+    p->popupIcon = icon;
+    p->EditAttachment();
+    ASSERT_NE(icon->CurrentFrame(), nullptr);
+    EXPECT_NE(icon->CurrentFrame()->Reg(), 0u) << "edit-0.xbm not found";
+    EXPECT_FALSE(icon->IsAnimating());
+    EXPECT_TRUE(icon->IsSelected());
+    Settle();
+    SaveScreenshot("edit-frame-still");
+    XtCallCallbacks(XtNameToWidget(p->fileDataWin->Shell(), "*cancelPB"), XmNactivateCallback,
+                    nullptr);
+    EXPECT_EQ(icon->CurrentFrame(), nullptr);
+    EXPECT_FALSE(icon->IsSelected());
+}
+
 // The dialog outlives the icon it describes: OK and Cancel leave it be.
 TEST_F(SendWinIncludeTest, DeletedDescribedIconIsLeftAlone)
 {
@@ -154,6 +183,62 @@ TEST_F(SendWinIncludeTest, TextFilesAsTextOrIcons)
     one.Append(StringC(Path("a.txt").c_str()));
     SendWinP::IncludeTextOk(&one, p);
     EXPECT_EQ(IconTypes(), std::vector<std::string>{"text/plain"});
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's current folder, as the running program would give it.
+class FolderHostC : public ReadHostC {
+public:
+    FolderC* CurrentFolder() override { return folder; }
+    FolderC* folder = nullptr;
+};
+
+// Messages named by number: a missing number is reported with the whole
+// text and keeps the prompt up, the others still go in, as icons or as
+// their body text.
+TEST_F(SendWinIncludeTest, MessagesByNumber)
+{
+    Write("box", "From a@example.org Mon Jan  1 00:00:00 2024\nSubject: first\n\nold <text>\n\n"
+                 "From a@example.org Mon Jan  1 00:00:01 2024\nSubject: second\n\nother\n\n");
+    UnixFolderC folder(Path("box").c_str(), false);
+    folder.Scan();
+    ASSERT_EQ(folder.MsgCount(), 2u);
+    FolderHostC host;
+    host.folder = &folder;
+    ReadHostC* previous = SetReadHost(&host);
+
+    Widget pulldown = nullptr;
+    XtVaGetValues(p->fileIncCB, XmNsubMenuId, &pulldown, nullptr);
+    XtCallCallbacks(XtNameToWidget(pulldown, "fileIncMsgPB"), XmNactivateCallback, nullptr);
+    ASSERT_NE(p->includeMsgWin, nullptr);
+    EXPECT_TRUE(XmToggleButtonGetState(p->incMsgAsIconTB));
+    Widget field = XmSelectionBoxGetChild(p->includeMsgWin, XmDIALOG_TEXT);
+    auto ok = [this] { XtCallCallbacks(p->includeMsgWin, XmNokCallback, nullptr); };
+    ok();
+    EXPECT_EQ(ResourceText(vekApp->messageDialog, XmNmessageString),
+              "Please enter a message number.");
+    EXPECT_TRUE(XtIsManaged(p->includeMsgWin));
+
+    XmTextFieldSetString(field, const_cast<char*>("1 99"));
+    Settle();
+    SaveScreenshot("includeMsgWin");
+    ok();
+    EXPECT_EQ(IconTypes(), std::vector<std::string>{"message/rfc822"});
+    EXPECT_EQ(ResourceText(vekApp->messageDialog, XmNmessageString),
+              "Message \"1 99\" does not exist in the current folder.");
+    EXPECT_TRUE(XtIsManaged(p->includeMsgWin));
+
+    p->body->Clear();
+    XmToggleButtonSetState(p->incMsgAsTextTB, True, True);
+    XmTextFieldSetString(field, const_cast<char*>("1,2"));
+    ok();
+    EXPECT_EQ(Body(), "old <text>\nother\n");
+    EXPECT_TRUE(IconTypes().empty());
+    EXPECT_FALSE(XtIsManaged(p->includeMsgWin));
+    SetReadHost(previous);
 }
 
 }  // namespace

@@ -592,7 +592,8 @@ TEST_F(SendWinSendTest, SaveOverAnExistingFileAsksFirst)
 }
 
 // Saved, loaded into a window that holds text (the clear question comes
-// when the name is chosen), and sent from there.
+// before the chooser, and again when the name is chosen if the window took
+// text meanwhile), and sent from there.
 TEST_F(SendWinSendTest, SavedCompositionLoadsAndSends)
 {
     ConfirmPrefs().confirmClearSend = true;
@@ -604,13 +605,24 @@ TEST_F(SendWinSendTest, SavedCompositionLoadsAndSends)
 
     SendWinC* w = Compose("bob@example.org", "Other", "Other text.\n");
     SendWinP* p = w->Private();
+    answers = {{"clearWin", QUERY_CANCEL}};
     Press(p->fileLoadPB);
+    EXPECT_TRUE(WasAsked("clearWin"));
+    EXPECT_EQ(p->loadChooser, nullptr) << "no chooser over a window kept as it was";
+    EXPECT_EQ(Text(Field(w, HeaderRow::Subject)), "Other");
+
+    answers.clear();
+    Press(p->fileLoadPB);
+    EXPECT_EQ(Text(Field(w, HeaderRow::Subject)), "");
     Settle();
     SaveScreenshot("loadCompositionWin");
+    w->SetSubject("Typed meanwhile");
+    asked.clear();
     answers = {{"clearWin", QUERY_CANCEL}};
     Choose(p->loadChooser.get(), file);
     EXPECT_TRUE(WasAsked("clearWin"));
-    EXPECT_EQ(Text(Field(w, HeaderRow::Subject)), "Other") << "nothing loaded, nothing mixed";
+    EXPECT_EQ(Text(Field(w, HeaderRow::Subject)), "Typed meanwhile")
+        << "nothing loaded, nothing mixed";
     EXPECT_TRUE(p->loadChooser->IsShown());
 
     answers = {{"clearWin", QUERY_OK}};
