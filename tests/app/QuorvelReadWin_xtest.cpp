@@ -16,15 +16,11 @@ namespace {
 
 class QuorvelReadWin : public QuorvelProgramTest {
 protected:
-    // The whole text of the reading window's body: a click into the pane,
-    // then the keyboard selects from its start to its end.
+    // The whole text of the reading window's body.
     std::string BodyText(Window readWin)
     {
         Focus(readWin);
-        Click(Center(PlaceOf(LargestPane(readWin))));
-        Key("Control_L+Home");
-        Key("Control_L+Shift_L+End");
-        return PrimarySelection();
+        return SelectAll(Center(PlaceOf(LargestPane(readWin))));
     }
 
     // Polls the body until it holds the text; the last body read otherwise.
@@ -34,13 +30,6 @@ protected:
         WaitUntil([&] { return (body = BodyText(readWin)).find(text) != std::string::npos; },
                   seconds);
         return body;
-    }
-
-    // Opens row n of the main window's list with a double click.
-    Window OpenRow(int n)
-    {
-        Click(MessageRow(MainShell(), n), 2);
-        return WaitForShell("readWin", 30);
     }
 };
 
@@ -59,7 +48,7 @@ TEST_F(QuorvelReadWin, DoubleClickOpensTheRowNextMovesOnDeleteMarksTheMessage)
     const std::string unread = "Quorvel: In-Box (3 messages, 3 new/unread)";
     ASSERT_EQ(WaitForIconName(shell, unread, 20), unread);
 
-    Window read = OpenRow(1);
+    Window read = OpenRow(shell, 1);
     ASSERT_NE(read, 0u) << Read(Path("stderr"));
     EXPECT_EQ(WindowName(read), "Quorvel: Message");
     EXPECT_EQ(WaitForBody(read, "message 1.", 20), "Line one of message 1.\nLine two.\n");
@@ -99,8 +88,10 @@ TEST_F(QuorvelReadWin, EnrichedAndMultipartMessagesShowTheirText)
                        "Content-Transfer-Encoding: base64\n\nAAECAwQFBgc=\n--XX--\n\n");
     QuorvelProcess run(Environment(), Path("stderr"));
     ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << Read(Path("stderr"));
+    Window shell = InBoxShown();
+    ASSERT_NE(shell, 0u);
 
-    Window read = OpenRow(2);
+    Window read = OpenRow(shell, 2);
     ASSERT_NE(read, 0u) << Read(Path("stderr"));
     std::string rich = WaitForBody(read, "bold words", 20);
     EXPECT_NE(rich.find("This has bold words and slanted ones."), std::string::npos) << rich;

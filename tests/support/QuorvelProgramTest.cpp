@@ -104,6 +104,32 @@ static std::vector<Window> TopLevels(Display* display)
     return all;
 }
 
+Window QuorvelProgramTest::InBoxShown(int seconds)
+{
+    Window shell = 0;
+    WaitUntil(
+        [&] {
+            shell = FindShell("mainShell");
+            return shell && IconName(shell).rfind("Quorvel: In-Box (", 0) == 0;
+        },
+        seconds);
+    return shell && IconName(shell).rfind("Quorvel: In-Box (", 0) == 0 ? shell : 0;
+}
+
+Window QuorvelProgramTest::OpenRow(Window mainShell, int n, int seconds)
+{
+    // A click that came while the window was still being laid out is lost,
+    // so the double click is repeated.
+    Window read = 0;
+    WaitUntil(
+        [&] {
+            Click(MessageRow(mainShell, n), 2);
+            return (read = WaitForShell("readWin", 5)) != 0;
+        },
+        seconds);
+    return read;
+}
+
 bool QuorvelProgramTest::IsShown(Window w)
 {
     XWindowAttributes attributes;
@@ -196,28 +222,52 @@ QuorvelProgramTest::Point QuorvelProgramTest::MessageRow(Window mainShell, int n
     return {shell.x + 200, shell.y + 196 + 18 * (n - 1)};
 }
 
+// Every shown window inside w that has no children of its own.
+static std::vector<Window> ShownLeaves(Display* display, Window w)
+{
+    std::vector<Window> leaves;
+    std::vector<Window> todo = {w};
+    while (!todo.empty()) {
+        Window next = todo.back();
+        todo.pop_back();
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, next, &attributes) || attributes.map_state != IsViewable)
+            continue;
+        std::vector<Window> children = Children(display, next);
+        if (children.empty())
+            leaves.push_back(next);
+        todo.insert(todo.end(), children.begin(), children.end());
+    }
+    return leaves;
+}
+
 Window QuorvelProgramTest::LargestPane(Window shell)
 {
     Window best = 0;
     unsigned long bestArea = 0;
-    std::vector<Window> todo = {shell};
-    while (!todo.empty()) {
-        Window w = todo.back();
-        todo.pop_back();
-        std::vector<Window> children = Children(display, w);
-        if (!IsShown(w))
-            continue;
-        if (children.empty()) {
-            Place place = PlaceOf(w);
-            unsigned long area = static_cast<unsigned long>(place.width) * place.height;
-            if (area > bestArea) {
-                best = w;
-                bestArea = area;
-            }
+    for (Window w : ShownLeaves(display, shell)) {
+        Place place = PlaceOf(w);
+        unsigned long area = static_cast<unsigned long>(place.width) * place.height;
+        if (area > bestArea) {
+            best = w;
+            bestArea = area;
         }
-        todo.insert(todo.end(), children.begin(), children.end());
     }
     return best;
+}
+
+std::vector<QuorvelProgramTest::Place> QuorvelProgramTest::TextFields(Window shell)
+{
+    const unsigned width = PlaceOf(shell).width;
+    std::vector<Place> fields;
+    for (Window w : ShownLeaves(display, shell)) {
+        Place place = PlaceOf(w);
+        if (place.width > width / 2 && place.height < 60)
+            fields.push_back(place);
+    }
+    std::sort(fields.begin(), fields.end(),
+              [](const Place& a, const Place& b) { return a.y < b.y; });
+    return fields;
 }
 
 void QuorvelProgramTest::Focus(Window w)
@@ -330,17 +380,13 @@ Window QuorvelProgramTest::ClickToMenu(Point at, int seconds)
 bool QuorvelProgramTest::ChooseFromMenu(Window shell, int entry, const std::vector<int>& path)
 {
     std::vector<Place> bar = MenuBar(shell);
-    if (entry >= static_cast<int>(bar.size())) {
-        ADD_FAILURE() << "the menu bar has " << bar.size() << " entries";
+    if (entry >= static_cast<int>(bar.size()))
         return false;
-    }
     Window pane = ClickToMenu(Center(bar[entry]));
     for (size_t i = 0; i < path.size(); i++) {
         std::vector<Place> items = pane ? MenuItems(pane) : std::vector<Place>();
-        if (path[i] >= static_cast<int>(items.size())) {
-            ADD_FAILURE() << "menu " << i << " has " << items.size() << " items";
+        if (path[i] >= static_cast<int>(items.size()))
             return false;
-        }
         if (i + 1 < path.size())
             pane = ClickToMenu(Center(items[path[i]]));
         else
@@ -362,8 +408,25 @@ void QuorvelProgramTest::CloseByWindowManager(Window w)
     XFlush(display);
 }
 
+void QuorvelProgramTest::ClearPrimary()
+{
+    XSetSelectionOwner(display, XA_PRIMARY, 0, CurrentTime);
+    XSync(display, False);
+}
+
+std::string QuorvelProgramTest::SelectAll(Point at)
+{
+    ClearPrimary();
+    Click(at);
+    Key("Control_L+Home");
+    Key("Control_L+Shift_L+End");
+    return PrimarySelection(3);
+}
+
 std::string QuorvelProgramTest::PrimarySelection(int seconds)
 {
+    if (!WaitUntil([&] { return XGetSelectionOwner(display, XA_PRIMARY) != 0; }, seconds))
+        return "";
     Window requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0,
                                            0);
     Atom property = XInternAtom(display, "QRV_TEST_PRIMARY", False);

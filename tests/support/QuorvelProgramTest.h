@@ -42,6 +42,12 @@ protected:
     Window WaitForShell(const char* instance, int seconds);
     // The main window's shell, waited for.
     Window MainShell() { return WaitForShell("mainShell", 20); }
+    // The main window's shell once it shows the in-box (its icon name
+    // counts the messages, so the list is filled); 0 when it did not.
+    Window InBoxShown(int seconds = 30);
+    // Double-clicks row n of the main window's list until a reading
+    // window shows; the reading window's shell, or 0.
+    Window OpenRow(Window mainShell, int n, int seconds = 30);
     bool IsShown(Window w);
 
     std::string WindowName(Window w);
@@ -71,6 +77,10 @@ protected:
     // The largest window without children inside the shell: the body pane
     // of a reading or composition window.
     Window LargestPane(Window shell);
+    // The shown windows without children that are wider than half the
+    // shell and one line high, top to bottom: the header fields of a
+    // composition window first.
+    std::vector<Place> TextFields(Window shell);
 
     // Gives the window the keyboard, as a window manager does on a click.
     void Focus(Window w);
@@ -90,15 +100,21 @@ protected:
     // 0 when none came.
     Window ClickToMenu(Point at, int seconds = 10);
     // Clicks the entry of the menu bar, then the items of the path, each
-    // but the last a cascade; false, with a failure added, when a menu
-    // did not come or is short of the item.
+    // but the last a cascade; false when a menu did not come or is short
+    // of the item.
     bool ChooseFromMenu(Window shell, int entry, const std::vector<int>& path);
     // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
     void CloseByWindowManager(Window w);
 
-    // The text of the PRIMARY selection, empty when nobody owns it or the
-    // owner did not answer in time.
+    // The text of the PRIMARY selection once somebody owns it; empty when
+    // nobody came to own it or the owner did not answer in time.
     std::string PrimarySelection(int seconds = 10);
+    // Takes PRIMARY from its owner, so that a later read sees only a new
+    // selection.
+    void ClearPrimary();
+    // Clicks into a text there and selects the whole of it from the
+    // keyboard; its text, or empty when it is empty (after a short wait).
+    std::string SelectAll(Point at);
 
     std::string spool;
     Display* display = nullptr;

@@ -1,0 +1,162 @@
+// The composition window of the running program, opened as a user opens
+// it: Compose, the four replies, both forwards and resend, from the main
+// window's Message menu or the reading window's Reply menu, each open a
+// "sendWin" filled for its kind.  The fields are read back through the
+// PRIMARY selection: the keyboard selects each field's whole text.
+#include <gtest/gtest.h>
+
+#include "tests/support/QuorvelProgramTest.h"
+#include "tests/support/Screenshot.h"
+
+namespace {
+
+// The message every case starts from: a reply goes to its Reply-To, a
+// reply to all also to its To and Cc, and its subject is a reply already.
+const char fixture[] = "From dave@example.org Mon Dec 14 10:03:00 2026\n"
+                       "From: Dave <dave@example.org>\n"
+                       "Reply-To: dave-list@example.org\n"
+                       "To: tester@example.org\n"
+                       "Cc: carol@example.org\n"
+                       "Subject: Re: Parts\n"
+                       "Date: Mon, 14 Dec 2026 10:03:00 +0000\n"
+                       "Message-Id: <m3@example.org>\n"
+                       "MIME-Version: 1.0\n"
+                       "Content-Type: multipart/mixed; boundary=\"XX\"\n\n"
+                       "--XX\nContent-Type: text/plain\n\nThe text part.\n\n"
+                       "--XX\nContent-Type: application/octet-stream; name=\"data.bin\"\n"
+                       "Content-Transfer-Encoding: base64\n\nAAECAwQFBgc=\n--XX--\n\n";
+
+// Where a command is chosen: the main window's Message menu (its third
+// menu-bar entry) over the selected row, or the Reply menu (second entry)
+// of the reading window showing the message.
+enum class From { MainWindow, ReadingWindow };
+
+struct CompositionCase {
+    const char* name;
+    From from;
+    std::vector<int> path;  // items of the menu, a cascade first when two
+    const char* title;
+    const char* to;
+    const char* subject;
+    const char* cc;    // null: the Cc row is not looked at
+    const char* body;  // a piece of the body's text; null: the body is empty
+};
+
+// The main window's Message menu: Compose, Reply (cascade of the four
+// replies), Forward, Forward as attachment, Resend; the reading window's
+// Reply menu: the four replies, then the same three.
+void PrintTo(const CompositionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The plain text of a quoted reply leaves out the quotation marks; an
+// attached message shows as its whole text.
+const char quoted[] = "Dave <dave@example.org> wrote:\nThe text part.\n";
+const char forwarded[] = ">>>>> Forwarded message from Dave <dave@example.org>\n\nThe text part.\n";
+const char attached[] = ">>>>> Forwarded message from Dave <dave@example.org>\n"
+                        "From: Dave <dave@example.org>\n";
+const char* const all = "tester@example.org, carol@example.org";
+const char* const composition = "Composition Window";
+
+const CompositionCase cases[] = {
+    {"Compose", From::MainWindow, {0}, composition, "", "", nullptr, nullptr},
+    {"Reply",
+     From::MainWindow,
+     {1, 0},
+     composition,
+     "dave-list@example.org",
+     "Re[2]: Parts",
+     nullptr,
+     nullptr},
+    {"ReplyQuoted",
+     From::ReadingWindow,
+     {1},
+     composition,
+     "dave-list@example.org",
+     "Re[2]: Parts",
+     nullptr,
+     quoted},
+    {"ReplyAll",
+     From::MainWindow,
+     {1, 2},
+     composition,
+     "dave-list@example.org",
+     "Re[2]: Parts",
+     all,
+     nullptr},
+    {"ReplyAllQuoted",
+     From::ReadingWindow,
+     {3},
+     composition,
+     "dave-list@example.org",
+     "Re[2]: Parts",
+     all,
+     quoted},
+    {"Forward", From::ReadingWindow, {4}, composition, "", "Re: Parts (fwd)", nullptr, forwarded},
+    {"ForwardAsAttachment",
+     From::MainWindow,
+     {3},
+     composition,
+     "",
+     "Re: Parts (fwd)",
+     nullptr,
+     attached},
+    {"Resend", From::ReadingWindow, {6}, "Resend Window", "", "Re: Parts", nullptr, nullptr},
+};
+
+class QuorvelSendWin : public QuorvelProgramTest,
+                       public ::testing::WithParamInterface<CompositionCase> {};
+
+TEST_P(QuorvelSendWin, OpensFilledForItsKind)
+{
+    const CompositionCase& c = GetParam();
+    Write("spool", fixture);
+    QuorvelProcess run(Environment(), Path("stderr"));
+    ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << Read(Path("stderr"));
+    Window shell = InBoxShown();
+    ASSERT_NE(shell, 0u);
+    Window read = 0;
+    if (c.from == From::ReadingWindow) {
+        read = OpenRow(shell, 1);
+        ASSERT_NE(read, 0u) << Read(Path("stderr"));
+    }
+    // A click lost while a window settles leaves the command unchosen, so
+    // the choice is repeated until a composition window shows.
+    Window send = 0;
+    WaitUntil(
+        [&] {
+            if (!read)
+                Click(MessageRow(shell, 1));
+            ChooseFromMenu(read ? read : shell, read ? 1 : 2, c.path);
+            return (send = WaitForShell("sendWin", 10)) != 0;
+        },
+        40);
+    ASSERT_NE(send, 0u) << Read(Path("stderr"));
+    // Resend mode comes after the window is shown.
+    EXPECT_TRUE(WaitUntil([&] { return WindowName(send) == c.title; }, 10)) << WindowName(send);
+    SaveScreenshot((std::string("quorvel-sendwin-") + c.name).c_str());
+
+    Focus(send);
+    std::vector<Place> fields = TextFields(send);
+    ASSERT_GE(fields.size(), c.cc ? 3u : 2u);
+    EXPECT_EQ(SelectAll(Center(fields[0])), c.to);
+    EXPECT_EQ(SelectAll(Center(fields[1])), c.subject);
+    if (c.cc)
+        EXPECT_EQ(SelectAll(Center(fields[2])), c.cc);
+    // Resend mode hides the body.
+    if (std::string(c.title) != "Resend Window") {
+        std::string body = SelectAll(Center(PlaceOf(LargestPane(send))));
+        if (c.body)
+            EXPECT_NE(body.find(c.body), std::string::npos) << body;
+        else
+            EXPECT_EQ(body, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, QuorvelSendWin, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<CompositionCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
