@@ -201,12 +201,11 @@ VekDialogC* AppReadHostC::CreatePipeWin(Widget parent)
     return dialog;
 }
 
-void AppReadHostC::ActOnOneMsg(MsgC* message)
+// The dialogs this host makes are the filter and print windows.
+void AppReadHostC::ActOnOneMsg(VekDialogC* dialog, MsgC* message)
 {
-    if (MainWinC* main = TheMainWindow()) {
-        main->popupMsg = message;
-        main->popupOnSelection = false;
-    }
+    if (auto* commands = dynamic_cast<MsgCommandWinC*>(dialog))
+        commands->ActOn(message);
 }
 
 SendWinC* AppReadHostC::GetSendWin()

@@ -37,7 +37,7 @@ public:
 
     VekDialogC* CreatePrintWin(Widget parent) override;
     VekDialogC* CreatePipeWin(Widget parent) override;
-    void ActOnOneMsg(MsgC* message) override;
+    void ActOnOneMsg(VekDialogC* dialog, MsgC* message) override;
 
     SendWinC* GetSendWin() override;
 

@@ -93,3 +93,9 @@ void AppStoreHostC::ForgetMessage(MsgC* message)
 {
     SendWinC::ForgetEverywhere(message);
 }
+
+void AppStoreHostC::RestartMailTimer(bool force)
+{
+    if (mailApp)
+        mailApp->RestartMailTimer(force);
+}

@@ -23,6 +23,7 @@ public:
     void HideReadingWindows(FolderC* folder) override;
     // The message leaves every composition window the application holds.
     void ForgetMessage(MsgC* message) override;
+    void RestartMailTimer(bool force) override;
 };
 
 #endif

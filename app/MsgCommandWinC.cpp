@@ -130,9 +130,13 @@ StringC MsgCommandWinC::CommandText() const
     return result;
 }
 
-std::vector<MsgC*> MsgCommandWinC::ChosenMessages()
+std::vector<MsgC*> MsgCommandWinC::ChosenMessages() const
 {
     std::vector<MsgC*> messages;
+    if (ownMessage) {
+        messages.push_back(ownMessage);
+        return messages;
+    }
     MainWinC* window = mailApp ? mailApp->MainWin() : nullptr;
     if (!window)
         return messages;

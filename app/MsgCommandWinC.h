@@ -26,6 +26,10 @@ public:
 
     void ShowOrderFrame();
     void HideOrderFrame();
+    // A reading window's own dialog acts on the message it was opened for,
+    // not on what the main window holds when the button is pressed; null
+    // goes back to the main window's choice.
+    void ActOn(MsgC* message) { ownMessage = message; }
 
 protected:
     // name: the dialog's widget name; actionName: the default button's.
@@ -35,9 +39,10 @@ protected:
     bool Parallel() const;
     // The command field's text.
     StringC CommandText() const;
-    // The messages the command is for, in selection order; the popup
-    // message alone when the main window holds one outside a selection.
-    static std::vector<MsgC*> ChosenMessages();
+    // The messages the command is for: the dialog's own message; else, in
+    // selection order, the popup message alone when the main window holds
+    // one outside a selection, or the selected rows.
+    std::vector<MsgC*> ChosenMessages() const;
     // An error or warning over this dialog when it is shown, else over the
     // application.
     void Report(const char* text, unsigned char type) const;
@@ -61,6 +66,8 @@ protected:
     Widget cmdTF = nullptr;
 
 private:
+    MsgC* ownMessage = nullptr;
+
     void BuildHeaderFrame(Widget appRC);
     void BuildOrderFrame(Widget appRC);
     void BuildCommandForm(Widget appRC);

@@ -64,3 +64,7 @@ void StoreAppHostC::HideReadingWindows(FolderC*)
 void StoreAppHostC::ForgetMessage(MsgC*)
 {
 }
+
+void StoreAppHostC::RestartMailTimer(bool)
+{
+}

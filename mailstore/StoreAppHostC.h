@@ -45,6 +45,9 @@ public:
     // SendWinC::ForgetEverywhere: the message leaves every composition
     // window, shown or not.
     virtual void ForgetMessage(MsgC* message);
+    // MailAppC::RestartMailTimer: a send has handed mail over, so the next
+    // check comes a whole interval later (force) or at once when overdue.
+    virtual void RestartMailTimer(bool force);
 };
 
 // The installed one, or the built-in one; never null.

@@ -72,9 +72,9 @@ public:
     // them.  Null: there are none.
     virtual VekDialogC* CreatePrintWin(Widget /*parent*/) { return nullptr; }
     virtual VekDialogC* CreatePipeWin(Widget /*parent*/) { return nullptr; }
-    // The main window's print and filter dialogs act on this one message
-    // (null: on the selection).
-    virtual void ActOnOneMsg(MsgC* /*message*/) {}
+    // One of those dialogs acts on this one message from now on, whatever
+    // the main window's list holds (null: it forgets the message).
+    virtual void ActOnOneMsg(VekDialogC* /*dialog*/, MsgC* /*message*/) {}
 
     // MailAppC::GetSendWin: an idle composition window, or a new one; null
     // without the application.

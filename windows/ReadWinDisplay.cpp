@@ -17,6 +17,7 @@
 #include "content/MimeCodes.h"
 #include "content/MsgPartC.h"
 #include "foundation/Trace.h"
+#include "foundation/shell/VekDialogC.h"
 #include "foundation/shell/XtText.h"
 #include "prefs/HeadPrefC.h"
 #include "prefs/ReadPrefC.h"
@@ -313,6 +314,13 @@ void ReadWinP::CloseViewers()
     if (partEditWin)
         partEditWin->Close(false);
     KillProcesses();
+    // The print and filter dialogs were for the message given up.
+    for (VekDialogC* dialog : {printWin.get(), pipeWin.get()}) {
+        if (!dialog)
+            continue;
+        dialog->Hide();
+        ReadHost().ActOnOneMsg(dialog, nullptr);
+    }
     for (auto& viewer : textViewers)
         viewer->Hide();
     for (auto& nested : nestedWins)

@@ -133,11 +133,12 @@ void ShowDialog(ReadWinP* self, std::unique_ptr<VekDialogC>& dialog,
     MsgC* message = self->window->Msg();
     if (!message)
         return;
-    ReadHost().ActOnOneMsg(message);
     if (!dialog)
         dialog.reset((ReadHost().*create)(self->window->Shell()));
-    if (dialog)
-        dialog->Show(self->window->Shell());
+    if (!dialog)
+        return;
+    ReadHost().ActOnOneMsg(dialog.get(), message);
+    dialog->Show(self->window->Shell());
 }
 
 void PrintCB(Widget, XtPointer data, XtPointer)

@@ -18,6 +18,7 @@
 #include "prefs/MailPrefC.h"
 #include "prefs/SendPrefC.h"
 #include "richtext/MimeRichTextC.h"
+#include "toolkit/ShowDialogOver.h"
 #include "windows/SendWinC.h"
 
 #include <Xm/MessageB.h>
@@ -302,7 +303,7 @@ void SendWinP::Clear()
         XtAddCallback(clearWin, XmNhelpCallback, VekAppC::DoHelp, XtText("helpcard"));
         window->BusyCursor(false);
     }
-    XtManageChild(clearWin);
+    ShowDialogOver(clearWin, window->Shell());
 }
 
 void SendWinP::DoClear()

@@ -76,6 +76,18 @@ bool IsRichKind(int kind)
     return kind == CT_TEXT_RICHTEXT || kind == CT_TEXT_ENRICHED;
 }
 
+bool IsInlineText(const MsgPartC* part)
+{
+    return part->group == GROUP_TEXT && part->accessType == ACCESS_INLINE && !part->IsAttachment();
+}
+
+// What the save writer's plain form gives: no MIME structure, one text.
+bool IsSavedPlainBody(MsgC& message)
+{
+    MsgPartC* top = message.Body();
+    return !message.IsMime() && top && top->kind == CT_TEXT_PLAIN && IsInlineText(top);
+}
+
 }  // namespace
 
 bool SendWinC::LoadFile(const char* fileName)
@@ -109,7 +121,12 @@ bool SendWinC::LoadFile(const char* fileName)
         XmToggleButtonSetState(p.optFccTB, loaded.showFcc || prefs.composeShowFcc, True);
         XmToggleButtonSetState(p.optOtherTB, loaded.showOther || prefs.composeShowOther, True);
     }
-    p.AddPartTree(message.Body(), SendWinP::ContainerUse::Take);
+    if (IsSavedPlainBody(message)) {
+        p.body->SetForceFixed(true);
+        p.AddTextPart(message.Body(), SendWinP::TextEnd::SavedPlain);
+    } else {
+        p.AddPartTree(message.Body(), SendWinP::ContainerUse::Take);
+    }
     BusyCursor(false);
     return true;
 }
@@ -215,7 +232,7 @@ void SendWinP::AddPart(MsgPartC* part, bool top)
     StringC label;
     part->GetLabel(label);
     window->Message(label.data ? label.data : "");
-    if (part->group == GROUP_TEXT && part->accessType == ACCESS_INLINE && !part->IsAttachment()) {
+    if (IsInlineText(part)) {
         AddTextPart(part);
         return;
     }
@@ -242,7 +259,7 @@ void SendWinP::AddPart(MsgPartC* part, bool top)
 }
 
 // A text part in line, in its own text type and character set.
-void SendWinP::AddTextPart(MsgPartC* part)
+void SendWinP::AddTextPart(MsgPartC* part, TextEnd end)
 {
     RichTextType type = RichTextType::Plain;
     if (part->kind == CT_TEXT_ENRICHED)
@@ -252,6 +269,9 @@ void SendWinP::AddTextPart(MsgPartC* part)
     const CharSpanC* charset = part->ParamValue("charset");
     StringC data;
     part->GetData(data);
+    if (end == TextEnd::SavedPlain && data.length >= 2 &&
+        data.EndsWith("\n\n", 2, data.length - 1, true))
+        data.CutTail(1);
     if (charset) {
         body->SetTextType(RichTextType::Enriched);
         body->AddString(StringC("<") + *charset + ">");

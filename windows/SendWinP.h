@@ -115,7 +115,10 @@ public:
     enum class ContainerUse { Keep, Take };
     void AddPartTree(MsgPartC* part, ContainerUse use);
     void AddPart(MsgPartC* part, bool top);
-    void AddTextPart(MsgPartC* part);
+    // A plain saved body ends with the save writer's empty line, which
+    // is not the user's text: SavedPlain leaves it out.
+    enum class TextEnd { AsStored, SavedPlain };
+    void AddTextPart(MsgPartC* part, TextEnd end = TextEnd::AsStored);
     // An attachment icon for the part (or message) at the end of the body,
     // with the window's icon callbacks.
     void AddPartIcon(MsgPartC* part);

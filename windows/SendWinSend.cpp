@@ -13,6 +13,7 @@
 #include "compose/SplitSender.h"
 #include "content/MailIdentityC.h"
 #include "mailstore/MsgC.h"
+#include "mailstore/StoreAppHostC.h"
 
 #include "windows/SendWinP.h"
 
@@ -164,6 +165,7 @@ bool SendWinP::SendComposition(bool closing)
     if (!sent)
         return false;
     MarkReferencedMessages();
+    StoreAppHost().RestartMailTimer(true);
     window->modified = false;
     return true;
 }
@@ -219,10 +221,14 @@ bool SendWinP::SendMessage(const CompositionC& c, const RecipientsC& recipients,
         Remove(fccBody);
         return false;
     }
-    if (!MergeBodyHeaders(bodyHeaders, headers) ||
-        !SendFile(bodyFile.data, headers, form, recipients.recipients, *host)) {
+    bool merged = MergeBodyHeaders(bodyHeaders, headers);
+    if (!merged || !SendFile(bodyFile.data, headers, form, recipients.recipients, *host)) {
         Remove(bodyFile);
         Remove(fccBody);
+        // The mail check's interval starts again after any send that ran
+        // the transport, failed or not.
+        if (merged)
+            StoreAppHost().RestartMailTimer(true);
         return false;
     }
     if (fccBody.length) {

@@ -269,7 +269,7 @@ TEST_F(MailAppWindowsTest, MailPreferencesReachEveryCompositionWindow)
 }
 
 // The filter and print dialogs of the reading window run on the message it
-// shows, whatever is selected in the main window.
+// showed when they opened, whatever the main window selects or pops up.
 TEST_F(MailAppWindowsTest, FilterAndPrintActOnTheShownMessage)
 {
     const struct {
@@ -288,6 +288,9 @@ TEST_F(MailAppWindowsTest, FilterAndPrintActOnTheShownMessage)
         ASSERT_NE(command, nullptr);
         std::string out = Path(c.dialog);
         XmTextFieldSetString(command, const_cast<char*>(("cat %s > " + out).c_str()));
+        // Meanwhile the main window's message popup is posted over row 1.
+        app->MainWin()->popupMsg = InBoxMsg(0);
+        app->MainWin()->popupOnSelection = false;
         Activate(ReadWin(0), c.action);
         auto text = [&] {
             std::ifstream in(out);

@@ -108,6 +108,45 @@ TEST_F(SendLoadTest, SavedCompositionsComeBack)
     }
 }
 
+// Each save and load must give back the body it was given, or a
+// composition resumed again and again grows with every round.
+TEST_F(SendLoadTest, SaveAndLoadKeepTheBody)
+{
+    struct CaseC {
+        const char* what;
+        const char* text;
+        RichTextType type;
+        RichForm form;
+    };
+    const CaseC cases[] = {
+        {"plain", "Line one\nLine two\n", RichTextType::Plain, RichForm::Plain},
+        {"plain with empty lines inside", "Line one\n\n\nLast\n", RichTextType::Plain,
+         RichForm::Plain},
+        {"enriched", "Some <bold>strong</bold> words\n", RichTextType::Enriched,
+         RichForm::Enriched},
+    };
+    int n = 0;
+    for (const CaseC& c : cases) {
+        SendWinC* w = NewWindow();
+        w->Show();
+        w->SetTo("ann@example.org");
+        w->BodyText()->SetTextType(c.type);
+        w->BodyText()->SetString(c.text);
+        std::string body = Text(w->BodyText(), c.form);
+        std::string first;
+        for (int round = 0; round < 3; round++) {
+            std::string file = Path("round" + std::to_string(n++));
+            ASSERT_TRUE(w->Private()->SaveComposition(file.c_str(), SaveMode::Named));
+            std::string saved = ReadAll(file);
+            if (round == 0)
+                first = saved;
+            EXPECT_EQ(saved, first) << c.what << ", round " << round;
+            w = Load(file);
+            EXPECT_EQ(Text(w->BodyText(), c.form), body) << c.what << ", round " << round;
+        }
+    }
+}
+
 // A digest loads as one message icon a line and is saved as a digest again.
 TEST_F(SendLoadTest, DigestStaysADigest)
 {

@@ -9,6 +9,7 @@
 #include "compose/Delivery.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
+#include "mailstore/StoreAppHostC.h"
 #include "prefs/AliasPrefC.h"
 #include "windows/PickAliasWinC.h"
 #include "foundation/shell/WorkingBoxC.h"
@@ -360,6 +361,37 @@ TEST_F(SendWinSendTest, RefusedRecipientKeepsTheComposition)
     EXPECT_EQ(Mismatches(2, {{"header:In-Reply-To", "<q@x>"}}), "");
 }
 
+// The application's side of the mail check, as the window reaches it.
+class TimerRecorderC : public StoreAppHostC {
+public:
+    void RestartMailTimer(bool force) override { restarts.push_back(force); }
+    std::vector<bool> restarts;
+};
+
+// A send that ran the transport, delivered or refused, starts the mail
+// check's interval again; one stopped before the transport does not.
+TEST_F(SendWinSendTest, SendThatRanTheTransportRestartsTheMailCheck)
+{
+    TimerRecorderC recorder;
+    StoreAppHostC* previous = SetStoreAppHost(&recorder);
+    struct CaseC {
+        const char* to;
+        std::vector<bool> restarts;
+    };
+    const CaseC cases[] = {
+        {"ann@example.org", {true}},
+        {"refused@example.org", {true}},
+        {"", {}},
+    };
+    for (const CaseC& c : cases) {
+        recorder.restarts.clear();
+        SendWinC* w = Compose(c.to, "Timer", "Words.\n");
+        Press(w->Private()->fileSendPB);
+        EXPECT_EQ(recorder.restarts, c.restarts) << c.to;
+    }
+    SetStoreAppHost(previous);
+}
+
 void CancelWorkingBox(XtPointer shot, XtIntervalId*)
 {
     WorkingBoxC* box = vekApp->WorkingBox();
@@ -470,6 +502,25 @@ TEST_F(SendWinSendTest, FccCopyGetsOneFromLine)
 
 // ---------------------------------------------------------------- clearing
 
+// Whether shell a is stacked above shell b on the screen.
+bool IsAbove(Widget a, Widget b)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    int ia = -1, ib = -1;
+    if (XQueryTree(vekApp->display, DefaultRootWindow(vekApp->display), &root, &parent, &children,
+                   &count))
+        for (unsigned i = 0; i < count; i++) {
+            if (children[i] == XtWindow(a))
+                ia = static_cast<int>(i);
+            if (children[i] == XtWindow(b))
+                ib = static_cast<int>(i);
+        }
+    if (children)
+        XFree(children);
+    return ia >= 0 && ib >= 0 && ia > ib;
+}
+
 TEST_F(SendWinSendTest, ClearAsksUnlessTheWindowIsEmpty)
 {
     ConfirmPrefs().confirmClearSend = true;
@@ -495,6 +546,16 @@ TEST_F(SendWinSendTest, ClearAsksUnlessTheWindowIsEmpty)
     EXPECT_EQ(Text(Field(w, HeaderRow::Subject)), "");
     EXPECT_EQ(Text(p->body.get()), "");
     EXPECT_EQ(Text(Field(w, HeaderRow::Other)), "Organization: Example");
+
+    // Asked again after the window came to the front, the question shows
+    // above it, not hidden behind.
+    w->SetTo("bob@example.org");
+    XRaiseWindow(vekApp->display, XtWindow(w->Shell()));
+    Press(p->fileClearPB);
+    Settle();
+    EXPECT_TRUE(IsAbove(XtParent(p->clearWin), w->Shell()));
+    XtCallCallbacks(p->clearWin, XmNcancelCallback, nullptr);
+    EXPECT_EQ(Text(Field(w, HeaderRow::To)), "bob@example.org");
 }
 
 void ShootWorkingBox(XtPointer shot, XtIntervalId*)
