@@ -20,30 +20,8 @@
 
 namespace {
 
-// The killed program's windows vanish while the test walks the window
-// tree; a query about one of them fails and is passed over.
-int IgnoreVanishedWindows(Display*, XErrorEvent* error)
-{
-    if (error->error_code != BadWindow && error->error_code != BadDrawable)
-        ADD_FAILURE() << "X error " << static_cast<int>(error->error_code);
-    return 0;
-}
-
 class QuorvelComposition : public QuorvelProgramTest {
 protected:
-    void SetUp() override
-    {
-        QuorvelProgramTest::SetUp();
-        previousHandler = XSetErrorHandler(IgnoreVanishedWindows);
-    }
-    void TearDown() override
-    {
-        XSetErrorHandler(previousHandler);
-        QuorvelProgramTest::TearDown();
-    }
-
-    XErrorHandler previousHandler = nullptr;
-
     // Types the text where the keyboard is, as xdotool does for a user.
     void Type(const std::string& text)
     {

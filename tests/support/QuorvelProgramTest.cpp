@@ -12,6 +12,19 @@
 #include <sstream>
 #include <sys/stat.h>
 
+namespace {
+
+// The program's windows can vanish while a test walks the window tree (it
+// hides or is killed); a query about one of them fails and is passed over.
+int IgnoreVanishedWindows(Display*, XErrorEvent* error)
+{
+    if (error->error_code != BadWindow && error->error_code != BadDrawable)
+        ADD_FAILURE() << "X error " << static_cast<int>(error->error_code);
+    return 0;
+}
+
+}  // namespace
+
 void QuorvelProgramTest::SetUp()
 {
     TempDirTest::SetUp();
@@ -33,12 +46,15 @@ void QuorvelProgramTest::SetUp()
                            dir + "/fake-sendmail -oi\n");
     display = XOpenDisplay(XvfbEnvironment::DisplayName().c_str());
     ASSERT_NE(display, nullptr);
+    previousHandler = XSetErrorHandler(IgnoreVanishedWindows);
 }
 
 void QuorvelProgramTest::TearDown()
 {
-    if (display)
+    if (display) {
         XCloseDisplay(display);
+        XSetErrorHandler(previousHandler);
+    }
     TempDirTest::TearDown();
 }
 

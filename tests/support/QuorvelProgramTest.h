@@ -120,6 +120,8 @@ protected:
     Display* display = nullptr;
 
 private:
+    XErrorHandler previousHandler = nullptr;
+
     std::vector<Window> PostedPanes();
     std::vector<Place> ShownChildren(Window w, bool across);
 };
