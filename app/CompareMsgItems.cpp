@@ -39,18 +39,29 @@ bool HasAddress(const AddressC* list)
     return list && list->address.length > 0;
 }
 
+// What an address key compares: the text the message's row keeps, or for a
+// message without a row the text made into scratch; null without an address.
+const StringC* AddressSortText(MsgC* message, MsgItemC::SortAddress which, StringC& scratch)
+{
+    if (auto* row = dynamic_cast<MsgItemC*>(message->Item()))
+        return row->AddressSortText(which);
+    const AddressC* list = which == MsgItemC::SortAddress::To ? message->To() : message->From();
+    if (!HasAddress(list))
+        return nullptr;
+    MsgItemC::AddressText(list, scratch);
+    return &scratch;
+}
+
 // Messages without the address go first whatever the direction; the
 // others by the address's display text.
-int CompareAddresses(const AddressC* a, const AddressC* b, const SortKeyC& key, StringC& textA,
-                     StringC& textB)
+int CompareAddresses(MsgC* a, MsgC* b, MsgItemC::SortAddress which, const SortKeyC& key,
+                     StringC& textA, StringC& textB)
 {
-    bool hasA = HasAddress(a);
-    bool hasB = HasAddress(b);
-    if (!hasA || !hasB)
-        return hasA == hasB ? 0 : (hasA ? 1 : -1);
-    MsgItemC::AddressText(a, textA);
-    MsgItemC::AddressText(b, textB);
-    return Reversed(ThreeWay(textA.Compare(textB), 0), key);
+    const StringC* first = AddressSortText(a, which, textA);
+    const StringC* second = AddressSortText(b, which, textB);
+    if (!first || !second)
+        return (first != nullptr) == (second != nullptr) ? 0 : (first ? 1 : -1);
+    return Reversed(ThreeWay(first->Compare(*second), 0), key);
 }
 
 int CompareSubjects(MsgC* a, MsgC* b, const SortKeyC& key)
@@ -72,9 +83,9 @@ int CompareMessages(const SortKeyC& key, MsgC* a, MsgC* b, StringC& textA, Strin
                                  StatusClass(b->IsNew(), b->IsUnread())),
                         key);
     case SORT_SENDER:
-        return CompareAddresses(a->From(), b->From(), key, textA, textB);
+        return CompareAddresses(a, b, MsgItemC::SortAddress::From, key, textA, textB);
     case SORT_TO:
-        return CompareAddresses(a->To(), b->To(), key, textA, textB);
+        return CompareAddresses(a, b, MsgItemC::SortAddress::To, key, textA, textB);
     case SORT_SUBJECT:
         return CompareSubjects(a, b, key);
     case SORT_DATE:

@@ -95,11 +95,29 @@ void MsgItemC::DateText(MsgC* message, StringC& out)
     out = hasHeader ? header : StringC("[No date]");
 }
 
+const StringC* MsgItemC::AddressSortText(SortAddress which)
+{
+    bool to = which == SortAddress::To;
+    std::unique_ptr<StringC>& kept = to ? toSortText : senderSortText;
+    if (!kept) {
+        kept.reset(new StringC);
+        const AddressC* list = to ? msg->To() : msg->From();
+        if (HasAddress(list))
+            AddressText(list, *kept);
+    }
+    // The display text of an address is never empty: the address stands
+    // in for a missing name.
+    return kept->length > 0 ? kept.get() : nullptr;
+}
+
 void MsgItemC::LoadFields()
 {
+    senderSortText.reset();
+    toSortText.reset();
     const SummaryPrefC& prefs = SummaryPrefs();
     StringListC fields;
     fields.AllowDuplicates(true);
+    fields.SetCapacity(COLUMN_COUNT);
     for (int i = 0; i < COLUMN_COUNT; ++i)
         fields.Add(StringC(""));
     auto put = [&](int column, const StringC& text) {

@@ -8,7 +8,10 @@
 
 #include "toolkit/VItemC.h"
 
+#include "foundation/StringC.h"
+
 #include <cstdint>
+#include <memory>
 
 class AddressC;
 class MsgC;
@@ -79,11 +82,19 @@ public:
     static void DateText(MsgC* message, StringC& out);
     // An address's display name when it has one, else the address proper.
     static void AddressText(const AddressC* address, StringC& out);
+    // The AddressText of the message's From (or To) list, which sorting by
+    // sender (or TO) compares; null when the list has no address.  Made on
+    // first use and kept until the texts are loaded again: a sort compares
+    // each row many times.
+    enum class SortAddress { From, To };
+    const StringC* AddressSortText(SortAddress which);
 
 private:
     MsgC* msg;
     MsgItemC* prevInThread = nullptr;
     MsgItemC* nextInThread = nullptr;
+    std::unique_ptr<StringC> senderSortText;
+    std::unique_ptr<StringC> toSortText;
 
     void SetBit(uint32_t bit);
     void ClearBit(uint32_t bit);

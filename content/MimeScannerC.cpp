@@ -126,12 +126,13 @@ MimeScannerC::BlockEnd MimeScannerC::ReadHeaderBlock(MsgPartC& part, const OpenD
     lines = bytes = 0;
     StringC gathered;
     BlockEnd how = BlockEnd::EXTENT;
+    LineKeep keep = LineKeep::Unknown;
     auto complete = [&]() {
         if (!gathered.length)
             return;
         if (external)
             part.AddExtHeader(gathered);
-        else if (!keepLine || keepLine(HeaderC::NameOf(gathered)))
+        else if (keep == LineKeep::Kept || !keepLine || keepLine(HeaderC::NameOf(gathered)))
             part.AddHeader(gathered);
         gathered.Clear();
     };
@@ -166,8 +167,12 @@ MimeScannerC::BlockEnd MimeScannerC::ReadHeaderBlock(MsgPartC& part, const OpenD
         bytes += n;
         if (in.LineStart())
             lines++;
-        if (in.LineStart() && !IsHeaderSpace(line.data[0]))
+        if (in.LineStart() && !IsHeaderSpace(line.data[0])) {
             complete();
+            keep = KeepOf(line, external);
+        }
+        if (keep == LineKeep::Passed)
+            continue;
         // The CR of a CR LF line end is part of the line end, not of the
         // header's text.
         if (crlfLast)
@@ -178,6 +183,16 @@ MimeScannerC::BlockEnd MimeScannerC::ReadHeaderBlock(MsgPartC& part, const OpenD
     }
     complete();
     return how;
+}
+
+// A header line that is not kept is passed over without being gathered
+// once its first piece shows its name (up to the first colon, as in the
+// whole line); one that is kept is not asked about again.
+MimeScannerC::LineKeep MimeScannerC::KeepOf(const CharSpanC& first, bool external) const
+{
+    if (external || !keepLine || !first.Find(':'))
+        return LineKeep::Unknown;
+    return keepLine(HeaderC::NameOf(first)) ? LineKeep::Kept : LineKeep::Passed;
 }
 
 bool MimeScannerC::ReadHeaders(MsgPartC& part)

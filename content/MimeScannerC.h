@@ -65,6 +65,11 @@ private:
     int DelimiterLevel(const OpenDelimiterT* open, bool& closing) const;
     // The piece is a line that ends a header block.
     bool EndsHeaderBlock() const;
+    // What becomes of the header line whose first piece is first: kept,
+    // passed over, or not known until the line is whole (no colon in the
+    // piece, or every line kept).
+    enum class LineKeep { Unknown, Kept, Passed };
+    LineKeep KeepOf(const CharSpanC& first, bool external) const;
     // The next piece within the extent (0 at its end), and putting it back.
     unsigned Next();
     void Unread();

@@ -221,11 +221,15 @@ const char* CharSpanC::Find(const char* s, unsigned slen, unsigned start, bool e
     if (slen == 0)
         return data + start;
     const char* last = data + (length - slen);
+    // Most places fail on their first character, tested here in line.
+    unsigned char first = FoldCase(static_cast<unsigned char>(s[0]));
     for (const char* p = data + start; p <= last; ++p) {
         if (exact) {
             p = static_cast<const char*>(std::memchr(p, s[0], static_cast<size_t>(last - p) + 1));
             if (!p)
                 return nullptr;
+        } else if (FoldCase(static_cast<unsigned char>(*p)) != first) {
+            continue;
         }
         if (SameText(p, s, slen, exact))
             return p;

@@ -118,3 +118,30 @@ unsigned MimeLineReaderC::Next(long max)
     }
     return n;
 }
+
+// A body scan spends most of its time here: memchr from line end to line
+// end within the block, with only each line's first byte looked at.
+void MimeLineReaderC::SkipLinesNotStarting(char lead, char (&tail)[2])
+{
+    Unterminate();
+    length = 0;
+    bool atLineStart = nextStartsLine;
+    for (;;) {
+        if (next == filled && !Fill(position))
+            break;
+        if (atLineStart && block[next] == lead)
+            break;
+        if (atLineStart)
+            lines++;
+        const char* from = block + next;
+        unsigned left = filled - next;
+        const char* newline = static_cast<const char*>(std::memchr(from, '\n', left));
+        unsigned take = newline ? static_cast<unsigned>(newline - from) + 1 : left;
+        tail[0] = take > 1 ? from[take - 2] : tail[1];
+        tail[1] = from[take - 1];
+        next += take;
+        position += take;
+        atLineStart = newline != nullptr;
+    }
+    nextStartsLine = atLineStart;
+}

@@ -47,6 +47,14 @@ public:
     // Returns its length; 0 at the end of the input (or with max 0).
     unsigned Next(long max = -1);
 
+    // Passes over whole lines, however long, up to the start of the first
+    // line that begins with lead or to the end of the input, without
+    // handing them out: the next piece begins there.  Lines() counts the
+    // lines passed over.  tail[1] gets the last byte passed over and
+    // tail[0] the one before it; both stay as they were for bytes not
+    // passed over.  A read error shows in Failed().
+    void SkipLinesNotStarting(char lead, char (&tail)[2]);
+
     CharSpanC Piece() const { return CharSpanC(piece, length); }
     // The piece begins a line (it is not a later piece of a long line).
     bool LineStart() const { return lineStart; }

@@ -163,16 +163,28 @@ bool FileFolderMsgC::MeasureBody(MimeLineReaderC* shared)
     return ok;
 }
 
+int FileFolderMsgC::SeparatorLead() const
+{
+    return -1;
+}
+
 // Reads from the body's start (where in stands) to the separator line,
 // which is left unread.
 bool FileFolderMsgC::MeasureWith(MimeLineReaderC& in)
 {
     PartLineTestFn endsBody = SeparatorFn();
+    int lead = SeparatorLead();
     long firstLine = in.Lines();
     bool previousBlank = true;
     // The last two bytes of the body, for the framing's empty line.
-    char last = 0, beforeLast = 0;
-    while (in.Next() > 0) {
+    char tail[2] = {0, 0};
+    char& beforeLast = tail[0];
+    char& last = tail[1];
+    for (;;) {
+        if (lead >= 0)
+            in.SkipLinesNotStarting(static_cast<char>(lead), tail);
+        if (in.Next() == 0)
+            break;
         CharSpanC piece = in.Piece();
         if (in.LineStart() && endsBody(this, piece, previousBlank)) {
             in.Unread();

@@ -60,6 +60,12 @@ public:
     void BuildRootPart() override;
 
 protected:
+    // The byte every separator line of the format begins with, or -1 when
+    // every line must be put to the separator test.  A format that names
+    // one has a separator test that ignores whether the line before was
+    // empty: the body scan passes over the other lines unseen.
+    virtual int SeparatorLead() const;
+
     // Reads the header block, keeping only the lines the list draws on,
     // through in when given (the folder scan's reader); the subclass
     // constructors call it.

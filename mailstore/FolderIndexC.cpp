@@ -62,6 +62,21 @@ int ParseIndexLine(const CharSpanC& line, IndexLineT& out)
     return words;
 }
 
+// An open reads one line per message: through getline's block reads into
+// one buffer, not a character at a time into a string per line.
+bool ReadIndexLine(FILE* index, CharSpanC& line)
+{
+    static char* buffer = nullptr;
+    static size_t capacity = 0;
+    ssize_t got = getline(&buffer, &capacity, index);
+    if (got <= 0)
+        return false;
+    if (buffer[got - 1] == '\n')
+        --got;
+    line = CharSpanC(buffer, static_cast<unsigned>(got));
+    return true;
+}
+
 FolderIndexC::FolderIndexC(FolderC& owner) : folder(owner)
 {
 }
@@ -356,12 +371,8 @@ void FolderIndexC::ReadStatusSummary()
     if (!Open())
         return;
     std::rewind(stream);
-    StringC line;
-    for (;;) {
-        line.Clear(0);
-        int got = line.ReadLine(stream);
-        if (got == EOF && line.length == 0)
-            break;
+    CharSpanC line;
+    while (ReadIndexLine(stream, line)) {
         IndexLineT fields;
         if (ParseIndexLine(line, fields) >= 1)
             statusSummary |= fields.status;
@@ -385,11 +396,9 @@ static bool PeekCounts(FILE* index, long offset, long& bytes, long& lines)
 {
     if (std::fseek(index, offset, SEEK_SET) != 0)
         return false;
-    StringC line;
-    if (line.ReadLine(index) == EOF && line.length == 0)
-        return false;
+    CharSpanC line;
     IndexLineT fields;
-    if (ParseIndexLine(line, fields) != 3)
+    if (!ReadIndexLine(index, line) || ParseIndexLine(line, fields) != 3)
         return false;
     bytes = fields.bytes;
     lines = fields.lines;

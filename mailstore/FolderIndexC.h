@@ -33,6 +33,11 @@ struct IndexLineT {
 // how many words it read (0 to 3); out.idStart is set after three.
 int ParseIndexLine(const CharSpanC& line, IndexLineT& out);
 
+// Reads the next line of an index file, however long, without its newline,
+// into a buffer of its own that holds it until the next call.  False at
+// the end of the file or on a read error, with nothing read.
+bool ReadIndexLine(FILE* index, CharSpanC& line);
+
 class FolderIndexC {
 public:
     explicit FolderIndexC(FolderC& folder);

@@ -24,3 +24,8 @@ int MmdfMsgC::FramingBytes()
 {
     return 2 * MMDF_SEPARATOR_LENGTH;
 }
+
+int MmdfMsgC::SeparatorLead() const
+{
+    return MMDF_SEPARATOR[0];
+}

@@ -17,6 +17,9 @@ public:
     PartLineTestFn SeparatorFn() override;
     // The two separator lines.
     int FramingBytes() override;
+
+protected:
+    int SeparatorLead() const override;
 };
 
 // The line is exactly the separator line, newline included.

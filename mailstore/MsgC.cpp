@@ -366,11 +366,33 @@ static bool IsNamed(const CharSpanC& key, const char (&name)[N])
 }
 
 // The header lines AnalyseHeader and the part's content facts draw on.
+// Asked for every line of every header block: the first letter picks the
+// few names to compare.  The content headers begin with c, d or t.
 static bool IsAnalysedHeader(const CharSpanC& name)
 {
-    return IsNamed(name, "From") || IsNamed(name, "Date") || IsNamed(name, "Status") ||
-           IsNamed(name, "Subject") || IsNamed(name, "Message-Id") ||
-           IsNamed(name, "Mime-Version") || MsgPartC::IsContentHeader(name);
+    if (name.length == 0)
+        return false;
+    switch (name.data[0]) {
+    case 'F':
+    case 'f':
+        return IsNamed(name, "From");
+    case 'S':
+    case 's':
+        return IsNamed(name, "Status") || IsNamed(name, "Subject");
+    case 'M':
+    case 'm':
+        return IsNamed(name, "Message-Id") || IsNamed(name, "Mime-Version");
+    case 'D':
+    case 'd':
+        return IsNamed(name, "Date") || MsgPartC::IsContentHeader(name);
+    case 'C':
+    case 'c':
+    case 'T':
+    case 't':
+        return MsgPartC::IsContentHeader(name);
+    default:
+        return false;
+    }
 }
 
 // A header block without its empty line ends where the next message of
@@ -578,16 +600,14 @@ bool MsgC::ReadIndexEntry(FILE* index)
         return false;
     }
     // The whole line, however long: an id is as long as the message made it.
-    StringC line;
-    if (line.ReadLine(index) == EOF && line.length == 0)
-        return false;
+    CharSpanC line;
     IndexLineT fields;
-    if (ParseIndexLine(line, fields) != 3)
+    if (!ReadIndexLine(index, line) || ParseIndexLine(line, fields) != 3)
         return false;
     uint32_t newStatus = fields.status;
     unsigned bytes = fields.bytes;
     unsigned lines = fields.lines;
-    CharSpanC id = line.Span(fields.idStart, line.length);
+    CharSpanC id = line(fields.idStart, line.length - fields.idStart);
     if (id.Compare(CharSpanC(messageId)) != 0) {
         if (Debug1()) {
             std::printf(

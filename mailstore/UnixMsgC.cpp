@@ -114,6 +114,11 @@ int UnixMsgC::FramingBytes()
     return static_cast<int>(fromLine.length) + 2;
 }
 
+int UnixMsgC::SeparatorLead() const
+{
+    return 'F';
+}
+
 // A separator-like line at the very start of the text or after a newline.
 static bool HasOpenFrom(const CharSpanC& text)
 {

@@ -43,6 +43,7 @@ public:
     const StringC& FromLine() const { return fromLine; }
 
 protected:
+    int SeparatorLead() const override;
     void ReadHeadersAgain() override;
 
 private:

@@ -187,7 +187,14 @@ void VItemC::SetField(int index, const char* text)
 
 void VItemC::SetFields(const StringListC& list)
 {
-    fields = list;
+    // Room for every field at once: each move of the array copies the
+    // texts it holds, and a list of many rows sets the fields of each.
+    if (&list != &fields) {
+        fields.RemoveAll();
+        if (list.Size() > 0)
+            fields.SetCapacity(list.Size());
+        fields += list;
+    }
     CallCallbackChain(Chain::FieldsChanged);
 }
 

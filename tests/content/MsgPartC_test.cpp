@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -444,6 +445,49 @@ TEST_F(MsgPartTest, HeaderLinesFoldAndParametersSkipDoubleSemicolons)
     // The header byte count is the file's, before the collapse.
     EXPECT_EQ(root.headerBytes, static_cast<long>(text.find("\n\n") + 1));
     EXPECT_EQ(root.headerLines, 3);
+}
+
+// Names that begin with K, and Subject: the lines a lean read keeps.
+bool KeepsSubjectAndK(const CharSpanC& name)
+{
+    return (name.length > 0 && name.data[0] == 'K') || name.Equals("Subject", 7, 0, false);
+}
+
+// A lean read passes over the other lines whole, continuations and long
+// lines included, and still counts every line and byte of the block.
+TEST_F(MsgPartTest, LeanHeaderReadKeepsOnlyTheNamedLinesWhole)
+{
+    const std::string longName(1100, 'K');
+    const std::string longOther(1100, 'a');
+    struct CaseT {
+        std::string block;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"Received: a\n\tb\nSubject: s\n\tt\nTo: u\n", {"Subject: s\n\tt"}},
+        {"X-Long: " + std::string(2000, 'z') + "\n\tcont: Subject\nSubject: x\n", {"Subject: x"}},
+        // No colon in the first piece: the name is known once the line is whole.
+        {longName + ": v\n\tw\nTo: u\n", {longName + ": v\n\tw"}},
+        {longOther + ": v\nKey: k\n", {"Key: k"}},
+        {"Key: one\n Subject: not a name\nsubject: two\n",
+         {"Key: one\n Subject: not a name", "subject: two"}},
+    };
+    for (const CaseT& c : cases) {
+        std::string text = c.block + "\nbody\n";
+        std::string path = Write("lean", text);
+        FILE* fp = fopen(path.c_str(), "r");
+        ASSERT_NE(fp, nullptr);
+        MsgPartC part;
+        part.messageFile = path.c_str();
+        EXPECT_TRUE(part.ScanHeaders(fp, nullptr, KeepsSubjectAndK));
+        fclose(fp);
+        std::vector<std::string> kept;
+        for (HeaderC* h = part.headers; h; h = h->next)
+            kept.push_back(Str(h->raw));
+        EXPECT_EQ(kept, c.kept) << c.block.substr(0, 40);
+        EXPECT_EQ(part.headerLines, std::count(c.block.begin(), c.block.end(), '\n'));
+        EXPECT_EQ(part.headerBytes, static_cast<long>(c.block.size()));
+        EXPECT_EQ(part.bodyOffset, static_cast<long>(c.block.size()) + 1);
+    }
 }
 
 TEST_F(MsgPartTest, NumbersAcrossNestingAndMessageParts)

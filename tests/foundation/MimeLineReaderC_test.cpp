@@ -197,4 +197,82 @@ TEST(MimeLineReader, ReadsOnFromItsPlaceAfterOthersMovedTheStream)
     std::fclose(fp);
 }
 
+// Where passing over lines up to one that begins with lead ends, from pos
+// (a line start when atLineStart), the lines passed and the last two bytes
+// passed over (tail as it was when fewer).
+struct SkipT {
+    size_t end;
+    long lines;
+    char tail[2];
+};
+
+SkipT ModelSkip(const std::string& text, size_t pos, bool atLineStart, char lead, const char* tail)
+{
+    SkipT skip{pos, 0, {tail[0], tail[1]}};
+    while (skip.end < text.size() && !(atLineStart && text[skip.end] == lead)) {
+        if (atLineStart)
+            ++skip.lines;
+        size_t newline = text.find('\n', skip.end);
+        skip.end = newline == std::string::npos ? text.size() : newline + 1;
+        atLineStart = true;
+    }
+    if (skip.end - pos >= 2)
+        skip.tail[0] = text[skip.end - 2];
+    else if (skip.end - pos == 1)
+        skip.tail[0] = tail[1];
+    if (skip.end > pos)
+        skip.tail[1] = text[skip.end - 1];
+    return skip;
+}
+
+// A body scan passes over lines by their first byte alone: a later piece of
+// a long line that begins with the lead byte does not stop it, and a skip
+// that begins inside a line finishes that line first.
+TEST(MimeLineReader, SkipsWholeLinesUpToOneThatBeginsWithTheLead)
+{
+    // Every third line begins with the lead byte, and so does the second
+    // piece of every long line.
+    const char lead = 'Q';
+    std::string text = MixedText();
+    size_t lineNumber = 0;
+    for (size_t start = 0; start < text.size(); ++lineNumber) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        if (lineNumber % 3 == 0 && end > start)
+            text[start] = lead;
+        if (end - start > MimeLineReaderC::PIECE_SIZE)
+            text[start + MimeLineReaderC::PIECE_SIZE] = lead;
+        start = end + 1;
+    }
+    FILE* fp = StreamOf(text);
+    MimeLineReaderC in(fp);
+    char tail[2] = {'<', '>'};
+    bool atLineStart = true;
+    int skips = 0;
+    for (int i = 0; in.Position() < static_cast<long>(text.size()); ++i) {
+        size_t pos = static_cast<size_t>(in.Position());
+        long lines = in.Lines();
+        SkipT model = ModelSkip(text, pos, atLineStart, lead, tail);
+        in.SkipLinesNotStarting(lead, tail);
+        ++skips;
+        ASSERT_EQ(in.Position(), static_cast<long>(model.end)) << "skip " << i;
+        EXPECT_EQ(in.Lines(), lines + model.lines);
+        EXPECT_EQ(tail[0], model.tail[0]);
+        EXPECT_EQ(tail[1], model.tail[1]);
+        // Now and then the next piece is read cut short, so that the next
+        // skip starts inside a line.
+        std::vector<PieceT> pieces = ModelPieces(text, model.end);
+        if (pieces.empty())
+            break;
+        long max = i % 3 == 0 ? 3 : -1;
+        unsigned n = in.Next(max);
+        std::string want = pieces[0].text.substr(0, max < 0 ? std::string::npos : 3);
+        ASSERT_EQ(std::string(in.Piece().data, n), want);
+        EXPECT_TRUE(in.LineStart());
+        atLineStart = want.back() == '\n';
+    }
+    EXPECT_GT(skips, 10);
+    EXPECT_FALSE(in.Failed());
+    std::fclose(fp);
+}
+
 }  // namespace
