@@ -214,7 +214,9 @@ TEST_F(SendCloseTest, CloseTable)
 TEST_F(SendCloseTest, FailedDeadLetterKeepsACopy)
 {
     MailPrefs().saveOnInterrupt = true;
-    MailPrefs().SetDeadLetterFile(Path("no/such/dead.letter").c_str());
+    // A file stands where the dead letter's directory would be made.
+    Write("no", "not a directory\n");
+    MailPrefs().SetDeadLetterFile(Path("no/dead.letter").c_str());
     SendWinC* w = NewWindow();
     w->Show();
     w->SetSubject("Not lost");
