@@ -5,6 +5,7 @@
 
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
+#include "app/MainWinP.h"
 #include "app/PipeWinC.h"
 #include "app/PrintWinC.h"
 #include "app/QuickMenuDataC.h"
@@ -121,16 +122,6 @@ bool AppReadHostC::UndisplayMsg(MsgC* message)
     return main->ReadItems().Size() == 0;
 }
 
-static FolderC* FolderOfIcon(VItemC* icon)
-{
-    FolderListC& open = FolderPrefs().OpenFolders();
-    for (unsigned i = 0; i < open.Size(); i++)
-        if (open[i]->icon == icon)
-            return open[i];
-    FolderC* inBox = mailApp ? mailApp->InBox() : nullptr;
-    return inBox && inBox->icon == icon ? inBox : nullptr;
-}
-
 FolderC* AppReadHostC::CurrentFolder()
 {
     MainWinC* main = TheMainWindow();
@@ -142,10 +133,9 @@ void AppReadHostC::SelectedFolders(FolderListC& folders)
     MainWinC* main = TheMainWindow();
     if (!main)
         return;
-    const VItemListC& rows = main->FolderVBox()->SelectedItems();
-    for (unsigned i = 0; i < rows.Size(); i++)
-        if (FolderC* folder = FolderOfIcon(rows[i]))
-            folders.Append(folder);
+    FolderListC chosen = main->Priv()->SelectedFolders();
+    for (unsigned i = 0; i < chosen.Size(); i++)
+        folders.Append(chosen[i]);
 }
 
 bool AppReadHostC::FoldersSelected()

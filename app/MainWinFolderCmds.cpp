@@ -36,9 +36,14 @@ FolderListC MainWinP::SelectedFolders() const
     FolderListC chosen;
     FolderListC& open = FolderPrefs().OpenFolders();
     const VItemListC& selection = folderBox->SelectedItems();
-    for (unsigned i = 0; i < open.Size(); i++)
-        if (open[i]->icon && selection.Includes(open[i]->icon))
-            chosen.Add(open[i]);
+    for (unsigned i = 0; i < selection.Size(); i++) {
+        for (unsigned j = 0; j < open.Size(); j++) {
+            if (open[j]->icon == selection[i]) {
+                chosen.Add(open[j]);
+                break;
+            }
+        }
+    }
     return chosen;
 }
 

@@ -66,7 +66,8 @@ public:
     // Closes the folders after the save query; a folder whose save fails
     // stays open with its changes.
     void CloseFolders(FolderListC& folders);
-    // The open folders whose icons are selected, in registry order.
+    // The open folders whose icons are selected, in selection order; the
+    // in-box is never among them.
     FolderListC SelectedFolders() const;
     // Hides every reading window, or only the unpinned ones.
     void HideReadWindows(bool unpinnedOnly);

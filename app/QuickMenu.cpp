@@ -72,6 +72,8 @@ public:
             cascade = XmCreateCascadeButton(record->pulldown, XtText("quickCB"), nullptr, 0);
             XtVaSetValues(cascade, XmNuserData, sub, XmNsubMenuId, sub->pulldown, nullptr);
             XtAddCallback(cascade, XmNcascadingCallback, cascadingCB, clientData);
+            // The sub-cascade's record lives as long as its button.
+            XtAddCallback(cascade, XmNdestroyCallback, FreeRecordCB, sub);
         }
         SetLabel(cascade, name);
         XtVaSetValues(cascade, XmNpositionIndex, XmLAST_POSITION, nullptr);
@@ -100,6 +102,11 @@ public:
     }
 
 private:
+    static void FreeRecordCB(Widget, XtPointer record, XtPointer)
+    {
+        delete static_cast<QuickMenuDataC*>(record);
+    }
+
     static void SetLabel(Widget button, const std::string& text)
     {
         XmString label = XmStringCreateLtoR(const_cast<char*>(text.c_str()),

@@ -1,6 +1,7 @@
 #include "content/MsgPartC.h"
 
 #include "content/Base64Coder.h"
+#include "foundation/CopyBytes.h"
 #include "foundation/FromLinePattern.h"
 #include "content/HeaderC.h"
 #include "content/MimeCodes.h"
@@ -909,25 +910,13 @@ bool MsgPartC::CopyRange(const char* outputName, FILE* output, FILE* input, long
             }
         }
     } else {
-        char block[BLOCK_SIZE];
-        while (left > 0) {
-            size_t want = left < static_cast<long>(BLOCK_SIZE) ? left : BLOCK_SIZE;
-            size_t got = fread(block, 1, want, input);
-            if (got == 0) {
-                if (ferror(input)) {
-                    ShowFileError("Could not read file: ", messageFile, errno);
-                    ok = false;
-                }
-                break;
-            }
-            last = block[got - 1];
-            left -= got;
-            if (!WriteAll(output, block, got)) {
-                ShowFileError("Could not write file: ", outName, errno);
-                ok = false;
-                break;
-            }
-        }
+        // A range cut short by the end of the file is copied as far as it goes.
+        CopyEnd end = CopyBytes(input, output, left, last);
+        if (end == CopyEnd::ReadFailed)
+            ShowFileError("Could not read file: ", messageFile, errno);
+        else if (end == CopyEnd::WriteFailed)
+            ShowFileError("Could not write file: ", outName, errno);
+        ok = end == CopyEnd::Done || end == CopyEnd::ShortInput;
     }
     if (ok && finalNewline && length >= 1 && last != '\n' && !WriteAll(output, "\n", 1))
         ok = false;
@@ -966,20 +955,14 @@ bool MsgPartC::WriteTyped(const char* outputName, FILE* output)
         }
     }
     if (input) {
-        char block[BLOCK_SIZE];
-        long left = totalBytes;
-        while (ok && left > 0) {
-            size_t want = left < static_cast<long>(BLOCK_SIZE) ? left : BLOCK_SIZE;
-            size_t got = fread(block, 1, want, input);
-            if (got == 0) {
-                ShowFileError("Could not read file: ", messageFile, ferror(input) ? errno : EIO);
-                ok = false;
-            } else if (!WriteAll(output, block, got)) {
-                ShowFileError("Could not write file: ", outName, errno);
-                ok = false;
-            }
-            left -= got;
-        }
+        char last = '\n';
+        CopyEnd end = ok ? CopyBytes(input, output, totalBytes, last) : CopyEnd::Done;
+        if (end == CopyEnd::ReadFailed || end == CopyEnd::ShortInput)
+            ShowFileError("Could not read file: ", messageFile,
+                          end == CopyEnd::ReadFailed ? errno : EIO);
+        else if (end == CopyEnd::WriteFailed)
+            ShowFileError("Could not write file: ", outName, errno);
+        ok = ok && end == CopyEnd::Done;
         fclose(input);
     } else {
         for (unsigned at = 0; ok && at < text.length; at += BLOCK_SIZE) {

@@ -1,5 +1,6 @@
 #include "mailstore/FileFolderC.h"
 
+#include "foundation/CountedStream.h"
 #include "foundation/Trace.h"
 #include "foundation/proc/ExecuteCommand.h"
 #include "content/HeaderC.h"
@@ -733,7 +734,7 @@ bool FileFolderC::Save()
             if (message->IsDeleted())
                 continue;
             if (message->IsNew() && StoreSettings().MarkNewAsUnread())
-                message->ClearStatus(MSG_NEW, false);
+                message->ClearStatus(MSG_NEW, StatusStore::Skip);
             bytesNeeded += static_cast<unsigned long long>(message->SavedSize());
         }
         Trace(1, "need %lld bytes for folder", static_cast<long long>(bytesNeeded));

@@ -2,6 +2,7 @@
 
 #include "content/HeaderC.h"
 #include "content/MimeCodes.h"
+#include "foundation/CopyBytes.h"
 #include "foundation/MimeLineReaderC.h"
 #include "mailstore/FileFolderC.h"
 
@@ -54,21 +55,6 @@ static WriteBack WrittenBlock(const CharSpanC& block, const CharSpanC& statusLin
     return statusLines == 1 && statusLast && status.Equals(statusLine, 0, true)
                ? WriteBack::Unchanged
                : WriteBack::Changed;
-}
-
-// Copies length bytes from in's position to out; last gets the last one.
-static bool CopyBytes(FILE* in, FILE* out, long length, char& last)
-{
-    char block[1 << 16];
-    while (length > 0) {
-        size_t want = length < static_cast<long>(sizeof block) ? length : sizeof block;
-        size_t got = std::fread(block, 1, want, in);
-        if (got == 0 || std::fwrite(block, 1, got, out) != got)
-            return false;
-        last = block[got - 1];
-        length -= static_cast<long>(got);
-    }
-    return true;
 }
 
 FileFolderMsgC::FileFolderMsgC(FileFolderC* folder, int messageNumber, long headerOffset)
@@ -298,7 +284,7 @@ bool FileFolderMsgC::CopyStored(FILE* out, bool& copied)
             ok = std::fwrite(block.data(), 1, block.size(), out) == block.size();
         writtenBodyOffset = std::ftell(out);
         char last = '\n';
-        ok = ok && CopyBytes(in, out, bytes, last);
+        ok = ok && CopyBytes(in, out, bytes, last) == CopyEnd::Done;
         // As a copy of the body: a last line without its newline gets one.
         if (ok && bytes > 0 && last != '\n')
             ok = std::fputc('\n', out) != EOF;

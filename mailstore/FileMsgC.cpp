@@ -1,5 +1,6 @@
 #include "mailstore/FileMsgC.h"
 
+#include "foundation/CountedStream.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
 
@@ -9,9 +10,10 @@
 #include <unistd.h>
 
 FileMsgC::FileMsgC(const char* name, long offset, long messageLength, bool deleteIt,
-                   FolderC* owningFolder)
+                   MsgOwnerC* owningFolder)
     : MsgC(owningFolder), fileName(name), deleteFile(deleteIt), length(messageLength)
 {
+    InstallEmbeddedMaker();
     type = FILE_MSG;
     body->messageFile = fileName;
     body->headerOffset = offset;
@@ -22,14 +24,20 @@ FileMsgC::FileMsgC(const char* name, long offset, long messageLength, bool delet
 
 FileMsgC::~FileMsgC()
 {
-    CloseHeld(true);
+    CloseHeld(HeldClose::Now);
     if (deleteFile && fileName.length > 0)
         unlink(fileName.data);
 }
 
 MsgPartOwnerC* FileMsgC::MakeEmbedded(const StringC& file, long offset, long messageLength)
 {
-    return new FileMsgC(file.data, offset, messageLength, false);
+    return new FileMsgC(file.data, offset, messageLength, MsgFile::Keep);
+}
+
+void FileMsgC::InstallEmbeddedMaker()
+{
+    if (!EmbeddedMsgMaker())
+        SetEmbeddedMsgMaker(MakeEmbedded);
 }
 
 void FileMsgC::ReadHeaders(long messageLength)
@@ -117,23 +125,12 @@ bool FileMsgC::OpenHeld()
 
 void FileMsgC::CloseHeld(bool force)
 {
-    if (!heldStream)
-        return;
-    fileOpenCount = force ? 0 : fileOpenCount - 1;
-    if (fileOpenCount > 0)
-        return;
-    fileOpenCount = 0;
-    if (Debug2()) {
-        std::printf("Closing message file %s\n", fileName.data);
-        std::fflush(stdout);
-    }
-    std::fclose(heldStream);
-    heldStream = nullptr;
+    CloseCounted(heldStream, fileOpenCount, force, "Closing message file ", fileName);
 }
 
 void FileMsgC::SetFile(const char* name, bool deleteIt)
 {
-    CloseHeld(true);
+    CloseHeld(HeldClose::Now);
     if (deleteFile && fileName.length > 0)
         unlink(fileName.data);
     fileName = name;

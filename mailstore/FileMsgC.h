@@ -7,12 +7,22 @@
 
 #include "mailstore/MsgC.h"
 
+// Whether the message removes its file when it is destroyed.
+enum class MsgFile : bool { Keep = false, Remove = true };
+// Whether the held stream closes at once or when its last user is done.
+enum class HeldClose : bool { WhenUnused = false, Now = true };
+
 class FileMsgC : public MsgC {
 public:
     // length -1: the message runs to the end of the file.  The header
     // block is read at once.
     FileMsgC(const char* fileName, long offset, long length, bool deleteFile,
-             FolderC* folder = nullptr);
+             MsgOwnerC* folder = nullptr);
+    FileMsgC(const char* fileName, long offset, long length, MsgFile file,
+             MsgOwnerC* folder = nullptr)
+        : FileMsgC(fileName, offset, length, file == MsgFile::Remove, folder)
+    {
+    }
     ~FileMsgC() override;
 
     bool ScanBody() override;
@@ -34,6 +44,7 @@ public:
     // Counted open and close of the held stream.
     bool OpenHeld();
     void CloseHeld(bool force = false);
+    void CloseHeld(HeldClose when) { CloseHeld(when == HeldClose::Now); }
     // Takes another file, removing the old one when it was the message's.
     void SetFile(const char* fileName, bool deleteFile);
 
@@ -43,6 +54,10 @@ public:
 
     // The maker of enclosed messages that the part tree uses.
     static MsgPartOwnerC* MakeEmbedded(const StringC& file, long offset, long length);
+    // Enclosed messages are messages in files of their own: installs
+    // MakeEmbedded unless another maker is installed.  Every folder and
+    // every message of its own does so before it reads a message.
+    static void InstallEmbeddedMaker();
 
 protected:
     // Reads the header block through the held stream; length as for the

@@ -24,6 +24,7 @@ FolderC::FolderC(const char* folderName, int folderType, bool)
       name(folderName), type(folderType), msgList(new MsgListC)
 {
     PartialMsgDict();
+    FileMsgC::InstallEmbeddedMaker();
     // A folder may hold very many messages: membership tests by identity
     // must not scan the lists.
     msgList->UseMembershipIndex(true);
@@ -669,20 +670,6 @@ bool FolderC::StatStorage(struct stat& status, bool create, const char* what,
     return make(name) && stat(name.data, &status) == 0;
 }
 
-void FolderC::CloseCounted(FILE*& stream, int& count, bool force, const char* trace,
-                           const StringC& file)
-{
-    if (!stream)
-        return;
-    count = force ? 0 : count - 1;
-    if (count > 0)
-        return;
-    count = 0;
-    Trace(2, "%s%s", trace, file.data ? file.data : "");
-    std::fclose(stream);
-    stream = nullptr;
-}
-
 bool FolderC::IndexCountsFit(MsgC*, long, long)
 {
     return true;
@@ -715,7 +702,7 @@ bool FolderC::JoinPartial(PartialMsgC* set, const StringC& key)
     // on the server) before its pieces are marked deleted.  The append
     // reads it into the list unless the folder is busy (a scan); then the
     // next new-mail check does.
-    FileMsgC* whole = new FileMsgC(fileName.data, 0, size, true, this);
+    FileMsgC* whole = new FileMsgC(fileName.data, 0, size, MsgFile::Remove, this);
     unsigned before = msgList->Size();
     bool stored = AddMsg(whole);
     delete whole;

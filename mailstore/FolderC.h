@@ -13,6 +13,9 @@
 #include "foundation/TextPoolC.h"
 #include "foundation/VItemListC.h"
 #include "mailstore/FolderIndexC.h"
+#include "mailstore/FolderType.h"
+#include "mailstore/IndexedFolderC.h"
+#include "mailstore/MsgOwnerC.h"
 #include "mailstore/PartialReassembly.h"
 
 #include <cstdint>
@@ -29,16 +32,7 @@ class PartialMsgC;
 class SortMgrC;
 class VItemC;
 
-// Folder type codes.
-enum FolderTypeT {
-    FOLDER_UNKNOWN = 0,
-    FOLDER_MH = 1,
-    FOLDER_UNIX = 2,
-    FOLDER_MMDF = 3,
-    FOLDER_IMAP = 4
-};
-
-class FolderC {
+class FolderC : public MsgOwnerC, public IndexedFolderC {
 public:
     // The create flag is for the subclasses: make a missing folder.
     FolderC(const char* name, int type, bool create);
@@ -47,11 +41,11 @@ public:
     FolderC& operator=(const FolderC&) = delete;
 
     // Locks or unlocks the folder's storage; the base needs no lock.
-    virtual bool Lock(bool lock);
+    bool Lock(bool lock) override;
     virtual bool AddMsg(MsgC* message) = 0;
     virtual bool AddFile(HeaderC* headers, const char* bodyFile) = 0;
     // The modification time of the storage as last seen; 0 in the base.
-    virtual time_t ModTime();
+    time_t ModTime() override;
     // Storage classes skip a check while IsBusy (see BusyC).
     virtual bool NewMail() = 0;
     virtual bool Save() = 0;
@@ -93,6 +87,15 @@ public:
     bool IsMmdf() const { return type == FOLDER_MMDF; }
     bool IsImap() const { return type == FOLDER_IMAP; }
 
+    // ---- What its messages and its index ask of the folder.
+    FolderC* AsFolder() override { return this; }
+    bool IsWritable() const override { return writable; }
+    TextPoolC& ListTexts() override { return listTexts; }
+    const StringC& StorageName() const override { return name; }
+    bool IsInBox() const override { return inBox; }
+    bool IsRemote() const override { return IsImap(); }
+    MsgListC& Messages() override { return *msgList; }
+
     // ---- Messages.
     unsigned MsgCount() const { return msgList->Size(); }
     MsgC* MsgAt(unsigned index) const { return (*msgList)[index]; }
@@ -100,7 +103,7 @@ public:
     // table is made again only after the list or a number changed.
     MsgC* FindMsg(int number) const;
     // From a message whose number changed.
-    void NumberChanged()
+    void NumberChanged() override
     {
         numbersChanged = true;
         ++renumbers;
@@ -148,9 +151,9 @@ public:
 
     // From the messages: a status change, a deletion, an undeletion.  Each
     // marks the folder changed.
-    void MsgStatusChanged();
-    void MsgDeleted(MsgC* message);
-    void MsgUndeleted(MsgC* message);
+    void MsgStatusChanged() override;
+    void MsgDeleted(MsgC* message) override;
+    void MsgUndeleted(MsgC* message) override;
 
     // ---- Re-reading.
     // Discards the messages and the index file and scans again; false when
@@ -172,7 +175,7 @@ public:
     {
         return index.AppendEntry(status, bytes, lines, id);
     }
-    bool RewriteIndexEntry(MsgC* message) { return index.RewriteEntry(message); }
+    bool RewriteIndexEntry(MsgC* message) override { return index.RewriteEntry(message); }
     void CreateIndex() { index.Create(); }
     void SyncIndex() { index.Sync(); }
     void UpdateIndex() { index.Update(); }
@@ -197,12 +200,7 @@ public:
     // line that does not fit is measured again and rewritten; a line
     // without a message id that does not fit counts as not matching.  The
     // base cannot tell and trusts the line.
-    virtual bool IndexCountsFit(MsgC* message, long bytes, long lines);
-
-    // The close of a counted stream (the index's, a folder file's): at once
-    // with force, else when the count drops to 0; the trace names the file.
-    static void CloseCounted(FILE*& stream, int& count, bool force, const char* trace,
-                             const StringC& file);
+    bool IndexCountsFit(MsgC* message, long bytes, long lines) override;
 
     bool changed = false;
     int scrollPosition = 0;  // of the message box when last hidden

@@ -203,6 +203,14 @@ void FolderPrefC::FolderClosed(FolderC* folder)
         ForgetInitialFolder(folder);
 }
 
+void FolderPrefC::UpdateFolderIcons()
+{
+    if (FolderC* inBox = StoreAppHost().InBox())
+        inBox->UpdateIcon();
+    for (unsigned i = 0; i < openFolders.Size(); i++)
+        openFolders[i]->UpdateIcon();
+}
+
 void FolderPrefC::ForgetInitialFolder(FolderC* folder)
 {
     initialFolderWords.Remove(folder->name);

@@ -1,66 +1,20 @@
 #include "mailstore/FolderIndexC.h"
 
+#include "foundation/CountedStream.h"
 #include "foundation/FileUtils.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/Trace.h"
-#include "mailstore/FolderC.h"
 #include "mailstore/FolderPaths.h"
+#include "mailstore/IndexLine.h"
+#include "mailstore/IndexedFolderC.h"
 #include "mailstore/FolderBasicsC.h"
+#include "content/MsgListC.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/StoreSettingsC.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>
-
-static bool IsWhiteSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-static int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Each line of a large folder's index is read at every open: by hand, as a
-// formatted scan per line costs more than the rest of the match.
-int ParseIndexLine(const CharSpanC& line, IndexLineT& out)
-{
-    unsigned values[3] = {0, 0, 0};
-    unsigned i = 0;
-    int words = 0;
-    for (; words < 3; ++words) {
-        while (i < line.length && IsWhiteSpace(line.data[i]))
-            ++i;
-        unsigned value = 0;
-        unsigned digits = 0;
-        for (; digits < 8 && i < line.length; ++digits, ++i) {
-            int digit = HexValue(line.data[i]);
-            if (digit < 0)
-                break;
-            value = value * 16 + static_cast<unsigned>(digit);
-        }
-        if (digits == 0)
-            break;
-        values[words] = value;
-    }
-    out.status = values[0];
-    out.bytes = values[1];
-    out.lines = values[2];
-    if (words == 3) {
-        while (i < line.length && IsWhiteSpace(line.data[i]))
-            ++i;
-        out.idStart = i;
-    }
-    return words;
-}
 
 // An open reads one line per message: through getline's block reads into
 // one buffer, not a character at a time into a string per line.
@@ -92,7 +46,7 @@ FolderIndexC::~FolderIndexC()
 // that only the delivery agent writes).
 void FolderIndexC::ChooseFile()
 {
-    const StringC& name = folder.name;
+    const StringC& name = folder.StorageName();
     StringC path = name;
     struct stat linkStatus;
     if (lstat(name.data ? name.data : "", &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
@@ -114,7 +68,7 @@ void FolderIndexC::ChooseFile()
 
     if (indexDir.length > 0) {
         dir = indexDir;
-    } else if (folder.inBox && access(dir.length > 0 ? dir.data : "/", W_OK) != 0 &&
+    } else if (folder.IsInBox() && access(dir.length > 0 ? dir.data : "/", W_OK) != 0 &&
                StoreSettings().HomeDirectory().length > 0) {
         dir = StoreSettings().HomeDirectory();
         static bool told = false;
@@ -135,7 +89,7 @@ bool FolderIndexC::Open()
     if (stream)
         return true;
     Trace(2, "Opening index file %s", file.data);
-    stream = file.length > 0 ? std::fopen(file.data, folder.writable ? "r+" : "r") : nullptr;
+    stream = file.length > 0 ? std::fopen(file.data, folder.IsWritable() ? "r+" : "r") : nullptr;
     if (!stream) {
         int err = file.length > 0 ? errno : ENOENT;
         openCount = 0;
@@ -150,7 +104,7 @@ bool FolderIndexC::Open()
 
 void FolderIndexC::Close(bool force)
 {
-    FolderC::CloseCounted(stream, openCount, force, "Closing index file ", file);
+    CloseCounted(stream, openCount, force, "Closing index file ", file);
     if (!stream)
         appendEnd = -1;
 }
@@ -236,7 +190,7 @@ void FolderIndexC::Create()
     createReported = false;
     openCount = 1;
     statusSummary = 0;
-    MsgListC& messages = *folder.msgList;
+    MsgListC& messages = folder.Messages();
     for (unsigned i = 0; i < messages.Size(); ++i)
         AppendFor(*this, messages[i]);
     Close();
@@ -247,7 +201,7 @@ void FolderIndexC::Create()
 
 void FolderIndexC::Sync()
 {
-    if (!folder.writable) {
+    if (!folder.IsWritable()) {
         Read();
         return;
     }
@@ -261,7 +215,7 @@ void FolderIndexC::Sync()
         std::rewind(stream);
         bool atEnd = std::feof(stream) != 0;
         bool recreated = false;
-        MsgListC& messages = *folder.msgList;
+        MsgListC& messages = folder.Messages();
         for (unsigned i = 0; i < messages.Size(); ++i) {
             MsgC* message = messages[i];
             if (!atEnd) {
@@ -287,7 +241,7 @@ void FolderIndexC::Sync()
 
 void FolderIndexC::Update()
 {
-    if (folder.IsImap() || !folder.writable)
+    if (folder.IsRemote() || !folder.IsWritable())
         return;
     if (access(file.data ? file.data : "", W_OK) != 0) {
         Create();
@@ -296,7 +250,7 @@ void FolderIndexC::Update()
     folder.Lock(true);
     Trace(1, "Updating index file \"%s\"", file.data);
     if (Open()) {
-        MsgListC& messages = *folder.msgList;
+        MsgListC& messages = folder.Messages();
         for (unsigned i = 0; i < messages.Size(); ++i) {
             if (messages[i]->IndexOffset() < 0)
                 AppendFor(*this, messages[i]);
@@ -312,7 +266,7 @@ void FolderIndexC::Read()
     if (!Open())
         return;
     std::rewind(stream);
-    MsgListC& messages = *folder.msgList;
+    MsgListC& messages = folder.Messages();
     for (unsigned i = 0; i < messages.Size(); ++i) {
         MsgC* message = messages[i];
         message->SetIndexOffset(std::ftell(stream));
@@ -410,7 +364,7 @@ void FolderIndexC::Truncate(long offset)
 {
     std::fseek(stream, offset, SEEK_SET);
     std::fgetc(stream);
-    if (std::feof(stream) || !folder.writable)
+    if (std::feof(stream) || !folder.IsWritable())
         return;
     std::fflush(stream);
     if (ftruncate(fileno(stream), offset) != 0)
@@ -444,7 +398,7 @@ bool FolderIndexC::MatchEntry(MsgC* message)
     if (!folder.IndexCountsFit(message, message->BodyBytes(), message->BodyLines())) {
         Trace(1, "Fixing index entry for message %d", message->Number());
         message->ForgetBodyCounts();
-        if (folder.writable)
+        if (folder.IsWritable())
             RewriteEntry(message);
     }
     return true;

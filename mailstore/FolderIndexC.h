@@ -15,23 +15,8 @@
 #include <ctime>
 #include <sys/stat.h>
 
-class CharSpanC;
-class FolderC;
+class IndexedFolderC;
 class MsgC;
-
-// The counts that open an index line, and where its message id starts.
-struct IndexLineT {
-    uint32_t status = 0;
-    unsigned bytes = 0;
-    unsigned lines = 0;
-    unsigned idStart = 0;
-};
-
-// Reads the leading fields of an index line: up to three words of one to
-// eight hexadecimal digits, each after optional white space, then the
-// white space before the id.  A ninth digit starts the next word.  Returns
-// how many words it read (0 to 3); out.idStart is set after three.
-int ParseIndexLine(const CharSpanC& line, IndexLineT& out);
 
 // Reads the next line of an index file, however long, without its newline,
 // into a buffer of its own that holds it until the next call.  False at
@@ -40,7 +25,7 @@ bool ReadIndexLine(FILE* index, CharSpanC& line);
 
 class FolderIndexC {
 public:
-    explicit FolderIndexC(FolderC& folder);
+    explicit FolderIndexC(IndexedFolderC& folder);
     // Closes the stream; the file stays.
     ~FolderIndexC();
     FolderIndexC(const FolderIndexC&) = delete;
@@ -96,7 +81,7 @@ private:
     void ReadStatusSummary();
     void Truncate(long offset);
 
-    FolderC& folder;
+    IndexedFolderC& folder;
     StringC file;                 // empty: no index file
     struct stat fileStatus = {};  // as last seen
     FILE* stream = nullptr;

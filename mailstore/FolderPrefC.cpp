@@ -3,7 +3,7 @@
 #include "content/MailText.h"
 #include "mailstore/AppResources.h"
 #include "mailstore/FolderBoxHostC.h"
-#include "mailstore/FolderC.h"
+#include "mailstore/FolderType.h"
 #include "mailstore/ImapNames.h"
 #include "mailstore/ShellExpand.h"
 #include "mailstore/StoreAppHostC.h"
@@ -198,10 +198,7 @@ void FolderPrefC::SetViewType(int type)
         const XpmDataT* small = FolderBoxHost().FolderPictures(true);
         for (unsigned i = 0; i < 8; i++)
             smallPictures[i] = type == FOLDER_VIEW_SMALL && small ? small[i] : nullptr;
-        if (FolderC* inBox = StoreAppHost().InBox())
-            inBox->UpdateIcon();
-        for (unsigned i = 0; i < openFolders.Size(); i++)
-            openFolders[i]->UpdateIcon();
+        UpdateFolderIcons();
     }
     FolderBoxHost().SetFolderBoxView(type == FOLDER_VIEW_LARGE ? 0 : 1);
     FolderBoxHost().DeferFolderBoxRefresh(false);

@@ -96,6 +96,8 @@ private:
     void UpdateFolderSettings(StringListC& lines);
     FolderC* FindRegistered(const StringC& name) const;
     void ForgetInitialFolder(FolderC* folder);
+    // The in-box's and every open folder's icon shows the pictures anew.
+    void UpdateFolderIcons();
 
     FolderListC openFolders;
     FolderListC knownFolders;

@@ -584,7 +584,7 @@ bool ImapFolderC::Save()
                 MsgListHost().UpdateMsgItem(message->Item());
             if (message->IsImapMsg() && !message->IsDeleted() && message->IsNew() &&
                 StoreSettings().MarkNewAsUnread())
-                message->ClearStatus(MSG_NEW, true);
+                message->ClearStatus(MSG_NEW, StatusStore::Write);
         }
         msgList->RemoveNulls();
         if (showing) {
@@ -633,7 +633,7 @@ bool ImapFolderC::AddMsg(MsgC* message)
         // Neither folder is re-read under the commands by a reconnect.
         BusyC busy(*this);
         if (source && source->imapFolder && source->connection == connection) {
-            ImapFolderC* from = source->imapFolder;
+            ImapFolderC* from = source->imapFolder->AsImapFolder();
             BusyC sourceBusy(*from);
             int number = source->Number();
             StringC previous = connection->selectedMailbox;

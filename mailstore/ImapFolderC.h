@@ -14,6 +14,7 @@
 #define QRV_MAILSTORE_IMAPFOLDERC_H
 
 #include "mailstore/FolderC.h"
+#include "mailstore/ImapMsgOwnerC.h"
 #include "mailstore/ImapServerC.h"
 #include "mailstore/ImapWatcherC.h"
 
@@ -23,7 +24,7 @@
 class ImapMsgC;
 class ImapSequenceC;
 
-class ImapFolderC : public FolderC, public ImapWatcherC {
+class ImapFolderC : public FolderC, public ImapMsgOwnerC, public ImapWatcherC {
 public:
     // With create, a missing mailbox is made; the opened flag tells whether
     // the folder is usable.
@@ -56,22 +57,15 @@ public:
     bool ReadyToActivate() override { return SelectChecked(); }
 
     // ---- For the folder's messages.
-    // Makes the mailbox the selected one; false when that fails or when
-    // the message's number cannot be trusted any more.
-    bool SelectFor(const ImapMsgC* message);
-    // The pipelined header request is being read: a message made now reads
-    // its header from it.
-    bool InPipeline() const { return pipelineOpen; }
-    ImapFetchStateC& Pipeline() { return pipeline; }
-    // A header read of the request failed; status holds the tagged line
-    // when that ended it.
-    void PipelineFailed(const StringC& status);
-    // The server refused a message's own header fetch (status is its
-    // tagged line): the scan under way stops there.
-    void HeaderFetchRefused(const StringC& status);
-    // The message's external headers are fetched once the request is
-    // drained.
-    void LoadAfterPipeline(ImapMsgC* message) { waitingForPipeline.push_back(message); }
+    FolderC* AsFolder() override { return this; }
+    ImapFolderC* AsImapFolder() override { return this; }
+    bool HasConnection() const override { return connection != nullptr; }
+    bool SelectFor(const ImapMsgC* message) override;
+    bool InPipeline() const override { return pipelineOpen; }
+    ImapFetchStateC& Pipeline() override { return pipeline; }
+    void PipelineFailed(const StringC& status) override;
+    void HeaderFetchRefused(const StringC& status) override;
+    void LoadAfterPipeline(ImapMsgC* message) override { waitingForPipeline.push_back(message); }
 
     // ---- From the connection, while the mailbox is the selected one.
     const StringC& WatchedMailbox() const override { return mailbox; }

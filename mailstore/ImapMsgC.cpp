@@ -6,7 +6,8 @@
 #include "foundation/ProcessSwitches.h"
 #include "foundation/Trace.h"
 #include "mailstore/ImapBodyReaderC.h"
-#include "mailstore/ImapFolderC.h"
+#include "mailstore/FolderC.h"
+#include "mailstore/ImapMsgOwnerC.h"
 #include "mailstore/ImapServerC.h"
 #include "mailstore/MsgListHostC.h"
 #include "content/ParseHeaderLines.h"
@@ -48,8 +49,8 @@ static void DropClosingParen(StringC& text)
         text(text.length - 2, 2) = "";
 }
 
-ImapMsgC::ImapMsgC(ImapFolderC* owner, ImapServerC* server, int n)
-    : MsgC(owner), connection(server), imapFolder(owner)
+ImapMsgC::ImapMsgC(ImapMsgOwnerC* owner, ImapServerC* server, int n)
+    : MsgC(owner->AsFolder()), connection(server), imapFolder(owner)
 {
     type = IMAP_MSG;
     number = n;
@@ -118,7 +119,7 @@ bool ImapMsgC::ReadHeaderBlock(StringC& out, bool withFlags)
     // Asked for after the scan, or after a request that ended before this
     // message's reply: one fetch of its own.
     if (!ok && !imapFolder->InPipeline() && (!piped || connection->connected)) {
-        FolderC::BusyC busy(*imapFolder);
+        FolderC::BusyC busy(*imapFolder->AsFolder());
         ok = imapFolder->SelectFor(this) &&
              connection->Fetch(number, "RFC822.HEADER", header, flags, status);
         if (!ok && status.length)
@@ -149,29 +150,29 @@ void ImapMsgC::ReadFlags(const StringC& flags)
     auto has = [&](const char* flag) { return flags.Find(CharSpanC(flag), 0, false) != nullptr; };
     // Without notification: reading flags never writes them back.
     if (has("\\seen"))
-        SetStatus(MSG_READ, false);
+        SetStatus(MSG_READ, StatusStore::Skip);
     else if (has("\\recent"))
-        SetStatus(MSG_NEW, false);
+        SetStatus(MSG_NEW, StatusStore::Skip);
     if (has("\\deleted"))
-        SetStatus(MSG_DELETED, false);
+        SetStatus(MSG_DELETED, StatusStore::Skip);
     if (has("\\answered"))
-        SetStatus(MSG_REPLIED, false);
+        SetStatus(MSG_REPLIED, StatusStore::Skip);
     if (has("\\flagged"))
-        SetStatus(MSG_FLAGGED, false);
+        SetStatus(MSG_FLAGGED, StatusStore::Skip);
 }
 
 bool ImapMsgC::Rev1() const
 {
     // The folder forgets a connection that went away; this message's copy
     // of the pointer is stale then.
-    return imapFolder->connection && connection->IsRev1();
+    return imapFolder->HasConnection() && connection->IsRev1();
 }
 
 bool ImapMsgC::FetchItem(const StringC& item, StringC& data, bool readFlags)
 {
     // A reconnect on the way re-reads the shown folder, unless it is busy:
     // this message must outlive its own fetch.
-    FolderC::BusyC busy(*imapFolder);
+    FolderC::BusyC busy(*imapFolder->AsFolder());
     StringC flags, status;
     if (!imapFolder->SelectFor(this) || !connection->Fetch(number, item.data, data, flags, status))
         return false;
@@ -354,7 +355,7 @@ bool ImapMsgC::WriteBody(FILE* out, bool addBlank, bool escapeFroms)
 
 void ImapMsgC::StoreFlags()
 {
-    FolderC::BusyC busy(*imapFolder);
+    FolderC::BusyC busy(*imapFolder->AsFolder());
     if (imapFolder->SelectFor(this))
         connection->SetFlags(number, status);
 }
@@ -376,7 +377,7 @@ void ImapMsgC::SetStatus(uint32_t bits, bool notify)
         if (bits & MSG_NEW)
             status &= ~static_cast<uint32_t>(MSG_READ);
         if ((bits & MSG_DELETED) && !inHeaderScan)
-            imapFolder->MsgDeleted(this);
+            imapFolder->AsFolder()->MsgDeleted(this);
         status |= MSG_CHANGED;
         if (notify && !inHeaderScan && (bits & storedBits))
             StoreFlags();
@@ -392,7 +393,7 @@ void ImapMsgC::ClearStatus(uint32_t bits, bool notify)
     status &= ~bits;
     if (bits != MSG_VIEWED) {
         if ((bits & MSG_DELETED) && !inHeaderScan)
-            imapFolder->MsgUndeleted(this);
+            imapFolder->AsFolder()->MsgUndeleted(this);
         if (bits != MSG_CHANGED)
             status |= MSG_CHANGED;
         if (notify && !inHeaderScan && (bits & storedBits))

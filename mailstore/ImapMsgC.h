@@ -14,15 +14,18 @@
 
 #include "mailstore/MsgC.h"
 
-class ImapFolderC;
+class ImapMsgOwnerC;
 class ImapServerC;
 
 class ImapMsgC : public MsgC {
 public:
-    ImapMsgC(ImapFolderC* folder, ImapServerC* connection, int number);
+    ImapMsgC(ImapMsgOwnerC* folder, ImapServerC* connection, int number);
 
     // Fetches the body structure into the part tree.
     bool ScanBody() override;
+    using MsgC::ClearStatus;
+    using MsgC::SetStatus;
+    using MsgC::WriteBody;
     void ClearStatus(uint32_t bits, bool notify = true) override;
     void SetStatus(uint32_t bits, bool notify = true) override;
     bool GetPartText(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
@@ -56,8 +59,8 @@ public:
     // folder's header request was being answered).
     void LoadExternalHeaders();
 
-    ImapServerC* connection;  // the folder's, not owned
-    ImapFolderC* imapFolder;  // the owner
+    ImapServerC* connection;    // the folder's, not owned
+    ImapMsgOwnerC* imapFolder;  // the owner
 
 private:
     void LoadHeaders();

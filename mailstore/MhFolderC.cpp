@@ -471,7 +471,7 @@ bool MhFolderC::SaveMsgFile(MsgC* message)
     }
     // Read again from the new file: the header block and the offsets moved.
     mhMsg->ReadFileAgain();
-    message->ClearStatus(MSG_CHANGED, false);
+    message->ClearStatus(MSG_CHANGED, StatusStore::Skip);
     return true;
 }
 
@@ -515,7 +515,7 @@ void MhFolderC::SaveFiles()
         if (message->IsDeleted())
             continue;
         if (message->IsNew() && StoreSettings().MarkNewAsUnread())
-            message->ClearStatus(MSG_NEW, false);
+            message->ClearStatus(MSG_NEW, StatusStore::Skip);
         bool saved = true;
         if (message->IsChanged()) {
             Trace(1, "   updating file: %s", static_cast<MhMsgC*>(message)->FileName().data);

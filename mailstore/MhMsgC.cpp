@@ -3,6 +3,7 @@
 #include "content/AddressC.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
+#include "mailstore/FolderC.h"
 #include "mailstore/MsgListHostC.h"
 
 #include <cstdio>
@@ -86,7 +87,7 @@ void MhMsgC::ForgetHeaderFacts()
 
 bool MhMsgC::ReadFileAgain()
 {
-    CloseHeld(true);
+    CloseHeld(HeldClose::Now);
     if (body->child || body->embeddedMsg) {
         auto old = std::make_unique<MsgPartC>();
         old->child = body->child;
@@ -102,7 +103,7 @@ bool MhMsgC::ReadFileAgain()
     // The file's Status line must change neither the status the user set
     // nor the index line: the folder stays out of the header scan.
     uint32_t kept = status;
-    FolderC* owner = folder;
+    MsgOwnerC* owner = folder;
     folder = nullptr;
     // Taken before the read, so that a rewrite during it shows next time.
     fileStatus = StatusOf(FileName());

@@ -6,13 +6,13 @@
 #include "content/HeaderValC.h"
 #include "content/MailDate.h"
 #include "content/MimeCodes.h"
+#include "content/MsgListC.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/RegexC.h"
 #include "foundation/RuleDictC.h"
-#include "mailstore/FileMsgC.h"
-#include "mailstore/FolderIndexC.h"
-#include "mailstore/FolderC.h"
+#include "foundation/TextPoolC.h"
+#include "mailstore/IndexLine.h"
 #include "mailstore/MsgListHostC.h"
 #include "mailstore/StoreAppHostC.h"
 #include "mailstore/StoreSettingsC.h"
@@ -36,13 +36,10 @@ void MsgListTraitsC::Print(std::ostream& out, const MsgC* message)
         message->Print(out);
 }
 
-MsgC::MsgC(FolderC* owningFolder) : body(this, std::make_unique<MsgPartC>()), folder(owningFolder)
+MsgC::MsgC(MsgOwnerC* owningFolder) : body(this, std::make_unique<MsgPartC>()), folder(owningFolder)
 {
     if (!threadKeyPattern)
         threadKeyPattern = new RegexC("^[ \t]*[Rr][Ee][[(]?[0-9]*[])]?:[ \t]*");
-    // Enclosed messages are messages in files of their own.
-    if (!EmbeddedMsgMaker())
-        SetEmbeddedMsgMaker(FileMsgC::MakeEmbedded);
     body->msg = this;
 }
 
@@ -133,7 +130,7 @@ bool MsgC::GetDateText(StringC& out)
 
 void MsgC::NotifyIndex(bool notify)
 {
-    if (notify && indexOffset >= 0 && folder->writable)
+    if (notify && indexOffset >= 0 && folder->IsWritable())
         folder->RewriteIndexEntry(this);
 }
 
@@ -224,7 +221,7 @@ void MsgC::ForgetHeaderLines()
     // Only folder storage lets its lines go; a message without a folder
     // keeps its texts in a pool of the process.
     static TextPoolC loose;
-    TextPoolC& pool = folder ? folder->listTexts : loose;
+    TextPoolC& pool = folder ? folder->ListTexts() : loose;
     StringC subject;
     GetSubject(subject);
     droppedSubject = pool.Keep(subject);
@@ -428,8 +425,8 @@ bool MsgC::AnalyseHeaders(bool ok, KeptHeaders kept)
         if (IsSet(MSG_MIME) && body->kind == CT_TEXT_PLAIN && !body->IsAttachment() &&
             body->encoding != ENC_BASE64 && body->encoding != ENC_BINHEX &&
             body->encoding != ENC_QUOTED_PRINTABLE && body->encoding != ENC_UUENCODE)
-            ClearStatus(MSG_MIME, true);
-        ClearStatus(MSG_CHANGED, true);
+            ClearStatus(MSG_MIME, StatusStore::Write);
+        ClearStatus(MSG_CHANGED, StatusStore::Write);
         if (kept == KeptHeaders::None)
             ForgetHeaderLines();
     }
@@ -469,9 +466,9 @@ void MsgC::AnalyseHeader(HeaderC* header)
     if (key.StartsWith("Content-", 8, 0, false) || key.StartsWith("X-Content-", 10, 0, false)) {
         if (IsNamed(key, "content-type")) {
             if (FindCaseless(header->raw.data, "X-Sun-Attachment"))
-                SetStatus(MSG_SUN, true);
+                SetStatus(MSG_SUN, StatusStore::Write);
             else if (FindCaseless(header->raw.data, "message/partial"))
-                SetStatus(MSG_PARTIAL, true);
+                SetStatus(MSG_PARTIAL, StatusStore::Write);
         }
         return;
     }
@@ -490,18 +487,18 @@ void MsgC::AnalyseHeader(HeaderC* header)
         StringC value = valueText();
         date = ParseDate(value.data ? value.data : "", DateReference());
     } else if (IsNamed(key, "Status")) {
-        ClearStatus(MSG_NEW, true);
+        ClearStatus(MSG_NEW, StatusStore::Write);
         if (header->raw.Find('R'))
-            SetStatus(MSG_READ, true);
+            SetStatus(MSG_READ, StatusStore::Write);
         else
-            ClearStatus(MSG_READ, true);
+            ClearStatus(MSG_READ, StatusStore::Write);
     } else if (IsNamed(key, "Subject")) {
         if (!threadKey.data)
             MakeThreadKey(valueText());
     } else if (IsNamed(key, "Message-Id")) {
         messageId += valueText();
     } else if (IsNamed(key, "Mime-Version")) {
-        SetStatus(MSG_MIME, true);
+        SetStatus(MSG_MIME, StatusStore::Write);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "content/MsgPartOwnerC.h"
 #include "foundation/FileUtils.h"
 #include "foundation/StringC.h"
+#include "mailstore/MsgOwnerC.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -59,12 +60,16 @@ enum class StatusLine : bool { Omit = false, Add = true };
 enum class BlankAfter : bool { Omit = false, Add = true };
 // Whether a header scan keeps the header lines it read.
 enum class KeptHeaders : bool { None = false, All = true };
+// Whether a status change is also stored where the status is kept (the
+// index line, the server's flags), or only held in memory.
+enum class StatusStore : bool { Skip = false, Write = true };
 
 enum MsgStorageT { MH_MSG = 0, UNIX_MSG = 1, MMDF_MSG = 2, IMAP_MSG = 3, FILE_MSG = 4 };
 
 class MsgC : public MsgPartOwnerC {
 public:
-    explicit MsgC(FolderC* folder);
+    // The folder hands itself as the owner; null for a message of its own.
+    explicit MsgC(MsgOwnerC* folder);
     MsgC(const MsgC&) = delete;
     MsgC& operator=(const MsgC&) = delete;
 
@@ -77,6 +82,14 @@ public:
     ~MsgC() override;
     virtual void ClearStatus(uint32_t bits, bool notify = true);
     virtual void SetStatus(uint32_t bits, bool notify = true);
+    void ClearStatus(uint32_t bits, StatusStore store)
+    {
+        ClearStatus(bits, store == StatusStore::Write);
+    }
+    void SetStatus(uint32_t bits, StatusStore store)
+    {
+        SetStatus(bits, store == StatusStore::Write);
+    }
     // Whether the body holds unescaped "From " lines / escaped ">From "
     // lines (only "From "-separated folders know); the Check forms run the
     // full check first.
@@ -122,6 +135,10 @@ public:
     // Writes the body to out, with a blank line after it and with "From "
     // lines escaped when asked.
     virtual bool WriteBody(FILE* out, bool addBlank, bool escapeFroms) = 0;
+    bool WriteBody(FILE* out, BlankAfter blank, FromLines froms)
+    {
+        return WriteBody(out, blank == BlankAfter::Add, froms == FromLines::Escape);
+    }
 
     // ---- Status.
     bool IsSet(uint32_t bits) const { return (status & bits) != 0; }
@@ -260,6 +277,13 @@ public:
     // Without endBlank the empty line after the header lines is left out
     // (a stored block that had none is written back as it was).
     bool WriteHeaders(FILE* out, bool allHeaders, bool statusLine, bool endBlank = true);
+    // The same with the switches named; headers is All or Displayed.
+    bool WriteHeaders(FILE* out, MsgHeaders headers, StatusLine status,
+                      BlankAfter blank = BlankAfter::Add)
+    {
+        return WriteHeaders(out, headers == MsgHeaders::All, status == StatusLine::Add,
+                            blank == BlankAfter::Add);
+    }
     bool AppendBodyToFile(const char* fileName, bool addBlank, bool escapeFroms);
     // The length a Content-Length line states (its raw text), as a write
     // of the header lines compares it with the body's bytes.
@@ -285,7 +309,7 @@ public:
     const char* ThreadKey() const { return threadKey.data; }
     time_t Date() const { return date; }
     MsgPartC* RootPart() const;
-    FolderC* Folder() const { return folder; }
+    FolderC* Folder() const { return folder ? folder->AsFolder() : nullptr; }
     VItemC* Item() const { return msgItem; }
     long IndexOffset() const { return indexOffset; }
     void SetIndexOffset(long offset) { indexOffset = offset; }
@@ -391,7 +415,7 @@ protected:
     StringC threadKey{static_cast<const char*>(nullptr)};  // null data: none
     StringC messageId;
     int number = 0;
-    FolderC* folder;
+    MsgOwnerC* folder;
     VItemC* msgItem = nullptr;
     int type = FILE_MSG;
     uint32_t status = MSG_NEW;

@@ -141,7 +141,7 @@ bool WriteJoinedPartial(const PartialMsgC& set, StringC& fileName, long& size)
     }
     bool ok = WriteFirstPiece(set.pieces[0], out);
     for (unsigned i = 1; ok && i < set.pieces.Size(); ++i)
-        ok = set.pieces[i]->WriteBody(out, false, false);
+        ok = set.pieces[i]->WriteBody(out, BlankAfter::Omit, FromLines::Copy);
     ok = std::fflush(out) == 0 && ok;
     size = ok ? std::ftell(out) : -1;
     int writeError = errno;

@@ -44,7 +44,7 @@ StringC StoreSettingsC::BeginForwardString()
 
 StringC StoreSettingsC::EndForwardString()
 {
-    return "<<<<< End forwarded message";
+    return "<<<<<<<<<< End forwarded message";
 }
 
 StringC StoreSettingsC::AutomountRoot()

@@ -25,10 +25,11 @@ public:
     // HeadPrefC::IsDisplayed: with the default settings only the displayed
     // headers "From Date To Cc Subject" count, case ignored.
     virtual bool IsDisplayed(const CharSpanC& key);
-    // The reply preferences' texts, with their %-variables.
+    // The reply preferences' texts, with their %-variables; the forward
+    // lines are text/enriched, where "<<" stands for "<".
     virtual StringC AttributionString();   // "$from: wrote:"
     virtual StringC BeginForwardString();  // ">>>>> Forwarded message from $from:"
-    virtual StringC EndForwardString();    // "<<<<< End forwarded message"
+    virtual StringC EndForwardString();    // "<<<<<<<<<< End forwarded message"
     // The general preferences' automountRoot, expanded.
     virtual StringC AutomountRoot();  // "/tmp_mnt"
     // The setgid helper that makes the in-box's lock file where the spool

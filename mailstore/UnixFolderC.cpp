@@ -102,9 +102,9 @@ bool UnixFolderC::WriteMsg(MsgC* message, FILE* out)
     bool copied = false;
     ok = ok && (!unixMsg || unixMsg->CopyStored(out, copied));
     if (!copied) {
-        ok = ok &&
-             (unixMsg ? unixMsg->WriteStoredHeaders(out) : message->WriteHeaders(out, true, true));
-        ok = ok && message->WriteBody(out, false, true);
+        ok = ok && (unixMsg ? unixMsg->WriteStoredHeaders(out)
+                            : message->WriteHeaders(out, MsgHeaders::All, StatusLine::Add));
+        ok = ok && message->WriteBody(out, BlankAfter::Omit, FromLines::Escape);
     }
     return ok && (!bodyBlank || std::fputc('\n', out) != EOF);
 }

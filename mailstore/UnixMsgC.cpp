@@ -98,7 +98,8 @@ bool UnixMsgC::WriteStoredHeaders(FILE* out)
     bool detach = envelopeFrom && *link == envelopeFrom;
     if (detach)
         *link = nullptr;
-    bool ok = WriteHeaders(out, true, true, HeaderBlockEnded());
+    bool ok = WriteHeaders(out, MsgHeaders::All, StatusLine::Add,
+                           HeaderBlockEnded() ? BlankAfter::Add : BlankAfter::Omit);
     if (detach)
         *link = envelopeFrom;
     return ok;
@@ -145,10 +146,10 @@ void UnixMsgC::CheckFroms(const CharSpanC& bodyText)
         std::fflush(stdout);
     }
     if (HasOpenFrom(bodyText))
-        SetStatus(MSG_OPEN_FROMS, false);
+        SetStatus(MSG_OPEN_FROMS, StatusStore::Skip);
     if (HasSafeFrom(bodyText))
-        SetStatus(MSG_SAFE_FROMS, false);
-    SetStatus(MSG_FROMS_CHECKED, true);
+        SetStatus(MSG_SAFE_FROMS, StatusStore::Skip);
+    SetStatus(MSG_FROMS_CHECKED, StatusStore::Write);
 }
 
 bool UnixMsgC::OpenFroms()

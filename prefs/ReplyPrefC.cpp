@@ -4,6 +4,12 @@
 #include "mailstore/AppResources.h"
 #include "prefs/PrefDialogHostC.h"
 
+// The end line is text/enriched, where "<<" stands for one "<": it shows
+// five, as the begin line shows five ">".  The older default, an odd run
+// that enriched text reads as an unclosed command, is taken for this one.
+static const char endForwardDefault[] = "<<<<<<<<<< End forwarded message";
+static const char olderEndForward[] = "<<<<< End forwarded message";
+
 ReplyPrefC::ReplyPrefC()
 {
     removeMeFromReply = GetAppBooleanResource("removeMeFromReply", false);
@@ -13,7 +19,9 @@ ReplyPrefC::ReplyPrefC()
     attributionString = GetAppStringResource("attributionString", "$from: wrote:");
     beginForwardString = GetAppStringResource("beginForwardString",
                                               ">>>>> Forwarded message from $from:");
-    endForwardString = GetAppStringResource("endForwardString", "<<<<< End forwarded message");
+    endForwardString = GetAppStringResource("endForwardString", endForwardDefault);
+    if (endForwardString.Equals(CharSpanC(olderEndForward)))
+        endForwardString = endForwardDefault;
     SetForwardHeaders(GetAppStringResource("forwardHeaders", "None"));
     ConvertPlaceholders(attributionString);
     ConvertPlaceholders(beginForwardString);

@@ -215,7 +215,7 @@ void SendWinP::ForwardAsText(MsgC* message)
             AddAs(body.get(), RichTextType::Plain, "\n");
     }
     body->SetUnquoteFrom(false);
-    AddAs(body.get(), RichTextType::Plain, message->EndForward());
+    AddAs(body.get(), RichTextType::Enriched, message->EndForward());
     body->Defer(false);
 }
 

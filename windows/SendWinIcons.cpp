@@ -49,7 +49,9 @@ void SendWinP::ForwardAsAttachment(MsgC* message)
     AddMessageIcon(message);
     body->SetTextType(RichTextType::Plain);
     body->AddString("\n");
+    body->SetTextType(RichTextType::Enriched);
     body->AddString(message->EndForward());
+    body->SetTextType(RichTextType::Plain);
     body->Defer(false);
 }
 

@@ -409,6 +409,9 @@ void VekShellC::ShowQuickHelpLine()
         XtSetArg(args[1], XmNrecomputeSize, False);
         XtSetArg(args[2], XmNpositionIndex, 0);
         quickHelp = XmCreateLabel(msgWin, XtText("quickHelp"), args, 3);
+        // Blank until the pointer brings a text: a label without one shows
+        // its own widget name.
+        SetLabelText(quickHelp, " ");
     }
     XtManageChild(quickHelp);
 }

@@ -17,7 +17,7 @@
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/StoreAppHostC.h"
 #include "prefs/GeneralPrefC.h"
-#include "tests/support/TempDirTest.h"
+#include "tests/support/MailAppFixture.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
 
@@ -52,53 +52,12 @@ std::string Msg(int n, const char* from, const char* subject, const char* status
     return text;
 }
 
-class MailAppTest : public TempDirTest {
+class MailAppTest : public MailAppFixture {
 protected:
-    MailAppTest() : TempDirTest("mailapp") {}
-
-    void Start(const std::string& spoolText, const std::string& rcLines = "")
+    MailAppTest() : MailAppFixture("mailapp")
     {
-        mkdir(Path("home").c_str(), 0700);
-        mkdir(Path("tmp").c_str(), 0700);
-        Write("spool", spoolText);
-        Write("mailcap", "text/plain; cat %s; copiousoutput\n");
-        Write("quorvelrc",
-              "Quorvel*versionNumber:\t1.3.3\nQuorvel*confirmFolderType:\tFalse\n" + rcLines);
-        setenv("HOME", Path("home").c_str(), 1);
-        setenv("MAIL", Path("spool").c_str(), 1);
-        setenv("QUORVELRC", Path("quorvelrc").c_str(), 1);
-        setenv("TMPDIR", Path("tmp").c_str(), 1);
-        setenv("MAILCAPS", Path("mailcap").c_str(), 1);
-        setenv("XBMLANGPATH", QRV_SOURCE_DIR "/app/resources/bitmaps/%B", 1);
-        static char name[] = "quorvel";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        new AppHostsC;
-        app = new MailAppC(argc, argv, "quorvel", "Quorvel");
-        Settle();
-    }
-
-    void Settle()
-    {
-        XSync(app->display, False);
-        while (XtAppPending(app->context)) {
-            XtAppProcessEvent(app->context, XtIMAll);
-            XSync(app->display, False);
-        }
-    }
-
-    // Runs the event loop until done says so or the seconds ran out.
-    template <class DoneT>
-    bool RunUntil(DoneT done, int seconds = 10)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            Settle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
+        suiteLines = "";
+        programDefaults = false;
     }
 
     int TmpEntries() const
@@ -120,10 +79,6 @@ protected:
         XtFree(text);
         return result;
     }
-
-    MsgC* InBoxMsg(unsigned i) const { return app->InBox()->MsgAt(i); }
-
-    MailAppC* app = nullptr;
 };
 
 // ---- The walks.

@@ -26,9 +26,10 @@
 #include "tests/support/AppDefaults.h"
 #include "tests/support/PointerDrag.h"
 #include "tests/support/Screenshot.h"
-#include "tests/support/TempDirTest.h"
+#include "tests/support/MailAppFixture.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/ViewC.h"
+#include "windows/ReadHostC.h"
 #include "windows/ReadWinC.h"
 #include "toolkit/VItemC.h"
 
@@ -103,47 +104,19 @@ private:
     void (*oldHandler)(int);
 };
 
-class MainWinCommandsTest : public TempDirTest {
+class MainWinCommandsTest : public MailAppFixture {
 protected:
-    MainWinCommandsTest() : TempDirTest("mainwincmds") {}
+    MainWinCommandsTest() : MailAppFixture("mainwincmds")
+    {
+        programDefaults = false;
+        testMailcap = false;
+    }
 
     void SetUp() override
     {
-        TempDirTest::SetUp();
+        MailAppFixture::SetUp();
+        suiteLines = "Quorvel*checkInterval:\t0\nQuorvel*folderDirectory:\t" + Path("Mail") + "\n";
         SetQueryResponder(Answer, nullptr);
-    }
-
-    void Start(const std::string& spoolText, const std::string& rcLines = "")
-    {
-        mkdir(Path("home").c_str(), 0700);
-        mkdir(Path("tmp").c_str(), 0700);
-        mkdir(Path("Mail").c_str(), 0700);
-        Write("spool", spoolText);
-        Write("quorvelrc", "Quorvel*versionNumber:\t1.3.3\nQuorvel*confirmFolderType:\tFalse\n"
-                           "Quorvel*checkInterval:\t0\nQuorvel*folderDirectory:\t" +
-                               Path("Mail") + "\n" + rcLines);
-        setenv("HOME", Path("home").c_str(), 1);
-        setenv("MAIL", Path("spool").c_str(), 1);
-        setenv("QUORVELRC", Path("quorvelrc").c_str(), 1);
-        setenv("TMPDIR", Path("tmp").c_str(), 1);
-        setenv("XBMLANGPATH", QRV_SOURCE_DIR "/app/resources/bitmaps/%B", 1);
-        static char name[] = "quorvel";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        new AppHostsC;
-        app = new MailAppC(argc, argv, "quorvel", "Quorvel");
-        win = app->MainWin();
-        priv = win->Priv();
-        Settle();
-    }
-
-    void Settle()
-    {
-        XSync(app->display, False);
-        while (XtAppPending(app->context)) {
-            XtAppProcessEvent(app->context, XtIMAll);
-            XSync(app->display, False);
-        }
     }
 
     FolderC* Open(const std::string& name, const std::string& text)
@@ -181,10 +154,6 @@ protected:
     }
 
     bool Sensitive(const char* item) { return XtIsSensitive(priv->Item(item)); }
-
-    MailAppC* app = nullptr;
-    MainWinC* win = nullptr;
-    MainWinP* priv = nullptr;
 };
 
 // ---- Sensitivity.
@@ -414,6 +383,30 @@ TEST_F(MainWinCommandsTest, DeletingFoldersRemovesOnlyWritableOnes)
     Run("folderDelCurPB");
     EXPECT_NE(stat(Path("Mail/a").c_str(), &status), 0);
     EXPECT_EQ(win->CurFolder(), app->InBox());
+}
+
+// The main window and the reading windows take the selected open folders
+// in the order they were selected; the in-box is never one of them.
+TEST_F(MainWinCommandsTest, SelectedFoldersKeepTheSelectionOrderWithoutTheInBox)
+{
+    Start(Msg(1, "One"));
+    FolderC* a = Open("a", Msg(1, "A1"));
+    Open("b", Msg(2, "B1"));
+    FolderC* c = Open("c", Msg(3, "C1"));
+    VBoxC* box = win->FolderVBox();
+    box->DeselectAll();
+    // Without notification, so that the box's own rule for the in-box
+    // does not run.
+    for (FolderC* folder : {c, app->InBox(), a})
+        box->SelectItem(folder->icon, false);
+    FolderListC fromMain = priv->SelectedFolders();
+    FolderListC fromReader;
+    ReadHost().SelectedFolders(fromReader);
+    for (const FolderListC* list : {&fromMain, &fromReader}) {
+        ASSERT_EQ(list->Size(), 2u);
+        EXPECT_EQ((*list)[0], c);
+        EXPECT_EQ((*list)[1], a);
+    }
 }
 
 TEST_F(MainWinCommandsTest, TheDeleteConfirmationHasOneEmptyLineBeforeTheLabels)

@@ -16,6 +16,10 @@
 #include <Xm/RowColumn.h>
 #include <X11/Shell.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <cmath>
 #include <string>
 #include <sys/stat.h>
@@ -174,6 +178,36 @@ TEST_F(QuickMenuTest, EmptyUnreadableAndSubdirectories)
     EXPECT_STREQ(record.dir.data, "/elsewhere");
     EXPECT_STREQ(sub->dir.data, "/elsewhere/sub");
     EXPECT_EQ(sub->buildTime, 0);
+}
+
+// The records of sub-cascades, at every depth, are freed with their
+// buttons: the address sanitizer marks freed memory.
+TEST_F(QuickMenuTest, SubCascadeRecordsGoWithTheirButtons)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    mkdir(Path("sub").c_str(), 0700);
+    mkdir(Path("sub/inner").c_str(), 0700);
+    Fill(dir);
+    QuickMenuDataC* sub = nullptr;
+    XtVaGetValues(Children(true).at(0), XmNuserData, &sub, nullptr);
+    ASSERT_NE(sub, nullptr);
+    FillQuickMenu(sub, ActivateCB, CascadingCB, &activations);
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(sub->pulldown, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    ASSERT_EQ(count, 1u);
+    QuickMenuDataC* inner = nullptr;
+    XtVaGetValues(children[0], XmNuserData, &inner, nullptr);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(std::string(inner->dir.data), Path("sub/inner"));
+
+    XtDestroyWidget(record.pulldown);
+    record.pulldown = nullptr;
+    EXPECT_TRUE(__asan_address_is_poisoned(sub));
+    EXPECT_TRUE(__asan_address_is_poisoned(inner));
+#else
+    GTEST_SKIP() << "needs the address sanitizer";
+#endif
 }
 
 // The menu as the user sees it, posted from a menu bar.

@@ -231,6 +231,8 @@ TEST(Shells, QuickHelpFollowsThePointerAndTheSwitch)
     Widget button = XmCreatePushButton(dialog.AppForm(), const_cast<char*>("goPB"), nullptr, 0);
     XtManageChild(button);
     dialog.AddHelpCallbacks();
+    // Blank before the pointer brings a text, never the widget's name.
+    EXPECT_EQ(ResourceText(dialog.QuickHelp(), XmNlabelString), " ");
     dialog.Show();
     Settle();
     Click(button);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "mailstore/IndexLine.h"
 #include "mailstore/MsgC.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"

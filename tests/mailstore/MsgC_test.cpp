@@ -252,7 +252,7 @@ TEST_F(MsgTest, ReplaceVarsInBothForms)
         EXPECT_EQ(Text(enriched), c.enriched);
         EXPECT_EQ(Text(plain), c.plain);
     }
-    EXPECT_EQ(Text(message->EndForward()), "<<<<< End forwarded message");
+    EXPECT_EQ(Text(message->EndForward()), "<<<<<<<<<< End forwarded message");
 }
 
 TEST_F(MsgTest, MatchRuleTriesRulesInOrderThenLines)

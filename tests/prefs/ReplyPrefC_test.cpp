@@ -42,10 +42,27 @@ TEST_F(ReplyPrefTest, DefaultsAreConvertedAtStart)
     ReplyPrefC prefs;
     EXPECT_EQ(Str(prefs.attributionString), "%from wrote:");
     EXPECT_EQ(Str(prefs.beginForwardString), ">>>>> Forwarded message from %from");
-    EXPECT_EQ(Str(prefs.endForwardString), "<<<<< End forwarded message");
+    EXPECT_EQ(Str(prefs.endForwardString), "<<<<<<<<<< End forwarded message");
     EXPECT_EQ(Str(prefs.indentPrefix), "> ");
     EXPECT_TRUE(prefs.numberReplies && prefs.stripComments && !prefs.removeMeFromReply);
     EXPECT_TRUE(prefs.forwardNoHeaders && !prefs.forwardAllHeaders);
+}
+
+// A file written with the older end line, which text/enriched cannot
+// read, shows the same line through the escaped default; another line
+// stays as the user wrote it.
+TEST_F(ReplyPrefTest, OlderEndLineIsReadAsTheEscapedDefault)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<<<<< End forwarded message", "<<<<<<<<<< End forwarded message"},
+        {"<<<< End", "<<<< End"},
+    };
+    for (const auto& [stored, read] : cases) {
+        host.Empty();
+        host.Put("endForwardString", stored);
+        ReplyPrefC prefs;
+        EXPECT_EQ(Str(prefs.endForwardString), read) << stored;
+    }
 }
 
 TEST_F(ReplyPrefTest, ForwardHeadersWords)

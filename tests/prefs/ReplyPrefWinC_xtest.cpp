@@ -59,6 +59,11 @@ TEST_F(ReplyPrefWinTest, ApplyStoresTheTemplatesAsEnrichedText)
     StringC shown;
     win.AttribText().GetString(shown, RichForm::Plain);
     EXPECT_EQ(Str(shown), "%from wrote:");
+    // The default end line reads back whole and is stored as it was.
+    shown = "";
+    win.EndForwardText().GetString(shown, RichForm::Plain);
+    EXPECT_EQ(Str(shown), "<<<<< End forwarded message");
+    StringC endLine = record->endForwardString;
 
     win.AttribText().Clear();
     win.AttribText().AddPlainString("On %date <%from> wrote:");  // as typed
@@ -66,6 +71,7 @@ TEST_F(ReplyPrefWinTest, ApplyStoresTheTemplatesAsEnrichedText)
     XmToggleButtonSetState(win.ForwardNoneToggle(), True, True);
     EXPECT_TRUE(win.Apply());
     EXPECT_EQ(Str(record->attributionString), "On %date <<%from> wrote:");
+    EXPECT_EQ(Str(record->endForwardString), Str(endLine));
     EXPECT_EQ(Str(record->indentPrefix), " | ") << "not trimmed";
     EXPECT_TRUE(record->forwardNoHeaders);
     EXPECT_FALSE(record->forwardAllHeaders);

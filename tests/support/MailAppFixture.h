@@ -1,8 +1,10 @@
 // The whole application object in the test process, started like the
-// program with its own home, spool, temporary directory, mailcap and
-// resource file, and the tools its windows' tests share: running the event
-// loop, finding a shown top-level window by its WM_CLASS name, a real
-// double click on a message row.
+// program with its own home, spool, folder directory, temporary directory,
+// mailcap and resource file, and the tools its tests share: running the
+// event loop, finding a shown top-level window by its WM_CLASS name, a
+// real double click on a message row.  A suite says what its cases start
+// with besides (resource lines, the program's application defaults, the
+// test mailcap) before it calls Start.
 #ifndef QRV_TESTS_SUPPORT_MAILAPPFIXTURE_H
 #define QRV_TESTS_SUPPORT_MAILAPPFIXTURE_H
 
@@ -14,6 +16,7 @@
 #include "app/AppHostsC.h"
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
+#include "app/MainWinP.h"
 #include "mailstore/FolderC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/TempDirTest.h"
@@ -44,38 +47,46 @@ inline std::string SpoolMsg(int n, const char* from, const char* subject)
 
 class MailAppFixture : public TempDirTest {
 protected:
-    MailAppFixture() : TempDirTest("mailappwin") {}
+    explicit MailAppFixture(const char* prefix = "mailappwin") : TempDirTest(prefix) {}
 
     void Start(const std::string& spoolText, const std::string& rcLines = "")
     {
         mkdir(Path("home").c_str(), 0700);
         mkdir(Path("tmp").c_str(), 0700);
+        mkdir(Path("Mail").c_str(), 0700);
         Write("spool", spoolText);
-        Write("mailcap", "text/plain; cat %s; copiousoutput\n");
-        Write("quorvelrc", "Quorvel*versionNumber:\t1.3.3\nQuorvel*confirmFolderType:\tFalse\n"
-                           "Quorvel*composeAutoSave:\tFalse\n" +
-                               rcLines);
+        Write("quorvelrc", "Quorvel*versionNumber:\t1.3.3\nQuorvel*confirmFolderType:\tFalse\n" +
+                               suiteLines + rcLines);
         setenv("HOME", Path("home").c_str(), 1);
         setenv("MAIL", Path("spool").c_str(), 1);
         setenv("QUORVELRC", Path("quorvelrc").c_str(), 1);
         setenv("TMPDIR", Path("tmp").c_str(), 1);
-        setenv("MAILCAPS", Path("mailcap").c_str(), 1);
+        if (testMailcap) {
+            Write("mailcap", "text/plain; cat %s; copiousoutput\n");
+            setenv("MAILCAPS", Path("mailcap").c_str(), 1);
+        }
         setenv("XBMLANGPATH", QRV_SOURCE_DIR "/app/resources/bitmaps/%B", 1);
-        UseProgramAppDefaults();
+        if (programDefaults)
+            UseProgramAppDefaults();
         static char name[] = "quorvel";
         static char* argv[] = {name, nullptr};
         int argc = 1;
         new AppHostsC;
         app = new MailAppC(argc, argv, "quorvel", "Quorvel");
+        win = app->MainWin();
+        priv = win ? win->Priv() : nullptr;
         Settle();
     }
 
+    // Handles every event there is, and what those events bring.
     void Settle()
     {
         for (int round = 0; round < 3; ++round) {
             XSync(app->display, False);
-            while (XtAppPending(app->context))
+            while (XtAppPending(app->context)) {
                 XtAppProcessEvent(app->context, XtIMAll);
+                XSync(app->display, False);
+            }
         }
     }
 
@@ -137,7 +148,14 @@ protected:
 
     MsgC* InBoxMsg(unsigned i) const { return app->InBox()->MsgAt(i); }
 
+    // What every case of the suite starts with besides its own lines.
+    std::string suiteLines = "Quorvel*composeAutoSave:\tFalse\n";
+    bool programDefaults = true;
+    bool testMailcap = true;
+
     MailAppC* app = nullptr;
+    MainWinC* win = nullptr;
+    MainWinP* priv = nullptr;
 };
 
 #endif

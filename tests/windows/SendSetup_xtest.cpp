@@ -141,8 +141,7 @@ TEST_F(SendSetupTest, ForwardsAsTextAndAsAttachment)
     SaveScreenshot("sendwin-forward");
 }
 
-// The default end line begins with "<<<<<", which enriched text would
-// read as escapes and an unclosed command.
+// The default end line shows "<<<<<": ten "<" as text/enriched.
 TEST_F(SendSetupTest, ForwardEndLineKeepsItsAngleBrackets)
 {
     for (bool asAttachment : {false, true}) {

@@ -1,0 +1,52 @@
+#include "mailstore/IndexLine.h"
+
+#include "foundation/CharSpanC.h"
+
+static bool IsWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+static int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Each line of a large folder's index is read at every open: by hand, as a
+// formatted scan per line costs more than the rest of the match.
+int ParseIndexLine(const CharSpanC& line, IndexLineT& out)
+{
+    unsigned values[3] = {0, 0, 0};
+    unsigned i = 0;
+    int words = 0;
+    for (; words < 3; ++words) {
+        while (i < line.length && IsWhiteSpace(line.data[i]))
+            ++i;
+        unsigned value = 0;
+        unsigned digits = 0;
+        for (; digits < 8 && i < line.length; ++digits, ++i) {
+            int digit = HexValue(line.data[i]);
+            if (digit < 0)
+                break;
+            value = value * 16 + static_cast<unsigned>(digit);
+        }
+        if (digits == 0)
+            break;
+        values[words] = value;
+    }
+    out.status = values[0];
+    out.bytes = values[1];
+    out.lines = values[2];
+    if (words == 3) {
+        while (i < line.length && IsWhiteSpace(line.data[i]))
+            ++i;
+        out.idStart = i;
+    }
+    return words;
+}
