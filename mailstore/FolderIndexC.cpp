@@ -16,22 +16,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-// An open reads one line per message: through getline's block reads into
-// one buffer, not a character at a time into a string per line.
-bool ReadIndexLine(FILE* index, CharSpanC& line)
-{
-    static char* buffer = nullptr;
-    static size_t capacity = 0;
-    ssize_t got = getline(&buffer, &capacity, index);
-    if (got <= 0)
-        return false;
-    if (buffer[got - 1] == '\n')
-        --got;
-    line = CharSpanC(buffer, static_cast<unsigned>(got));
-    return true;
-}
-
-FolderIndexC::FolderIndexC(FolderC& owner) : folder(owner)
+FolderIndexC::FolderIndexC(IndexedFolderC& owner) : folder(owner)
 {
 }
 

@@ -18,11 +18,6 @@
 class IndexedFolderC;
 class MsgC;
 
-// Reads the next line of an index file, however long, without its newline,
-// into a buffer of its own that holds it until the next call.  False at
-// the end of the file or on a read error, with nothing read.
-bool ReadIndexLine(FILE* index, CharSpanC& line);
-
 class FolderIndexC {
 public:
     explicit FolderIndexC(IndexedFolderC& folder);

@@ -2,6 +2,8 @@
 
 #include "foundation/CharSpanC.h"
 
+#include <cstdio>
+
 static bool IsWhiteSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -49,4 +51,19 @@ int ParseIndexLine(const CharSpanC& line, IndexLineT& out)
         out.idStart = i;
     }
     return words;
+}
+
+// An open reads one line per message: through getline's block reads into
+// one buffer, not a character at a time into a string per line.
+bool ReadIndexLine(FILE* index, CharSpanC& line)
+{
+    static char* buffer = nullptr;
+    static size_t capacity = 0;
+    ssize_t got = getline(&buffer, &capacity, index);
+    if (got <= 0)
+        return false;
+    if (buffer[got - 1] == '\n')
+        --got;
+    line = CharSpanC(buffer, static_cast<unsigned>(got));
+    return true;
 }

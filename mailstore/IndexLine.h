@@ -4,6 +4,7 @@
 #define QRV_MAILSTORE_INDEXLINE_H
 
 #include <cstdint>
+#include <cstdio>
 
 class CharSpanC;
 
@@ -20,5 +21,10 @@ struct IndexLineT {
 // white space before the id.  A ninth digit starts the next word.  Returns
 // how many words it read (0 to 3); out.idStart is set after three.
 int ParseIndexLine(const CharSpanC& line, IndexLineT& out);
+
+// Reads the next line of an index file, however long, without its newline,
+// into a buffer of its own that holds it until the next call.  False at
+// the end of the file or on a read error, with nothing read.
+bool ReadIndexLine(FILE* index, CharSpanC& line);
 
 #endif
