@@ -49,7 +49,7 @@ Widget Push(Widget menu, const char* name, XtCallbackProc callback, XtPointer da
     return button;
 }
 
-void EditCB(Widget, XtPointer self, XtPointer)
+void EditDescriptionCB(Widget, XtPointer self, XtPointer)
 {
     Self(self)->EditAttachment();
 }
@@ -152,7 +152,7 @@ void PartEditDeleterC::operator()(SendWinC* window) const
 void SendWinP::BuildPopupMenu()
 {
     mimePU = XmCreatePopupMenu(body->TextArea(), XtText("mimePU"), nullptr, 0);
-    mimePUEditPB = Push(mimePU, "mimePUEditPB", EditCB, this);
+    mimePUEditPB = Push(mimePU, "mimePUEditPB", EditDescriptionCB, this);
     Widget typePD = XmCreatePulldownMenu(mimePU, XtText("mimePUTypePD"), nullptr, 0);
     Arg args[1];
     XtSetArg(args[0], XmNsubMenuId, typePD);

@@ -102,6 +102,15 @@ TEST_F(SendWinIconMenuTest, PopupEntriesFollowThePart)
     p->PostIconMenu(message);
     EXPECT_EQ(Managed(), "101");
     XtUnmanageChild(p->mimePU);
+
+    // Edit describes the part; it never starts the external editor.
+    p->PostIconMenu(image);
+    XtUnmanageChild(p->mimePU);
+    XtCallCallbacks(p->mimePUEditPB, XmNactivateCallback, nullptr);
+    ASSERT_NE(p->fileDataWin, nullptr);
+    EXPECT_TRUE(p->fileDataWin->IsShown());
+    EXPECT_EQ(p->editPid, 0);
+    p->fileDataWin->Hide();
 }
 
 TEST_F(SendWinIconMenuTest, DeleteAsksWhenTold)
