@@ -8,6 +8,7 @@
 #include "prefs/AlertPrefC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/dialogs/MainWinPrefHostC.h"
+#include "prefs/dialogs/PrefFields.h"
 #include "toolkit/RowColC.h"
 
 #include <Xm/Form.h>
@@ -25,25 +26,13 @@
 
 namespace {
 
+std::string TrimmedField(Widget field)
+{
+    return TrimmedText(FieldText(field));
+}
+
 const char* const patternNames[5] = {"saveUserPB", "saveAddrPB", "savePatternPB", "savePatUserPB",
                                      "savePatAddrPB"};
-
-std::string FieldText(Widget field)
-{
-    char* value = XmTextFieldGetString(field);
-    std::string text = value ? value : "";
-    XtFree(value);
-    return text;
-}
-
-std::string Trimmed(Widget field)
-{
-    std::string text = FieldText(field);
-    size_t first = text.find_first_not_of(" \t\n");
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(" \t\n") - first + 1);
-}
 
 void SetField(Widget field, const char* text)
 {
@@ -53,34 +42,6 @@ void SetField(Widget field, const char* text)
 bool IsSet(Widget toggle)
 {
     return XmToggleButtonGetState(toggle);
-}
-
-Widget Toggle(Widget parent, const char* name)
-{
-    return XmCreateToggleButton(parent, XtText(name), nullptr, 0);
-}
-
-Widget Label(Widget parent, const char* name)
-{
-    return XmCreateLabel(parent, XtText(name), nullptr, 0);
-}
-
-// The widgets of a form laid out left to right: the first at the left
-// edge, the last reaching the right edge when stretch is set.
-void AttachInRow(Widget* widgets, int count, bool stretch)
-{
-    for (int i = 0; i < count; i++) {
-        if (i == 0)
-            XtVaSetValues(widgets[i], XmNleftAttachment, XmATTACH_FORM, nullptr);
-        else
-            XtVaSetValues(widgets[i], XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget,
-                          widgets[i - 1], nullptr);
-        XtVaSetValues(widgets[i], XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
-                      XmATTACH_FORM, nullptr);
-    }
-    if (stretch)
-        XtVaSetValues(widgets[count - 1], XmNrightAttachment, XmATTACH_FORM, nullptr);
-    XtManageChildren(widgets, static_cast<Cardinal>(count));
 }
 
 // The number at the start of the text, leading blanks skipped; 0 without
@@ -112,9 +73,9 @@ Widget GeneralPrefWinC::LabelledField(Widget parent, const char* form, const cha
                                       const char* field, const char* right)
 {
     Widget box = XmCreateForm(parent, XtText(form), nullptr, 0);
-    Widget leftLabel = Label(box, left);
+    Widget leftLabel = MakeLabel(box, left);
     Widget text = CreateTextField(box, field);
-    Widget rightLabel = Label(box, right);
+    Widget rightLabel = MakeLabel(box, right);
     Widget row[] = {leftLabel, text, rightLabel};
     AttachInRow(row, 3, false);
     return box;
@@ -136,13 +97,13 @@ void GeneralPrefWinC::BuildChecks()
     Widget checkForm = LabelledField(*checkRC, "checkForm", "checkLabel", "checkTF",
                                      "checkSecLabel");
     checkTF = XtNameToWidget(checkForm, "checkTF");
-    alertTB = Toggle(*checkRC, "alertTB");
-    showNewTB = Toggle(*checkRC, "showNewTB");
-    hideDelTB = Toggle(*checkRC, "hideDelTB");
-    delSaveTB = Toggle(*checkRC, "delSaveTB");
-    newUnreadTB = Toggle(*checkRC, "newUnreadTB");
-    windowPosTB = Toggle(*checkRC, "windowPosTB");
-    quickHelpTB = Toggle(*checkRC, "quickHelpTB");
+    alertTB = MakeToggle(*checkRC, "alertTB");
+    showNewTB = MakeToggle(*checkRC, "showNewTB");
+    hideDelTB = MakeToggle(*checkRC, "hideDelTB");
+    delSaveTB = MakeToggle(*checkRC, "delSaveTB");
+    newUnreadTB = MakeToggle(*checkRC, "newUnreadTB");
+    windowPosTB = MakeToggle(*checkRC, "windowPosTB");
+    quickHelpTB = MakeToggle(*checkRC, "quickHelpTB");
     Widget recentForm = LabelledField(*checkRC, "recentForm", "recentLabel1", "recentTF",
                                       "recentLabel2");
     recentTF = XtNameToWidget(recentForm, "recentTF");
@@ -159,8 +120,8 @@ void GeneralPrefWinC::BuildArchive()
                                    XmATTACH_WIDGET, XmNtopWidget, checkRC->WidgetOf(),
                                    XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
                                    XmATTACH_FORM, nullptr);
-    archiveTB = Toggle(form, "archiveTB");
-    Widget label = Label(form, "archiveLabel");
+    archiveTB = MakeToggle(form, "archiveTB");
+    Widget label = MakeLabel(form, "archiveLabel");
     archiveTF = CreateTextField(form, "archiveTF");
     XtVaSetValues(archiveTB, XmNleftAttachment, XmATTACH_FORM, XmNtopAttachment, XmATTACH_FORM,
                   nullptr);
@@ -180,12 +141,12 @@ Widget GeneralPrefWinC::BuildSaveFrame(Widget parent)
     Widget saveRC = XtVaCreateWidget("saveRC", xmRowColumnWidgetClass, frame, XmNorientation,
                                      XmVERTICAL, XmNpacking, XmPACK_TIGHT, nullptr);
     Widget folderForm = XmCreateForm(saveRC, XtText("saveFolderForm"), nullptr, 0);
-    saveFolderTB = Toggle(folderForm, "saveFolderTB");
+    saveFolderTB = MakeToggle(folderForm, "saveFolderTB");
     saveFolderTF = CreateTextField(folderForm, "saveFolderTF");
     Widget folderRow[] = {saveFolderTB, saveFolderTF};
     AttachInRow(folderRow, 2, true);
     Widget patternForm = XmCreateForm(saveRC, XtText("savePatternForm"), nullptr, 0);
-    savePatternTB = Toggle(patternForm, "savePatternTB");
+    savePatternTB = MakeToggle(patternForm, "savePatternTB");
     Widget pulldown = XmCreatePulldownMenu(patternForm, XtText("savePatternPD"), nullptr, 0);
     for (int i = 0; i < 5; i++) {
         patternPBs[i] = XmCreatePushButton(pulldown, XtText(patternNames[i]), nullptr, 0);
@@ -195,7 +156,7 @@ Widget GeneralPrefWinC::BuildSaveFrame(Widget parent)
     Arg args[1];
     XtSetArg(args[0], XmNsubMenuId, pulldown);
     savePatternOM = XmCreateOptionMenu(patternForm, XtText("savePatternOM"), args, 1);
-    Widget patternLabel = Label(patternForm, "savePatternLabel");
+    Widget patternLabel = MakeLabel(patternForm, "savePatternLabel");
     savePatternTF = CreateTextField(patternForm, "savePatternTF");
     Widget patternRow[] = {savePatternTB, savePatternOM, patternLabel, savePatternTF};
     AttachInRow(patternRow, 4, true);
@@ -231,21 +192,21 @@ void GeneralPrefWinC::BuildFields()
     fieldRC->SetColWidthAdjust(1, LineAdjust::Attach);
     fieldRC->SetColResize(1, true);
     Widget grid = *fieldRC;
-    imapTB = Toggle(grid, "imapTB");
+    imapTB = MakeToggle(grid, "imapTB");
     imapTF = CreateTextField(grid, "imapTF");
-    popTB = Toggle(grid, "popTB");
+    popTB = MakeToggle(grid, "popTB");
     popTF = CreateTextField(grid, "popTF");
-    Widget popCmdLabel = Label(grid, "popCmdLabel");
+    Widget popCmdLabel = MakeLabel(grid, "popCmdLabel");
     popCmdTF = CreateTextField(grid, "popCmdTF");
-    Widget folderLabel = Label(grid, "folderLabel");
+    Widget folderLabel = MakeLabel(grid, "folderLabel");
     folderTF = CreateTextField(grid, "folderTF");
-    Widget saveLabel = Label(grid, "saveLabel");
+    Widget saveLabel = MakeLabel(grid, "saveLabel");
     Widget saveFrame = BuildSaveFrame(grid);
-    Widget autoLabel = Label(grid, "autoLabel");
+    Widget autoLabel = MakeLabel(grid, "autoLabel");
     autoTF = CreateTextField(grid, "autoTF");
-    Widget printLabel = Label(grid, "printLabel");
+    Widget printLabel = MakeLabel(grid, "printLabel");
     printTF = CreateTextField(grid, "printTF");
-    Widget bellLabel = Label(grid, "bellLabel");
+    Widget bellLabel = MakeLabel(grid, "bellLabel");
     bellScale = XtVaCreateWidget("bellScale", xmScaleWidgetClass, grid, XmNorientation,
                                  XmHORIZONTAL, XmNminimum, 0, XmNmaximum, 10, XmNshowValue, True,
                                  nullptr);
@@ -391,8 +352,8 @@ void GeneralPrefWinC::StoreNumbers()
 
 bool GeneralPrefWinC::Apply()
 {
-    FieldsC f{Trimmed(saveFolderTF), Trimmed(imapTF),        Trimmed(popTF),
-              Trimmed(popCmdTF),     Trimmed(savePatternTF), Trimmed(archiveTF)};
+    FieldsC f{TrimmedField(saveFolderTF), TrimmedField(imapTF),        TrimmedField(popTF),
+              TrimmedField(popCmdTF),     TrimmedField(savePatternTF), TrimmedField(archiveTF)};
     if (!Check(f))
         return false;
     BusyCursor(true);
