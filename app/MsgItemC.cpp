@@ -219,7 +219,7 @@ void MsgItemC::SetBit(uint32_t bit)
 {
     if (msg->IsSet(bit))
         return;
-    msg->SetStatus(bit, true);
+    msg->SetStatus(bit, StatusStore::Write);
     UpdateStatus();
 }
 
@@ -227,7 +227,7 @@ void MsgItemC::ClearBit(uint32_t bit)
 {
     if (!msg->IsSet(bit))
         return;
-    msg->ClearStatus(bit, true);
+    msg->ClearStatus(bit, StatusStore::Write);
     UpdateStatus();
 }
 

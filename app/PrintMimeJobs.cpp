@@ -29,7 +29,7 @@ void MarkPrinted(MsgC* message)
     if (MsgItemC* row = RowOf(message))
         row->SetPrinted();
     else
-        message->SetStatus(MSG_PRINTED, true);
+        message->SetStatus(MSG_PRINTED, StatusStore::Write);
 }
 
 StringC WriteError(const char* what, int number, int error)

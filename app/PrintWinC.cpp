@@ -33,7 +33,7 @@ void MarkPrinted(MsgC* message)
     if (MsgItemC* row = RowOf(message))
         row->SetPrinted();
     else
-        message->SetStatus(MSG_PRINTED, true);
+        message->SetStatus(MSG_PRINTED, StatusStore::Write);
 }
 
 // By PrintOutput.

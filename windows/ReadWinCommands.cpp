@@ -124,7 +124,7 @@ void ReadWinP::ShowReplacement(const char* file)
     if (!old || stat(file, &info) != 0)
         return;
     FolderC* folder = old->Folder();
-    auto* replacement = new FileMsgC(file, 0, static_cast<long>(info.st_size), true, folder);
+    auto* replacement = new FileMsgC(file, 0, static_cast<long>(info.st_size), MsgFile::Remove, folder);
     replacement->SetNumber(old->Number());
     ReadHost().DisplayMessage(replacement, window);
     if (folder)
