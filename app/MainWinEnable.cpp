@@ -193,19 +193,6 @@ void MainWinP::EnableMsgItems()
 // one: the message being read, else the one selected.
 void MainWinP::EnableNavigation()
 {
-    static const struct {
-        const char* name;
-        MsgC* (MainWinC::*walk)(MsgC*);
-    } walks[] = {
-        {"msgNextPB", &MainWinC::NextMsg},
-        {"msgNextUnreadPB", &MainWinC::NextUnreadMsg},
-        {"msgNextSenderPB", &MainWinC::NextSenderMsg},
-        {"msgNextSubjectPB", &MainWinC::NextSubjectMsg},
-        {"msgPrevPB", &MainWinC::PrevMsg},
-        {"msgPrevUnreadPB", &MainWinC::PrevUnreadMsg},
-        {"msgPrevSenderPB", &MainWinC::PrevSenderMsg},
-        {"msgPrevSubjectPB", &MainWinC::PrevSubjectMsg},
-    };
     const VItemListC& reading = pub->ReadItems();
     const VItemListC& selection = msgVBox->SelectedItems();
     MsgC* start = nullptr;
@@ -213,7 +200,7 @@ void MainWinP::EnableNavigation()
         start = static_cast<MsgItemC*>(reading[0])->Msg();
     else if (selection.Size() == 1)
         start = static_cast<MsgItemC*>(selection[0])->Msg();
-    for (const auto& walk : walks)
+    for (const MsgWalkT& walk : msgWalks)
         Sensitize(walk.name, start && (pub->*walk.walk)(start));
 }
 

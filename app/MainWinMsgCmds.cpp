@@ -113,21 +113,19 @@ static void Read(MainWinP& win, Widget, bool popup)
     mailApp->DisplayMessage(MsgOf(rows[0]));
 }
 
+const MsgWalkT msgWalks[8] = {
+    {"msgNextPB", &MainWinC::NextMsg},
+    {"msgNextUnreadPB", &MainWinC::NextUnreadMsg},
+    {"msgNextSenderPB", &MainWinC::NextSenderMsg},
+    {"msgNextSubjectPB", &MainWinC::NextSubjectMsg},
+    {"msgPrevPB", &MainWinC::PrevMsg},
+    {"msgPrevUnreadPB", &MainWinC::PrevUnreadMsg},
+    {"msgPrevSenderPB", &MainWinC::PrevSenderMsg},
+    {"msgPrevSubjectPB", &MainWinC::PrevSubjectMsg},
+};
+
 void MainWinP::Navigate(const char* item)
 {
-    static const struct {
-        const char* name;
-        MsgC* (MainWinC::*walk)(MsgC*);
-    } walks[] = {
-        {"msgNextPB", &MainWinC::NextMsg},
-        {"msgNextUnreadPB", &MainWinC::NextUnreadMsg},
-        {"msgNextSenderPB", &MainWinC::NextSenderMsg},
-        {"msgNextSubjectPB", &MainWinC::NextSubjectMsg},
-        {"msgPrevPB", &MainWinC::PrevMsg},
-        {"msgPrevUnreadPB", &MainWinC::PrevUnreadMsg},
-        {"msgPrevSenderPB", &MainWinC::PrevSenderMsg},
-        {"msgPrevSubjectPB", &MainWinC::PrevSubjectMsg},
-    };
     mailApp->RestartMailTimer(false);
     bool forward = std::strncmp(item, "msgNext", 7) == 0;
     bool plainNext = std::strcmp(item, "msgNextPB") == 0;
@@ -145,7 +143,7 @@ void MainWinP::Navigate(const char* item)
     if (start) {
         if (plainNext && reading.Size() != 1)
             msgVBox->DeselectAll();
-        for (const auto& walk : walks)
+        for (const MsgWalkT& walk : msgWalks)
             if (std::strcmp(walk.name, item) == 0)
                 result = (pub->*walk.walk)(start);
     } else if (shown.Size() > 0) {

@@ -31,6 +31,14 @@ class TBoxC;
 class VBoxC;
 class ViewC;
 
+// The Message menu's eight walks, by item name: Navigate runs one, and
+// EnableNavigation makes each sensitive when it would find a message.
+struct MsgWalkT {
+    const char* name;
+    MsgC* (MainWinC::*walk)(MsgC*);
+};
+extern const MsgWalkT msgWalks[8];
+
 class MainWinP {
 public:
     explicit MainWinP(MainWinC* window);
