@@ -7,7 +7,12 @@ bool EncodedWordC::Find(const CharSpanC& text, unsigned from)
     const char* t = text.data;
     unsigned n = text.length;
     for (unsigned i = from; i + 1 < n; i++) {
-        if (t[i] != '=' || t[i + 1] != '?')
+        // Most values hold no "=" at all.
+        const char* equals = static_cast<const char*>(std::memchr(t + i, '=', n - 1 - i));
+        if (!equals)
+            return false;
+        i = static_cast<unsigned>(equals - t);
+        if (t[i + 1] != '?')
             continue;
         unsigned p = i + 2;
         // strchr also finds the terminator: a NUL ends the name too.

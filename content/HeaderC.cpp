@@ -1,9 +1,11 @@
 #include "content/HeaderC.h"
 
+#include "content/EncodedWordC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/SpanCursorC.h"
 
 #include <climits>
+#include <cstring>
 #include <ostream>
 
 namespace {
@@ -101,27 +103,66 @@ CharSpanC HeaderC::NameOf(const CharSpanC& text)
     return text(first, last - first);
 }
 
-HeaderC::HeaderC(const CharSpanC& text) : raw(text)
+CharSpanC HeaderC::LineOf(const CharSpanC& text)
 {
-    unsigned end = raw.length;
-    while (end > 0 && raw.data[end - 1] == '\n')
+    unsigned end = text.length;
+    while (end > 0 && text.data[end - 1] == '\n')
         end--;
-    raw.Clear(end);
+    return CharSpanC(text.data, end);
+}
 
-    key = NameOf(raw);
-    const char* colon = raw.Find(':');
+// Appends the value of line, the text without its trailing newlines: what
+// follows the colon, whatever blanks stand before it, trimmed, with its
+// lines joined where their newlines stood.
+static void AppendUnfolded(const CharSpanC& line, StringC& out)
+{
+    const char* colon = line.Find(':');
+    unsigned start = colon ? static_cast<unsigned>(colon - line.data) + 1 : 0;
+    CharSpanC rest = line(start, line.length - start);
+    rest.Trim();
+    if (rest.length == 0)
+        return;
+    const char* piece = rest.data;
+    const char* end = rest.data + rest.length;
+    while (const char* newline = static_cast<const char*>(
+               std::memchr(piece, '\n', static_cast<size_t>(end - piece)))) {
+        out.Append(piece, static_cast<unsigned>(newline - piece));
+        piece = newline + 1;
+    }
+    out.Append(piece, static_cast<unsigned>(end - piece));
+}
 
-    // The value follows the colon, whatever blanks stand before it, its
-    // lines joined.
-    SpanCursorC in(raw);
-    in.SetPosition(colon ? static_cast<unsigned>(colon - raw.data) + 1 : 0);
-    StringC valueText(in.TakeUntil('\n'));
-    while (in.Skip('\n'))
-        valueText += in.TakeUntil('\n');
-    valueText.Trim();
+// The value of line named key, its reply prefixes counted for a Subject.
+static StringC UnfoldedValue(const CharSpanC& line, const CharSpanC& key)
+{
+    StringC valueText;
+    AppendUnfolded(line, valueText);
     if (key.Equals("Subject", 7, 0, false))
         NormaliseSubject(valueText);
-    value = new HeaderValC(valueText);
+    return valueText;
+}
+
+HeaderC::HeaderC(const CharSpanC& text) : raw(LineOf(text))
+{
+    key = NameOf(raw);
+    value = new HeaderValC(UnfoldedValue(raw, key));
+}
+
+void HeaderC::ValueTextOf(const CharSpanC& line, const CharSpanC& key, StringC& out)
+{
+    unsigned start = out.length;
+    if (key.Equals("Subject", 7, 0, false))
+        out += UnfoldedValue(line, key);
+    else
+        AppendUnfolded(line, out);
+    // Most values hold no encoded word: their text is the value itself.
+    CharSpanC value(out.data + start, out.length - start);
+    EncodedWordC word;
+    if (value.length > 0 && word.Find(value, 0)) {
+        StringC encoded(value);
+        out.Clear(start);
+        HeaderValC(encoded).GetText(out);
+    }
 }
 
 HeaderC::~HeaderC()

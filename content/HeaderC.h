@@ -19,6 +19,12 @@ public:
     // The name (key) a header line of that text would have, without
     // making the line: the text before its first ":", trimmed.
     static CharSpanC NameOf(const CharSpanC& text);
+    // The text without its trailing newlines: the raw text of its line.
+    static CharSpanC LineOf(const CharSpanC& text);
+    // Appends the decoded value that the line of raw text line named key
+    // would have (see GetValueText), without making the line: what a read
+    // that keeps no lines takes.
+    static void ValueTextOf(const CharSpanC& line, const CharSpanC& key, StringC& out);
     // Deletes the value and every later line of the list.
     ~HeaderC();
     HeaderC(const HeaderC&) = delete;

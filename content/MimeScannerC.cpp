@@ -130,10 +130,16 @@ MimeScannerC::BlockEnd MimeScannerC::ReadHeaderBlock(MsgPartC& part, const OpenD
     auto complete = [&]() {
         if (!gathered.length)
             return;
-        if (external)
+        if (external) {
             part.AddExtHeader(gathered);
-        else if (keep == LineKeep::Kept || !keepLine || keepLine(HeaderC::NameOf(gathered)))
-            part.AddHeader(gathered);
+        } else {
+            CharSpanC name = keepLine ? HeaderC::NameOf(gathered) : CharSpanC();
+            bool kept = keep == LineKeep::Kept || !keepLine || keepLine(name);
+            if (kept && takeLine && part.msg)
+                takeLine(part.msg, name, gathered);
+            else if (kept)
+                part.AddHeader(gathered);
+        }
         gathered.Clear();
     };
     bool closing;
@@ -199,6 +205,7 @@ bool MimeScannerC::ReadHeaders(MsgPartC& part)
 {
     bool ok = ReadHeaders(part, nullptr);
     keepLine = nullptr;
+    takeLine = nullptr;
     return ok;
 }
 
@@ -451,7 +458,7 @@ MimeScannerC::BodyEnd MimeScannerC::MissingClosingBoundary(MsgPartC& part,
 // The part's entry points to the scan live beside the scanner, so the
 // part's data and labels need not know it.
 
-bool MsgPartC::ScanHeaders(FILE* fp, PartLineTestFn test, HeaderNameTestFn keep)
+bool MsgPartC::ScanHeaders(FILE* fp, PartLineTestFn test, HeaderNameTestFn keep, HeaderLineFn take)
 {
     if (headersScanned)
         return true;
@@ -462,13 +469,14 @@ bool MsgPartC::ScanHeaders(FILE* fp, PartLineTestFn test, HeaderNameTestFn keep)
         fp = opened;
     }
     MimeLineReaderC in(fp);
-    bool ok = ScanHeaders(in, test, keep);
+    bool ok = ScanHeaders(in, test, keep, take);
     if (opened)
         fclose(opened);
     return ok;
 }
 
-bool MsgPartC::ScanHeaders(MimeLineReaderC& in, PartLineTestFn test, HeaderNameTestFn keep)
+bool MsgPartC::ScanHeaders(MimeLineReaderC& in, PartLineTestFn test, HeaderNameTestFn keep,
+                           HeaderLineFn take)
 {
     if (headersScanned)
         return true;
@@ -476,7 +484,7 @@ bool MsgPartC::ScanHeaders(MimeLineReaderC& in, PartLineTestFn test, HeaderNameT
     // with its range, blank line or not.
     long end = messageFile.length && totalBytes >= 0 ? headerOffset + totalBytes : -1;
     MimeScannerC scanner(in, end, test);
-    scanner.KeepOnly(keep);
+    scanner.KeepOnly(keep, take);
     return scanner.ReadHeaders(*this);
 }
 

@@ -22,8 +22,13 @@ public:
     MimeScannerC(MimeLineReaderC& in, long end, PartLineTestFn test);
 
     // The first header block ReadHeaders reads keeps only the lines keep
-    // takes (see MsgPartC::ScanHeaders); nested parts keep all of theirs.
-    void KeepOnly(HeaderNameTestFn keep) { keepLine = keep; }
+    // takes, and hands them to take instead when given (see
+    // MsgPartC::ScanHeaders); nested parts keep all of theirs.
+    void KeepOnly(HeaderNameTestFn keep, HeaderLineFn take = nullptr)
+    {
+        keepLine = keep;
+        takeLine = keep ? take : nullptr;
+    }
 
     // Reads the part's header blocks from its header offset; sets its body
     // offset, its default type and, for an enclosed message, its Subject
@@ -81,6 +86,7 @@ private:
     long end;
     PartLineTestFn test;
     HeaderNameTestFn keepLine = nullptr;
+    HeaderLineFn takeLine = nullptr;
     // The piece before the current one, and the current one, ended in CR LF.
     bool crlfBefore = false;
     bool crlfLast = false;

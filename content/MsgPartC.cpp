@@ -320,13 +320,21 @@ bool MsgPartC::IsContentHeader(const CharSpanC& name)
 
 void MsgPartC::ParseContentHeader(HeaderC* header)
 {
-    ContentHeader which = ContentHeaderOf(header->key);
+    ParseContentLine(header->key, CharSpanC(header->raw), header);
+}
+
+void MsgPartC::ParseContentLine(const CharSpanC& name, const CharSpanC& line, const HeaderC* header)
+{
+    ContentHeader which = ContentHeaderOf(name);
     if (which == ContentHeader::None)
         return;
     // Some mailers double the semicolons between parameters; the header
     // line itself keeps its bytes, so a folder save writes it unchanged.
     StringC value;
-    header->GetValueText(value);
+    if (header)
+        header->GetValueText(value);
+    else
+        HeaderC::ValueTextOf(line, name, value);
     value.ReplaceAll(CharSpanC(";;", 2), CharSpanC(";", 1));
     if (which == ContentHeader::Type)
         SetContentType(value);

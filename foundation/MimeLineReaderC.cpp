@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <sys/types.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 MimeLineReaderC::MimeLineReaderC(FILE* stream) : fp(stream)
 {
@@ -29,6 +32,20 @@ bool MimeLineReaderC::Seek(long offset)
         next = static_cast<unsigned>(offset - blockStart);
         position = offset;
         return true;
+    }
+    // A little way ahead the stream is read on: a seek costs a call to the
+    // system even within the stream's buffer (a folder scan passing over
+    // each body whose size it knows).
+    long blockEnd = blockStart + static_cast<long>(filled);
+    if (filled > 0 && offset > blockEnd && offset - blockEnd <= READ_ON_LIMIT) {
+        while (Fill(blockEnd)) {
+            if (offset <= blockEnd + static_cast<long>(filled)) {
+                next = static_cast<unsigned>(offset - blockEnd);
+                position = offset;
+                return true;
+            }
+            blockEnd += filled;
+        }
     }
     if (fseeko(fp, offset, SEEK_SET) != 0)
         return false;
@@ -119,8 +136,32 @@ unsigned MimeLineReaderC::Next(long max)
     return n;
 }
 
-// A body scan spends most of its time here: memchr from line end to line
-// end within the block, with only each line's first byte looked at.
+// The newlines in [from, to), sixteen bytes at a time where the machine
+// has the instructions for it.
+static long CountNewlines(const char* from, const char* to)
+{
+    long count = 0;
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    while (to - from >= 16) {
+        // Up to 255 rounds add their matches into byte counters (a match
+        // is -1), which are then summed.
+        __m128i counters = _mm_setzero_si128();
+        int rounds = 0;
+        for (; rounds < 255 && to - from >= 16; ++rounds, from += 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, newline));
+        }
+        __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+#endif
+    for (; from < to; ++from)
+        count += *from == '\n';
+    return count;
+}
+
+// A body scan spends most of its time here.
 void MimeLineReaderC::SkipLinesNotStarting(char lead, char (&tail)[2])
 {
     Unterminate();
@@ -129,19 +170,30 @@ void MimeLineReaderC::SkipLinesNotStarting(char lead, char (&tail)[2])
     for (;;) {
         if (next == filled && !Fill(position))
             break;
-        if (atLineStart && block[next] == lead)
-            break;
-        if (atLineStart)
-            lines++;
         const char* from = block + next;
-        unsigned left = filled - next;
-        const char* newline = static_cast<const char*>(std::memchr(from, '\n', left));
-        unsigned take = newline ? static_cast<unsigned>(newline - from) + 1 : left;
-        tail[0] = take > 1 ? from[take - 2] : tail[1];
-        tail[1] = from[take - 1];
+        if (atLineStart && *from == lead)
+            break;
+        // The block is passed over up to the first lead byte that begins a
+        // line: memchr goes from lead byte to lead byte, which most lines
+        // lack, and the line ends before it are counted in one go.
+        const char* end = block + filled;
+        const char* upTo = end;
+        for (const char* at = from + 1; at < end; ++at) {
+            at = static_cast<const char*>(std::memchr(at, lead, static_cast<size_t>(end - at)));
+            if (!at)
+                break;
+            if (at[-1] == '\n') {
+                upTo = at;
+                break;
+            }
+        }
+        unsigned take = static_cast<unsigned>(upTo - from);
+        lines += (atLineStart ? 1 : 0) + CountNewlines(from, upTo - 1);
+        tail[0] = take > 1 ? upTo[-2] : tail[1];
+        tail[1] = upTo[-1];
         next += take;
         position += take;
-        atLineStart = newline != nullptr;
+        atLineStart = upTo[-1] == '\n';
     }
     nextStartsLine = atLineStart;
 }

@@ -75,6 +75,8 @@ private:
     // a line or a header block.
     static constexpr unsigned BLOCK_SIZE = 4096;
     static constexpr unsigned FIRST_BLOCK_SIZE = 128;
+    // How far ahead a move reads on instead of seeking.
+    static constexpr long READ_ON_LIMIT = 32 * 1024;
 
     // Reads the next block, the one at offset at; false at the end of the
     // input or on an error.

@@ -270,15 +270,12 @@ public:
             return nullptr;
         if (!allowDuplicates && Holds(p))
             return p;
-        if (count >= capacity)
-            Grow(0);
-        std::memmove(data + index + 1, data + index, (count - index) * sizeof(T*));
-        data[index] = p;
-        ++count;
-        if (membership)
-            membership->Added(p, index, index + 1 < count);
-        return p;
+        return Place(p, index);
     }
+
+    // Appends p, which the caller knows the list does not hold (what a
+    // scan has just made): without the duplicate test.
+    T* AppendNew(T* p) { return Place(p, sorted ? OrderedIndex(p) : count); }
 
     // Stores p at index; null when index >= count.  When p is a refused
     // duplicate already in the list it is returned and nothing changes.
@@ -462,6 +459,18 @@ public:
     unsigned Size() const { return count; }
 
 private:
+    T* Place(T* p, unsigned index)
+    {
+        if (count >= capacity)
+            Grow(0);
+        std::memmove(data + index + 1, data + index, (count - index) * sizeof(T*));
+        data[index] = p;
+        ++count;
+        if (membership)
+            membership->Added(p, index, index + 1 < count);
+        return p;
+    }
+
     // Below this many elements a batch goes in one Add at a time.
     static constexpr unsigned batchThreshold = 64;
 

@@ -280,7 +280,7 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
             continue;
         showProgress();
         long consumed = in->Position();
-        msgList->Append(message);
+        msgList->AppendNew(message);
         if (indexOpened)
             MatchIndexEntry(message);
         if (showNew && active) {

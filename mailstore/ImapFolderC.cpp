@@ -427,7 +427,7 @@ ImapMsgC* ImapFolderC::ReadMsg(int n)
 {
     refusal.Clear();
     auto* message = new ImapMsgC(this, connection, n);
-    msgList->Append(message);
+    msgList->AppendNew(message);
     refusedInARow = refusal.length ? refusedInARow + 1 : 0;
     if (refusedInARow < refusalsToStop)
         return message;

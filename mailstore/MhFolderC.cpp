@@ -249,7 +249,7 @@ bool MhFolderC::ScanDirectory()
                 continue;
             Trace(2, "Found new message: %lld", static_cast<long long>(number));
             auto* message = new MhMsgC(this, FileNameOf(name, number).data, number, false);
-            msgList->Append(message);
+            msgList->AppendNew(message);
             if (indexOpened)
                 MatchIndexEntry(message);
             if (showing) {

@@ -216,23 +216,54 @@ void MsgC::DropHeaders()
     ForgetHeaderLines();
 }
 
-void MsgC::ForgetHeaderLines()
+TextPoolC& MsgC::ListPool() const
 {
     // Only folder storage lets its lines go; a message without a folder
     // keeps its texts in a pool of the process.
     static TextPoolC loose;
-    TextPoolC& pool = folder ? folder->ListTexts() : loose;
+    return folder ? folder->ListTexts() : loose;
+}
+
+void MsgC::KeepDroppedSubject(const StringC& subject)
+{
+    droppedSubject = ListPool().Keep(subject);
+    droppedSubjectLength = subject.length;
+}
+
+void MsgC::KeepDroppedDate(const StringC& dateText)
+{
+    droppedDate = ListPool().Keep(dateText);
+    droppedDateLength = dateText.length;
+}
+
+void MsgC::ForgetHeaderLines()
+{
     StringC subject;
     GetSubject(subject);
-    droppedSubject = pool.Keep(subject);
-    droppedSubjectLength = subject.length;
+    KeepDroppedSubject(subject);
     droppedDate = nullptr;
     droppedDateLength = 0;
     StringC dateText;
-    if (GetDateText(dateText)) {
-        droppedDate = pool.Keep(dateText);
-        droppedDateLength = dateText.length;
+    if (GetDateText(dateText))
+        KeepDroppedDate(dateText);
+    body->ClearHeaders();
+    headersDropped = true;
+}
+
+// After a read that kept no lines, which took the Subject and Date texts
+// as they went by.  An external header block's own lines stand first.
+void MsgC::ForgetTakenLines()
+{
+    if (HeaderValC* subject = SubjectValue()) {
+        StringC text;
+        subject->GetText(text);
+        KeepDroppedSubject(text);
+    } else if (!droppedSubject) {
+        KeepDroppedSubject("[No subject]");
     }
+    StringC dateText;
+    if (GetDateText(dateText))
+        KeepDroppedDate(dateText);
     body->ClearHeaders();
     headersDropped = true;
 }
@@ -338,9 +369,8 @@ HeaderValC* MsgC::SubjectValue() const
 }
 
 // The raw value of a header line: what follows its first colon.
-static CharSpanC RawValue(const HeaderC* header)
+static CharSpanC RawValue(const CharSpanC& raw)
 {
-    CharSpanC raw(header->raw);
     const char* colon = raw.Find(':');
     if (!colon)
         return raw;
@@ -351,7 +381,7 @@ static CharSpanC RawValue(const HeaderC* header)
 AddressC* MsgC::AddressList(const CharSpanC& name) const
 {
     HeaderC* header = Header(name);
-    return header ? new AddressC(RawValue(header)) : nullptr;
+    return header ? new AddressC(RawValue(CharSpanC(header->raw))) : nullptr;
 }
 
 // Whether a header's name is name, case ignored; the length is known
@@ -360,6 +390,14 @@ template <unsigned N>
 static bool IsNamed(const CharSpanC& key, const char (&name)[N])
 {
     return key.length == N - 1 && key.Equals(name, N - 1, 0, false);
+}
+
+// The content headers begin with c, d or t, whether "Content-" stands
+// before their names or not.
+static bool MayBeContentHeader(const CharSpanC& name)
+{
+    char first = name.length > 0 ? static_cast<char>(name.data[0] | 0x20) : 0;
+    return (first == 'c' || first == 'd' || first == 't') && MsgPartC::IsContentHeader(name);
 }
 
 // The header lines AnalyseHeader and the part's content facts draw on.
@@ -392,33 +430,49 @@ static bool IsAnalysedHeader(const CharSpanC& name)
     }
 }
 
+// A read that keeps no lines analyses each as it goes by, without making it
+// a header line; the root part takes its content facts from them.
+void MsgC::TakeHeaderLine(MsgPartOwnerC* owner, const CharSpanC& name, const CharSpanC& text)
+{
+    auto* message = static_cast<MsgC*>(owner);
+    CharSpanC line = HeaderC::LineOf(text);
+    if (MayBeContentHeader(name))
+        message->body->ParseContentLine(name, line);
+    message->AnalyseLine(name, line, nullptr);
+}
+
+void MsgC::BeginHeaderScan(KeptHeaders kept)
+{
+    inHeaderScan = true;
+    if (kept == KeptHeaders::None) {
+        droppedSubject = droppedDate = nullptr;
+        droppedSubjectLength = droppedDateLength = 0;
+    }
+}
+
 // A header block without its empty line ends where the next message of
 // the folder file begins.
 bool MsgC::ScanHeaders(FILE* fp, KeptHeaders kept)
 {
-    inHeaderScan = true;
-    return AnalyseHeaders(body->ScanHeaders(fp, SeparatorFn(),
-                                            kept == KeptHeaders::None ? IsAnalysedHeader : nullptr),
+    BeginHeaderScan(kept);
+    bool lean = kept == KeptHeaders::None;
+    return AnalyseHeaders(body->ScanHeaders(fp, SeparatorFn(), lean ? IsAnalysedHeader : nullptr,
+                                            lean ? TakeHeaderLine : nullptr),
                           kept);
 }
 
 bool MsgC::ScanHeaders(MimeLineReaderC& in, KeptHeaders kept)
 {
-    inHeaderScan = true;
-    return AnalyseHeaders(body->ScanHeaders(in, SeparatorFn(),
-                                            kept == KeptHeaders::None ? IsAnalysedHeader : nullptr),
+    BeginHeaderScan(kept);
+    bool lean = kept == KeptHeaders::None;
+    return AnalyseHeaders(body->ScanHeaders(in, SeparatorFn(), lean ? IsAnalysedHeader : nullptr,
+                                            lean ? TakeHeaderLine : nullptr),
                           kept);
 }
 
 bool MsgC::AnalyseHeaders(bool ok, KeptHeaders kept)
 {
     if (ok) {
-        if (Debug2()) {
-            StringC subject;
-            GetSubject(subject);
-            std::printf("Found: %s\n", subject.data);
-            std::fflush(stdout);
-        }
         for (HeaderC* header = body->headers; header; header = header->next)
             AnalyseHeader(header);
         body->SetPartNumber("1");
@@ -428,7 +482,13 @@ bool MsgC::AnalyseHeaders(bool ok, KeptHeaders kept)
             ClearStatus(MSG_MIME, StatusStore::Write);
         ClearStatus(MSG_CHANGED, StatusStore::Write);
         if (kept == KeptHeaders::None)
-            ForgetHeaderLines();
+            ForgetTakenLines();
+        if (Debug2()) {
+            StringC subject;
+            GetSubject(subject);
+            std::printf("Found: %s\n", subject.data);
+            std::fflush(stdout);
+        }
     }
     inHeaderScan = false;
     return ok;
@@ -462,39 +522,57 @@ static void AppendAddresses(AddressC*& head, AddressC* list)
 
 void MsgC::AnalyseHeader(HeaderC* header)
 {
-    const CharSpanC& key = header->key;
+    AnalyseLine(header->key, CharSpanC(header->raw), header);
+}
+
+// line is the raw text of a header line named key, and header the line
+// made of it, or null when there is none: a read that keeps no lines then
+// keeps the first Subject and Date texts.
+void MsgC::AnalyseLine(const CharSpanC& key, const CharSpanC& line, const HeaderC* header)
+{
     if (key.StartsWith("Content-", 8, 0, false) || key.StartsWith("X-Content-", 10, 0, false)) {
         if (IsNamed(key, "content-type")) {
-            if (FindCaseless(header->raw.data, "X-Sun-Attachment"))
+            StringC copy(header ? CharSpanC() : line);
+            const char* raw = header ? header->raw.data : copy.data;
+            if (FindCaseless(raw, "X-Sun-Attachment"))
                 SetStatus(MSG_SUN, StatusStore::Write);
-            else if (FindCaseless(header->raw.data, "message/partial"))
+            else if (FindCaseless(raw, "message/partial"))
                 SetStatus(MSG_PARTIAL, StatusStore::Write);
         }
         return;
     }
     if (IsNamed(key, "From")) {
-        AppendAddresses(from, new AddressC(RawValue(header)));
+        AppendAddresses(from, new AddressC(RawValue(line)));
         return;
     }
     // Only a few headers need the decoded text.
-    auto valueText = [header]() {
+    auto valueText = [&]() {
         StringC value;
-        if (header->value)
+        if (!header)
+            HeaderC::ValueTextOf(line, key, value);
+        else if (header->value)
             header->value->GetText(value);
         return value;
     };
     if (IsNamed(key, "Date")) {
         StringC value = valueText();
         date = ParseDate(value.data ? value.data : "", DateReference());
+        if (!header && !droppedDate)
+            KeepDroppedDate(value);
     } else if (IsNamed(key, "Status")) {
         ClearStatus(MSG_NEW, StatusStore::Write);
-        if (header->raw.Find('R'))
+        if (line.Find('R'))
             SetStatus(MSG_READ, StatusStore::Write);
         else
             ClearStatus(MSG_READ, StatusStore::Write);
     } else if (IsNamed(key, "Subject")) {
-        if (!threadKey.data)
-            MakeThreadKey(valueText());
+        if (!threadKey.data || (!header && !droppedSubject)) {
+            StringC value = valueText();
+            if (!threadKey.data)
+                MakeThreadKey(value);
+            if (!header && !droppedSubject)
+                KeepDroppedSubject(value);
+        }
     } else if (IsNamed(key, "Message-Id")) {
         messageId += valueText();
     } else if (IsNamed(key, "Mime-Version")) {
@@ -517,7 +595,7 @@ void MsgC::ParseAddressLists() const
     for (HeaderC* header = Headers(); header; header = header->next) {
         for (const auto& entry : addressHeaders) {
             if (header->key.Equals(CharSpanC(entry.name), 0, false)) {
-                AppendAddresses(entry.list, new AddressC(RawValue(header)));
+                AppendAddresses(entry.list, new AddressC(RawValue(CharSpanC(header->raw))));
                 break;
             }
         }
@@ -961,7 +1039,7 @@ bool MsgC::WriteHeaders(FILE* out, bool allHeaders, bool statusLine, bool endBla
         if (!allHeaders && !StoreSettings().IsDisplayed(header->key))
             continue;
         if (header->key.Equals(CharSpanC("Content-Length"), 0, false)) {
-            StringC value(RawValue(header));
+            StringC value(RawValue(CharSpanC(header->raw)));
             value.Trim();
             long stated = StatedLength(header->raw);
             long actual = BodyBytes();

@@ -27,6 +27,7 @@ class HeaderValC;
 class MimeLineReaderC;
 class VItemC;
 class RuleDictC;
+class TextPoolC;
 
 // The status word, as stored in the index file.
 enum MsgStatusT : uint32_t {
@@ -367,6 +368,10 @@ protected:
     void DropHeaders();
     // The same without the check that there is anything to drop.
     void ForgetHeaderLines();
+    void ForgetTakenLines();
+    TextPoolC& ListPool() const;
+    void KeepDroppedSubject(const StringC& subject);
+    void KeepDroppedDate(const StringC& dateText);
     // Reads the dropped header lines again into the root part; nothing in
     // the base, whose lines are never dropped.
     virtual void ReadHeadersAgain();
@@ -428,6 +433,9 @@ private:
     // the block could be read); returns read.
     bool AnalyseHeaders(bool read, KeptHeaders kept);
     void AnalyseHeader(HeaderC* header);
+    void AnalyseLine(const CharSpanC& key, const CharSpanC& line, const HeaderC* header);
+    void BeginHeaderScan(KeptHeaders kept);
+    static void TakeHeaderLine(MsgPartOwnerC* owner, const CharSpanC& name, const CharSpanC& text);
     void MakeThreadKey(const StringC& subject);
     void NotifyIndex(bool notify);
 };

@@ -21,6 +21,16 @@ std::string Value(const HeaderC& header)
     return std::string(text.data ? text.data : "", text.length);
 }
 
+// The value a read that makes no line takes, appended to a text already
+// there; it must be the line's own value.
+void ExpectSameValueWithoutTheLine(const char* text, const HeaderC& header)
+{
+    CharSpanC line = HeaderC::LineOf(text);
+    StringC out("before:");
+    HeaderC::ValueTextOf(line, HeaderC::NameOf(line), out);
+    EXPECT_EQ("before:" + Value(header), std::string(out.data, out.length)) << text;
+}
+
 }  // namespace
 
 TEST(HeaderC, KeysValuesAndRawText)
@@ -40,6 +50,10 @@ TEST(HeaderC, KeysValuesAndRawText)
         {"no colon here", "no colon here", "", "no colon here"},
         {"From: =?utf-8?Q?J=C3=B6rg?= <j@x>", "From: =?utf-8?Q?J=C3=B6rg?= <j@x>", "From",
          "J\xc3\xb6rg <j@x>"},
+        {"X-Folded: =?utf-8?B?w6k=?=\n =?utf-8?Q?=C3=A9?= end\n",
+         "X-Folded: =?utf-8?B?w6k=?=\n =?utf-8?Q?=C3=A9?= end", "X-Folded", "\xc3\xa9\xc3\xa9 end"},
+        {"X-Sum: a=b =? c", "X-Sum: a=b =? c", "X-Sum", "a=b =? c"},
+        {"X-Blank:  \n\t\n", "X-Blank:  \n\t", "X-Blank", ""},
     };
     for (const auto& c : cases) {
         HeaderC header(c.line);
@@ -47,6 +61,7 @@ TEST(HeaderC, KeysValuesAndRawText)
         EXPECT_EQ(c.key, Text(header.key)) << c.line;
         EXPECT_EQ(c.value, Value(header)) << c.line;
         EXPECT_EQ(nullptr, header.next);
+        ExpectSameValueWithoutTheLine(c.line, header);
     }
 }
 
@@ -75,6 +90,7 @@ TEST(HeaderC, SubjectReplyPrefixesAreCounted)
         HeaderC header(c.line);
         EXPECT_EQ(c.value, Value(header)) << c.line;
         EXPECT_STREQ(c.line, header.raw.data);
+        ExpectSameValueWithoutTheLine(c.line, header);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "mailstore/MmdfFolderC.h"
 #include "mailstore/UnixFolderC.h"
 #include "mailstore/UnixMsgC.h"
+#include "tests/mailstore/MailStoreFixture.h"
 #include "tests/mailstore/MsgTexts.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
@@ -162,6 +163,60 @@ TEST_F(UnixFolderTest, SaveWritesBackExactlyWhatWasKept)
     ASSERT_EQ(again->MsgCount(), 5u);
     EXPECT_TRUE(again->MsgAt(0)->IsRead());
     EXPECT_FALSE(again->MsgAt(0)->IsNew());
+}
+
+// The scan reads the lines the list needs without making header lines of
+// them; what it takes must be what a full read of the same block gives.
+TEST_F(UnixFolderTest, ScanTakesWhatAFullReadOfTheLinesGives)
+{
+    const char* blocks[] = {
+        "From: =?utf-8?Q?J=C3=B6rg?= <j@example.org>\nSubject: =?utf-8?Q?caf=C3=A9?=\n"
+        " =?utf-8?Q?_au_lait?= (fwd)\nDate: Mon, 25 Jan 1999 10:00:00 +0000\n"
+        "Message-Id: <a1@example.org>\nStatus: RO\n",
+        "Subject: Re: Re: first\nSubject: second\nDate: Tue, 26 Jan 1999 10:00:00 +0000\n"
+        "Date: Mon, 25 Jan 1999 10:00:00 +0000\nMessage-Id: <x>\nMessage-Id: <y>\n",
+        "From: plain@example.org\nStatus: O\nMime-Version: 1.0\n"
+        "Content-Type: text/plain\nContent-Transfer-Encoding: base64\n",
+        "Subject:\nDate:\tnot a date\nMessage-Id:  <spaced>  \n"
+        "Content-Type: message/partial; id=\"p\"; number=1; total=2\n",
+        "Mime-Version: 1.0\n"
+        "Content-Type: message/external-body; access-type=local-file; name=\"/tmp/x\"\n"
+        "\nSubject: in the external block\nDate: Wed, 27 Jan 1999 10:00:00 +0000\n",
+    };
+    std::string box;
+    for (const char* block : blocks)
+        box += std::string("From someone Mon Jan 25 10:00:00 1999\n") + block + "\nbody\n\n";
+    Write("box", box);
+    auto folder = Open("box");
+    ASSERT_TRUE(folder->Scan());
+    ASSERT_EQ(folder->MsgCount(), std::size(blocks));
+    for (unsigned i = 0; i < std::size(blocks); ++i) {
+        SCOPED_TRACE(blocks[i]);
+        MsgC* scanned = folder->MsgAt(i);
+        EXPECT_TRUE(scanned->HeadersDropped());
+        TestMsg full(Write("whole" + std::to_string(i), std::string(blocks[i]) + "\nbody\n"),
+                     nullptr);
+        EXPECT_EQ(SubjectOf(scanned), SubjectOf(&full));
+        StringC scannedDate, fullDate;
+        EXPECT_EQ(scanned->GetDateText(scannedDate), full.GetDateText(fullDate));
+        EXPECT_EQ(Str(scannedDate), Str(fullDate));
+        EXPECT_EQ(scanned->Date(), full.Date());
+        EXPECT_EQ(Str(scanned->Id()), Str(full.Id()));
+        EXPECT_EQ(scanned->Status(), full.Status());
+        EXPECT_STREQ(scanned->ThreadKey() ? scanned->ThreadKey() : "(none)",
+                     full.ThreadKey() ? full.ThreadKey() : "(none)");
+        // Without a From line the folder takes its separator's sender.
+        if (full.From()) {
+            ASSERT_NE(scanned->From(), nullptr);
+            EXPECT_EQ(Str(scanned->From()->address), Str(full.From()->address));
+            StringC scannedName, fullName;
+            if (scanned->From()->name)
+                scanned->From()->name->GetText(scannedName);
+            if (full.From()->name)
+                full.From()->name->GetText(fullName);
+            EXPECT_EQ(Str(scannedName), Str(fullName));
+        }
+    }
 }
 
 // The scan lets each message's header lines go and keeps what the list
