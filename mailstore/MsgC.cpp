@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -532,11 +533,13 @@ void MsgC::AnalyseLine(const CharSpanC& key, const CharSpanC& line, const Header
 {
     if (key.StartsWith("Content-", 8, 0, false) || key.StartsWith("X-Content-", 10, 0, false)) {
         if (IsNamed(key, "content-type")) {
-            StringC copy(header ? CharSpanC() : line);
-            const char* raw = header ? header->raw.data : copy.data;
-            if (FindCaseless(raw, "X-Sun-Attachment"))
+            // The line as far as a C string of it reads.
+            unsigned length = line.data ? static_cast<unsigned>(strnlen(line.data, line.length))
+                                        : 0;
+            CharSpanC raw(line.data, length);
+            if (raw.Find("X-Sun-Attachment", 16, 0, false))
                 SetStatus(MSG_SUN, StatusStore::Write);
-            else if (FindCaseless(raw, "message/partial"))
+            else if (raw.Find("message/partial", 15, 0, false))
                 SetStatus(MSG_PARTIAL, StatusStore::Write);
         }
         return;
@@ -546,12 +549,15 @@ void MsgC::AnalyseLine(const CharSpanC& key, const CharSpanC& line, const Header
         return;
     }
     // Only a few headers need the decoded text.
+    auto appendValue = [&](StringC& out) {
+        if (!header)
+            HeaderC::ValueTextOf(line, key, out);
+        else if (header->value)
+            header->value->GetText(out);
+    };
     auto valueText = [&]() {
         StringC value;
-        if (!header)
-            HeaderC::ValueTextOf(line, key, value);
-        else if (header->value)
-            header->value->GetText(value);
+        appendValue(value);
         return value;
     };
     if (IsNamed(key, "Date")) {
@@ -574,7 +580,7 @@ void MsgC::AnalyseLine(const CharSpanC& key, const CharSpanC& line, const Header
                 KeepDroppedSubject(value);
         }
     } else if (IsNamed(key, "Message-Id")) {
-        messageId += valueText();
+        appendValue(messageId);
     } else if (IsNamed(key, "Mime-Version")) {
         SetStatus(MSG_MIME, StatusStore::Write);
     }
