@@ -100,11 +100,31 @@ void FolderIndexC::RefreshStatus()
         stat(file.data, &fileStatus);
 }
 
+// Eight hexadecimal digits, as "%08x" writes a 32-bit number.
+static char* PutHex(char* at, uint32_t value)
+{
+    for (int i = 7; i >= 0; --i) {
+        at[i] = "0123456789abcdef"[value & 15];
+        value >>= 4;
+    }
+    return at + 8;
+}
+
+// The line "%08x %08x %08x %s\n", put together without a format: the first
+// scan of a folder writes one per message.
 void FolderIndexC::WriteLine(uint32_t status, long bytes, long lines, const StringC& id)
 {
-    std::fprintf(stream, "%08x %08x %08x %s\n", status & ~static_cast<uint32_t>(MSG_VIEWED),
-                 static_cast<unsigned>(bytes), static_cast<unsigned>(lines),
-                 id.data ? id.data : "");
+    char numbers[27];
+    char* at = PutHex(numbers, status & ~static_cast<uint32_t>(MSG_VIEWED));
+    *at++ = ' ';
+    at = PutHex(at, static_cast<uint32_t>(bytes));
+    *at++ = ' ';
+    at = PutHex(at, static_cast<uint32_t>(lines));
+    *at = ' ';
+    std::fwrite(numbers, 1, sizeof numbers, stream);
+    if (id.data)
+        std::fputs(id.data, stream);
+    std::fputc('\n', stream);
 }
 
 long FolderIndexC::AppendEntry(uint32_t status, long bytes, long lines, const StringC& id)
