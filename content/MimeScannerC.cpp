@@ -124,7 +124,9 @@ MimeScannerC::BlockEnd MimeScannerC::ReadHeaderBlock(MsgPartC& part, const OpenD
                                                      bool external, long& lines, long& bytes)
 {
     lines = bytes = 0;
+    // One buffer serves every line of the block.
     StringC gathered;
+    gathered.autoShrink = false;
     BlockEnd how = BlockEnd::EXTENT;
     LineKeep keep = LineKeep::Unknown;
     auto complete = [&]() {
