@@ -231,12 +231,14 @@ SkipT ModelSkip(const std::string& text, size_t pos, bool atLineStart, char lead
 TEST(MimeLineReader, SkipsWholeLinesUpToOneThatBeginsWithTheLead)
 {
     // Every third line begins with the lead byte, and so does the second
-    // piece of every long line.
+    // piece of every long line; every other line holds it further on.
     const char lead = 'Q';
     std::string text = MixedText();
     size_t lineNumber = 0;
     for (size_t start = 0; start < text.size(); ++lineNumber) {
         size_t end = std::min(text.find('\n', start), text.size());
+        if (lineNumber % 2 == 1 && end > start + 1)
+            text[start + (end - start) / 2] = lead;
         if (lineNumber % 3 == 0 && end > start)
             text[start] = lead;
         if (end - start > MimeLineReaderC::PIECE_SIZE)
