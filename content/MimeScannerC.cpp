@@ -137,7 +137,7 @@ MimeScannerC::BlockEnd MimeScannerC::ReadHeaderBlock(MsgPartC& part, const OpenD
         } else {
             CharSpanC name = keepLine ? HeaderC::NameOf(gathered) : CharSpanC();
             bool kept = keep == LineKeep::Kept || !keepLine || keepLine(name);
-            if (kept && takeLine && part.msg)
+            if (kept && takeLine && part.msg && !MsgPartC::IsContentHeader(name))
                 takeLine(part.msg, name, gathered);
             else if (kept)
                 part.AddHeader(gathered);

@@ -22,8 +22,8 @@ public:
     MimeScannerC(MimeLineReaderC& in, long end, PartLineTestFn test);
 
     // The first header block ReadHeaders reads keeps only the lines keep
-    // takes, and hands them to take instead when given (see
-    // MsgPartC::ScanHeaders); nested parts keep all of theirs.
+    // takes, and hands those that are no content headers to take when
+    // given (see MsgPartC::ScanHeaders); nested parts keep all of theirs.
     void KeepOnly(HeaderNameTestFn keep, HeaderLineFn take = nullptr)
     {
         keepLine = keep;

@@ -320,21 +320,13 @@ bool MsgPartC::IsContentHeader(const CharSpanC& name)
 
 void MsgPartC::ParseContentHeader(HeaderC* header)
 {
-    ParseContentLine(header->key, CharSpanC(header->raw), header);
-}
-
-void MsgPartC::ParseContentLine(const CharSpanC& name, const CharSpanC& line, const HeaderC* header)
-{
-    ContentHeader which = ContentHeaderOf(name);
+    ContentHeader which = ContentHeaderOf(header->key);
     if (which == ContentHeader::None)
         return;
     // Some mailers double the semicolons between parameters; the header
     // line itself keeps its bytes, so a folder save writes it unchanged.
     StringC value;
-    if (header)
-        header->GetValueText(value);
-    else
-        HeaderC::ValueTextOf(line, name, value);
+    header->GetValueText(value);
     value.ReplaceAll(CharSpanC(";;", 2), CharSpanC(";", 1));
     if (which == ContentHeader::Type)
         SetContentType(value);

@@ -29,9 +29,9 @@ using PartLineTestFn = bool (*)(MsgPartOwnerC* msg, const CharSpanC& line, bool 
 // Whether a header line of that name is to be kept by a header scan.
 using HeaderNameTestFn = bool (*)(const CharSpanC& name);
 
-// Takes a kept header line in place of the part's header list: the owner
-// reads from it what it needs, the part's content facts included, and the
-// line is not kept.  name is the line's name, text the line as read.
+// Takes a kept header line that is no content header in place of the
+// part's header list: the owner reads from it what it needs, and the line
+// is not kept.  name is the line's name, text the line as read.
 using HeaderLineFn = void (*)(MsgPartOwnerC* msg, const CharSpanC& name, const CharSpanC& text);
 
 // The pieces of a part that GetText and Copy take; combined with "|".
@@ -102,8 +102,9 @@ public:
     // that reads the block again in full when it needs it); the part's
     // content facts never depend on the lines left out, as long as keep
     // takes every IsContentHeader name.  take, when given with keep, gets
-    // the kept lines of that block instead of the header list, and reads
-    // the part's content facts from them itself (ParseContentLine).
+    // the kept lines of that block that are no content headers instead of
+    // the header list; the content headers stay, since the part's facts
+    // (IsAttachment among them) read them.
     bool ScanHeaders(FILE* fp = nullptr, PartLineTestFn test = nullptr,
                      HeaderNameTestFn keep = nullptr, HeaderLineFn take = nullptr);
     // The same through a reader of the message file that others go on
@@ -119,10 +120,6 @@ public:
     // Takes other's header list (and its tail) in place of this part's.
     void TakeHeaders(MsgPartC& other);
     void ParseContentHeader(HeaderC* header);
-    // The same for the raw text of a line named name that is not kept as
-    // a line (line without its trailing newlines), or for header when given.
-    void ParseContentLine(const CharSpanC& name, const CharSpanC& line,
-                          const HeaderC* header = nullptr);
     // Whether ParseContentHeader takes a line of that name.
     static bool IsContentHeader(const CharSpanC& name);
     void SetContentType(const CharSpanC& value);

@@ -393,14 +393,6 @@ static bool IsNamed(const CharSpanC& key, const char (&name)[N])
     return key.length == N - 1 && key.Equals(name, N - 1, 0, false);
 }
 
-// The content headers begin with c, d or t, whether "Content-" stands
-// before their names or not.
-static bool MayBeContentHeader(const CharSpanC& name)
-{
-    char first = name.length > 0 ? static_cast<char>(name.data[0] | 0x20) : 0;
-    return (first == 'c' || first == 'd' || first == 't') && MsgPartC::IsContentHeader(name);
-}
-
 // The header lines AnalyseHeader and the part's content facts draw on.
 // Asked for every line of every header block: the first letter picks the
 // few names to compare.  The content headers begin with c, d or t.
@@ -432,14 +424,10 @@ static bool IsAnalysedHeader(const CharSpanC& name)
 }
 
 // A read that keeps no lines analyses each as it goes by, without making it
-// a header line; the root part takes its content facts from them.
+// a header line; the content headers still become the part's lines.
 void MsgC::TakeHeaderLine(MsgPartOwnerC* owner, const CharSpanC& name, const CharSpanC& text)
 {
-    auto* message = static_cast<MsgC*>(owner);
-    CharSpanC line = HeaderC::LineOf(text);
-    if (MayBeContentHeader(name))
-        message->body->ParseContentLine(name, line);
-    message->AnalyseLine(name, line, nullptr);
+    static_cast<MsgC*>(owner)->AnalyseLine(name, HeaderC::LineOf(text), nullptr);
 }
 
 void MsgC::BeginHeaderScan(KeptHeaders kept)

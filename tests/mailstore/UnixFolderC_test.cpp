@@ -177,6 +177,8 @@ TEST_F(UnixFolderTest, ScanTakesWhatAFullReadOfTheLinesGives)
         "Date: Mon, 25 Jan 1999 10:00:00 +0000\nMessage-Id: <x>\nMessage-Id: <y>\n",
         "From: plain@example.org\nStatus: O\nMime-Version: 1.0\n"
         "Content-Type: text/plain\nContent-Transfer-Encoding: base64\n",
+        "Mime-Version: 1.0\nContent-Type: text/plain\n"
+        "Content-Disposition: attachment; filename=a.txt\n",
         "Subject:\nDate:\tnot a date\nMessage-Id:  <spaced>  \n"
         "Content-Type: message/partial; id=\"p\"; number=1; total=2\n",
         "Mime-Version: 1.0\n"
