@@ -187,14 +187,30 @@ void VItemC::SetField(int index, const char* text)
 
 void VItemC::SetFields(const StringListC& list)
 {
-    // Room for every field at once: each move of the array copies the
-    // texts it holds, and a list of many rows sets the fields of each.
     if (&list != &fields) {
-        fields.RemoveAll();
-        if (list.Size() > 0)
-            fields.SetCapacity(list.Size());
-        fields += list;
+        if (list.Size() == fields.Size()) {
+            // A list of many rows reloads each row's texts: no new arrays.
+            for (unsigned i = 0; i < list.Size(); ++i)
+                *fields[i] = *list[i];
+        } else {
+            // Room for every field at once: each move of the array copies
+            // the texts it holds.
+            fields.RemoveAll();
+            if (list.Size() > 0)
+                fields.SetCapacity(list.Size());
+            fields += list;
+        }
     }
+    CallCallbackChain(Chain::FieldsChanged);
+}
+
+void VItemC::SetFields(StringListC&& list)
+{
+    if (&list == &fields || list.Size() == fields.Size()) {
+        SetFields(static_cast<const StringListC&>(list));
+        return;
+    }
+    fields.SwapElements(list);
     CallCallbackChain(Chain::FieldsChanged);
 }
 
