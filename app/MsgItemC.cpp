@@ -10,10 +10,10 @@
 #include "mailstore/StoreAppHostC.h"
 #include "prefs/SummaryPrefC.h"
 
-#include <cstdio>
+#include <charconv>
 #include <ctime>
-#include <utility>
 #include <string>
+#include <utility>
 
 MsgItemC::MsgItemC(MsgC* message) : msg(message)
 {
@@ -112,10 +112,11 @@ const StringC* MsgItemC::AddressSortText(SortAddress which)
     return kept->length > 0 ? kept.get() : nullptr;
 }
 
-// The decimal text of a number, for the counting columns.
+// The decimal text of a number, for the counting columns (a formatted
+// print costs more than the rest of a row's texts).
 static const char* NumberText(long value, char (&buffer)[24])
 {
-    std::snprintf(buffer, sizeof buffer, "%ld", value);
+    *std::to_chars(buffer, buffer + sizeof buffer - 1, value).ptr = '\0';
     return buffer;
 }
 
