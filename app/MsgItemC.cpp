@@ -10,8 +10,10 @@
 #include "mailstore/StoreAppHostC.h"
 #include "prefs/SummaryPrefC.h"
 
+#include <charconv>
 #include <ctime>
 #include <string>
+#include <utility>
 
 MsgItemC::MsgItemC(MsgC* message) : msg(message)
 {
@@ -110,23 +112,35 @@ const StringC* MsgItemC::AddressSortText(SortAddress which)
     return kept->length > 0 ? kept.get() : nullptr;
 }
 
+// The decimal text of a number, for the counting columns (a formatted
+// print costs more than the rest of a row's texts).
+static const char* NumberText(long value, char (&buffer)[24])
+{
+    *std::to_chars(buffer, buffer + sizeof buffer - 1, value).ptr = '\0';
+    return buffer;
+}
+
 void MsgItemC::LoadFields()
 {
     senderSortText.reset();
     toSortText.reset();
     const SummaryPrefC& prefs = SummaryPrefs();
+    // Copied into slots that already hold a buffer: no string is made per
+    // column.
+    static const StringC empty("");
     StringListC fields;
     fields.AllowDuplicates(true);
     fields.SetCapacity(COLUMN_COUNT);
     for (int i = 0; i < COLUMN_COUNT; ++i)
-        fields.Add(StringC(""));
-    auto put = [&](int column, const StringC& text) {
+        fields.Add(empty);
+    auto put = [&](int column, const auto& text) {
         int position = prefs.columnIndex[column];
         if (position >= 0 && position < COLUMN_COUNT && prefs.columns[position].visible)
             *fields[position] = text;
     };
+    char number[24];
     StringC text;
-    put(COLUMN_NUMBER, StringC(std::to_string(msg->Number()).c_str()));
+    put(COLUMN_NUMBER, NumberText(msg->Number(), number));
     msg->StatusLetters(text);
     put(COLUMN_STATUS, text);
     SenderText(msg, text);
@@ -136,9 +150,9 @@ void MsgItemC::LoadFields()
     put(COLUMN_SUBJECT, text);
     DateText(msg, text);
     put(COLUMN_DATE, text);
-    put(COLUMN_LINES, StringC(std::to_string(msg->BodyLines()).c_str()));
-    put(COLUMN_BYTES, StringC(std::to_string(msg->BodyBytes()).c_str()));
-    SetFields(fields);
+    put(COLUMN_LINES, NumberText(msg->BodyLines(), number));
+    put(COLUMN_BYTES, NumberText(msg->BodyBytes(), number));
+    SetFields(std::move(fields));
 }
 
 void MsgItemC::UpdateStatus()

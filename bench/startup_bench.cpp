@@ -6,9 +6,10 @@
 // Prints seconds and the window's share beyond the headless open; asserts
 // nothing.
 //
-// Usage: startup_bench [messages] [directory]
+// Usage: startup_bench [messages] [directory] [sort keys]
 // (100,000 messages of about 1 GiB by default, the folder benchmark's
-// generated folder).
+// generated folder; the message list in folder order unless sort keys such
+// as "THREAD DATE" are given).
 // Before X's headers, which define names the messages use.
 #include "mailstore/MsgC.h"
 
@@ -155,6 +156,8 @@ int main(int argc, char** argv)
     std::FILE* rc = std::fopen((dir + "/quorvelrc").c_str(), "w");
     if (rc) {
         std::fputs("Quorvel*versionNumber:\t1.3.3\nQuorvel*checkInterval:\t0\n", rc);
+        if (argc > 3)
+            std::fprintf(rc, "Quorvel*sortKeys:\t%s\n", argv[3]);
         std::fclose(rc);
     }
     std::FILE* mailcap = std::fopen((dir + "/mailcap").c_str(), "w");

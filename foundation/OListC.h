@@ -28,6 +28,7 @@
 #include <new>
 #include <ostream>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 template <class T, class Traits>
@@ -127,6 +128,16 @@ public:
     }
 
     void SetCapacity(unsigned n) { Grow(n); }
+
+    // Exchanges the two lists' elements; each keeps its own rules, so a
+    // sorted list must be given elements in its order.  A list filled
+    // elsewhere is handed over without copying its elements.
+    void SwapElements(OListC& other) noexcept
+    {
+        std::swap(data, other.data);
+        std::swap(count, other.count);
+        std::swap(capacity, other.capacity);
+    }
 
     T* operator[](unsigned i)
     {

@@ -417,9 +417,11 @@ void FolderC::UpdateMsgItems()
 
 // ---- Threads.
 
-static std::string ThreadMapKey(const char* key)
+// The map's key of a thread key: the key in lower case, made into the
+// caller's string so that its buffer serves the next key too.
+static const std::string& ThreadMapKey(const char* key, std::string& lower)
 {
-    std::string lower(key);
+    lower.assign(key);
     for (char& c : lower) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
@@ -443,13 +445,18 @@ FolderC::ThreadChainC* FolderC::ThreadOf(MsgC* message)
     if (threadsIndexed > count ||
         (threadsIndexed > 0 && (*msgList)[threadsIndexed - 1] != lastThreaded))
         ForgetThreads();
+    // A folder entered at once grows the map once.
+    if (count - threadsIndexed > threads.size())
+        threads.reserve(count);
+    std::string lower;
     for (; threadsIndexed < count; ++threadsIndexed) {
         MsgC* next = (*msgList)[threadsIndexed];
         if (next->ThreadKey())
-            threads.emplace(ThreadMapKey(next->ThreadKey()), ThreadChainC{next, nullptr});
+            threads.try_emplace(ThreadMapKey(next->ThreadKey(), lower),
+                                ThreadChainC{next, nullptr});
     }
     lastThreaded = count > 0 ? (*msgList)[count - 1] : nullptr;
-    auto found = threads.find(ThreadMapKey(message->ThreadKey()));
+    auto found = threads.find(ThreadMapKey(message->ThreadKey(), lower));
     return found == threads.end() ? nullptr : &found->second;
 }
 

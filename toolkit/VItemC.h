@@ -70,7 +70,12 @@ public:
     void SetLabelTag(const char* tag);
     // An index outside the fields is ignored.
     void SetField(int index, const char* text);
+    // A list of as many fields as the item has is copied into the texts
+    // the item holds, keeping their buffers.
     void SetFields(const StringListC& list);
+    // The same, but a list of another length is taken over instead of
+    // copied; list is left with whatever the item held.
+    void SetFields(StringListC&& list);
     // Null past the end.
     const StringC* Field(int index) const;
     void SetFieldTag(int index, const char* tag);

@@ -5,6 +5,7 @@
 #include "toolkit/VItemC.h"
 
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,6 +104,49 @@ TEST(VItemC, SettersCallTheirChainOnlyOnARealChange)
     item.SetPixmaps(picture, picture);
     item.SetPixmaps(picture, picture);
     EXPECT_EQ(3, pixmaps.calls);
+}
+
+// A list of the item's length is copied into its texts, one of another
+// length replaces them (taken over when given as a temporary); either way
+// the fields are exactly the list's, and the chain is called once unless
+// every text stayed the same.
+TEST(VItemC, SetFieldsGivesExactlyTheListWhateverItsLength)
+{
+    struct StepC {
+        std::vector<const char*> texts;
+        bool temporary;
+        bool changes;
+    };
+    const StepC steps[] = {
+        {{"1", "a"}, true, true},
+        {{"2", "a much longer text than the one before it"}, true, true},
+        {{"2", "a much longer text than the one before it"}, false, false},
+        {{"2", "a much longer text than the one before"}, true, true},
+        {{"3", ""}, false, true},
+        {{"4", "b", "c"}, false, true},
+        {{"5"}, true, true},
+        {{"5"}, true, false},
+        {{"6"}, false, true},
+        {{}, true, true},
+    };
+    VItemC item("a");
+    ChainCounter fields(item, VItemC::Chain::FieldsChanged);
+    int expectedCalls = 0;
+    for (const StepC& step : steps) {
+        StringListC list;
+        list.AllowDuplicates(true);
+        for (const char* text : step.texts)
+            list.Add(text);
+        if (step.temporary)
+            item.SetFields(std::move(list));
+        else
+            item.SetFields(list);
+        expectedCalls += step.changes ? 1 : 0;
+        EXPECT_EQ(expectedCalls, fields.calls) << step.texts.size();
+        ASSERT_EQ(step.texts.size(), item.FieldList().Size()) << step.texts.size();
+        for (unsigned i = 0; i < step.texts.size(); ++i)
+            EXPECT_STREQ(step.texts[i], item.Field(static_cast<int>(i))->data) << i;
+    }
 }
 
 TEST(VItemC, CompareUsesTheFunctionAndEqualityTheName)
