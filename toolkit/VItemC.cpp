@@ -187,31 +187,20 @@ void VItemC::SetField(int index, const char* text)
 
 void VItemC::SetFields(const StringListC& list)
 {
-    if (&list == &fields) {
-        CallCallbackChain(Chain::FieldsChanged);
-        return;
-    }
-    if (list.Size() == fields.Size()) {
-        // A list of many rows reloads each row's texts: no new arrays, and
-        // no remeasuring of a row whose texts stayed the same.
-        bool changed = false;
-        for (unsigned i = 0; i < list.Size(); ++i) {
-            StringC& field = *fields[i];
-            if (field.Compare(*list[i]) != 0) {
-                field = *list[i];
-                changed = true;
-            }
+    if (&list != &fields) {
+        if (list.Size() == fields.Size()) {
+            // A list of many rows reloads each row's texts: no new arrays.
+            for (unsigned i = 0; i < list.Size(); ++i)
+                *fields[i] = *list[i];
+        } else {
+            // Room for every field at once: each move of the array copies
+            // the texts it holds.
+            fields.RemoveAll();
+            if (list.Size() > 0)
+                fields.SetCapacity(list.Size());
+            fields += list;
         }
-        if (changed)
-            CallCallbackChain(Chain::FieldsChanged);
-        return;
     }
-    // Room for every field at once: each move of the array copies the
-    // texts it holds.
-    fields.RemoveAll();
-    if (list.Size() > 0)
-        fields.SetCapacity(list.Size());
-    fields += list;
     CallCallbackChain(Chain::FieldsChanged);
 }
 
