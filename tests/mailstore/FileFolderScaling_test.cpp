@@ -69,6 +69,14 @@ protected:
         return seconds;
     }
 
+    // The better of two opens: a busy machine only ever adds time.
+    static double BestOpenSeconds(const std::string& file, bool withIndex, unsigned expected)
+    {
+        double first = OpenSeconds(file, withIndex, expected);
+        double second = OpenSeconds(file, withIndex, expected);
+        return first < 0 || second < 0 ? -1 : std::min(first, second);
+    }
+
     static double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
 
     static std::string IndexOf(const std::string& file)
@@ -85,8 +93,8 @@ TEST_F(FileFolderScalingTest, TenTimesTheMessagesTakeAtMostAboutFifteenTimesAsLo
     // The first open of each size makes the index file the second one uses.
     double smallTimes[2], largeTimes[2];
     for (bool withIndex : {false, true}) {
-        smallTimes[withIndex] = OpenSeconds(small, withIndex, 10000);
-        largeTimes[withIndex] = OpenSeconds(large, withIndex, 100000);
+        smallTimes[withIndex] = BestOpenSeconds(small, withIndex, 10000);
+        largeTimes[withIndex] = BestOpenSeconds(large, withIndex, 100000);
     }
     for (bool withIndex : {false, true}) {
         ASSERT_GE(smallTimes[withIndex], 0);
