@@ -217,6 +217,9 @@ void MsgC::DropHeaders()
     ForgetHeaderLines();
 }
 
+// What a message without a Subject line shows for one.
+static const char* const noSubject = "[No subject]";
+
 TextPoolC& MsgC::ListPool() const
 {
     // Only folder storage lets its lines go; a message without a folder
@@ -260,7 +263,7 @@ void MsgC::ForgetTakenLines()
         subject->GetText(text);
         KeepDroppedSubject(text);
     } else if (!droppedSubject) {
-        KeepDroppedSubject("[No subject]");
+        KeepDroppedSubject(noSubject);
     }
     StringC dateText;
     if (GetDateText(dateText))
@@ -361,7 +364,7 @@ void MsgC::GetSubject(StringC& out)
     else if (HeaderValC* subject = SubjectValue())
         subject->GetText(out);
     else
-        out += "[No subject]";
+        out += noSubject;
 }
 
 HeaderValC* MsgC::SubjectValue() const

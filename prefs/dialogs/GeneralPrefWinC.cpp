@@ -239,8 +239,8 @@ void GeneralPrefWinC::LoadSaveChoice()
 
 void GeneralPrefWinC::Show()
 {
-    SetField(checkTF, std::to_string(record.checkInterval).c_str());
-    SetField(recentTF, std::to_string(record.recentFolderCount).c_str());
+    SetFieldNumber(checkTF, record.checkInterval);
+    SetFieldNumber(recentTF, record.recentFolderCount);
     SetField(archiveTF, record.ArchiveFolder().data);
     SetField(imapTF, record.imapServer.data);
     SetField(popTF, record.popServer.data);
