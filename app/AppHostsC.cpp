@@ -7,9 +7,9 @@
 #include "app/AppStoreSettingsC.h"
 #include "app/MainFolderBoxHostC.h"
 #include "app/MainMsgListHostC.h"
-#include "mailstore/dialogs/FolderTypeDialogAskerC.h"
-#include "mailstore/dialogs/ImapDialogAskerC.h"
-#include "prefs/dialogs/PrefDialogsC.h"
+#include "storedialogs/FolderTypeDialogAskerC.h"
+#include "storedialogs/ImapDialogAskerC.h"
+#include "prefdialogs/PrefDialogsC.h"
 
 AppHostsC::AppHostsC()
     : settings(new AppStoreSettingsC), appHost(new AppStoreHostC),

@@ -4,7 +4,7 @@
 #ifndef QRV_APP_APPMAINWINPREFHOSTC_H
 #define QRV_APP_APPMAINWINPREFHOSTC_H
 
-#include "prefs/dialogs/MainWinPrefHostC.h"
+#include "prefdialogs/MainWinPrefHostC.h"
 
 class AppMainWinPrefHostC : public MainWinPrefHostC {
 public:

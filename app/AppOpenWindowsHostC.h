@@ -3,7 +3,7 @@
 #ifndef QRV_APP_APPOPENWINDOWSHOSTC_H
 #define QRV_APP_APPOPENWINDOWSHOSTC_H
 
-#include "prefs/dialogs/OpenWindowsHostC.h"
+#include "prefdialogs/OpenWindowsHostC.h"
 
 class AppOpenWindowsHostC : public OpenWindowsHostC {
 public:

@@ -9,7 +9,7 @@
 
 #include "app/ImapMatchesC.h"
 #include "foundation/StringC.h"
-#include "foundation/shell/VekDialogC.h"
+#include "shell/VekDialogC.h"
 
 #include <memory>
 

@@ -11,7 +11,7 @@
 #include "app/UserIdentity.h"
 #include "content/Mailcap.h"
 #include "foundation/Trace.h"
-#include "foundation/shell/Resources.h"
+#include "shell/Resources.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPaths.h"
 #include "mailstore/FolderPrefC.h"

@@ -11,7 +11,7 @@
 
 #include "foundation/PtrListC.h"
 #include "foundation/StringC.h"
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 
 #include <X11/Xresource.h>
 

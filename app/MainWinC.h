@@ -9,7 +9,7 @@
 #define QRV_APP_MAINWINC_H
 
 #include "foundation/VItemListC.h"
-#include "foundation/shell/VekMenuWinC.h"
+#include "shell/VekMenuWinC.h"
 
 #include <memory>
 

@@ -10,7 +10,7 @@
 #include "app/MainWinC.h"
 #include "foundation/StringListC.h"
 #include "foundation/Trace.h"
-#include "foundation/shell/XtText.h"
+#include "shell/XtText.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/ImapNames.h"

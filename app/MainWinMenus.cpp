@@ -11,7 +11,7 @@
 #include "app/MainWinC.h"
 #include "app/QuickMenuDataC.h"
 #include "app/MenuLabels.h"
-#include "foundation/shell/XtText.h"
+#include "shell/XtText.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/ImapNames.h"
 #include "prefs/AliasPrefC.h"

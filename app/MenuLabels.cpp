@@ -1,7 +1,7 @@
 #include "app/MenuLabels.h"
 
 #include "app/QuickMenuDataC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/XtText.h"
 #include "mailstore/ImapNames.h"
 
 #include <Xm/Xm.h>

@@ -10,9 +10,9 @@ static const MsgHeaders noHeaders = MsgHeaders::None;
 #include "app/MainWinC.h"
 #include "app/MsgItemC.h"
 #include "foundation/Trace.h"
-#include "foundation/proc/ForkIt.h"
-#include "foundation/shell/CreateTextField.h"
-#include "foundation/shell/XtText.h"
+#include "proc/ForkIt.h"
+#include "shell/CreateTextField.h"
+#include "shell/XtText.h"
 #include "toolkit/VBoxC.h"
 
 #include <Xm/Form.h>

@@ -8,7 +8,7 @@
 #define QRV_APP_MSGCOMMANDWINC_H
 
 #include "foundation/StringC.h"
-#include "foundation/shell/VekDialogC.h"
+#include "shell/VekDialogC.h"
 
 #include <vector>
 

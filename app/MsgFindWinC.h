@@ -11,7 +11,7 @@
 #include "app/ImapMatchesC.h"
 #include "app/MsgRowSearch.h"
 #include "foundation/StringC.h"
-#include "foundation/shell/VekDialogC.h"
+#include "shell/VekDialogC.h"
 
 #include <memory>
 

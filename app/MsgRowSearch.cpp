@@ -6,7 +6,7 @@
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
 #include "app/MsgItemC.h"
-#include "foundation/shell/VekShellC.h"
+#include "shell/VekShellC.h"
 #include "prefs/GeneralPrefC.h"
 #include "toolkit/FieldViewC.h"
 #include "toolkit/VBoxC.h"

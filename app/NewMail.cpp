@@ -11,7 +11,7 @@
 #include "app/MainWinP.h"
 #include "app/SaveMgrC.h"
 #include "foundation/Trace.h"
-#include "foundation/proc/ForkIt.h"
+#include "proc/ForkIt.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
 #include "content/MsgListC.h"

@@ -1,6 +1,6 @@
 #include "app/OutOfMemory.h"
 
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 
 #include <cstdio>
 #include <cstdlib>

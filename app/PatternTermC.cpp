@@ -7,8 +7,8 @@
 #include "content/AddressC.h"
 #include "content/HeaderC.h"
 #include "content/HeaderValC.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/XtText.h"
+#include "shell/Resources.h"
+#include "shell/XtText.h"
 
 #include <Xm/Label.h>
 

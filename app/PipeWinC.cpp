@@ -4,8 +4,8 @@
 #include "app/MsgItemC.h"
 #include "content/Mailcap.h"
 #include "foundation/TempFile.h"
-#include "foundation/proc/ForkIt.h"
-#include "foundation/shell/WidgetColors.h"
+#include "proc/ForkIt.h"
+#include "shell/WidgetColors.h"
 
 #include <Xm/MessageB.h>
 

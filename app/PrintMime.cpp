@@ -20,7 +20,7 @@ static const MsgHeaders noHeaders = MsgHeaders::None;
 #include "content/MsgPartC.h"
 #include "foundation/TempFile.h"
 #include "foundation/Trace.h"
-#include "foundation/proc/ForkIt.h"
+#include "proc/ForkIt.h"
 
 #include <Xm/MessageB.h>
 

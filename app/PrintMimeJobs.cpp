@@ -12,8 +12,8 @@
 #include "content/MimeCodes.h"
 #include "content/MsgPartC.h"
 #include "foundation/TempFile.h"
-#include "foundation/proc/ForkIt.h"
-#include "foundation/shell/Resources.h"
+#include "proc/ForkIt.h"
+#include "shell/Resources.h"
 
 #include <Xm/MessageB.h>
 

@@ -6,9 +6,9 @@
 #include "content/MailcapC.h"
 #include "foundation/TempFile.h"
 #include "foundation/Trace.h"
-#include "foundation/proc/ForkIt.h"
-#include "foundation/shell/Resources.h"
-#include "mailstore/dialogs/LoginWinC.h"
+#include "proc/ForkIt.h"
+#include "shell/Resources.h"
+#include "storedialogs/LoginWinC.h"
 #include "prefs/GeneralPrefC.h"
 #include "windows/FetchProcC.h"
 

@@ -1,7 +1,7 @@
 #include "app/QuickMenuDataC.h"
 
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 #include "foundation/Trace.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/ImapNames.h"

@@ -7,10 +7,10 @@
 
 #include "app/MailAppC.h"
 #include "app/MailAppPrivC.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/ShellServicesC.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/Resources.h"
+#include "shell/ShellServicesC.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 #include "prefs/SendPrefC.h"
 #include "windows/SendWinC.h"
 

@@ -2,7 +2,7 @@
 
 #include "compose/Delivery.h"
 #include "foundation/Trace.h"
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 #include "prefs/MailPrefC.h"
 #include "prefs/SendPrefC.h"
 

@@ -5,7 +5,7 @@
 #ifndef QRV_APP_UNDELWINC_H
 #define QRV_APP_UNDELWINC_H
 
-#include "foundation/shell/VekDialogC.h"
+#include "shell/VekDialogC.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 // own, for example:
 //   xvfb-run -s "-screen 0 1280x1024x24" build/release/bench/fieldview_bench
 #include "foundation/StringListC.h"
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 #include "toolkit/FieldViewC.h"
 #include "toolkit/HelpC.h"
 #include "toolkit/VBoxC.h"

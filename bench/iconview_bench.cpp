@@ -3,7 +3,7 @@
 // every item after a change, and the redraw of one screenful scrolled to
 // the middle.  Adding and laying out are linear (ratio about 10); the
 // redraw reaches only the visible cells (ratio about 1).
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 #include "toolkit/LargeIconViewC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"

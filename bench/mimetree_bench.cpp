@@ -6,7 +6,7 @@
 // counts boundary lines, the tree build, and decoding every part.  Printed
 // with each phase's peak memory; the goals are a tree build within 3 times
 // the plain pass and under 10% of the message size in memory beyond it.
-#include "foundation/proc/SafeSystem.h"
+#include "proc/SafeSystem.h"
 #include "foundation/MimeLineReaderC.h"
 #include "content/MsgPartC.h"
 #include "foundation/StringC.h"

@@ -2,7 +2,7 @@
 // system's own engine and with the C library's regular expressions in their
 // Emacs syntax (the patterns below mean the same in both), finding every
 // match in turn.  Prints MB/s for both and their ratio (median of five runs).
-#include "foundation/regex/RegexEngine.h"
+#include "regex/RegexEngine.h"
 
 #include <regex.h>
 

@@ -5,7 +5,7 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/ShellQuote.h"
 #include "foundation/Trace.h"
-#include "foundation/proc/ForkIt.h"
+#include "proc/ForkIt.h"
 
 #include <csignal>
 

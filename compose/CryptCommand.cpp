@@ -9,7 +9,7 @@
 #include "foundation/ShellQuote.h"
 #include "foundation/TempFile.h"
 #include "foundation/Trace.h"
-#include "foundation/proc/SafeSystem.h"
+#include "proc/SafeSystem.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -9,8 +9,8 @@
 #include "foundation/ProcessSwitches.h"
 #include "foundation/ShellQuote.h"
 #include "foundation/TempFile.h"
-#include "foundation/proc/ForkIt.h"
-#include "foundation/proc/SafeSystem.h"
+#include "proc/ForkIt.h"
+#include "proc/SafeSystem.h"
 
 #include <cerrno>
 #include <iostream>

@@ -1,6 +1,6 @@
 #include "content/ExternalCoder.h"
 
-#include "foundation/proc/SafeSystem.h"
+#include "proc/SafeSystem.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ShellQuote.h"
 #include "foundation/TempFile.h"

@@ -1,7 +1,7 @@
 #include "content/Mailcap.h"
 
 #include "foundation/Trace.h"
-#include "foundation/proc/SafeSystem.h"
+#include "proc/SafeSystem.h"
 #include "content/MailcapC.h"
 #include "content/MailcapFileC.h"
 #include "content/MimeCodes.h"

@@ -1,6 +1,6 @@
 #include "content/Sun2Mime.h"
 
-#include "foundation/proc/SafeSystem.h"
+#include "proc/SafeSystem.h"
 #include "content/Base64Coder.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/MimeLineReaderC.h"

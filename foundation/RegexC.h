@@ -1,12 +1,12 @@
 // A regular expression: the pattern text as a string, its compiled code and
 // the ten sub-match registers of the last match.  The syntax is that of the
-// engine in foundation/regex; letter case matters.
+// engine in regex/; letter case matters.
 #ifndef QRV_FOUNDATION_REGEXC_H
 #define QRV_FOUNDATION_REGEXC_H
 
 #include "foundation/IndexRangeC.h"
 #include "foundation/StringC.h"
-#include "foundation/regex/RegexEngine.h"
+#include "regex/RegexEngine.h"
 
 class RegexC : public StringC {
 public:

@@ -2,7 +2,7 @@
 
 #include "foundation/CountedStream.h"
 #include "foundation/Trace.h"
-#include "foundation/proc/ExecuteCommand.h"
+#include "proc/ExecuteCommand.h"
 #include "content/HeaderC.h"
 #include "foundation/MimeLineReaderC.h"
 #include "foundation/MessageReporterC.h"

@@ -1,6 +1,6 @@
 #include "mailstore/InboxLockC.h"
 
-#include "foundation/proc/SafeSystem.h"
+#include "proc/SafeSystem.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/FileUtils.h"

@@ -2,9 +2,9 @@
 
 #include "foundation/ProcessSwitches.h"
 #include "foundation/RegexC.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/VekShellC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/Resources.h"
+#include "shell/VekShellC.h"
+#include "shell/XtText.h"
 #include "toolkit/TBoxC.h"
 
 #include <X11/IntrinsicP.h>

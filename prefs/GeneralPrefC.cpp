@@ -2,7 +2,7 @@
 
 #include "content/MailText.h"
 #include "foundation/Trace.h"
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 #include "mailstore/AppResources.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/ImapNames.h"

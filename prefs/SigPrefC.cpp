@@ -4,7 +4,7 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/ShellQuote.h"
 #include "foundation/TempFile.h"
-#include "foundation/proc/SafeSystem.h"
+#include "proc/SafeSystem.h"
 #include "mailstore/AppResources.h"
 #include "mailstore/ShellExpand.h"
 #include "mailstore/StoreSettingsC.h"

@@ -4,8 +4,8 @@
 #include "richtext/RichSearchWinC.h"
 
 #include "foundation/Trace.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/XtText.h"
+#include "shell/Resources.h"
+#include "shell/XtText.h"
 #include "richtext/RichGraphicC.h"
 #include "richtext/XRichFontServerC.h"
 

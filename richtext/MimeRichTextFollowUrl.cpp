@@ -3,7 +3,7 @@
 #include "richtext/MimeRichTextC.h"
 
 #include "foundation/Trace.h"
-#include "foundation/proc/ExecuteCommand.h"
+#include "proc/ExecuteCommand.h"
 #include "richtext/BrowserCommand.h"
 #include "richtext/RichWriterC.h"
 

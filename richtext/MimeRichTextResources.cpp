@@ -3,7 +3,7 @@
 #include "richtext/MimeRichTextC.h"
 
 #include "foundation/Trace.h"
-#include "foundation/shell/Resources.h"
+#include "shell/Resources.h"
 
 #include <Xm/Xm.h>
 

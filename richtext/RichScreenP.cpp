@@ -1,7 +1,7 @@
 #include "richtext/RichScreenP.h"
 
-#include "foundation/shell/ColorNames.h"
-#include "foundation/shell/VekAppC.h"
+#include "shell/ColorNames.h"
+#include "shell/VekAppC.h"
 
 RichScreenP::RichScreenP(RichScreenHostC* owner) : MimeRichTextP(this), host(owner)
 {

@@ -1,9 +1,9 @@
 #include "richtext/RichSearchWinC.h"
 
-#include "foundation/shell/CreateTextField.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/WidgetColors.h"
-#include "foundation/shell/XtText.h"
+#include "shell/CreateTextField.h"
+#include "shell/VekAppC.h"
+#include "shell/WidgetColors.h"
+#include "shell/XtText.h"
 #include "richtext/RichDocC.h"
 
 #include <Xm/Label.h>

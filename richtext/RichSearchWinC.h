@@ -6,7 +6,7 @@
 
 #include "foundation/RegexC.h"
 #include "foundation/StringC.h"
-#include "foundation/shell/VekDialogC.h"
+#include "shell/VekDialogC.h"
 
 #include "richtext/RichSearchTargetC.h"
 #include "richtext/TextPosC.h"

@@ -1,9 +1,9 @@
 #include "toolkit/BoolExpWinC.h"
 
 #include "foundation/MessageReporterC.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/Resources.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 #include "toolkit/ExpParserC.h"
 
 #include <Xm/DrawingA.h>

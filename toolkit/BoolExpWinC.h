@@ -14,7 +14,7 @@
 
 #include "foundation/CallbackListC.h"
 #include "foundation/IntListC.h"
-#include "foundation/shell/VekDialogC.h"
+#include "shell/VekDialogC.h"
 #include "toolkit/ExpElemListC.h"
 #include "toolkit/ExpNodeC.h"
 #include "toolkit/TrueTermC.h"

@@ -2,9 +2,9 @@
 #include "toolkit/FieldViewC.h"
 
 #include "foundation/StringC.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/Resources.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"

@@ -2,7 +2,7 @@
 // picked from the file list, and accepting them.
 #include "toolkit/FileChooserWinC.h"
 
-#include "foundation/shell/XtText.h"
+#include "shell/XtText.h"
 #include "toolkit/FileNameCompleterC.h"
 
 #include <Xm/List.h>

@@ -1,9 +1,9 @@
 #include "toolkit/FileChooserWinC.h"
 
-#include "foundation/shell/CreateTextField.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/CreateTextField.h"
+#include "shell/Resources.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 #include "mailstore/StoreSettingsC.h"
 
 #include <Xm/Form.h>

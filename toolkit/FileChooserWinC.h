@@ -16,7 +16,7 @@
 #include "foundation/RegexC.h"
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
-#include "foundation/shell/VekDialogC.h"
+#include "shell/VekDialogC.h"
 
 #include <Xm/Xm.h>
 

@@ -1,10 +1,10 @@
 #include "toolkit/FontChooserC.h"
 
 #include "foundation/MessageReporterC.h"
-#include "foundation/shell/CreateTextField.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/WidgetColors.h"
-#include "foundation/shell/XtText.h"
+#include "shell/CreateTextField.h"
+#include "shell/VekAppC.h"
+#include "shell/WidgetColors.h"
+#include "shell/XtText.h"
 
 #include <Xm/Form.h>
 #include <Xm/Frame.h>

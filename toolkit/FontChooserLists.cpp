@@ -2,7 +2,7 @@
 // the other two, and the sample.
 #include "toolkit/FontChooserC.h"
 
-#include "foundation/shell/XtText.h"
+#include "shell/XtText.h"
 
 #include <Xm/List.h>
 #include <Xm/Text.h>

@@ -1,6 +1,6 @@
 #include "toolkit/HelpAttachC.h"
 
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 
 #include <X11/Shell.h>
 

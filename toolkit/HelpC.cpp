@@ -2,11 +2,11 @@
 
 #include "foundation/MessageReporterC.h"
 #include "foundation/Trace.h"
-#include "foundation/shell/ModalQuery.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/WidgetColors.h"
-#include "foundation/shell/XtText.h"
+#include "shell/ModalQuery.h"
+#include "shell/Resources.h"
+#include "shell/VekAppC.h"
+#include "shell/WidgetColors.h"
+#include "shell/XtText.h"
 #include "toolkit/HelpResWinC.h"
 #include "toolkit/HelpWidgetsC.h"
 

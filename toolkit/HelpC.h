@@ -12,7 +12,7 @@
 #define QRV_TOOLKIT_HELPC_H
 
 #include "foundation/StringC.h"
-#include "foundation/shell/HelpSystemC.h"
+#include "shell/HelpSystemC.h"
 #include "toolkit/HelpAttachC.h"
 #include "toolkit/HelpCardEditC.h"
 #include "toolkit/HelpDbFileC.h"

@@ -2,8 +2,8 @@
 
 #include "foundation/MappedFileC.h"
 #include "foundation/Trace.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 
 #include <X11/Intrinsic.h>
 

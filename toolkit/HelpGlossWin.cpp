@@ -1,9 +1,9 @@
 // The glossary window: a card shown for reading only.
 #include "toolkit/HelpC.h"
 
-#include "foundation/shell/CreateTextField.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/XtText.h"
+#include "shell/CreateTextField.h"
+#include "shell/Resources.h"
+#include "shell/XtText.h"
 #include "toolkit/HelpWidgetsC.h"
 
 #include <Xm/Form.h>

@@ -3,9 +3,9 @@
 #include "toolkit/HelpC.h"
 
 #include "foundation/MessageReporterC.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/Resources.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 #include "toolkit/HelpWidgetsC.h"
 
 #include <Xm/List.h>

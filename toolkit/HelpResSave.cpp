@@ -3,10 +3,10 @@
 // edits joined to the database.
 #include "toolkit/HelpResWinC.h"
 
-#include "foundation/shell/ModalQuery.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/WidgetColors.h"
-#include "foundation/shell/XtText.h"
+#include "shell/ModalQuery.h"
+#include "shell/VekAppC.h"
+#include "shell/WidgetColors.h"
+#include "shell/XtText.h"
 #include "mailstore/ReplaceFile.h"
 #include "toolkit/HelpResFile.h"
 

@@ -1,6 +1,6 @@
 #include "toolkit/HelpResWidgetC.h"
 
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 #include "toolkit/HelpResBalls.h"
 
 #include <X11/IntrinsicP.h>

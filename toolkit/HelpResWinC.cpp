@@ -2,9 +2,9 @@
 // resource, the command row and the box of widgets.
 #include "toolkit/HelpResWinC.h"
 
-#include "foundation/shell/CreateTextField.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/CreateTextField.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 #include "toolkit/EqualWidths.h"
 #include "toolkit/FieldViewC.h"
 #include "toolkit/VBoxC.h"

@@ -6,7 +6,7 @@
 #ifndef QRV_TOOLKIT_HELPRESWINC_H
 #define QRV_TOOLKIT_HELPRESWINC_H
 
-#include "foundation/shell/VekMainWinC.h"
+#include "shell/VekMainWinC.h"
 #include "toolkit/HelpResWidgetC.h"
 
 #include <memory>

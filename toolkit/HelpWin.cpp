@@ -2,10 +2,10 @@
 // name, locator and title fields, the file menu and the modified mark.
 #include "toolkit/HelpC.h"
 
-#include "foundation/shell/CreateTextField.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/CreateTextField.h"
+#include "shell/Resources.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 #include "toolkit/EqualWidths.h"
 #include "toolkit/HelpWidgetsC.h"
 

@@ -5,8 +5,8 @@
 // items removed while another view was current therefore never show.
 #include "toolkit/IconViewC.h"
 
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/VekAppC.h"
+#include "shell/Resources.h"
+#include "shell/VekAppC.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VBoxDragDataC.h"

@@ -1,8 +1,8 @@
 #include "toolkit/JoyStickC.h"
 
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/Resources.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 
 #include <Xm/DrawingA.h>
 

@@ -1,10 +1,10 @@
 #include "toolkit/ListBoxC.h"
 
-#include "foundation/shell/CreateTextField.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/VekShellC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/CreateTextField.h"
+#include "shell/Resources.h"
+#include "shell/VekAppC.h"
+#include "shell/VekShellC.h"
+#include "shell/XtText.h"
 
 #include <Xm/Form.h>
 #include <Xm/Frame.h>

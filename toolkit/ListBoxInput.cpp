@@ -2,8 +2,8 @@
 // the remove and clear questions, selecting and double-clicking.
 #include "toolkit/ListBoxC.h"
 
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 
 #include <Xm/List.h>
 #include <Xm/MessageB.h>

@@ -1,6 +1,6 @@
 #include "toolkit/NamePatternC.h"
 
-#include "foundation/shell/VekShellC.h"
+#include "shell/VekShellC.h"
 #include "toolkit/VItemC.h"
 
 const char* NamePatternC::Set(const char* text)

@@ -1,6 +1,6 @@
 #include "toolkit/PixmapC.h"
 
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 
 #include <X11/xpm.h>
 #include <Xm/Xm.h>

@@ -1,10 +1,10 @@
 #include "toolkit/QueryDialog.h"
 
-#include "foundation/shell/ModalQuery.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/ShellServicesC.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/ModalQuery.h"
+#include "shell/Resources.h"
+#include "shell/ShellServicesC.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 #include "toolkit/ShowDialogOver.h"
 
 #include <Xm/MessageB.h>

@@ -1,6 +1,6 @@
 #include "toolkit/RowCol.h"
 
-#include "foundation/shell/XtText.h"
+#include "shell/XtText.h"
 
 #include <Xm/BaseClassP.h>
 #include <Xm/DrawingA.h>

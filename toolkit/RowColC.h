@@ -13,7 +13,7 @@
 #ifndef QRV_TOOLKIT_ROWCOLC_H
 #define QRV_TOOLKIT_ROWCOLC_H
 
-#include "foundation/shell/WidgetListC.h"
+#include "shell/WidgetListC.h"
 #include "toolkit/RowColChildC.h"
 #include "toolkit/RowOrColC.h"
 #include "toolkit/RowOrColOwnerC.h"

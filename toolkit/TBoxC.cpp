@@ -1,9 +1,9 @@
 #include "toolkit/TBoxC.h"
 
-#include "foundation/shell/ButtonBox.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/ButtonBox.h"
+#include "shell/Resources.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 #include "toolkit/VBoxC.h"
 
 #include <Xm/Form.h>

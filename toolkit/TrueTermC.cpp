@@ -1,6 +1,6 @@
 #include "toolkit/TrueTermC.h"
 
-#include "foundation/shell/XtText.h"
+#include "shell/XtText.h"
 
 #include <Xm/Label.h>
 

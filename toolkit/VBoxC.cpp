@@ -1,7 +1,7 @@
 #include "toolkit/VBoxC.h"
 
 #include "foundation/StringC.h"
-#include "foundation/shell/VekDialogC.h"
+#include "shell/VekDialogC.h"
 #include "toolkit/VBoxWindowC.h"
 #include "toolkit/VItemC.h"
 #include "toolkit/ViewC.h"

@@ -7,7 +7,7 @@
 #ifndef QRV_TOOLKIT_VBOXFILTERWINC_H
 #define QRV_TOOLKIT_VBOXFILTERWINC_H
 
-#include "foundation/shell/VekDialogC.h"
+#include "shell/VekDialogC.h"
 #include "toolkit/NamePatternC.h"
 
 class VBoxC;

@@ -1,8 +1,8 @@
 #include "toolkit/VBoxFindWinC.h"
 
-#include "foundation/shell/CreateTextField.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/CreateTextField.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
 

@@ -5,7 +5,7 @@
 #ifndef QRV_TOOLKIT_VBOXFINDWINC_H
 #define QRV_TOOLKIT_VBOXFINDWINC_H
 
-#include "foundation/shell/VekDialogC.h"
+#include "shell/VekDialogC.h"
 #include "toolkit/NamePatternC.h"
 
 class VBoxC;

@@ -1,8 +1,8 @@
 // The view box's popup menu: Select All and Deselect All, the Sort, Filter
 // and Find buttons that show the box's current dialogs, and one toggle per
 // view, which switches the box to that view.
-#include "foundation/shell/VekDialogC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/VekDialogC.h"
+#include "shell/XtText.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VBoxWindowC.h"
 #include "toolkit/ViewC.h"

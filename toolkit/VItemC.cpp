@@ -1,6 +1,6 @@
 #include "toolkit/VItemC.h"
 
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 #include "toolkit/PageBitmaps.h"
 
 #include <Xm/RowColumn.h>

@@ -1,7 +1,7 @@
 #include "toolkit/ViewSortWinC.h"
 
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
 

@@ -5,7 +5,7 @@
 #define QRV_TOOLKIT_VIEWSORTWINC_H
 
 #include "foundation/VItemListC.h"
-#include "foundation/shell/VekDialogC.h"
+#include "shell/VekDialogC.h"
 
 class VBoxC;
 

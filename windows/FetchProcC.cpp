@@ -2,7 +2,7 @@
 
 #include "content/MsgPartC.h"
 #include "foundation/CallbackEntryC.h"
-#include "foundation/proc/ForkIt.h"
+#include "proc/ForkIt.h"
 
 #include <algorithm>
 #include <unistd.h>

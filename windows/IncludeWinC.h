@@ -11,7 +11,7 @@
 #include "foundation/CallbackListC.h"
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
-#include "foundation/shell/VekDialogC.h"
+#include "shell/VekDialogC.h"
 
 #include <memory>
 #include <vector>

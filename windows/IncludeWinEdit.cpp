@@ -6,7 +6,7 @@
 #include "windows/IncludeWinC.h"
 
 #include "content/MimeCodes.h"
-#include "foundation/shell/XtText.h"
+#include "shell/XtText.h"
 #include "windows/SendIconC.h"
 
 #include <Xm/Text.h>

@@ -1,7 +1,7 @@
 #include "windows/LocalTextWinC.h"
 
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 #include "prefs/ReadPrefC.h"
 #include "richtext/MimeRichTextC.h"
 

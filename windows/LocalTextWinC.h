@@ -5,7 +5,7 @@
 #define QRV_WINDOWS_LOCALTEXTWINC_H
 
 #include "foundation/CharSpanC.h"
-#include "foundation/shell/VekDialogC.h"
+#include "shell/VekDialogC.h"
 
 #include <memory>
 

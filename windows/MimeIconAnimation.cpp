@@ -5,7 +5,7 @@
 #include "windows/MimeIconC.h"
 
 #include "foundation/PtrListC.h"
-#include "foundation/shell/Resources.h"
+#include "shell/Resources.h"
 #include "richtext/MimeRichTextC.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "windows/MimeIconC.h"
 
-#include "foundation/shell/Resources.h"
+#include "shell/Resources.h"
 #include "richtext/MimeRichTextC.h"
 #include "richtext/RichFontServerC.h"
 

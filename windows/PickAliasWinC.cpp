@@ -1,9 +1,9 @@
 #include "windows/PickAliasWinC.h"
 
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/WidgetColors.h"
-#include "foundation/shell/XtText.h"
+#include "shell/Resources.h"
+#include "shell/VekAppC.h"
+#include "shell/WidgetColors.h"
+#include "shell/XtText.h"
 #include "prefs/AliasPrefC.h"
 #include "prefs/GeneralPrefC.h"
 #include "toolkit/FieldViewC.h"

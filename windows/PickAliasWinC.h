@@ -9,7 +9,7 @@
 #include "foundation/CallbackEntryC.h"
 #include "foundation/StringListC.h"
 #include "foundation/VItemListC.h"
-#include "foundation/shell/VekDialogC.h"
+#include "shell/VekDialogC.h"
 
 #include <memory>
 

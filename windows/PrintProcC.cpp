@@ -1,8 +1,8 @@
 #include "windows/PrintProcC.h"
 
 #include "foundation/Trace.h"
-#include "foundation/proc/ForkIt.h"
-#include "foundation/shell/VekAppC.h"
+#include "proc/ForkIt.h"
+#include "shell/VekAppC.h"
 
 #include <Xm/MessageB.h>
 

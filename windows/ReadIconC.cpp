@@ -2,7 +2,7 @@
 
 #include "content/MimeCodes.h"
 #include "content/MsgPartC.h"
-#include "foundation/shell/Resources.h"
+#include "shell/Resources.h"
 #include "richtext/MimeRichTextC.h"
 #include "windows/PartImage.h"
 #include "windows/ReadWinP.h"

@@ -1,6 +1,6 @@
 #include "windows/ReadProcC.h"
 
-#include "foundation/proc/ForkIt.h"
+#include "proc/ForkIt.h"
 
 // The runner signals only a child it has not yet collected, so a reused
 // process id is never hit.

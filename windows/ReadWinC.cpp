@@ -5,7 +5,7 @@
 #include "windows/ReadWinC.h"
 
 #include "foundation/Trace.h"
-#include "foundation/shell/XtText.h"
+#include "shell/XtText.h"
 #include "prefs/ButtonBarC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/ReadButtonPrefC.h"

@@ -8,7 +8,7 @@
 #ifndef QRV_WINDOWS_READWINC_H
 #define QRV_WINDOWS_READWINC_H
 
-#include "foundation/shell/VekMainWinC.h"
+#include "shell/VekMainWinC.h"
 
 #include <memory>
 

@@ -12,7 +12,7 @@
 #include "content/UniqueId.h"
 #include "foundation/ShellQuote.h"
 #include "foundation/TempFile.h"
-#include "foundation/proc/ForkIt.h"
+#include "proc/ForkIt.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/ReadPrefC.h"
 #include "windows/FileCmdProcC.h"

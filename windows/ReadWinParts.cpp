@@ -11,7 +11,7 @@
 #include "windows/ReadProcC.h"
 #include "windows/ReadWinC.h"
 #include "windows/ViewerProcC.h"
-#include "foundation/proc/ForkIt.h"
+#include "proc/ForkIt.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 
 #include "content/MimeCodes.h"
 #include "content/MsgPartC.h"
-#include "foundation/shell/ModalQuery.h"
-#include "foundation/shell/Resources.h"
+#include "shell/ModalQuery.h"
+#include "shell/Resources.h"
 #include "toolkit/QueryDialog.h"
 #include "windows/FetchProcC.h"
 #include "windows/ReadIconC.h"

@@ -5,7 +5,7 @@
 
 #include "compose/AddressFields.h"
 #include "content/MailText.h"
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 #include "prefs/AliasPrefC.h"
 #include "prefs/ReplyPrefC.h"
 #include "prefs/SendPrefC.h"

@@ -7,7 +7,7 @@
 
 #include "windows/SendWinP.h"
 
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 #include "richtext/MimeRichTextC.h"
 #include "windows/SendBodyC.h"
 #include "windows/SendWinHostC.h"

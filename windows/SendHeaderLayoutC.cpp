@@ -1,7 +1,7 @@
 #include "windows/SendHeaderLayoutC.h"
 
 #include "compose/HeaderPlacement.h"
-#include "foundation/shell/XtText.h"
+#include "shell/XtText.h"
 #include "richtext/MimeRichTextC.h"
 
 #include <Xm/Form.h>

@@ -1,8 +1,8 @@
 #include "windows/SendQuestions.h"
 
 #include "compose/RecipientsC.h"
-#include "foundation/shell/ModalQuery.h"
-#include "foundation/shell/Resources.h"
+#include "shell/ModalQuery.h"
+#include "shell/Resources.h"
 #include "toolkit/QueryDialog.h"
 
 #include <Xm/MessageB.h>

@@ -5,8 +5,8 @@
 #include "windows/SendWinP.h"
 
 #include "compose/ProgramVersion.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/XtText.h"
+#include "shell/Resources.h"
+#include "shell/XtText.h"
 #include "prefs/ButtonBarC.h"
 #include "prefs/MailPrefC.h"
 #include "prefs/ReplyPrefC.h"

@@ -4,7 +4,7 @@
 #include "windows/SendWinC.h"
 
 #include "content/AddressC.h"
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 #include "prefs/MailPrefC.h"
 #include "prefs/SendPrefC.h"
 #include "prefs/SigPrefC.h"

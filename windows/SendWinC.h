@@ -8,7 +8,7 @@
 
 #include "compose/CompositionC.h"
 #include "foundation/StringC.h"
-#include "foundation/shell/VekMainWinC.h"
+#include "shell/VekMainWinC.h"
 #include "windows/SendIconHostC.h"
 #include "windows/SendWinTypes.h"
 

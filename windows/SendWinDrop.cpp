@@ -2,8 +2,8 @@
 #include "windows/SendWinP.h"
 
 #include "foundation/Trace.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 #include "richtext/MimeRichTextC.h"
 #include "windows/MessageDragC.h"
 #include "windows/SendIconC.h"

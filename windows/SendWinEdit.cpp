@@ -11,7 +11,7 @@
 #include "foundation/MappedFileC.h"
 #include "foundation/TempFile.h"
 #include "foundation/Trace.h"
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 #include "prefs/ButtonBarC.h"
 #include "prefs/MailPrefC.h"
 #include "prefs/SendPrefC.h"

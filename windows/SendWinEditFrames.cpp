@@ -6,8 +6,8 @@
 
 #include "content/MailText.h"
 #include "foundation/StringListC.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/VekAppC.h"
+#include "shell/Resources.h"
+#include "shell/VekAppC.h"
 #include "toolkit/PixmapListC.h"
 #include "windows/SendIconC.h"
 #include "windows/SendWinC.h"

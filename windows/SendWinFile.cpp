@@ -4,7 +4,7 @@
 
 #include "compose/CompositionSaver.h"
 #include "foundation/StringListC.h"
-#include "foundation/shell/ModalQuery.h"
+#include "shell/ModalQuery.h"
 #include "prefs/ConfirmPrefC.h"
 #include "toolkit/FileChooserWinC.h"
 #include "windows/SendSettingsSync.h"

@@ -1,14 +1,14 @@
 #include "windows/SendWinHostC.h"
 
 #include "foundation/SignalDispatcher.h"
-#include "foundation/shell/ModalQuery.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/WidgetColors.h"
-#include "foundation/shell/WorkingBoxC.h"
+#include "shell/ModalQuery.h"
+#include "shell/VekAppC.h"
+#include "shell/WidgetColors.h"
+#include "shell/WorkingBoxC.h"
 #include "prefs/AliasPrefC.h"
 #include "richtext/MimeRichTextC.h"
 #include "toolkit/QueryDialog.h"
-#include "foundation/shell/VekShellC.h"
+#include "shell/VekShellC.h"
 #include "windows/SendQuestions.h"
 
 #include <poll.h>

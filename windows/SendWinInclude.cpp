@@ -11,7 +11,7 @@
 #include "content/QpCoder.h"
 #include "content/UuencodeCoder.h"
 #include "foundation/FileUtils.h"
-#include "foundation/shell/XtText.h"
+#include "shell/XtText.h"
 #include "prefs/SigPrefC.h"
 #include "richtext/MimeRichTextC.h"
 #include "toolkit/FileChooserWinC.h"

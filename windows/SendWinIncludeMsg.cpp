@@ -8,9 +8,9 @@
 
 #include "content/MailText.h"
 #include "foundation/StringListC.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/WidgetColors.h"
-#include "foundation/shell/XtText.h"
+#include "shell/VekAppC.h"
+#include "shell/WidgetColors.h"
+#include "shell/XtText.h"
 #include "mailstore/FolderC.h"
 #include "windows/ReadHostC.h"
 #include "windows/SendIconC.h"

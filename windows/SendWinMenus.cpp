@@ -1,8 +1,8 @@
 // The composition window's File, Edit and Options menus.
 #include "windows/SendWinP.h"
 
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/XtText.h"
+#include "shell/Resources.h"
+#include "shell/XtText.h"
 #include "prefs/MailPrefC.h"
 #include "prefs/ReplyPrefC.h"
 #include "prefs/SendButtonPrefC.h"

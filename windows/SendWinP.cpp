@@ -3,7 +3,7 @@
 
 #include "windows/SendWinP.h"
 
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 #include "prefs/ButtonBarC.h"
 #include "richtext/MimeRichTextC.h"
 #include "toolkit/FileChooserWinC.h"

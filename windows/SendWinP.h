@@ -8,7 +8,7 @@
 #include "compose/CompositionC.h"
 #include "compose/CompositionSaver.h"
 #include "content/MsgListC.h"
-#include "foundation/proc/EditProcC.h"
+#include "proc/EditProcC.h"
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
 #include "richtext/RichTextTypes.h"

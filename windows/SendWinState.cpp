@@ -2,7 +2,7 @@
 // sensitivity of a part edit's entries.
 #include "windows/SendWinP.h"
 
-#include "foundation/shell/Resources.h"
+#include "shell/Resources.h"
 #include "prefs/ButtonBarC.h"
 #include "prefs/SendPrefC.h"
 #include "richtext/MimeRichTextC.h"

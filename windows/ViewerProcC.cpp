@@ -2,8 +2,8 @@
 
 #include "content/MsgPartC.h"
 #include "foundation/Trace.h"
-#include "foundation/proc/ChildStart.h"
-#include "foundation/proc/ForkIt.h"
+#include "proc/ChildStart.h"
+#include "proc/ForkIt.h"
 #include "windows/ReadIconC.h"
 #include "windows/ReadWinC.h"
 #include "windows/ReadWinP.h"

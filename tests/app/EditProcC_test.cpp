@@ -3,7 +3,7 @@
 // unchanged files, failed runs and file names the shell must not read.
 #include <gtest/gtest.h>
 
-#include "foundation/proc/EditProcC.h"
+#include "proc/EditProcC.h"
 #include "tests/support/CapturingReporter.h"
 #include "tests/support/SignalLoop.h"
 #include "tests/support/TempDirTest.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/ProcessSwitches.h"
 #include "foundation/SignalDispatcher.h"
-#include "foundation/proc/ExecuteCommand.h"
+#include "proc/ExecuteCommand.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -11,7 +11,7 @@
 #include "app/MailAppPrivC.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
-#include "foundation/shell/ModalQuery.h"
+#include "shell/ModalQuery.h"
 #include "prefs/GeneralPrefC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/Screenshot.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ProcessSwitches.h"
-#include "foundation/proc/ForkIt.h"
-#include "foundation/proc/SafeSystem.h"
+#include "proc/ForkIt.h"
+#include "proc/SafeSystem.h"
 #include "tests/support/SignalLoop.h"
 #include "tests/support/TempDirTest.h"
 

@@ -16,7 +16,7 @@
 #include "app/MsgItemC.h"
 #include "app/QuickMenuDataC.h"
 #include "app/UndelWinC.h"
-#include "foundation/shell/ModalQuery.h"
+#include "shell/ModalQuery.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/ImapServerC.h"

@@ -7,7 +7,7 @@
 #include "app/MainWinP.h"
 #include "app/PrintWinC.h"
 #include "content/MsgPartC.h"
-#include "foundation/proc/ForkIt.h"
+#include "proc/ForkIt.h"
 #include "mailstore/FolderListC.h"
 #include "mailstore/FolderPrefC.h"
 #include "windows/FetchProcC.h"

@@ -3,7 +3,7 @@
 // collected before the caller waited for it.
 #include <gtest/gtest.h>
 
-#include "foundation/proc/SafeSystem.h"
+#include "proc/SafeSystem.h"
 #include "foundation/SignalDispatcher.h"
 
 #include <csignal>

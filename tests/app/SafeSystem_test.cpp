@@ -2,7 +2,7 @@
 // output, the shell's options, secret commands and inherited descriptors.
 #include <gtest/gtest.h>
 
-#include "foundation/proc/SafeSystem.h"
+#include "proc/SafeSystem.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/SignalDispatcher.h"
 #include "foundation/TempFile.h"

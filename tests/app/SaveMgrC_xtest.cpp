@@ -11,7 +11,7 @@
 #include "app/MsgItemC.h"
 #include "toolkit/QueryDialog.h"
 #include "app/SaveMgrC.h"
-#include "foundation/shell/ModalQuery.h"
+#include "shell/ModalQuery.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/SaveRulePrefC.h"
 #include "tests/support/AppDefaults.h"

@@ -6,9 +6,9 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
 #include "toolkit/HelpC.h"
-#include "foundation/shell/ModalQuery.h"
-#include "foundation/shell/VekAppC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/ModalQuery.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
 
 #include <Xm/MessageB.h>
 #include <X11/Xatom.h>

@@ -3,7 +3,7 @@
 // run through real shells.
 #include "content/Mailcap.h"
 
-#include "foundation/proc/SafeSystem.h"
+#include "proc/SafeSystem.h"
 #include "content/MailcapC.h"
 #include "content/MailcapFileC.h"
 #include "content/MimeParamC.h"

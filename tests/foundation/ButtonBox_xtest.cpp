@@ -3,8 +3,8 @@
 // burst, and the shells' button area built on it.
 #include "tests/support/DialogTestApp.h"
 
-#include "foundation/shell/ButtonBox.h"
-#include "foundation/shell/VekDialogC.h"
+#include "shell/ButtonBox.h"
+#include "shell/VekDialogC.h"
 #include "tests/support/FixedSizeWidget.h"
 
 #include <X11/IntrinsicP.h>

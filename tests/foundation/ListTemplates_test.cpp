@@ -4,7 +4,7 @@
 #include "foundation/PtrList2.h"
 #include "foundation/PtrListC.h"
 #include "foundation/StringListC.h"
-#include "foundation/shell/WidgetListC.h"
+#include "shell/WidgetListC.h"
 #include "foundation/CallbackListC.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // nested messages; reports of the headless layers; the question loop.
 #include "tests/support/DialogTestApp.h"
 
-#include "foundation/shell/MessageDialogC.h"
+#include "shell/MessageDialogC.h"
 #include "foundation/MessageReporterC.h"
-#include "foundation/shell/ModalQuery.h"
+#include "shell/ModalQuery.h"
 
 #include <Xm/MessageB.h>
 #include <Xm/Protocols.h>

@@ -2,10 +2,10 @@
 // that apply to every setting of a kind, subresources, and colour names.
 #include <gtest/gtest.h>
 
-#include "foundation/shell/ColorNames.h"
-#include "foundation/shell/ResourceArgListC.h"
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/WidgetColors.h"
+#include "shell/ColorNames.h"
+#include "shell/ResourceArgListC.h"
+#include "shell/Resources.h"
+#include "shell/WidgetColors.h"
 
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>

@@ -6,11 +6,11 @@
 
 #include "toolkit/HelpC.h"
 #include "toolkit/HelpResWinC.h"
-#include "foundation/shell/ModalQuery.h"
-#include "foundation/shell/ShellCursor.h"
-#include "foundation/shell/VekDialogC.h"
-#include "foundation/shell/VekMenuWinC.h"
-#include "foundation/shell/WaitUntilViewable.h"
+#include "shell/ModalQuery.h"
+#include "shell/ShellCursor.h"
+#include "shell/VekDialogC.h"
+#include "shell/VekMenuWinC.h"
+#include "shell/WaitUntilViewable.h"
 
 #include <X11/Shell.h>
 #include <Xm/Label.h>

@@ -2,7 +2,7 @@
 // the user's own translations, and long texts set without leaving files.
 #include <gtest/gtest.h>
 
-#include "foundation/shell/CreateTextField.h"
+#include "shell/CreateTextField.h"
 #include "tests/support/FixedSizeWidget.h"
 
 #include <X11/IntrinsicP.h>

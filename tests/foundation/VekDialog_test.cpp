@@ -1,7 +1,7 @@
 // gtest comes first: Xlib defines Bool, None and Status as macros.
 #include <gtest/gtest.h>
 
-#include "foundation/shell/VekDialogC.h"
+#include "shell/VekDialogC.h"
 
 TEST(VekDialogDeathTest, UnknownTypeEndsTheProgram)
 {

@@ -3,7 +3,7 @@
 // when "allowKeyPress" is False.
 #include "tests/support/DialogTestApp.h"
 
-#include "foundation/shell/WorkingBoxC.h"
+#include "shell/WorkingBoxC.h"
 
 #include <Xm/MessageB.h>
 

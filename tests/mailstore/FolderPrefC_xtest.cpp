@@ -2,11 +2,11 @@
 // database, written back into it, and the folder-type question.
 #include <gtest/gtest.h>
 
-#include "foundation/shell/ModalQuery.h"
+#include "shell/ModalQuery.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
 #include "tests/support/StoreHosts.h"
-#include "mailstore/dialogs/FolderTypeDialogAskerC.h"
+#include "storedialogs/FolderTypeDialogAskerC.h"
 #include "tests/support/DialogTestApp.h"
 #include "tests/mailstore/StoreFiles.h"
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "content/MailIdentityC.h"
-#include "foundation/shell/ModalQuery.h"
-#include "mailstore/dialogs/ImapDialogAskerC.h"
+#include "shell/ModalQuery.h"
+#include "storedialogs/ImapDialogAskerC.h"
 #include "mailstore/LoginCache.h"
-#include "mailstore/dialogs/LoginWinC.h"
+#include "storedialogs/LoginWinC.h"
 #include "tests/support/DialogTestApp.h"
 #include "toolkit/RowColC.h"
 

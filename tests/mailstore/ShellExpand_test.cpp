@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/proc/SafeSystem.h"
+#include "proc/SafeSystem.h"
 #include "foundation/ShellQuote.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/ImapServerC.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "prefs/AliasPrefC.h"
-#include "prefs/dialogs/AliasWinC.h"
-#include "prefs/dialogs/EntryWinC.h"
+#include "prefdialogs/AliasWinC.h"
+#include "prefdialogs/EntryWinC.h"
 #include "richtext/MimeRichTextC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"
@@ -13,7 +13,7 @@
 #include "tests/support/Screenshot.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
-#include "foundation/shell/ModalQuery.h"
+#include "shell/ModalQuery.h"
 
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>

@@ -3,8 +3,8 @@
 // sensitivity through the menu's parent chain, and a destroyed item.
 #include <gtest/gtest.h>
 
-#include "foundation/shell/Resources.h"
-#include "foundation/shell/VekMainWinC.h"
+#include "shell/Resources.h"
+#include "shell/VekMainWinC.h"
 #include "prefs/ButtonBarC.h"
 #include "tests/support/DialogTestApp.h"
 

@@ -5,13 +5,13 @@
 // to the database and the resource file.
 #include <gtest/gtest.h>
 
-#include "foundation/shell/VekMainWinC.h"
-#include "foundation/shell/XtText.h"
+#include "shell/VekMainWinC.h"
+#include "shell/XtText.h"
 #include "prefs/ButtonBarC.h"
 #include "prefs/ReadButtonPrefC.h"
-#include "prefs/dialogs/ButtonEditWinC.h"
-#include "prefs/dialogs/PrefDialogsC.h"
-#include "prefs/dialogs/ReadButtonWinC.h"
+#include "prefdialogs/ButtonEditWinC.h"
+#include "prefdialogs/PrefDialogsC.h"
+#include "prefdialogs/ReadButtonWinC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"
 #include "tests/support/PrefFileTest.h"

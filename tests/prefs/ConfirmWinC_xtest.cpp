@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "prefs/ConfirmPrefC.h"
-#include "prefs/dialogs/ConfirmWinC.h"
-#include "prefs/dialogs/PrefDialogsC.h"
+#include "prefdialogs/ConfirmWinC.h"
+#include "prefdialogs/PrefDialogsC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"
 #include "tests/support/PrefFileTest.h"

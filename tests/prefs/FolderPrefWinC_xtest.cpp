@@ -7,7 +7,7 @@
 #include "mailstore/FolderPrefC.h"
 #include "prefs/ConfirmPrefC.h"
 #include "prefs/GeneralPrefC.h"
-#include "prefs/dialogs/FolderPrefWinC.h"
+#include "prefdialogs/FolderPrefWinC.h"
 #include "richtext/MimeRichTextC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"

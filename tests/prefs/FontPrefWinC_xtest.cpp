@@ -5,11 +5,11 @@
 // chooser offers fixed-width fonts only.
 #include <gtest/gtest.h>
 
-#include "foundation/shell/ModalQuery.h"
-#include "foundation/shell/XtText.h"
+#include "shell/ModalQuery.h"
+#include "shell/XtText.h"
 #include "prefs/FontPrefC.h"
-#include "prefs/dialogs/FontPrefWinC.h"
-#include "prefs/dialogs/PrefDialogsC.h"
+#include "prefdialogs/FontPrefWinC.h"
+#include "prefdialogs/PrefDialogsC.h"
 #include "richtext/XRichFontServerC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"

@@ -3,13 +3,13 @@
 // fields, the numbers, the save choice and the switches.
 #include <gtest/gtest.h>
 
-#include "foundation/shell/ModalQuery.h"
-#include "foundation/shell/XtText.h"
+#include "shell/ModalQuery.h"
+#include "shell/XtText.h"
 #include "prefs/AlertPrefC.h"
 #include "prefs/GeneralPrefC.h"
-#include "prefs/dialogs/GeneralPrefWinC.h"
-#include "prefs/dialogs/MainWinPrefHostC.h"
-#include "prefs/dialogs/PrefDialogsC.h"
+#include "prefdialogs/GeneralPrefWinC.h"
+#include "prefdialogs/MainWinPrefHostC.h"
+#include "prefdialogs/PrefDialogsC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"
 #include "tests/support/PrefFileTest.h"

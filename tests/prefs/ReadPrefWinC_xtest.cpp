@@ -4,12 +4,12 @@
 // the record as the resource file reads back, and Done changes nothing.
 #include <gtest/gtest.h>
 
-#include "foundation/shell/ModalQuery.h"
-#include "foundation/shell/XtText.h"
+#include "shell/ModalQuery.h"
+#include "shell/XtText.h"
 #include "prefs/ReadPrefC.h"
-#include "prefs/dialogs/OpenWindowsHostC.h"
-#include "prefs/dialogs/PrefDialogsC.h"
-#include "prefs/dialogs/ReadPrefWinC.h"
+#include "prefdialogs/OpenWindowsHostC.h"
+#include "prefdialogs/PrefDialogsC.h"
+#include "prefdialogs/ReadPrefWinC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"
 #include "tests/support/PrefFileTest.h"

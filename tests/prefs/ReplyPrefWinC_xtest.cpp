@@ -4,11 +4,11 @@
 // record read back from the resource file, and Done dropping edits.
 #include <gtest/gtest.h>
 
-#include "foundation/shell/XtText.h"
+#include "shell/XtText.h"
 #include "prefs/ReplyPrefC.h"
 #include "prefs/SendPrefC.h"
-#include "prefs/dialogs/PrefDialogsC.h"
-#include "prefs/dialogs/ReplyPrefWinC.h"
+#include "prefdialogs/PrefDialogsC.h"
+#include "prefdialogs/ReplyPrefWinC.h"
 #include "richtext/MimeRichTextC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"

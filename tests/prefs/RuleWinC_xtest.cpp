@@ -4,11 +4,11 @@
 // restoring the record's order, duplicate keys and refused rule texts.
 #include <gtest/gtest.h>
 
-#include "foundation/shell/ModalQuery.h"
+#include "shell/ModalQuery.h"
 #include "prefs/AlertPrefC.h"
 #include "prefs/AutoFilePrefC.h"
-#include "prefs/dialogs/EntryWinC.h"
-#include "prefs/dialogs/RuleWinC.h"
+#include "prefdialogs/EntryWinC.h"
+#include "prefdialogs/RuleWinC.h"
 #include "richtext/MimeRichTextC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"

@@ -7,12 +7,12 @@
 
 #include "mailstore/MsgC.h"
 
-#include "foundation/shell/ModalQuery.h"
-#include "foundation/shell/XtText.h"
+#include "shell/ModalQuery.h"
+#include "shell/XtText.h"
 #include "prefs/MailPrefC.h"
 #include "prefs/SendPrefC.h"
-#include "prefs/dialogs/PrefDialogsC.h"
-#include "prefs/dialogs/SendPrefWinC.h"
+#include "prefdialogs/PrefDialogsC.h"
+#include "prefdialogs/SendPrefWinC.h"
 #include "richtext/MimeRichTextC.h"
 #include "richtext/RichScreenP.h"
 #include "tests/support/AppDefaults.h"

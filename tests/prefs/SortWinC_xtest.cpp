@@ -6,13 +6,13 @@
 // Before X's headers, whose None and Status macros it would meet.
 #include "mailstore/UnixFolderC.h"
 
-#include "foundation/shell/ModalQuery.h"
+#include "shell/ModalQuery.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/SortMgrC.h"
 #include "prefs/SortPrefC.h"
-#include "prefs/dialogs/MainWinPrefHostC.h"
-#include "prefs/dialogs/PrefDialogsC.h"
-#include "prefs/dialogs/SortWinC.h"
+#include "prefdialogs/MainWinPrefHostC.h"
+#include "prefdialogs/PrefDialogsC.h"
+#include "prefdialogs/SortWinC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"
 #include "tests/support/PrefFileTest.h"

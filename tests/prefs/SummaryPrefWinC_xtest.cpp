@@ -4,12 +4,12 @@
 // back from the view at every Show.
 #include <gtest/gtest.h>
 
-#include "foundation/shell/ModalQuery.h"
-#include "foundation/shell/XtText.h"
+#include "shell/ModalQuery.h"
+#include "shell/XtText.h"
 #include "prefs/SummaryPrefC.h"
-#include "prefs/dialogs/MainWinPrefHostC.h"
-#include "prefs/dialogs/PrefDialogsC.h"
-#include "prefs/dialogs/SummaryPrefWinC.h"
+#include "prefdialogs/MainWinPrefHostC.h"
+#include "prefdialogs/PrefDialogsC.h"
+#include "prefdialogs/SummaryPrefWinC.h"
 #include "tests/support/FieldViewHost.h"
 #include "tests/support/PrefFileTest.h"
 #include "tests/support/Screenshot.h"

@@ -1,7 +1,7 @@
 // The engine's allocations that fail: it asks with std::nothrow, so this
 // program replaces the global allocation functions and can refuse the n-th
 // such request.
-#include "foundation/regex/RegexEngine.h"
+#include "regex/RegexEngine.h"
 
 #include <gtest/gtest.h>
 

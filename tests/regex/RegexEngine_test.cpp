@@ -1,4 +1,4 @@
-#include "foundation/regex/RegexEngine.h"
+#include "regex/RegexEngine.h"
 
 #include <gtest/gtest.h>
 

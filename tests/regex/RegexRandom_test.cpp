@@ -5,7 +5,7 @@
 // its loop.  The reference keeps its group registers on the path it is
 // trying, putting them back as it backtracks, and so says what every group
 // and every back reference must be.
-#include "foundation/regex/RegexEngine.h"
+#include "regex/RegexEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // nothing in them runs, and unfollowable text is refused.
 #include <gtest/gtest.h>
 
-#include "foundation/proc/ExecuteCommand.h"
+#include "proc/ExecuteCommand.h"
 #include "richtext/BrowserCommand.h"
 #include "tests/support/TempDirTest.h"
 

@@ -6,7 +6,7 @@
 
 #include "tests/support/RichTextHost.h"
 
-#include "foundation/shell/XtText.h"
+#include "shell/XtText.h"
 
 #include <Xm/Form.h>
 #include <Xm/ScrolledW.h>

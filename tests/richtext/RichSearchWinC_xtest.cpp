@@ -7,7 +7,7 @@
 #include "richtext/MimeRichTextC.h"
 #include "richtext/RichSearchWinC.h"
 #include "tests/richtext/DocText.h"
-#include "foundation/shell/ModalQuery.h"
+#include "shell/ModalQuery.h"
 #include "tests/support/DialogTestApp.h"
 
 #include <Xm/MessageB.h>

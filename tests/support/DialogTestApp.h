@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 #include "toolkit/HelpC.h"
 
 #include <X11/extensions/XTest.h>

@@ -4,8 +4,8 @@
 #ifndef QRV_TESTS_SUPPORT_OPENWINDOWSTESTHOST_H
 #define QRV_TESTS_SUPPORT_OPENWINDOWSTESTHOST_H
 
-#include "foundation/shell/VekAppC.h"
-#include "prefs/dialogs/OpenWindowsHostC.h"
+#include "shell/VekAppC.h"
+#include "prefdialogs/OpenWindowsHostC.h"
 
 #include <vector>
 

@@ -18,7 +18,7 @@
 #include "app/AppHostsC.h"
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
-#include "foundation/shell/ModalQuery.h"
+#include "shell/ModalQuery.h"
 #include "mailstore/FolderC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"

@@ -6,7 +6,7 @@
 #ifndef QRV_TESTS_SUPPORT_RICHTEXTHOST_H
 #define QRV_TESTS_SUPPORT_RICHTEXTHOST_H
 
-#include "foundation/shell/VekAppC.h"
+#include "shell/VekAppC.h"
 #include "richtext/MimeRichTextC.h"
 #include "richtext/RichGraphicC.h"
 #include "tests/support/FixedSizeWidget.h"

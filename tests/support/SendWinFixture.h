@@ -11,7 +11,7 @@
 
 #include "mailstore/FileMsgC.h"
 
-#include "foundation/shell/ModalQuery.h"
+#include "shell/ModalQuery.h"
 #include "prefs/MailPrefC.h"
 #include "prefs/SendPrefC.h"
 #include "richtext/MimeRichTextC.h"

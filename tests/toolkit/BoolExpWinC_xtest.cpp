@@ -7,7 +7,7 @@
 #include "tests/support/AppDefaults.h"
 #include "tests/support/Screenshot.h"
 
-#include "foundation/shell/ModalQuery.h"
+#include "shell/ModalQuery.h"
 #include "toolkit/BoolExpWinC.h"
 #include "toolkit/FalseTermC.h"
 

@@ -9,7 +9,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDirTest.h"
 
-#include "foundation/shell/ModalQuery.h"
+#include "shell/ModalQuery.h"
 #include "mailstore/ImapServerC.h"
 #include "toolkit/FileChooserWinC.h"
 

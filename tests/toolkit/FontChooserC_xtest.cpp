@@ -6,7 +6,7 @@
 #include "tests/support/AppDefaults.h"
 #include "tests/support/Screenshot.h"
 
-#include "foundation/shell/ModalQuery.h"
+#include "shell/ModalQuery.h"
 #include "toolkit/FontChooserC.h"
 
 #include <Xm/List.h>

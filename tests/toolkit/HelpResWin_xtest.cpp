@@ -3,7 +3,7 @@
 // help-resource file with its values merged into the running program.
 #include "tests/support/DialogTestApp.h"
 
-#include "foundation/shell/ModalQuery.h"
+#include "shell/ModalQuery.h"
 #include "tests/support/FixedSizeWidget.h"
 #include "toolkit/HelpResEntryC.h"
 #include "toolkit/HelpResWinC.h"

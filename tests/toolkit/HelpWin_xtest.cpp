@@ -3,8 +3,8 @@
 // card through to the file.
 #include "tests/support/DialogTestApp.h"
 
-#include "foundation/shell/CreateTextField.h"
-#include "foundation/shell/ModalQuery.h"
+#include "shell/CreateTextField.h"
+#include "shell/ModalQuery.h"
 #include "tests/support/FixedSizeWidget.h"
 #include "toolkit/HelpC.h"
 

@@ -10,7 +10,7 @@
 #include "toolkit/TBoxC.h"
 #include "toolkit/VBoxDragDataC.h"
 
-#include "foundation/shell/Resources.h"
+#include "shell/Resources.h"
 
 #include <Xm/PushB.h>
 #include <Xm/ScrollBar.h>

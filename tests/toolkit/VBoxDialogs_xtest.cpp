@@ -5,7 +5,7 @@
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"
 #include "tests/support/RecordingView.h"
-#include "foundation/shell/VekDialogC.h"
+#include "shell/VekDialogC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
 

@@ -12,8 +12,8 @@
 
 #include "content/Mailcap.h"
 #include "content/MsgPartC.h"
-#include "foundation/shell/ModalQuery.h"
-#include "mailstore/dialogs/LoginWinC.h"
+#include "shell/ModalQuery.h"
+#include "storedialogs/LoginWinC.h"
 #include "prefs/GeneralPrefC.h"
 #include "tests/support/ReadWinTestHost.h"
 #include "tests/support/Screenshot.h"

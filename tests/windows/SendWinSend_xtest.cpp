@@ -12,7 +12,7 @@
 #include "mailstore/StoreAppHostC.h"
 #include "prefs/AliasPrefC.h"
 #include "windows/PickAliasWinC.h"
-#include "foundation/shell/WorkingBoxC.h"
+#include "shell/WorkingBoxC.h"
 #include "prefs/ConfirmPrefC.h"
 #include "tests/support/CommandOutput.h"
 #include "tests/support/MimeOracle.h"

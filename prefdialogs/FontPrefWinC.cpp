@@ -1,0 +1,282 @@
+#include "prefdialogs/FontPrefWinC.h"
+
+#include "foundation/Trace.h"
+#include "shell/CreateTextField.h"
+#include "shell/GrowShell.h"
+#include "shell/VekAppC.h"
+#include "shell/WidgetColors.h"
+#include "shell/XtText.h"
+#include "prefs/FontPrefC.h"
+#include "prefdialogs/MainWinPrefHostC.h"
+#include "prefdialogs/RichTextWalk.h"
+#include "richtext/MimeRichTextC.h"
+#include "richtext/RichFontC.h"
+#include "toolkit/FontChooserC.h"
+#include "toolkit/RowColC.h"
+
+#include <X11/IntrinsicP.h>
+#include <Xm/CascadeB.h>
+#include <Xm/Label.h>
+#include <Xm/List.h>
+#include <Xm/PushB.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+struct RowNamesC {
+    const char* label;
+    const char* field;
+    const char* button;
+    const char* trace;
+};
+
+const RowNamesC rowNames[FontPrefWinC::RowCount] = {
+    {"pbLabel", "pbTF", "pbChoosePB", "Push button font is: "},
+    {"labelLabel", "labelTF", "labelChoosePB", "Label font is: "},
+    {"textLabel", "textTF", "textChoosePB", "Text font is: "},
+    {"richLabel", "richTF", "richChoosePB", "Rich font is: "},
+    {"listLabel", "listTF", "listChoosePB", "Message list font is: "},
+};
+
+std::string Trimmed(Widget field)
+{
+    char* value = XmTextFieldGetString(field);
+    std::string text = value ? value : "";
+    XtFree(value);
+    size_t first = text.find_first_not_of(" \t\n");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\n") - first + 1);
+}
+
+using VisitFn = std::function<void(Widget)>;
+
+void WalkPopups(Widget w, const VisitFn& walk)
+{
+    for (Cardinal i = 0; i < w->core.num_popups; i++)
+        walk(w->core.popup_list[i]);
+}
+
+// Every primitive widget below w that matches; composites are only walked.
+void WalkPrimitives(Widget w, bool (*matches)(Widget), const VisitFn& set)
+{
+    if (!XtIsWidget(w))
+        return;
+    VisitFn walk = [&](Widget child) { WalkPrimitives(child, matches, set); };
+    if (XtIsComposite(w)) {
+        WidgetList children = nullptr;
+        Cardinal count = 0;
+        XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+        for (Cardinal i = 0; i < count; i++)
+            walk(children[i]);
+    } else if (matches(w)) {
+        Trace(2, "Found: %s", XtName(w));
+        set(w);
+    }
+    WalkPopups(w, walk);
+}
+
+bool IsButton(Widget w)
+{
+    return XtIsSubclass(w, xmPushButtonWidgetClass) || XtIsSubclass(w, xmCascadeButtonWidgetClass);
+}
+
+bool IsLabel(Widget w)
+{
+    return XtIsSubclass(w, xmLabelWidgetClass) && !IsButton(w);
+}
+
+bool IsText(Widget w)
+{
+    return XtIsSubclass(w, xmTextWidgetClass) || XtIsSubclass(w, xmTextFieldWidgetClass);
+}
+
+bool IsList(Widget w)
+{
+    return XtIsSubclass(w, xmListWidgetClass);
+}
+
+// A font list the toolkit loads from the names and owns; the caller frees
+// the list once the widgets have their copies.
+XmFontList ListByName(Widget w, std::initializer_list<std::pair<const char*, const char*>> fonts)
+{
+    XmFontList list = nullptr;
+    for (const auto& [name, tag] : fonts) {
+        XmFontListEntry entry = XmFontListEntryLoad(XtDisplay(w), XtText(name), XmFONT_IS_FONT,
+                                                    XtText(tag));
+        if (entry) {
+            list = XmFontListAppendEntry(list, entry);
+            XmFontListEntryFree(&entry);
+        }
+    }
+    return list;
+}
+
+void SetFontList(Widget top, bool (*kind)(Widget), XmFontList list)
+{
+    if (list)
+        WalkPrimitives(top, kind,
+                       [list](Widget w) { XtVaSetValues(w, XmNfontList, list, nullptr); });
+}
+
+// Bigger fonts would otherwise be cut off in the top-level windows.
+void GrowWindows(Widget top)
+{
+    for (Cardinal i = 0; i < top->core.num_popups; i++)
+        GrowShell(top->core.popup_list[i]);
+}
+
+}  // namespace
+
+FontPrefWinC::FontPrefWinC(Widget parentWidget, FontPrefC& fontRecord)
+    : PrefWinC(parentWidget, "fontWin"), record(fontRecord)
+{
+    Arg args[3];
+    XtSetArg(args[0], XmNtopAttachment, XmATTACH_FORM);
+    XtSetArg(args[1], XmNleftAttachment, XmATTACH_FORM);
+    XtSetArg(args[2], XmNrightAttachment, XmATTACH_FORM);
+    fontRC = std::make_unique<RowColC>(appForm, "fontRC", args, 3);
+    fontRC->Defer(true);
+    fontRC->SetOrientation(GridOrder::RowMajor);
+    fontRC->SetColCount(3);
+    fontRC->SetAllColAlignment(static_cast<unsigned char>(LineAlignment::Center));
+    fontRC->SetColAlignment(0, LineAlignment::End);
+    fontRC->SetColWidthAdjust(0, LineAdjust::Preferred);
+    fontRC->SetColWidthAdjust(1, LineAdjust::Attach);
+    fontRC->SetColWidthAdjust(2, LineAdjust::Equal);
+    fontRC->SetAllColResize(false);
+    fontRC->SetColResize(1, true);
+    Widget cells[RowCount * 3];
+    for (int row = 0; row < RowCount; row++) {
+        cells[row * 3] = XmCreateLabel(*fontRC, XtText(rowNames[row].label), nullptr, 0);
+        fields[row] = CreateTextField(*fontRC, rowNames[row].field);
+        chooseButtons[row] = XmCreatePushButton(*fontRC, XtText(rowNames[row].button), nullptr, 0);
+        XtAddCallback(chooseButtons[row], XmNactivateCallback, DoChoose, this);
+        XmTextFieldSetString(
+            fields[row],
+            XtText(Value(static_cast<Row>(row)).data ? Value(static_cast<Row>(row)).data : ""));
+        cells[row * 3 + 1] = fields[row];
+        cells[row * 3 + 2] = chooseButtons[row];
+    }
+    fontRC->SetChildren(cells, RowCount * 3);
+    fontRC->Defer(false);
+    XtManageChild(*fontRC);
+    AddHelpCallbacks();
+}
+
+FontPrefWinC::~FontPrefWinC() = default;
+
+StringC& FontPrefWinC::Value(Row row)
+{
+    StringC* values[RowCount] = {&record.buttonFont, &record.labelFont, &record.textFont,
+                                 &record.richFont, &record.listFont};
+    return *values[row];
+}
+
+// ---- Choosing.
+
+void FontPrefWinC::DoChoose(Widget w, XtPointer self, XtPointer)
+{
+    FontPrefWinC* me = static_cast<FontPrefWinC*>(self);
+    me->BusyCursor(true);
+    if (!me->chooser) {
+        me->chooser = std::make_unique<FontChooserC>(me->Shell(), "fontChooser");
+        me->chooser->AddCallback(FontChosen, me);
+    }
+    bool text = w == me->chooseButtons[TextRow];
+    for (int row = 0; row < RowCount; row++)
+        if (w == me->chooseButtons[row])
+            me->target = me->fields[row];
+    me->chooser->ShowPropFonts(!text);
+    me->chooser->ShowFixedFonts(true);
+    me->chooser->AllowPropFonts(!text);
+    me->chooser->Show();
+    me->BusyCursor(false);
+}
+
+void FontPrefWinC::FontChosen(void* callData, void* self)
+{
+    FontPrefWinC* me = static_cast<FontPrefWinC*>(self);
+    const StringC* name = static_cast<const StringC*>(callData);
+    Trace(1, "Selected font is: %s", name->data ? name->data : "");
+    if (me->target)
+        XmTextFieldSetString(me->target, XtText(name->data ? name->data : ""));
+}
+
+// ---- Applying.
+
+// Fills names with the new names (empty: no change) and loads each; false
+// at the first that does not load.
+bool FontPrefWinC::LoadNew(StringC* names)
+{
+    for (int row = 0; row < RowCount; row++) {
+        std::string text = Trimmed(fields[row]);
+        if (text.empty() || Value(static_cast<Row>(row)).Compare(text.c_str()) == 0)
+            continue;
+        Trace(1, "%s%s", rowNames[row].trace, text.c_str());
+        if (fonts[row])
+            fonts[row]->SetName(text.c_str());
+        else
+            fonts[row] = std::make_unique<RichFontC>(text.c_str());
+        if (!fonts[row]->loaded) {
+            SetInvalidColors(fields[row], true, true);
+            PopupMessage(("Can't load font: " + text).c_str(), XmDIALOG_ERROR);
+            return false;
+        }
+        names[row] = text.c_str();
+    }
+    return true;
+}
+
+void FontPrefWinC::SetOnWidgets(const StringC* names)
+{
+    Widget top = vekApp->AppShell();
+    bool (*kinds[])(Widget) = {IsButton, IsLabel, IsText};
+    for (int row = ButtonRow; row <= TextRow; row++) {
+        if (names[row].length == 0)
+            continue;
+        XmFontList list = ListByName(top, {{names[row].data, XmFONTLIST_DEFAULT_TAG}});
+        SetFontList(top, kinds[row], list);
+        if (list)
+            XmFontListFree(list);
+    }
+    if (names[TextRow].length > 0)
+        WalkRichTexts(top, [&](MimeRichTextC* rich) { rich->SetFixedFont(names[TextRow].data); });
+    if (names[RichRow].length > 0)
+        WalkRichTexts(top, [&](MimeRichTextC* rich) { rich->SetFont(names[RichRow].data); });
+    if (names[ListRow].length > 0) {
+        RichFontC& font = *fonts[ListRow];
+        bool bold = font.IsBold();
+        const char* other = bold ? font.NonBold()->name.data : font.Bold()->name.data;
+        XmFontList list = bold ? ListByName(top, {{names[ListRow].data, "bold"}, {other, "plain"}})
+                               : ListByName(top, {{names[ListRow].data, "plain"}, {other, "bold"}});
+        SetFontList(top, IsList, list);
+        if (list) {
+            MainWinPrefHost().SetBoxFontList(list);
+            XmFontListFree(list);
+        }
+    }
+}
+
+bool FontPrefWinC::Apply()
+{
+    BusyCursor(true);
+    StringC names[RowCount];
+    if (!LoadNew(names)) {
+        BusyCursor(false);
+        return false;
+    }
+    for (int row = 0; row < RowCount; row++)
+        if (names[row].length > 0)
+            Value(static_cast<Row>(row)) = names[row];
+    WriteRecord(record);
+    SetOnWidgets(names);
+    GrowWindows(vekApp->AppShell());
+    fontRC->Refresh();  // its rows take the new sizes
+    BusyCursor(false);
+    return true;
+}

@@ -1,0 +1,23 @@
+// The button-bar editor of the reading windows: Apply stores the chosen
+// buttons in the reading windows' button record.
+#ifndef QRV_PREFS_DIALOGS_READBUTTONWINC_H
+#define QRV_PREFS_DIALOGS_READBUTTONWINC_H
+
+#include "prefs/ReadButtonPrefC.h"
+#include "prefdialogs/ButtonWinC.h"
+
+class ReadButtonWinC : public ButtonWinC {
+public:
+    ReadButtonWinC(Widget parent, ButtonBarC* bar, ReadButtonPrefC& buttonRecord)
+        : ButtonWinC(parent, bar), record(buttonRecord)
+    {
+    }
+
+protected:
+    void StoreButtons() override { StoreInto(record); }
+
+private:
+    ReadButtonPrefC& record;
+};
+
+#endif

@@ -1,0 +1,81 @@
+// What the parts of the regular-expression engine share: the syntax tables,
+// byte-code helpers and the first-byte walk used by the fastmap and by the
+// loop rewriting.
+#ifndef QRV_FOUNDATION_REGEX_REGEXINTERNAL_H
+#define QRV_FOUNDATION_REGEX_REGEXINTERNAL_H
+
+#include "regex/RegexEngine.h"
+
+// A violated precondition is a programming error: it stops the program,
+// naming the condition, whatever the build type.
+#define VRE_REQUIRE(condition)                                                                     \
+    ((condition) ? (void)0 : vre_precondition_failed(#condition, __FILE__, __LINE__))
+[[noreturn]] void vre_precondition_failed(const char* condition, const char* file, int line);
+
+// Tokens of the pattern language.
+enum VreTokenT : unsigned char {
+    Tnormal,  // stands for itself
+    Tend,
+    Tany_char,
+    Tline_start,
+    Tline_end,
+    Toptional,
+    Tstar,
+    Tplus,
+    Talternative,
+    Topen_group,
+    Tclose_group,
+    Tbackref,
+    Topen_set,
+    Ttext_start,
+    Ttext_end,
+    Tword_char,
+    Tnot_word_char,
+    Tword_start,
+    Tword_end,
+    Tword_edge,
+    Tnot_word_edge,
+    Tcontrol,  // option 64: "\a" "\f" "\n" "\r" "\t" "\v"
+    Thex       // option 64: "\x" and two hexadecimal digits
+};
+
+struct VreSyntaxTablesT {
+    int syntax;
+    VreTokenT plain[256];           // what a byte means unescaped
+    VreTokenT escaped[256];         // what it means after a backslash
+    unsigned char level[Thex + 1];  // precedence level of each token
+};
+
+// The tables for the syntax word in force, built on first use.
+const VreSyntaxTablesT& vre_syntax_tables();
+
+// 1 for the word characters a-z, A-Z and 0-9, 0 for every other byte.
+extern const unsigned char vre_word_class[256];
+
+inline int vre_displacement(const unsigned char* operand)
+{
+    return static_cast<short>(operand[0] | (operand[1] << 8));
+}
+
+inline void vre_store_displacement(unsigned char* operand, int displacement)
+{
+    operand[0] = static_cast<unsigned char>(displacement & 0xff);
+    operand[1] = static_cast<unsigned char>((displacement >> 8) & 0xff);
+}
+
+// Bytes taken by the instruction with this opcode, operands included.
+int vre_instruction_length(unsigned char opcode);
+
+// What a first-byte walk over the code found.
+struct VreFirstBytesT {
+    unsigned char map[256];
+    unsigned char can_be_empty;  // as in vre_pattern_buffer
+    bool meets_context_test;     // a back reference or a line-start,
+                                 // text-start or word-position test was passed
+};
+
+// Adds to found every byte that can begin a match of the code from start on.
+// Returns false when the walk's working memory could not be had.
+bool vre_first_bytes(const unsigned char* code, int used, int start, VreFirstBytesT* found);
+
+#endif

@@ -1,0 +1,770 @@
+// The backtracking matcher and the search over start positions.
+#include "regex/RegexInternal.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// A point to resume at when an instruction fails.  A placeholder has no
+// position; a spent point (partEnd -1) ended an iteration that consumed
+// nothing and must not be resumed.  mark is the height of the register log
+// when the point was made: failing back to it undoes the log down to there.
+struct FailurePointT {
+    int position;
+    int partEnd;
+    int code;
+    int mark;
+};
+static_assert(sizeof(FailurePointT) == 16, "four words per failure point");
+
+const int kFrameFailurePoints = 128;
+// Enough for a loop that keeps a point per byte over a line of a megabyte.
+const int kMaxFailurePoints = 1 << 20;
+const int kFrameLoggedPositions = 64;
+// A register is logged at most once per failure point, so the log can
+// never pass this before the points run out.
+const int kMaxLoggedPositions = (kMaxFailurePoints + 1) * 2 * VRE_REGISTERS;
+
+// Entries that live in the matcher's frame until they fill it, then in a
+// heap block that doubles up to a limit.
+template <typename EntryT, int FrameEntries>
+class SpillingStackC {
+public:
+    SpillingStackC() = default;
+    SpillingStackC(const SpillingStackC&) = delete;
+    SpillingStackC& operator=(const SpillingStackC&) = delete;
+    ~SpillingStackC()
+    {
+        if (entries != frame_)
+            delete[] entries;
+    }
+
+    // Doubles the room, keeping the first used entries.  False at the limit
+    // or when the heap block cannot be had; the entries are kept then too.
+    bool Grow(int used, int limit)
+    {
+        if (capacity >= limit)
+            return false;
+        const int grown = capacity > limit / 2 ? limit : capacity * 2;
+        EntryT* block = new (std::nothrow) EntryT[grown];
+        if (!block)
+            return false;
+        std::memcpy(block, entries, sizeof(EntryT) * used);
+        if (entries != frame_)
+            delete[] entries;
+        entries = block;
+        capacity = grown;
+        return true;
+    }
+
+    EntryT* entries = frame_;
+    int capacity = FrameEntries;
+
+private:
+    EntryT frame_[FrameEntries];
+};
+
+// A register position that the path being tried replaced.
+struct LoggedPositionT {
+    int slot;  // register r's start is slot r, its end slot 10 + r
+    int position;
+};
+
+// The group registers of the path being tried.  The first change of a
+// register after the newest failure point logs the position it replaces;
+// failing back to a point undoes the log down to the point's mark, so that
+// every register, and every back reference, holds what the surviving path
+// wrote.
+class PathRegistersC {
+public:
+    void Clear()
+    {
+        for (int s = 0; s < kSlots; ++s)
+            position_[s] = logged_[s] = -1;
+        count_ = 0;
+    }
+
+    int Start(int r) const { return position_[r]; }
+    int End(int r) const { return position_[VRE_REGISTERS + r]; }
+    int Mark() const { return count_; }
+
+    // Sets a slot to at.  newest is the mark of the newest failure point,
+    // -1 when there is none.  False when the log cannot grow.
+    bool Set(int slot, int at, int newest)
+    {
+        if (logged_[slot] < newest) {
+            if (count_ == log_.capacity && !log_.Grow(count_, kMaxLoggedPositions))
+                return false;
+            log_.entries[count_] = {slot, position_[slot]};
+            logged_[slot] = count_++;
+        }
+        position_[slot] = at;
+        return true;
+    }
+
+    // Puts back every position logged since mark.  Forgetting where the
+    // slots were logged only costs a needless entry later.
+    void Undo(int mark)
+    {
+        while (count_ > mark) {
+            const LoggedPositionT& entry = log_.entries[--count_];
+            position_[entry.slot] = entry.position;
+            logged_[entry.slot] = -1;
+        }
+    }
+
+    // The newest failure point moves to where the path is now.  The points
+    // at or below base need only the oldest entry of each slot above their
+    // mark, so a greedy loop's log stays a few entries long however often
+    // it turns.  Returns the point's new mark.
+    int Squash(int base)
+    {
+        unsigned kept = 0;
+        int out = base;
+        for (int i = base; i < count_; ++i) {
+            const LoggedPositionT entry = log_.entries[i];
+            if (kept & (1u << entry.slot))
+                continue;
+            kept |= 1u << entry.slot;
+            log_.entries[out] = entry;
+            logged_[entry.slot] = out++;
+        }
+        count_ = out;
+        return count_;
+    }
+
+    static const int kSlots = 2 * VRE_REGISTERS;
+
+private:
+    int position_[kSlots];
+    int logged_[kSlots];  // log index of the slot's newest entry, or -1
+    SpillingStackC<LoggedPositionT, kFrameLoggedPositions> log_;
+    int count_ = 0;
+};
+
+// What a pattern without groups or back references keeps of them: nothing.
+struct NoGroupsT {
+    void Clear() {}
+    int Start(int) const { return -1; }
+    int End(int) const { return -1; }
+    int Mark() const { return 0; }
+    bool Set(int, int, int) { return true; }
+    void Undo(int) {}
+    int Squash(int) { return 0; }
+};
+
+using FailureStackT = SpillingStackC<FailurePointT, kFrameFailurePoints>;
+
+// What the attempts of one match or search share, set up once rather than
+// at every start position; heap blocks grown by one attempt serve the next.
+struct AttemptStateT {
+    FailureStackT points;
+    PathRegistersC groups;
+};
+
+// Subject bytes always go through a table: without a translation table,
+// through this one.
+struct IdentityT {
+    unsigned char table[256] = {};
+    constexpr IdentityT()
+    {
+        for (int c = 0; c < 256; ++c)
+            table[c] = static_cast<unsigned char>(c);
+    }
+};
+constexpr IdentityT kIdentityTable;
+const unsigned char* const kIdentity = kIdentityTable.table;
+
+// The subject: part1 followed by part2; nothing at or beyond stop is consumed.
+struct SubjectT {
+    const unsigned char* part1;
+    int size1;
+    const unsigned char* part2;
+    int size2;
+    int total;
+    int stop;
+    int end1;                        // consumable end of part1
+    const unsigned char* translate;  // the buffer's table, or the identity
+
+    int ByteAt(int position) const
+    {
+        return translate[position < size1 ? part1[position] : part2[position - size1]];
+    }
+};
+
+// Whether the body of a loop, from bodyStart to its Cloop_jump at loopEnd,
+// can never begin what follows the loop (follow): then iterating as far as
+// possible loses no match and the loop may keep a single failure point.
+bool LoopMayBeGreedy(const unsigned char* code, int bodyStart, int loopEnd,
+                     const unsigned char* follow)
+{
+    int pc = bodyStart;
+    for (;;) {
+        const unsigned char op = code[pc];
+        if (op == Cline_start || op == Cline_end || op == Ctext_start || op == Ctext_end ||
+            op == Cword_start || op == Cword_end || op == Cword_edge || op == Cnot_word_edge)
+            ++pc;
+        else if (op == Cgroup_start || op == Cgroup_end)
+            pc += 2;
+        else
+            break;
+    }
+    switch (code[pc]) {
+    case Cset:
+        for (int c = 0; c < 256; ++c)
+            if (follow[c] && (code[pc + 1 + c / 8] & (1 << (c % 8))))
+                return false;
+        break;
+    case Cchar:
+        if (follow[code[pc + 1]])
+            return false;
+        break;
+    case Cany_char:
+        for (int c = 0; c < 256; ++c)
+            if (c != '\n' && follow[c])
+                return false;
+        break;
+    default:
+        return false;
+    }
+    while (pc < loopEnd) {
+        const unsigned char op = code[pc];
+        if (op == Cjump || op == Cloop_jump || op == Cfailure_jump || op == Cupdate_jump ||
+            op == Cplaceholder_jump)
+            return false;
+        pc += vre_instruction_length(op);
+    }
+    return pc == loopEnd;
+}
+
+// Turns the Cloop_jump at loopJump into Cupdate_jump (a greedy loop keeping
+// one failure point) or into a plain Cjump back to its Cfailure_jump (a
+// failure point per iteration).  The choice is permanent for this code.
+void RewriteLoopJump(vre_pattern_buffer* buffer, int loopJump)
+{
+    unsigned char* code = buffer->code;
+    const int failureJump = loopJump + 3 + vre_displacement(code + loopJump + 1);
+    VreFirstBytesT follow{};
+    // What follows is judged by its first bytes; a back reference or a
+    // position test after the loop can fail where an earlier stop would
+    // succeed, so such loops stay able to give back.
+    const bool greedy = vre_first_bytes(code, buffer->used, loopJump + 3, &follow) &&
+                        !follow.meets_context_test &&
+                        LoopMayBeGreedy(code, failureJump + 3, loopJump, follow.map);
+    if (greedy) {
+        code[loopJump] = Cupdate_jump;
+        vre_store_displacement(code + loopJump + 1, failureJump - loopJump);
+    } else {
+        code[loopJump] = Cjump;
+    }
+}
+
+inline bool IsWord(int c)
+{
+    return c >= 0 && vre_word_class[c];
+}
+
+// One attempt at exactly position, keeping the groups in a GroupsT.
+// Returns the length, -1 or -2.
+template <typename GroupsT>
+int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_registers* registers,
+            FailureStackT& points, GroupsT& groups)
+{
+    const unsigned char* const translate = s.translate;
+    unsigned char* const code = buffer->code;
+    groups.Clear();
+    FailurePointT* stack = points.entries;
+    int top = 0;
+    int result = -1;
+
+    // The current part of the subject: d runs from partStart to partEnd,
+    // which is the consumable end; partBase is partStart's joined position.
+    const unsigned char* d;
+    const unsigned char* partStart;
+    const unsigned char* partEnd;
+    int partBase;
+    auto moveTo = [&](int where) {
+        if (where <= s.size1) {
+            partStart = s.part1;
+            partEnd = s.part1 + s.end1;
+            partBase = 0;
+        } else {
+            partStart = s.part2;
+            partEnd = s.part2 + (s.stop - s.size1);
+            partBase = s.size1;
+        }
+        d = partStart + (where - partBase);
+    };
+    auto here = [&]() { return partBase + static_cast<int>(d - partStart); };
+    auto partEndPosition = [&]() { return partBase + static_cast<int>(partEnd - partStart); };
+    // Makes a byte available at d; false at the consumable end.
+    auto haveByte = [&]() {
+        if (d != partEnd)
+            return true;
+        if (partBase != 0 || s.stop <= s.size1)
+            return false;
+        partStart = d = s.part2;
+        partEnd = s.part2 + (s.stop - s.size1);
+        partBase = s.size1;
+        return d != partEnd;
+    };
+    auto push = [&](int at, int resume) {
+        if (top == points.capacity) {
+            if (!points.Grow(top, kMaxFailurePoints))
+                return false;
+            stack = points.entries;
+        }
+        stack[top].position = at;
+        stack[top].partEnd = at < 0 ? 0 : partEndPosition();
+        stack[top].code = resume;
+        stack[top].mark = groups.Mark();
+        ++top;
+        return true;
+    };
+    auto setGroup = [&](int slot) {
+        return groups.Set(slot, here(), top > 0 ? stack[top - 1].mark : -1);
+    };
+
+    moveTo(position);
+    const unsigned char* ip = code;
+    for (;;) {
+        switch (*ip) {
+        case Cend: {
+            const int end = here();
+            result = end - position;
+            if (registers) {
+                registers->start[0] = position;
+                registers->end[0] = end;
+                for (int r = 1; r < VRE_REGISTERS; ++r) {
+                    const bool set = groups.End(r) != -1;
+                    registers->start[r] = set ? groups.Start(r) : -1;
+                    registers->end[r] = set ? groups.End(r) : -1;
+                }
+            }
+            goto done;
+        }
+        case Cline_start: {
+            const int at = here();
+            if (at != 0 && s.ByteAt(at - 1) != '\n')
+                goto fail;
+            ++ip;
+            break;
+        }
+        case Cline_end: {
+            const int at = here();
+            if (at != s.total && s.ByteAt(at) != '\n')
+                goto fail;
+            ++ip;
+            break;
+        }
+        case Cset: {
+            if (!haveByte())
+                goto fail;
+            const unsigned char c = translate[*d];
+            if (!(ip[1 + c / 8] & (1 << (c % 8))))
+                goto fail;
+            ++d;
+            ip += 33;
+            break;
+        }
+        case Cchar:
+            if (!haveByte() || translate[*d] != ip[1])
+                goto fail;
+            ++d;
+            ip += 2;
+            break;
+        case Cany_char:
+            if (!haveByte() || translate[*d] == '\n')
+                goto fail;
+            ++d;
+            ++ip;
+            break;
+        case Cgroup_start:
+        case Cgroup_end:
+            if (!setGroup(*ip == Cgroup_start ? ip[1] : VRE_REGISTERS + ip[1])) {
+                result = -2;
+                goto done;
+            }
+            ip += 2;
+            break;
+        case Cbackref: {
+            const int r = ip[1];
+            if (groups.End(r) == -1)
+                goto fail;
+            for (int i = groups.Start(r); i < groups.End(r); ++i) {
+                if (!haveByte() || s.ByteAt(i) != translate[*d])
+                    goto fail;
+                ++d;
+            }
+            ip += 2;
+            break;
+        }
+        case Cjump: {
+            const int displacement = vre_displacement(ip + 1);
+            ip += 3 + displacement;
+            // A backward jump ends a loop iteration (ip is its Cfailure_jump).
+            // An iteration that consumed nothing does not repeat: the loop
+            // ends as if it had not been taken.
+            if (displacement < 0 && *ip == Cfailure_jump) {
+                const int exit = static_cast<int>(ip - code) + 3 + vre_displacement(ip + 1);
+                const int at = here();
+                for (int i = top - 1; i >= 0; --i) {
+                    if (stack[i].code != exit)
+                        continue;
+                    if (stack[i].position == at) {
+                        if (stack[i].partEnd < 0)
+                            goto fail;
+                        stack[i].partEnd = -1;
+                        ip = code + exit;
+                    }
+                    break;
+                }
+            }
+            break;
+        }
+        case Cloop_jump:
+            RewriteLoopJump(buffer, static_cast<int>(ip - code));
+            break;
+        case Cfailure_jump:
+            // A way that fails on its first byte is not worth a failure
+            // point: go straight to the alternative (alternations of words).
+            if (d != partEnd && ip[3] == Cchar && translate[*d] != ip[4]) {
+                const unsigned char c = translate[*d];
+                do
+                    ip += 3 + vre_displacement(ip + 1);
+                while (*ip == Cfailure_jump && ip[3] == Cchar && c != ip[4]);
+                break;
+            }
+            if (!push(here(), static_cast<int>(ip + 3 - code) + vre_displacement(ip + 1))) {
+                result = -2;
+                goto done;
+            }
+            ip += 3;
+            break;
+        case Cupdate_jump:
+            if (top > 0) {
+                stack[top - 1].position = here();
+                stack[top - 1].partEnd = partEndPosition();
+                if (groups.Mark() != stack[top - 1].mark)
+                    stack[top - 1].mark = groups.Squash(top > 1 ? stack[top - 2].mark : 0);
+            }
+            ip += 3 + vre_displacement(ip + 1);
+            break;
+        case Cplaceholder_jump: {
+            const unsigned char* next = ip + 3;
+            if (!push(-1, static_cast<int>(next + 3 - code) + vre_displacement(next + 1))) {
+                result = -2;
+                goto done;
+            }
+            ip = next + vre_displacement(ip + 1);
+            break;
+        }
+        case Ctext_start:
+            if (here() != 0)
+                goto fail;
+            ++ip;
+            break;
+        case Ctext_end:
+            if (here() != s.total)
+                goto fail;
+            ++ip;
+            break;
+        case Cword_start:
+        case Cword_end:
+        case Cword_edge:
+        case Cnot_word_edge: {
+            const int at = here();
+            const bool before = at > 0 && IsWord(s.ByteAt(at - 1));
+            const bool after = at < s.total && IsWord(s.ByteAt(at));
+            const bool atEdge = at == 0 || at == s.total;
+            bool ok;
+            if (*ip == Cword_start)
+                ok = after && !before;
+            else if (*ip == Cword_end)
+                ok = before && !after;
+            else if (*ip == Cword_edge)
+                ok = atEdge || before != after;
+            else
+                ok = !atEdge && before == after;
+            if (!ok)
+                goto fail;
+            ++ip;
+            break;
+        }
+        case Cclass:
+        case Cnot_class: {
+            if (!haveByte())
+                goto fail;
+            const unsigned char c = translate[*d];
+            if ((vre_word_class[c] == ip[1]) != (*ip == Cclass))
+                goto fail;
+            ++d;
+            ip += 2;
+            break;
+        }
+        default:
+            goto fail;
+        }
+        continue;
+
+    fail:
+        for (;;) {
+            if (top == 0) {
+                result = -1;
+                goto done;
+            }
+            const FailurePointT& point = stack[--top];
+            if (point.position >= 0 && point.partEnd >= 0) {
+                groups.Undo(point.mark);
+                moveTo(point.position);
+                ip = code + point.code;
+                break;
+            }
+        }
+    }
+
+done:
+    return result;
+}
+
+// Patterns without groups or back references (most of them) are spared the
+// register bookkeeping altogether.
+int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_registers* registers,
+            AttemptStateT& state)
+{
+    if (buffer->uses_registers)
+        return Attempt(buffer, s, position, registers, state.points, state.groups);
+    NoGroupsT none;
+    return Attempt(buffer, s, position, registers, state.points, none);
+}
+
+SubjectT MakeSubject(const vre_pattern_buffer* buffer, const char* part1, int size1,
+                     const char* part2, int size2, int stop)
+{
+    SubjectT s;
+    s.part1 = reinterpret_cast<const unsigned char*>(part1);
+    s.size1 = size1;
+    s.part2 = reinterpret_cast<const unsigned char*>(part2);
+    s.size2 = size2;
+    s.total = size1 + size2;
+    s.stop = stop;
+    s.end1 = stop < size1 ? stop : size1;
+    s.translate = buffer->translate ? buffer->translate : kIdentity;
+    return s;
+}
+
+// The literal bytes that every way through the leading alternatives of the
+// code starts with: a position whose bytes begin none of them cannot start
+// a match, and the matcher need not be set up there.
+class LeadingLiteralsC {
+public:
+    explicit LeadingLiteralsC(const unsigned char* code)
+    {
+        const unsigned char* ip = code;
+        for (;;) {
+            const bool alternative = *ip == Cfailure_jump;
+            const unsigned char* way = alternative ? ip + 3 : ip;
+            if (*way != Cchar || count_ == kMaxWays) {
+                count_ = 0;
+                return;
+            }
+            first_[count_] = way[1];
+            second_[count_] = way[2] == Cchar ? way[3] : -1;
+            ++count_;
+            if (!alternative)
+                return;
+            ip += 3 + vre_displacement(ip + 1);
+        }
+    }
+
+    bool Known() const { return count_ > 0; }
+
+    // Whether no way can start at position.
+    bool Exclude(const SubjectT& s, int position) const
+    {
+        const int first = s.ByteAt(position);
+        const int second = position + 1 < s.stop ? s.ByteAt(position + 1) : -2;
+        for (int i = 0; i < count_; ++i)
+            if (first == first_[i] && (second_[i] < 0 || second == second_[i]))
+                return false;
+        return true;
+    }
+
+private:
+    static const int kMaxWays = 8;
+    int count_ = 0;
+    int first_[kMaxWays] = {};
+    int second_[kMaxWays] = {};
+};
+
+// The stretch of part that holds position from, up to last: its bytes
+// [begin, end) and the joined position of begin.
+struct StretchT {
+    const unsigned char* begin;
+    const unsigned char* end;
+    int position;
+};
+
+StretchT StretchFrom(const SubjectT& s, int from, int last)
+{
+    if (from < s.size1) {
+        const int limit = last < s.size1 ? last : s.size1;
+        return {s.part1 + from, s.part1 + limit, from};
+    }
+    return {s.part2 + (from - s.size1), s.part2 + (last - s.size1), from};
+}
+
+// The first position in [from, last) whose byte is in the map, else last.
+// single is the map's only member, or -1.
+int SkipForward(const SubjectT& s, const unsigned char* map, int single, int from, int last)
+{
+    while (from < last) {
+        const StretchT stretch = StretchFrom(s, from, last);
+        const unsigned char* p = stretch.begin;
+        if (single >= 0) {
+            const void* hit = std::memchr(p, single, stretch.end - p);
+            p = hit ? static_cast<const unsigned char*>(hit) : stretch.end;
+        } else if (s.translate != kIdentity) {
+            while (p != stretch.end && !map[s.translate[*p]])
+                ++p;
+        } else {
+            while (p != stretch.end && !map[*p])
+                ++p;
+        }
+        from = stretch.position + static_cast<int>(p - stretch.begin);
+        if (p != stretch.end)
+            return from;
+    }
+    return last;
+}
+
+// The position just after the first newline in [from, last), or -1.
+int NextLineStart(const SubjectT& s, int from, int last)
+{
+    while (from < last) {
+        const StretchT stretch = StretchFrom(s, from, last);
+        const void* hit = std::memchr(stretch.begin, '\n', stretch.end - stretch.begin);
+        if (hit)
+            return stretch.position +
+                   static_cast<int>(static_cast<const unsigned char*>(hit) - stretch.begin) + 1;
+        from = stretch.position + static_cast<int>(stretch.end - stretch.begin);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1, const char* part2,
+                int size2, int position, vre_registers* registers, int stop)
+{
+    VRE_REQUIRE(size1 >= 0 && size2 >= 0 && position >= 0);
+    VRE_REQUIRE(static_cast<long long>(size1) + size2 <= 0x7fffffff);
+    VRE_REQUIRE(stop <= size1 + size2 && position <= stop);
+    if (!buffer->complete)
+        return -1;
+    const SubjectT s = MakeSubject(buffer, part1, size1, part2, size2, stop);
+    AttemptStateT state;
+    return MatchAt(buffer, s, position, registers, state);
+}
+
+int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const char* part2,
+                 int size2, int start, int range, vre_registers* registers, int stop)
+{
+    VRE_REQUIRE(size1 >= 0 && size2 >= 0 && start >= 0);
+    VRE_REQUIRE(static_cast<long long>(size1) + size2 <= 0x7fffffff);
+    VRE_REQUIRE(stop <= size1 + size2 && start <= stop);
+    const long long reach = static_cast<long long>(start) + range;
+    VRE_REQUIRE(reach + 1 >= 0 && reach - 1 <= size1 + size2);
+    if (!buffer->complete)
+        return -1;
+    const SubjectT s = MakeSubject(buffer, part1, size1, part2, size2, stop);
+    AttemptStateT state;
+    // Nothing can be tried outside the subject, nor past the stop.
+    const int last = reach < 0 ? 0 : reach > stop ? stop : static_cast<int>(reach);
+
+    vre_compile_fastmap(buffer);
+    const bool known = buffer->fastmap && buffer->fastmap_valid;
+    const unsigned char* map = known && buffer->can_be_empty != 1 ? buffer->fastmap : nullptr;
+    const int anchor = known ? buffer->anchor : 0;
+
+    if (anchor == 2) {
+        // Only position 0 can match; a backward search whose range covers
+        // it finds it too.
+        if (start != 0 && !(range < 0 && last == 0))
+            return -1;
+        const int length = MatchAt(buffer, s, 0, registers, state);
+        return length >= 0 ? 0 : length;
+    }
+
+    // A map of one byte is searched for with memchr.
+    int single = -1;
+    if (map && !buffer->translate) {
+        for (int c = 0; c < 256; ++c) {
+            if (!map[c])
+                continue;
+            if (single >= 0) {
+                single = -1;
+                break;
+            }
+            single = c;
+        }
+    }
+
+    if (range >= 0) {
+        const LeadingLiteralsC literals(buffer->code);
+        int position = start;
+        for (;;) {
+            if (map) {
+                position = SkipForward(s, map, single, position, last);
+                if (position == s.total && buffer->can_be_empty == 0)
+                    return -1;
+            }
+            if (anchor == 1 && position > 0 && s.ByteAt(position - 1) != '\n') {
+                position = NextLineStart(s, position, last);
+                if (position < 0)
+                    return -1;
+                continue;
+            }
+            if (position >= s.stop || !literals.Known() || !literals.Exclude(s, position)) {
+                const int length = MatchAt(buffer, s, position, registers, state);
+                if (length >= 0)
+                    return position;
+                if (length == -2)
+                    return -2;
+            }
+            if (position >= last)
+                return -1;
+            ++position;
+        }
+    }
+
+    for (int position = start;; --position) {
+        if (map) {
+            while (position > last &&
+                   (position == s.total ? buffer->can_be_empty == 0 : !map[s.ByteAt(position)]))
+                --position;
+        }
+        if (anchor != 1 || position == 0 || s.ByteAt(position - 1) == '\n') {
+            const int length = MatchAt(buffer, s, position, registers, state);
+            if (length >= 0)
+                return position;
+            if (length == -2)
+                return -2;
+        }
+        if (position <= last)
+            return -1;
+    }
+}
+
+int vre_match_text(vre_pattern_buffer* buffer, const char* text, int size, int position,
+                   vre_registers* registers)
+{
+    return vre_match_2(buffer, text, size, nullptr, 0, position, registers, size);
+}
+
+int vre_search_text(vre_pattern_buffer* buffer, const char* text, int size, int start, int range,
+                    vre_registers* registers)
+{
+    return vre_search_2(buffer, text, size, nullptr, 0, start, range, registers, size);
+}

@@ -1,0 +1,94 @@
+#include "shell/ModalQuery.h"
+
+#include "shell/WaitUntilViewable.h"
+
+#include <Xm/Xm.h>
+
+static QueryResponderFn responderFn = nullptr;
+static void* responderData = nullptr;
+
+void QueryAnswerCB(Widget, XtPointer answer, XtPointer callData)
+{
+    auto* reason = static_cast<XmAnyCallbackStruct*>(callData);
+    auto* code = static_cast<int*>(answer);
+    if (!reason || !code)
+        return;
+    switch (reason->reason) {
+    case XmCR_OK:
+        *code = QUERY_OK;
+        break;
+    case XmCR_ACTIVATE:
+        *code = QUERY_NO;
+        break;
+    case XmCR_CANCEL:
+        *code = QUERY_CANCEL;
+        break;
+    default:
+        break;
+    }
+}
+
+void QueryCloseCB(Widget, XtPointer answer, XtPointer)
+{
+    if (answer)
+        *static_cast<int*>(answer) = QUERY_CANCEL;
+}
+
+QueryResponderFn SetQueryResponder(QueryResponderFn responder, void* data)
+{
+    QueryResponderFn previous = responderFn;
+    responderFn = responder;
+    responderData = data;
+    return previous;
+}
+
+int AskQueryResponder(Widget dialog)
+{
+    if (!responderFn)
+        return QUERY_WAITING;
+    WaitUntilViewable(dialog);
+    return responderFn(dialog, responderData);
+}
+
+static bool exitRequested = false;
+
+void SetExitRequested(bool requested)
+{
+    exitRequested = requested;
+}
+
+bool ExitRequested()
+{
+    return exitRequested;
+}
+
+bool ModalWaitStep(XtAppContext context)
+{
+    // The signals' wake-up pipe is the only alternate input.
+    if (!ExitRequested())
+        XtAppProcessEvent(context, XtIMXEvent | XtIMAlternateInput);
+    return !ExitRequested();
+}
+
+int QueryLoop(Widget dialog, int* answer)
+{
+    *answer = QUERY_WAITING;
+    XtManageChild(dialog);
+    Widget shell = XtParent(dialog);
+    Display* display = XtDisplay(dialog);
+    if (XtIsRealized(shell))
+        XMapRaised(display, XtWindow(shell));
+    int given = AskQueryResponder(dialog);
+    if (given != QUERY_WAITING)
+        *answer = given;
+    XtAppContext context = XtWidgetToApplicationContext(dialog);
+    while (*answer == QUERY_WAITING) {
+        if (!ModalWaitStep(context))
+            *answer = QUERY_CANCEL;
+        XSync(display, False);
+    }
+    XtUnmanageChild(dialog);
+    XSync(display, False);
+    XmUpdateDisplay(dialog);
+    return *answer;
+}

@@ -1,0 +1,109 @@
+#include "storedialogs/FolderTypeWinC.h"
+
+#include "shell/ModalQuery.h"
+#include "shell/Resources.h"
+#include "shell/VekAppC.h"
+#include "shell/XtText.h"
+#include "mailstore/FolderC.h"
+
+#include <Xm/Frame.h>
+#include <Xm/MessageB.h>
+#include <Xm/Protocols.h>
+#include <Xm/RowColumn.h>
+#include <Xm/ToggleB.h>
+
+FolderTypeWinC* FolderTypeWinC::Create(int defaultType)
+{
+    if (!vekApp || !vekApp->displayOpen)
+        return nullptr;
+    return new FolderTypeWinC(defaultType);
+}
+
+FolderTypeWinC::FolderTypeWinC(int defaultType)
+{
+    vekApp->BusyCursor(true);
+    Arg args[2];
+    XtSetArg(args[0], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
+    XtSetArg(args[1], XmNautoUnmanage, False);
+    dialog = XmCreateQuestionDialog(vekApp->AppShell(), XtText("folderTypeWin"), args, 2);
+    if (vekApp->questionPixmap)
+        XtVaSetValues(dialog, XmNsymbolPixmap, vekApp->questionPixmap, nullptr);
+    Widget frame = XmCreateFrame(dialog, XtText("folderTypeFrame"), nullptr, 0);
+    Widget radio = XmCreateRadioBox(frame, XtText("folderTypeRadio"), nullptr, 0);
+    imapTB = XmCreateToggleButton(radio, XtText("imapFolderTB"), nullptr, 0);
+    unixTB = XmCreateToggleButton(radio, XtText("unixFolderTB"), nullptr, 0);
+    mhTB = XmCreateToggleButton(radio, XtText("mhFolderTB"), nullptr, 0);
+    mmdfTB = XmCreateToggleButton(radio, XtText("mmdfFolderTB"), nullptr, 0);
+    Widget initial = defaultType == FOLDER_IMAP   ? imapTB
+                     : defaultType == FOLDER_MH   ? mhTB
+                     : defaultType == FOLDER_MMDF ? mmdfTB
+                     : defaultType == FOLDER_UNIX ? unixTB
+                                                  : nullptr;
+    if (initial)
+        XmToggleButtonSetState(initial, True, False);
+    XtManageChild(radio);
+    XtManageChild(frame);
+
+    XtAddCallback(dialog, XmNokCallback, QueryAnswerCB, &answer);
+    XtAddCallback(dialog, XmNcancelCallback, QueryAnswerCB, &answer);
+    XtAddCallback(dialog, XmNhelpCallback, VekAppC::DoHelp, XtText("helpcard"));
+    Widget shell = XtParent(dialog);
+    XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    Atom close = XmInternAtom(XtDisplay(shell), XtText("WM_DELETE_WINDOW"), False);
+    XmAddWMProtocolCallback(shell, close, QueryCloseCB, &answer);
+    vekApp->BusyCursor(false);
+}
+
+FolderTypeWinC::~FolderTypeWinC()
+{
+    // The widgets go with the application shell once the display is gone.
+    if (vekApp && vekApp->displayOpen)
+        XtDestroyWidget(XtParent(dialog));
+}
+
+// Shows the toggle with the label its resource gives for the case.
+static void ShowToggle(Widget toggle, bool shown, const char* resource, const char* label)
+{
+    if (!shown) {
+        XtUnmanageChild(toggle);
+        return;
+    }
+    StringC text = GetStringResource(toggle, resource, label);
+    XmString string = XmStringCreateLocalized(text.data ? text.data : XtText(""));
+    XtVaSetValues(toggle, XmNlabelString, string, nullptr);
+    XmStringFree(string);
+    XtManageChild(toggle);
+}
+
+int FolderTypeWinC::Ask(bool unixShown, bool mhShown, bool mmdfShown, bool imapShown,
+                        int defaultType)
+{
+    if (imapShown) {
+        XtManageChild(imapTB);
+        ShowToggle(unixTB, unixShown, "imapLabelString", "Unix on local machine");
+        ShowToggle(mhTB, mhShown, "imapLabelString", "MH on local machine");
+        ShowToggle(mmdfTB, mmdfShown, "imapLabelString", "MMDF on local machine");
+    } else {
+        XtUnmanageChild(imapTB);
+        ShowToggle(unixTB, unixShown, "labelString", "Unix");
+        ShowToggle(mhTB, mhShown, "labelString", "MH");
+        ShowToggle(mmdfTB, mmdfShown, "labelString", "MMDF");
+    }
+    if (QueryLoop(dialog, &answer) != QUERY_OK)
+        return FOLDER_UNKNOWN;
+    // A hidden toggle may still be set from an earlier showing: only what
+    // the user could see counts.
+    const struct {
+        Widget toggle;
+        bool shown;
+        int type;
+    } choices[] = {{unixTB, unixShown, FOLDER_UNIX},
+                   {mhTB, mhShown, FOLDER_MH},
+                   {mmdfTB, mmdfShown, FOLDER_MMDF},
+                   {imapTB, imapShown, FOLDER_IMAP}};
+    for (const auto& choice : choices) {
+        if (choice.shown && XmToggleButtonGetState(choice.toggle))
+            return choice.type;
+    }
+    return defaultType;
+}
