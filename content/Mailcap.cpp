@@ -29,7 +29,10 @@ struct PathFileT {
     struct timespec modified = {0, 0};
 };
 
+const char* const builtInSystemPath = "/etc/mailcap:/usr/etc/mailcap:/usr/local/etc/mailcap";
+
 struct MailcapStateT {
+    StringC systemPath{builtInSystemPath};
     MailcapFileC* files = nullptr;
     MailcapFileC* last = nullptr;
     StringC searchPath;
@@ -60,7 +63,8 @@ StringC SearchPath()
         return StringC(path);
     const char* home = std::getenv("HOME");
     StringC path(home ? home : "");
-    path += "/.mailcap:/etc/mailcap:/usr/etc/mailcap:/usr/local/etc/mailcap";
+    path += "/.mailcap:";
+    path += State().systemPath;
     return path;
 }
 
@@ -83,6 +87,19 @@ std::vector<StringC> SplitPath(const StringC& path)
         }
     }
     return names;
+}
+
+// Whether the file is one of the system-wide files, by its identity, so
+// that another spelling of the path or a link to it is known too.
+bool IsSystemWide(const struct stat& info)
+{
+    for (const StringC& name : SplitPath(State().systemPath)) {
+        struct stat system;
+        if (stat(name.data, &system) == 0 && system.st_dev == info.st_dev &&
+            system.st_ino == info.st_ino)
+            return true;
+    }
+    return false;
 }
 
 PathFileT LookAt(const StringC& name)
@@ -220,6 +237,11 @@ MailcapFileC* MailcapFiles()
     return State().files;
 }
 
+void SetSystemMailcapsForTest(const char* path)
+{
+    State().systemPath = path ? path : builtInSystemPath;
+}
+
 int ReadMailcapFile(const StringC& name)
 {
     MailcapStateT& state = State();
@@ -234,6 +256,7 @@ int ReadMailcapFile(const StringC& name)
     if (!text.ReadFile(name.data))
         return errno ? errno : EIO;
     MailcapFileC* file = new MailcapFileC(name, text);
+    file->systemWide = IsSystemWide(info);
     if (state.last)
         state.last->next = file;
     else
@@ -309,6 +332,8 @@ MailcapC* FindMailcapType(const StringC& type, const StringC& subtype, MsgPartC*
 {
     UpdateMailcap();
     for (MailcapFileC* file = State().files; file; file = file->next) {
+        if (use == MailcapUse::UsersWindow && file->systemWide)
+            continue;
         for (unsigned i = 0; i < file->entries.count; i++) {
             MailcapC* entry = file->entries[i];
             if (Matches(entry->type, type) && Matches(entry->subtype, subtype) &&

@@ -5,7 +5,9 @@
 // The search path is MAILCAPS when set, else
 // "$HOME/.mailcap:/etc/mailcap:/usr/etc/mailcap:/usr/local/etc/mailcap";
 // it splits at ":" (a backslash before a ":" keeps it in the name).  Files
-// that are missing or unreadable are skipped without a message.
+// that are missing or unreadable are skipped without a message.  The last
+// three are the system-wide files, wherever a path names them: the user's
+// own files are ~/.mailcap and whatever else MAILCAPS names.
 #ifndef QRV_CONTENT_MAILCAP_H
 #define QRV_CONTENT_MAILCAP_H
 
@@ -39,11 +41,17 @@ void UpdateMailcap();
 // The files held, in search-path order.
 MailcapFileC* MailcapFiles();
 
+// Test hook: the system-wide part of the default search path (null for the
+// built-in one), so that a test can stand a file of its own in for
+// /etc/mailcap.  Takes effect at the next reading.
+void SetSystemMailcapsForTest(const char* path);
+
 // Which entries a lookup may return: any entry, or only one a window can
 // serve by itself, which skips entries that need a terminal or whose
 // output is meant for a pager (needsterminal, copiousoutput), so that the
-// next entry for the type counts.
-enum class MailcapUse { Any, Window };
+// next entry for the type counts; or only such an entry from a file of the
+// user's own, passing over the system-wide files.
+enum class MailcapUse { Any, Window, UsersWindow };
 
 // The entry for a content type: after UpdateMailcap, the first entry, files
 // in path order and entries in their sorted order, whose type and subtype

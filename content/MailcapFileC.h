@@ -19,6 +19,7 @@ public:
 
     StringC name;
     MailcapListC entries;
+    bool systemWide = false;  // one of the system entries of the default path
     MailcapFileC* next = nullptr;
 };
 

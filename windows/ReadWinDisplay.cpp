@@ -169,11 +169,15 @@ bool ReadWinP::IsInline(MsgPartC* part)
     if (part->accessType != ACCESS_INLINE || part->kind == CT_MESSAGE_RFC822 ||
         part->IsAttachment())
         return false;
-    MailcapC* entry = FindMailcapEntry(part, MailcapUse::Window);
+    bool text = part->kind == CT_TEXT_PLAIN || part->kind == CT_TEXT_RICHTEXT ||
+                part->kind == CT_TEXT_ENRICHED;
+    // The system's files name viewers for every user of the machine (a
+    // pager, an editor): only the user's own file takes message text out
+    // of the window.
+    MailcapC* entry = FindMailcapEntry(part, text ? MailcapUse::UsersWindow : MailcapUse::Window);
     if (entry && entry->viewCommand.length)
         return entry->viewCommand.Equals("quorvel", 7, 0, false);
-    return part->kind == CT_TEXT_PLAIN || part->kind == CT_TEXT_RICHTEXT ||
-           part->kind == CT_TEXT_ENRICHED || part->group == GROUP_MULTIPART;
+    return text || part->group == GROUP_MULTIPART;
 }
 
 // With very many parts the line shows the part being added a few times a

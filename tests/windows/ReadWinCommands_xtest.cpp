@@ -10,6 +10,7 @@
 #include "mailstore/UnixFolderC.h"
 #include "windows/ReadWinC.h"
 
+#include "content/Mailcap.h"
 #include "prefs/ReadPrefC.h"
 #include "richtext/MimeRichTextC.h"
 #include "tests/support/ReadWinTestHost.h"
@@ -42,12 +43,16 @@ protected:
         StartReadApp();
         mkdir(Path("tmp").c_str(), 0700);
         setenv("TMPDIR", Path("tmp").c_str(), 1);
+        // Text shows in line whatever the machine's mailcap says.
+        setenv("MAILCAPS", Write("mailcap", "").c_str(), 1);
+        InitMailcap();
         window.reset(new ReadWinC("readWin", vekApp->AppShell()));
     }
     void TearDown() override
     {
         window.reset();
         unsetenv("TMPDIR");
+        unsetenv("MAILCAPS");
         TempDirTest::TearDown();
     }
 

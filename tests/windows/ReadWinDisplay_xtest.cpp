@@ -1,7 +1,7 @@
 // Filling a reading window: the header and body panes read back as text
 // and the icons of the body for one message per case, with a test mailcap
-// and with Debian's own, a message of 200,000 parts, and charset names
-// that must not become styles.
+// and with Debian's system-wide file beside the user's own, a message of
+// 200,000 parts, and charset names that must not become styles.
 #include <gtest/gtest.h>
 
 // Test and message headers come before X's headers, whose macros (None, Status)
@@ -202,18 +202,51 @@ TEST_F(ReadWinDisplay, OutlineNumbersEveryPart)
     EXPECT_TRUE(IconLabels().empty());
 }
 
-// Debian's file gives text/plain to a pager in a terminal only: the window
-// shows the text itself.
-TEST_F(ReadWinDisplay, DebianMailcapLeavesTextInLine)
+// Debian's file names a pager in a terminal and an editor for text; as a
+// system-wide file it takes no text out of the window, while the user's
+// own file does, unless its entry needs a terminal.
+TEST_F(ReadWinDisplay, OnlyTheUsersMailcapTakesTextOutOfLine)
 {
-    struct stat info;
-    if (stat("/etc/mailcap", &info) != 0)
-        GTEST_SKIP() << "no /etc/mailcap";
-    setenv("MAILCAPS", "/etc/mailcap", 1);
+    unsetenv("MAILCAPS");
+    std::string home = Path("home");
+    mkdir(home.c_str(), 0700);
+    const char* oldHome = getenv("HOME");
+    std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+    SetSystemMailcapsForTest(QRV_DEBIAN_MAILCAP);
     InitMailcap();
-    Show(Multipart("mixed", {"Content-Type: text/plain; charset=us-ascii\n\nplain text here"}));
-    EXPECT_EQ(Body(), "plain text here");
-    EXPECT_TRUE(IconLabels().empty());
+    const std::string mixed =
+        Multipart("mixed", {"Content-Type: text/plain; charset=us-ascii\n\nplain text here",
+                            "Content-Type: text/html\n\n<p>page</p>"});
+    const std::string alternative =
+        Multipart("alternative", {"Content-Type: text/plain\n\nplain version",
+                                  "Content-Type: text/enriched\n\n<bold>rich</bold> version"});
+    const std::string single = std::string(mime) +
+                               "Content-Type: text/plain; charset=utf-8\n"
+                               "Content-Transfer-Encoding: base64\n\nb25lIHBhcnQK\n";
+    struct Case {
+        const char* userMailcap;  // null: no ~/.mailcap
+        std::string message;
+        std::string body;
+    } cases[] = {
+        {nullptr, mixed, "plain text here[text/html]"},
+        {nullptr, alternative, "*rich* version"},
+        {nullptr, single, "one part\n"},
+        {"text/plain; xterm -e less %s\n", mixed, "[text/plain][text/html]"},
+        {"text/plain; less %s; needsterminal\ntext/*; nroff; copiousoutput\n", mixed,
+         "plain text here[text/html]"},
+        {"text/enriched; richview %s\n", alternative, "[text/enriched]"},
+        {"text/plain; QUORVEL\n", single, "one part\n"},
+    };
+    for (const Case& c : cases) {
+        unlink((home + "/.mailcap").c_str());
+        if (c.userMailcap)
+            Write("home/.mailcap", c.userMailcap);
+        Show(c.message);
+        EXPECT_EQ(Body(), c.body) << (c.userMailcap ? c.userMailcap : "no ~/.mailcap");
+    }
+    SetSystemMailcapsForTest(nullptr);
+    setenv("HOME", savedHome.c_str(), 1);
 }
 
 TEST_F(ReadWinDisplay, HeaderLines)
