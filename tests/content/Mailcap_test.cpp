@@ -178,6 +178,49 @@ TEST_F(Mailcap, WindowLookupSkipsTerminalAndPagerEntries)
     EXPECT_TRUE(!window || !(window->needsTerminal || window->copiousOutput));
 }
 
+// The system-wide files are known by what they are, however a path spells
+// them: a user's lookup passes over them wherever they stand.
+TEST_F(Mailcap, UsersLookupPassesOverSystemFiles)
+{
+    mkdir(Path("etc").c_str(), 0700);
+    Write("etc/mailcap", "text/plain; emacsclient '%s'\nimage/gif; xv %s\n");
+    SetSystemMailcapsForTest(Path("etc/mailcap").c_str());
+    struct Case {
+        const char* path;  // MAILCAPS, null for the default path
+        bool homeFile;     // ~/.mailcap names a viewer
+        const char* users;
+        const char* window;
+    } cases[] = {
+        {nullptr, false, "(none)", "emacsclient '%s'"},
+        {nullptr, true, "gedit %s", "gedit %s"},
+        {"SYS", false, "(none)", "emacsclient '%s'"},
+        {"ETC//./mailcap:OWN", false, "gedit %s", "emacsclient '%s'"},
+        {"OWN:SYS", false, "gedit %s", "gedit %s"},
+    };
+    Write("own", "text/plain; gedit %s\n");
+    for (const Case& c : cases) {
+        unlink(Path(".mailcap").c_str());
+        if (c.homeFile)
+            Write(".mailcap", "text/plain; gedit %s\n");
+        std::string path = c.path ? c.path : "";
+        for (auto [word, value] : {std::pair<std::string, std::string>{"SYS", Path("etc/mailcap")},
+                                   {"ETC", Path("etc")},
+                                   {"OWN", Path("own")}})
+            for (size_t at; (at = path.find(word)) != std::string::npos;)
+                path.replace(at, word.size(), value);
+        if (c.path)
+            setenv("MAILCAPS", path.c_str(), 1);
+        else
+            unsetenv("MAILCAPS");
+        InitMailcap();
+        MailcapC* users = FindMailcapType("text", "plain", nullptr, MailcapUse::UsersWindow);
+        MailcapC* window = FindMailcapType("text", "plain", nullptr, MailcapUse::Window);
+        EXPECT_EQ(users ? Str(users->viewCommand) : "(none)", c.users) << path;
+        EXPECT_EQ(window ? Str(window->viewCommand) : "(none)", c.window) << path;
+    }
+    SetSystemMailcapsForTest(nullptr);
+}
+
 // An entry that needs a terminal runs its command in one through
 // xtermexec, title and command each one word whatever they hold.
 TEST_F(Mailcap, TerminalEntriesRunThroughXtermexec)
