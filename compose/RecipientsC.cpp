@@ -14,16 +14,12 @@
 #include "mailstore/ShellExpand.h"
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 
 void AppendAddresses(StringC& text, CharSpanC value)
 {
@@ -78,37 +74,20 @@ void JoinLines(StringC& text)
     text = out;
 }
 
-// One item of an address text: its blanks, the item up to a comma, the
-// comma; positions into the text.
-struct ItemC {
-    unsigned start, itemStart, itemEnd, end;
-};
-
-bool NextItem(const StringC& text, unsigned from, ItemC& item)
+CharSpanC ItemText(const StringC& text, const AddressC::ItemC& item)
 {
-    unsigned p = from;
-    while (p < text.length && (text.data[p] == ' ' || text.data[p] == '\t'))
-        ++p;
-    if (p >= text.length)
+    return text.Span(item.start, item.end - item.start);
+}
+
+// A whole item in double quotes that stays one plain address without them.
+bool IsQuotedWhole(const CharSpanC& item)
+{
+    if (item.length < 2 || item.data[0] != '"' || item.data[item.length - 1] != '"')
         return false;
-    unsigned e = p;
-    while (e < text.length && text.data[e] != ',')
-        ++e;
-    item = {from, p, e, e < text.length ? e + 1 : e};
+    for (unsigned i = 1; i + 1 < item.length; ++i)
+        if (std::strchr("\"\\,;:<>()\r\n", item.data[i]))
+            return false;
     return true;
-}
-
-void TrimEnd(StringC& text)
-{
-    while (text.length && IsBlank(text.data[text.length - 1]))
-        text.CutTail(1);
-}
-
-CharSpanC ItemText(const StringC& text, const ItemC& item)
-{
-    CharSpanC span = text.Span(item.itemStart, item.itemEnd - item.itemStart);
-    span.Trim();
-    return span;
 }
 
 bool Confirmable(const CharSpanC& address)
@@ -132,8 +111,17 @@ bool IsOptionLikeAddress(const CharSpanC& address)
 void ReportOptionLikeAddress(const CharSpanC& address)
 {
     StringC text("The address \"");
-    text += address;
+    text += VisibleText(address);
     text += "\" begins with \"-\" and cannot be handed to the mail transport command.\n";
+    text += "Message NOT sent.";
+    ReportMessage(text.data, ERROR_MESSAGE);
+}
+
+void ReportNotAnAddress(const CharSpanC& item)
+{
+    StringC text("\"");
+    text += VisibleText(item);
+    text += "\" is not a mail address and cannot be handed to the mail transport command.\n";
     text += "Message NOT sent.";
     ReportMessage(text.data, ERROR_MESSAGE);
 }
@@ -171,50 +159,40 @@ bool RecipientsC::ParseAddresses(const CompositionC& c, SendHostC& host)
 
 void RecipientsC::ExtractFolderNames(StringC& text)
 {
-    unsigned pos = 0;
-    ItemC item;
-    while (NextItem(text, pos, item)) {
+    StringC kept;
+    unsigned from = 0;
+    for (const AddressC::ItemC& item : AddressC::Items(text)) {
         CharSpanC name = ItemText(text, item);
-        if (!name.length || !LooksLikeFolderName(name)) {
-            pos = item.end;
+        if (!LooksLikeFolderName(name))
             continue;
-        }
         fccFolders.Append(StringC(name));
-        StringC rest(text.Span(0, item.start));
-        rest += text.Span(item.end, text.length - item.end);
-        // Only the part not yet looked at may move.
-        if (pos == 0)
-            rest.Trim();
-        else
-            TrimEnd(rest);
-        text = rest;
-        if (pos > text.length)
-            pos = text.length;
+        unsigned cut = item.start;
+        while (cut > from && (text.data[cut - 1] == ' ' || text.data[cut - 1] == '\t'))
+            --cut;
+        kept += text.Span(from, cut - from);
+        from = item.next;
     }
-    if (text.length && text.data[text.length - 1] == ',')
-        text.CutTail(1);
-    text.Trim();
+    kept += text.Span(from, text.length - from);
+    kept.Trim();
+    if (kept.length && kept.data[kept.length - 1] == ',')
+        kept.CutTail(1);
+    kept.Trim();
+    text = kept;
 }
 
 void RecipientsC::StripQuotes(StringC& text)
 {
-    unsigned pos = 0;
-    ItemC item;
     StringC out;
-    while (NextItem(text, pos, item)) {
+    unsigned from = 0;
+    for (const AddressC::ItemC& item : AddressC::Items(text)) {
         CharSpanC name = ItemText(text, item);
-        unsigned nameStart = name.length ? static_cast<unsigned>(name.data - text.data)
-                                         : item.itemStart;
-        out += text.Span(pos, nameStart - pos);
-        if (name.length >= 2 && name.data[0] == '"' && name.data[name.length - 1] == '"')
-            out += name(1, name.length - 2);
-        else
-            out += name;
-        unsigned nameEnd = nameStart + name.length;
-        out += text.Span(nameEnd, item.end - nameEnd);
-        pos = item.end;
+        if (!IsQuotedWhole(name))
+            continue;
+        out += text.Span(from, item.start - from);
+        out += name(1, name.length - 2);
+        from = item.end;
     }
-    out += text.Span(pos, text.length - pos);
+    out += text.Span(from, text.length - from);
     text = out;
 }
 
@@ -227,6 +205,10 @@ bool RecipientsC::AddRecipients(const StringC& text, SendHostC& host)
             continue;
         if (IsOptionLikeAddress(bare)) {
             ReportOptionLikeAddress(bare);
+            return false;
+        }
+        if (!IsMailAddress(bare)) {
+            ReportNotAnAddress(a->text);
             return false;
         }
         if (Confirmable(bare) && !host.ConfirmAddress(StringC(bare).data)) {

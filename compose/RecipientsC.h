@@ -21,7 +21,8 @@ public:
     static void StripQuotes(StringC& text);
     // Appends the bare addresses of text to the recipients (each once).
     // An address beginning with "-" would be taken for an option of the
-    // transport command: it is refused with an error and false.
+    // transport command, and a word that is no mail address would reach
+    // nobody: either is refused by name with an error and false.
     bool AddRecipients(const StringC& text, SendHostC& host);
 
     StringC toHeader;
@@ -36,6 +37,9 @@ public:
 bool IsOptionLikeAddress(const CharSpanC& address);
 // The error for such an address, ending in "Message NOT sent.".
 void ReportOptionLikeAddress(const CharSpanC& address);
+
+// The error for an item of an address field that is no mail address.
+void ReportNotAnAddress(const CharSpanC& item);
 
 // The question for an address to confirm: the dialog's message text with
 // every "$ADDR" replaced by the address.

@@ -1,64 +1,187 @@
 #include "content/AddressC.h"
 
+#include "content/AddressLexerC.h"
 #include "content/MailIdentityC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/SpanCursorC.h"
 
+#include <cctype>
+#include <cstring>
 #include <ostream>
 
 namespace {
 
-bool IsSeparator(char c)
+using TokenListC = std::vector<AddressTokenC>;
+constexpr size_t None = static_cast<size_t>(-1);
+
+// The list's items as they are cut.  An item grows token by token and
+// ends at a separator, or before the next word when its angle address
+// has been closed.
+struct ItemCutC {
+    std::vector<AddressC::ItemC> items;
+    bool open = false;
+    unsigned start = 0, end = 0;
+    bool inAngle = false, angleClosed = false, addressSeen = false, inGroup = false;
+
+    void Extend(unsigned from, unsigned to)
+    {
+        if (!open)
+            start = from;
+        open = true;
+        end = to;
+    }
+    void Finish(unsigned next)
+    {
+        if (open)
+            items.push_back({start, end, next});
+        open = inAngle = angleClosed = addressSeen = false;
+    }
+};
+
+// Just past the list's last ";": a colon before it may open a group.
+unsigned GroupsEnd(const CharSpanC& text)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == ',';
+    AddressLexerC lexer(text);
+    unsigned last = 0;
+    for (AddressTokenC t = lexer.Next(); t.kind != AddressToken::End; t = lexer.Next())
+        if (t.Is(';'))
+            last = lexer.Position();
+    return last;
 }
 
-bool EscapedAt(const CharSpanC& text, unsigned pos)
+TokenListC Tokens(const CharSpanC& text)
 {
-    return pos > 0 && text.data[pos - 1] == '\\';
+    TokenListC tokens;
+    AddressLexerC lexer(text);
+    for (AddressTokenC t = lexer.Next(); t.kind != AddressToken::End; t = lexer.Next())
+        tokens.push_back(t);
+    return tokens;
 }
 
-// The first "(" of a line that has a ")" after it, and the last ")" of
-// that line: a comment, as far as one line reaches.
-bool FindComment(const CharSpanC& text, unsigned& open, unsigned& close)
+size_t FindSpecial(const TokenListC& tokens, char special, size_t from)
 {
-    SpanCursorC in(text);
-    while (!in.AtEnd()) {
-        const CharSpanC line = in.TakeUntil('\n');
-        in.Skip('\n');
-        const char* first = line.Find('(');
-        const char* last = line.length ? line.FindLast(')', line.length - 1) : nullptr;
-        if (first && last && last > first) {
-            open = static_cast<unsigned>(first - text.data);
-            close = static_cast<unsigned>(last - text.data);
+    for (size_t i = from; i < tokens.size(); i++)
+        if (tokens[i].Is(special))
+            return i;
+    return None;
+}
+
+// The address proper from the tokens from to to: comments and folding left
+// out, a blank kept only between two words that no full stop joins (which
+// makes it no address),
+// and an obsolete route ("@relay:") dropped (RFC 5322, 4.4).  at gets the
+// offset of the first "@", or None.
+StringC AddressText(const TokenListC& tokens, size_t from, size_t to, size_t& at)
+{
+    StringC out;
+    at = None;
+    size_t colon = FindSpecial(tokens, ':', from);
+    if (from < to && tokens[from].Is('@') && colon < to)
+        from = colon + 1;
+    bool lastWasWord = false;
+    for (size_t i = from; i < to; i++) {
+        const AddressTokenC& t = tokens[i];
+        if (t.kind == AddressToken::Comment)
+            continue;
+        const bool dotBetween = t.span.data[0] == '.' || (out.length && out.data[out.length - 1] == '.');
+        if (lastWasWord && t.IsWordLike() && t.spaceBefore && !dotBetween)
+            out += ' ';
+        if (t.Is('@') && at == None)
+            at = out.length;
+        out += t.span;
+        lastWasWord = t.IsWordLike();
+    }
+    return out;
+}
+
+// A display name: words as written, quoted strings unquoted, comments
+// kept in their parentheses, one blank where white space stood.
+StringC PhraseText(const TokenListC& tokens, size_t from, size_t to)
+{
+    StringC out;
+    for (size_t i = from; i < to; i++) {
+        const AddressTokenC& t = tokens[i];
+        if (out.length && t.spaceBefore)
+            out += ' ';
+        const bool comment = t.kind == AddressToken::Comment;
+        if (comment)
+            out += '(';
+        out += t.Content();
+        if (comment)
+            out += ')';
+    }
+    return out;
+}
+
+StringC CommentText(const TokenListC& tokens, size_t from, size_t to)
+{
+    StringC out;
+    for (size_t i = from; i < to; i++) {
+        if (tokens[i].kind != AddressToken::Comment)
+            continue;
+        if (out.length)
+            out += ' ';
+        out += tokens[i].Content();
+    }
+    return out;
+}
+
+size_t NextNonComment(const TokenListC& tokens, size_t from)
+{
+    while (from < tokens.size() && tokens[from].kind == AddressToken::Comment)
+        from++;
+    return from;
+}
+
+// "\"Name\" user@site": a quoted string, then after white space a word
+// that begins the address.
+bool HasQuotedName(const TokenListC& tokens, size_t first)
+{
+    if (first >= tokens.size() || tokens[first].kind != AddressToken::Quoted)
+        return false;
+    size_t second = NextNonComment(tokens, first + 1);
+    return second < tokens.size() && tokens[second].kind == AddressToken::Word &&
+           (tokens[second].spaceBefore || second > first + 1) && tokens[second].span.data[0] != '.';
+}
+
+// RFC 5322, 3.2.3: atext, with 8-bit bytes allowed (RFC 6531).
+bool IsAtext(char c)
+{
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 128 || std::isalnum(u) || (c != '\0' && std::strchr("!#$%&'*+-/=?^_`{|}~", c));
+}
+
+// A dot-atom: atoms joined by single full stops.
+bool TakeDotAtom(SpanCursorC& in)
+{
+    for (;;) {
+        if (in.TakeWhile(IsAtext).length == 0)
+            return false;
+        if (in.Peek() != '.')
             return true;
-        }
+        in.Skip();
+    }
+}
+
+bool TakeQuotedString(SpanCursorC& in)
+{
+    in.Skip();
+    while (!in.AtEnd()) {
+        char c = in.Peek();
+        if (static_cast<unsigned char>(c) < ' ' && c != '\t')
+            return false;
+        in.Skip(c == '\\' ? 2u : 1u);
+        if (c == '"')
+            return true;
     }
     return false;
 }
 
-// A pair of delimiters: the first opening one and the first closing one
-// after it.
-bool FindPair(const CharSpanC& text, char opening, char closing, unsigned& open, unsigned& close)
+bool TakeDomainLiteral(SpanCursorC& in)
 {
-    const char* first = text.Find(opening);
-    if (!first)
-        return false;
-    open = static_cast<unsigned>(first - text.data);
-    const char* second = text.Find(closing, open + 1);
-    if (!second)
-        return false;
-    close = static_cast<unsigned>(second - text.data);
-    return true;
-}
-
-// text without the characters open to close, both included.
-StringC Without(const CharSpanC& text, unsigned open, unsigned close)
-{
-    StringC rest(text(0, open));
-    if (close + 1 < text.length)
-        rest += text(close + 1, text.length - close - 1);
-    return rest;
+    in.Skip();
+    in.SkipWhile([](char c) { return c != ']' && c != '[' && c != '\\' && c > ' '; });
+    return in.Skip(']');
 }
 
 }  // namespace
@@ -66,18 +189,14 @@ StringC Without(const CharSpanC& text, unsigned open, unsigned close)
 AddressC::AddressC(const CharSpanC& list)
 {
     // Iterative, so that a list of a million addresses is no deeper a call.
-    CharSpanC rest = list;
+    std::vector<ItemC> items = Items(list);
     AddressC* element = this;
-    for (;;) {
-        unsigned used = element->Parse(rest);
-        if (used == 0)
-            return;
-        rest.CutHead(used);
-        rest.Trim();
-        if (rest.length == 0)
-            return;
-        element->next = new AddressC;
-        element = element->next;
+    for (size_t i = 0; i < items.size(); i++) {
+        if (i > 0) {
+            element->next = new AddressC;
+            element = element->next;
+        }
+        element->Parse(list(items[i].start, items[i].end - items[i].start));
     }
 }
 
@@ -93,84 +212,76 @@ AddressC::~AddressC()
     }
 }
 
-unsigned AddressC::Parse(const CharSpanC& text)
+std::vector<AddressC::ItemC> AddressC::Items(const CharSpanC& text)
 {
-    unsigned start = 0;
-    while (start < text.length && IsSeparator(text.data[start]))
-        start++;
-
-    // The address ends at the first comma or newline outside double
-    // quotes and parentheses that no backslash protects.  Quotes and
-    // parentheses are counted independently.
-    bool inQuotes = false;
-    int depth = 0;
-    unsigned end = start;
-    for (; end < text.length; end++) {
-        char c = text.data[end];
-        bool escaped = EscapedAt(text, end);
-        if ((c == ',' || c == '\n') && !escaped && !inQuotes && depth <= 0)
-            break;
-        if (escaped)
+    const unsigned groupsEnd = GroupsEnd(text);
+    AddressLexerC lexer(text);
+    ItemCutC cut;
+    for (AddressTokenC t = lexer.Next(); t.kind != AddressToken::End; t = lexer.Next()) {
+        const unsigned at = lexer.Offset(t);
+        if (t.IsSeparator() && !(cut.inAngle && t.Is(','))) {
+            cut.Finish(lexer.Position());
             continue;
-        if (c == '"')
-            inQuotes = !inQuotes;
-        else if (c == '(')
-            depth++;
-        else if (c == ')' && depth > 0)
-            depth--;
+        }
+        if (t.Is(';') && !cut.inAngle) {
+            cut.Finish(lexer.Position());
+            cut.inGroup = false;
+            continue;
+        }
+        // RFC 5322, 3.4: "name:" opens a group, which gives its members.
+        if (t.Is(':') && !cut.inAngle && !cut.inGroup && !cut.addressSeen && at < groupsEnd) {
+            cut.open = false;
+            cut.inGroup = true;
+            continue;
+        }
+        if (cut.angleClosed && t.kind != AddressToken::Comment)
+            cut.Finish(at);
+        if (t.Is('<') && !cut.inAngle) {
+            cut.inAngle = cut.addressSeen = true;
+        } else if (t.Is('>') && cut.inAngle) {
+            cut.inAngle = false;
+            cut.angleClosed = true;
+        } else if (t.Is('@')) {
+            cut.addressSeen = true;
+        }
+        cut.Extend(at, at + t.span.length);
     }
-
-    CharSpanC cut = text(start, end - start);
-    cut.Trim();
-    if (cut.length == 0)
-        return 0;
-    SplitAddress(cut);
-    return end < text.length ? end + 1 : end;
+    cut.Finish(text.length);
+    return cut.items;
 }
 
-void AddressC::SplitAddress(const CharSpanC& cut)
+void AddressC::Parse(const CharSpanC& item)
 {
-    text = cut;
-    const CharSpanC whole(text);
-    address = whole;
+    text = item;
+    const TokenListC tokens = Tokens(CharSpanC(text));
     StringC nameText;
-    unsigned open, close;
-    bool elsewhere = false;
-    if (FindPair(whole, '<', '>', open, close)) {
-        address = whole(open + 1, close - open - 1);
-        nameText = Without(whole, open, close);
-    } else if (FindComment(whole, open, close) || FindPair(whole, '"', '"', open, close)) {
-        nameText = whole(open + 1, close - open - 1);
-        elsewhere = true;
+    size_t at = None;
+    const size_t angle = FindSpecial(tokens, '<', 0);
+    if (angle != None) {
+        size_t close = FindSpecial(tokens, '>', angle + 1);
+        if (close == None)
+            close = tokens.size();
+        proper = AddressText(tokens, angle + 1, close, at);
+        nameText = PhraseText(tokens, 0, angle);
+        if (!nameText.length && close < tokens.size())
+            nameText = CommentText(tokens, close + 1, tokens.size());
+    } else {
+        const size_t first = NextNonComment(tokens, 0);
+        const bool quotedName = HasQuotedName(tokens, first);
+        proper = AddressText(tokens, quotedName ? first + 1 : 0, tokens.size(), at);
+        nameText = quotedName ? tokens[first].Content() : CommentText(tokens, 0, tokens.size());
     }
-    if (elsewhere) {
-        // The address is what remains without the name, where it occurs
-        // in the text; else the whole text.
-        StringC remaining = Without(whole, open, close);
-        remaining.Trim();
-        const char* found = whole.Find(CharSpanC(remaining), 0, false);
-        if (found)
-            address = CharSpanC(found, remaining.length);
-    }
-    address.Trim();
-
-    const char* at = address.Find('@');
-    if (at) {
-        unsigned atIndex = static_cast<unsigned>(at - address.data);
-        mailbox = address(0, atIndex);
-        site = address(atIndex + 1, address.length - atIndex - 1);
+    address = CharSpanC(proper);
+    if (at != None) {
+        mailbox = address(0, static_cast<unsigned>(at));
+        site = address(static_cast<unsigned>(at) + 1, address.length - static_cast<unsigned>(at) - 1);
     } else {
         mailbox = address;
         site = CharSpanC(address.data + address.length, 0);
     }
 
     nameText.Trim();
-    unsigned kept = 0;
-    for (unsigned i = 0; i < nameText.length; i++)
-        if (nameText.data[i] != '"')
-            nameText.data[kept++] = nameText.data[i];
-    nameText.Clear(kept);
-    nameText.Trim();
+    // A name that is one comment, "(Name) <a@b>", loses its parentheses.
     if (nameText.length >= 2 && nameText.data[0] == '(' &&
         nameText.data[nameText.length - 1] == ')' && !nameText.Find('(', 1)) {
         nameText.CutTail(1);
@@ -217,4 +328,18 @@ bool IsMyAddress(const CharSpanC& text)
             return true;
     }
     return false;
+}
+
+bool IsMailAddress(const CharSpanC& address)
+{
+    SpanCursorC in(address);
+    bool local = in.Peek() == '"' ? TakeQuotedString(in) : TakeDotAtom(in);
+    if (!local)
+        return false;
+    if (in.AtEnd())
+        return true;
+    if (!in.Skip('@'))
+        return false;
+    bool domain = in.Peek() == '[' ? TakeDomainLiteral(in) : TakeDotAtom(in);
+    return domain && in.AtEnd();
 }

@@ -9,12 +9,16 @@
 #include "foundation/StringC.h"
 
 #include <iosfwd>
+#include <vector>
 
 class AddressC {
 public:
-    // Parses the addresses of text, cut at the commas and newlines that
-    // stand outside double quotes and parentheses and not after a
-    // backslash.  A text without an address gives one empty element.
+    // Parses the addresses of text (RFC 5322, 3.4), cut at the commas and
+    // line breaks outside quoted strings, comments and angle brackets; an
+    // angle-bracket address ends its address.  A group gives its members,
+    // an empty group none.  A text without an address gives one empty
+    // element.  Encoded words are decoded in the names only, after the
+    // cutting, so a decoded text can never add an address.
     explicit AddressC(const CharSpanC& text);
     // Deletes the name and every later element.
     ~AddressC();
@@ -31,20 +35,34 @@ public:
     // The name (from before an angle-bracket address, a comment or double
     // quotes), encoded words decoded; null when there is none.
     HeaderValC* name = nullptr;
-    // The address proper, inside the angle brackets of the route form.
+    // The address proper, inside the angle brackets of the route form, its
+    // comments and folding left out.
     CharSpanC address;
     // Before the first "@" (all of the address without one), and after it.
     CharSpanC mailbox;
     CharSpanC site;
     AddressC* next = nullptr;
 
+    // Where one address of a list stands: from start to end (the trimmed
+    // item), and where the next item may begin (past its comma).
+    struct ItemC {
+        unsigned start, end, next;
+    };
+    // The items of a list as the constructor cuts them, group names and
+    // their ":" and ";" left out.
+    static std::vector<ItemC> Items(const CharSpanC& text);
+
 private:
     AddressC() = default;
-    // Cuts the first address of text into this element; returns how much
-    // of text it consumed, 0 when it held no address.
-    unsigned Parse(const CharSpanC& text);
-    void SplitAddress(const CharSpanC& cut);
+    void Parse(const CharSpanC& item);
+
+    // Holds the text that address, mailbox and site point into.
+    StringC proper;
 };
+
+// Whether address is an RFC 5322 addr-spec (3.4.1) or a local name alone:
+// what a transport command can take as one recipient.
+bool IsMailAddress(const CharSpanC& address);
 
 // True when text is one of the user's own addresses (ASCII case ignored):
 // the login name alone, or with "@" and the host name, the mail domain, or

@@ -3,6 +3,7 @@
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
 
+#include <cstdio>
 #include <cstring>
 
 void ExtractList(const CharSpanC& text, StringListC& list, const char* separators)
@@ -114,4 +115,25 @@ bool CharsetCompatible(const CharSpanC& textCharset, const CharSpanC& displayCha
     CutIsoPrefix(from);
     CutIsoPrefix(to);
     return from.length == to.length && from.Equals(to, 0, false);
+}
+
+StringC VisibleText(const CharSpanC& text)
+{
+    StringC out;
+    for (unsigned i = 0; i < text.length; i++) {
+        const unsigned char c = static_cast<unsigned char>(text.data[i]);
+        const char* named = c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : nullptr;
+        if (named) {
+            out += named;
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (c < ' ' || c == 127) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }

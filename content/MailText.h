@@ -5,6 +5,7 @@
 #define QRV_CONTENT_MAILTEXT_H
 
 #include "foundation/CharSpanC.h"
+#include "foundation/StringC.h"
 
 class StringListC;
 
@@ -33,5 +34,10 @@ bool HasEnrichedCommands(const CharSpanC& text);
 // anywhere, nothing else goes to US-ASCII, and names that differ only by
 // a leading "iso-" or "iso" are the same set.
 bool CharsetCompatible(const CharSpanC& textCharset, const CharSpanC& displayCharset);
+
+// The text with its control bytes written out ("\r", "\n", "\t", "\x1b"
+// and the like, a backslash as "\\"), for a message that names a value:
+// the user sees what it holds, and no byte of it can move the text.
+StringC VisibleText(const CharSpanC& text);
 
 #endif

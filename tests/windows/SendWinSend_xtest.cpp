@@ -14,6 +14,7 @@
 #include "windows/PickAliasWinC.h"
 #include "shell/WorkingBoxC.h"
 #include "prefs/ConfirmPrefC.h"
+#include "prefs/ReplyPrefC.h"
 #include "tests/support/CommandOutput.h"
 #include "tests/support/MimeOracle.h"
 #include "tests/support/Screenshot.h"
@@ -359,6 +360,60 @@ TEST_F(SendWinSendTest, RefusedRecipientKeepsTheComposition)
     EXPECT_EQ(Arrived(), 2);
     EXPECT_TRUE(original->IsReplied());
     EXPECT_EQ(Mismatches(2, {{"header:In-Reply-To", "<q@x>"}}), "");
+}
+
+// A reply reaches the address of the From line, whatever its name or
+// comment holds, names kept or not: the transport gets exactly that word.
+TEST_F(SendWinSendTest, RepliesReachTheSenderWhateverTheNameHolds)
+{
+    std::string words = Path("words");
+    std::string mailer = Write("recorder", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " +
+                                               ShellWord(words) + "\ncat > /dev/null\n");
+    chmod(mailer.c_str(), 0755);
+    UseMailer(mailer);
+    const struct {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"\"Boss <boss@evil.org>\" <b@y.org>", "b@y.org"},
+        {"b@y.org (Boss <boss@evil.org>)", "b@y.org"},
+        {"\"John Doe <john@x.org> via List\" <list@y.org>", "list@y.org"},
+        {"=?utf-8?q?a=22=2C_x=40evil.org=2C_=22b?= <a@b.org>", "a@b.org"},
+        {"=?us-ascii?q?Ann_=3Cann=40evil.org=3E?= <a@b.org>", "a@b.org"},
+        {"\"john doe\"@example.com", "\"john doe\"@example.com"},
+    };
+    int n = 0;
+    for (bool strip : {true, false}) {
+        ReplyPrefs().stripComments = strip;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.from) + (strip ? " (bare)" : " (names kept)"));
+            unlink(words.c_str());
+            SendWinC* w = NewWindow();
+            w->Reply(Message("hostile" + std::to_string(n++), std::string("From: ") + c.from +
+                                                                 "\nSubject: Q\n\nQ?\n"),
+                     false, false);
+            w->SetBody("Answer.\n");
+            Press(w->Private()->fileSendPB);
+            EXPECT_EQ(Info(w), "Message sent.") << Reports() << Text(Field(w, HeaderRow::To));
+            EXPECT_EQ(ReadAll(words), std::string("-oi\n-oem\n") + c.to + "\n");
+        }
+    }
+    ReplyPrefs().stripComments = true;
+
+    // A line break in the To field separates addresses; a word that is no
+    // address is refused by name, its control characters shown.
+    unlink(words.c_str());
+    asked.clear();
+    SendWinC* w = Compose("ann@example.org\nBcc: evil@example.org", "Typed", "Hi\n");
+    Press(w->Private()->fileSendPB);
+    EXPECT_EQ(Info(w), "Message NOT sent.");
+    EXPECT_NE(Reports().find("\"Bcc:evil@example.org\" is not a mail address"),
+              std::string::npos) << Reports();
+    w->SetTo("a@b.org\rBcc: x@evil.org");
+    Press(w->Private()->fileSendPB);
+    EXPECT_NE(Reports().find("\"a@b.org\\rBcc:x@evil.org\" is not a mail address"),
+              std::string::npos) << Reports();
+    EXPECT_EQ(ReadAll(words), "");
 }
 
 // The application's side of the mail check, as the window reaches it.
