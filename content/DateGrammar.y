@@ -66,6 +66,8 @@ time:
 clock:
       DT_UNUMBER meridian
         {
+            if ($2 == DateParserC::HOUR24)
+                date.MarkBareClock();
             if ($1 < 100) {
                 CLOCK($1, 0, 0, DateParserC::MeridianT($2));
             } else {

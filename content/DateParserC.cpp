@@ -28,6 +28,11 @@ bool DateParserC::AddClock(long long h, long long m, long long s, MeridianT mer)
     return true;
 }
 
+void DateParserC::MarkBareClock()
+{
+    bareClock = true;
+}
+
 bool DateParserC::AddDate(long long y, long long m, long long d)
 {
     if (!AddDate(m, d))
@@ -47,6 +52,10 @@ bool DateParserC::AddDate(long long m, long long d)
 
 void DateParserC::SetZone(long long minutesWest, DaylightT mode)
 {
+    // A numeric offset says exactly what the zone word after it only names
+    // ("+0530 IST", "-0300 BRT"): the offset wins.
+    if (numericZone)
+        return;
     zoneMinutesWest = minutesWest;
     daylight = mode;
 }
@@ -57,7 +66,9 @@ bool DateParserC::SetNumericZone(long long hhmm)
     if (magnitude > 9999 || magnitude % 100 > 59)
         return false;
     long long minutesEast = magnitude / 100 * 60 + magnitude % 100;
-    SetZone(hhmm < 0 ? minutesEast : -minutesEast, DAYLIGHT_OFF);
+    zoneMinutesWest = hhmm < 0 ? minutesEast : -minutesEast;
+    daylight = DAYLIGHT_OFF;
+    numericZone = true;
     return true;
 }
 
@@ -80,10 +91,13 @@ bool DateParserC::AddRelativeMonths(long long count, long long unitMonths)
 bool DateParserC::Convert(long long mon, long long mday, long long yr, long long h, long long m,
                           long long s, MeridianT mer, DaylightT mode, time_t& value) const
 {
-    if (yr < 100)
+    // Only a two-digit year lacks its century; any other is the year
+    // written, and one out of range is no date rather than another year.
+    if (yr >= 0 && yr < 100) {
         yr += 1900;
-    if (yr < 1970)
-        yr += 100;
+        if (yr < 1970)
+            yr += 100;
+    }
     if (yr < 1970 || yr > 2038 || mon < 1 || mon > 12)
         return false;
     long long lastDay = monthDays[mon - 1] + (mon == 2 && IsLeapYear(yr));
@@ -147,6 +161,9 @@ bool DateParserC::RelativeMonth(time_t start, time_t& delta) const
 
 time_t DateParserC::Result() const
 {
+    // An empty text, or a bare number such as "12", names no moment.
+    if (dateCount == 0 && !relative && (timeCount == 0 || bareClock))
+        return -1;
     time_t value;
     if (timeCount > 0 || dateCount > 0) {
         if (!Convert(month, day, year, hour, minute, second, meridian, daylight, value))

@@ -16,10 +16,13 @@ public:
 
     // A time of day item; false when one was seen already.
     bool AddClock(long long hour, long long minute, long long second, MeridianT meridian);
+    // The time item was a number alone, without ":" or meridian.
+    void MarkBareClock();
     // A date item; false when one was seen already.
     bool AddDate(long long year, long long month, long long day);
     bool AddDate(long long month, long long day);
 
+    // A zone word; ignored after a numeric zone.
     void SetZone(long long minutesWest, DaylightT daylight);
     // A signed hhmm number such as -0500; false when it is no zone offset.
     bool SetNumericZone(long long hhmm);
@@ -46,6 +49,8 @@ private:
     long long relativeSeconds = 0, relativeMonths = 0;
     int timeCount = 0, dateCount = 0;
     bool relative = false;
+    bool numericZone = false;
+    bool bareClock = false;
 };
 
 #endif

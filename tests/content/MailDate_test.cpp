@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "content/MailDate.h"
+#include "tests/support/CommandOutput.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,14 +112,24 @@ const DateCase dateCases[] = {
     {"Jan 12", summer, "2026-01-12 00:00:00", "2026-01-12 05:00:00", "2026-01-11 23:00:00"},
     {"Jan 12", winter, "2026-01-12 00:00:00", "2026-01-12 05:00:00", "2026-01-11 23:00:00"},
     {"Jul 12", winter, "2026-07-12 00:00:00", "2026-07-12 04:00:00", "2026-07-11 22:00:00"},
-    {"", summer, "2026-07-15 00:00:00", "2026-07-14 04:00:00", "2026-07-14 22:00:00"},
     // Relative items.
     {"2 days", summer, "2026-07-17 02:00:00", nullptr, nullptr},
     {"-1 hour 3 weeks 2 mins 1 sec", summer, "2026-08-05 01:02:01", nullptr, nullptr},
     {"1 year", summer, "2027-07-15 02:00:00", nullptr, nullptr},
     {"15 Mar 1999 10:00 GMT 1 month", summer, "1999-04-15 10:00:00", nullptr,
      "1999-04-15 09:00:00"},
+    // A numeric offset wins over the zone word after it.
+    {"Mon, 12 Jan 1999 10:00:00 +0530 IST", summer, "1999-01-12 04:30:00", nullptr, nullptr},
+    {"12 Jan 1999 10:00 -0300 BRT", summer, "1999-01-12 13:00:00", nullptr, nullptr},
+    {"12 Jan 1999 10:00:00 +0800 AWST", summer, "1999-01-12 02:00:00", nullptr, nullptr},
+    {"12 Jan 1999 10:00:00 +0100 PST", summer, "1999-01-12 09:00:00", nullptr, nullptr},
     // Not dates.
+    {"", summer, "-1", nullptr, nullptr},
+    {"12", summer, "-1", nullptr, nullptr},
+    {"1000 GMT", summer, "-1", nullptr, nullptr},
+    {"12 Jan 1920 10:00 GMT", summer, "-1", nullptr, nullptr},
+    {"12 Jan 0069 10:00 GMT", summer, "-1", nullptr, nullptr},
+    {"12 Jan 2069 10:00 GMT", summer, "-1", nullptr, nullptr},
     {"12 Jan 1969 10:00 GMT", summer, "-1", nullptr, nullptr},
     {"12 Jan 69 10:00 GMT", summer, "-1", nullptr, nullptr},
     {"1 Jan 2039 10:00 GMT", summer, "-1", nullptr, nullptr},
@@ -162,6 +176,46 @@ TEST(ParseDate, TableInThreeZones)
             EXPECT_EQ(Utc(expected), ParseDate(c.text, &now))
                 << "\"" << c.text << "\" in " << zone->tz;
         }
+    }
+}
+
+// Mail dates as Python's email.utils.parsedate_tz reads them, where the
+// years lie in the range this reader keeps.
+TEST(ParseDate, ReadsMailDatesAsPythonDoes)
+{
+    const std::vector<std::string> texts = {
+        "Mon, 12 Jan 1999 10:00:00 -0500",
+        "Mon, 12 Jan 1999 10:00:00 +0530 IST",
+        "Mon, 12 Jan 1999 10:00:00 -0300 BRT",
+        "Tue, 13 Jan 2015 10:00:00 +0800 AWST",
+        "12 Jan 1999 10:00:00 -0500 (EST)",
+        "12 Jan 99 10:00 GMT",
+        "12 Jan 05 10:00:07 GMT",
+        "Sat, 29 Feb 2000 23:59:59 +0100",
+        "Wed, 16 Dec 2026 04:31:02 +0100 (CET)",
+        "1 Jan 1970 00:00:00 +0000",
+        "31 Dec 2037 23:59:59 -1200",
+        "Thu, 7 Jun 2001 09:30:00 EDT",
+        "7 Jun 2001 09:30:00 PDT",
+        "7 Jun 2001 09:30 UT",
+        "Fri, 19 Nov 82 16:14:55 EST",
+    };
+    std::string script = testing::TempDir() + "/date_oracle.py";
+    std::ofstream(script) << "import sys\n"
+                             "from email.utils import parsedate_tz, mktime_tz\n"
+                             "for text in sys.argv[1:]:\n"
+                             "    t = parsedate_tz(text)\n"
+                             "    print(mktime_tz(t) if t else -1)\n";
+    std::string command = "python3 " + script;
+    for (const std::string& text : texts)
+        command += " '" + text + "'";
+    std::istringstream python(CommandOutput(command));
+    LocalZone local(newYork.tz);
+    DateNowC now = {Utc(summer), newYork.standardMinutesWest};
+    for (const std::string& text : texts) {
+        long long expected = -2;
+        python >> expected;
+        EXPECT_EQ(expected, static_cast<long long>(ParseDate(text.c_str(), &now))) << text;
     }
 }
 
