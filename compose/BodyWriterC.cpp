@@ -28,6 +28,40 @@ bool Put(FILE* out, const CharSpanC& text)
     return !text.length || CharSpanC(text).WriteFile(out);
 }
 
+// How a text part travels: 8-bit text as the settings say, and a text
+// with a line that no transport must carry (RFC 5322, 2.1.1: 998 octets
+// at most) quoted-printable, which breaks it softly.
+enum class PartEncoding { SevenBit, EightBit, QuotedPrintable };
+
+PartEncoding EncodingFor(const CharSpanC& text)
+{
+    if (HasLongLine(text))
+        return PartEncoding::QuotedPrintable;
+    if (!text.length || !Has8Bit(text))
+        return PartEncoding::SevenBit;
+    return TheSendSettings().BodyEncoding8Bit() ? PartEncoding::EightBit
+                                                : PartEncoding::QuotedPrintable;
+}
+
+const char* EncodingLine(PartEncoding encoding)
+{
+    switch (encoding) {
+    case PartEncoding::EightBit:
+        return "Content-Transfer-Encoding: 8bit\n";
+    case PartEncoding::QuotedPrintable:
+        return "Content-Transfer-Encoding: quoted-printable\n";
+    case PartEncoding::SevenBit:
+        break;
+    }
+    return "";
+}
+
+bool PutEncoded(FILE* out, const StringC& text, PartEncoding encoding)
+{
+    return encoding == PartEncoding::QuotedPrintable ? QpEncodeTextToFile(text, "", out)
+                                                     : Put(out, text);
+}
+
 // A recipient outside the user's mail domain gets the external signature.
 bool IsExternal(const StringC& address, const StringC& domain)
 {
@@ -185,6 +219,8 @@ bool BodyWriterC::WriteBody(const char* bodyFile, StringListC& headers, StringLi
     bool eightBit;
     if (!ChooseForms(form, textForm, eightBit, saving))
         return false;
+    if (!saving && !(composition.editsMessage && composition.raw))
+        MimeForLongLines(form);
     FILE* out = fopen(bodyFile, "a");
     if (!out) {
         ReportComposeFileError("Could not open file ", bodyFile, errno, true);
@@ -200,6 +236,21 @@ bool BodyWriterC::WriteBody(const char* bodyFile, StringListC& headers, StringLi
     if (!ok)
         ReportComposeFileError("Could not write file ", bodyFile, err ? err : EIO, true);
     return ok;
+}
+
+// A plain message cannot carry a line past 998 octets: it goes as MIME,
+// which sends that line quoted-printable, and the user is told so.
+void BodyWriterC::MimeForLongLines(MessageForm& form)
+{
+    if (form != MessageForm::Plain)
+        return;
+    StringC text = body.GetString(TextForm::Plain, WrapColumn(TextForm::Plain));
+    if (!HasLongLine(plainBlock) && !HasLongLine(text) && !HasLongLine(plainSignature))
+        return;
+    form = MessageForm::Mime;
+    ReportMessage("A line of the message is longer than 998 characters,\n"
+                  "so the message is sent as MIME with that line quoted-printable.",
+                  INFORMATION_MESSAGE);
 }
 
 int BodyWriterC::WrapColumn(TextForm textForm) const
@@ -239,7 +290,7 @@ bool BodyWriterC::WritePlainBody(FILE* out, StringListC& headers, StringListC& b
     if (Editing() && !WriteEditedHeaders(out, headers, false))
         return false;
     StringC text = body.GetString(TextForm::Plain, WrapColumn(TextForm::Plain));
-    EndWith(text, "\n\n");
+    EndWith(text, "\n");
     if (!Put(out, plainBlock) || !Put(out, text) || !Put(out, plainSignature))
         return false;
     if (composition.raw || !eightBit)
@@ -264,22 +315,17 @@ bool BodyWriterC::WriteTextPart(FILE* out, TextForm textForm, const StringC& tex
         type += "\"";
     }
     type += "\n";
-    bool eightBit = text.length && Has8Bit(text);
-    bool qp = eightBit && !TheSendSettings().BodyEncoding8Bit();
-    StringC encoding;
-    if (eightBit) {
-        encoding = "Content-Transfer-Encoding: ";
-        encoding += qp ? "quoted-printable\n" : "8bit\n";
-    }
+    PartEncoding encoding = EncodingFor(text);
+    StringC encodingLine(EncodingLine(encoding));
     if (list) {
         if (!AddHeaderLine(type, *list, false))
             return false;
-        if (encoding.length && !AddHeaderLine(encoding, *list, false))
+        if (encodingLine.length && !AddHeaderLine(encodingLine, *list, false))
             return false;
-    } else if (!Put(out, type) || !Put(out, encoding) || !Put(out, "\n")) {
+    } else if (!Put(out, type) || !Put(out, encodingLine) || !Put(out, "\n")) {
         return false;
     }
-    return qp ? QpEncodeTextToFile(text, "", out) : Put(out, text);
+    return PutEncoded(out, text, encoding);
 }
 
 bool BodyWriterC::WritePieces(FILE* out, const StringC& boundary, TextForm textForm)
@@ -311,21 +357,20 @@ bool BodyWriterC::WriteAlternative(FILE* out, const StringC& boundary)
     StringC text = body.GetString(TextForm::Plain, 72);
     EndWith(text, "\n");
     text += plainSignature;
-    bool eightBit = Has8Bit(text);
-    bool qp = eightBit && !TheSendSettings().BodyEncoding8Bit();
+    PartEncoding encoding = EncodingFor(text);
     StringC head;
-    if (eightBit) {
+    if (encoding != PartEncoding::SevenBit) {
         head = "Content-Type: text/plain";
         if (const char* charset = CharsetFor(text))
             head += StringC("; charset=\"") + charset + "\"";
-        head += "\nContent-Transfer-Encoding: ";
-        head += qp ? "quoted-printable\n" : "8bit\n";
+        head += "\n";
+        head += EncodingLine(encoding);
     }
     head += "\n";
     if (!Put(out, TheSendSettings().altMimeString) || !Put(out, "\n--" + boundary + "\n") ||
         !Put(out, head))
         return false;
-    if (qp ? !QpEncodeTextToFile(text, "", out) : !Put(out, text))
+    if (!PutEncoded(out, text, encoding))
         return false;
     return Put(out, "\n--" + boundary + "\n");
 }

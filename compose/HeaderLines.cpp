@@ -5,6 +5,8 @@
 #include "content/MailText.h"
 #include "content/QpCoder.h"
 
+#include <algorithm>
+
 namespace {
 
 // Encoded words are joined so that a line stays within this many octets
@@ -213,6 +215,88 @@ StringC Unfolded(const CharSpanC& value)
     return out;
 }
 
+// RFC 5322, 2.1.1: a line should stay within 78 characters and must not
+// pass 998.
+constexpr unsigned SHORT_LINE = 78;
+constexpr unsigned LONGEST_LINE = 998;
+
+bool FitsLines(const StringC& line)
+{
+    unsigned column = 0;
+    for (unsigned i = 0; i < line.length; ++i) {
+        column = line.data[i] == '\n' ? 0 : column + 1;
+        if (column > SHORT_LINE)
+            return false;
+    }
+    return true;
+}
+
+// Where the next piece to fold at ends: its white space, then its text up
+// to the next white space; in an address header the text runs on to a
+// blank after a comma, so that an address stays on one line.
+unsigned PieceEnd(const StringC& value, unsigned start, bool betweenAddresses)
+{
+    unsigned i = start;
+    while (i < value.length && IsWhite(value.data[i]))
+        ++i;
+    while (i < value.length) {
+        if (IsWhite(value.data[i]) && (!betweenAddresses || value.data[i - 1] == ','))
+            break;
+        ++i;
+    }
+    return i;
+}
+
+// Appends a piece, on a continuation line when it does not fit; a piece
+// too long for any line is cut where it must be.
+void AppendPiece(StringC& out, unsigned& column, CharSpanC piece)
+{
+    if (column + piece.length > SHORT_LINE && column > 0 && IsWhite(piece.data[0])) {
+        out += '\n';
+        column = 0;
+    }
+    while (column + piece.length > LONGEST_LINE) {
+        unsigned room = LONGEST_LINE - column;
+        out += piece(0, room);
+        out += "\n ";
+        column = 1;
+        piece.CutHead(room);
+    }
+    out += piece;
+    column += piece.length;
+}
+
+// Folds a guarded line whose lines run past 78 characters at its white
+// space; the value unfolds to what it was.
+void FoldHeaderLine(StringC& line)
+{
+    if (FitsLines(line))
+        return;
+    bool betweenAddresses = line.Find(':') && IsAddressHeader(HeaderLineName(line));
+    line.CutTail(1);
+    StringC value = Unfolded(line);
+    StringC out;
+    unsigned column = 0;
+    for (unsigned start = 0; start < value.length;) {
+        unsigned end = PieceEnd(value, start, betweenAddresses);
+        // The name keeps its first word: a value begins on the name's line.
+        if (start == 0 && end > 0 && value.data[end - 1] == ':')
+            end = PieceEnd(value, end, betweenAddresses);
+        CharSpanC piece = value.Span(start, end - start);
+        if (betweenAddresses && column + piece.length > SHORT_LINE && column > 0)
+            for (unsigned word = start; word < end;) {
+                unsigned wordEnd = PieceEnd(value, word, false);
+                AppendPiece(out, column, value.Span(word, std::min(wordEnd, end) - word));
+                word = wordEnd;
+            }
+        else
+            AppendPiece(out, column, piece);
+        start = end;
+    }
+    out += '\n';
+    line = out;
+}
+
 }  // namespace
 
 CharSpanC HeaderLineName(const CharSpanC& line)
@@ -293,6 +377,7 @@ bool AddHeaderLine(StringC line, StringListC& list, bool allowDuplicates)
     }
     if (Has8Bit(line) && TheSendSettings().HeaderEncodingOn() && !EncodeHeaderLine(line))
         return false;
+    FoldHeaderLine(line);
     if (!list.Includes(line))
         list.Append(line);
     return true;

@@ -29,8 +29,10 @@ void GuardHeaderLine(StringC& line);
 // Adds the guarded line to the list.  Unless duplicates are allowed every
 // line of the same name (ASCII case ignored) is removed first, so the new
 // line replaces them and stands last.  A line equal to one the list holds
-// is not added twice.  False only when the line needed encoding and that
-// failed; the line is then not added.
+// is not added twice.  A line that runs past 78 characters is folded at
+// its white space (in address headers between addresses where it can),
+// and no line passes 998 octets.  False only when the line needed
+// encoding and that failed; the line is then not added.
 bool AddHeaderLine(StringC line, StringListC& list, bool allowDuplicates);
 
 // Replaces the line's value (the whole line when it has no colon) by RFC

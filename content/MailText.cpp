@@ -137,3 +137,15 @@ StringC VisibleText(const CharSpanC& text)
     }
     return out;
 }
+
+bool HasLongLine(const CharSpanC& text)
+{
+    unsigned length = 0;
+    for (unsigned i = 0; i < text.length; i++) {
+        char c = text.data[i];
+        length = c == '\n' ? 0 : c == '\r' ? length : length + 1;
+        if (length > 998)
+            return true;
+    }
+    return false;
+}

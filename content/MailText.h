@@ -21,6 +21,10 @@ void LowerCase(char* text);
 // True when a byte of text is 128 or more.
 bool Has8Bit(const CharSpanC& text);
 
+// True when a line of text (its line end not counted) is longer than the
+// 998 octets a mail line may hold (RFC 5322, 2.1.1).
+bool HasLongLine(const CharSpanC& text);
+
 // True when text is the name of a text/enriched command, with or without
 // its angle brackets and the slash of a closing command ("<bold>",
 // "</Italic>", "param").

@@ -151,8 +151,7 @@ TEST_F(BodyWriterTest, EightBitMatrix)
         ASSERT_TRUE(Write(form));
         EXPECT_EQ(form, c.form);
         EXPECT_EQ(host.asked, c.asked);
-        std::string want = TempDirTest::Write("want",
-                                              c.form == MessageForm::Plain ? latin + "\n" : latin);
+        std::string want = TempDirTest::Write("want", latin);
         EXPECT_EQ(Check({{"cte", c.cte}, {"param:charset", c.charset}, {"payload", "@" + want}}),
                   "")
             << Read(message);
@@ -227,12 +226,12 @@ TEST_F(BodyWriterTest, SignaturesByRecipientDomain)
         recipients.Append(c.recipient);
         MessageForm form;
         ASSERT_TRUE(Write(form));
-        EXPECT_EQ(Read(Path("body")), std::string("text\n\n\n--\n") + c.signature + "\n")
+        EXPECT_EQ(Read(Path("body")), std::string("text\n\n--\n") + c.signature + "\n")
             << c.recipient;
     }
     MessageForm form;
     ASSERT_TRUE(Write(form, true));
-    EXPECT_EQ(Read(Path("body")), "text\n\n") << "a saved composition carries no signature";
+    EXPECT_EQ(Read(Path("body")), "text\n") << "a saved composition carries no signature";
 }
 
 TEST_F(BodyWriterTest, QuestionsAboutThePlainForm)
