@@ -311,9 +311,14 @@ bool KeepBodyForFcc(const char* bodyFile, StringC& keptName)
     return ok;
 }
 
-StringC FccFromLine(const CharSpanC& fullName, const CharSpanC& address)
+StringC FromLine(const CharSpanC& fullName, const CharSpanC& address)
 {
     StringC line("From: ");
+    if (!fullName.length) {
+        line += address;
+        line += "\n";
+        return line;
+    }
     line += DisplayName(fullName);
     line += " <";
     line += address;

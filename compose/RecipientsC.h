@@ -58,7 +58,8 @@ bool WriteFcc(const StringListC& headers, const char* bodyFile, const StringC& f
 // the name is made exclusively either way.  False, reported, on failure.
 bool KeepBodyForFcc(const char* bodyFile, StringC& keptName);
 
-// "From: " name " <" address ">\n", the name quoted when it holds specials.
-StringC FccFromLine(const CharSpanC& fullName, const CharSpanC& address);
+// "From: " name " <" address ">\n", the name quoted when it holds specials;
+// "From: " address "\n" without a name.
+StringC FromLine(const CharSpanC& fullName, const CharSpanC& address);
 
 #endif

@@ -5,6 +5,8 @@
 #include "compose/ProgramVersion.h"
 #include "compose/SendSettingsC.h"
 #include "content/MailDate.h"
+#include "content/MailIdentityC.h"
+#include "content/UniqueId.h"
 #include "foundation/MessageReporterC.h"
 
 namespace {
@@ -89,6 +91,16 @@ void MoveContentLines(StringListC& headers, StringListC& bodyHeaders)
         AddHeaderLine("Content-Type: text/plain\n", bodyHeaders, false);
 }
 
+// The user's own lines: a From line of the configured name and the own
+// address, and a new Message-ID.  Lines of the Other text replace them.
+bool AddOwnLines(StringListC& headers)
+{
+    StringC id;
+    MakeUniqueId(id);
+    return AddHeaderLine(FromLine(TheSendSettings().fullName, OwnAddress()), headers, false) &&
+           AddHeaderLine("Message-ID: <" + id + ">", headers, false);
+}
+
 StringC MailerLine()
 {
     StringC line("X-Mailer: ");
@@ -118,6 +130,8 @@ bool BuildHeaders(const CompositionC& c, const RecipientsC& r, SendHostC& host,
     bool resend = c.kind == SendKind::Resend;
     StringC prefix(resend ? "Resent-" : "");
     if (!AddHeaderLine(prefix + "Date: " + CurrentDateString(), headers, false))
+        return false;
+    if (!resend && !AddOwnLines(headers))
         return false;
     if (r.toHeader.length && !OtherHasTo(r.otherText) &&
         !AddHeaderLine(prefix + "To: " + r.toHeader, headers, true))

@@ -18,4 +18,11 @@ struct MailIdentityC {
 // filled them.
 MailIdentityC& TheMailIdentity();
 
+// The site of the user's own address and message ids: the mail domain,
+// else the host name, else "localhost" (never empty, so an address or id
+// made with it is well formed).
+StringC OwnSite();
+// The user's own address: the login name "@" OwnSite().
+StringC OwnAddress();
+
 #endif

@@ -31,7 +31,7 @@ void MakeUniqueId(StringC& id)
     id += '.';
     AppendLowerBase64(me.userName, id);
     id += '@';
-    id += me.domain;
+    id += OwnSite();
 }
 
 void MakeBoundary(StringC& boundary)

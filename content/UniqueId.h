@@ -6,7 +6,7 @@
 class StringC;
 
 // Sets id to counter "." time "." process id "." the login name in Base64
-// (lower case, no padding) "@" the mail domain.  The counter grows with
+// (lower case, no padding) "@" the user's site (OwnSite).  The counter grows with
 // every call, so ids made within one second differ.
 void MakeUniqueId(StringC& id);
 

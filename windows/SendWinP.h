@@ -220,7 +220,8 @@ public:
                      StringListC& bodyHeaders);
     bool Encrypt(StringC& bodyFile, StringListC& bodyHeaders, MessageForm form,
                  const RecipientsC& recipients);
-    void AddFccCopies(StringListC headers, const StringC& fccBody, const RecipientsC& recipients);
+    void AddFccCopies(const StringListC& headers, const StringC& fccBody,
+                      const RecipientsC& recipients);
     void MarkReferencedMessages();
     void EmptyAfterSend();
     void CheckAddresses();

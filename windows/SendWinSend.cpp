@@ -11,7 +11,6 @@
 #include "compose/SendHeaders.h"
 #include "compose/SendSettingsC.h"
 #include "compose/SplitSender.h"
-#include "content/MailIdentityC.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/StoreAppHostC.h"
 
@@ -56,14 +55,6 @@ void Remove(const StringC& name)
 {
     if (name.length)
         unlink(name.data);
-}
-
-bool HasFromLine(const StringListC& headers)
-{
-    for (unsigned i = 0; i < headers.count; ++i)
-        if (headers[i]->StartsWith("From:", 5, 0, false))
-            return true;
-    return false;
 }
 
 bool MergeBodyHeaders(const StringListC& bodyHeaders, StringListC& headers)
@@ -252,14 +243,11 @@ bool SendWinP::Encrypt(StringC& bodyFile, StringListC& bodyHeaders, MessageForm 
     return true;
 }
 
-// The transport has its copy: a From line added now goes only into the
-// copies.
-void SendWinP::AddFccCopies(StringListC headers, const StringC& fccBody,
+// The copies carry the header lines the transport got, From and
+// Message-ID included.
+void SendWinP::AddFccCopies(const StringListC& headers, const StringC& fccBody,
                             const RecipientsC& recipients)
 {
-    if (!HasFromLine(headers))
-        AddHeaderLine(FccFromLine(TheSendSettings().fullName, TheMailIdentity().userAtDomain),
-                      headers, false);
     for (unsigned i = 0; i < recipients.fccFolders.count; ++i)
         WriteFcc(headers, fccBody.data, *recipients.fccFolders[i], *host);
 }

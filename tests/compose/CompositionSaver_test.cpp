@@ -73,7 +73,7 @@ TEST_F(SaverTest, TheFormat)
 {
     std::string file = Path("plain");
     ASSERT_TRUE(Save(file, SaveMode::Named));
-    EXPECT_EQ(Read(file), "To: a@example.org\nSubject: Saved\n\nthe body text\n\n");
+    EXPECT_EQ(Read(file), "To: a@example.org\nSubject: Saved\n\nthe body text\n");
     EXPECT_EQ(host.status, "Save complete.");
     struct stat st;
     ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -90,7 +90,7 @@ TEST_F(SaverTest, TheFormat)
     ASSERT_TRUE(Save(file, SaveMode::Named));
     EXPECT_EQ(Read(file), "To: a@example.org,\n b@example.org\nSubject: two lines\nBcc: b@x\n"
                           "X-Face: abc def\nContent-Type: text/plain; charset=\"iso-8859-1\"\n\n"
-                          "the body text\n\n");
+                          "the body text\n");
 
     FileMsgC message(file.c_str(), 0, -1, false);
     LoadedFieldsC fields;
@@ -141,7 +141,7 @@ TEST_F(SaverTest, DeadLettersAreMessagesOfAFolder)
                                "box = mailbox.mbox(sys.argv[1])\n"
                                "for m in box: print(m['subject'], repr(m.get_payload()))\n");
     EXPECT_EQ(CommandOutput("/usr/bin/python3 " + ShellWord(script) + " " + ShellWord(file)),
-              "Saved 'first\\n>From here on\\n\\n'\nSecond 'first\\n>From here on\\n\\n'\n");
+              "Saved 'first\\n>From here on\\n'\nSecond 'first\\n>From here on\\n'\n");
     struct stat st;
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -157,7 +157,7 @@ TEST_F(SaverTest, AutoSaveReplacesPrivately)
     ASSERT_TRUE(Save(file, SaveMode::AutoSave));
     composition.subject = "Again";
     ASSERT_TRUE(Save(file, SaveMode::AutoSave));
-    EXPECT_EQ(Read(file), "To: a@example.org\nSubject: Again\n\nthe body text\n\n");
+    EXPECT_EQ(Read(file), "To: a@example.org\nSubject: Again\n\nthe body text\n");
     struct stat st;
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -176,7 +176,7 @@ TEST_F(SaverTest, AutoSaveReplacesPrivately)
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(Read(file), "To: a@example.org\nSubject: Again\n\nthe body text\n\n");
+    EXPECT_EQ(Read(file), "To: a@example.org\nSubject: Again\n\nthe body text\n");
     EXPECT_EQ(CommandOutput("ls -A " + ShellWord(dir)), "comp.1\n");
 }
 
@@ -187,7 +187,7 @@ TEST_F(SaverTest, NamedSaveReplacesSafely)
     EXPECT_EQ(host.asked, 1);
     ASSERT_TRUE(Save(file, SaveMode::Named));
     ASSERT_TRUE(Save(file, SaveMode::Named));
-    EXPECT_EQ(Read(file), "To: a@example.org\nSubject: Saved\n\nthe body text\n\n");
+    EXPECT_EQ(Read(file), "To: a@example.org\nSubject: Saved\n\nthe body text\n");
 
     host.overwrite = false;
     EXPECT_FALSE(CheckSaveTarget(file.c_str(), host));
@@ -247,7 +247,7 @@ TEST_F(SaverTest, RefusalsAndPartEdits)
     StringC saved;
     ASSERT_TRUE(SaveComposition(composition, body, host, nullptr, SaveMode::PartEdit, saved));
     EXPECT_EQ(Read(saved.data),
-              "From: x@example.org\nSubject: edited\nMIME-Version: 1.0\n\nthe body text\n\n");
+              "From: x@example.org\nSubject: edited\nMIME-Version: 1.0\n\nthe body text\n");
     unlink(saved.data);
 }
 

@@ -179,10 +179,11 @@ TEST_F(RecipientsTest, FccCopiesReadBackByOtherPrograms)
     EXPECT_FALSE(WriteFcc(headers, body.c_str(), "+../escaped", host));
     EXPECT_NE(access((dir + "/escaped").c_str(), F_OK), 0);
 
-    EXPECT_EQ(Text(FccFromLine("Smith, John", "j@example.org")),
+    EXPECT_EQ(Text(FromLine("Smith, John", "j@example.org")),
               "From: \"Smith, John\" <j@example.org>\n");
-    EXPECT_EQ(Text(FccFromLine("John Smith", "j@example.org")),
+    EXPECT_EQ(Text(FromLine("John Smith", "j@example.org")),
               "From: John Smith <j@example.org>\n");
+    EXPECT_EQ(Text(FromLine("", "j@example.org")), "From: j@example.org\n");
 }
 
 TEST_F(RecipientsTest, TheBodyKeptForTheCopies)

@@ -5,6 +5,7 @@
 
 #include "compose/HeaderLines.h"
 #include "compose/SendSettingsC.h"
+#include "content/MailIdentityC.h"
 #include "tests/support/CapturingReporter.h"
 #include "tests/support/MimeOracle.h"
 #include "tests/support/SpanText.h"
@@ -78,9 +79,10 @@ TEST_F(SendHeadersTest, OrderOfANewMessageAndOfAReply)
         .other = "X-Face: abc\n  def\nSubject: from other\nBcc: hidden@example.org\nStatus: RO";
     composition.otherShown = true;
     ASSERT_TRUE(Build());
-    EXPECT_EQ(Names(headers), "Date To Cc X-Face Subject X-Mailer MIME-Version ");
-    EXPECT_EQ(Text(*headers[3]), "X-Face: abc  def\n");
-    EXPECT_EQ(Text(*headers[5]), "X-Mailer: Quorvel 1.3.3-990123-linux\n");
+    EXPECT_EQ(Names(headers),
+              "Date From Message-ID To Cc X-Face Subject X-Mailer MIME-Version ");
+    EXPECT_EQ(Text(*headers[5]), "X-Face: abc  def\n");
+    EXPECT_EQ(Text(*headers[7]), "X-Mailer: Quorvel 1.3.3-990123-linux\n");
     EXPECT_EQ(Names(bodyHeaders), "Content-Type ");
 
     composition.kind = SendKind::Reply;
@@ -88,11 +90,52 @@ TEST_F(SendHeadersTest, OrderOfANewMessageAndOfAReply)
     composition.other = "to: other@example.org\nContent-Type: text/html";
     settings.xMailerTagLine = "tag";
     ASSERT_TRUE(Build());
-    EXPECT_EQ(Names(headers), "Date Cc to Subject In-Reply-To X-Mailer MIME-Version ");
-    EXPECT_EQ(Text(*headers[5]), "X-Mailer: Quorvel 1.3.3-990123-linux tag\n");
+    EXPECT_EQ(Names(headers),
+              "Date From Message-ID Cc to Subject In-Reply-To X-Mailer MIME-Version ");
+    EXPECT_EQ(Text(*headers[7]), "X-Mailer: Quorvel 1.3.3-990123-linux tag\n");
     EXPECT_EQ(Names(bodyHeaders), "Content-Type ");
     EXPECT_EQ(Text(*bodyHeaders[0]), "Content-Type: text/html\n");
     ASSERT_EQ(recipients.recipients.count, 2u);
+}
+
+// Every message names its sender and has an id of its own; the Other
+// text's lines take their place.
+TEST_F(SendHeadersTest, OwnFromAndMessageIdUnlessTheOtherLinesHoldThem)
+{
+    MailIdentityC& me = TheMailIdentity();
+    const MailIdentityC kept = me;
+    const struct {
+        const char* fullName;
+        const char* domain;
+        const char* userAtHost;
+        const char* from;
+        const char* site;
+    } cases[] = {
+        {"Kim Lee", "example.org", "kim@mailhost", "From: Kim Lee <kim@example.org>\n",
+         "@example.org>"},
+        {"", "", "kim@mailhost", "From: kim@mailhost\n", "@mailhost>"},
+        {"Lee, Kim", "", "", "From: \"Lee, Kim\" <kim@localhost>\n", "@localhost>"},
+    };
+    composition.to = "a@example.org";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        me.userName = "kim";
+        me.domain = c.domain;
+        me.userAtHost = c.userAtHost;
+        settings.fullName = c.fullName;
+        headers.RemoveAll();
+        ASSERT_TRUE(Build());
+        EXPECT_EQ(Text(*headers[1]), c.from);
+        std::string id = Text(*headers[2]);
+        EXPECT_EQ(id.rfind("Message-ID: <", 0), 0u) << id;
+        EXPECT_NE(id.find(std::string(c.site) + "\n"), std::string::npos) << id;
+    }
+    composition.other = "from: Me <me@else.org>\nMessage-Id: <mine@else.org>";
+    composition.otherShown = true;
+    headers.RemoveAll();
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(Names(headers), "Date To from Message-Id X-Mailer MIME-Version ");
+    me = kept;
 }
 
 TEST_F(SendHeadersTest, ResendGetsResentLinesOnly)

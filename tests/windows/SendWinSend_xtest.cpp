@@ -174,7 +174,7 @@ TEST_F(SendWinSendTest, SendDeliversAndEmptiesTheWindow)
     EXPECT_EQ(Mismatches(1, {{"addresses:To", "ann@example.org"},
                              {"addresses:Cc", "carl@example.org"},
                              {"header:Subject", "Lunch"},
-                             {"text", "Shall we meet at noon?\n\n"}}),
+                             {"text", "Shall we meet at noon?\n"}}),
               "");
     EXPECT_EQ(Text(Field(w, HeaderRow::To)), "");
     EXPECT_EQ(Text(Field(w, HeaderRow::Subject)), "");
@@ -684,7 +684,7 @@ TEST_F(SendWinSendTest, SaveOverAnExistingFileAsksFirst)
 {
     SendWinC* w = Compose("ann@example.org", "Draft", "Words.\n");
     SendWinP* p = w->Private();
-    const std::string saved = "To: ann@example.org\nSubject: Draft\n\nWords.\n\n";
+    const std::string saved = "To: ann@example.org\nSubject: Draft\n\nWords.\n";
     struct CaseC {
         int answer;
         bool replaced;
