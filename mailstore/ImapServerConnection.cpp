@@ -1,0 +1,195 @@
+// The server connection: connecting, logging in, tags, and the lines
+// sent and received.
+#include "mailstore/ImapServerC.h"
+
+#include "foundation/MessageReporterC.h"
+#include "foundation/Trace.h"
+#include "mailstore/ImapAskerC.h"
+#include "mailstore/ImapText.h"
+#include "mailstore/LoginCache.h"
+
+#include <cstdio>
+
+namespace {
+
+unsigned tagCounter = 0;
+
+}  // namespace
+
+void ImapServerC::Disconnect()
+{
+    CloseSocket();
+    pipelineTag.Clear();
+}
+
+void ImapServerC::ConnectionLost(const char* question)
+{
+    pipelineTag.Clear();
+    EndReplies();
+    connected = false;
+    if (!connecting && AskRetry(question))
+        connected = Reconnect();
+}
+
+bool ImapServerC::Connect()
+{
+    Disconnect();
+    connected = false;
+    selectedMailbox.Clear();
+    if (!OpenSocket())
+        return false;
+    StartDeadline();
+    // A lost connection while connecting fails the connect; it does not
+    // start another one.
+    bool wasConnecting = connecting;
+    connecting = true;
+    bool usable = false;
+    StringC greeting;
+    if (GetLine(greeting) && (!greeting.StartsWith(CharSpanC("ld.so:")) || GetLine(greeting))) {
+        if (greeting.StartsWith(CharSpanC("* OK "))) {
+            usable = LoginLoop();
+        } else if (greeting.StartsWith(CharSpanC("* PREAUTH"))) {
+            usable = true;
+        } else if (greeting.StartsWith(CharSpanC("* BYE"))) {
+            StringC reason = greeting.Span(5, greeting.length);
+            reason.Trim();
+            StringC text = "The IMAP server on host " + host +
+                           "\nwould not accept a connection:\n\n" + reason;
+            ReportMessage(text.data, ERROR_MESSAGE);
+        } else {
+            UnexpectedReply(greeting);
+        }
+    }
+    connecting = wasConnecting;
+    if (!usable)
+        Disconnect();
+    connected = usable;
+    return usable;
+}
+
+bool ImapServerC::LoginLoop()
+{
+    for (;;) {
+        StringC typedUser, typedPassword;
+        if (!GetLogin(host, typedUser, typedPassword))
+            return false;
+        user = typedUser;
+        ClearSecret(password);
+        password = typedPassword;
+        ClearSecret(typedPassword);
+
+        StringListC replies;
+        if (!Login(user, password, replies))
+            return false;
+        bool accepted = false;
+        bool untagged = false;
+        for (unsigned i = 0; i < replies.Size(); i++) {
+            const StringC& line = *replies[i];
+            const char* question = nullptr;
+            unsigned skip = 0;
+            if (line.StartsWith(CharSpanC("NO"))) {
+                question = "\ndenied access for the following reason:\n\n";
+                skip = 2;
+            } else if (line.StartsWith(CharSpanC("BAD"))) {
+                question = "\ncould not complete the login for the following reason:\n";
+                skip = 3;
+            } else if (line.StartsWith(CharSpanC("OK"))) {
+                accepted = true;
+                continue;
+            } else {
+                untagged = true;
+                UnexpectedReply(line);
+                continue;
+            }
+            ForgetLogin(host);
+            ClearSecret(password);
+            StringC reason = line.Span(skip, line.length);
+            reason.Trim();
+            if (!AskRetry("The IMAP server on host " + host + question + reason + "\n\nRetry?"))
+                return false;
+        }
+        // Servers announce their capabilities in untagged lines around a
+        // successful login; only a login that was not accepted is forgotten.
+        if (accepted)
+            return true;
+        if (untagged)
+            ForgetLogin(host);
+    }
+}
+
+bool ImapServerC::Reconnect()
+{
+    if (!Connect())
+        return false;
+    ImapAsker().RescanShownFolder();
+    return true;
+}
+
+StringC ImapServerC::NewTag()
+{
+    StringC tag = "QRV";
+    tag += tagCounter++;
+    tag += ' ';
+    return tag;
+}
+
+bool ImapServerC::AskRetry(const StringC& text)
+{
+    return ImapAsker().AskRetry(text);
+}
+
+void ImapServerC::UnexpectedReply(const StringC& line)
+{
+    fprintf(stderr, "Unexpected reply from IMAP server %s:\n\"", host.data ? host.data : "");
+    fwrite(line.data, 1, line.length, stderr);
+    fputs("\"\n", stderr);
+}
+
+bool ImapServerC::PutLine(const StringC& text, bool addLineEnd, unsigned traceLength)
+{
+    unsigned length = text.length;
+    if (addLineEnd && length > 0 && text.data[length - 1] == '\n')
+        length--;
+    if (Tracing(1)) {
+        unsigned shown = traceLength < length ? traceLength : length;
+        // A login written by hand shows neither of its arguments.
+        const char* login = text.Find(CharSpanC(" LOGIN "), 0, false);
+        if (traceLength == ~0u && login)
+            shown = static_cast<unsigned>(login - text.data) + 6;
+        Trace(1, "\033[1m>> [%.*s]\033[0m", static_cast<int>(shown), text.data ? text.data : "");
+    }
+    StringC line(text.Span(0, length));
+    if (addLineEnd)
+        line += "\r\n";
+    bool written = WriteBytes(line.data, line.length);
+    if (traceLength < length)
+        ClearSecret(line);
+    return written;
+}
+
+bool ImapServerC::GetReply(StringC& reply)
+{
+    if (!GetLine(reply))
+        return false;
+    // Tagged status lines and continuation requests carry no literals.
+    if (reply.StartsWith(CharSpanC("QRV"))) {
+        EndReplies();
+        return true;
+    }
+    if (reply.StartsWith('+'))
+        return true;
+    for (long n; (n = TrailingLiteralLength(reply)) >= 0;) {
+        StringC bytes, rest;
+        if (reply.length + static_cast<unsigned long>(n) > maxReplyBytes) {
+            RefuseOversized("a reply");
+            return false;
+        }
+        if (!GetLiteral(static_cast<unsigned long>(n), bytes) || !GetLine(rest))
+            return false;
+        reply += "\r\n";
+        reply += bytes;
+        reply += rest;
+    }
+    NoteMailboxReply(reply);
+    return true;
+}

@@ -1,0 +1,215 @@
+// Fetching messages and their headers, and appending messages.
+#include "mailstore/ImapServerC.h"
+
+#include "foundation/MessageReporterC.h"
+#include "mailstore/ImapReplies.h"
+#include "mailstore/ImapText.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+bool ImapServerC::ReadFetchReply(int number, const StringC& tag, StringC& reply, StringC& status,
+                                 bool& failed)
+{
+    StringC prefix = "* ";
+    prefix += number;
+    prefix += " FETCH ";
+    failed = false;
+    for (;;) {
+        if (!GetReply(reply)) {
+            failed = true;
+            return false;
+        }
+        if (reply.StartsWith(tag)) {
+            status = reply.Span(tag.length, reply.length);
+            if (tag.Equals(pipelineTag))
+                pipelineTag.Clear();
+            return false;
+        }
+        if (reply.StartsWith(prefix, 0, false)) {
+            reply.CutHead(prefix.length);
+            return true;
+        }
+        if (!IsAnyFetch(reply) && !IsMailboxCount(reply))
+            UnexpectedReply(reply);
+    }
+}
+
+bool ImapServerC::Fetch(int number, const char* item, StringC& data, StringC& flags,
+                        StringC& status)
+{
+    data.Clear();
+    flags.Clear();
+    status.Clear();
+    StringC tag = NewTag();
+    StringC text = "FETCH ";
+    text += number;
+    text += ' ';
+    text += item;
+    StringListC ignored;
+    if (!SendCommand(tag, text, ignored, true))
+        return false;
+    // Every reply for the message up to the tagged line counts: a flag
+    // change may come apart from the item asked for.
+    StringC wanted = ReplyItemName(item);
+    bool answered = false;
+    bool gotItem = false;
+    for (;;) {
+        StringC reply;
+        bool failed;
+        if (!ReadFetchReply(number, tag, reply, status, failed)) {
+            if (failed)
+                return false;
+            return answered;
+        }
+        answered = true;
+        FetchItemC items[maxFetchItems];
+        unsigned count = 0;
+        if (!ParseFetchItems(reply, items, count, maxFetchItems))
+            UnexpectedReply(reply);
+        for (unsigned i = 0; i < count; i++) {
+            if (items[i].name.Equals(CharSpanC("FLAGS"), 0, false)) {
+                flags = items[i].value;
+            } else if (items[i].name.Equals(wanted, 0, false)) {
+                data = items[i].value;
+                gotItem = true;
+            } else if (!gotItem && !items[i].name.Equals(CharSpanC("UID"), 0, false)) {
+                // A server that names the item otherwise still answers it.
+                data = items[i].value;
+            }
+        }
+    }
+}
+
+bool ImapServerC::FetchHeaders(int number, ImapFetchStateC& state, int& size, StringC& header,
+                               StringC& flags, StringC& status, unsigned long* uid)
+{
+    if (uid)
+        *uid = 0;
+    size = 0;
+    header.Clear();
+    flags.Clear();
+    status.Clear();
+    // Each message's reply has the time of a command: a large mailbox's
+    // request may take longer than any one command.
+    StartDeadline();
+    if (state.pending) {
+        state.pending = false;
+        state.tag = NewTag();
+        StringC text = "FETCH ";
+        text += number;
+        text += ':';
+        text += state.last;
+        text += state.withUid ? " (FLAGS RFC822.SIZE RFC822.HEADER UID)"
+                              : " (FLAGS RFC822.SIZE RFC822.HEADER)";
+        StringListC ignored;
+        if (!SendCommand(state.tag, text, ignored, true))
+            return false;
+        pipelineTag = state.tag;
+    }
+    // A reply of flags alone (another client's change) may come first.
+    for (;;) {
+        StringC reply;
+        bool failed;
+        if (!ReadFetchReply(number, state.tag, reply, status, failed))
+            return false;
+        FetchItemC items[maxFetchItems];
+        unsigned count = 0;
+        bool parsed = ParseFetchItems(reply, items, count, maxFetchItems);
+        bool gotHeader = false;
+        for (unsigned i = 0; i < count; i++) {
+            if (items[i].name.Equals(CharSpanC("FLAGS"), 0, false)) {
+                flags = items[i].value;
+            } else if (items[i].name.Equals(CharSpanC("RFC822.SIZE"), 0, false)) {
+                size = atoi(items[i].value.data ? items[i].value.data : "0");
+            } else if (items[i].name.Equals(CharSpanC("RFC822.HEADER"), 0, false)) {
+                header = items[i].value;
+                gotHeader = true;
+            } else if (uid && items[i].name.Equals(CharSpanC("UID"), 0, false)) {
+                *uid = std::strtoul(items[i].value.data ? items[i].value.data : "0", nullptr, 10);
+            }
+        }
+        if (!parsed) {
+            UnexpectedReply(reply);
+            return false;
+        }
+        if (gotHeader)
+            return true;
+        if (!flags.length) {
+            UnexpectedReply(reply);
+            return false;
+        }
+    }
+}
+
+bool ImapServerC::Drain(const StringC& tag)
+{
+    StringC line;
+    bool drained = false;
+    StartDeadline();
+    while (!drained && GetReply(line))
+        drained = line.StartsWith(tag);
+    if (tag.Equals(pipelineTag))
+        pipelineTag.Clear();
+    return drained;
+}
+
+bool ImapServerC::Append(const StringC& mailbox, const StringC& text, StringListC& replies)
+{
+    StringC command = "APPEND " + ImapString(mailbox) + " {";
+    command += text.length;
+    command += "}\r\n";
+    command += text;
+    return RunCommand(command, replies);
+}
+
+bool ImapServerC::AppendFile(const StringC& mailbox, const StringListC& headerLines,
+                             const char* fileName, StringListC& replies)
+{
+    FILE* file = fopen(fileName, "rb");
+    struct stat info;
+    if (!file || fstat(fileno(file), &info) != 0) {
+        StringC text = StringC("Could not open file \"") + fileName + "\"\n" +
+                       SystemErrorText(errno);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        if (file)
+            fclose(file);
+        return false;
+    }
+    unsigned long length = 1 + static_cast<unsigned long>(info.st_size);
+    for (unsigned i = 0; i < headerLines.Size(); i++)
+        length += headerLines[i]->length;
+    StringC tag = NewTag();
+    StringC command = "APPEND " + ImapString(mailbox) + " {";
+    command += length;
+    command += "}\r\n";
+    if (!SendCommand(tag, command, replies, false)) {
+        fclose(file);
+        return false;
+    }
+    bool sent = true;
+    for (unsigned i = 0; i < headerLines.Size() && sent; i++)
+        sent = WriteBytes(headerLines[i]->data, headerLines[i]->length);
+    sent = sent && WriteBytes("\n", 1);
+    // The server counts the announced bytes: send exactly the size
+    // announced, even when the file changed meanwhile.
+    unsigned long missing = static_cast<unsigned long>(info.st_size);
+    char piece[1023];
+    while (sent && missing > 0) {
+        size_t want = missing < sizeof piece ? missing : sizeof piece;
+        size_t got = fread(piece, 1, want, file);
+        if (got == 0) {
+            std::fill(piece, piece + want, '\n');
+            got = want;
+        }
+        sent = WriteBytes(piece, static_cast<unsigned>(got));
+        missing -= got;
+    }
+    fclose(file);
+    sent = sent && WriteBytes("\r\n", 2);
+    return sent && ReadStatus(tag, replies);
+}

@@ -1,0 +1,89 @@
+// What a message gives the header rules and the attribution and forward
+// texts.
+#include "mailstore/MsgC.h"
+
+#include "content/AddressC.h"
+#include "content/HeaderC.h"
+#include "foundation/RuleDictC.h"
+#include "mailstore/StoreSettingsC.h"
+
+const StringC* MsgC::MatchRule(RuleDictC& rules) const
+{
+    for (unsigned i = 0; i < rules.Size(); ++i) {
+        RuleDictCEntry* rule = rules[i];
+        for (HeaderC* header = Headers(); header; header = header->next) {
+            if (rule->key.Search(CharSpanC(header->raw), 0) >= 0 ||
+                (rule->key.data && FindCaseless(header->raw.data, rule->key.data)))
+                return &rule->value;
+        }
+    }
+    return nullptr;
+}
+
+static bool IsVariableChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+void MsgC::ReplaceVars(StringC& text, bool enriched) const
+{
+    unsigned pos = 0;
+    while (pos < text.length) {
+        const char* percent = text.Find('%', pos);
+        if (!percent)
+            break;
+        unsigned start = static_cast<unsigned>(percent - text.data);
+        if (start + 1 < text.length && text.data[start + 1] == '%') {
+            text(start, 2) = "%";
+            pos = start + 1;
+            continue;
+        }
+        unsigned end = start + 1;
+        while (end < text.length && IsVariableChar(text.data[end]))
+            ++end;
+        if (end == start + 1) {
+            pos = start + 1;
+            continue;
+        }
+        CharSpanC name = text.Span(start + 1, end - start - 1);
+        StringC value;
+        if (name.Equals(CharSpanC("fromname"), 0, false)) {
+            if (from && from->name)
+                from->name->GetText(value);
+            else if (from)
+                value = from->address;
+        } else if (name.Equals(CharSpanC("fromaddr"), 0, false)) {
+            if (from)
+                value = from->address;
+        } else if (HeaderValC* header = HeaderValue(name)) {
+            header->GetText(value);
+        }
+        if (enriched)
+            value.ReplaceAll(CharSpanC("<"), CharSpanC("<<"));
+        if (value.length == 0)
+            value = "Unknown";
+        text(start, end - start) = value;
+        pos = start + value.length;
+    }
+}
+
+StringC MsgC::Attribution() const
+{
+    StringC text = StoreSettings().AttributionString();
+    ReplaceVars(text);
+    return text;
+}
+
+StringC MsgC::BeginForward() const
+{
+    StringC text = StoreSettings().BeginForwardString();
+    ReplaceVars(text);
+    return text;
+}
+
+StringC MsgC::EndForward() const
+{
+    StringC text = StoreSettings().EndForwardString();
+    ReplaceVars(text, false);
+    return text;
+}
