@@ -79,7 +79,7 @@ bool MsgPartC::CopyRange(const char* outputName, FILE* output, FILE* input, long
             CharSpanC line = in.Piece();
             last = line.data[n - 1];
             bool written = true;
-            if (in.LineStart() && escape && IsFromLine(line))
+            if (in.LineStart() && escape && NeedsFromEscape(line))
                 written = WriteAll(output, ">", 1);
             else if (in.LineStart() && unescape && line.StartsWith(">From ", 6, 0, true) &&
                      IsFromLine(line(1, line.length)))

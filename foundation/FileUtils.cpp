@@ -210,7 +210,7 @@ bool CopyFile(const char* inName, const char* outName, FinalNewline finalNewline
         bool atLineStart = true;
         size_t got;
         while (ok && (got = ReadPiece(input, buffer, pieceSize)) > 0) {
-            if (atLineStart && IsFromLine(CharSpanC(buffer, static_cast<unsigned>(got))))
+            if (atLineStart && NeedsFromEscape(CharSpanC(buffer, static_cast<unsigned>(got))))
                 ok = std::fputc('>', output) != EOF;
             ok = ok && std::fwrite(buffer, 1, got, output) == got;
             atLineStart = buffer[got - 1] == '\n';

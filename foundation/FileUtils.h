@@ -56,8 +56,8 @@ bool AppendLines(const StringListC& lines, const char* fileName, FinalNewline fi
 
 // Appends the input file to the output file (either given as an open
 // stream instead, which stays open).  With FromLines::Escape every line
-// that starts with a separator line ("From ...", see IsFromLine) gets ">"
-// in front; only real line starts are tested, however long the lines.
+// that begins with "From " gets ">" in front (see NeedsFromEscape); only
+// real line starts are tested, however long the lines.
 // Without escaping the bytes are copied exactly.  What was written stays on
 // failure.
 bool CopyFile(const char* inName, const char* outName, FinalNewline finalNewline,

@@ -86,3 +86,8 @@ bool IsFromLine(const CharSpanC& text)
         return false;
     return !FromLinePattern || FromLineWalkC(text).Matches();
 }
+
+bool NeedsFromEscape(const CharSpanC& text)
+{
+    return text.StartsWith("From ", 5, 0, true);
+}

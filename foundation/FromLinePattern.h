@@ -19,4 +19,10 @@ extern RegexC* FromLinePattern;
 // rather than running the pattern; the pattern stays for its sender group.
 bool IsFromLine(const CharSpanC& text);
 
+// True when a line that begins with text gets ">" in front where a message
+// is written into a "From "-separated file: every line that begins with
+// "From " (exact case), as mbox writers escape them (RFC 4155), since
+// readers other than ours split a folder at any such line.
+bool NeedsFromEscape(const CharSpanC& text);
+
 #endif

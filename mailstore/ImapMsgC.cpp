@@ -343,7 +343,7 @@ bool ImapMsgC::WriteBody(FILE* out, bool addBlank, bool escapeFroms)
         unsigned length = end ? static_cast<unsigned>(end - text.data) + 1 - start
                               : text.length - start;
         CharSpanC line(text.data + start, length);
-        if (escapeFroms && IsFromLine(line))
+        if (escapeFroms && NeedsFromEscape(line))
             ok = std::fputc('>', out) != EOF;
         ok = ok && std::fwrite(line.data, 1, line.length, out) == line.length;
         start += length;

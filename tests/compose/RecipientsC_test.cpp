@@ -7,6 +7,7 @@
 #include "mailstore/FolderPrefC.h"
 #include "tests/support/CapturingReporter.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/MuttCopy.h"
 #include "tests/support/SpanText.h"
 #include "tests/support/TempDirTest.h"
 
@@ -149,7 +150,7 @@ TEST_F(RecipientsTest, FccCopiesReadBackByOtherPrograms)
     headers.Append("From: \"Smith, John\" <j@example.org>\n");
     headers.Append("To: a@example.org\n");
     headers.Append("Subject: copied\n");
-    std::string body = Write("body", "first line\n>From the middle\nlast\n");
+    std::string body = Write("body", "first line\n>From the middle\nFrom here on\nlast\n");
     ASSERT_TRUE(WriteFcc(headers, body.c_str(), "+outgoing", host));
     ASSERT_TRUE(WriteFcc(headers, body.c_str(), "+outgoing", host));
     std::string box = mail + "/outgoing";
@@ -159,17 +160,13 @@ TEST_F(RecipientsTest, FccCopiesReadBackByOtherPrograms)
                    "    print(m['from'], '|', m['subject'], '|', repr(m.get_payload()))\n");
     EXPECT_EQ(
         CommandOutput("/usr/bin/python3 " + ShellWord(script) + " " + ShellWord(box)),
-        "\"Smith, John\" <j@example.org> | copied | 'first line\\n>From the middle\\nlast\\n'\n"
-        "\"Smith, John\" <j@example.org> | copied | 'first line\\n>From the middle\\nlast\\n'\n");
+        "\"Smith, John\" <j@example.org> | copied | "
+        "'first line\\n>From the middle\\n>From here on\\nlast\\n'\n"
+        "\"Smith, John\" <j@example.org> | copied | "
+        "'first line\\n>From the middle\\n>From here on\\nlast\\n'\n");
 
-    if (access("/usr/bin/mutt", X_OK) == 0 && access("/usr/bin/script", X_OK) == 0) {
-        std::string out = Path("copied.mbox");
-        std::string mutt = "mutt -R -n -F /dev/null -f " + box +
-                           " -e 'set confirmcreate=no confirmappend=no' -e 'push "
-                           "\"<tag-pattern>~A<enter><tag-prefix><copy-message>" +
-                           out + "<enter><quit>\"'";
-        CommandOutput("cd " + ShellWord(dir) + " && TERM=vt100 timeout 20 script -qec " +
-                      ShellWord(mutt) + " /dev/null > /dev/null 2>&1");
+    std::string out = Path("copied.mbox");
+    if (MuttCopy(dir, box, out)) {
         EXPECT_EQ(CommandOutput("grep -c '^Subject: copied$' " + ShellWord(out)), "2\n");
     }
 

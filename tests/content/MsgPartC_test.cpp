@@ -932,7 +932,7 @@ TEST_F(MsgPartTest, CopyingEscapesAndUnescapesFromLines)
         std::string out;
     } cases[] = {
         {false, true, false, ">From here\n>From there\n>From a Mon Jan 25 10:00:00 1999\nlast\n"},
-        {true, true, false, "From here\n>From there\n>From a Mon Jan 25 10:00:00 1999\nlast\n"},
+        {true, true, false, ">From here\n>From there\n>From a Mon Jan 25 10:00:00 1999\nlast\n"},
         {false, false, true, "From here\nFrom there\nFrom a Mon Jan 25 10:00:00 1999\nlast\n"},
         {false, false, false, body + "\n"},
     };

@@ -197,7 +197,7 @@ TEST_F(FileUtilsTest, CopyFileEscapesOnlyRealLineStarts)
          piece + piece + "From z\n" + piece + "\n>From w"},
         {false, piece.substr(0, 1022) + "\nFrom q\n", piece.substr(0, 1022) + "\n>From q\n"},
         {true, "From a Mon Jan 25 10:00:00 1999\nFrom a Mon Jan 25 10:00:00\nFrom here\n",
-         ">From a Mon Jan 25 10:00:00 1999\nFrom a Mon Jan 25 10:00:00\nFrom here\n"},
+         ">From a Mon Jan 25 10:00:00 1999\n>From a Mon Jan 25 10:00:00\n>From here\n"},
         {true, piece + "From a Mon Jan 25 10:00:00 1999\n",
          piece + "From a Mon Jan 25 10:00:00 1999\n"},
     };

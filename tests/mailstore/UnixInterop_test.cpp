@@ -431,9 +431,10 @@ TEST_F(UnixInteropFiles, HeaderBlockEndsAtTheNextSeparatorLine)
 }
 
 // A message from an MMDF folder, whose body keeps its lines as they are,
-// appended to a "From "-separated one: the line that reads as a separator
-// line is escaped, so mutt and formail see one message, and the folder
-// shows it unescaped; "From here on" (no date) is left as it is.
+// appended to a "From "-separated one: every line that begins with "From "
+// is escaped, so mutt, formail and Python's mailbox see one message; the
+// folder shows the separator-like line unescaped and "From here on" (no
+// date) as it now stands in the file.
 TEST_F(UnixInteropFiles, AppendedMessageIsEscapedForOtherReaders)
 {
     const std::string body = "first\nFrom me Mon Jan 25 10:00:00 1999\nFrom here on\nlast\n";
@@ -452,9 +453,9 @@ TEST_F(UnixInteropFiles, AppendedMessageIsEscapedForOtherReaders)
     ASSERT_EQ(folder.MsgCount(), seed.size() + 1);
     StringC text;
     ASSERT_TRUE(folder.MsgAt(folder.MsgCount() - 1)->GetBodyText(text));
-    EXPECT_EQ(Str(text), body);
+    EXPECT_EQ(Str(text), "first\nFrom me Mon Jan 25 10:00:00 1999\n>From here on\nlast\n");
     std::string file = Read(folderFile);
-    EXPECT_NE(file.find("\nfirst\n>From me Mon Jan 25 10:00:00 1999\nFrom here on\nlast\n\n"),
+    EXPECT_NE(file.find("\nfirst\n>From me Mon Jan 25 10:00:00 1999\n>From here on\nlast\n\n"),
               std::string::npos);
 
     std::vector<std::string> ids;
