@@ -108,22 +108,27 @@ bool IsOptionLikeAddress(const CharSpanC& address)
     return address.StartsWith('-');
 }
 
+// The error for a recipient the transport command cannot take: the value,
+// its control characters shown, why, and that nothing was sent.
+static void ReportUnusable(const char* opening, const CharSpanC& value, const char* why)
+{
+    StringC text(opening);
+    text += "\"";
+    text += VisibleText(value);
+    text += "\" ";
+    text += why;
+    text += " and cannot be handed to the mail transport command.\nMessage NOT sent.";
+    ReportMessage(text.data, ERROR_MESSAGE);
+}
+
 void ReportOptionLikeAddress(const CharSpanC& address)
 {
-    StringC text("The address \"");
-    text += VisibleText(address);
-    text += "\" begins with \"-\" and cannot be handed to the mail transport command.\n";
-    text += "Message NOT sent.";
-    ReportMessage(text.data, ERROR_MESSAGE);
+    ReportUnusable("The address ", address, "begins with \"-\"");
 }
 
 void ReportNotAnAddress(const CharSpanC& item)
 {
-    StringC text("\"");
-    text += VisibleText(item);
-    text += "\" is not a mail address and cannot be handed to the mail transport command.\n";
-    text += "Message NOT sent.";
-    ReportMessage(text.data, ERROR_MESSAGE);
+    ReportUnusable("", item, "is not a mail address");
 }
 
 bool RecipientsC::ParseAddresses(const CompositionC& c, SendHostC& host)

@@ -53,8 +53,9 @@ protected:
         TempDirTest::TearDown();
     }
 
-    // Sends the composition and returns what arrived as message n; the
-    // header lines and the body file are kept for the Fcc copies.
+    // Sends the composition and returns the file of what arrived as
+    // message n; the header lines and a copy of the body file are kept for
+    // the Fcc copies.
     std::string Send(const CompositionC& c, BodyDocumentC& body, int n, StringListC& headers,
                      StringC& keptBody)
     {
@@ -63,21 +64,22 @@ protected:
         EXPECT_TRUE(r.ParseAddresses(c, host));
         StringListC bodyHeaders;
         EXPECT_TRUE(BuildHeaders(c, r, host, headers, bodyHeaders));
-        StringC bodyFile;
-        close(MakeTempFile(bodyFile, "body."));
+        close(MakeTempFile(sentBodyFile, "body."));
         BodyWriterC writer(c, body, host, r.recipients);
         MessageForm form;
-        EXPECT_TRUE(writer.WriteBody(bodyFile.data, headers, bodyHeaders, form, false));
+        EXPECT_TRUE(writer.WriteBody(sentBodyFile.data, headers, bodyHeaders, form, false));
         for (unsigned i = 0; i < bodyHeaders.count; ++i)
             EXPECT_TRUE(AddHeaderLine(*bodyHeaders[i], headers, false));
-        EXPECT_TRUE(KeepBodyForFcc(bodyFile.data, keptBody));
-        EXPECT_TRUE(SendFile(bodyFile.data, headers, form, r.recipients, host));
+        EXPECT_TRUE(KeepBodyForFcc(sentBodyFile.data, keptBody));
+        EXPECT_TRUE(SendFile(sentBodyFile.data, headers, form, r.recipients, host));
         return Write("arrived." + std::to_string(n), sink->Message(n));
     }
 
     SendSettingsC settings;
     std::unique_ptr<SmtpSink> sink;
     CapturingReporter reports;
+    // The body file of the last send, which the delivery removes.
+    StringC sentBodyFile;
 };
 
 // "From: " and "Message-ID: " of each message of an mbox (or of a message
@@ -130,26 +132,15 @@ TEST_F(SendThroughMsmtp, ArrivesAsWritten)
     settings.charset = "iso-8859-1";
     PiecesBody body;
     body.AddText("Caf\xe9 au lait\n.a dot line\nFrom the start\n");
-    SendHostC host;
-    RecipientsC r;
-    ASSERT_TRUE(r.ParseAddresses(c, host));
-    StringListC headers, bodyHeaders;
-    ASSERT_TRUE(BuildHeaders(c, r, host, headers, bodyHeaders));
-    StringC bodyFile;
-    close(MakeTempFile(bodyFile, "body."));
-    BodyWriterC writer(c, body, host, r.recipients);
-    MessageForm form;
-    ASSERT_TRUE(writer.WriteBody(bodyFile.data, headers, bodyHeaders, form, false));
-    for (unsigned i = 0; i < bodyHeaders.count; ++i)
-        ASSERT_TRUE(AddHeaderLine(*bodyHeaders[i], headers, false));
+    StringListC headers;
+    StringC keptBody;
+    std::string arrived = Send(c, body, 1, headers, keptBody);
     std::string expected;
     for (unsigned i = 0; i < headers.count; ++i)
         expected += Text(*headers[i]);
-    expected += "\n" + Read(bodyFile.data);
-    ASSERT_TRUE(SendFile(bodyFile.data, headers, form, r.recipients, host));
-    EXPECT_EQ(sink->Message(1), expected);
-    EXPECT_NE(access(bodyFile.data, F_OK), 0);
-    std::string arrived = Write("arrived", sink->Message(1));
+    expected += "\n" + Read(keptBody.data);
+    EXPECT_EQ(Read(arrived), expected);
+    EXPECT_NE(access(sentBodyFile.data, F_OK), 0);
     EXPECT_EQ(
         MimeMismatches(
             dir, arrived,
