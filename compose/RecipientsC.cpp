@@ -117,7 +117,7 @@ static void ReportUnusable(const char* opening, const CharSpanC& value, const ch
     text += VisibleText(value);
     text += "\" ";
     text += why;
-    text += " and cannot be handed to the mail transport command.\nMessage NOT sent.";
+    text += "\nand cannot be handed to the mail transport command.\nMessage NOT sent.";
     ReportMessage(text.data, ERROR_MESSAGE);
 }
 

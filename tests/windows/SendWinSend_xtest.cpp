@@ -405,6 +405,7 @@ TEST_F(SendWinSendTest, RepliesReachTheSenderWhateverTheNameHolds)
     unlink(words.c_str());
     asked.clear();
     SendWinC* w = Compose("ann@example.org\nBcc: evil@example.org", "Typed", "Hi\n");
+    shots["msgDialog"] = "not-an-address";
     Press(w->Private()->fileSendPB);
     EXPECT_EQ(Info(w), "Message NOT sent.");
     EXPECT_NE(Reports().find("\"Bcc:evil@example.org\" is not a mail address"),
@@ -414,6 +415,15 @@ TEST_F(SendWinSendTest, RepliesReachTheSenderWhateverTheNameHolds)
     EXPECT_NE(Reports().find("\"a@b.org\\rBcc:x@evil.org\" is not a mail address"),
               std::string::npos) << Reports();
     EXPECT_EQ(ReadAll(words), "");
+
+    // A plain message with a line no transport may carry goes as MIME.
+    XmToggleButtonSetState(w->Private()->optMimeTB, False, True);
+    w->SetTo("ann@example.org");
+    w->SetBody(("Hi\n" + std::string(5000, 'x') + "\n").c_str());
+    shots["msgDialog"] = "long-line-as-mime";
+    Press(w->Private()->fileSendPB);
+    EXPECT_NE(Reports().find("longer than 998 characters"), std::string::npos) << Reports();
+    EXPECT_EQ(ReadAll(words), "-oi\n-oem\nann@example.org\n");
 }
 
 // The application's side of the mail check, as the window reaches it.
