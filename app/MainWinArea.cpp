@@ -144,6 +144,7 @@ void MainWinP::GetResources()
     systemTitleString = GetStringResource(box, "systemTitleString", "In-Box");
     folderTitleString = GetStringResource(box, "folderTitleString", "Folder: $NAME");
     msgCountString = GetStringResource(box, "msgCountString", "$COUNT messages");
+    oneMsgCountString = GetStringResource(box, "oneMsgCountString", "$COUNT message");
     newMsgCountString = GetStringResource(box, "newMsgCountString", "$COUNT new/unread");
     unreadMsgCountString = GetStringResource(box, "unreadMsgCountString", "$COUNT old/unread");
     savedMsgCountString = GetStringResource(box, "savedMsgCountString", "$COUNT saved");

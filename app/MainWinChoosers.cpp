@@ -49,6 +49,8 @@ static void PrepareChooser(FileChooserWinC* chooser, const StringC& start)
     }
     chooser->ShowDirsInFileList(FolderPrefs().usingMh);
     chooser->ShowFilesInFileList(FolderPrefs().usingUnix || FolderPrefs().usingMmdf);
+    // Names picked the last time were opened or made then.
+    chooser->DeselectAll();
 }
 
 static void ShowError(const StringC& text)

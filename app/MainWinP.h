@@ -179,6 +179,8 @@ public:
     StringC systemTitleString;
     StringC folderTitleString;
     StringC msgCountString;
+    // The total when it is one: "$COUNT messages" would read "1 messages".
+    StringC oneMsgCountString;
     StringC newMsgCountString;
     StringC unreadMsgCountString;
     StringC savedMsgCountString;

@@ -30,7 +30,7 @@ StringC MainWinP::TitleText(bool inBox, const StringC& shortName, int total,
         title.ReplaceAll("$NAME", name);
     }
     title += " (";
-    AddCount(title, msgCountString, total);
+    AddCount(title, total == 1 ? oneMsgCountString : msgCountString, total);
     const StringC* texts[4] = {&newMsgCountString, &unreadMsgCountString, &savedMsgCountString,
                                &delMsgCountString};
     for (int i = 0; i < 4; i++) {

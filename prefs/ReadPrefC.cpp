@@ -13,7 +13,7 @@ ReadPrefC::ReadPrefC()
     bodyRows = GetAppIntResource("readingBodyRows", 30);
     wrap = GetAppBooleanResource("readingWrapText", true);
     textDividers = GetAppBooleanResource("readingTextDividers", false);
-    webBrowserCommand = GetAppStringResource("webBrowserCommand", "Mosaic %s");
+    webBrowserCommand = GetAppStringResource("webBrowserCommand", "x-www-browser %s");
     decryptCommand = GetAppStringResource("decryptCommand", "xtermexec Decrypt qrvdecrypt d %s");
     authenticationCommand = GetAppStringResource("authenticationCommand",
                                                  "xtermexec Authenticate qrvdecrypt a %s");

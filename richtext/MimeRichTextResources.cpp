@@ -143,7 +143,7 @@ void MimeRichTextC::ReadTextResources()
     int period = rate > 0 ? static_cast<int>(1000 / rate) : 0;
     p->cursorOnTime = static_cast<int>(period * percent / 100);
     p->cursorOffTime = period - p->cursorOnTime;
-    p->webBrowserCommand = str("webBrowserCommand", "Mosaic %s");
+    p->webBrowserCommand = str("webBrowserCommand", "x-www-browser %s");
 }
 
 void MimeRichTextC::SetupCharset(const StringC& resource)
@@ -163,6 +163,28 @@ void MimeRichTextC::SetupCharset(const StringC& resource)
     p->SetOwnCharset(name);
 }
 
+// The outer form neither grows with its children nor tells a parent their
+// size, so it asks from the start for the rows and columns wanted: a grid
+// would otherwise give the text a sliver.
+static void FitOuterForm(RichScreenP* p)
+{
+    if (!p->frame || (p->initialRows < 1 && p->initialColumns < 1))
+        return;
+    Dimension shadow = 0;
+    XtVaGetValues(p->frame, XmNshadowThickness, &shadow, nullptr);
+    int edge = 2 * (p->highlightThickness + shadow);
+    if (p->initialColumns >= 1)
+        XtVaSetValues(p->outerForm, XmNwidth,
+                      static_cast<Dimension>(p->requestedWidth + edge +
+                                             (p->vsbAlwaysOn ? p->vsbRoom : 0)),
+                      nullptr);
+    if (p->initialRows >= 1)
+        XtVaSetValues(p->outerForm, XmNheight,
+                      static_cast<Dimension>(p->requestedHeight + edge +
+                                             (p->hsbAlwaysOn ? p->hsbRoom : 0)),
+                      nullptr);
+}
+
 void MimeRichTextC::SizeArea()
 {
     RichScreenP* p = priv;
@@ -178,6 +200,7 @@ void MimeRichTextC::SizeArea()
     p->requestedHeight = height;
     p->textWidth = p->viewWidth = width;
     p->textHeight = p->viewHeight = height;
+    FitOuterForm(p);
 }
 
 void MimeRichTextC::InstallFocusHandler()

@@ -14,6 +14,7 @@ TEST(FolderTitle, NamesAndCounts)
     texts.systemTitleString = "In-Box $NAME";
     texts.folderTitleString = "Folder: $NAME";
     texts.msgCountString = "$COUNT messages";
+    texts.oneMsgCountString = "$COUNT message";
     texts.newMsgCountString = "$COUNT new/unread";
     texts.unreadMsgCountString = "$COUNT old/unread";
     texts.savedMsgCountString = "$COUNT saved";
@@ -28,6 +29,7 @@ TEST(FolderTitle, NamesAndCounts)
         std::string title;
     } cases[] = {
         {true, "/var/mail/x", 0, {0, 0, 0, 0}, "In-Box $NAME (0 messages)"},
+        {true, "/var/mail/x", 2, {1, 0, 0, 0}, "In-Box $NAME (2 messages, 1 new/unread)"},
         {false,
          "+foo",
          12,
@@ -38,8 +40,8 @@ TEST(FolderTitle, NamesAndCounts)
          9,
          {1, 2, 3, 4},
          "Folder: +all (9 messages, 1 new/unread, 2 old/unread, 3 saved, 4 marked for deletion)"},
-        {false, name32, 1, {0, 0, 0, 0}, "Folder: " + name32 + " (1 messages)"},
-        {false, name33, 1, {0, 0, 0, 0}, "Folder: " + name33 + "\n (1 messages)"},
+        {false, name32, 1, {0, 0, 0, 0}, "Folder: " + name32 + " (1 message)"},
+        {false, name33, 1, {0, 0, 0, 0}, "Folder: " + name33 + "\n (1 message)"},
     };
     for (const auto& c : cases) {
         StringC title = texts.TitleText(c.inBox, c.name.c_str(), c.total, c.counts);

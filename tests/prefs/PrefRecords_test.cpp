@@ -432,11 +432,12 @@ TEST_F(PrefRecordsTest, StartUpOrderFromAnEmptyDatabase)
     EXPECT_EQ(general->saveType, SAVE_BY_FOLDER);
     EXPECT_EQ(general->checkInterval, 60);
     EXPECT_EQ(general->recentFolderCount, 10);
-    EXPECT_TRUE(general->scrollToNew && general->markNewAsUnread && general->pwFieldFirst);
+    EXPECT_TRUE(general->scrollToNew && general->markNewAsUnread);
+    EXPECT_FALSE(general->pwFieldFirst) << "the login dialog asks the user name first";
     EXPECT_EQ(Str(general->printCommand), "pr | lp -s");
     EXPECT_EQ(Str(general->popclientCommand), "popclient -3 -s -u %user -p %pass -o $MAIL");
 
-    EXPECT_EQ(Fields(*reading), "80|1|6|30|0|0|Mosaic %s|xtermexec Decrypt qrvdecrypt d %s|"
+    EXPECT_EQ(Fields(*reading), "80|1|6|30|0|0|x-www-browser %s|xtermexec Decrypt qrvdecrypt d %s|"
                                 "xtermexec Authenticate qrvdecrypt a %s");
     EXPECT_EQ(Join(headers->displayedHeaders), "From,Date,To,Cc,Subject");
     EXPECT_EQ(headers->ignoredHeaders.Size(), 25u);
@@ -485,7 +486,7 @@ TEST_F(PrefRecordsTest, UnsetValuesAreNotWritten)
                   "Quorvel*readingBodyRows:\t30",
                   "Quorvel*readingWrapText:\tTrue",
                   "Quorvel*readingTextDividers:\tFalse",
-                  "Quorvel*webBrowserCommand:\tMosaic %s",
+                  "Quorvel*webBrowserCommand:\tx-www-browser %s",
                   "Quorvel*decryptCommand:\txtermexec Decrypt qrvdecrypt d %s",
                   "Quorvel*authenticationCommand:\txtermexec Authenticate qrvdecrypt a %s",
                   "Quorvel*textFontList:\t9x15",

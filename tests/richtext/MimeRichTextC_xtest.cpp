@@ -128,7 +128,7 @@ TEST(MimeRichTextResources, DefaultsReadBack)
     EXPECT_TRUE(p->editable);
     EXPECT_EQ(p->cursorOnTime, 750);
     EXPECT_EQ(p->cursorOffTime, 250);
-    EXPECT_STREQ(p->webBrowserCommand.data, "Mosaic %s");
+    EXPECT_STREQ(p->webBrowserCommand.data, "x-www-browser %s");
     EXPECT_FALSE(p->vsbAlwaysOn);
     EXPECT_FALSE(p->hsbAlwaysOn);
     EXPECT_STREQ(host.widget->Charset().data, "us-ascii");
