@@ -286,12 +286,16 @@ int AskDefaultType(const FolderPrefC& folders, bool imap)
     Widget mmdfTB = folders.usingMmdf
                         ? TypeToggle(radio, "mmdfTB", "MMDF", "MMDF on local machine", imap)
                         : nullptr;
-    for (Widget first : {imapTB, unixTB, mhTB, mmdfTB}) {
-        if (first) {
-            XmToggleButtonSetState(first, True, False);
-            break;
-        }
-    }
+    // The default type stays offered when it is still in use; else the
+    // first of the order.
+    Widget byType[] = {nullptr, mhTB, unixTB, mmdfTB, imapTB};
+    int current = folders.defaultFolderType;
+    Widget preset = current > 0 && current < 5 ? byType[current] : nullptr;
+    for (Widget first : {imapTB, unixTB, mhTB, mmdfTB})
+        if (!preset && first)
+            preset = first;
+    if (preset)
+        XmToggleButtonSetState(preset, True, False);
     XtManageChild(radio);
     XtManageChild(frame);
     int type = 0;

@@ -203,10 +203,11 @@ void MainWinC::ApplyHideDeleted()
     VBoxC* box = MsgVBox();
     box->DeferRefresh(true);
     bool hide = GeneralPrefs().hideDeleted;
-    Widget list = priv->Item("msgUndelListPB");
     Widget selected = priv->Item("msgUndelSelPB");
-    XtManageChild(hide ? list : selected);
-    XtUnmanageChild(hide ? selected : list);
+    if (hide)
+        XtUnmanageChild(selected);
+    else
+        XtManageChild(selected);
     UndelWinC* undelete = mailApp->UndelWin();
     if (curFolder && hide) {
         box->RemoveItems(*curFolder->deletedItems);

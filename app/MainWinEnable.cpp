@@ -182,7 +182,7 @@ void MainWinP::EnableMsgItems()
     Sensitize("msgDelPB", current->writable && g < n);
     Sensitize("msgUndelLastPB", lastDeleted.Size() > 0);
     Sensitize("msgUndelSelPB", g > 0 && !GeneralPrefs().hideDeleted);
-    Sensitize("msgUndelListPB", current->deletedItems->Size() > 0 && GeneralPrefs().hideDeleted);
+    Sensitize("msgUndelListPB", current->deletedItems->Size() > 0);
     Sensitize("msgStatCB", n > 0 && current->writable);
     Sensitize("msgSelPB", n < d);
     Sensitize("msgDeselPB", n > 0);

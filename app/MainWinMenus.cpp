@@ -204,7 +204,10 @@ void MainWinP::BuildMsgMenu()
     AddPush(menu, "msgUndelLastPB");
     AddPush(menu, "msgUndelSelPB");
     AddPush(menu, "msgUndelListPB");
-    XtUnmanageChild(Item(GeneralPrefs().hideDeleted ? "msgUndelSelPB" : "msgUndelListPB"));
+    // The list of deleted rows serves whether they are shown or hidden;
+    // "Selected" needs them shown.
+    if (GeneralPrefs().hideDeleted)
+        XtUnmanageChild(Item("msgUndelSelPB"));
     AddCascade(msgPD, "msgStatCB", "msgStatPD", &menu);
     BuildMsgStatusMenu(menu, "msg");
     AddSeparator(msgPD, "msgSep3");

@@ -327,6 +327,31 @@ static bool Allowed(const MailcapC* entry, MailcapUse use)
     return use == MailcapUse::Any || !(entry->needsTerminal || entry->copiousOutput);
 }
 
+// The program's own entries, consulted after every file of the search
+// path: the retrieval of external bodies through the helper installed
+// beside the program.
+static const char builtInMailcap[] =
+    "message/external-body; qrvfetch \"%{access-type}\" %s \"%{site}\" \"%{directory}\" "
+    "\"%{name}\" \"%{mode}\" \"%{server}\" \"%{ruser}\" \"%{rpwd}\"\n";
+
+static MailcapFileC& BuiltInMailcap()
+{
+    static MailcapFileC file(StringC("built-in"), CharSpanC(builtInMailcap));
+    return file;
+}
+
+static MailcapC* FindInFile(MailcapFileC& file, const StringC& type, const StringC& subtype,
+                            MsgPartC* part, MailcapUse use)
+{
+    for (unsigned i = 0; i < file.entries.count; i++) {
+        MailcapC* entry = file.entries[i];
+        if (Matches(entry->type, type) && Matches(entry->subtype, subtype) &&
+            Allowed(entry, use) && MailcapTest(entry, part))
+            return entry;
+    }
+    return nullptr;
+}
+
 MailcapC* FindMailcapType(const StringC& type, const StringC& subtype, MsgPartC* part,
                           MailcapUse use)
 {
@@ -334,14 +359,10 @@ MailcapC* FindMailcapType(const StringC& type, const StringC& subtype, MsgPartC*
     for (MailcapFileC* file = State().files; file; file = file->next) {
         if (use == MailcapUse::UsersWindow && file->systemWide)
             continue;
-        for (unsigned i = 0; i < file->entries.count; i++) {
-            MailcapC* entry = file->entries[i];
-            if (Matches(entry->type, type) && Matches(entry->subtype, subtype) &&
-                Allowed(entry, use) && MailcapTest(entry, part))
-                return entry;
-        }
+        if (MailcapC* entry = FindInFile(*file, type, subtype, part, use))
+            return entry;
     }
-    return nullptr;
+    return FindInFile(BuiltInMailcap(), type, subtype, part, use);
 }
 
 StringC TerminalViewCommand(const MailcapC& entry, const CharSpanC& title, const StringC& command)

@@ -56,7 +56,8 @@ enum class MailcapUse { Any, Window, UsersWindow };
 // The entry for a content type: after UpdateMailcap, the first entry, files
 // in path order and entries in their sorted order, whose type and subtype
 // match (ASCII case ignored, "*" matching any), that the use allows and
-// whose test passes.  part, when given, serves the test command.  Null when
+// whose test passes; after the files, the program's own entry for
+// message/external-body (the helper qrvfetch).  part, when given, serves the test command.  Null when
 // no entry fits.  Entries belong to the files and must not be kept across
 // a re-reading.
 MailcapC* FindMailcapType(const StringC& type, const StringC& subtype, MsgPartC* part,

@@ -32,6 +32,16 @@ MimeTypesStateT& State()
     return state;
 }
 
+// The system's table, consulted for a guess after the user's: only the
+// user's names fill the include dialog's type menus.
+MimeTypesStateT& SystemState()
+{
+    static MimeTypesStateT state;
+    return state;
+}
+
+const char* const systemMimeTypesFile = "/etc/mime.types";
+
 StringC MimeTypesFile()
 {
     if (const char* name = std::getenv("MIMETYPES"))
@@ -129,12 +139,11 @@ StringDictC& MimeTypes()
     return *State().table;
 }
 
-void LoadMimeTypes()
+// Brings state's table up to date with the file name.
+static void LoadTable(MimeTypesStateT& state, const StringC& name)
 {
-    MimeTypesStateT& state = State();
     if (!state.table)
         state.table = new StringDictC;
-    StringC name = MimeTypesFile();
     struct stat info;
     if (stat(name.data, &info) != 0 || Unchanged(state, name, info))
         return;
@@ -160,6 +169,23 @@ void LoadMimeTypes()
     state.modified = info.st_mtim;
 }
 
+void LoadMimeTypes()
+{
+    LoadTable(State(), MimeTypesFile());
+}
+
+// The type the user's table, then the system's, gives the extension, or
+// null.  A MIMETYPES the user set names the one table there is.
+static const StringC* TableType(const StringC& extension)
+{
+    if (const StringC* type = MimeTypes().ValueOf(extension))
+        return type;
+    if (std::getenv("MIMETYPES"))
+        return nullptr;
+    LoadTable(SystemState(), systemMimeTypesFile);
+    return SystemState().table->ValueOf(extension);
+}
+
 void GuessContentType(const CharSpanC& fileName, StringC& out)
 {
     out = "";
@@ -176,7 +202,7 @@ void GuessContentType(const CharSpanC& fileName, StringC& out)
                 return;
             }
         }
-        if (const StringC* type = MimeTypes().ValueOf(StringC(extension)))
+        if (const StringC* type = TableType(StringC(extension)))
             out = *type;
     }
     if (out.length == 0)

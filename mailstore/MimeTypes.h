@@ -2,7 +2,8 @@
 // the user's mime.types file and a guess from a file's name or contents.
 //
 // The file is MIMETYPES when set, else ".mime.types" in the home
-// directory.  Each logical line names a content type and then the
+// directory; without MIMETYPES a guess also consults the system's
+// /etc/mime.types after the user's file.  Each logical line names a content type and then the
 // extensions that have it; "#" starts a comment line.
 #ifndef QRV_MAILSTORE_MIMETYPES_H
 #define QRV_MAILSTORE_MIMETYPES_H
@@ -22,8 +23,8 @@ void LoadMimeTypes();
 StringDictC& MimeTypes();
 
 // Sets out to a content type for the file, never empty: by the extension
-// of its last path component (a few built-in ones first, then the table),
-// else by its contents, else text/plain.
+// of its last path component (a few built-in ones first, then the table,
+// then the system's table), else by its contents, else text/plain.
 void GuessContentType(const CharSpanC& fileName, StringC& out);
 
 // Sets out to the first extension of the table with that type (case

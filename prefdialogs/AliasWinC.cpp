@@ -16,11 +16,8 @@
 AliasWinC::AliasWinC(Widget parentWidget, AliasPrefC& aliasRecord, StringDictC& aliases)
     : EntryListWinC(parentWidget, "aliasWin"), record(aliasRecord), dictionary(aliases)
 {
-    sortTB = XtVaCreateManagedWidget("sortTB", xmToggleButtonWidgetClass, appForm, XmNtopAttachment,
-                                     XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+    sortTB = AddTopToggle("sortTB");
     XtAddCallback(sortTB, XmNvalueChangedCallback, SortChanged, this);
-    AddHelpCallbacks(sortTB, false);
-    XtVaSetValues(*TaskBox(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, sortTB, nullptr);
     EntryWin()->SetListMode();
 }
 

@@ -10,6 +10,7 @@
 #include "toolkit/VItemC.h"
 
 #include <Xm/PushB.h>
+#include <Xm/ToggleB.h>
 
 EntryListWinC::EntryListWinC(Widget parentWidget, const char* name) : PrefWinC(parentWidget, name)
 {
@@ -31,6 +32,19 @@ EntryListWinC::~EntryListWinC()
         vbox->RemoveAllItems();
     fieldView.reset();
     DiscardItems();
+}
+
+Widget EntryListWinC::AddTopToggle(const char* name)
+{
+    // Clear of the dialog's edge, as the list's frame below it is.
+    const int inset = 4;
+    Widget toggle = XtVaCreateManagedWidget(
+        name, xmToggleButtonWidgetClass, appForm, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset,
+        inset, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, inset, XmNleftAttachment,
+        XmATTACH_NONE, XmNbottomAttachment, XmATTACH_NONE, nullptr);
+    AddHelpCallbacks(toggle, false);
+    XtVaSetValues(*taskBox, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, toggle, nullptr);
+    return toggle;
 }
 
 void EntryListWinC::BuildTaskBox()

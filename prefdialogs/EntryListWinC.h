@@ -55,6 +55,8 @@ protected:
     // Makes the items from the record, in its order, and shows them.
     virtual void Fill() = 0;
 
+    // A toggle at the dialog's top right, above the list; with help.
+    Widget AddTopToggle(const char* name);
     VItemC* MakeItem(const StringC& key, const StringC& value);
     void ShowItems();
     // Every item taken out of the view and shown again.

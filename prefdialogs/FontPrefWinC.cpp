@@ -15,6 +15,7 @@
 #include "toolkit/RowColC.h"
 
 #include <X11/IntrinsicP.h>
+#include <X11/Xatom.h>
 #include <Xm/CascadeB.h>
 #include <Xm/Label.h>
 #include <Xm/List.h>
@@ -123,6 +124,38 @@ void SetFontList(Widget top, bool (*kind)(Widget), XmFontList list)
                        [list](Widget w) { XtVaSetValues(w, XmNfontList, list, nullptr); });
 }
 
+// The name of the first font of w's font list, as the server names it;
+// empty when it has none the server can name (a client-side font).
+StringC FontInUse(Widget w)
+{
+    XmFontList list = nullptr;
+    XtVaGetValues(w, XmNfontList, &list, nullptr);
+    XmFontContext context;
+    if (!list || !XmFontListInitFontContext(&context, list))
+        return StringC();
+    StringC name;
+    XmFontType type = XmFONT_IS_FONT;
+    XmFontListEntry entry = XmFontListNextEntry(context);
+    XtPointer font = entry ? XmFontListEntryGetFont(entry, &type) : nullptr;
+    XFontStruct* info = nullptr;
+    if (font && type == XmFONT_IS_FONT) {
+        info = static_cast<XFontStruct*>(font);
+    } else if (font && type == XmFONT_IS_FONTSET) {
+        XFontStruct** infos = nullptr;
+        char** names = nullptr;
+        if (XFontsOfFontSet(static_cast<XFontSet>(font), &infos, &names) > 0)
+            info = infos[0];
+    }
+    unsigned long atom = 0;
+    if (info && XGetFontProperty(info, XA_FONT, &atom)) {
+        char* text = XGetAtomName(XtDisplay(w), atom);
+        name = text;
+        XFree(text);
+    }
+    XmFontListFreeFontContext(context);
+    return name;
+}
+
 // Bigger fonts would otherwise be cut off in the top-level windows.
 void GrowWindows(Widget top)
 {
@@ -156,16 +189,31 @@ FontPrefWinC::FontPrefWinC(Widget parentWidget, FontPrefC& fontRecord)
         fields[row] = CreateTextField(*fontRC, rowNames[row].field);
         chooseButtons[row] = XmCreatePushButton(*fontRC, XtText(rowNames[row].button), nullptr, 0);
         XtAddCallback(chooseButtons[row], XmNactivateCallback, DoChoose, this);
-        XmTextFieldSetString(
-            fields[row],
-            XtText(Value(static_cast<Row>(row)).data ? Value(static_cast<Row>(row)).data : ""));
         cells[row * 3 + 1] = fields[row];
         cells[row * 3 + 2] = chooseButtons[row];
     }
+    ShowFontsInUse(cells[LabelRow * 3]);
     fontRC->SetChildren(cells, RowCount * 3);
     fontRC->Defer(false);
     XtManageChild(*fontRC);
     AddHelpCallbacks();
+}
+
+// A row without a font of its own shows the font its kind of widget has,
+// taken from a widget of that kind (the rich text's font always comes from
+// the resources); Apply leaves such a row alone until its name is changed.
+void FontPrefWinC::ShowFontsInUse(Widget label)
+{
+    Widget list = XmCreateList(appForm, XtText("listProbe"), nullptr, 0);
+    Widget probes[RowCount] = {chooseButtons[ButtonRow], label, fields[TextRow], nullptr, list};
+    for (int row = 0; row < RowCount; row++) {
+        const StringC& value = Value(static_cast<Row>(row));
+        if (value.length == 0 && probes[row])
+            inUse[row] = FontInUse(probes[row]);
+        const StringC& shown = value.length > 0 ? value : inUse[row];
+        XmTextFieldSetString(fields[row], XtText(shown.data ? shown.data : ""));
+    }
+    XtDestroyWidget(list);
 }
 
 FontPrefWinC::~FontPrefWinC() = default;
@@ -215,7 +263,8 @@ bool FontPrefWinC::LoadNew(StringC* names)
 {
     for (int row = 0; row < RowCount; row++) {
         std::string text = Trimmed(fields[row]);
-        if (text.empty() || Value(static_cast<Row>(row)).Compare(text.c_str()) == 0)
+        if (text.empty() || Value(static_cast<Row>(row)).Compare(text.c_str()) == 0 ||
+            inUse[row].Compare(text.c_str()) == 0)
             continue;
         Trace(1, "%s%s", rowNames[row].trace, text.c_str());
         if (fonts[row])

@@ -37,6 +37,7 @@ public:
 
 private:
     StringC& Value(Row row);
+    void ShowFontsInUse(Widget label);
     bool LoadNew(StringC* names);
     void SetOnWidgets(const StringC* names);
     static void DoChoose(Widget w, XtPointer self, XtPointer callData);
@@ -49,6 +50,8 @@ private:
     Widget target = nullptr;
     std::unique_ptr<FontChooserC> chooser;
     std::unique_ptr<RichFontC> fonts[RowCount];
+    // What a row without a font of its own shows: the font in use.
+    StringC inUse[RowCount];
 };
 
 #endif

@@ -20,6 +20,7 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -207,9 +208,10 @@ void GeneralPrefWinC::BuildFields()
     Widget printLabel = MakeLabel(grid, "printLabel");
     printTF = CreateTextField(grid, "printTF");
     Widget bellLabel = MakeLabel(grid, "bellLabel");
+    // The scale shows the volume as stored, so the dialog and the file agree.
     bellScale = XtVaCreateWidget("bellScale", xmScaleWidgetClass, grid, XmNorientation,
-                                 XmHORIZONTAL, XmNminimum, 0, XmNmaximum, 10, XmNshowValue, True,
-                                 nullptr);
+                                 XmHORIZONTAL, XmNminimum, -100, XmNmaximum, 100, XmNscaleMultiple,
+                                 10, XmNshowValue, True, nullptr);
     XtAddCallback(bellScale, XmNvalueChangedCallback, DoBell, this);
     Widget cells[] = {imapTB,      imapTF,   popTB,     popTF,     popCmdLabel, popCmdTF,
                       folderLabel, folderTF, saveLabel, saveFrame, autoLabel,   autoTF,
@@ -268,7 +270,7 @@ void GeneralPrefWinC::Show()
     LoadSaveChoice();
     if (record.AutomountRoot().length > 0)
         SetField(autoTF, record.AutomountRoot().data);
-    XmScaleSetValue(bellScale, (record.bellVolume + 100) / 20);
+    XmScaleSetValue(bellScale, std::max(-100, std::min(100, record.bellVolume)));
     PrefWinC::Show();
 }
 
@@ -347,7 +349,7 @@ void GeneralPrefWinC::StoreNumbers()
     record.recentFolderCount = recent;
     int bell = 0;
     XmScaleGetValue(bellScale, &bell);
-    record.bellVolume = bell * 20 - 100;
+    record.bellVolume = bell;
 }
 
 bool GeneralPrefWinC::Apply()
@@ -384,7 +386,7 @@ bool GeneralPrefWinC::Apply()
 void GeneralPrefWinC::DoBell(Widget w, XtPointer, XtPointer callData)
 {
     int value = static_cast<XmScaleCallbackStruct*>(callData)->value;
-    XBell(XtDisplay(w), value * 20 - 100);
+    XBell(XtDisplay(w), value);
 }
 
 // Exactly one of the two save choices is on.

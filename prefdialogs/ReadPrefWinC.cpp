@@ -66,9 +66,11 @@ void ReadPrefWinC::BuildSizes()
     Widget rowForm = XmCreateForm(*fieldRC, XtText("rowForm"), nullptr, 0);
     bodyRowTF = CreateTextField(rowForm, "bodyRowTF");
     XtVaSetValues(bodyRowTF, XmNleftAttachment, XmATTACH_FORM, nullptr);
-    Widget headRowLabel = XtVaCreateManagedWidget("headRowLabel", xmLabelWidgetClass, rowForm,
-                                                  XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget,
-                                                  bodyRowTF, nullptr);
+    // The label spans the row, so its text sits level with the fields'.
+    Widget headRowLabel = XtVaCreateManagedWidget(
+        "headRowLabel", xmLabelWidgetClass, rowForm, XmNleftAttachment, XmATTACH_WIDGET,
+        XmNleftWidget, bodyRowTF, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
+        XmATTACH_FORM, nullptr);
     headRowTF = CreateTextField(rowForm, "headRowTF");
     XtVaSetValues(headRowTF, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, headRowLabel,
                   XmNrightAttachment, XmATTACH_FORM, nullptr);

@@ -36,15 +36,8 @@ RuleWinC::RuleWinC(Widget parentWidget, RulePrefC& ruleRecord)
     : EntryListWinC(parentWidget, NamesOf(ruleRecord.Kind()).dialog), record(ruleRecord)
 {
     EntryWin()->SetRuleMode();
-    if (const char* toggle = NamesOf(record.Kind()).toggle) {
-        switchTB = XtVaCreateManagedWidget(toggle, xmToggleButtonWidgetClass, appForm,
-                                           XmNtopAttachment, XmATTACH_FORM, XmNrightAttachment,
-                                           XmATTACH_FORM, XmNleftAttachment, XmATTACH_NONE,
-                                           XmNbottomAttachment, XmATTACH_NONE, nullptr);
-        AddHelpCallbacks(switchTB, false);
-        XtVaSetValues(*TaskBox(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, switchTB,
-                      nullptr);
-    }
+    if (const char* toggle = NamesOf(record.Kind()).toggle)
+        switchTB = AddTopToggle(toggle);
     ViewBox()->SetCompareFunction(CompareByPosition);
     if (record.Kind() == RuleKind::Alert) {
         Fill();

@@ -144,6 +144,29 @@ void ApplyOwnTranslations(Widget w, const char* cls)
         XtVaSetValues(w, XmNtranslations, parsed, nullptr);
 }
 
+// A key that types a control character (Ctrl+A without the Emacs
+// bindings) inserts nothing: the byte would be invisible and would break
+// every search for the text around it.  Tab and newline are text.
+void DropTypedControls(Widget, XtPointer, XtPointer callData)
+{
+    auto* change = static_cast<XmTextVerifyCallbackStruct*>(callData);
+    if (!change->event || change->event->type != KeyPress || !change->text ||
+        !change->text->ptr)
+        return;
+    XmTextBlock block = change->text;
+    int kept = 0;
+    for (int i = 0; i < block->length; i++) {
+        unsigned char c = static_cast<unsigned char>(block->ptr[i]);
+        if ((c >= 0x20 && c != 0x7f) || c == '\t' || c == '\n')
+            block->ptr[kept++] = block->ptr[i];
+    }
+    if (kept == block->length)
+        return;
+    block->length = kept;
+    if (kept == 0)
+        change->doit = False;
+}
+
 Widget InstallBindings(Widget w, TextKind kind)
 {
     const TextTablesC& tables = Tables();
@@ -156,6 +179,7 @@ Widget InstallBindings(Widget w, TextKind kind)
     if (GetBooleanSubresource(cls, w, "emacsMode", False))
         XtOverrideTranslations(w, kind == TextKind::Field ? tables.fieldEmacs : tables.areaEmacs);
     ApplyOwnTranslations(w, cls);
+    XtAddCallback(w, XmNmodifyVerifyCallback, DropTypedControls, nullptr);
     return w;
 }
 

@@ -8,6 +8,8 @@
 // "emacsMode" True the Emacs-style control and Meta keys follow; last, the
 // widget's "translations" text, when not empty: "#override ..." overrides,
 // "#augment ..." augments, any other text replaces the whole table.
+// A key that types a control character other than tab and newline
+// inserts nothing.
 #ifndef QRV_SHELL_CREATETEXTFIELD_H
 #define QRV_SHELL_CREATETEXTFIELD_H
 

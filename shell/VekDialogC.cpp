@@ -92,6 +92,7 @@ void VekDialogC::Show(Widget w)
     // for that window and raised, it shows over it all the same.
     if (Widget over = NearestShell(w ? w : parent))
         XtVaSetValues(shell, XmNtransientFor, over, nullptr);
+    SetEscapeButton();
     XtManageChild(mainBoard);
     if (dialog)
         XtManageChild(dialog);
@@ -101,6 +102,23 @@ void VekDialogC::Show(Widget w)
     shown = true;
     vekApp->RegisterShell(this);
     SettleCursor();
+}
+
+// Escape (osfCancel) anywhere in the dialog goes up to the outermost
+// board, which presses the button that cancels, as in Motif's own dialogs.
+void VekDialogC::SetEscapeButton()
+{
+    Widget current = nullptr;
+    XtVaGetValues(mainBoard, XmNcancelButton, &current, nullptr);
+    if (current || !buttonRC)
+        return;
+    for (const char* name : {"cancelPB", "donePB"}) {
+        Widget button = XtNameToWidget(buttonRC, name);
+        if (button && XtIsManaged(button)) {
+            XtVaSetValues(mainBoard, XmNcancelButton, button, nullptr);
+            return;
+        }
+    }
 }
 
 void VekDialogC::Show()

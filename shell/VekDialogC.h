@@ -29,6 +29,10 @@ public:
     int Type() const { return type; }
 
 protected:
+    // Makes the first managed "cancelPB" or "donePB" of the
+    // button box the one Escape presses, unless the dialog chose one.
+    void SetEscapeButton();
+
     Widget parent;
     Widget dialog = nullptr;
     Widget mainBoard = nullptr;

@@ -23,6 +23,12 @@ public:
     // Reads the card's text from its file into text.  False on failure,
     // with an error text in text that the help window shows as the card.
     bool GetText(StringC& text) const;
+    // The text as a word-wrapping pane shows it: the lines of a paragraph
+    // joined by blanks, so the pane breaks each once at its own width.  A
+    // line that is empty or begins with a blank or "- " starts a new line,
+    // so lists and indented text keep their shape.  The same result as
+    // GetText.
+    bool GetFlowedText(StringC& text) const;
 };
 
 #endif

@@ -117,3 +117,35 @@ bool HelpCardC::GetText(StringC& text) const
     std::fclose(fp);
     return ok;
 }
+
+// Whether the line of text at start (up to a line feed) goes on the
+// line before it.
+static bool ContinuesParagraph(const StringC& text, unsigned start)
+{
+    if (start >= text.length)
+        return false;
+    char first = text.data[start];
+    if (first == '\n' || first == ' ' || first == '\t')
+        return false;
+    return !(first == '-' && start + 1 < text.length && text.data[start + 1] == ' ');
+}
+
+bool HelpCardC::GetFlowedText(StringC& text) const
+{
+    if (!GetText(text))
+        return false;
+    StringC flowed;
+    unsigned start = 0;
+    while (start < text.length) {
+        const char* end = static_cast<const char*>(
+            std::memchr(text.data + start, '\n', text.length - start));
+        unsigned next = end ? static_cast<unsigned>(end - text.data) + 1 : text.length;
+        unsigned stop = end ? next - 1 : next;
+        flowed.Append(text.data + start, stop - start);
+        if (end)
+            flowed += stop > start && ContinuesParagraph(text, next) ? ' ' : '\n';
+        start = next;
+    }
+    text = flowed;
+    return true;
+}

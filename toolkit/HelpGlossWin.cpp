@@ -30,7 +30,7 @@ void HelpC::ShowGlossary(HelpCardC* card, Widget parent)
     if (!glossWin.dialog)
         CreateGlossWin();
     StringC text;
-    card->GetText(text);  // an error text is shown as the card
+    card->GetFlowedText(text);  // an error text is shown as the card
     TextSetString(glossText, text);
     XmTextSetTopCharacter(glossText, 0);
     HelpStringC title(card->title.data);

@@ -211,7 +211,12 @@ void HelpC::ShowCard(HelpCardC* card, Widget parent, bool show)
     if (!help)
         CreateHelpWin();
     StringC text;
-    card->GetText(text);  // an error text is shown as the card
+    // An error text is shown as the card; an editor gets the lines as
+    // the file holds them.
+    if (editable)
+        card->GetText(text);
+    else
+        card->GetFlowedText(text);
     fillingFields = true;
     TextSetString(help->text, text);
     XmTextSetTopCharacter(help->text, 0);

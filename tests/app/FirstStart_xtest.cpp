@@ -48,6 +48,7 @@ struct ScriptC {
     std::vector<std::string> errors;
     std::set<std::string> shot;
     std::vector<std::string> offered;  // the default-type question's toggles
+    std::string preset;                // the one set when it was asked
 };
 
 void Settle()
@@ -91,6 +92,13 @@ int Respond(Widget dialog, void* data)
                              const_cast<char*>(step.server));
     if (step.command)
         XmTextFieldSetString(XtNameToWidget(dialog, "*popCmdTF"), const_cast<char*>(step.command));
+    if (name == "defFolderTypeWin") {
+        for (const char* type : {"imapTB", "unixTB", "mhTB", "mmdfTB"}) {
+            Widget toggle = XtNameToWidget(dialog, (std::string("*") + type).c_str());
+            if (toggle && XmToggleButtonGetState(toggle))
+                script->preset = type;
+        }
+    }
     for (const char* toggle : step.toggles)
         XmToggleButtonSetState(XtNameToWidget(dialog, (std::string("*") + toggle).c_str()), True,
                                True);
@@ -246,10 +254,13 @@ TEST_F(FirstStartTest, FolderTypesAndTheDefaultOfSeveral)
     StartAnswered();
     FolderPrefC& folders = *mailApp->folderPrefs;
     Prefs().usingImap = false;
+    // The type that is the default already is the one offered.
+    folders.defaultFolderType = FOLDER_MMDF;
     script.steps = {{"queryFolderTypeWin", QUERY_OK},
                     {"queryFolderTypeWin", QUERY_OK, nullptr, nullptr, {"mhTB", "mmdfTB"}},
-                    {"defFolderTypeWin", QUERY_OK, nullptr, nullptr, {"mmdfTB"}}};
+                    {"defFolderTypeWin", QUERY_OK}};
     mailApp->Priv()->QueryFolderTypes();
+    EXPECT_EQ(script.preset, "mmdfTB");
     EXPECT_EQ(script.next, script.steps.size());
     EXPECT_EQ(script.errors, (std::vector<std::string>{"Please select at least one folder type."}));
     EXPECT_EQ(script.offered, (std::vector<std::string>{"mhTB", "mmdfTB"}));
@@ -275,7 +286,18 @@ TEST_F(FirstStartTest, FolderTypesAndTheDefaultOfSeveral)
                     {"defFolderTypeWin", QUERY_OK}};
     mailApp->Priv()->QueryFolderTypes();
     EXPECT_EQ(script.offered, (std::vector<std::string>{"imapTB", "unixTB"}));
+    EXPECT_EQ(script.preset, "imapTB");
     EXPECT_EQ(folders.defaultFolderType, FOLDER_IMAP);
+
+    // A default that is no longer in use leaves the first of the order.
+    script = ScriptC{};
+    Prefs().usingImap = false;
+    folders.defaultFolderType = FOLDER_IMAP;
+    script.steps = {{"queryFolderTypeWin", QUERY_OK, nullptr, nullptr, {"mhTB", "mmdfTB"}},
+                    {"defFolderTypeWin", QUERY_OK}};
+    mailApp->Priv()->QueryFolderTypes();
+    EXPECT_EQ(script.preset, "mhTB");
+    EXPECT_EQ(folders.defaultFolderType, FOLDER_MH);
 }
 
 }  // namespace

@@ -239,7 +239,8 @@ TEST_F(MainWinCommandsTest, EveryNamedItemFollowsTheState)
              GeneralPrefs().AddRecentFolder(other->name);
              SelectRows({0});
          },
-         {{"folderOpenRecentCB", true}, {"msgSaveRecentCB", true}, {"msgUndelListPB", false}}},
+         // The list of deleted rows stays offered with the rows shown.
+         {{"folderOpenRecentCB", true}, {"msgSaveRecentCB", true}, {"msgUndelListPB", true}}},
         {"another folder current and selected",
          [&] {
              MakeCurrent(other);
@@ -468,6 +469,31 @@ TEST_F(MainWinCommandsTest, HiddenDeletedRowsComeBackThroughTheUndeleteDialog)
     Settle();
     EXPECT_EQ(Read(Path("spool")).find("Subject: Two"), std::string::npos);
     EXPECT_EQ(inBox->MsgCount(), 3u);
+}
+
+// With deleted rows shown, the Undelete menu offers the list as well as
+// the selection; a row undeleted from the list stays once in the main list.
+TEST_F(MainWinCommandsTest, ShownDeletedRowsCanComeBackThroughTheListToo)
+{
+    Start(Msg(1, "One") + Msg(2, "Two") + Msg(3, "Three"));
+    EXPECT_TRUE(XtIsManaged(priv->Item("msgUndelListPB")));
+    EXPECT_TRUE(XtIsManaged(priv->Item("msgUndelSelPB")));
+    EXPECT_FALSE(Sensitive("msgUndelListPB"));
+    SelectRows({1});
+    Run("msgDelPB");
+    EXPECT_EQ(win->MsgVBox()->DisplayedItems().Size(), 3u);
+    ASSERT_TRUE(Sensitive("msgUndelListPB"));
+    Run("msgUndelListPB");
+    UndelWinC* undelete = app->UndelWin();
+    ASSERT_NE(undelete, nullptr);
+    ASSERT_EQ(undelete->Box()->AllItems().Size(), 1u);
+    undelete->Box()->SelectAll();
+    Settle();
+    XtCallCallbacks(undelete->ApplyPB(), XmNactivateCallback, nullptr);
+    Settle();
+    EXPECT_FALSE(app->InBox()->MsgAt(1)->IsDeleted());
+    EXPECT_EQ(win->MsgVBox()->DisplayedItems().Size(), 3u);
+    EXPECT_FALSE(Sensitive("msgUndelListPB"));
 }
 
 TEST_F(MainWinCommandsTest, UndeleteLastAndMarkNew)

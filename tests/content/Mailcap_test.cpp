@@ -139,6 +139,24 @@ TEST_F(Mailcap, LookupOrderWithinAndAcrossFiles)
                                                "image/jpeg", "image/*", "*/*"}));
 }
 
+// The program's own entry for external bodies answers only when no file
+// has one, and lists no file of its own.
+TEST_F(Mailcap, TheProgramsOwnExternalBodyEntryComesLast)
+{
+    Write("plain", "text/plain; show-text\n");
+    Write("theirs", "message/external-body; their-fetch %s\n");
+    setenv("MAILCAPS", Path("plain").c_str(), 1);
+    EXPECT_EQ(InitMailcap(), 0);
+    EXPECT_EQ(View("message", "external-body"),
+              "qrvfetch \"%{access-type}\" %s \"%{site}\" \"%{directory}\" \"%{name}\" "
+              "\"%{mode}\" \"%{server}\" \"%{ruser}\" \"%{rpwd}\"");
+    EXPECT_EQ(View("message", "partial"), "(none)");
+    EXPECT_EQ(MailcapFiles()->next, nullptr);
+    setenv("MAILCAPS", (Path("plain") + ":" + Path("theirs")).c_str(), 1);
+    EXPECT_EQ(InitMailcap(), 0);
+    EXPECT_EQ(View("message", "external-body"), "their-fetch %s");
+}
+
 // A window serves neither entries that need a terminal nor pager output:
 // its lookup takes the next entry, and Debian's own file, whose text/plain
 // entries all need a terminal, leaves text to the window.

@@ -167,6 +167,28 @@ TEST(TextWidgets, EmacsTables)
     EXPECT_GE(CursorOf(plain), 7);
 }
 
+// A key that types a control character leaves the text as it was; typed
+// letters and line ends, and control bytes a program puts in, stay.
+TEST(TextWidgets, TypedControlCharactersInsertNothing)
+{
+    Start();
+    for (bool field : {true, false}) {
+        Widget w = Make(field, field ? "ctlField" : "ctlArea", "Bob", -1);
+        for (KeySym key : {XK_a, XK_b, XK_bracketleft, XK_backslash})
+            Type(w, key, {XK_Control_L});
+        EXPECT_EQ(Value(w), "Bob") << (field ? "field" : "area");
+        Type(w, XK_x);
+        EXPECT_EQ(Value(w), "Bobx");
+        if (!field) {
+            Type(w, XK_Return);
+            EXPECT_EQ(Value(w), "Bobx\n");
+        }
+        TextSetString(w, "set\x01");
+        EXPECT_EQ(Value(w), "set\x01");
+        XtDestroyWidget(w);
+    }
+}
+
 TEST(TextWidgets, OwnTranslationsOverrideAugmentOrReplace)
 {
     Start();

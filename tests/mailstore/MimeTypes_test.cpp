@@ -110,4 +110,22 @@ TEST_F(MimeTypesTest, SystemTableIsRead)
     EXPECT_GT(MimeTypes().count, 500u);
 }
 
+// Without MIMETYPES the user's ~/.mime.types comes first and the system's
+// table types what it does not list; a MIMETYPES of the user's own is the
+// one table there is.
+TEST_F(MimeTypesTest, SystemTableAfterTheUsersOwn)
+{
+    Write(".mime.types", "application/x-own-pdf pdf\n");
+    const char* home = std::getenv("HOME");
+    std::string oldHome = home ? home : "";
+    setenv("HOME", Path("").c_str(), 1);
+    unsetenv("MIMETYPES");
+    EXPECT_EQ(Guess("report.pdf"), "application/x-own-pdf");
+    EXPECT_EQ(Guess("picture.png"), "image/png");
+    EXPECT_EQ(MimeTypes().count, 1u) << "the system's types are no menu entries";
+    setenv("MIMETYPES", Path("types").c_str(), 1);
+    EXPECT_EQ(Guess(Path("picture.png")), "text/plain");
+    setenv("HOME", oldHome.c_str(), 1);
+}
+
 }  // namespace

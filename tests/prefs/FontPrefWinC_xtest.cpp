@@ -157,6 +157,29 @@ TEST_F(FontPrefWinTest, SuccessiveAppliesLeaveNoWidgetWithAFreedFont)
     XSetErrorHandler(previous);
 }
 
+// Rows without a font of their own show the font in use, which Apply
+// leaves unstored until the name is changed.
+TEST_F(FontPrefWinTest, EveryRowShowsTheFontInUse)
+{
+    using Row = FontPrefWinC::Row;
+    for (Row row : {Row::ButtonRow, Row::LabelRow, Row::TextRow, Row::ListRow}) {
+        char* text = XmTextFieldGetString(win->Field(row));
+        std::string shown = text;
+        XtFree(text);
+        EXPECT_EQ(shown.rfind('-', 0), 0u) << "row " << row << ": " << shown;
+        XFontStruct* font = XLoadQueryFont(vekApp->display, shown.c_str());
+        EXPECT_NE(font, nullptr) << shown;
+        if (font)
+            XFreeFont(vekApp->display, font);
+    }
+    ASSERT_TRUE(win->Apply());
+    EXPECT_EQ(Str(record->buttonFont), "");
+    EXPECT_EQ(Str(record->listFont), "");
+    Type(FontPrefWinC::LabelRow, bold);
+    ASSERT_TRUE(win->Apply());
+    EXPECT_EQ(Str(record->labelFont), bold);
+}
+
 TEST_F(FontPrefWinTest, AnUnloadableFontChangesNothing)
 {
     Font labelFont = FirstFont(label);

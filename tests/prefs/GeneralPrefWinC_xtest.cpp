@@ -20,6 +20,7 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -176,11 +177,17 @@ TEST_F(GeneralPrefWinTest, ChecksStopAtTheFirstMissingField)
 TEST_F(GeneralPrefWinTest, ApplyStoresNumbersChoicesAndSwitches)
 {
     EXPECT_EQ(XmToggleButtonGetState(W("saveFolderTB")), record->saveType == SAVE_BY_FOLDER);
+    // The scale shows the stored volume itself; what lies outside it shows
+    // at its end.
+    for (int stored : {0, -40, 250}) {
+        record->bellVolume = stored;
+        win->Show();
+        int scale = -1;
+        XmScaleGetValue(W("bellScale"), &scale);
+        EXPECT_EQ(scale, std::min(stored, 100)) << stored;
+    }
     record->bellVolume = 0;
     win->Show();
-    int scale = -1;
-    XmScaleGetValue(W("bellScale"), &scale);
-    EXPECT_EQ(scale, 5);
     Settle();
     SaveScreenshot("prefWin");
 
@@ -194,7 +201,7 @@ TEST_F(GeneralPrefWinTest, ApplyStoresNumbersChoicesAndSwitches)
     Type("recentTF", "none");
     Type("checkTF", "0");
     Type("folderTF", "");
-    XmScaleSetValue(W("bellScale"), 10);
+    XmScaleSetValue(W("bellScale"), 100);
     Set("hideDelTB", !record->hideDeleted);
     Set("alertTB", !alerts->enabled);
     bool alert = IsSet("alertTB");

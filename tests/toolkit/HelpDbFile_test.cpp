@@ -64,6 +64,29 @@ TEST_F(HelpDbTest, NewFormatReadsCardsInTitleOrderAndFetchesTheirTexts)
     EXPECT_EQ(db->FindCard("alph"), nullptr);
 }
 
+// A card flows as a word-wrapping pane shows it: a paragraph's lines are
+// one line, and empty lines, indented lines and list items stay lines.
+TEST_F(HelpDbTest, FlowedTextJoinsTheLinesOfEachParagraph)
+{
+    auto db = Load("flow.hlp",
+                   "[CARD] flow\n[TITLE] Flow\nOne paragraph\nover three\nlines.\n\n"
+                   "Items:\n- first\nitem\n- second\n  indented\nend\n[CARD] last\n"
+                   "[TITLE] Last\nno final\nline feed");
+    struct {
+        const char* card;
+        const char* flowed;
+    } cases[] = {
+        {"flow", "One paragraph over three lines.\n\nItems:\n- first item\n- second\n"
+                 "  indented end\n"},
+        {"last", "no final line feed"},
+    };
+    for (const auto& c : cases) {
+        StringC text;
+        ASSERT_TRUE(db->FindCard(c.card)->GetFlowedText(text)) << c.card;
+        EXPECT_EQ(std::string(text.data, text.length), c.flowed) << c.card;
+    }
+}
+
 TEST_F(HelpDbTest, EmptyAndMissingFiles)
 {
     auto empty = Load("empty.hlp", "");

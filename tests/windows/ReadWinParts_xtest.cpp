@@ -530,6 +530,26 @@ TEST_F(ReadWinFetch, FtpLogsInWithoutTracingThePasswordAndCancelStops)
     EXPECT_EQ(ViewerText(Icon()), "fetched notes\n");
 }
 
+// Without a mailcap line for external bodies the program's own entry
+// fetches through the helper found on the PATH.
+TEST_F(ReadWinFetch, TheProgramsOwnEntryFetchesWithoutAMailcapLine)
+{
+    Mailcap("text/plain; QUORVEL\n");
+    std::string helpers = QRV_FETCH_HELPER;
+    helpers.erase(helpers.rfind('/'));
+    const char* path = std::getenv("PATH");
+    std::string oldPath = path ? path : "";
+    setenv("PATH", (helpers + ":" + oldPath).c_str(), 1);
+    StartFtp(false);
+    Show(External("anon-ftp"));
+    Contents().OpenPart(Icon());
+    EXPECT_NE(PendingFetch(Icon()->part), nullptr);
+    bool shown = DispatchUntil([&] { return Icon()->textViewer != nullptr; });
+    setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_TRUE(shown) << TextOf("msgDialog");
+    EXPECT_EQ(ViewerText(Icon()), "fetched notes\n");
+}
+
 TEST_F(ReadWinFetch, TftpBodyIsFetched)
 {
     port = FreePort();
