@@ -18,6 +18,7 @@
 
 #include <X11/IntrinsicP.h>
 #include <X11/ShellP.h>
+#include <X11/keysym.h>
 #include <Xm/MenuShell.h>
 #include <Xm/MessageB.h>
 #include <Xm/PushB.h>
@@ -166,6 +167,42 @@ TEST_F(MainWinLookTest, EveryWindowAndDialogHasACardOfItsOwn)
     EXPECT_GT(shells, 20);
 }
 
+// Escape in a dialog is its Cancel: each dialog the main window's menus
+// open goes away at the key, the preference dialogs among them.
+TEST_F(MainWinLookTest, EscapeClosesTheDialogs)
+{
+    Start(SpoolMsg(1, "a@example.org", "One"));
+    const struct {
+        const char* item;
+        const char* shell;
+    } cases[] = {
+        {"optPrefPB", "prefWin"},         {"optReadPB", "readPrefWin"},
+        {"optSendPB", "sendPrefWin"},     {"optMailPB", "mailPrefWin"},
+        {"optSigPB", "sigPrefWin"},       {"optReplyPB", "replyPrefWin"},
+        {"optConfirmPB", "confirmWin"},   {"optHeadPB", "headerWin"},
+        {"optAliasPB", "aliasWin"},       {"optAlertPB", "alertWin"},
+        {"optSavePB", "saveRuleWin"},     {"optFontPB", "fontWin"},
+        {"optButtPB", "buttonWin"},       {"optSummPB", "summaryWin"},
+        {"optFolderPB", "folderPrefWin"}, {"optSortPB", "sortWin"},
+        {"folderOpenPB", "openSelectWin"}, {"msgFindPB", "msgFindWin"},
+    };
+    KeyCode escape = XKeysymToKeycode(app->display, XK_Escape);
+    for (const auto& c : cases) {
+        Run(c.item);
+        ASSERT_EQ(MappedShells(c.shell), 1) << c.shell;
+        Widget shell = XtNameToWidget(app->AppShell(), (std::string("*") + c.shell).c_str());
+        while (shell && !XtIsShell(shell))
+            shell = XtParent(shell);
+        ASSERT_NE(shell, nullptr) << c.shell;
+        XSetInputFocus(app->display, XtWindow(shell), RevertToPointerRoot, CurrentTime);
+        Settle();
+        XTestFakeKeyEvent(app->display, escape, True, 0);
+        XTestFakeKeyEvent(app->display, escape, False, 0);
+        Settle();
+        EXPECT_EQ(MappedShells(c.shell), 0) << c.shell << " stays after Escape";
+    }
+}
+
 // The long columns of the first start leave the date in the 760-pixel
 // window; a width the user stored wins.
 TEST_F(MainWinLookTest, ColumnsFitTheWindowOnTheFirstStart)
@@ -181,8 +218,8 @@ TEST_F(MainWinLookTest, StoredColumnWidthsWin)
     EXPECT_GT(ColumnsRight(), ViewWidth());
 }
 
-// The Open dialog is titled, its two choices say what they do, and its
-// field starts empty each time; one message is "1 message"; the exit
+// The Open dialog is titled, its two choices say what they do and show
+// which is set, and its field starts empty each time; one message is "1 message"; the exit
 // question names the program.
 TEST_F(MainWinLookTest, OpenDialogTitlesAndTexts)
 {
@@ -201,6 +238,11 @@ TEST_F(MainWinLookTest, OpenDialogTitlesAndTexts)
     EXPECT_EQ(ResourceText(XtNameToWidget(shell, "*openOnlyTB"), XmNlabelString), "Open only");
     EXPECT_EQ(ResourceText(XtNameToWidget(shell, "*openActTB"), XmNlabelString),
               "Open and make current");
+    // A set toggle stands out from the grey it sits on.
+    Pixel select = 0, background = 0;
+    XtVaGetValues(XtNameToWidget(shell, "*openActTB"), XmNselectColor, &select, XmNbackground,
+                  &background, nullptr);
+    EXPECT_NE(select, background);
     Widget field = XtNameToWidget(shell, "*selectText");
     ASSERT_NE(field, nullptr);
     XmTextSetString(field, const_cast<char*>("first"));
