@@ -1,8 +1,10 @@
 #include "content/HeaderValC.h"
 
 #include "content/Base64Coder.h"
+#include "content/CharsetText.h"
 #include "content/EncodedWordC.h"
 #include "content/QpCoder.h"
+#include "foundation/Utf8Text.h"
 
 #include <ostream>
 
@@ -26,7 +28,9 @@ HeaderValC::HeaderValC(const CharSpanC& value) : raw(value)
     CharSpanC whole(raw);
     EncodedWordC word;
     if (!word.Find(whole, 0)) {
-        textIsRaw = true;
+        textIsRaw = IsValidUtf8(whole);
+        if (!textIsRaw)
+            AppendAsUtf8(whole, CharSpanC(), text);
         return;
     }
 
@@ -40,10 +44,7 @@ HeaderValC::HeaderValC(const CharSpanC& value) : raw(value)
             last = AddPiece(last, gap);
         last = AddPiece(last, CharSpanC());
         last->charset = word.charset;
-        if (word.encoding == 'B' || word.encoding == 'b')
-            Base64DecodeText(word.encoded, last->text, false);
-        else
-            QpDecodeHeaderWord(word.encoded, last->text);
+        DecodeWord(word, last->text);
         pos = word.start + word.length;
         afterWord = true;
     } while (word.Find(whole, pos));
@@ -59,8 +60,23 @@ HeaderValC* HeaderValC::AddPiece(HeaderValC* last, const CharSpanC& pieceText)
         piece = new HeaderValC;
         last->next = piece;
     }
-    piece->text = pieceText;
+    piece->text = "";
+    AppendAsUtf8(pieceText, CharSpanC(), piece->text);
     return piece;
+}
+
+// RFC 2231, 5: a language may follow the set's name after a "*".
+void HeaderValC::DecodeWord(const EncodedWordC& word, StringC& out)
+{
+    StringC bytes;
+    if (word.encoding == 'B' || word.encoding == 'b')
+        Base64DecodeText(word.encoded, bytes, false);
+    else
+        QpDecodeHeaderWord(word.encoded, bytes);
+    CharSpanC charset = word.charset;
+    if (const char* star = charset.Find('*'))
+        charset.length = static_cast<unsigned>(star - charset.data);
+    AppendAsUtf8(bytes, charset, out);
 }
 
 HeaderValC::~HeaderValC()

@@ -1,6 +1,8 @@
 // The value of a header line as a chain of pieces: plain text as it stood,
-// and RFC 2047 encoded words decoded into their bytes, each keeping the
-// character set it named.  No character set conversion is done.
+// and RFC 2047 encoded words decoded, each keeping the character set it
+// named.  Every piece's text is UTF-8 (content/CharsetText.h): words are
+// converted from their set, and 8-bit plain text that is not valid UTF-8
+// is read as iso-8859-1.
 #ifndef QRV_CONTENT_HEADERVALC_H
 #define QRV_CONTENT_HEADERVALC_H
 
@@ -8,6 +10,8 @@
 #include "foundation/StringC.h"
 
 #include <iosfwd>
+
+struct EncodedWordC;
 
 class HeaderValC {
 public:
@@ -17,9 +21,9 @@ public:
     HeaderValC(const HeaderValC&) = delete;
     HeaderValC& operator=(const HeaderValC&) = delete;
 
-    // Appends the text of every piece in order, character sets dropped.
-    // Decoded words may hold any byte, line ends and NUL included: this is
-    // the text to show, never to write into a header line.
+    // Appends the UTF-8 text of every piece in order.  Decoded words may
+    // hold any character, line ends and NUL included: this is the text to
+    // show, never to write into a header line.
     void GetText(StringC& out) const;
 
     // The same text with every CR, LF and NUL turned into a blank.  The
@@ -31,22 +35,25 @@ public:
     // For each piece, "(" charset ")" when it has one, then its text.
     void Print(std::ostream& out) const;
 
-    // This piece's text: plain text as given, or the bytes of a word.
+    // This piece's text in UTF-8: plain text as given, or a word's text.
     CharSpanC Text() const;
 
     // In the first piece only: the whole trimmed value as given.
     StringC raw{static_cast<const char*>(nullptr)};
-    // The character set an encoded word named, as written; a string
-    // without a buffer (null data) for plain pieces.
+    // The character set an encoded word named, as written (the text is
+    // UTF-8 whatever it says); a string without a buffer (null data) for
+    // plain pieces.
     StringC charset{static_cast<const char*>(nullptr)};
     HeaderValC* next = nullptr;
 
 private:
     HeaderValC() = default;
     HeaderValC* AddPiece(HeaderValC* last, const CharSpanC& text);
+    static void DecodeWord(const EncodedWordC& word, StringC& out);
 
     StringC text{static_cast<const char*>(nullptr)};
-    // A value without encoded words is one piece whose text is raw.
+    // A value without encoded words is one piece whose text is raw, unless
+    // raw is not valid UTF-8.
     bool textIsRaw = false;
 };
 

@@ -3,6 +3,7 @@
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -92,12 +93,21 @@ bool HasEnrichedCommands(const CharSpanC& text)
     return false;
 }
 
-static void CutIsoPrefix(CharSpanC& name)
+// The name without a leading "iso-" (or "iso"), its hyphens and its
+// underscores: "ISO-8859-1", "iso8859-1" and "iso_8859-1" are one set, as
+// are "utf-8" and "UTF8".
+static StringC SetNameKey(const CharSpanC& name)
 {
-    if (name.StartsWith("iso-", 4, 0, false))
-        name.CutHead(4);
-    else if (name.StartsWith("iso", 3, 0, false))
-        name.CutHead(3);
+    CharSpanC rest = name;
+    if (rest.StartsWith("iso-", 4, 0, false))
+        rest.CutHead(4);
+    else if (rest.StartsWith("iso", 3, 0, false))
+        rest.CutHead(3);
+    StringC key;
+    for (unsigned i = 0; i < rest.length; ++i)
+        if (rest.data[i] != '-' && rest.data[i] != '_')
+            key += static_cast<char>(std::tolower(static_cast<unsigned char>(rest.data[i])));
+    return key;
 }
 
 bool CharsetCompatible(const CharSpanC& textCharset, const CharSpanC& displayCharset)
@@ -112,9 +122,8 @@ bool CharsetCompatible(const CharSpanC& textCharset, const CharSpanC& displayCha
         return true;
     if (to.length == 0 || to.Equals(usAscii, usAsciiLength, 0, false))
         return false;
-    CutIsoPrefix(from);
-    CutIsoPrefix(to);
-    return from.length == to.length && from.Equals(to, 0, false);
+    StringC toKey = SetNameKey(to);
+    return toKey.Equals(CharSpanC("utf8")) || SetNameKey(from).Equals(CharSpanC(toKey));
 }
 
 StringC VisibleText(const CharSpanC& text)

@@ -34,9 +34,10 @@ bool IsEnrichedCommand(const CharSpanC& text);
 bool HasEnrichedCommands(const CharSpanC& text);
 
 // True when text in the character set textCharset can be shown in the
-// display's character set without conversion: US-ASCII (or no name) goes
-// anywhere, nothing else goes to US-ASCII, and names that differ only by
-// a leading "iso-" or "iso" are the same set.
+// display's character set: US-ASCII (or no name) goes anywhere, nothing
+// else goes to US-ASCII, every set goes to UTF-8 (the form text is held in
+// for display, content/CharsetText.h), and names that differ only by a
+// leading "iso-" or "iso", hyphens, underscores or case are the same set.
 bool CharsetCompatible(const CharSpanC& textCharset, const CharSpanC& displayCharset);
 
 // The text with its control bytes written out ("\r", "\n", "\t", "\x1b"

@@ -10,6 +10,7 @@
 #include "mailstore/StoreAppHostC.h"
 #include "windows/ReadWinP.h"
 
+#include "content/CharsetText.h"
 #include "content/HeaderC.h"
 #include "content/HeaderValC.h"
 #include "content/Mailcap.h"
@@ -22,7 +23,6 @@
 #include "prefs/HeadPrefC.h"
 #include "prefs/ReadPrefC.h"
 #include "richtext/MimeRichTextC.h"
-#include "richtext/RichCommandC.h"
 #include "windows/LocalTextWinC.h"
 #include "windows/ReadIconC.h"
 #include "windows/ReadWinC.h"
@@ -30,25 +30,9 @@
 
 #include <Xm/ToggleB.h>
 
-#include <cctype>
 #include <iostream>
 
 namespace {
-
-// A charset name from a message becomes a formatting command of the rich
-// text, so only a name the rich text takes as a character set may: any
-// other ("underline", "excerpt") would style the text instead.
-bool IsKnownCharset(const CharSpanC& name)
-{
-    if (name.length == 0 || name.length > 40)
-        return false;
-    for (unsigned i = 0; i < name.length; ++i) {
-        unsigned char c = static_cast<unsigned char>(name.data[i]);
-        if (!std::isalnum(c) && c != '-' && c != '_')
-            return false;
-    }
-    return RichCommandC(name).charset;
-}
 
 const char* AccessName(int accessType)
 {
@@ -113,21 +97,14 @@ void ReadWinP::ShowHeaders()
             pane.AddString("\n");
         first = false;
         HeaderValC* value = header->value;
-        bool encoded = value && (value->charset.data || value->next);
-        if (!encoded) {
-            pane.AddString(header->raw);
-            continue;
+        StringC line;
+        if (value && (value->charset.data || value->next)) {
+            line = StringC(header->key) + ": ";
+            value->GetText(line);
+        } else {
+            AppendAsUtf8(header->raw, CharSpanC(), line);
         }
-        pane.AddString(header->key);
-        pane.AddString(": ");
-        for (HeaderValC* piece = value; piece; piece = piece->next) {
-            bool wrap = piece->charset.data && IsKnownCharset(piece->charset);
-            if (wrap)
-                pane.priv->ProcessCommand(piece->charset, false);
-            pane.AddString(piece->Text());
-            if (wrap)
-                pane.priv->ProcessCommand(piece->charset, true);
-        }
+        pane.AddString(line);
     }
     pane.ScrollTop();
     pane.Defer(false);
@@ -153,8 +130,10 @@ void ReadWinP::ShowBody()
         pane.SetForceFixed(viewType == READ_VIEW_FLAT && top && top->AllPlainText());
         AddPart(top, true);
     } else {
+        StringC bytes;
+        message->GetBodyText(bytes);
         StringC text;
-        message->GetBodyText(text);
+        AppendAsUtf8(bytes, CharSpanC(), text);
         pane.SetForceFixed(true);
         pane.SetTextType(RichTextType::Plain);
         pane.SetString(text);
@@ -264,17 +243,14 @@ void ReadWinP::AddInlineText(MsgPartC* part)
                                                          : RichTextType::Plain;
     pane.SetTextType(type);
     const CharSpanC* charset = part->ParamValue("charset");
-    bool wrapCharset = charset && IsKnownCharset(*charset);
-    StringC text;
+    StringC bytes;
     if (part->bodyBytes > 0)
-        window->Msg()->GetPartData(part, text);
+        window->Msg()->GetPartData(part, bytes);
+    StringC text;
+    AppendAsUtf8(bytes, charset ? *charset : CharSpanC(), text);
     if (type == RichTextType::Plain)
         Command("fixed", false);
-    if (wrapCharset)
-        Command(*charset, false);
     AddText(text);
-    if (wrapCharset)
-        Command(*charset, true);
     if (type == RichTextType::Plain)
         Command("fixed", true);
 }

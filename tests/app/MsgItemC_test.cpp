@@ -86,9 +86,12 @@ TEST_F(MsgItemTest, ColumnTexts)
     } cases[] = {
         {"From: \"Ann Author\" <ann@example.org>\nSubject: Hello\n" + date, "Ann Author", "Hello"},
         {"From: ann@example.org\nSubject: =?ISO-8859-1?Q?Gr=FC=DFe?=\n" + date, "ann@example.org",
-         "Gr\xFC\xDF"
+         "Gr\xC3\xBC\xC3\x9F"
          "e"},
-        {"From: =?ISO-8859-1?Q?J=F6rg?= <j@example.org>\n" + date, "J\xF6rg", "[No subject]"},
+        {"From: =?ISO-8859-1?Q?J=F6rg?= <j@example.org>\n" + date, "J\xC3\xB6rg", "[No subject]"},
+        {"From: =?utf-8?q?Jos=C3=A9_=C3=81lvarez?= <j@example.org>\n"
+         "Subject: =?UTF-8?B?UmV1bmnDs24g4oKs?=\n" + date,
+         "Jos\xC3\xA9 \xC3\x81lvarez", "Reuni\xC3\xB3n \xE2\x82\xAC"},
         {"From: ME@example.org\nTo: \"Bob B\" <bob@example.org>, carl@example.org\n" + date,
          "TO Bob B", "[No subject]"},
         {"From: me\nTo: carl@example.org\n" + date, "TO carl@example.org", "[No subject]"},

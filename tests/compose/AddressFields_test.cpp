@@ -69,7 +69,7 @@ TEST(AddressFields, FormattingTable)
          0},
         {"=?iso-8859-1?Q?Ren=E9?= <r@x>",
          {false, false, false, Latin1Only},
-         "Ren\xe9 <r@x>",
+         "Ren\xc3\xa9 <r@x>",
          false,
          0},
         {"=?iso-8859-1?Q?a=0D=0ABcc=3A_v@x?= <j@x>",

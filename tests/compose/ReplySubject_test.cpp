@@ -53,7 +53,7 @@ TEST(ReplySubject, SourceSubjectIsOneLine)
         const char* text;
     } cases[] = {
         {"=?us-ascii?Q?two=0D=0Alines?=", "two  lines"},
-        {"=?iso-8859-1?Q?caf=E9?=", "caf\xe9"},
+        {"=?iso-8859-1?Q?caf=E9?=", "caf\xc3\xa9"},
         {"=?koi8-r?Q?=F0=F2?=", "=?koi8-r?Q?=F0=F2?="},
         {"plain\n folded", "plain  folded"},
     };

@@ -161,7 +161,7 @@ TEST_F(SendPartTest, MessageFormDeclaresEightBitAndKeepsTheSubject)
                            {"cte", "8bit"},
                            {"inner.payload", "@" + Write("body", "Body caf\xe9\n")}}),
               "");
-    EXPECT_EQ(Text(part.Label()), "na\xefve");
+    EXPECT_EQ(Text(part.Label()), "na\xc3\xafve");
 
     std::string ascii = Write("ascii.txt", "Subject: plain\n\nhello\n");
     FileMsgC plain(ascii.c_str(), 0, -1, false);

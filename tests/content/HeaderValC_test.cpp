@@ -31,10 +31,16 @@ TEST(HeaderValC, DecodesEncodedWords)
         const char* pieces;
     } cases[] = {
         {"  plain text  ", "plain text"},
-        {"=?iso-8859-1?q?caf=E9?=", "(iso-8859-1)caf\xe9"},
-        {"=?ISO-8859-15?Q?=A4uro_and_=5F?=", "(ISO-8859-15)\xa4uro and _"},
+        // Decoded words are converted to UTF-8 from the set they name.
+        {"=?iso-8859-1?q?caf=E9?=", "(iso-8859-1)caf\xc3\xa9"},
+        {"=?ISO-8859-15?Q?=A4uro_and_=5F?=", "(ISO-8859-15)\xe2\x82\xacuro and _"},
         {"=?UTF-8?B?w6l0w6k=?=", "(UTF-8)\xc3\xa9t\xc3\xa9"},
-        {"=?koi8-r?b?8NLJ18XU?=", "(koi8-r)\xf0\xd2\xc9\xd7\xc5\xd4"},
+        {"=?koi8-r?b?8NLJ18XU?=", "(koi8-r)\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"},
+        {"=?utf-8*de?q?gr=C3=BC=C3?=", "(utf-8*de)gr\xc3\xbc\xef\xbf\xbd"},
+        {"=?x-no-such-set?q?=E9?=", "(x-no-such-set)\xc3\xa9"},
+        // 8-bit text outside words: UTF-8 when it is, else iso-8859-1.
+        {"Jos\xc3\xa9", "Jos\xc3\xa9"},
+        {"Jos\xe9 =?utf-8?q?=C3=81?=", "Jos\xc3\xa9 |(utf-8)\xc3\x81"},
         // White space between two words goes when it is one character, or a
         // line end and one; more stays as a piece of its own.
         {"=?utf-8?b?SGVsbG8=?= =?utf-8?q?_World?=", "(utf-8)Hello|(utf-8) World"},

@@ -105,6 +105,12 @@ TEST(MailText, CharsetCompatible)
         {"iso8859-1", "ISO-8859-1", true},
         {"iso-8859-1", "iso-8859-15", false},
         {"utf-8", "UTF-8", true},
+        {"UTF8", "utf-8", true},
+        {"iso_8859-2", "ISO-8859-2", true},
+        // Text is held in UTF-8 for display, converted from any set.
+        {"iso-8859-2", "utf-8", true},
+        {"koi8-r", "UTF8", true},
+        {"utf-8", "iso-8859-1", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.compatible, CharsetCompatible(c.from, c.to)) << c.from << " -> " << c.to;

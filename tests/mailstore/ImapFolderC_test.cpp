@@ -188,7 +188,7 @@ TEST_F(ImapFolderTest, ScanReadsEveryPartOfEveryKindOfMessage)
     auto folder = Open(box);
     ASSERT_EQ(folder->MsgCount(), 4u);
     EXPECT_EQ(Subjects(*folder), (std::vector<std::string>{"plain#1", "attached#2", "forwarded#3",
-                                                           "Gr\xfc\xdf"
+                                                           "Gr\xc3\xbc\xc3\x9f"
                                                            "e#4"}));
     EXPECT_TRUE(folder->MsgAt(0)->IsRead());
     EXPECT_FALSE(folder->MsgAt(1)->IsRead());

@@ -258,8 +258,8 @@ TEST_F(ReadWinDisplay, HeaderLines)
                           "Comments: =?underline?q?styled?=\n\nbody\n";
     Show(message);
     std::string shown = Headers();
-    EXPECT_NE(shown.find("Subject: {iso8859-1:Gr\xfc\xdf"
-                         "e}\n"),
+    EXPECT_NE(shown.find("Subject: Gr\xc3\xbc\xc3\x9f"
+                         "e\n"),
               std::string::npos)
         << shown;
     EXPECT_NE(shown.find("To: b@example.org,\n c@example.org"), std::string::npos) << shown;
@@ -275,13 +275,17 @@ TEST_F(ReadWinDisplay, HeaderLines)
     XmToggleButtonSetState(XtNameToWidget(window->Shell(), "*optHeadTB"), False, True);
 }
 
-TEST_F(ReadWinDisplay, CharsetParametersOnlyWhenKnown)
+// Text reaches the widget in UTF-8 whatever its set; a charset name never
+// becomes a formatting command.
+TEST_F(ReadWinDisplay, TextInEverySetBecomesUtf8)
 {
     Show(Multipart("mixed", {"Content-Type: text/plain; charset=underline\n\nnot underlined",
                              "Content-Type: text/plain; charset=excerpt\n\nnot quoted",
-                             "Content-Type: text/plain; charset=iso-8859-2\n\nlatin two"}));
+                             "Content-Type: text/plain; charset=iso-8859-2\n\nZa\xbf\xf3\xb3\xe6",
+                             "Content-Type: text/plain; charset=koi8-r\n\n \xf0\xd2\xc9"}));
     std::string body = Body();
-    EXPECT_EQ(body, "not underlinednot quoted{iso8859-2:latin two}");
+    EXPECT_EQ(body, "not underlinednot quotedZa\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 "
+                    "\xd0\x9f\xd1\x80\xd0\xb8");
 }
 
 // Siblings are added in a loop: a message of very many parts displays

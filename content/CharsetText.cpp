@@ -1,0 +1,220 @@
+#include "content/CharsetText.h"
+
+#include "content/MailText.h"
+#include "foundation/StringC.h"
+#include "foundation/Trace.h"
+#include "foundation/Utf8Text.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+const iconv_t noConverter = reinterpret_cast<iconv_t>(-1);
+
+// Only a plain set name reaches iconv: its "//TRANSLIT" and "//IGNORE"
+// suffixes would let a message change how its text is converted.
+bool IsPlainName(const CharSpanC& name)
+{
+    if (name.length == 0 || name.length > 40)
+        return false;
+    for (unsigned i = 0; i < name.length; ++i) {
+        unsigned char c = static_cast<unsigned char>(name.data[i]);
+        if (!std::isalnum(c) && c != '-' && c != '_' && c != '.' && c != ':')
+            return false;
+    }
+    return true;
+}
+
+bool Named(const CharSpanC& name, const char* what)
+{
+    return name.Equals(CharSpanC(what), 0, false);
+}
+
+// Names under which 8-bit bytes say nothing of their set.
+bool IsUnlabelled(const CharSpanC& name)
+{
+    return name.length == 0 || Named(name, "us-ascii") || Named(name, "ascii") ||
+           Named(name, "unknown-8bit") || Named(name, "x-unknown") || Named(name, "default");
+}
+
+// Sets whose 7-bit text is not ASCII as it stands.
+bool KeepsAscii(const CharSpanC& name)
+{
+    for (const char* prefix : {"utf-7", "utf-16", "utf-32", "ucs-", "iso-2022", "hz-"})
+        if (name.StartsWith(prefix, static_cast<unsigned>(std::strlen(prefix)), 0, false))
+            return false;
+    return true;
+}
+
+// One converter per direction and set, opened once: iconv_open reads the
+// C library's module table.  The number kept is bounded, since the names
+// come from mail.
+struct ConverterC {
+    std::string key;
+    iconv_t cd;
+};
+
+struct ConvertersC {
+    std::vector<ConverterC> kept;
+    ~ConvertersC()
+    {
+        for (const ConverterC& c : kept)
+            if (c.cd != noConverter)
+                iconv_close(c.cd);
+    }
+};
+
+iconv_t Converter(const char* to, const char* from)
+{
+    static ConvertersC converters;
+    std::string key = std::string(to) + "<" + from;
+    for (const ConverterC& c : converters.kept)
+        if (c.key == key) {
+            if (c.cd != noConverter)
+                iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+            return c.cd;
+        }
+    if (converters.kept.size() >= 64) {
+        if (converters.kept.back().cd != noConverter)
+            iconv_close(converters.kept.back().cd);
+        converters.kept.pop_back();
+    }
+    iconv_t cd = iconv_open(to, from);
+    converters.kept.push_back({key, cd});
+    return cd;
+}
+
+void AppendLatin1(const CharSpanC& text, StringC& out)
+{
+    for (unsigned i = 0; i < text.length; ++i)
+        AppendUtf8Char(static_cast<unsigned char>(text.data[i]), out);
+}
+
+// Copies valid characters and turns every other byte into U+FFFD.
+void AppendValidUtf8(const CharSpanC& text, StringC& out)
+{
+    for (unsigned at = 0; at < text.length;) {
+        Utf8CharC c = DecodeUtf8(text, at);
+        if (c.code == replacementChar && c.length == 1)
+            AppendUtf8Char(replacementChar, out);
+        else
+            out.Append(text.data + at, c.length);
+        at += c.length;
+    }
+}
+
+// Runs cd over in into out; on a byte sequence the converter refuses, one
+// input unit (skip(in, at) bytes) becomes mark.  Returns true when nothing
+// was refused or converted irreversibly.
+template <typename SkipFn>
+bool RunConverter(iconv_t cd, const CharSpanC& in, StringC& out, const char* mark, SkipFn skip)
+{
+    bool exact = true;
+    char* from = const_cast<char*>(in.data);
+    size_t left = in.length;
+    char buffer[1024];
+    for (;;) {
+        // With the input used up, one more call writes what a stateful
+        // set needs to return to its initial state.
+        bool flushing = left == 0;
+        char* to = buffer;
+        size_t room = sizeof buffer;
+        size_t done = iconv(cd, flushing ? nullptr : &from, &left, &to, &room);
+        int error = errno;
+        out.Append(buffer, static_cast<unsigned>(to - buffer));
+        if (done != static_cast<size_t>(-1)) {
+            exact = exact && done == 0;
+            if (flushing)
+                break;
+            continue;
+        }
+        if (error == E2BIG)
+            continue;
+        if (flushing)
+            break;
+        exact = false;
+        unsigned step = skip(in, static_cast<unsigned>(from - in.data));
+        from += step;
+        left -= step;
+        out += mark;
+    }
+    return exact;
+}
+
+unsigned OneByte(const CharSpanC&, unsigned)
+{
+    return 1;
+}
+
+unsigned OneChar(const CharSpanC& text, unsigned at)
+{
+    return NextCharStart(text, at) - at;
+}
+
+}  // namespace
+
+bool IsUtf8Name(const CharSpanC& charset)
+{
+    return Named(charset, "utf-8") || Named(charset, "utf8");
+}
+
+bool AppendAsUtf8(const CharSpanC& text, const CharSpanC& charset, StringC& out)
+{
+    CharSpanC name = charset;
+    name.Trim();
+    if (!Has8Bit(text) && KeepsAscii(name)) {
+        out += text;
+        return true;
+    }
+    if (IsUnlabelled(name)) {
+        if (IsValidUtf8(text))
+            out += text;
+        else
+            AppendLatin1(text, out);
+        return true;
+    }
+    if (IsUtf8Name(name)) {
+        AppendValidUtf8(text, out);
+        return true;
+    }
+    iconv_t cd = IsPlainName(name) ? Converter("UTF-8", StringC(name).data) : noConverter;
+    if (cd == noConverter) {
+        Trace(1, "Unknown character set: %.*s", static_cast<int>(name.length), name.data);
+        AppendLatin1(text, out);
+        return false;
+    }
+    RunConverter(cd, text, out, "\xEF\xBF\xBD", OneByte);
+    return true;
+}
+
+bool AppendInCharset(const CharSpanC& utf8, const CharSpanC& charset, StringC& out)
+{
+    CharSpanC name = charset;
+    name.Trim();
+    if (IsUtf8Name(name)) {
+        AppendValidUtf8(utf8, out);
+        return IsValidUtf8(utf8);
+    }
+    if (Named(name, "us-ascii") || Named(name, "ascii")) {
+        for (unsigned at = 0; at < utf8.length; at = NextCharStart(utf8, at))
+            out += static_cast<unsigned char>(utf8.data[at]) < 0x80 ? utf8.data[at] : '?';
+        return !Has8Bit(utf8);
+    }
+    iconv_t cd = IsPlainName(name) ? Converter(StringC(name).data, "UTF-8") : noConverter;
+    if (cd == noConverter) {
+        out += utf8;
+        return false;
+    }
+    return RunConverter(cd, utf8, out, "?", OneChar);
+}
+
+bool FitsCharset(const CharSpanC& utf8, const CharSpanC& charset)
+{
+    StringC ignored;
+    return AppendInCharset(utf8, charset, ignored);
+}

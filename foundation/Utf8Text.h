@@ -1,0 +1,38 @@
+// Stepping through UTF-8, the form of every text that is shown or edited.
+// Nothing here fails: a byte that does not begin a valid character is a
+// character of its own, U+FFFD, one byte long, so every text has a defined
+// sequence of characters and every step moves forward.
+#ifndef QRV_FOUNDATION_UTF8TEXT_H
+#define QRV_FOUNDATION_UTF8TEXT_H
+
+#include "foundation/CharSpanC.h"
+
+class StringC;
+
+constexpr unsigned replacementChar = 0xFFFD;
+
+struct Utf8CharC {
+    unsigned code;    // the code point, or replacementChar
+    unsigned length;  // bytes taken: 1 to 4, 0 only at the end of the text
+};
+
+// The character at text[at]; overlong forms, surrogates, values past
+// U+10FFFF and characters cut short by the end give U+FFFD of length 1.
+// At or past the end: code 0, length 0.
+Utf8CharC DecodeUtf8(const CharSpanC& text, unsigned at);
+
+// The byte index of the character after (before) the one at (ending at) at;
+// the text's length (0) at the end (start).
+unsigned NextCharStart(const CharSpanC& text, unsigned at);
+unsigned PreviousCharStart(const CharSpanC& text, unsigned at);
+
+// The number of characters in text.
+unsigned CharCount(const CharSpanC& text);
+
+// True when every byte of text belongs to a valid character.
+bool IsValidUtf8(const CharSpanC& text);
+
+// Appends the UTF-8 bytes of code (U+FFFD for a value that is none).
+void AppendUtf8Char(unsigned code, StringC& out);
+
+#endif
