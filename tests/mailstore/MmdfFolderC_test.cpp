@@ -101,8 +101,8 @@ TEST_F(MmdfFolderTest, SaveGivesBackWhatWasKept)
     ASSERT_EQ(folder.MsgCount(), 2u);
     EXPECT_EQ(BodyOf(folder.MsgAt(1)), "Body 3\n");
 
-    // Written into a "From "-separated folder, the body's separator-like
-    // line is escaped and its escaped one stays.
+    // Written into a "From "-separated folder, the body's line that begins
+    // with "From " is escaped and its escaped one stays.
     Write("unix", "");
     UnixFolderC unix(Path("unix").c_str(), false);
     ASSERT_TRUE(unix.Scan());
@@ -110,7 +110,7 @@ TEST_F(MmdfFolderTest, SaveGivesBackWhatWasKept)
     ASSERT_EQ(unix.MsgCount(), 1u);
     std::string text = Read(Path("unix"));
     EXPECT_EQ(text.rfind("From sender2@example.org ", 0), 0u) << text;
-    EXPECT_NE(text.find("\n\nFrom here\n>From there\n\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n\n>From here\n>From there\n\n"), std::string::npos) << text;
 }
 
 TEST_F(MmdfFolderTest, NewMailAndStaleCounts)
