@@ -59,7 +59,7 @@ StringC StoreSettingsC::DotlockProgram()
 
 bool StoreSettingsC::PasswordFieldFirst()
 {
-    return true;
+    return false;
 }
 
 StringC StoreSettingsC::MailSpoolPath()

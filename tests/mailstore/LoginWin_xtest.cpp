@@ -8,6 +8,7 @@
 #include "mailstore/LoginCache.h"
 #include "storedialogs/LoginWinC.h"
 #include "tests/support/DialogTestApp.h"
+#include "tests/support/Screenshot.h"
 #include "toolkit/RowColC.h"
 
 #include <Xm/TextF.h>
@@ -63,6 +64,7 @@ TEST(LoginWin, TypedLoginIsCachedAndThePasswordNeverShown)
         XmTextFieldReplace(win->passTF, end - 1, end, const_cast<char*>(""));
         Type(win->passTF, "T");
         EXPECT_EQ(FieldText(win->passTF), "*******");
+        SaveScreenshot("loginWin");
         return QUERY_OK;
     };
     StringC user, password;
@@ -73,11 +75,11 @@ TEST(LoginWin, TypedLoginIsCachedAndThePasswordNeverShown)
     ASSERT_TRUE(GetLogin("imap.example.org", user, password));
     EXPECT_EQ(asked, 1);
 
-    // The password row comes first by default.
+    // The user name is asked first by default, the password below it.
     RowColC* grid = asker.LoginWin()->inputRC;
-    EXPECT_EQ(grid->ChildIndex(XtNameToWidget(*grid, "passLabel")), 0);
-    EXPECT_EQ(grid->ChildIndex(XtNameToWidget(*grid, "passTF")), 1);
-    EXPECT_EQ(grid->ChildIndex(XtNameToWidget(*grid, "nameTF")), 3);
+    EXPECT_EQ(grid->ChildIndex(XtNameToWidget(*grid, "nameLabel")), 0);
+    EXPECT_EQ(grid->ChildIndex(XtNameToWidget(*grid, "nameTF")), 1);
+    EXPECT_EQ(grid->ChildIndex(XtNameToWidget(*grid, "passTF")), 3);
 
     respond = [](Widget) { return QUERY_CANCEL; };
     EXPECT_FALSE(GetLogin("other.example.org", user, password));
