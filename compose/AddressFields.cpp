@@ -2,6 +2,7 @@
 
 #include "compose/ParamText.h"
 #include "content/AddressC.h"
+#include "content/MailText.h"
 
 #include <cctype>
 #include <cstring>
@@ -75,7 +76,7 @@ FormattedAddressesC FormatAddressList(const AddressC* list, const AddressFormatC
     for (const AddressC* a = list; a; a = a->next) {
         if (LooksLikeFolderName(a->address)) {
             StringC status("Address ");
-            status += OneLine(a->address);
+            status += VisibleText(a->address);
             status += " looks like a folder name and was left out";
             result.leftOut.Append(status);
             continue;

@@ -283,7 +283,8 @@ void FoldHeaderLine(StringC& line)
         if (start == 0 && end > 0 && value.data[end - 1] == ':')
             end = PieceEnd(value, end, betweenAddresses);
         CharSpanC piece = value.Span(start, end - start);
-        if (betweenAddresses && column + piece.length > SHORT_LINE && column > 0)
+        // An address too long for a line of its own folds at its blanks.
+        if (betweenAddresses && piece.length > SHORT_LINE)
             for (unsigned word = start; word < end;) {
                 unsigned wordEnd = PieceEnd(value, word, false);
                 AppendPiece(out, column, value.Span(word, std::min(wordEnd, end) - word));

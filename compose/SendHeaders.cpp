@@ -6,6 +6,7 @@
 #include "compose/SendSettingsC.h"
 #include "content/MailDate.h"
 #include "content/MailIdentityC.h"
+#include "content/MailText.h"
 #include "content/UniqueId.h"
 #include "foundation/MessageReporterC.h"
 
@@ -41,7 +42,7 @@ bool HasName(const StringC& line)
 void ReportNameless(const StringC& line)
 {
     StringC text("Header line without a name: ");
-    text += OneLine(line);
+    text += VisibleText(line);
     ReportMessage(text.data, ERROR_MESSAGE);
 }
 

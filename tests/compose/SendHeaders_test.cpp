@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Expect = std::vector<std::pair<std::string, std::string>>;
@@ -136,6 +138,50 @@ TEST_F(SendHeadersTest, OwnFromAndMessageIdUnlessTheOtherLinesHoldThem)
     ASSERT_TRUE(Build());
     EXPECT_EQ(Names(headers), "Date To from Message-Id X-Mailer MIME-Version ");
     me = kept;
+}
+
+// Lines past 78 characters fold at white space, address lines between
+// addresses, and no line passes 998 octets; unfolded, the value is what
+// was given (RFC 5322, 2.1.1 and 2.2.3).
+TEST_F(SendHeadersTest, LongLinesFoldAtWhiteSpace)
+{
+    std::string to = "To: ";
+    for (int i = 0; i < 40; ++i)
+        to += (i ? ", " : "") + std::string("\"Person ") + std::to_string(i) + "\" <p" +
+              std::to_string(i) + "@example.org>";
+    std::string words = "Subject:";
+    for (int i = 0; i < 100; ++i)
+        words += " word" + std::to_string(i);
+    const struct {
+        std::string line;
+        size_t limit;
+        bool betweenAddresses;
+    } cases[] = {
+        {"Subject: short", 14, false},
+        {words, 78, false},
+        {to, 78, true},
+        {"X-Token: " + std::string(2500, 't'), 998, false},
+        {"Subject: " + std::string(90, 'a') + " b", 99, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 30));
+        StringListC list;
+        ASSERT_TRUE(AddHeaderLine(c.line.c_str(), list, false));
+        std::string folded = Text(*list[0]);
+        size_t longest = 0, start = 0;
+        std::string unfolded;
+        for (size_t end; (end = folded.find('\n', start)) != std::string::npos; start = end + 1) {
+            longest = std::max(longest, end - start);
+            if (c.betweenAddresses && start > 0) {
+                EXPECT_EQ(folded[start - 2], ',') << folded;
+            }
+            unfolded += folded.substr(start, end - start);
+        }
+        EXPECT_LE(longest, c.limit) << folded;
+        if (c.limit < 998) {
+            EXPECT_EQ(unfolded, c.line);
+        }
+    }
 }
 
 TEST_F(SendHeadersTest, ResendGetsResentLinesOnly)
