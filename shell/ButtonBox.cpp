@@ -1,6 +1,7 @@
 #include "shell/ButtonBox.h"
 
 #include "foundation/ProcessSwitches.h"
+#include "shell/ManagerClassExtension.h"
 #include "shell/XtText.h"
 
 #include <Xm/BaseClassP.h>
@@ -138,31 +139,7 @@ void ConstraintInitialize(Widget request, Widget created, ArgList args, Cardinal
 Boolean ConstraintSetValues(Widget current, Widget request, Widget created, ArgList args,
                             Cardinal* argCount);
 
-XmBaseClassExtRec baseClassExtension = {
-    nullptr,
-    NULLQUARK,
-    XmBaseClassExtVersion,
-    sizeof(XmBaseClassExtRec),
-    XmInheritInitializePrehook,
-    XmInheritSetValuesPrehook,
-    XmInheritInitializePosthook,
-    XmInheritSetValuesPosthook,
-    nullptr,
-    XmInheritSecObjectCreate,
-    XmInheritGetSecResData,
-    {0},
-    XmInheritGetValuesPrehook,
-    XmInheritGetValuesPosthook,
-    XmInheritClassPartInitPrehook,
-    XmInheritClassPartInitPosthook,
-    nullptr,
-    nullptr,
-    0,
-    False,
-    XmInheritWidgetNavigable,
-    XmInheritFocusChange,
-    nullptr,
-};
+XmBaseClassExtRec baseClassExtension = ManagerClassExtension(XmInheritWidgetNavigable);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "toolkit/RowCol.h"
 
+#include "shell/ManagerClassExtension.h"
 #include "shell/XtText.h"
 
 #include <Xm/BaseClassP.h>
@@ -193,31 +194,7 @@ XtActionsRec actions[] = {
     {XtText("DrawingAreaInput"), DrawingAreaInput},
 };
 
-XmBaseClassExtRec baseClassExtension = {
-    nullptr,
-    NULLQUARK,
-    XmBaseClassExtVersion,
-    sizeof(XmBaseClassExtRec),
-    XmInheritInitializePrehook,
-    XmInheritSetValuesPrehook,
-    XmInheritInitializePosthook,
-    XmInheritSetValuesPosthook,
-    nullptr,
-    XmInheritSecObjectCreate,
-    XmInheritGetSecResData,
-    {0},
-    XmInheritGetValuesPrehook,
-    XmInheritGetValuesPosthook,
-    XmInheritClassPartInitPrehook,
-    XmInheritClassPartInitPosthook,
-    nullptr,
-    nullptr,
-    0,
-    False,
-    WidgetNavigable,
-    XmInheritFocusChange,
-    nullptr,
-};
+XmBaseClassExtRec baseClassExtension = ManagerClassExtension(WidgetNavigable);
 
 }  // namespace
 
