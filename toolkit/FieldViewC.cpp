@@ -35,21 +35,9 @@ Widget ScrollForm(VBoxC* box)
 
 }  // namespace
 
-FieldViewC::FieldViewC(VBoxC* box)
-    : ViewC(box), flasher(
-                      box,
-                      [this](VItemC* item, bool selected) {
-                          if (RowDataC* row = RowDataC::Of(item, this))
-                              DrawRow(row, selected ? RowLook::Selected : RowLook::Unselected);
-                      },
-                      [this](VItemC* item) { RedrawItem(item); }),
-      drop([this](VItemC* item, Pixel colour) {
-          if (RowDataC* row = RowDataC::Of(item, this))
-              DrawFocusBox(row, colour);
-      })
+FieldViewC::FieldViewC(VBoxC* box) : ItemViewC(box, false, records)
 {
     columnOrder.AllowDuplicates(true);
-    pickList.UseMembershipIndex(true);
     ReadResources();
     drop.SetColours(highlightColor, background, validDropColor);
     BuildTitleArea();
@@ -65,19 +53,9 @@ FieldViewC::~FieldViewC()
 {
     std::vector<FieldViewC*>& all = Registry();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
-    if (autoScrollTimer)
-        XtRemoveTimeOut(autoScrollTimer);
-    flasher.Stop();
-    for (std::unique_ptr<RowDataC>& row : records) {
-        if (row->item->ViewData() == row.get())
-            row->item->SetViewData(nullptr);
-    }
+    records.Clear();
     if (DisplayUsable())
         ReleaseX();
-    for (unsigned i = 0; i < pixmapsByName.Size(); ++i)
-        delete *pixmapsByName.ValueAt(i);
-    for (unsigned i = 0; i < pixmapsByData.Size(); ++i)
-        delete *pixmapsByData.ValueAt(i);
 }
 
 // A box deleted before its view takes the widgets, and the graphics
@@ -397,14 +375,6 @@ void FieldViewC::ShowPixmaps()
 
 // Items ---------------------------------------------------------------
 
-void FieldViewC::Refresh()
-{
-    if (viewBox->RefreshDeferred())
-        viewBox->SetRefreshPending();
-    else
-        Redisplay();
-}
-
 void FieldViewC::SetItemFields(VItemC* item, const StringListC& fields)
 {
     if (!item)
@@ -439,26 +409,6 @@ void FieldViewC::Remeasure(VItemC* item)
     Refresh();
 }
 
-void FieldViewC::AddItem(VItemC* item)
-{
-    if (!viewBox->Realized() || !item)
-        return;
-    CreateRowData(item);
-    Refresh();
-}
-
-void FieldViewC::AddItems(const VItemListC& items)
-{
-    if (!viewBox->Realized())
-        return;
-    records.reserve(records.size() + items.Size());
-    for (unsigned i = 0; i < items.Size(); ++i) {
-        if (items[i])
-            CreateRowData(items[i]);
-    }
-    Refresh();
-}
-
 void FieldViewC::ItemFieldsChanged(VItemC* item)
 {
     Remeasure(item);
@@ -480,90 +430,14 @@ void FieldViewC::ItemPixmapsChanged(VItemC* item)
         row->textHeight = 0;
         layoutStale = true;
     }
-    if (viewBox->RefreshDeferred())
-        viewBox->SetRefreshPending();
-    else if (layoutStale)
-        Redisplay();
-    else
-        RedrawItem(item);
-}
-
-void FieldViewC::MarkChanged()
-{
-    layoutStale = true;
-    Refresh();
-}
-
-void FieldViewC::ItemsChanged(VItemC*)
-{
-    layoutStale = true;
-    Refresh();
-}
-
-void FieldViewC::GetSize(int* width, int* height)
-{
-    *width = totalWidth;
-    *height = totalHeight;
-}
-
-// Whatever still points at an item that goes: the focus, the flash and its
-// timer, the pick list, the pressed item and the drop target.
-void FieldViewC::ForgetItem(VItemC* item)
-{
-    if (focusItem == item)
-        focusItem = nullptr;
-    flasher.Forget(item);
-    pickList.Remove(item);
-    if (pressedItem == item)
-        pressedItem = nullptr;
-    drop.Forget(item);
-}
-
-void FieldViewC::FreeRecord(RowDataC* row)
-{
-    row->item->SetViewData(nullptr);
-    unsigned slot = row->slot;
-    if (slot + 1 != records.size()) {
-        records[slot] = std::move(records.back());
-        records[slot]->slot = slot;
-    }
-    records.pop_back();
+    RefreshItem(item);
 }
 
 void FieldViewC::FreeAllRecords()
 {
-    for (std::unique_ptr<RowDataC>& row : records) {
-        if (row->item->ViewData() == row.get())
-            row->item->SetViewData(nullptr);
-    }
-    records.clear();
+    records.Clear();
     rows.clear();
     layoutStale = true;
-}
-
-void FieldViewC::RemoveItem(VItemC* item)
-{
-    RowDataC* row = RowDataC::Of(item, this);
-    if (!row)
-        return;
-    ForgetItem(item);
-    FreeRecord(row);
-    layoutStale = true;
-    Refresh();
-}
-
-void FieldViewC::RemoveItems(const VItemListC& items)
-{
-    for (unsigned i = 0; i < items.Size(); ++i) {
-        RowDataC* row = RowDataC::Of(items[i], this);
-        if (!row)
-            continue;
-        ForgetItem(items[i]);
-        FreeRecord(row);
-    }
-    // The rows of the last layout may be gone, displayed or not.
-    layoutStale = true;
-    Refresh();
 }
 
 void FieldViewC::Activate()
@@ -573,29 +447,8 @@ void FieldViewC::Activate()
     XtManageChild(titleDA);
     XtVaSetValues(ScrollForm(viewBox), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, titleDA,
                   nullptr);
-    const VItemListC& all = viewBox->AllItems();
-    records.reserve(all.Size());
-    for (unsigned i = 0; i < all.Size(); ++i) {
-        if (!RowDataC::Of(all[i], this))
-            CreateRowData(all[i]);
-    }
-    layoutStale = true;
-    XGCValues values;
-    values.function = GXcopy;
-    values.plane_mask = AllPlanes;
-    values.foreground = foreground;
-    values.line_width = 0;
-    values.line_style = LineSolid;
-    values.fill_style = FillSolid;
-    values.graphics_exposures = True;
-    values.clip_mask = None;
-    unsigned long mask = GCFunction | GCPlaneMask | GCForeground | GCLineWidth | GCLineStyle |
-                         GCFillStyle | GCGraphicsExposures | GCClipMask;
-    if (viewBox->HasOwnFont() && viewBox->Font()) {
-        values.font = viewBox->Font()->fid;
-        mask |= GCFont;
-    }
-    XChangeGC(XtDisplay(viewBox->ViewDA()), viewBox->ViewGC(), mask, &values);
+    MakeRecords();
+    SetUpViewGC();
     UsePickSortCompare(pickSortColumnEnabled);
     Redisplay();
 }
@@ -604,12 +457,8 @@ void FieldViewC::Activate()
 // view about items that come, go or change.
 void FieldViewC::Deactivate()
 {
-    CloseGesture(false);
+    StopInteraction();
     EndTitleGesture();
-    flasher.Stop();
-    drop.Forget(drop.Target());
-    focusItem = nullptr;
-    hasFocus = false;
     XtVaSetValues(ScrollForm(viewBox), XmNtopAttachment, XmATTACH_FORM, nullptr);
     XtUnmanageChild(titleDA);
     FreeAllRecords();

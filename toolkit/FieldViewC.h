@@ -15,16 +15,10 @@
 
 #include "foundation/IntListC.h"
 #include "foundation/StringListC.h"
-#include "foundation/VItemListC.h"
 #include "toolkit/ColumnC.h"
-#include "toolkit/PixmapDataDictC.h"
-#include "toolkit/PixmapNameDictC.h"
-#include "toolkit/ItemFlasherC.h"
+#include "toolkit/ItemViewC.h"
 #include "toolkit/RowDataC.h"
-#include "toolkit/ViewC.h"
-#include "toolkit/ViewDropFeedback.h"
-
-#include <Xm/Xm.h>
+#include "toolkit/ViewRecordsC.h"
 
 #include <memory>
 #include <vector>
@@ -34,9 +28,9 @@ class StringC;
 using ColumnListC = std::vector<std::unique_ptr<ColumnC>>;
 
 // How a row is drawn: as its selection state says, or forced either way.
-enum class RowLook { AsSelection = 0, Unselected = 1, Selected = 2 };
+using RowLook = ItemLook;
 
-class FieldViewC : public ViewC {
+class FieldViewC : public ItemViewC {
 public:
     explicit FieldViewC(VBoxC* box);
     ~FieldViewC() override;
@@ -105,49 +99,27 @@ public:
     static bool PicksLowerRow(int y, const RectC& upper, const RectC& lower);
 
     // The view interface.
-    void AddItem(VItemC* item) override;
-    void AddItems(const VItemListC& items) override;
     const char* ButtonName() override { return "fieldViewPB"; }
     void ItemFieldsChanged(VItemC* item) override;
     void ItemLabelChanged(VItemC*) override {}
     void ItemPixmapsChanged(VItemC* item) override;
-    void MarkChanged() override;
-    void ItemsChanged(VItemC* item) override;
     Widget CreateDragIcon(VBoxDragDataC* drag) override;
-    void DropFinished() override;
-    VItemC* DropTarget() override { return drop.Target(); }
     void Redraw(const RectC& area) override;
-    void FlashItem(VItemC* item) override;
-    void GetSize(int* width, int* height) override;
     void HandleMotion(XEvent* event) override;
     void HandleButtonPress(XEvent* event) override;
-    void HandleButtonRelease(XEvent* event) override;
-    void OpenItem(XEvent* event) override;
-    void DragOver(XmDragProcCallbackStruct* drag) override;
     void HandleKeyPress(XEvent* event) override;
-    void ApplyPick() override;
     void Deactivate() override;
-    void SetFocusItem(VItemC* item) override;
     VItemC* ItemAt(int x, int y) override;
     void ItemsInRect(const RectC& area, VItemListC& found) override;
     void Layout() override;
-    void Redisplay() override;
     void RedrawItem(VItemC* item) override;
-    void RemoveItem(VItemC* item) override;
-    void RemoveItems(const VItemListC& items) override;
     void ShowItem(VItemC* item) override;
     void Activate() override;
-    void Print(std::ostream&) const override {}
-    bool Equals(const ViewC&) const override { return true; }
-    int Compare(const ViewC&) const override { return 0; }
 
     // For tests and the application: the widgets and state the input
     // works on.
     Widget TitleArea() const { return titleDA; }
     int TitleHeight() const { return titleHeight; }
-    VItemC* FocusItem() const { return focusItem; }
-    bool HasFocus() const { return hasFocus; }
-    const VItemListC& PickList() const { return pickList; }
     const RowDataC* RowOf(const VItemC* item) const { return RowDataC::Of(item, this); }
     // The x of column's left text edge and of its right border in the title
     // area's window (scroll offset applied); -1 for a hidden column.
@@ -159,59 +131,28 @@ private:
     Widget titleDA = nullptr;
     Widget titleSizeLabel = nullptr;
     GC titleGC = nullptr;
-    Pixel foreground = 0, background = 0, selectedForeground = 0, selectedBackground = 0;
-    Pixel titleForeground = 0, titleBackground = 0, highlightColor = 0, validDropColor = 0;
-    XmFontList fontList = nullptr;
-    XFontStruct* font = nullptr;
+    Pixel titleForeground = 0, titleBackground = 0;
 
     // Metrics and layout.
-    int highlightThickness = 0;
     int separatorThickness = 1;
-    int vertSpacing = 0;
-    unsigned short itemMarginWidth = 0;
-    unsigned short itemMarginHeight = 0;
-    int totalWidth = 0;
-    int totalHeight = 0;
     int titleHeight = 0;
     int maxPixmapWidth = 0;
-    bool layoutStale = true;
-    bool hasFocus = false;
     bool showPixmaps = true;
     bool visibleCountPending = false;
     bool dragTitlesEnabled = true;
     bool pickSortColumnEnabled = false;
     int visibleItemCount = 0;
-    VItemC* focusItem = nullptr;
 
     ColumnListC columns;
     IntListC columnOrder;
     IntListC sortKeys;
     // Every record, each knowing its slot; removal swaps the last one in.
-    std::vector<std::unique_ptr<RowDataC>> records;
+    ViewRecordsC<RowDataC, FieldViewC> records{this};
     // The rows of the last layout in displayed order, ascending in y; only
     // valid while the layout is not stale.
     std::vector<RowDataC*> rows;
     VItemCompareFn savedCompare = nullptr;
     bool compareSaved = false;
-    // The small icons, one PixmapC per file name or image data; the view
-    // owns them.
-    PixmapNameDictC pixmapsByName;
-    PixmapDataDictC pixmapsByData;
-
-    // Row gestures.
-    VItemListC pickList;
-    RectC pickRect;
-    int pressX = 0, pressY = 0;
-    unsigned pressState = 0;
-    RowLook pickLook = RowLook::Selected;
-    VItemC* pressedItem = nullptr;
-    int clickCount = 0;
-    Time lastPressTime = 0;
-    bool gestureOpen = false;
-    XEvent autoScrollEvent{};
-    const char* scrollAction = nullptr;
-    XtIntervalId autoScrollTimer = 0;
-    int autoScrollInterval = 100;
 
     // Title gestures.
     enum class TitleDrag { Idle, Title, Border };
@@ -220,17 +161,11 @@ private:
     int dragColumn = -1;
     int leftLimit = 0;
     int maxDistance = 0;
-    GC xorGC = nullptr;
     Window formWindow = 0;
     int titleOffsetX = 0, titleOffsetY = 0;
     Cursor resizeCursor = 0;
     int pickSortThreshold = 7;
     unsigned titlePressState = 0;
-
-    // Flash, drag and drop.
-    ItemFlasherC flasher;
-    ViewDropFeedbackC drop;
-    Widget dragIcon = nullptr;
 
     // Construction (FieldViewC.cpp).
     void ReadResources();
@@ -238,24 +173,20 @@ private:
     void InstallFocusHandlers();
     ColumnC* ColumnAt(int column) const;
     ColumnC* VisibleColumnAt(int column) const;
-    void Refresh();
-    void ForgetItem(VItemC* item);
-    void FreeRecord(RowDataC* row);
+    void CreateRecord(VItemC* item) override;
     void FreeAllRecords();
     void Remeasure(VItemC* item);
     void ReleaseX();
     static void TitleDestroyedCB(Widget, XtPointer self, XtPointer);
 
     // Layout (FieldViewLayout.cpp).
-    RowDataC* CreateRowData(VItemC* item);
     void LoadRowPixmap(RowDataC* row);
-    PixmapC* CachedPixmap(const VItemC* item);
     void DrawPixmap(RowDataC* row, bool selected, int x, Drawable drawable);
     void MeasureTitle(ColumnC* column);
     void MeasureFields(RowDataC* row);
     void TextExtent(const StringC& text, const char* tag, int* width, int* height) const;
     void TakeFonts();
-    void EnsureLayout();
+    void EnsureLayout() override;
     int PixmapCellWidth() const;
     // The first laid-out row whose bottom, extended by below pixels,
     // reaches y, or rows.size (): rows ascend in y, so a binary search.
@@ -263,7 +194,6 @@ private:
 
     // Drawing (FieldViewDraw.cpp).
     bool RowVisible(const RowDataC* row) const;
-    bool LooksSelected(const RowDataC* row, RowLook look) const;
     void DrawRow(RowDataC* row, RowLook look, Drawable drawable = 0);
     void DrawFields(RowDataC* row, bool selected, Drawable drawable);
     void DrawField(RowDataC* row, int index, int x, int y, int w, Drawable drawable);
@@ -274,19 +204,13 @@ private:
     void DrawTitles();
     void SizeTitleArea();
     void DrawTitle(ColumnC* column, int x, int w);
-    void DrawFocusItemBox(Pixel colour);
+    void DrawLook(VItemC* item, RowLook look) override;
+    void DrawItemFocusBox(VItemC* item, Pixel colour) override;
 
     // Row input (FieldViewInput.cpp).
     bool PickFromShift();
     void ExtendBand(int y);
-    void DrawPicked(RowLook look);
-    void StopAutoScroll();
-    void CloseGesture(bool apply);
-    void CallScrollAction();
-    void MoveFocusTo(VItemC* item, bool scroll);
-    static void FocusEH(Widget, XtPointer self, XEvent* event, Boolean*);
-    static void PointerEH(Widget, XtPointer self, XEvent* event, Boolean*);
-    static void AutoScrollTick(XtPointer self, XtIntervalId*);
+    void FollowBand(int, int y) override { ExtendBand(y); }
 
     // Title input and sorting (FieldViewTitles.cpp).
     int TitleStartX() const;

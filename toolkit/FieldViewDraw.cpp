@@ -31,30 +31,10 @@ bool FieldViewC::RowVisible(const RowDataC* row) const
            row->rect.y2 + vertSpacing >= top && row->rect.y1 <= top + visible.ht - 1;
 }
 
-bool FieldViewC::LooksSelected(const RowDataC* row, RowLook look) const
-{
-    if (look == RowLook::AsSelection)
-        return viewBox->SelectedItems().Includes(row->item);
-    return look == RowLook::Selected;
-}
-
-void FieldViewC::Redisplay()
-{
-    Redraw(viewBox->VisibleRect());
-}
-
 void FieldViewC::Redraw(const RectC& area)
 {
-    if (!viewBox->Realized() || !viewBox->ViewPixmap())
+    if (!ReadyToRedraw())
         return;
-    if (viewBox->RefreshDeferred()) {
-        viewBox->SetRefreshPending();
-        return;
-    }
-    if (layoutStale) {
-        Layout();
-        viewBox->UpdateScrollBars();
-    }
     if (visibleCountPending)
         SetVisibleItemCount(visibleItemCount);
     if (!focusItem || !viewBox->DisplayedItems().Includes(focusItem))
@@ -66,14 +46,12 @@ void FieldViewC::Redraw(const RectC& area)
                    static_cast<unsigned>(std::max(area.wd, 0)),
                    static_cast<unsigned>(std::max(area.ht, 0)));
     int top = area.y1 + viewBox->ScrollY(), bottom = area.y2 + viewBox->ScrollY();
-    if (totalWidth - 1 >= area.x1 + viewBox->ScrollX()) {
+    if (contentWidth - 1 >= area.x1 + viewBox->ScrollX()) {
         for (size_t i = FirstRowReaching(top, vertSpacing);
              i < rows.size() && rows[i]->rect.y1 <= bottom; ++i)
             DrawRow(rows[i], RowLook::AsSelection, viewBox->ViewPixmap());
     }
-    const RectC& visible = viewBox->VisibleRect();
-    XCopyArea(display, viewBox->ViewPixmap(), viewBox->ViewWindow(), gc, 0, 0,
-              static_cast<unsigned>(visible.wd), static_cast<unsigned>(visible.ht), 0, 0);
+    ShowPixmap();
     DrawTitles();
 }
 
@@ -99,7 +77,7 @@ void FieldViewC::DrawRow(RowDataC* row, RowLook look, Drawable drawable)
     if (direct && (!RowVisible(row) || layoutStale))
         return;
     Drawable target = direct ? viewBox->ViewPixmap() : drawable;
-    bool selected = LooksSelected(row, look);
+    bool selected = ItemLooksSelected(row->item, look);
     Display* display = DisplayOf(viewBox);
     GC gc = viewBox->ViewGC();
     int x = row->rect.x1 - viewBox->ScrollX(), y = row->rect.y1 - viewBox->ScrollY();
@@ -147,20 +125,10 @@ void FieldViewC::DrawPixmap(RowDataC* row, bool selected, int x, Drawable drawab
     Pixmap picture = icon ? (selected && icon->Inv() ? icon->Inv() : icon->Reg()) : 0;
     if (!picture)
         return;
-    Display* display = DisplayOf(viewBox);
-    GC gc = viewBox->ViewGC();
     int w = static_cast<int>(icon->Width()), h = static_cast<int>(icon->Height());
     int px = x + (maxPixmapWidth - w) / 2;
     int py = row->rect.y1 - viewBox->ScrollY() + (row->rect.ht - h) / 2;
-    if (icon->Mask()) {
-        XSetClipMask(display, gc, icon->Mask());
-        XSetClipOrigin(display, gc, px, py);
-    }
-    XCopyArea(display, picture, drawable, gc, 0, 0, icon->Width(), icon->Height(), px, py);
-    if (icon->Mask()) {
-        XSetClipMask(display, gc, None);
-        XSetClipOrigin(display, gc, 0, 0);
-    }
+    CopyIcon(icon, picture, drawable, px, py);
 }
 
 // A field wider than its cell is clipped to it; right-justified it shows
@@ -213,7 +181,7 @@ void FieldViewC::DrawSeparators(RowDataC* row, RowLook look, Drawable drawable)
     }
     Display* display = DisplayOf(viewBox);
     GC gc = viewBox->ViewGC();
-    bool selected = LooksSelected(row, look);
+    bool selected = ItemLooksSelected(row->item, look);
     bool last = !rows.empty() && rows.back() == row;
     int top = row->rect.y1 - viewBox->ScrollY();
     int height = row->rect.ht + (last ? 0 : vertSpacing);
@@ -263,11 +231,16 @@ void FieldViewC::DrawFocusBox(RowDataC* row, Pixel colour, Drawable drawable)
                   static_cast<unsigned>(h + vertSpacing), x, y);
 }
 
-void FieldViewC::DrawFocusItemBox(Pixel colour)
+void FieldViewC::DrawItemFocusBox(VItemC* item, Pixel colour)
 {
-    RowDataC* row = RowDataC::Of(focusItem, this);
-    if (row)
+    if (RowDataC* row = RowDataC::Of(item, this))
         DrawFocusBox(row, colour);
+}
+
+void FieldViewC::DrawLook(VItemC* item, RowLook look)
+{
+    if (RowDataC* row = RowDataC::Of(item, this))
+        DrawRow(row, look);
 }
 
 // Titles --------------------------------------------------------------
@@ -277,19 +250,7 @@ void FieldViewC::MakeTitleGC()
     if (titleGC || !XtWindow(titleDA))
         return;
     XGCValues values;
-    values.function = GXcopy;
-    values.plane_mask = AllPlanes;
-    values.line_width = 0;
-    values.line_style = LineSolid;
-    values.fill_style = FillSolid;
-    values.graphics_exposures = True;
-    values.clip_mask = None;
-    XtGCMask mask = GCFunction | GCPlaneMask | GCLineWidth | GCLineStyle | GCFillStyle |
-                    GCGraphicsExposures | GCClipMask;
-    if (viewBox->HasOwnFont() && viewBox->Font()) {
-        values.font = viewBox->Font()->fid;
-        mask |= GCFont;
-    }
+    XtGCMask mask = DrawingGCValues(&values);
     titleGC = XtAllocateGC(titleDA, 0, mask, &values, GCForeground | GCFont | GCClipMask, 0);
 }
 

@@ -1,11 +1,5 @@
-// The field view's row input: focus, keys, hit tests, picking with the
-// row band and auto-scroll, opening, scrolling into view, flashing and
-// drop feedback.
-//
-// A row gesture holds the box's selection notices from the press to the
-// release.  A release can be lost (a grab taken during the drag, a release
-// in a popup), so an open gesture is also closed at the next press, at
-// deactivation, and when an auto-scroll tick finds button 1 up.
+// The field view's row input: keys, hit tests, picking with the row band
+// and auto-scroll, scrolling into view and the drag icon.
 #include "toolkit/FieldViewC.h"
 
 #include "toolkit/PixmapC.h"
@@ -13,8 +7,6 @@
 #include "toolkit/VBoxC.h"
 #include "toolkit/VBoxDragDataC.h"
 #include "toolkit/VItemC.h"
-#include "toolkit/ViewFocus.h"
-#include "toolkit/ViewPick.h"
 
 #include <X11/keysym.h>
 #include <Xm/DragIcon.h>
@@ -22,73 +14,18 @@
 
 #include <algorithm>
 
-// Focus ---------------------------------------------------------------
-
-void FieldViewC::FocusEH(Widget, XtPointer self, XEvent* event, Boolean*)
-{
-    FieldViewC* me = static_cast<FieldViewC*>(self);
-    if (!me->active)
-        return;
-    if (event->type == EnterNotify || event->type == FocusIn) {
-        me->hasFocus = true;
-        me->DrawFocusItemBox(me->highlightColor);
-    } else if (event->type == LeaveNotify || event->type == FocusOut) {
-        me->hasFocus = false;
-        me->DrawFocusItemBox(me->background);
-    }
-}
-
-void FieldViewC::PointerEH(Widget w, XtPointer self, XEvent*, Boolean*)
-{
-    FieldViewC* me = static_cast<FieldViewC*>(self);
-    if (!me->active || !me->viewBox->Realized())
-        return;
-    int x = 0, y = 0;
-    if (LatestPointerIn(w, me->viewBox->ViewWindow(), &x, &y))
-        me->MoveFocusTo(me->ItemAt(x + me->viewBox->ScrollX(), y + me->viewBox->ScrollY()), false);
-}
-
-void FieldViewC::MoveFocusTo(VItemC* item, bool scroll)
-{
-    if (item == focusItem)
-        return;
-    DrawFocusItemBox(background);
-    focusItem = item;
-    if (scroll)
-        ShowItem(item);
-    DrawFocusItemBox(highlightColor);
-}
-
-void FieldViewC::SetFocusItem(VItemC* item)
-{
-    MoveFocusTo(item, true);
-}
-
 // Keys ----------------------------------------------------------------
 
 void FieldViewC::HandleKeyPress(XEvent* event)
 {
-    if (!hasFocus || !focusItem)
-        return;
-    Modifiers consumed = 0;
-    KeySym sym = NoSymbol;
-    XtTranslateKey(event->xkey.display, static_cast<KeyCode>(event->xkey.keycode),
-                   event->xkey.state, &consumed, &sym);
     const VItemListC& displayed = viewBox->DisplayedItems();
-    int i = displayed.IndexOf(focusItem);
-    int last = static_cast<int>(displayed.Size()) - 1;
-    bool control = event->xkey.state & ControlMask;
-    bool shift = event->xkey.state & ShiftMask;
+    int i = focusItem ? displayed.IndexOf(focusItem) : -1;
     if (i < 0)
         return;
+    KeySym sym = FocusKey(event);
+    int last = static_cast<int>(displayed.Size()) - 1;
+    bool control = event->xkey.state & ControlMask;
     int to = -1;
-    if (sym == XK_space) {
-        if (shift || control)
-            viewBox->ToggleItem(focusItem, true);
-        else
-            viewBox->SelectItemOnly(focusItem, true);
-        return;
-    }
     if (sym == XK_Up)
         to = control ? 0 : i - 1;
     else if (sym == XK_Down)
@@ -152,16 +89,8 @@ void FieldViewC::ItemsInRect(const RectC& area, VItemListC& found)
 
 void FieldViewC::HandleButtonPress(XEvent* event)
 {
-    CloseGesture(true);
-    viewBox->DeferSelectionNotify(true);
-    gestureOpen = true;
-    EnsureLayout();
     XButtonEvent& press = event->xbutton;
-    clickCount = CountClick(press.display, press.time, &lastPressTime, clickCount);
-    pressX = press.x + viewBox->ScrollX();
-    pressY = press.y + viewBox->ScrollY();
-    pickLook = RowLook::Selected;
-    pressState = press.state;
+    BeginGesture(press);
     bool shift = press.state & ShiftMask;
     if (!(shift && PickFromShift())) {
         if (!shift) {
@@ -218,97 +147,16 @@ bool FieldViewC::PickFromShift()
     return true;
 }
 
-// Only the picked rows on screen are drawn (DrawRow culls the others).
-void FieldViewC::DrawPicked(RowLook look)
-{
-    for (unsigned i = 0; i < pickList.Size(); ++i) {
-        RowDataC* row = RowDataC::Of(pickList[i], this);
-        if (row)
-            DrawRow(row, look);
-    }
-}
-
 void FieldViewC::ExtendBand(int y)
 {
     int top = std::min(pressY, y), bottom = std::max(pressY, y);
     pickRect.y1 = top;
     pickRect.y2 = bottom;
     pickRect.ht = bottom - top + 1;
-    VItemListC band;
-    band.UseMembershipIndex(true);
-    ItemsInRect(pickRect, band);
-    for (unsigned i = pickList.Size(); i-- > 0;) {
-        VItemC* item = pickList[i];
-        if (band.Includes(item))
-            continue;
-        pickList.Remove(i);
-        if (RowDataC* row = RowDataC::Of(item, this))
-            DrawRow(row, RowLook::AsSelection);
-    }
-    for (unsigned i = 0; i < band.Size(); ++i) {
-        if (pickList.Includes(band[i]))
-            continue;
-        pickList.Append(band[i]);
-        DrawRow(RowDataC::Of(band[i], this), pickLook);
-    }
-}
-
-void FieldViewC::ApplyPick()
-{
-    if (pickList.Size() != 1)
-        lastPressTime = 0;
-    ApplyPickToBox(viewBox, pickList, pressState, pickLook == RowLook::Selected);
-}
-
-void FieldViewC::HandleButtonRelease(XEvent* event)
-{
-    if (!gestureOpen)
-        return;
-    StopAutoScroll();
-    if (clickCount == 1)
-        ApplyPick();
-    else if (clickCount == 2)
-        OpenItem(event);
-    gestureOpen = false;
-    viewBox->DeferSelectionNotify(false);
-}
-
-void FieldViewC::CloseGesture(bool apply)
-{
-    if (!gestureOpen)
-        return;
-    StopAutoScroll();
-    if (apply && clickCount == 1)
-        ApplyPick();
-    gestureOpen = false;
-    viewBox->DeferSelectionNotify(false);
-}
-
-void FieldViewC::OpenItem(XEvent* event)
-{
-    if (!pressedItem)
-        return;
-    VItemC* item = ItemAt(event->xbutton.x + viewBox->ScrollX(),
-                          event->xbutton.y + viewBox->ScrollY());
-    if (item != pressedItem)
-        return;
-    SetFocusItem(item);
-    item->CallCallbackChain(VItemC::Chain::Open);
+    PickBand();
 }
 
 // Auto-scroll ---------------------------------------------------------
-
-void FieldViewC::StopAutoScroll()
-{
-    if (autoScrollTimer)
-        XtRemoveTimeOut(autoScrollTimer);
-    autoScrollTimer = 0;
-}
-
-void FieldViewC::CallScrollAction()
-{
-    ::CallScrollAction(viewBox, scrollAction, &autoScrollEvent);
-}
 
 void FieldViewC::HandleMotion(XEvent* event)
 {
@@ -318,48 +166,21 @@ void FieldViewC::HandleMotion(XEvent* event)
     int y = event->xmotion.y;
     bool above = y < 1, below = y >= height;
     if (above || below) {
-        int maxOffset = totalHeight - height;
+        int maxOffset = contentHeight - height;
         if (maxOffset <= 0 || (above && viewBox->ScrollY() == 0) ||
             (below && viewBox->ScrollY() >= maxOffset))
             return;
         y = above ? 1 : height - 1;
-        autoScrollEvent = *event;
-        autoScrollEvent.xmotion.y = y;
-        if (!autoScrollTimer) {
-            scrollAction = above ? "IncrementUpOrLeft" : "IncrementDownOrRight";
-            CallScrollAction();
-            autoScrollTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(viewBox->ViewDA()),
-                                              static_cast<unsigned long>(autoScrollInterval),
-                                              AutoScrollTick, this);
-        }
+        XEvent inside = *event;
+        inside.xmotion.y = y;
+        KeepScrolling(inside, above);
     } else {
         StopAutoScroll();
     }
     ExtendBand(y + viewBox->ScrollY());
 }
 
-void FieldViewC::AutoScrollTick(XtPointer self, XtIntervalId*)
-{
-    FieldViewC* me = static_cast<FieldViewC*>(self);
-    me->autoScrollTimer = 0;
-    Display* display = XtDisplay(me->viewBox->ViewDA());
-    Window root, child;
-    int rootX, rootY, x, y;
-    unsigned mask = 0;
-    XQueryPointer(display, me->viewBox->ViewWindow(), &root, &child, &rootX, &rootY, &x, &y, &mask);
-    if (!(mask & Button1Mask)) {
-        me->CloseGesture(true);
-        return;
-    }
-    me->CallScrollAction();
-    me->DrawPicked(me->pickLook);
-    me->ExtendBand(me->autoScrollEvent.xmotion.y + me->viewBox->ScrollY());
-    me->autoScrollTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(me->viewBox->ViewDA()),
-                                          static_cast<unsigned long>(me->autoScrollInterval),
-                                          AutoScrollTick, me);
-}
-
-// Scrolling into view and flashing ------------------------------------
+// Scrolling into view ------------------------------------------------
 
 void FieldViewC::ShowItem(VItemC* item)
 {
@@ -368,14 +189,6 @@ void FieldViewC::ShowItem(VItemC* item)
         return;
     EnsureLayout();
     ScrollIntoView(viewBox, row->rect, row->textHeight, vertSpacing);
-}
-
-void FieldViewC::FlashItem(VItemC* item)
-{
-    if (!RowDataC::Of(item, this))
-        return;
-    ShowItem(item);
-    flasher.Start(item);
 }
 
 // Drag and drop -------------------------------------------------------
@@ -402,15 +215,4 @@ Widget FieldViewC::CreateDragIcon(VBoxDragDataC* drag)
     }
     dragIcon = XmCreateDragIcon(viewBox->ViewDA(), const_cast<char*>("dragIcon"), args, n);
     return dragIcon;
-}
-
-void FieldViewC::DragOver(XmDragProcCallbackStruct* drag)
-{
-    drop.DragOver(drag, ItemAt(drag->x + viewBox->ScrollX(), drag->y + viewBox->ScrollY()),
-                  focusItem);
-}
-
-void FieldViewC::DropFinished()
-{
-    drop.Finish(focusItem, &dragIcon);
 }

@@ -11,52 +11,20 @@
 
 #include <algorithm>
 
-RowDataC* FieldViewC::CreateRowData(VItemC* item)
+void FieldViewC::CreateRecord(VItemC* item)
 {
-    records.emplace_back(new RowDataC(item, this, static_cast<unsigned>(records.size())));
-    RowDataC* row = records.back().get();
-    item->SetViewData(row);
+    RowDataC* row = records.Add(item);
     if (showPixmaps)
         LoadRowPixmap(row);
     layoutStale = true;
-    return row;
 }
 
 // One pixmap per icon file or image, made in the view's colours on the
 // first row that shows it.
-PixmapC* FieldViewC::CachedPixmap(const VItemC* item)
-{
-    Widget da = viewBox->ViewDA();
-    Screen* screen = XtScreen(da);
-    Drawable window = viewBox->ViewWindow();
-    if (item->IconKind() == IconSource::Files) {
-        const StringC& file = item->SmallIconFile();
-        if (PixmapC** known = pixmapsByName.ValueOf(file))
-            return *known;
-        PixmapC* made = new PixmapC(file.data ? file.data : "", foreground, background,
-                                    selectedForeground, selectedBackground, screen, window);
-        pixmapsByName.Add(file, made);
-        return made;
-    }
-    const void* key = item->IconKind() == IconSource::Bitmaps
-                          ? static_cast<const void*>(item->SmallBitmap().bits)
-                          : static_cast<const void*>(item->SmallXpm());
-    if (!key)
-        return nullptr;
-    if (PixmapC** known = pixmapsByData.ValueOf(key))
-        return *known;
-    PixmapC* made = item->IconKind() == IconSource::Bitmaps
-                        ? new PixmapC(&item->SmallBitmap(), foreground, background,
-                                      selectedForeground, selectedBackground, screen, window)
-                        : new PixmapC(item->SmallXpm(), window);
-    pixmapsByData.Add(key, made);
-    return made;
-}
-
 void FieldViewC::LoadRowPixmap(RowDataC* row)
 {
     if (viewBox->ViewWindow())
-        row->pixmap = CachedPixmap(row->item);
+        row->pixmap = CachedIcon(row->item, false);
 }
 
 void FieldViewC::TextExtent(const StringC& text, const char* tag, int* width, int* height) const
@@ -191,15 +159,15 @@ void FieldViewC::Layout()
         }
         rows.push_back(row);
     }
-    totalWidth = maxPixmapWidth + 2 * (itemMarginWidth + highlightThickness);
+    contentWidth = maxPixmapWidth + 2 * (itemMarginWidth + highlightThickness);
     for (ColumnC* column : shown)
-        totalWidth += 2 * itemMarginWidth + separatorThickness + column->EffectiveWidth();
+        contentWidth += 2 * itemMarginWidth + separatorThickness + column->EffectiveWidth();
     int y = 0;
     for (RowDataC* row : rows) {
-        row->rect = RectC(0, y, totalWidth, frame + row->textHeight);
+        row->rect = RectC(0, y, contentWidth, frame + row->textHeight);
         y += row->rect.ht + vertSpacing;
     }
-    totalHeight = rows.empty() ? 0 : y - vertSpacing;
+    contentHeight = rows.empty() ? 0 : y - vertSpacing;
     layoutStale = false;
 }
 

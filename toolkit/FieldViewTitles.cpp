@@ -257,7 +257,7 @@ void FieldViewC::DrawResizeLine()
     Dimension formHeight = 0, areaHeight = 0;
     XtVaGetValues(viewBox->Form(), XmNheight, &formHeight, nullptr);
     XtVaGetValues(titleDA, XmNheight, &areaHeight, nullptr);
-    int length = std::min(titleHeight + totalHeight + areaHeight,
+    int length = std::min(titleHeight + contentHeight + areaHeight,
                           static_cast<int>(formHeight) - titleOffsetY);
     int x = titleCurX - viewBox->ScrollX() + titleOffsetX;
     XDrawLine(XtDisplay(titleDA), formWindow, xorGC, x, titleOffsetY, x,

@@ -17,23 +17,16 @@
 #ifndef QRV_TOOLKIT_ICONVIEWC_H
 #define QRV_TOOLKIT_ICONVIEWC_H
 
-#include "foundation/VItemListC.h"
 #include "toolkit/IconDataC.h"
-#include "toolkit/ItemFlasherC.h"
-#include "toolkit/PixmapDataDictC.h"
-#include "toolkit/PixmapNameDictC.h"
-#include "toolkit/ViewC.h"
-#include "toolkit/ViewDropFeedback.h"
+#include "toolkit/ItemViewC.h"
+#include "toolkit/ViewRecordsC.h"
 
-#include <Xm/Xm.h>
-
-#include <memory>
 #include <vector>
 
 // How a cell is drawn: as its selection state says, or forced either way.
-enum class IconLook { AsSelection = 0, Unselected = 1, Selected = 2 };
+using IconLook = ItemLook;
 
-class IconViewC : public ViewC {
+class IconViewC : public ItemViewC {
 public:
     explicit IconViewC(VBoxC* box);
     ~IconViewC() override;
@@ -41,53 +34,30 @@ public:
     IconViewC& operator=(const IconViewC&) = delete;
 
     // The view interface.
-    void AddItem(VItemC* item) override;
-    void AddItems(const VItemListC& items) override;
     void ItemFieldsChanged(VItemC*) override {}
     void ItemLabelChanged(VItemC* item) override;
     void ItemPixmapsChanged(VItemC* item) override;
-    void MarkChanged() override;
-    void ItemsChanged(VItemC* item) override;
     Widget CreateDragIcon(VBoxDragDataC* drag) override;
-    void DropFinished() override;
-    VItemC* DropTarget() override { return drop.Target(); }
     void Redraw(const RectC& area) override;
-    void FlashItem(VItemC* item) override;
-    void GetSize(int* width, int* height) override;
     void HandleMotion(XEvent* event) override;
     void HandleButtonPress(XEvent* event) override;
-    void HandleButtonRelease(XEvent* event) override;
-    void OpenItem(XEvent* event) override;
-    void DragOver(XmDragProcCallbackStruct* drag) override;
     void HandleKeyPress(XEvent* event) override;
-    void ApplyPick() override;
     void Deactivate() override;
-    void SetFocusItem(VItemC* item) override;
     VItemC* ItemAt(int x, int y) override;
     void ItemsInRect(const RectC& area, VItemListC& found) override;
     void Layout() override;
-    void Redisplay() override;
     void RedrawItem(VItemC* item) override;
-    void RemoveItem(VItemC* item) override;
-    void RemoveItems(const VItemListC& items) override;
     void ShowItem(VItemC* item) override;
     void Activate() override;
-    void Print(std::ostream&) const override {}
-    bool Equals(const ViewC&) const override { return true; }
-    int Compare(const ViewC&) const override { return 0; }
 
     // For tests and the application.
     const IconDataC* DataOf(const VItemC* item) const { return IconDataC::Of(item, this); }
-    VItemC* FocusItem() const { return focusItem; }
-    bool HasFocus() const { return hasFocus; }
-    const VItemListC& PickList() const { return pickList; }
     int CellWidthNow() const { return cellWidth; }
     int CellHeightNow() const { return cellHeight; }
     int Columns() const { return columns; }
     int Rows() const { return rows; }
-    // The number of records and of cached pixmaps.
-    size_t RecordCount() const { return records.size(); }
-    unsigned CachedPixmaps() const { return nameCache.Size() + dataCache.Size(); }
+    // The number of records.
+    size_t RecordCount() const { return records.Size(); }
 
 protected:
     // Finds or makes the cell's icon.
@@ -98,12 +68,8 @@ protected:
     virtual void CellWidth() = 0;
     virtual void CellHeight() = 0;
 
-    // For the subclasses' LoadPixmaps: the icon of one of the item's two
-    // sources from the caches.
-    PixmapC* CachedIcon(const VItemC* item, bool large);
     // For the subclasses' DrawItem: the steps every cell shares.  Each
     // takes window coordinates (content minus the scroll offsets).
-    bool LooksSelected(const IconDataC* data, IconLook look) const;
     void FillCell(const IconDataC* data, bool selected, Drawable drawable);
     void DrawIcon(const IconDataC* data, bool selected, int x, int y, Drawable drawable);
     // Lines from y down, each at x, or centred in the cell when centred.
@@ -115,76 +81,38 @@ protected:
     bool BeginCell(const IconDataC* data, Drawable* drawable, bool* direct) const;
     void EndCell(const IconDataC* data, bool direct);
 
-    Pixel foreground = 0, background = 0, selectedForeground = 0, selectedBackground = 0;
-    Pixel highlightColor = 0, validDropColor = 0;
-    XmFontList fontList = nullptr;
-    XFontStruct* font = nullptr;
-    int highlightThickness = 0;
     int horizSpacing = 0;
-    int vertSpacing = 0;
     int labelSpacing = 0;
     int labelOffset = 0;
-    unsigned short itemMarginWidth = 0;
-    unsigned short itemMarginHeight = 0;
     int maxIconWidth = 0, maxIconHeight = 0;
     int maxLabelWidth = 0, maxLabelHeight = 0;
     int cellWidth = 0, cellHeight = 0;
-    bool hasFocus = false;
-    VItemC* focusItem = nullptr;
 
 private:
     int rows = 0;
     int columns = 1;
-    int contentWidth = 0;
-    int contentHeight = 0;
-    bool layoutStale = true;
     // The fonts the labels were measured with.
     XmFontList measuredList = nullptr;
     XFontStruct* measuredFont = nullptr;
-    GC xorGC = nullptr;
 
     // Every record, each knowing its slot; removal swaps the last one in.
-    std::vector<std::unique_ptr<IconDataC>> records;
+    ViewRecordsC<IconDataC, IconViewC> records{this};
     // The cells of the last layout in displayed order; valid while the
     // layout is not stale.
     std::vector<IconDataC*> cells;
-    PixmapNameDictC nameCache;
-    PixmapDataDictC dataCache;
-
-    // Gesture state.
-    VItemListC pickList;
-    RectC pickRect;
-    int pressX = 0, pressY = 0;
-    unsigned pressState = 0;
-    IconLook pickLook = IconLook::Selected;
-    VItemC* pressedItem = nullptr;
-    int clickCount = 0;
-    Time lastPressTime = 0;
-    bool gestureOpen = false;
     bool bandShown = false;
-    XEvent autoScrollEvent{};
-    const char* scrollAction = nullptr;
-    XtIntervalId autoScrollTimer = 0;
-
-    ItemFlasherC flasher;
-    ViewDropFeedbackC drop;
-    Widget dragIcon = nullptr;
 
     // Construction and records (IconViewC.cpp).
     void ReadResources();
-    void Refresh();
-    IconDataC* CreateIconData(VItemC* item);
-    void ForgetItem(VItemC* item);
-    void FreeRecord(IconDataC* data);
+    void CreateRecord(VItemC* item) override;
     void FreeAllRecords();
-    void FreeCaches();
     void SetUpGC();
 
     // Layout (IconViewLayout.cpp).
     void TakeFonts();
     void MeasureLabel(IconDataC* data);
     void MeasureLine(LabelDataC& line, const char* tag) const;
-    void EnsureLayout();
+    void EnsureLayout() override;
     void PlaceCells();
     // The first and one past the last index of cells whose grid rows meet
     // content rows top to bottom.
@@ -192,20 +120,16 @@ private:
 
     // Drawing (IconViewDraw.cpp).
     bool CellVisible(const IconDataC* data) const;
-    void DrawFocusItemBox(Pixel colour);
-    void DrawLook(VItemC* item, IconLook look);
+    void DrawLook(VItemC* item, IconLook look) override;
+    void DrawItemFocusBox(VItemC* item, Pixel colour) override;
 
     // Input (IconViewInput.cpp).
-    void MoveFocusTo(VItemC* item, bool scroll);
     void DrawBand();
     void UpdateBand(int x, int y);
-    void DrawPicked(IconLook look);
-    void StopAutoScroll();
-    void CloseGesture(bool apply);
+    void EraseBand() override;
+    void PickAtRelease() override;
+    void FollowBand(int x, int y) override { UpdateBand(x, y); }
     bool CannotScroll(bool above) const;
-    static void FocusEH(Widget, XtPointer self, XEvent* event, Boolean*);
-    static void PointerEH(Widget w, XtPointer self, XEvent*, Boolean*);
-    static void AutoScrollTick(XtPointer self, XtIntervalId*);
 };
 
 #endif

@@ -28,23 +28,10 @@ void Fill(VBoxC* box, Drawable drawable, int x, int y, int w, int h)
 
 }  // namespace
 
-void IconViewC::Redisplay()
-{
-    Redraw(viewBox->VisibleRect());
-}
-
 void IconViewC::Redraw(const RectC& area)
 {
-    if (!viewBox->Realized() || !viewBox->ViewPixmap())
+    if (!ReadyToRedraw())
         return;
-    if (viewBox->RefreshDeferred()) {
-        viewBox->SetRefreshPending();
-        return;
-    }
-    if (layoutStale) {
-        Layout();
-        viewBox->UpdateScrollBars();
-    }
     if (!focusItem || !IconDataC::Of(focusItem, this) ||
         !viewBox->DisplayedItems().Includes(focusItem))
         focusItem = cells.empty() ? nullptr : cells.front()->item;
@@ -59,9 +46,7 @@ void IconViewC::Redraw(const RectC& area)
         if (IconGrid::Meet(cells[i]->cell, shifted))
             DrawItem(cells[i]->item, cells[i], IconLook::AsSelection, viewBox->ViewPixmap());
     }
-    const RectC& visible = viewBox->VisibleRect();
-    XCopyArea(display, viewBox->ViewPixmap(), viewBox->ViewWindow(), gc, 0, 0,
-              static_cast<unsigned>(visible.wd), static_cast<unsigned>(visible.ht), 0, 0);
+    ShowPixmap();
 }
 
 bool IconViewC::CellVisible(const IconDataC* data) const
@@ -83,13 +68,6 @@ void IconViewC::DrawLook(VItemC* item, IconLook look)
     IconDataC* data = IconDataC::Of(item, this);
     if (data && !layoutStale)
         DrawItem(item, data, look, 0);
-}
-
-bool IconViewC::LooksSelected(const IconDataC* data, IconLook look) const
-{
-    if (look == IconLook::AsSelection)
-        return viewBox->SelectedItems().Includes(data->item);
-    return look == IconLook::Selected;
 }
 
 bool IconViewC::BeginCell(const IconDataC* data, Drawable* drawable, bool* direct) const
@@ -131,17 +109,7 @@ void IconViewC::DrawIcon(const IconDataC* data, bool selected, int x, int y, Dra
     Pixmap source = selected ? icon->Inv() : icon->Reg();
     if (source == None)
         return;
-    Display* display = DisplayOf(viewBox);
-    GC gc = viewBox->ViewGC();
-    if (icon->Mask()) {
-        XSetClipMask(display, gc, icon->Mask());
-        XSetClipOrigin(display, gc, x, y);
-    }
-    XCopyArea(display, source, drawable, gc, 0, 0, icon->Width(), icon->Height(), x, y);
-    if (icon->Mask()) {
-        XSetClipMask(display, gc, None);
-        XSetClipOrigin(display, gc, 0, 0);
-    }
+    CopyIcon(icon, source, drawable, x, y);
 }
 
 void IconViewC::DrawLabel(const IconDataC* data, bool selected, int x, int y, bool centred,
@@ -196,8 +164,8 @@ void IconViewC::DrawFocusBox(const IconDataC* data, Pixel colour, Drawable drawa
     EndCell(data, direct);
 }
 
-void IconViewC::DrawFocusItemBox(Pixel colour)
+void IconViewC::DrawItemFocusBox(VItemC* item, Pixel colour)
 {
-    if (IconDataC* data = IconDataC::Of(focusItem, this))
+    if (IconDataC* data = IconDataC::Of(item, this))
         DrawFocusBox(data, colour, 0);
 }

@@ -27,7 +27,7 @@ void LargeIconViewC::DrawItem(VItemC*, IconDataC* data, IconLook look, Drawable 
     bool direct = false;
     if (!BeginCell(data, &drawable, &direct))
         return;
-    bool selected = LooksSelected(data, look);
+    bool selected = ItemLooksSelected(data->item, look);
     FillCell(data, selected, drawable);
     int left = data->cell.x1 - viewBox->ScrollX();
     int top = data->cell.y1 - viewBox->ScrollY() + highlightThickness + itemMarginHeight;
