@@ -1,5 +1,5 @@
-// Speed of the Base64 and quoted-printable coders on 256 MiB, text to text
-// and file to file, beside a plain memory copy of the same data and the
+// Speed of the Base64 and quoted-printable coders on 256 MiB, text to text,
+// file to file and file to text, beside a plain memory copy of the same data and the
 // coreutils base64 program on the same files.  Prints MB/s (medians of
 // three runs); asserts nothing.
 #include "content/Base64Coder.h"
@@ -107,30 +107,31 @@ int main()
     std::vector<char> copy(DATA_SIZE);
     Print("memcpy", DATA_SIZE, Seconds([&] { memcpy(copy.data(), binary.data(), DATA_SIZE); }));
 
-    // Text to text.
+    // Text to text, each run into a fresh string as a caller has it.
     StringC encoded, decoded;
+    auto fresh = [](StringC& string) { string.Set(nullptr, 0); };
     Print("Base64 encode, text to text", DATA_SIZE, Seconds([&] {
-              encoded.Clear(0);
+              fresh(encoded);
               Base64EncodeText(binarySpan, encoded, false, true);
           }));
     Print("Base64 decode, text to text", DATA_SIZE, Seconds([&] {
-              decoded.Clear(0);
+              fresh(decoded);
               Base64DecodeText(CharSpanC(encoded), decoded, false);
           }));
     if (decoded.length != DATA_SIZE || memcmp(decoded.data, binary.data(), DATA_SIZE) != 0)
         printf("  Base64 round trip FAILED\n");
     Print("QP encode, text to text (mail text)", DATA_SIZE, Seconds([&] {
-              encoded.Clear(0);
+              fresh(encoded);
               QpEncodeText(textSpan, encoded, true);
           }));
     Print("QP decode, text to text", DATA_SIZE, Seconds([&] {
-              decoded.Clear(0);
+              fresh(decoded);
               QpDecodeText(CharSpanC(encoded), decoded);
           }));
     if (decoded.length != DATA_SIZE || memcmp(decoded.data, text.data(), DATA_SIZE) != 0)
         printf("  QP round trip FAILED\n");
-    encoded.Set(nullptr, 0);
-    decoded.Set(nullptr, 0);
+    fresh(encoded);
+    fresh(decoded);
 
     // File to file, and coreutils on the same files.
     std::string plainFile = TempName("bench."), codedFile = TempName("bench."),
@@ -154,6 +155,18 @@ int main()
           toolDecode);
     if (system(("cmp -s '" + plainFile + "' '" + backFile + "'").c_str()) != 0)
         printf("  Base64 file round trip FAILED\n");
+    Print("Base64 encode, file to text", DATA_SIZE, Seconds([&] {
+              fresh(encoded);
+              Base64EncodeFileToText(plain, encoded, false, nullptr, 0, 0);
+          }));
+    Print("Base64 decode, file to text", DATA_SIZE, Seconds([&] {
+              fresh(decoded);
+              Base64DecodeFileToText(coded, decoded, false, nullptr, 0, 0);
+          }));
+    if (decoded.length != DATA_SIZE || memcmp(decoded.data, binary.data(), DATA_SIZE) != 0)
+        printf("  Base64 file to text round trip FAILED\n");
+    fresh(encoded);
+    fresh(decoded);
 
     WriteFile(plainFile, text);
     Print("QP encode, file to file (mail text)", DATA_SIZE,
@@ -162,6 +175,16 @@ int main()
           Seconds([&] { QpDecodeFile(coded, back, nullptr, nullptr, 0, 0); }));
     if (system(("cmp -s '" + plainFile + "' '" + backFile + "'").c_str()) != 0)
         printf("  QP file round trip FAILED\n");
+    Print("QP encode, file to text (mail text)", DATA_SIZE, Seconds([&] {
+              fresh(encoded);
+              QpEncodeFileToText(plain, encoded, true, nullptr, 0, 0);
+          }));
+    Print("QP decode, file to text", DATA_SIZE, Seconds([&] {
+              fresh(decoded);
+              QpDecodeFileToText(coded, decoded, nullptr, 0, 0);
+          }));
+    if (decoded.length != DATA_SIZE || memcmp(decoded.data, text.data(), DATA_SIZE) != 0)
+        printf("  QP file to text round trip FAILED\n");
 
     unlink(plain);
     unlink(coded);

@@ -343,10 +343,10 @@ bool Decode(CoderIoC& io, bool textMode)
     return io.Finish();
 }
 
-// The exact size of an encoding of text, so a string output is reserved once.
-size_t EncodedSize(const CharSpanC& text, bool textMode, bool lineBreaks)
+// The size of an encoding of bytes, exact for text, so a string output is
+// reserved once; a file's line ends are not counted ahead.
+size_t EncodedSize(const CharSpanC& text, size_t bytes, bool textMode, bool lineBreaks)
 {
-    size_t bytes = text.length;
     if (textMode && text.data) {
         const char* p = text.data;
         const char* end = p + text.length;
@@ -359,6 +359,11 @@ size_t EncodedSize(const CharSpanC& text, bool textMode, bool lineBreaks)
     return chars + (lineBreaks ? (chars + LINE_CHARS - 1) / LINE_CHARS : 0);
 }
 
+size_t DecodedSize(const CoderIoC& io)
+{
+    return io.InputSize() / 4 * 3 + 3;
+}
+
 const char ENCODING[] = "encoding";
 const char DECODING[] = "decoding";
 
@@ -368,7 +373,7 @@ bool Base64EncodeText(const CharSpanC& text, StringC& output, bool textMode, boo
 {
     CoderIoC io("Base64", ENCODING, CoderIoC::SHORT_TEXT_COUNTED);
     io.InputText(text);
-    io.OutputText(output, EncodedSize(text, textMode, lineBreaks));
+    io.OutputText(output, EncodedSize(text, io.InputSize(), textMode, lineBreaks));
     return Encode(io, textMode, lineBreaks);
 }
 
@@ -399,7 +404,7 @@ bool Base64EncodeFileToText(const char* inputName, StringC& output, bool textMod
     CoderIoC io("Base64", ENCODING, CoderIoC::SHORT_TEXT_COUNTED);
     if (!io.InputFile(inputName, inputStream, offset, count))
         return false;
-    io.OutputText(output, 0);
+    io.OutputText(output, EncodedSize(CharSpanC(), io.InputSize(), textMode, true));
     return Encode(io, textMode, true);
 }
 
@@ -407,7 +412,7 @@ bool Base64DecodeText(const CharSpanC& text, StringC& output, bool textMode)
 {
     CoderIoC io("Base64", DECODING, CoderIoC::SHORT_TEXT_COUNTED);
     io.InputText(text);
-    io.OutputText(output, text.length / 4 * 3 + 3);
+    io.OutputText(output, DecodedSize(io));
     return Decode(io, textMode);
 }
 
@@ -438,7 +443,7 @@ bool Base64DecodeFileToText(const char* inputName, StringC& output, bool textMod
     CoderIoC io("Base64", DECODING, CoderIoC::SHORT_TEXT_COUNTED);
     if (!io.InputFile(inputName, inputStream, offset, count))
         return false;
-    io.OutputText(output, 0);
+    io.OutputText(output, DecodedSize(io));
     return Decode(io, textMode);
 }
 

@@ -21,7 +21,8 @@ CoderIoC::~CoderIoC()
     if (ownOutput && outStream)
         fclose(outStream);
     delete[] inBuffer;
-    delete[] room;
+    if (!outText)
+        delete[] room;
 }
 
 // "Could not <what> file \"name\" for Base64 encoding.\n" and the error
@@ -102,12 +103,31 @@ void CoderIoC::InputStream(FILE* stream)
     inBuffer = new char[BLOCK_SIZE + MAX_KEEP];
 }
 
+size_t CoderIoC::InputSize() const
+{
+    if (textInput)
+        return text.length;
+    return counted && remaining > 0 ? static_cast<size_t>(remaining) : 0;
+}
+
 void CoderIoC::OutputText(StringC& string, size_t expected)
 {
     outText = &string;
     size_t wanted = string.length + expected;
     if (expected && wanted <= maxTextLength && wanted >= string.capacity)
-        string.SetCapacity(static_cast<unsigned>(wanted));
+        string.Reserve(static_cast<unsigned>(wanted), false);
+    PlaceRoomInText();
+}
+
+// A text output's room is the free end of the string itself, so coded bytes
+// are written once, where they stay.
+void CoderIoC::PlaceRoomInText()
+{
+    if (!outText->data)
+        outText->Reserve(0, false);
+    room = outText->data + outText->length;
+    roomSize = outText->capacity - 1 - outText->length;
+    roomUsed = 0;
 }
 
 bool CoderIoC::OutputFile(const char* name, FILE* stream)
@@ -169,21 +189,15 @@ bool CoderIoC::NextBlock(CharSpanC& block, size_t keep)
     return got > 0;
 }
 
-// Text outputs (header words, short texts) start with a small buffer that
-// grows with what the coder asks for; file outputs have the whole one.
+// A file output's room is written out; a text output's string grows by its
+// own step, which keeps the copies few.
 void CoderIoC::MakeRoom(size_t n)
 {
     Flush();
-    if (n <= roomSize)
-        return;
-    size_t size = roomSize * 2 > n ? roomSize * 2 : n;
-    if (size < 4096)
-        size = 4096;
-    if (size > ROOM_SIZE)
-        size = ROOM_SIZE > n ? ROOM_SIZE : n;
-    delete[] room;
-    room = new char[size];
-    roomSize = size;
+    if (outText) {
+        outText->Reserve(CheckedLength(uint64_t{outText->length} + n), false);
+        PlaceRoomInText();
+    }
 }
 
 void CoderIoC::Flush()
@@ -195,7 +209,10 @@ void CoderIoC::Flush()
         return;
     }
     if (outText) {
-        outText->Append(room, static_cast<unsigned>(roomUsed));
+        outText->length += static_cast<unsigned>(roomUsed);
+        outText->data[outText->length] = '\0';
+        room += roomUsed;
+        roomSize -= roomUsed;
     } else if (fwrite(room, 1, roomUsed, outStream) != roomUsed) {
         failed = true;
         ReportFile("write", outName, "output stream", errno);

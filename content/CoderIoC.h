@@ -44,8 +44,12 @@ public:
     // Input: the stream from where it stands to its end.
     void InputStream(FILE* stream);
 
-    // Output: appended to text.  expected is a guess of the output size,
-    // used to reserve the string once.
+    // Bytes the input holds (a text's length, a file range's count); 0 for a
+    // stream read to its end.  Known before the first block.
+    size_t InputSize() const;
+
+    // Output: appended to text, written straight into its buffer.  expected
+    // is a guess of the output size, used to reserve the string once.
     void OutputText(StringC& text, size_t expected);
     // Output: written to the stream, or to the named file created here
     // (mode "w+").  Reports a create failure and returns false.  A null
@@ -80,6 +84,7 @@ public:
 private:
     void Flush();
     void MakeRoom(size_t n);
+    void PlaceRoomInText();
     void ReportFile(const char* what, const char* name, const char* stream, int error);
 
     const char* coder;

@@ -271,6 +271,14 @@ bool Decode(CoderIoC& io, bool headerWord)
     return io.Finish();
 }
 
+// A guess for plain text: a few escapes and soft breaks; more grows the
+// output by its string's step.
+size_t EncodedSize(const CoderIoC& io)
+{
+    size_t bytes = io.InputSize();
+    return bytes + bytes / 8 + 2;
+}
+
 const char ENCODING[] = "encoding";
 const char DECODING[] = "decoding";
 
@@ -280,7 +288,7 @@ bool QpEncodeText(const CharSpanC& text, StringC& output, bool softBreaks)
 {
     CoderIoC io("QP", ENCODING, CoderIoC::SHORT_TEXT_PLURAL);
     io.InputText(text);
-    io.OutputText(output, text.length + text.length / 8 + 2);
+    io.OutputText(output, EncodedSize(io));
     return Encode(io, softBreaks, GUARD_FROM_WORD);
 }
 
@@ -310,7 +318,7 @@ bool QpEncodeFileToText(const char* inputName, StringC& output, bool softBreaks,
     CoderIoC io("QP", ENCODING, CoderIoC::SHORT_TEXT_PLURAL);
     if (!io.InputFile(inputName, inputStream, offset, count))
         return false;
-    io.OutputText(output, 0);
+    io.OutputText(output, EncodedSize(io));
     return Encode(io, softBreaks, GUARD_LETTER_F);
 }
 
@@ -364,7 +372,7 @@ bool QpDecodeText(const CharSpanC& text, StringC& output)
 {
     CoderIoC io("QP", DECODING, CoderIoC::SHORT_TEXT_PLURAL);
     io.InputText(text);
-    io.OutputText(output, text.length);
+    io.OutputText(output, io.InputSize());
     return Decode(io, false);
 }
 
@@ -385,7 +393,7 @@ bool QpDecodeFileToText(const char* inputName, StringC& output, FILE* inputStrea
     CoderIoC io("QP", DECODING, CoderIoC::SHORT_TEXT_PLURAL);
     if (!io.InputFile(inputName, inputStream, offset, count))
         return false;
-    io.OutputText(output, 0);
+    io.OutputText(output, io.InputSize());
     return Decode(io, false);
 }
 
@@ -402,6 +410,6 @@ bool QpDecodeHeaderWord(const CharSpanC& text, StringC& output)
 {
     CoderIoC io("QP", DECODING, CoderIoC::SHORT_TEXT_PLURAL);
     io.InputText(text);
-    io.OutputText(output, text.length);
+    io.OutputText(output, io.InputSize());
     return Decode(io, true);
 }

@@ -214,11 +214,11 @@ TEST_F(Qp, RoundTripsInEveryForm)
                                       nullptr, 0, 0));
              return Read(Path("out"));
          }},
-        {"file to text",
+        {"file to text, after kept text",
          [this](const std::string& in) {
-             StringC out;
+             StringC out("kept:");
              EXPECT_TRUE(QpEncodeFileToText(Write("in", in).c_str(), out, true, nullptr, 0, 0));
-             return Str(out);
+             return Str(out).substr(5);
          }},
     };
     auto decoders = Decoders();
