@@ -17,33 +17,41 @@ function(qrv_library target)
 endfunction()
 
 # qrv_tests(LIBS <targets>...)
-# One test program per file in the calling folder:
-#   *_test.cpp   plain tests (no X connection; death tests live here)
-#   *_xtest.cpp  tests that run against a private Xvfb started by the test main
-# Every test case becomes its own CTest entry.
+# Two test programs per folder of tests, each built from every matching file
+# in the folder (a new file joins at the next build, no edit needed):
+#   <folder>_tests   every *_test.cpp: plain tests, no X connection (death
+#                    tests live here), leaks reported
+#   <folder>_xtests  every *_xtest.cpp: tests against a private Xvfb started
+#                    by the test main; Motif and Xt keep memory until exit by
+#                    design, so leaks are not reported
+# One program per folder keeps the links few; CTest still runs every case as
+# a process of its own, so no case sees what an earlier one left behind.  The
+# files of one program share one namespace: a file keeps its fixtures and
+# helpers in an anonymous namespace, and test names are unique per folder.
+# A folder adds what one of its files needs to the program by target name.
 function(qrv_tests)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB plain CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB xtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_xtest.cpp)
-  get_filename_component(subsystem ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  foreach(src ${plain} ${xtests})
-    get_filename_component(name ${src} NAME_WE)
-    set(target ${subsystem}_${name})
-    add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} qrv_testsupport)
-    if(src IN_LIST xtests)
-      target_link_libraries(${target} PRIVATE qrv_xtest_main)
-      # Motif and Xt keep memory until exit by design.
-      set(env "ASAN_OPTIONS=detect_leaks=0")
-    else()
-      target_link_libraries(${target} PRIVATE GTest::gtest_main)
-      set(env "ASAN_OPTIONS=detect_leaks=1")
-    endif()
-    gtest_discover_tests(${target}
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300
-      DISCOVERY_TIMEOUT 60)
-  endforeach()
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(plain)
+    qrv_test_program(${folder}_tests "${plain}" GTest::gtest_main
+                     "ASAN_OPTIONS=detect_leaks=1" ${ARG_LIBS})
+  endif()
+  if(xtests)
+    qrv_test_program(${folder}_xtests "${xtests}" qrv_xtest_main
+                     "ASAN_OPTIONS=detect_leaks=0" ${ARG_LIBS})
+  endif()
+endfunction()
+
+# qrv_test_program(<target> <sources> <main> <environment> <libs>...)
+function(qrv_test_program target sources main env)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARGN} qrv_testsupport qrv_testpaths ${main})
+  gtest_discover_tests(${target}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300
+    DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # qrv_check_headless(<targets>...)
