@@ -9,6 +9,7 @@
 #include "foundation/StringListC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"
+#include "tests/support/FakeClicks.h"
 #include "toolkit/FieldViewC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
@@ -187,6 +188,13 @@ public:
         Button(false);
         if (modifier != NoSymbol)
             Key(modifier, false);
+    }
+    // Clicks at a point of the view's window, all in one request.
+    void Clicks(int x, int y, int count)
+    {
+        MoveTo(ViewDA(), x, y);
+        FakeClicks(Dpy(), count);
+        Settle();
     }
 
     // The window y of a row's middle.

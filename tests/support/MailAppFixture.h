@@ -19,6 +19,7 @@
 #include "app/MainWinP.h"
 #include "mailstore/FolderC.h"
 #include "tests/support/AppDefaults.h"
+#include "tests/support/FakeClicks.h"
 #include "tests/support/TempDirTest.h"
 #include "toolkit/FieldViewC.h"
 #include "toolkit/VBoxC.h"
@@ -138,11 +139,7 @@ protected:
                           static_cast<Position>((r.y1 + r.y2) / 2 - box->ScrollY()), &x, &y);
         XTestFakeMotionEvent(app->display, -1, x, y, 0);
         Settle();
-        for (int click = 0; click < 2; click++) {
-            XTestFakeButtonEvent(app->display, 1, True, 0);
-            XTestFakeButtonEvent(app->display, 1, False, 0);
-            XSync(app->display, False);
-        }
+        FakeClicks(app->display, 2);
         Settle();
     }
 

@@ -40,8 +40,10 @@ void XvfbEnvironment::SetUp()
             dup2(devnull, 2);
         }
         std::string fd = std::to_string(fds[1]);
+        // No key repeat ("-r"): a key a loaded test holds down between its
+        // press and its release must not type twice.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", "-noreset", (char*)nullptr);
+               "-nolisten", "tcp", "-noreset", "-r", (char*)nullptr);
         _exit(127);
     }
     close(fds[1]);

@@ -1,6 +1,7 @@
 // A private X server for one test process: started before the first test,
 // DISPLAY pointed at it, stopped after the last.  Xvfb is told to die with
 // the test process, so a test that exits early leaves no server behind.
+// Keys do not repeat on it, however long a test holds one down.
 //
 // Open one display per process and keep it: the widget set caches fonts per
 // process, and a second display opened after the first was closed fails.

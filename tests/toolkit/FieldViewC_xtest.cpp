@@ -197,22 +197,15 @@ TEST_F(FieldViewPick, ClickSelectsAndDoubleClickOpensOnce)
 {
     int opened = 0;
     host.items[3]->AddToCallbackChain(VItemC::Chain::Open, CountCall, &opened);
-    // A loaded machine may take longer than the usual 200 ms between the
-    // presses of a double click, so the test allows a second for it.
-    Display* display = XtDisplay(host.ViewDA());
-    int usual = XtGetMultiClickTime(display);
-    XtSetMultiClickTime(display, 1000);
     host.Click(20, host.RowMiddle(5));
-    FieldViewHost::Pump(1100);
+    // Past the multi-click time: the next press starts a gesture of its own.
+    FieldViewHost::Pump(XtGetMultiClickTime(FieldViewHost::Dpy()) + 100);
     EXPECT_EQ(Selected(host), std::vector<int>{5});
     host.box->SelectItem(host.items[7].get());
-    host.Click(20, host.RowMiddle(3));
-    host.Click(20, host.RowMiddle(3));
-    host.Click(20, host.RowMiddle(3));  // a third press within the time does nothing
+    host.Clicks(20, host.RowMiddle(3), 3);  // a third press within the time does nothing
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(Selected(host), std::vector<int>{3});
     EXPECT_EQ(host.view->FocusItem(), host.items[3].get());
-    XtSetMultiClickTime(display, usual);
 }
 
 TEST_F(FieldViewPick, DragPicksTheRowsBetween)

@@ -4,6 +4,7 @@
 // and screenshots of both views and of a task box.
 #include <gtest/gtest.h>
 
+#include "tests/support/FakeClicks.h"
 #include "tests/support/IconViewHost.h"
 #include "tests/support/Screenshot.h"
 #include "toolkit/PixmapC.h"
@@ -207,10 +208,8 @@ TEST(IconViewInput, KeysMoveTheFocusOverTheGridAndADoubleClickOpens)
     host.items[2]->AddToCallbackChain(VItemC::Chain::Open, CountCall, &opened);
     host.PointIn(2, 20, 20, &x, &y);
     host.MoveTo(x, y);
-    for (int i = 0; i < 2; ++i) {
-        IconViewHost::Button(true);
-        IconViewHost::Button(false);
-    }
+    FakeClicks(IconViewHost::Dpy(), 2);
+    Settle();
     EXPECT_EQ(opened, 1);
 }
 
