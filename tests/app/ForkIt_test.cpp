@@ -163,8 +163,11 @@ TEST_F(ForkItTest, ChildGetsOnlyItsOwnDescriptorsAndDefaultSignals)
     sigprocmask(SIG_BLOCK, &block, nullptr);
 
     EndC end;
-    end.command = "ls -l /proc/$$/fd; grep -E '^Sig(Blk|Ign)' /proc/$$/status; "
-                  "stat -L -c 'mode %a' /dev/stdout";
+    // The shell reads its own status with a builtin: while it forks a
+    // command, it blocks every signal for a moment.
+    end.command = "ls -l /proc/$$/fd; "
+                  "while read -r line; do case $line in Sig[BI]*) echo \"$line\";; esac; "
+                  "done < /proc/$$/status; stat -L -c 'mode %a' /dev/stdout";
     ASSERT_TRUE(Run(end));
     signal(SIGINT, SIG_DFL);
     sigprocmask(SIG_UNBLOCK, &block, nullptr);
