@@ -177,9 +177,12 @@ void HelpC::DetachFromShell(Widget shell)
 void HelpC::HideTrevanButtons()
 {
     trevanHidden = true;
-    for (Widget dialog : {helpWin.dialog, glossWin.dialog})
-        if (dialog)
-            XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+    for (Widget dialog : {helpWin.dialog, glossWin.dialog}) {
+        if (!dialog)
+            continue;
+        XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+        XtVaSetValues(dialog, XmNcancelButton, XtNameToWidget(dialog, "donePB"), nullptr);
+    }
 }
 
 // A modal dialog's close box answers as Cancel.

@@ -44,7 +44,9 @@ void HelpC::CreateIndexWin()
     index->ok = XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON);
     index->next = IndexButton(dialog, "nextPB", IndexNextCB, this);
     index->prev = IndexButton(dialog, "prevPB", IndexPrevCB, this);
-    IndexButton(dialog, "donePB", IndexDoneCB, this);
+    // Escape is Done: the index has no Cancel of its own.
+    XtVaSetValues(dialog, XmNcancelButton, IndexButton(dialog, "donePB", IndexDoneCB, this),
+                  nullptr);
 
     std::vector<XmString> titles;
     for (const auto& db : dbFiles)

@@ -57,8 +57,11 @@ Widget CreateHelpDialogFor(const char* name, XtCallbackProc ok, XtCallbackProc h
                                             XmNdefaultButtonShadowThickness, thickness, nullptr);
     XtAddCallback(donePB, XmNactivateCallback, done, self);
     XtVaSetValues(dialog, XmNdefaultButton, donePB, nullptr);
-    if (!GetBooleanResource(dialog, "showTrevanButton", False))
+    // Without its own Cancel button the window's Escape is Done.
+    if (!GetBooleanResource(dialog, "showTrevanButton", False)) {
         XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+        XtVaSetValues(dialog, XmNcancelButton, donePB, nullptr);
+    }
     return dialog;
 }
 

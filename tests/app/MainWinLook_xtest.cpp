@@ -168,7 +168,7 @@ TEST_F(MainWinLookTest, EveryWindowAndDialogHasACardOfItsOwn)
 }
 
 // Escape in a dialog is its Cancel: each dialog the main window's menus
-// open goes away at the key, the preference dialogs among them.
+// open goes away at the key, the preference and help windows among them.
 TEST_F(MainWinLookTest, EscapeClosesTheDialogs)
 {
     Start(SpoolMsg(1, "a@example.org", "One"));
@@ -185,10 +185,16 @@ TEST_F(MainWinLookTest, EscapeClosesTheDialogs)
         {"optButtPB", "buttonWin"},       {"optSummPB", "summaryWin"},
         {"optFolderPB", "folderPrefWin"}, {"optSortPB", "sortWin"},
         {"folderOpenPB", "openSelectWin"}, {"msgFindPB", "msgFindWin"},
+        {"helpWindowPB", "helpWin_popup"}, {"helpIndexPB", "helpIndexWin_popup"},
     };
     KeyCode escape = XKeysymToKeycode(app->display, XK_Escape);
     for (const auto& c : cases) {
-        Run(c.item);
+        Widget item = priv->Item(c.item);
+        if (!item)
+            item = XtNameToWidget(win->Shell(), (std::string("*") + c.item).c_str());
+        ASSERT_NE(item, nullptr) << c.item;
+        XtCallCallbacks(item, XmNactivateCallback, nullptr);
+        Settle();
         ASSERT_EQ(MappedShells(c.shell), 1) << c.shell;
         Widget shell = XtNameToWidget(app->AppShell(), (std::string("*") + c.shell).c_str());
         while (shell && !XtIsShell(shell))
