@@ -131,13 +131,20 @@ public:
         Settle();
     }
 
+    // What is pending now: every event, and one due timer a round.  A timer
+    // that re-arms itself (the drag's auto-scroll) is due again at once on a
+    // loaded machine, so draining timers until none is due could run it to
+    // the end of the list.
     static void Settle()
     {
         App();
+        const XtInputMask notTimers = XtIMAll & ~XtIMTimer;
         for (int round = 0; round < 3; ++round) {
             XSync(Dpy(), False);
-            while (XtAppPending(App()))
-                XtAppProcessEvent(App(), XtIMAll);
+            while (XtAppPending(App()) & notTimers)
+                XtAppProcessEvent(App(), notTimers);
+            if (XtAppPending(App()) & XtIMTimer)
+                XtAppProcessEvent(App(), XtIMTimer);
         }
     }
 
