@@ -1,8 +1,8 @@
 // Editing the rich-text widget on large documents, on a private X server:
 // an 80x40 widget in misc-fixed with the cursor timer off.  Prints the
-// latency of 200 keys typed through XTEST at the end of a 10 MB plain
-// document (letters, BackSpace every 10th, Return every 50th), from the
-// faked event to an idle queue; Return at line 10 of it; typing in the
+// latency of 200 keys typed through XTEST at the end of 1, 10 and 30 MB
+// plain documents (letters, BackSpace every 10th, Return every 50th), from
+// the faked event to an idle queue; Return at line 10 of 10 MB; typing in the
 // middle of a 100 kB paragraph; Find forward for the last word and
 // backward with a regular expression in a 100 kB run; and pasting 1 to
 // 1000 lines into the middle of the large document, where the lines
@@ -118,7 +118,7 @@ void PrintLatencies(const char* what, std::vector<double> ms)
                 ms.size(), at(0.5), at(0.95), ms.back(), slowest + 1);
 }
 
-void TypingAtTheEnd(Pane& big)
+void TypingAtTheEnd(Pane& big, size_t megabytes)
 {
     big.widget->MoveCursor(MimeRichTextC::Motion::FileEnd);
     big.Focus();
@@ -133,7 +133,8 @@ void TypingAtTheEnd(Pane& big)
             std::printf("    key %d (%s): %.1f ms, %ld full layouts\n", i + 1, XKeysymToString(sym),
                         ms.back(), big.P()->formatCount - layouts);
     }
-    PrintLatencies("typing at the end of 10 MB", ms);
+    std::string what = "typing at the end of " + std::to_string(megabytes) + " MB";
+    PrintLatencies(what.c_str(), ms);
 }
 
 void ReturnAtLine10(Pane& big)
@@ -221,11 +222,13 @@ int main()
     if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
         server.SetUp();
     StartApp({}, {"*timerOk: False"});
-    {
-        Pane big("big", PlainLines(10u << 20));
-        TypingAtTheEnd(big);
-        ReturnAtLine10(big);
-        Pasting(big);
+    for (size_t megabytes : {1, 10, 30}) {
+        Pane big("big", PlainLines(megabytes << 20));
+        TypingAtTheEnd(big, megabytes);
+        if (megabytes == 10) {
+            ReturnAtLine10(big);
+            Pasting(big);
+        }
     }
     TypingInAParagraph();
     FindInARun();

@@ -1,7 +1,7 @@
 // Drawing the soft lines through the off-screen pixmap: the exposed or
 // changed band is cleared and redrawn under a clip rectangle, then copied
 // to the window in one piece.  Only the soft lines that overlap the band
-// are visited; the first is found by binary search on y.
+// are visited; the first is found by binary search on the text lines' y.
 #include "richtext/MimeRichTextC.h"
 
 #include "foundation/Trace.h"
@@ -28,16 +28,17 @@ void MimeRichTextC::FillRect(Drawable d, int x, int y, int w, int h)
 
 SoftLineC* MimeRichTextC::FirstVisible(int y)
 {
-    RichScreenP* p = priv;
-    if (p->softIndexStale) {
-        p->softIndex.clear();
-        for (SoftLineC* s = p->softLines.First(); s; s = s->Next())
-            p->softIndex.push_back(s);
-        p->softIndexStale = false;
+    const std::vector<TextLineC*>& lines = priv->Lines();
+    auto it = std::lower_bound(lines.begin(), lines.end(), y,
+                               [](const TextLineC* l, int v) { return l->bottom < v; });
+    for (; it != lines.end(); ++it) {
+        TextLineC* line = *it;
+        for (SoftLineC* s = line->firstSoft; s; s = s == line->lastSoft ? nullptr : s->next) {
+            if (s->y2 >= y)
+                return s;
+        }
     }
-    auto it = std::lower_bound(p->softIndex.begin(), p->softIndex.end(), y,
-                               [](const SoftLineC* s, int v) { return s->y2 < v; });
-    return it == p->softIndex.end() ? nullptr : *it;
+    return nullptr;
 }
 
 void MimeRichTextC::DrawScreen()

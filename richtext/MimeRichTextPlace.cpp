@@ -28,7 +28,6 @@ void MimeRichTextC::LinkLineSoftLines(TextLineC* line)
             after = l->lastSoft;
     }
     priv->softLines.LinkAfter(line->firstSoft, line->lastSoft, after);
-    priv->softIndexStale = true;
 }
 
 void MimeRichTextC::FormatScreen()
@@ -49,7 +48,6 @@ void MimeRichTextC::FormatScreen()
         after = l->lastSoft;
         width = std::max(width, l->width);
     }
-    p->softIndexStale = true;
     p->docWidth = width;
     JustifyAll();
     PlaceLines(nullptr);
@@ -82,7 +80,6 @@ void MimeRichTextC::PlaceLines(TextLineC* from)
         }
         y += p->lineSpacing + l->height;
     }
-    p->softIndexStale = true;
     int oldHeight = p->docHeight;
     p->docHeight = p->lastLine ? p->marginHeight + p->lastLine->top + p->lastLine->height
                                : p->marginHeight;
@@ -233,7 +230,8 @@ void MimeRichTextC::ReformatLines(TextLineC* first, TextLineC* last, bool force)
         FormatLine(l);
         LinkLineSoftLines(l);
         heightChanged = heightChanged || l->height != oldHeight;
-        shrank = shrank || l->width < oldWidth;
+        // Only the widest line narrowing can narrow the document.
+        shrank = shrank || (l->width < oldWidth && oldWidth >= p->docWidth);
         grown = std::max(grown, l->width);
         if (l == last || !l->next)
             break;

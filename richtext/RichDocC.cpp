@@ -37,6 +37,7 @@ void RichDocC::LinkLineAfter(TextLineC* line, TextLineC* after)
     else
         lastLine = line;
     int number = after ? after->number + 1 : 0;
+    LinesMovedFrom(number);
     if (!batchOpen) {
         Renumber(line, number);
         return;
@@ -74,6 +75,7 @@ void RichDocC::UnlinkLines(TextLineC* first, TextLineC* last)
     TextLineC* before = first->prev;
     TextLineC* after = last->next;
     int number = first->number;
+    LinesMovedFrom(number);
     if (before)
         before->next = after;
     else
@@ -88,6 +90,24 @@ void RichDocC::UnlinkLines(TextLineC* first, TextLineC* last)
         l->number = -1;
     if (after)
         Renumber(after, number);
+}
+
+// A number is never above the line's position (numbers behind an open
+// batch lag), so the index is cut at or before the change.
+void RichDocC::LinesMovedFrom(int number)
+{
+    size_t position = number > 0 ? static_cast<size_t>(number) : 0;
+    linesIndexed = std::min(linesIndexed, position);
+}
+
+const std::vector<TextLineC*>& RichDocC::Lines()
+{
+    lineIndex.resize(linesIndexed);
+    TextLineC* line = lineIndex.empty() ? firstLine : lineIndex.back()->next;
+    for (; line; line = line->next)
+        lineIndex.push_back(line);
+    linesIndexed = lineIndex.size();
+    return lineIndex;
 }
 
 void RichDocC::DeleteLine(TextLineC* line)
@@ -140,6 +160,8 @@ void RichDocC::DestroyLines()
     // Detached first: the graphics it destroys look into the chain.
     TextLineC* kept = firstDeleted;
     firstLine = lastLine = firstDeleted = lastDeleted = nullptr;
+    lineIndex.clear();
+    linesIndexed = 0;
     DestroyChain(kept);
     for (int i = 0; i < trackedCount; ++i)
         Tracked(i) = TextPosC();

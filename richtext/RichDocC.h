@@ -18,6 +18,8 @@
 #include "richtext/TextPosC.h"
 #include "richtext/TextRunC.h"
 
+#include <vector>
+
 class RichDocC : public RichGraphicOwnerC {
 public:
     TextLineC* firstLine = nullptr;
@@ -59,6 +61,10 @@ public:
     // Lines numbered since construction (tests bound it).
     long long linesNumbered = 0;
     void UnlinkLines(TextLineC* first, TextLineC* last);
+    // The document's lines in order, for finding one by position.  Kept
+    // between calls: only the lines from the first one linked or unlinked
+    // since are gathered again, so typing within a line costs nothing.
+    const std::vector<TextLineC*>& Lines();
     // Unlinks the line when it is in the document, moves the positions on
     // it and destroys it.
     void DeleteLine(TextLineC* line);
@@ -108,6 +114,13 @@ protected:
 private:
     bool batchOpen = false;
     TextLineC* batchFirst = nullptr;
+    std::vector<TextLineC*> lineIndex;
+    // lineIndex holds the document's first linesIndexed lines; the rest
+    // may have moved or died.
+    size_t linesIndexed = 0;
+
+    // Lines from position `number` on are no longer where the index says.
+    void LinesMovedFrom(int number);
 
     void RunRemoved(TextLineC* line, int index);
     void MovedToLine(TextLineC* from, int first, TextLineC* to, int shift);

@@ -105,10 +105,6 @@ public:
     SelectionStateC sel;
 
     SoftChainC softLines;
-    // The soft lines in order, for finding the first visible one by its y;
-    // rebuilt when the layout changed.
-    std::vector<SoftLineC*> softIndex;
-    bool softIndexStale = true;
     // Set while the bars are placed, so the reformat a bar causes does not
     // place them again; and when that reformat needs the whole area drawn.
     bool placingBars = false;

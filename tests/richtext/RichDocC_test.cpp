@@ -346,6 +346,13 @@ private:
             ASSERT_GE(line->runs.Count(), 1) << history;
         }
         ASSERT_EQ(doc.lastLine, prev) << history;
+        // The kept line index, asked for after one change and after several.
+        if (history.size() % 3 == 0) {
+            std::vector<TextLineC*> chain;
+            for (TextLineC* line = doc.firstLine; line; line = line->next)
+                chain.push_back(line);
+            ASSERT_EQ(doc.Lines(), chain) << history;
+        }
         for (int i = 0; i < RichDocC::trackedCount; ++i) {
             const TextPosC& p = doc.Tracked(i);
             ASSERT_FALSE(p.IsNowhere()) << history;
