@@ -5,6 +5,8 @@
 // without blank lines at 1 MB and 10 MB (linear work gives a ratio of about
 // 10), a 10 MB token scrolled to its right end, and redraw times at the
 // top, middle and end of the large document (they should not grow).
+// Each case runs in a fresh process of its own, so no case reuses memory
+// an earlier one touched; the peaks are each case's own.
 // The server helper first: the X headers define None.
 #include "tests/support/XvfbEnvironment.h"
 #include "tests/support/RichTextHost.h"
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -101,17 +104,44 @@ void Token(size_t bytes)
         "one token", bytes / 1e6, first, scrolled * 1000, Seconds(steps) * 1000 / 20);
 }
 
+// Runs one case by its name; false for an unknown name.
+bool RunCase(const std::string& name)
+{
+    if (name == "plain-10")
+        FirstPaint("plain, 150,000 lines", RichTextType::Plain, PlainLines(10u << 20));
+    else if (name == "enriched-1")
+        FirstPaint("enriched, one paragraph", RichTextType::Enriched, EnrichedParagraph(1u << 20));
+    else if (name == "enriched-10")
+        FirstPaint("enriched, one paragraph", RichTextType::Enriched,
+                   EnrichedParagraph(10u << 20));
+    else if (name == "token-10")
+        Token(10u << 20);
+    else
+        return false;
+    return true;
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 2) {
+        RichTextHost::AddResources({"*timerOk: False", "*rowCount: 40", "*columnCount: 80"});
+        return RunCase(argv[1]) ? 0 : 2;
+    }
     XvfbEnvironment server;
     if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
         server.SetUp();
-    RichTextHost::AddResources({"*timerOk: False", "*rowCount: 40", "*columnCount: 80"});
-    FirstPaint("plain, 150,000 lines", RichTextType::Plain, PlainLines(10u << 20));
-    FirstPaint("enriched, one paragraph", RichTextType::Enriched, EnrichedParagraph(1u << 20));
-    FirstPaint("enriched, one paragraph", RichTextType::Enriched, EnrichedParagraph(10u << 20));
-    Token(10u << 20);
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return 1;
+    self[length] = '\0';
+    for (const char* name : {"plain-10", "enriched-1", "enriched-10", "token-10"}) {
+        std::fflush(stdout);
+        std::string command = std::string("'") + self + "' " + name;
+        if (std::system(command.c_str()) != 0)
+            std::printf("case %s FAILED\n", name);
+    }
     return 0;
 }
