@@ -7,6 +7,7 @@
 #include "foundation/Trace.h"
 #include "richtext/RichGraphicC.h"
 #include "richtext/TextMeasure.h"
+#include "shell/GlyphFontC.h"
 
 #include <algorithm>
 
@@ -216,38 +217,52 @@ void MimeRichTextC::DrawPieceText(SoftRunC* piece, int baseline)
 {
     RichScreenP* p = priv;
     const char* text = piece->text.data;
-    int count = static_cast<int>(piece->text.length);
+    size_t count = piece->text.length;
     int x = piece->x - p->scrollX;
+    const TextMeasureC& m = MeasureOf(piece->font->font);
     if (piece->width > longPiece) {
-        const TextMeasureC& m = MeasureOf(piece->font->font);
         if (piece->steps.empty()) {
             long offset = 0;
-            for (int i = 0; i < count; ++i) {
-                if (i % SoftRunC::stepChars == 0)
-                    piece->steps.push_back(offset);
-                offset += m.Width(static_cast<unsigned char>(text[i]));
+            size_t next = 0;
+            for (size_t i = 0; i < count;) {
+                if (i >= next) {
+                    piece->steps.push_back({static_cast<int>(i), offset});
+                    next = i + SoftRunC::stepChars;
+                }
+                offset += m.Width(text, count, i);
             }
         }
         // The last checkpoint left of the visible area, then character by
         // character to the first visible one.
-        auto it = std::upper_bound(piece->steps.begin(), piece->steps.end(), static_cast<long>(-x));
-        size_t step = it == piece->steps.begin()
-                          ? 0
-                          : static_cast<size_t>(it - piece->steps.begin()) - 1;
-        int first = static_cast<int>(step) * SoftRunC::stepChars;
-        x += static_cast<int>(piece->steps[step]);
-        while (first < count && x + m.Width(static_cast<unsigned char>(text[first])) < 0)
-            x += m.Width(static_cast<unsigned char>(text[first++]));
-        int last = first;
-        for (int right = x; last < count && right < p->textWidth; ++last)
-            right += m.Width(static_cast<unsigned char>(text[last]));
+        auto it = std::upper_bound(
+            piece->steps.begin(), piece->steps.end(), static_cast<long>(-x),
+            [](long value, const SoftRunC::StepC& step) { return value < step.x; });
+        const SoftRunC::StepC& step = it == piece->steps.begin() ? *it : *(it - 1);
+        size_t first = static_cast<size_t>(step.at);
+        x += static_cast<int>(step.x);
+        for (size_t at = first; at < count;) {
+            int w = m.Width(text, count, at);
+            if (x + w >= 0)
+                break;
+            x += w;
+            first = at;
+        }
+        size_t last = first;
+        for (int right = x; last < count && right < p->textWidth;)
+            right += m.Width(text, count, last);
         text += first;
         count = last - first;
     }
     if (Tracing(3))
-        Trace(3, "Drawing text ^%.*s^ at: %d %d", count, text, x, baseline);
-    if (count > 0)
-        XDrawString(p->GetDisplay(), GetDrawable(), p->gc, x, baseline - p->scrollY, text, count);
+        Trace(3, "Drawing text ^%.*s^ at: %d %d", static_cast<int>(count), text, x, baseline);
+    if (count == 0)
+        return;
+    CharSpanC shown(text, static_cast<unsigned>(count));
+    if (GlyphFontC* glyphs = m.Glyphs())
+        glyphs->Draw(GetDrawable(), p->gc, x, baseline - p->scrollY, shown);
+    else
+        XDrawString(p->GetDisplay(), GetDrawable(), p->gc, x, baseline - p->scrollY, text,
+                    static_cast<int>(count));
 }
 
 void MimeRichTextC::DrawSoftLines(SoftLineC* first, SoftLineC* last)

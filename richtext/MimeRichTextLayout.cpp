@@ -89,19 +89,20 @@ FitC FitWords(const TextMeasureC& m, const char* s, int n, int avail, long long&
 {
     FitC fit;
     long total = 0;
+    size_t end = static_cast<size_t>(n);
     int i = 0;
     while (i < n) {
-        int j = i;
+        size_t j = static_cast<size_t>(i);
         long seg = 0;
-        while (j < n && IsWhite(s[j]))
-            seg += m.Width(static_cast<unsigned char>(s[j++]));
-        while (j < n && !IsWhite(s[j]) && total + seg <= avail)
-            seg += m.Width(static_cast<unsigned char>(s[j++]));
-        measured += j - i;
+        while (j < end && IsWhite(s[j]))
+            seg += m.Width(s, end, j);
+        while (j < end && !IsWhite(s[j]) && total + seg <= avail)
+            seg += m.Width(s, end, j);
+        measured += static_cast<int>(j) - i;
         if (total + seg > avail)
             return fit;
         total += seg;
-        i = j;
+        i = static_cast<int>(j);
         if (i == n) {
             fit.whole = true;
             fit.wholeWidth = total;

@@ -20,12 +20,12 @@ bool StepLeft(TextPosC& p)
 {
     SoftLineC* start = ScreenPosC(p).softLine;
     if (p.offset > 0) {
-        --p.offset;
+        p.offset = p.Run()->PrevOffset(p.offset);
     } else if (p.run > 0) {
         --p.run;
         p.offset = p.Run()->End();
         if (start && p.offset > 0 && ScreenPosC(p).softLine == start)
-            --p.offset;
+            p.offset = p.Run()->PrevOffset(p.offset);
     } else if (p.line->prev) {
         p.line = p.line->prev;
         p.run = p.line->LastIndex();
@@ -40,12 +40,12 @@ bool StepRight(TextPosC& p)
 {
     SoftLineC* start = ScreenPosC(p).softLine;
     if (p.offset < p.Run()->End()) {
-        ++p.offset;
+        p.offset = p.Run()->NextOffset(p.offset);
     } else if (p.run < p.line->LastIndex()) {
         ++p.run;
         p.offset = 0;
         if (start && p.offset < p.Run()->End() && ScreenPosC(p).softLine == start)
-            ++p.offset;
+            p.offset = p.Run()->NextOffset(p.offset);
     } else if (p.line->next) {
         p.line = p.line->next;
         p.run = 0;

@@ -22,6 +22,9 @@ public:
     virtual XFontStruct* DefaultFont() = 0;
     // False once the display is closed: fonts are then not freed.
     virtual bool DisplayOpen() = 0;
+    // The display whose fonts complete these for characters beyond them
+    // (shell/GlyphFontC.h); null where there is none.
+    virtual Display* GlyphDisplay() { return nullptr; }
 };
 
 // Installs server (null: none); returns the previous one.

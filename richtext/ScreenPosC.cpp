@@ -87,14 +87,14 @@ int CharAtX(SoftRunC* piece, int x)
     if (piece->graphic || piece->IsTab() || !piece->font)
         return x - piece->x >= piece->x + piece->width - x ? piece->Count() : 0;
     const TextMeasureC& m = MeasureOf(piece->font->font);
-    int count = piece->Count();
+    size_t count = piece->text.length;
     int right = piece->x;
-    for (int n = 1; n <= count; ++n) {
-        right += m.Width(static_cast<unsigned char>(piece->text.data[n - 1]));
+    for (size_t n = 0; n < count;) {
+        right += m.Width(piece->text.data, count, n);
         if (x <= right - 1)
-            return n;
+            return static_cast<int>(n);
     }
-    return count;
+    return static_cast<int>(count);
 }
 
 int SnapToCharBoundary(SoftRunC* piece, int x)
@@ -108,8 +108,11 @@ int SnapToCharBoundary(SoftRunC* piece, int x)
     const TextMeasureC& m = MeasureOf(piece->font->font);
     int best = piece->x;
     int right = piece->x;
-    for (int n = 1; n < piece->Count(); ++n) {
-        right += m.Width(static_cast<unsigned char>(piece->text.data[n - 1]));
+    size_t count = piece->text.length;
+    for (size_t n = 0; n < count;) {
+        right += m.Width(piece->text.data, count, n);
+        if (n >= count)
+            break;
         int candidate = right - 1;
         if (std::abs(candidate - x) > std::abs(best - x))
             break;

@@ -24,14 +24,18 @@ public:
     RichGraphicC* graphic = nullptr;
     SoftRunC* prev = nullptr;
     SoftRunC* next = nullptr;
-    // For a very long piece, the x offset of every stepChars-th character,
-    // made when it is first drawn, so drawing finds its visible part
-    // without measuring from the start.
-    std::vector<long> steps;
+    // For a very long piece, the byte index and x offset of the character
+    // at or after every stepChars-th byte, made when it is first drawn, so
+    // drawing finds its visible part without measuring from the start.
+    struct StepC {
+        int at;
+        long x;
+    };
+    std::vector<StepC> steps;
     static constexpr int stepChars = 4096;
 
     bool IsTab() const { return text.length == 1 && text.data[0] == '\t'; }
-    // Characters of the run this piece stands for (1 for a graphic).
+    // Bytes of the run this piece stands for (1 for a graphic).
     int Count() const { return graphic ? 1 : static_cast<int>(text.length); }
     int Right() const { return x + width; }
 };

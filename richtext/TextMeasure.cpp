@@ -1,22 +1,42 @@
 #include "richtext/TextMeasure.h"
 
+#include "foundation/Utf8Text.h"
+#include "richtext/RichFontServerC.h"
+#include "shell/GlyphFontC.h"
+
 #include <map>
 #include <memory>
 #include <utility>
 
-TextMeasureC::TextMeasureC(XFontStruct* font)
+TextMeasureC::TextMeasureC(Display* display, XFontStruct* f) : font(f)
 {
-    for (int c = 0; c < 256; ++c) {
+    for (int c = 0; c < 128; ++c) {
         char ch = static_cast<char>(c);
         widths[c] = font ? XTextWidth(font, &ch, 1) : 0;
     }
+    if (display && font)
+        glyphs = &GlyphFontC::Of(display, font);
+}
+
+int TextMeasureC::Width(const char* s, size_t n, size_t& i) const
+{
+    unsigned char lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) {
+        ++i;
+        return widths[lead];
+    }
+    Utf8CharC c = DecodeUtf8(CharSpanC(s, static_cast<unsigned>(n)), static_cast<unsigned>(i));
+    i += c.length;
+    if (glyphs)
+        return glyphs->CharWidth(c.code);
+    return font ? font->max_bounds.width : 0;
 }
 
 long TextMeasureC::Width(const char* s, size_t n) const
 {
     long w = 0;
-    for (size_t i = 0; i < n; ++i)
-        w += widths[static_cast<unsigned char>(s[i])];
+    for (size_t i = 0; i < n;)
+        w += Width(s, n, i);
     return w;
 }
 
@@ -25,7 +45,9 @@ const TextMeasureC& MeasureOf(XFontStruct* font)
     static std::map<std::pair<XFontStruct*, Font>, std::unique_ptr<TextMeasureC>> tables;
     auto key = std::make_pair(font, font ? font->fid : Font(0));
     auto& slot = tables[key];
-    if (!slot)
-        slot.reset(new TextMeasureC(font));
+    if (!slot) {
+        RichFontServerC* server = CurrentRichFontServer();
+        slot.reset(new TextMeasureC(server ? server->GlyphDisplay() : nullptr, font));
+    }
     return *slot;
 }

@@ -1,6 +1,7 @@
-// Character widths of a font, looked up from a table made once per font,
-// for the layout's incremental measuring and the drawing of long pieces.
-// The widths add up to XTextWidth's for the same bytes.
+// Character widths of a font for the layout's incremental measuring and the
+// drawing of long pieces.  Text is UTF-8: ASCII widths come from a table
+// made once per font, other characters from the font's glyph set
+// (shell/GlyphFontC.h), so they add up to what drawing the text takes.
 #ifndef QRV_RICHTEXT_TEXTMEASURE_H
 #define QRV_RICHTEXT_TEXTMEASURE_H
 
@@ -8,18 +9,26 @@
 
 #include <cstddef>
 
+class GlyphFontC;
+
 class TextMeasureC {
 public:
-    explicit TextMeasureC(XFontStruct* font);
-    int Width(unsigned char c) const { return widths[c]; }
+    TextMeasureC(Display* display, XFontStruct* font);
+    // The width of the character that begins at s[i] (of n bytes); i moves
+    // past it.
+    int Width(const char* s, size_t n, size_t& i) const;
     long Width(const char* s, size_t n) const;
+    // The glyph set that draws the font's text; null without a display.
+    GlyphFontC* Glyphs() const { return glyphs; }
 
 private:
-    int widths[256];
+    int widths[128];
+    XFontStruct* font;
+    GlyphFontC* glyphs = nullptr;
 };
 
 // The table of a font (made on first use; fonts are told apart by their
-// structure and id).
+// structure and id), with the display of the installed font server.
 const TextMeasureC& MeasureOf(XFontStruct* font);
 
 #endif

@@ -1,5 +1,6 @@
 #include "richtext/TextRunC.h"
 
+#include "foundation/Utf8Text.h"
 #include "richtext/RichGraphicC.h"
 
 TextRunC::TextRunC(const TextStateC& style, const CharSpanC& chars)
@@ -16,4 +17,18 @@ TextRunC::~TextRunC()
 {
     if (graphic && graphic->goesWithRun)
         delete graphic;
+}
+
+int TextRunC::PrevOffset(int offset) const
+{
+    if (!IsText())
+        return offset > 0 ? offset - 1 : 0;
+    return static_cast<int>(PreviousCharStart(*text, static_cast<unsigned>(offset)));
+}
+
+int TextRunC::NextOffset(int offset) const
+{
+    if (!IsText())
+        return offset < 1 ? offset + 1 : 1;
+    return static_cast<int>(NextCharStart(*text, static_cast<unsigned>(offset)));
 }

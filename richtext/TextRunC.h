@@ -29,6 +29,10 @@ public:
     // The run's end offset: its text length, 1 for a graphic.
     int End() const { return IsText() ? static_cast<int>(text->length) : 1; }
     bool IsEmptyText() const { return IsText() && text->length == 0; }
+    // The offset one character before (after) offset, so that a step never
+    // lands inside a UTF-8 character; a graphic is one step.
+    int PrevOffset(int offset) const;
+    int NextOffset(int offset) const;
 };
 
 #endif

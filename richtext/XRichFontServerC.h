@@ -16,6 +16,7 @@ public:
     // The font of the default screen's default graphics context.
     XFontStruct* DefaultFont() override;
     bool DisplayOpen() override { return display != nullptr; }
+    Display* GlyphDisplay() override { return display; }
     // The display is about to close: fonts are no longer freed.
     void Closed();
 

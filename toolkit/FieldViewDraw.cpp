@@ -5,6 +5,7 @@
 // visible area, which also keeps every position within X's 16 bits.
 #include "toolkit/FieldViewC.h"
 
+#include "shell/GlyphFontC.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
@@ -165,8 +166,7 @@ void FieldViewC::DrawField(RowDataC* row, int index, int x, int y, int w, Drawab
     if (clip)
         XSetClipRectangles(display, gc, 0, 0, &cell, 1, Unsorted);
     int baseline = y + (row->textHeight - field.height) / 2 + font->ascent;
-    XDrawString(display, drawable, gc, x + offset, baseline, text->data,
-                static_cast<int>(text->length));
+    GlyphFontC::Of(display, font).Draw(drawable, gc, x + offset, baseline, *text);
     if (clip)
         XSetClipMask(display, gc, None);
 }
@@ -319,8 +319,7 @@ void FieldViewC::DrawTitle(ColumnC* column, int x, int w)
     if (clip)
         XSetClipRectangles(display, titleGC, 0, 0, &cell, 1, Unsorted);
     int baseline = y + (titleHeight - column->titleHeight) / 2 + font->ascent;
-    XDrawString(display, window, titleGC, x + g, baseline, column->title.data,
-                static_cast<int>(column->title.length));
+    GlyphFontC::Of(display, font).Draw(window, titleGC, x + g, baseline, column->title);
     if (clip)
         XSetClipMask(display, titleGC, None);
 }

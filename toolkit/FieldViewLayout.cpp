@@ -3,6 +3,7 @@
 #include "toolkit/FieldViewC.h"
 
 #include "foundation/StringC.h"
+#include "shell/GlyphFontC.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
@@ -43,11 +44,7 @@ void FieldViewC::TextExtent(const StringC& text, const char* tag, int* width, in
         *width = *height = 0;
         return;
     }
-    int direction = 0, ascent = 0, descent = 0;
-    XCharStruct overall{};
-    XTextExtents(font, chars, static_cast<int>(text.length), &direction, &ascent, &descent,
-                 &overall);
-    *width = overall.width;
+    *width = GlyphFontC::Of(XtDisplay(viewBox->ViewDA()), font).Width(text);
     *height = font->ascent + font->descent;
 }
 

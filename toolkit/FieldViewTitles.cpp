@@ -3,6 +3,7 @@
 // view's item comparison by the sort keys.
 #include "toolkit/FieldViewC.h"
 
+#include "shell/GlyphFontC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
 
@@ -245,9 +246,9 @@ void FieldViewC::DrawGhost()
     const StringC& title = ColumnAt(dragColumn)->title;
     if (title.length == 0 || !font)
         return;
-    XDrawString(XtDisplay(titleDA), formWindow, xorGC,
-                titleCurX - viewBox->ScrollX() + titleOffsetX, titleCurY + titleOffsetY, title.data,
-                static_cast<int>(title.length));
+    GlyphFontC::Of(XtDisplay(titleDA), font)
+        .Draw(formWindow, xorGC, titleCurX - viewBox->ScrollX() + titleOffsetX,
+              titleCurY + titleOffsetY, title);
 }
 
 // Over the titles and the visible rows only: past the form the line would

@@ -5,6 +5,7 @@
 // the visible area, which also keeps positions within X's 16 bits.
 #include "toolkit/IconViewC.h"
 
+#include "shell/GlyphFontC.h"
 #include "toolkit/IconGrid.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
@@ -139,8 +140,7 @@ void IconViewC::DrawLabel(const IconDataC* data, bool selected, int x, int y, bo
             y += line.height + labelSpacing;
         } else if (font) {
             y += font->ascent;
-            XDrawString(display, drawable, gc, lineX, y, line.text.data ? line.text.data : "",
-                        static_cast<int>(line.text.length));
+            GlyphFontC::Of(display, font).Draw(drawable, gc, lineX, y, line.text);
             y += font->descent + labelSpacing;
         }
     }

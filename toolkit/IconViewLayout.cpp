@@ -2,6 +2,7 @@
 // changed or the font changed; a layout walks the displayed items once.
 #include "toolkit/IconViewC.h"
 
+#include "shell/GlyphFontC.h"
 #include "toolkit/IconGrid.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
@@ -36,11 +37,7 @@ void IconViewC::MeasureLine(LabelDataC& line, const char* tag) const
     }
     if (!font)
         return;
-    int direction = 0, ascent = 0, descent = 0;
-    XCharStruct overall{};
-    XTextExtents(font, chars, static_cast<int>(line.text.length), &direction, &ascent, &descent,
-                 &overall);
-    line.width = overall.width;
+    line.width = GlyphFontC::Of(XtDisplay(viewBox->ViewDA()), font).Width(line.text);
     line.height = font->ascent + font->descent;
 }
 

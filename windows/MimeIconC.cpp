@@ -1,5 +1,6 @@
 #include "windows/MimeIconC.h"
 
+#include "shell/GlyphFontC.h"
 #include "shell/Resources.h"
 #include "richtext/MimeRichTextC.h"
 #include "richtext/RichFontServerC.h"
@@ -128,11 +129,8 @@ void MimeIconC::ComputeLabelSize()
         ++lines;
         if (!font)
             return;
-        int direction = 0, ascent = 0, descent = 0;
-        XCharStruct extent{};
-        XTextExtents(font, line.data, static_cast<int>(line.length), &direction, &ascent, &descent,
-                     &extent);
-        labelWidth = std::max(labelWidth, static_cast<int>(extent.width));
+        int width = GlyphFontC::Of(XtDisplay(richText->TextArea()), font).Width(line);
+        labelWidth = std::max(labelWidth, width);
         labelHeight += font->ascent + font->descent;
     });
     labelHeight += labelSpacing * (lines - 1);
@@ -149,7 +147,7 @@ void MimeIconC::DrawLabel(Drawable d, int x, int innerY, int innerHeight)
     ForEachLine(label, [&](const CharSpanC& line) {
         y += font->ascent;
         if (line.length)
-            XDrawString(display, d, gc, x, y, line.data, static_cast<int>(line.length));
+            GlyphFontC::Of(display, font).Draw(d, gc, x, y, line);
         y += font->descent + labelSpacing;
     });
 }

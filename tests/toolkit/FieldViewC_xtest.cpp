@@ -6,12 +6,14 @@
 
 #include "tests/support/FieldViewHost.h"
 #include "tests/support/RecordingView.h"
+#include "tests/support/Screenshot.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/VBoxDragDataC.h"
 
 #include <Xm/Xm.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -670,4 +672,55 @@ TEST(FieldViewDraw, AnOverlongFieldIsClippedToItsCell)
         FieldViewHost::Settle();
         EXPECT_GT(BlackPixels(host, left, 0, 18, 13), 20);  // starts at the left edge
     }
+}
+
+namespace {
+
+using InkC = std::set<std::pair<int, int>>;
+
+// The black pixels of a row's first cell, from the cell's top left.
+InkC CellInk(const FieldViewHost& host, int row)
+{
+    InkC ink;
+    const RectC& r = host.view->RowOf(host.items[static_cast<size_t>(row)].get())->rect;
+    int left = host.view->ColumnLeft(0);
+    for (int x = left; x < left + host.view->ColumnWidth(0); ++x)
+        for (int y = r.y1; y <= r.y2; ++y)
+            if (host.PixelAt(x, y - host.box->ScrollY()) == black)
+                ink.insert({x - left, y - r.y1});
+    return ink;
+}
+
+}  // namespace
+
+// UTF-8 fields: "Ж" and "€" are drawn with glyphs of their own, neither the
+// replacement mark nor the Latin-1 glyphs of their bytes, and measured as
+// one character each.
+TEST(FieldViewDraw, CharactersBeyondTheFontHaveTheirGlyphs)
+{
+    FieldViewHost host(400, 200);
+    host.Titles({"A", "B"});
+    AddRows(host, {{"\xd0\x96", "0"},
+                   {"\xe2\x82\xac", "1"},
+                   {"\xef\xbf\xbd", "2"},
+                   {"\xc3\x90\xc2\x96", "3"},
+                   {"\xc3\xa2\xc2\x82\xc2\xac", "4"},
+                   {"\xc3\xa9", "5"}});
+    host.Show();
+    SaveScreenshot("fieldview-glyphs");
+    InkC zhe = CellInk(host, 0), euro = CellInk(host, 1), mark = CellInk(host, 2);
+    EXPECT_FALSE(zhe.empty());
+    EXPECT_FALSE(euro.empty());
+    EXPECT_FALSE(mark.empty());
+    EXPECT_NE(zhe, mark);
+    EXPECT_NE(euro, mark);
+    EXPECT_NE(zhe, euro);
+    EXPECT_NE(zhe, CellInk(host, 3));
+    EXPECT_NE(euro, CellInk(host, 4));
+    int width = host.view->RowOf(host.items[5].get())->fields[0].width;
+    EXPECT_GT(width, 0);
+    for (int row : {0, 1, 2})
+        EXPECT_EQ(host.view->RowOf(host.items[static_cast<size_t>(row)].get())->fields[0].width,
+                  width)
+            << row;
 }

@@ -1,0 +1,264 @@
+#include "shell/GlyphFontC.h"
+
+#include "foundation/Utf8Text.h"
+
+#include <X11/Xatom.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace {
+
+enum Field { Foundry, Family, Weight, Slant, SetWidth, AddStyle, Pixels, Points, Registry = 12 };
+
+// The fourteen fields of an XLFD name; empty when it has fewer.
+std::vector<std::string> XlfdFields(const std::string& name)
+{
+    std::vector<std::string> fields;
+    if (name.empty() || name[0] != '-')
+        return fields;
+    size_t start = 1;
+    for (;;) {
+        size_t dash = name.find('-', start);
+        fields.push_back(name.substr(start, dash == std::string::npos ? dash : dash - start));
+        if (dash == std::string::npos)
+            break;
+        start = dash + 1;
+    }
+    if (fields.size() != 14)
+        fields.clear();
+    return fields;
+}
+
+std::string FontName(Display* display, XFontStruct* font)
+{
+    unsigned long atom = 0;
+    if (!XGetFontProperty(font, XA_FONT, &atom))
+        return std::string();
+    char* name = XGetAtomName(display, static_cast<Atom>(atom));
+    std::string out = name ? name : "";
+    XFree(name);
+    return out;
+}
+
+bool Exists(const XCharStruct& c)
+{
+    return c.width || c.ascent || c.descent || c.lbearing || c.rbearing;
+}
+
+const XCharStruct* CharOf(const XFontStruct* f, unsigned code)
+{
+    unsigned b1 = code >> 8, b2 = code & 0xFF;
+    if (b1 < f->min_byte1 || b1 > f->max_byte1 || b2 < f->min_char_or_byte2 ||
+        b2 > f->max_char_or_byte2)
+        return nullptr;
+    if (!f->per_char)
+        return &f->max_bounds;
+    unsigned columns = f->max_char_or_byte2 - f->min_char_or_byte2 + 1;
+    const XCharStruct* c = &f->per_char[(b1 - f->min_byte1) * columns + (b2 - f->min_char_or_byte2)];
+    return Exists(*c) ? c : nullptr;
+}
+
+// The listed name nearest in pixel size (a scaled outline, average width
+// 0, only when nothing else is listed); empty when none is within maxDiff.
+std::string Nearest(Display* display, const std::string& pattern, int pixels, int maxDiff)
+{
+    int count = 0;
+    char** names = XListFonts(display, pattern.c_str(), 200, &count);
+    std::string best;
+    int bestDiff = maxDiff + 1;
+    for (int i = 0; i < count; ++i) {
+        std::vector<std::string> f = XlfdFields(names[i]);
+        int size = f.empty() ? 0 : std::atoi(f[Pixels].c_str());
+        if (size == 0 || f[11] == "0")
+            continue;
+        int diff = std::abs(size - pixels);
+        if (diff < bestDiff) {
+            best = names[i];
+            bestDiff = diff;
+        }
+    }
+    if (names)
+        XFreeFontNames(names);
+    return best;
+}
+
+}  // namespace
+
+GlyphFontC& GlyphFontC::Of(Display* display, XFontStruct* font)
+{
+    static std::map<std::pair<XFontStruct*, Font>, std::unique_ptr<GlyphFontC>> fonts;
+    auto& slot = fonts[std::make_pair(font, font ? font->fid : Font(0))];
+    if (!slot)
+        slot.reset(new GlyphFontC(display, font));
+    return *slot;
+}
+
+GlyphFontC::GlyphFontC(Display* d, XFontStruct* font) : display(d), base(font)
+{
+    sources.emplace_back();
+    sources[0].font = font;
+    sources[0].tried = true;
+    std::vector<std::string> fields = XlfdFields(FontName(display, font));
+    if (!fields.empty()) {
+        int size = std::atoi(fields[Pixels].c_str());
+        if (size > 0)
+            pixelSize = size;
+        std::string registry = fields[Registry] + "-" + fields[13];
+        baseIsLatin1 = registry == "iso8859-1";
+        sources[0].wide = registry == "iso10646-1";
+    }
+    AddSources(fields);
+}
+
+GlyphFontC::~GlyphFontC()
+{
+    for (size_t i = 1; i < sources.size(); ++i)
+        if (sources[i].font)
+            XFreeFont(display, sources[i].font);
+}
+
+// Fields without a name (an alias such as "fixed") keep only the fixed
+// fonts, in medium upright.
+void GlyphFontC::AddSources(const std::vector<std::string>& f)
+{
+    const std::string tail = "-*-*-*-*-iso10646-1";
+    std::string weight = f.empty() ? "medium" : f[Weight];
+    std::string slant = f.empty() ? "r" : f[Slant] == "i" ? "o" : f[Slant];
+    if (!f.empty() && !sources[0].wide) {
+        SourceC same;
+        same.sameSize = true;
+        same.patterns = {"-" + f[Foundry] + "-" + f[Family] + "-" + weight + "-" + f[Slant] + "-" +
+                             f[SetWidth] + "-*-*-*" + tail,
+                         "-*-" + f[Family] + "-" + weight + "-" + f[Slant] + "-*-*-*-*" + tail};
+        sources.push_back(same);
+    }
+    SourceC styled, medium, japanese, korean;
+    styled.patterns = {"-misc-fixed-" + weight + "-" + slant + "-*--*-*" + tail};
+    medium.patterns = {"-misc-fixed-medium-r-*--*-*" + tail};
+    japanese.patterns = {"-misc-fixed-medium-r-*-ja-*-*" + tail};
+    korean.patterns = {"-misc-fixed-medium-r-*-ko-*-*" + tail};
+    for (SourceC* s : {&styled, &medium, &japanese, &korean})
+        sources.push_back(*s);
+}
+
+void GlyphFontC::Load(SourceC& source)
+{
+    source.tried = true;
+    for (const std::string& pattern : source.patterns) {
+        std::string name = Nearest(display, pattern, pixelSize, source.sameSize ? 1 : 1000);
+        if (name.empty())
+            continue;
+        source.font = XLoadQueryFont(display, name.c_str());
+        source.wide = true;
+        if (source.font)
+            return;
+    }
+}
+
+bool GlyphFontC::SourceHolds(SourceC& source, unsigned code)
+{
+    if (!source.tried)
+        Load(source);
+    if (!source.font || code > 0xFFFF)
+        return false;
+    if (&source == &sources[0] && !source.wide && code >= (baseIsLatin1 ? 0x100u : 0x80u))
+        return false;
+    return CharOf(source.font, code) != nullptr;
+}
+
+int GlyphFontC::FindSource(unsigned code)
+{
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (SourceHolds(sources[i], code))
+            return static_cast<int>(i);
+    return -1;
+}
+
+GlyphFontC::GlyphC GlyphFontC::Resolve(unsigned code)
+{
+    if (code < 0x80 && SourceHolds(sources[0], code))
+        return {0, code};
+    auto found = resolved.find(code);
+    if (found != resolved.end())
+        return found->second;
+    GlyphC glyph{FindSource(code), code};
+    if (glyph.source < 0)
+        glyph = {FindSource(replacementChar), replacementChar};
+    if (glyph.source < 0)
+        glyph = {0, '?'};
+    resolved[code] = glyph;
+    return glyph;
+}
+
+int GlyphFontC::CharWidth(unsigned code)
+{
+    GlyphC glyph = Resolve(code);
+    const XCharStruct* c = CharOf(sources[static_cast<size_t>(glyph.source)].font, glyph.code);
+    return c ? c->width : base->max_bounds.width;
+}
+
+bool GlyphFontC::BaseHoldsAll(const CharSpanC& utf8)
+{
+    for (unsigned at = 0; at < utf8.length;) {
+        Utf8CharC c = DecodeUtf8(utf8, at);
+        if (Resolve(c.code).source != 0 || c.code != Resolve(c.code).code)
+            return false;
+        at += c.length;
+    }
+    return true;
+}
+
+int GlyphFontC::Width(const CharSpanC& utf8)
+{
+    int width = 0;
+    for (unsigned at = 0; at < utf8.length;) {
+        Utf8CharC c = DecodeUtf8(utf8, at);
+        width += CharWidth(c.code);
+        at += c.length;
+    }
+    return width;
+}
+
+// Runs of characters from one font are drawn in one request each.
+void GlyphFontC::Draw(Drawable drawable, GC gc, int x, int y, const CharSpanC& utf8)
+{
+    std::vector<XChar2b> wide;
+    std::string narrow;
+    int current = 0;
+    bool switched = false;
+    auto flush = [&]() {
+        SourceC& s = sources[static_cast<size_t>(current)];
+        int n = static_cast<int>(s.wide ? wide.size() : narrow.size());
+        if (n == 0)
+            return;
+        if (s.wide)
+            XDrawString16(display, drawable, gc, x, y, wide.data(), n);
+        else
+            XDrawString(display, drawable, gc, x, y, narrow.data(), n);
+        x += s.wide ? XTextWidth16(s.font, wide.data(), n) : XTextWidth(s.font, narrow.data(), n);
+        wide.clear();
+        narrow.clear();
+    };
+    for (unsigned at = 0; at < utf8.length;) {
+        Utf8CharC c = DecodeUtf8(utf8, at);
+        at += c.length;
+        GlyphC glyph = Resolve(c.code);
+        if (glyph.source != current) {
+            flush();
+            current = glyph.source;
+            XSetFont(display, gc, sources[static_cast<size_t>(current)].font->fid);
+            switched = true;
+        }
+        if (sources[static_cast<size_t>(current)].wide)
+            wide.push_back({static_cast<unsigned char>(glyph.code >> 8),
+                            static_cast<unsigned char>(glyph.code & 0xFF)});
+        else
+            narrow += static_cast<char>(glyph.code);
+    }
+    flush();
+    if (switched && current != 0)
+        XSetFont(display, gc, base->fid);
+}
