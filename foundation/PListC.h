@@ -19,6 +19,7 @@
 
 #include "foundation/ListSupport.h"
 #include "foundation/OrderedBatchC.h"
+#include "foundation/OrderedMergeC.h"
 #include "foundation/PointerIndexC.h"
 
 #include <algorithm>
@@ -325,7 +326,8 @@ public:
     }
 
     // Adds the n elements of items in order with exactly the result of n
-    // Add calls.  A sorted list places a long batch through OrderedBatchC
+    // Add calls.  A sorted list in order merges a long batch in
+    // (OrderedMergeC), one out of order places it through OrderedBatchC,
     // instead of moving the array for each element.
     void AddAll(T* const* items, unsigned n)
     {
@@ -349,17 +351,19 @@ public:
             }
             fresh.push_back(p);
         }
-        std::vector<T*> merged;
-        if (!MergeDistinct(fresh, merged)) {
+        std::vector<void*> merged;
+        if (!OrderedMergeC::Merge(Slots(), count, reinterpret_cast<void* const*>(fresh.data()),
+                                  static_cast<unsigned>(fresh.size()), CompareUntyped, merged)) {
             OrderedBatchC batch(reinterpret_cast<void* const*>(data), count, CompareUntyped);
             for (T* p : fresh)
                 batch.Insert(p);
             merged.resize(batch.Size());
-            batch.CopyTo(reinterpret_cast<void**>(merged.data()));
+            batch.CopyTo(merged.data());
         }
         if (merged.size() > capacity)
             Grow(static_cast<unsigned>(merged.size()));
-        std::copy(merged.begin(), merged.end(), data);
+        for (size_t i = 0; i < merged.size(); ++i)
+            data[i] = static_cast<T*>(merged[i]);
         count = static_cast<unsigned>(merged.size());
         if (membership)
             membership->Rebuild(Slots(), count);
@@ -479,27 +483,6 @@ private:
     static int CompareUntyped(const void* x, const void* element)
     {
         return CompareElements(static_cast<const T*>(x), static_cast<const T*>(element));
-    }
-
-    // Where no two elements compare equal and the list is still in order,
-    // inserting one at a time puts every element at its one place in the
-    // order whatever the order of insertion: a sort of the batch and one
-    // merge give that result in O(n log n).  False (merged untouched or
-    // partly filled) when a tie or an element out of order means only the
-    // one-at-a-time searches tell the result.
-    bool MergeDistinct(const std::vector<T*>& fresh, std::vector<T*>& merged) const
-    {
-        auto before = [](const T* a, const T* b) { return CompareElements(a, b) < 0; };
-        std::vector<T*> ordered(fresh);
-        std::stable_sort(ordered.begin(), ordered.end(), before);
-        merged.resize(count + ordered.size());
-        std::merge(data, data + count, ordered.begin(), ordered.end(), merged.begin(), before);
-        for (size_t i = 1; i < merged.size(); ++i) {
-            if (CompareElements(merged[i - 1], merged[i]) >= 0 ||
-                CompareElements(merged[i], merged[i - 1]) <= 0)
-                return false;
-        }
-        return true;
     }
 
     void* const* Slots() const { return reinterpret_cast<void* const*>(data); }

@@ -41,6 +41,9 @@ TEST(OrderedBatchC, ABatchLandsExactlyWhereOneAtATimeWould)
         {"all equal", 1, 0, false, false},
         {"few keys", 3, 50, true, false},
         {"many keys", 1000, 200, false, false},
+        {"runs of a few", 300, 600, true, false},
+        {"runs past the merge's longest", 2, 300, false, false},
+        {"ties after a key changed", 50, 500, true, true},
         {"distinct", 1 << 30, 500, true, false},
         {"distinct after a key changed", 1 << 30, 500, false, true},
     };

@@ -57,10 +57,11 @@ Seconds RunAll(const Rows& rows, unsigned step)
     for (unsigned i = 0; i < rows.size(); i += step)
         all.Append(rows[i].get());
     unsigned n = all.Size();
-    // Scattered distinct keys, half of them even: the message list's
-    // comparison never ties (the message number decides last).
+    // Scattered keys, about half of them even and most shared by three
+    // rows: a comparison that ties (the list's sort keys alone) must not
+    // cost more per row than one that never does.
     for (unsigned i = 0; i < n; ++i)
-        all[i]->SetUserData(reinterpret_cast<void*>(static_cast<intptr_t>((i * 7919u) % n)));
+        all[i]->SetUserData(reinterpret_cast<void*>(static_cast<intptr_t>((i * 7919u) % n / 3)));
     VItemListC everySecond;
     everySecond.AllowDuplicates(true);
     for (unsigned i = 0; i < n; i += 2)
