@@ -93,6 +93,14 @@ public:
                 Answer(e.xselectionrequest);
         }
     }
+    // Serves until done() holds: a transfer takes several rounds, which a
+    // loaded machine can stretch far beyond any fixed wait.
+    template <class Done>
+    void ServeUntil(Done done)
+    {
+        for (int i = 0; i < 4000 && !done(); ++i)
+            Serve(5);
+    }
 
     Display* display;
     Window window;
@@ -221,7 +229,7 @@ TEST_F(MimeRichTextSelection, OtherClientsGetEachFormAndLosingClearsTheHighlight
     }
 
     other.TakePrimary("outside");
-    other.Serve(100);
+    other.ServeUntil([&] { return !host.widget->priv->hasSelection; });
     EXPECT_FALSE(host.widget->priv->hasSelection);
 }
 
@@ -280,8 +288,13 @@ TEST_F(MimeRichTextSelection, PasteFromAnOutsideOwnerGoesInAtTheCursor)
         p->cursor.Set(p->firstLine, 0, 1);
         other.TakePrimary("<x>&y");
         XtCallActionProc(host.widget->TextArea(), "MimeRichTextC-paste", nullptr, nullptr, 0);
-        other.Serve(200);
         StringC plain;
+        other.ServeUntil([&] {
+            plain = "";
+            host.widget->GetString(plain, RichForm::Plain);
+            return plain.length > 2;
+        });
+        plain = "";
         host.widget->GetString(plain, RichForm::Plain);
         EXPECT_STREQ(plain.data, "a<x>&yb") << static_cast<int>(type);
     }
@@ -302,7 +315,12 @@ TEST_F(MimeRichTextSelection, PasteBetweenWidgetsKeepsStylesOnlyWhereEnriched)
 
     XtCallActionProc(b.widget->TextArea(), "MimeRichTextC-paste", nullptr, nullptr, 0);
     XtCallActionProc(c.widget->TextArea(), "MimeRichTextC-paste", nullptr, nullptr, 0);
-    other.Serve(300);
+    other.ServeUntil([&] {
+        StringC inB, inC;
+        b.widget->GetString(inB, RichForm::Plain);
+        c.widget->GetString(inC, RichForm::Plain);
+        return inB.length > 1 && inC.length > 1;
+    });
     StringC fromA, fromB, plainA, plainC;
     a.widget->GetString(fromA, RichForm::Enriched);
     b.widget->GetString(fromB, RichForm::Enriched);
@@ -411,18 +429,22 @@ TEST_F(MimeRichTextSelection, PasteAtPointerKeepsOrDropsTheSelection)
     Time t = other.ServerTime();
     other.TakePrimary("XY");
     Button(host.widget, "MimeRichTextC-paste", ButtonRelease, before.x - p->scrollX - 1, y, t);
-    other.Serve(200);
     StringC plain;
-    host.widget->GetString(plain, RichForm::Plain);
+    auto pastedTo = [&](unsigned length) {
+        return [&, length] {
+            plain = "";
+            host.widget->GetString(plain, RichForm::Plain);
+            return plain.length >= length;
+        };
+    };
+    other.ServeUntil(pastedTo(29));
     EXPECT_STREQ(plain.data, "fXYirst line here\nsecond line");
     EXPECT_TRUE(p->hasSelection);
     EXPECT_EQ(Selected(host.widget), "line here\nsecond");
 
     ScreenPosC inside(TextPosC(p->firstLine, p->selectionBegin.run, p->selectionBegin.offset + 2));
     Button(host.widget, "MimeRichTextC-paste", ButtonRelease, inside.x - p->scrollX - 1, y, t);
-    other.Serve(200);
-    plain = "";
-    host.widget->GetString(plain, RichForm::Plain);
+    other.ServeUntil(pastedTo(31));
     EXPECT_STREQ(plain.data, "fXYirst liXYne here\nsecond line");
     EXPECT_FALSE(p->hasSelection);
 }
