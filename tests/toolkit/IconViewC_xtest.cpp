@@ -4,6 +4,7 @@
 // and screenshots of both views and of a task box.
 #include <gtest/gtest.h>
 
+#include "tests/support/CpuClock.h"
 #include "tests/support/FakeClicks.h"
 #include "tests/support/IconViewHost.h"
 #include "tests/support/Screenshot.h"
@@ -290,13 +291,13 @@ TEST(IconViewScaling, LayoutAndDrawingGrowLinearlyAtMost)
             list.Append(all[i].get());
         host.box->AddItems(list);
         host.Show();
-        // The fastest of three switches, against the noise of a busy machine.
-        for (int run = 0; run < 3; ++run) {
-            auto start = std::chrono::steady_clock::now();
+        // The least processor time of five switches: the process's own work,
+        // which a busy machine only ever adds to.
+        for (int run = 0; run < 5; ++run) {
+            double start = CpuSeconds();
             host.box->SetView(run % 2 == 0 ? 1 : 0);
             host.Current().MarkChanged();
-            double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                               .count();
+            double spent = CpuSeconds() - start;
             seconds[k] = run == 0 ? spent : std::min(seconds[k], spent);
         }
         EXPECT_EQ(host.small->RecordCount(), list.Size());

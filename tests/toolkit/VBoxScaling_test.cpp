@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,13 +90,16 @@ Seconds RunAll(const Rows& rows, unsigned step)
     return took;
 }
 
-// The best of a few runs: a loaded machine only ever adds time.
-Seconds Best(const Rows& rows, unsigned step, int runs)
+// The best of a few runs of each size, taken in turns so that a spell of
+// load falls on both: a loaded machine only ever adds time.
+std::pair<Seconds, Seconds> Best(const Rows& rows, unsigned smallStep, int runs)
 {
-    Seconds best = RunAll(rows, step);
-    for (int i = 1; i < runs; ++i) {
-        for (const auto& [name, seconds] : RunAll(rows, step))
-            best[name] = std::min(best[name], seconds);
+    std::pair<Seconds, Seconds> best;
+    for (int i = 0; i < runs; ++i) {
+        for (auto [step, into] : {std::pair{smallStep, &best.first}, std::pair{1u, &best.second}}) {
+            for (const auto& [name, seconds] : RunAll(rows, step))
+                (*into)[name] = i == 0 ? seconds : std::min((*into)[name], seconds);
+        }
     }
     return best;
 }
@@ -103,14 +107,15 @@ Seconds Best(const Rows& rows, unsigned step, int runs)
 TEST(VBoxScaling, TenTimesTheRowsTakeAtMostAboutFifteenTimesAsLong)
 {
     Rows rows = MakeRows(100000);
-    RunAll(rows, 100);  // warms the allocator and the caches
-    Seconds small = Best(rows, 10, 3);
-    Seconds large = Best(rows, 1, 3);
+    RunAll(rows, 1);  // warms the allocator and the caches at the larger size
+    auto [small, large] = Best(rows, 10, 5);
     // Below 20 ms a figure is mostly noise; one linear search per row
-    // would still take seconds for the larger run.
+    // would still take seconds for the larger run.  Adding sorts the rows:
+    // its n log n grows by a quarter more than ten times.
     for (const auto& [name, seconds] : small) {
+        double allowed = (name == "AddItems" ? 1.25 : 1.0) * 15 * std::max(seconds, 0.02);
         std::printf("%-16s %8.4f s %8.4f s\n", name.c_str(), seconds, large[name]);
-        EXPECT_LE(large[name], 15 * std::max(seconds, 0.02))
+        EXPECT_LE(large[name], allowed)
             << name << ": " << seconds << " s for 10,000 rows, " << large[name] << " s for 100,000";
     }
 }
