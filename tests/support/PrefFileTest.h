@@ -1,16 +1,20 @@
 // What the preference tests share: a private directory holding the
 // resource file (QUORVELRC), HOME set to it and MAILCHECK unset, an empty
-// resource database handed to the records, and texts of the records'
-// lists and rule dictionaries for comparisons.
+// resource database handed to the records, a general record of the test's
+// own as the current one (the built-in record keeps the first test's
+// HOME), and texts of the records' lists and rule dictionaries for
+// comparisons.
 #ifndef QRV_TESTS_SUPPORT_PREFFILETEST_H
 #define QRV_TESTS_SUPPORT_PREFFILETEST_H
 
 #include "foundation/RuleDictC.h"
 #include "foundation/StringListC.h"
+#include "prefs/GeneralPrefC.h"
 #include "tests/support/ResourceDatabaseHost.h"
 #include "tests/support/TempDirTest.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,15 +64,18 @@ protected:
         setenv("HOME", dir.c_str(), 1);
         unsetenv("MAILCHECK");
         host.Empty();
+        generalRecord = std::make_unique<GeneralPrefC>();
     }
     void TearDown() override
     {
+        generalRecord.reset();
         unsetenv("QUORVELRC");
         unsetenv("MAILCHECK");
         TempDirTest::TearDown();
     }
 
     ResourceDatabaseHost host;
+    std::unique_ptr<GeneralPrefC> generalRecord;
     std::string rc;  // the resource file
 };
 
