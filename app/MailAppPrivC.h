@@ -73,7 +73,7 @@ public:
 private:
     // The name's path in the auto-save directory.
     StringC AutoSavePath(const StringC& name) const;
-    void DestroyEditCompWin();
+    void HideEditCompWin();
 };
 
 #endif

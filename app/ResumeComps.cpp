@@ -98,7 +98,7 @@ void MailAppPrivC::ResumeComps()
         window->Show();
     }
     autoSaveFiles.RemoveAll();
-    DestroyEditCompWin();
+    HideEditCompWin();
 }
 
 void MailAppPrivC::DiscardComps()
@@ -106,18 +106,22 @@ void MailAppPrivC::DiscardComps()
     for (unsigned i = 0; i < autoSaveFiles.Size(); i++)
         unlink(AutoSavePath(*autoSaveFiles[i]).data);
     autoSaveFiles.RemoveAll();
-    DestroyEditCompWin();
+    HideEditCompWin();
 }
 
 void MailAppPrivC::KeepComps()
 {
-    DestroyEditCompWin();
+    HideEditCompWin();
 }
 
-void MailAppPrivC::DestroyEditCompWin()
+// The question is hidden, not destroyed: its answers run inside its own
+// callbacks, and a widget destroyed there is freed at once, while Xt and
+// the widget set still use it, whenever the callback was called from code
+// rather than from an event.  It is asked once a start.
+void MailAppPrivC::HideEditCompWin()
 {
     if (!editCompWin)
         return;
-    XtDestroyWidget(XtParent(editCompWin));
+    XtUnmanageChild(editCompWin);
     editCompWin = nullptr;
 }
