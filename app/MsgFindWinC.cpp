@@ -187,22 +187,26 @@ bool MsgFindWinC::MsgMatches(MsgC* message, const StringC& pattern) const
     return MsgMatches(message, TextFinderC(pattern.data, pattern.length, ToggleSet(caseTB)));
 }
 
+// The lines read again for the test go again: a find over the folder must
+// not bring every header block back into memory.
 bool MsgFindWinC::MsgMatches(MsgC* message, const TextFinderC& finder) const
 {
+    bool dropped = message->HeadersDropped();
+    bool found = false;
     if (ToggleSet(headTB)) {
-        for (HeaderC* line = message->Headers(); line; line = line->next) {
+        for (HeaderC* line = message->Headers(); line && !found; line = line->next) {
             StringC value;
             line->GetValueText(value);
-            if (finder.In(value.data, value.length))
-                return true;
+            found = finder.In(value.data, value.length);
         }
     }
-    if (ToggleSet(bodyTB)) {
+    if (!found && ToggleSet(bodyTB)) {
         StringC body;
-        if (message->GetBodyText(body) && finder.In(body.data, body.length))
-            return true;
+        found = message->GetBodyText(body) && finder.In(body.data, body.length);
     }
-    return false;
+    if (dropped)
+        message->LetHeadersGo();
+    return found;
 }
 
 // Header lines are held locally for IMAP messages too: only a body

@@ -3,11 +3,20 @@
 // both, with and without regard to case, for patterns found nowhere, in a
 // few, in about half and in every message, in MB/s of text searched (the
 // bodies read once before, so the figures are warm); and matching 100,000
-// server numbers against 100,000 rows.  Prints figures; asserts nothing.
+// server numbers against 100,000 rows.  Then the dialog's own test
+// (MsgFindWinC::MsgMatches) over every message of the folder as a find
+// pass makes it, on a private X server: two passes per case, each beside
+// `grep -c -F` over the same file, with the memory held before and after.
+// Prints figures; asserts nothing.
+// Before X's headers, which define names the messages use.
 #include "mailstore/MsgC.h"
+
+#include "tests/support/XvfbEnvironment.h"
+#include "tests/support/DialogTestApp.h"
 
 #include "GeneratedFolder.h"
 #include "app/ImapMatchesC.h"
+#include "app/MsgFindWinC.h"
 #include "app/TextFinderC.h"
 #include "content/HeaderC.h"
 #include "foundation/IntListC.h"
@@ -15,9 +24,15 @@
 #include "mailstore/UnixFolderC.h"
 #include "tests/support/StoreHosts.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Shell.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+
 #include <chrono>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -102,6 +117,70 @@ void MeasureImapMatching(long count)
                 count, hits, Since(start) * 1e3);
 }
 
+// Resident and peak resident memory in MB, from /proc.
+void Memory(long& resident, long& peak)
+{
+    std::ifstream status("/proc/self/status");
+    resident = peak = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, 6, "VmRSS:") == 0)
+            resident = std::atol(line.c_str() + 6) / 1024;
+        else if (line.compare(0, 6, "VmHWM:") == 0)
+            peak = std::atol(line.c_str() + 6) / 1024;
+    }
+}
+
+double GrepSeconds(const std::string& file, const char* pattern, bool matchCase)
+{
+    std::string command = std::string("grep -c -F ") + (matchCase ? "" : "-i ") + "'" + pattern +
+                          "' '" + file + "' > /dev/null";
+    Clock::time_point start = Clock::now();
+    if (std::system(command.c_str()) < 0)
+        return 0;
+    return Since(start);
+}
+
+void MeasureDialog(const std::string& file)
+{
+    StartApp({}, {});
+    Widget shell = XtVaAppCreateShell("findBench", "Quorvel", topLevelShellWidgetClass,
+                                      vekApp->display, nullptr);
+    MsgFindWinC win(shell);
+    UnixFolderC folder(file.c_str(), false);
+    folder.Scan();
+    long resident, peak;
+    Memory(resident, peak);
+    std::printf("Dialog test over %u messages: after the scan %ld MB resident, peak %ld MB\n",
+                folder.MsgCount(), resident, peak);
+    struct {
+        const char* pattern;
+        bool head, body, matchCase;
+    } cases[] = {{"zebra crossing", true, true, true},
+                 {"zebra crossing", true, false, false},
+                 {"lazy dog", false, true, true}};
+    for (const auto& c : cases) {
+        XmToggleButtonSetState(win.HeadTB(), c.head, False);
+        XmToggleButtonSetState(win.BodyTB(), c.body, False);
+        XmToggleButtonSetState(win.CaseTB(), c.matchCase, False);
+        StringC pattern(c.pattern);
+        double grep = GrepSeconds(file, c.pattern, c.matchCase);
+        for (int pass = 1; pass <= 2; ++pass) {
+            Clock::time_point start = Clock::now();
+            unsigned found = 0;
+            for (unsigned i = 0; i < folder.MsgCount(); ++i)
+                found += win.MsgMatches(folder.MsgAt(i), pattern);
+            double seconds = Since(start);
+            Memory(resident, peak);
+            std::printf("%-16s %-12s case %-3s pass %d: %6u found %7.2f s = %5.1f x grep "
+                        "(%.2f s)  %ld MB resident, peak %ld MB\n",
+                        c.pattern, c.head && c.body ? "headers+body" : c.head ? "headers" : "body",
+                        c.matchCase ? "on" : "off", pass, found, seconds,
+                        grep > 0 ? seconds / grep : 0.0, grep, resident, peak);
+            std::fflush(stdout);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -115,6 +194,20 @@ int main(int argc, char** argv)
         std::printf("Could not write the folder file.\n");
         return 1;
     }
+    // The dialog's passes first, in a child of their own, so the memory
+    // figures are theirs alone.
+    pid_t child = fork();
+    if (child == 0) {
+        StoreHostsC hosts;
+        XvfbEnvironment server;
+        if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+            server.SetUp();
+        MeasureDialog(file);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+
     StoreHostsC hosts;
     TextsC texts;
     {
@@ -122,7 +215,6 @@ int main(int argc, char** argv)
         folder.Scan();
         Load(folder, texts);
     }
-    unlink(file.c_str());
 
     // Nowhere; in about one message in a hundred (42, 420 to 429 ...); in
     // the replies' subjects (a third); in every body.
@@ -132,5 +224,6 @@ int main(int argc, char** argv)
             for (bool matchCase : {true, false})
                 Measure(texts, pattern, where, matchCase);
     MeasureImapMatching(100000);
+    unlink(file.c_str());
     return 0;
 }

@@ -22,6 +22,7 @@ const char* TextPoolC::Keep(const CharSpanC& text)
     if (text.length)
         std::memcpy(at, text.data, text.length);
     at[text.length] = '\0';
+    ++textsKept;
     return at;
 }
 
@@ -30,4 +31,5 @@ void TextPoolC::Clear()
     blocks.clear();
     current = nullptr;
     used = 0;
+    textsKept = 0;
 }

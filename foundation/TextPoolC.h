@@ -21,6 +21,8 @@ public:
     const char* Keep(const CharSpanC& text);
     // Lets every text go.
     void Clear();
+    // Texts kept since the last Clear (tests bound it).
+    size_t TextsKept() const { return textsKept; }
 
 private:
     static constexpr size_t BLOCK_SIZE = 64 * 1024;
@@ -29,6 +31,7 @@ private:
     // The block being filled (null before the first) and its bytes used.
     char* current = nullptr;
     size_t used = 0;
+    size_t textsKept = 0;
 };
 
 #endif

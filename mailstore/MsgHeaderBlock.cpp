@@ -5,6 +5,7 @@
 #include "content/AddressC.h"
 #include "foundation/TextPoolC.h"
 
+#include <cstring>
 #include <memory>
 
 // ---- Headers.
@@ -27,14 +28,25 @@ TextPoolC& MsgC::ListPool() const
     return folder ? folder->ListTexts() : loose;
 }
 
+// Lines read again (for a find, a copy) bring the same texts: the copy in
+// the pool serves again, so dropping the lines once more does not grow it.
+static bool SameText(const char* kept, unsigned length, const StringC& text)
+{
+    return kept && length == text.length && (length == 0 || memcmp(kept, text.data, length) == 0);
+}
+
 void MsgC::KeepDroppedSubject(const StringC& subject)
 {
+    if (SameText(droppedSubject, droppedSubjectLength, subject))
+        return;
     droppedSubject = ListPool().Keep(subject);
     droppedSubjectLength = subject.length;
 }
 
 void MsgC::KeepDroppedDate(const StringC& dateText)
 {
+    if (SameText(droppedDate, droppedDateLength, dateText))
+        return;
     droppedDate = ListPool().Keep(dateText);
     droppedDateLength = dateText.length;
 }
@@ -44,11 +56,13 @@ void MsgC::ForgetHeaderLines()
     StringC subject;
     GetSubject(subject);
     KeepDroppedSubject(subject);
-    droppedDate = nullptr;
-    droppedDateLength = 0;
     StringC dateText;
-    if (GetDateText(dateText))
+    if (GetDateText(dateText)) {
         KeepDroppedDate(dateText);
+    } else {
+        droppedDate = nullptr;
+        droppedDateLength = 0;
+    }
     body->ClearHeaders();
     headersDropped = true;
 }

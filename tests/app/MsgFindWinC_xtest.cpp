@@ -107,11 +107,16 @@ TEST_F(MsgFindWinTest, FindAllCountsAndTheTogglesDecideWhatIsSearched)
         {"Number", false, false, false, {}, "No match"},
         {"h3", true, false, true, {3}, "1 item selected"},  // an undisplayed header
     };
+    // The header lines each find reads again go again: a find over the
+    // folder keeps nothing the list did not keep before.
+    ASSERT_TRUE(M(1)->HeadersDropped());
     for (const auto& entry : cases) {
         Set(entry.pattern, entry.head, entry.body, entry.matchCase);
         win->DoFindAll();
         EXPECT_EQ(Selected(), entry.found) << entry.pattern;
         EXPECT_EQ(DialogInfo(), entry.info) << entry.pattern;
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_TRUE(M(n)->HeadersDropped()) << entry.pattern << ", message " << n;
     }
     // Find next reports its miss the same way and leaves nothing selected.
     Select({1});

@@ -221,6 +221,27 @@ TEST_F(UnixFolderTest, ScanTakesWhatAFullReadOfTheLinesGives)
     }
 }
 
+// A find or a copy reads the lines again and lets them go: the texts the
+// list keeps for them are not kept once more each time.
+TEST_F(UnixFolderTest, LinesReadAgainAndLetGoKeepNoMoreTexts)
+{
+    Write("box", Msg(1) + Msg(2) + "From bare Mon Jan 25 10:00:00 1999\nSubject: bare\n\nx\n\n");
+    auto folder = Open("box");
+    ASSERT_TRUE(folder->Scan());
+    size_t kept = folder->ListTexts().TextsKept();
+    for (int round = 0; round < 3; ++round) {
+        for (unsigned i = 0; i < folder->MsgCount(); ++i) {
+            MsgC* message = folder->MsgAt(i);
+            ASSERT_NE(message->Headers(), nullptr);
+            message->LetHeadersGo();
+            EXPECT_TRUE(message->HeadersDropped());
+        }
+    }
+    EXPECT_EQ(folder->ListTexts().TextsKept(), kept);
+    EXPECT_EQ(SubjectOf(folder->MsgAt(1)), "message 2");
+    EXPECT_EQ(SubjectOf(folder->MsgAt(2)), "bare");
+}
+
 // The scan lets each message's header lines go and keeps what the list
 // shows; whatever asks for the lines later gets them as they stand in the
 // file, also after a save moved the message.
