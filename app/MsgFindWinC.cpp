@@ -224,11 +224,17 @@ bool MsgFindWinC::ImapSearch(const StringC& pattern)
     return matches.Search(folder, criteria, Has8Bit(CharSpanC(pattern)));
 }
 
+// A local pass reads the messages of the folder file one after another:
+// the file stays open for all of them.
 bool MsgFindWinC::PrepareTest(const StringC& pattern)
 {
-    if (!ServerSearches() || !matches.Needed(CurrentFolder()))
+    if (!ServerSearches()) {
+        heldFolder = CurrentFolder();
+        if (heldFolder)
+            heldFolder->KeepStorageOpen(true);
         return true;
-    return ImapSearch(pattern);
+    }
+    return !matches.Needed(CurrentFolder()) || ImapSearch(pattern);
 }
 
 bool MsgFindWinC::RowMatches(MsgC* message, const TextFinderC& finder) const
@@ -256,6 +262,9 @@ bool MsgFindWinC::ReadPattern(StringC& pattern)
 // After a failed server search the next find asks again.
 void MsgFindWinC::EndFind(bool searched)
 {
+    if (heldFolder)
+        heldFolder->KeepStorageOpen(false);
+    heldFolder = nullptr;
     if (searched)
         matches.Done();
     if (mailApp && mailApp->MainWin())

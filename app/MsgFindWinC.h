@@ -17,6 +17,7 @@
 
 class ComplexFindWinC;
 class ComplexImapFindWinC;
+class FolderC;
 class MsgC;
 class RowColC;
 class TextFinderC;
@@ -83,6 +84,8 @@ private:
     std::unique_ptr<ComplexImapFindWinC> complexImapWin;
     bool imapMode = false;
     ImapMatchesC matches;
+    // The folder whose storage a local pass keeps open until EndFind.
+    FolderC* heldFolder = nullptr;
 };
 
 #endif

@@ -165,10 +165,13 @@ void MeasureDialog(const std::string& file)
         StringC pattern(c.pattern);
         double grep = GrepSeconds(file, c.pattern, c.matchCase);
         for (int pass = 1; pass <= 2; ++pass) {
+            // The file held open over the pass, as the dialog's find does.
             Clock::time_point start = Clock::now();
             unsigned found = 0;
+            folder.KeepStorageOpen(true);
             for (unsigned i = 0; i < folder.MsgCount(); ++i)
                 found += win.MsgMatches(folder.MsgAt(i), pattern);
+            folder.KeepStorageOpen(false);
             double seconds = Since(start);
             Memory(resident, peak);
             std::printf("%-16s %-12s case %-3s pass %d: %6u found %7.2f s = %5.1f x grep "

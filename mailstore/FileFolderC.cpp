@@ -144,6 +144,15 @@ void FileFolderC::CloseFile(bool force)
     CloseCounted(folderStream, fileOpenCount, force, "Closing folder file ", name);
 }
 
+// A failed open was shown already; the count still pairs with the close.
+void FileFolderC::KeepStorageOpen(bool keep)
+{
+    if (keep)
+        OpenFile();
+    else
+        CloseFile();
+}
+
 void FileFolderC::RecordStatus()
 {
     if (stat(name.data, &fileStatus) != 0)

@@ -36,6 +36,7 @@ public:
     void CloseFile(bool force = false);
     // The open stream, or null.
     FILE* Stream() const { return folderStream; }
+    void KeepStorageOpen(bool keep) override;
 
     // Only the in-box of a writable folder is locked (an fcntl lock and
     // the lock file beside it); for every other folder true at once.

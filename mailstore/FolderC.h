@@ -57,6 +57,11 @@ public:
     // Whether the folder can check for new mail as it is shown again;
     // false, shown to the user, stops the activation.  The base can.
     virtual bool ReadyToActivate();
+    // A pass that reads many messages one after another (a find) keeps the
+    // storage open from its start (keep) to its end (!keep), so the reads
+    // of neighbouring messages come from one buffer.  Calls pair up;
+    // nothing for storage without a folder file.
+    virtual void KeepStorageOpen(bool) {}
 
     // While a scan, save, rescan or server command runs, the folder is
     // busy: nested event loops (questions, the login dialog) can fire the
