@@ -12,6 +12,7 @@
 #include "content/Mailcap.h"
 #include "foundation/Trace.h"
 #include "shell/Resources.h"
+#include "shell/UnicodeLabels.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPaths.h"
 #include "mailstore/FolderPrefC.h"
@@ -68,6 +69,7 @@ MailAppC::MailAppC(int& argcRef, char** argvIn, const char* appName, const char*
     CleanResFile();
     resourceDatabase = XtDatabase(display);
     XrmCombineFileDatabase(resourceFile.data, &resourceDatabase, True);
+    UseUnicodeLabels(display, appName, appClass);
     ShowQuickHelp(GetBooleanResource(appShell, "showQuickHelp", True));
 
     CreatePrefs();

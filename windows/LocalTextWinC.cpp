@@ -1,6 +1,7 @@
 #include "windows/LocalTextWinC.h"
 
 #include "shell/VekAppC.h"
+#include "shell/ShellTitle.h"
 #include "shell/XtText.h"
 #include "prefs/ReadPrefC.h"
 #include "richtext/MimeRichTextC.h"
@@ -43,7 +44,7 @@ LocalTextWinC::~LocalTextWinC() = default;
 
 void LocalTextWinC::SetTitle(const char* text)
 {
-    XtVaSetValues(shell, XmNtitle, text ? text : "", nullptr);
+    SetShellTitle(shell, text);
 }
 
 static void Replace(MimeRichTextC& pane, RichTextType type, bool fixed, const CharSpanC& text)

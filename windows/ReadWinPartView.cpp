@@ -6,6 +6,7 @@
 #include "mailstore/MsgC.h"
 #include "windows/ReadWinP.h"
 
+#include "content/CharsetText.h"
 #include "content/Mailcap.h"
 #include "content/MailcapC.h"
 #include "content/MailText.h"
@@ -252,12 +253,15 @@ void ReadWinP::ShowAsText(ReadIconC* icon)
     StringC label;
     part->GetLabel(label);
     viewer->SetTitle(label.data ? label.data : "");
-    StringC text;
+    StringC bytes;
     bool usable = part->accessType != ACCESS_LOCAL_FILE || ConfirmLocalFile(part);
-    if (!usable || !part->GetData(text)) {
+    if (!usable || !part->GetData(bytes)) {
         HidePart(icon);
         return;
     }
+    const CharSpanC* charset = part->ParamValue("charset");
+    StringC text;
+    AppendAsUtf8(bytes, charset ? *charset : CharSpanC(), text);
     MsgC* message = window->Msg();
     viewer->SetUnquoteFrom(message && message->HasSafeFroms());
     if (part->kind == CT_TEXT_RICHTEXT)

@@ -3,6 +3,7 @@
 #include "windows/SendWinP.h"
 
 #include "shell/Resources.h"
+#include "shell/ShellTitle.h"
 #include "prefs/ButtonBarC.h"
 #include "prefs/SendPrefC.h"
 #include "richtext/MimeRichTextC.h"
@@ -90,7 +91,7 @@ void SendWinP::SetResendMode(bool on)
 
 void SendWinP::SetTitle(const StringC& title)
 {
-    XtVaSetValues(window->Shell(), XmNtitle, title.data, XmNiconName, title.data, nullptr);
+    SetShellTitle(window->Shell(), title.data, TitleParts::TitleAndIconName);
 }
 
 void SendWinP::UpdatePartEditSensitivity()
