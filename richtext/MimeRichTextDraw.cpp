@@ -134,8 +134,7 @@ void MimeRichTextC::DrawPrefixes(SoftLineC* s, int baseline)
     }
     for (int i = 0; i < level; ++i) {
         int x = p->marginWidth + i * p->prefixWidth - p->scrollX;
-        XDrawString(d, GetDrawable(), p->gc, x, baseline - p->scrollY, p->excerptPrefix.data,
-                    static_cast<int>(p->excerptPrefix.length));
+        DrawText(p->font.font, x, baseline - p->scrollY, p->excerptPrefix);
     }
 }
 
@@ -255,14 +254,19 @@ void MimeRichTextC::DrawPieceText(SoftRunC* piece, int baseline)
     }
     if (Tracing(3))
         Trace(3, "Drawing text ^%.*s^ at: %d %d", static_cast<int>(count), text, x, baseline);
-    if (count == 0)
-        return;
-    CharSpanC shown(text, static_cast<unsigned>(count));
-    if (GlyphFontC* glyphs = m.Glyphs())
-        glyphs->Draw(GetDrawable(), p->gc, x, baseline - p->scrollY, shown);
+    if (count > 0)
+        DrawText(piece->font->font, x, baseline - p->scrollY,
+                 CharSpanC(text, static_cast<unsigned>(count)));
+}
+
+// UTF-8 text in the widget's gc, whose font is font's.
+void MimeRichTextC::DrawText(XFontStruct* font, int x, int y, const CharSpanC& text)
+{
+    if (GlyphFontC* glyphs = MeasureOf(font).Glyphs())
+        glyphs->Draw(GetDrawable(), priv->gc, x, y, text);
     else
-        XDrawString(p->GetDisplay(), GetDrawable(), p->gc, x, baseline - p->scrollY, text,
-                    static_cast<int>(count));
+        XDrawString(priv->GetDisplay(), GetDrawable(), priv->gc, x, y, text.data,
+                    static_cast<int>(text.length));
 }
 
 void MimeRichTextC::DrawSoftLines(SoftLineC* first, SoftLineC* last)

@@ -3,6 +3,7 @@
 #include "richtext/MimeRichTextC.h"
 
 #include "foundation/Trace.h"
+#include "richtext/TextMeasure.h"
 #include "shell/Resources.h"
 
 #include <Xm/Xm.h>
@@ -129,8 +130,8 @@ void MimeRichTextC::ReadTextResources()
     };
     SetupCharset(str("charset", ""));
     p->excerptPrefix = str("excerptPrefix", "> ");
-    p->prefixWidth = XTextWidth(p->font.font, p->excerptPrefix.data,
-                                static_cast<int>(p->excerptPrefix.length));
+    p->prefixWidth = static_cast<int>(
+        MeasureOf(p->font.font).Width(p->excerptPrefix.data, p->excerptPrefix.length));
     p->tabTraverses = flag("tabTraverses", false);
     p->deleteMeansBackspace = flag("deleteMeansBackspace", false);
     p->emacsMode = flag("emacsMode", false);

@@ -1,6 +1,7 @@
 // The settings callers change after construction, and the callback lists.
 #include "richtext/MimeRichTextC.h"
 
+#include "richtext/TextMeasure.h"
 #include "richtext/RichWriterC.h"
 
 #include <Xm/Xm.h>
@@ -25,8 +26,8 @@ void MimeRichTextC::SetFont(const char* name)
     int columns = ColumnCount();
     p->fontName = name;
     p->font.SetName(name);
-    p->prefixWidth = XTextWidth(p->font.font, p->excerptPrefix.data,
-                                static_cast<int>(p->excerptPrefix.length));
+    p->prefixWidth = static_cast<int>(
+        MeasureOf(p->font.font).Width(p->excerptPrefix.data, p->excerptPrefix.length));
     Widget shell = MainWidget();
     while (shell && !XtIsShell(shell))
         shell = XtParent(shell);
@@ -104,8 +105,8 @@ void MimeRichTextC::SetResizeWidth(bool on)
 void MimeRichTextC::SetExcerptPrefix(const CharSpanC& prefix)
 {
     priv->excerptPrefix = StringC(prefix);
-    priv->prefixWidth = XTextWidth(priv->font.font, priv->excerptPrefix.data,
-                                   static_cast<int>(priv->excerptPrefix.length));
+    priv->prefixWidth = static_cast<int>(
+        MeasureOf(priv->font.font).Width(priv->excerptPrefix.data, priv->excerptPrefix.length));
     Changed(this);
 }
 

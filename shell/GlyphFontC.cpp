@@ -200,17 +200,6 @@ int GlyphFontC::CharWidth(unsigned code)
     return c ? c->width : base->max_bounds.width;
 }
 
-bool GlyphFontC::BaseHoldsAll(const CharSpanC& utf8)
-{
-    for (unsigned at = 0; at < utf8.length;) {
-        Utf8CharC c = DecodeUtf8(utf8, at);
-        if (Resolve(c.code).source != 0 || c.code != Resolve(c.code).code)
-            return false;
-        at += c.length;
-    }
-    return true;
-}
-
 int GlyphFontC::Width(const CharSpanC& utf8)
 {
     int width = 0;

@@ -36,10 +36,6 @@ public:
     // font again afterwards whenever another one was needed.
     void Draw(Drawable drawable, GC gc, int x, int y, const CharSpanC& utf8);
 
-    // True when the base font alone holds every character of text, so that
-    // the text's bytes (Latin-1 for a Latin-1 font) draw as they are.
-    bool BaseHoldsAll(const CharSpanC& utf8);
-
 private:
     struct SourceC {
         std::vector<std::string> patterns;  // tried in order; the first match wins
