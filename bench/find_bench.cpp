@@ -132,12 +132,15 @@ void Memory(long& resident, long& peak)
 
 double GrepSeconds(const std::string& file, const char* pattern, bool matchCase)
 {
+    // Into a file: with its output on /dev/null grep stops at the first match.
+    std::string count = file + ".count";
     std::string command = std::string("grep -c -F ") + (matchCase ? "" : "-i ") + "'" + pattern +
-                          "' '" + file + "' > /dev/null";
+                          "' '" + file + "' > '" + count + "'";
     Clock::time_point start = Clock::now();
-    if (std::system(command.c_str()) < 0)
-        return 0;
-    return Since(start);
+    int status = std::system(command.c_str());
+    double seconds = Since(start);
+    unlink(count.c_str());
+    return status < 0 ? 0 : seconds;
 }
 
 void MeasureDialog(const std::string& file)
