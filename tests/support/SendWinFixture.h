@@ -1,5 +1,5 @@
 // The composition window tests' fixture: the application object with the
-// program's own labels, a private HOME and TMPDIR, questions answered OK,
+// program's own labels, a private HOME, TMPDIR and MIMETYPES, questions answered OK,
 // and composition windows and messages of their own files that live until
 // the test ends.
 #ifndef QRV_TESTS_SUPPORT_SENDWINFIXTURE_H
@@ -59,6 +59,9 @@ protected:
         TempDirTest::SetUp();
         setenv("HOME", dir.c_str(), 1);
         setenv("TMPDIR", dir.c_str(), 1);
+        // The types of attached files come from the private home's table
+        // alone, never from the machine's /etc/mime.types.
+        setenv("MIMETYPES", Path(".mime.types").c_str(), 1);
         StartApp({}, AppDefaultLines());
         SetQueryResponder(AnswerOk, nullptr);
         MailPrefs().saveOnInterrupt = false;
@@ -68,6 +71,7 @@ protected:
     {
         windows.clear();
         SetQueryResponder(nullptr, nullptr);
+        unsetenv("MIMETYPES");
         TempDirTest::TearDown();
         // The next test's directory goes where this one's did.
         if (oldTmp.empty())
