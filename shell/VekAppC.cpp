@@ -26,6 +26,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <clocale>
 #include <cstring>
 #include <fcntl.h>
 #include <vector>
@@ -35,6 +36,23 @@ VekAppC* vekApp = nullptr;
 // The unchanged command line, for the window's WM_COMMAND property.
 static int savedArgc = 0;
 static char** savedArgv = nullptr;
+
+// The user's locale for input and text, as the toolkit's own procedure
+// sets it, but with C numbers: values written to the resource file are
+// read back by other locales and by the toolkit's converters.
+static String SetLanguage(Display*, String language, XtPointer)
+{
+    if (!setlocale(LC_ALL, language))
+        XtWarning("locale not supported by C library, locale unchanged");
+    if (!XSupportsLocale()) {
+        XtWarning("locale not supported by Xlib, locale set to C");
+        setlocale(LC_ALL, "C");
+    }
+    if (!XSetLocaleModifiers(""))
+        XtWarning("X locale modifiers not supported, using default");
+    setlocale(LC_NUMERIC, "C");
+    return setlocale(LC_CTYPE, nullptr);
+}
 
 static Atom vktPropAtom = 0;
 static Atom cancelAtom = 0;
@@ -89,7 +107,7 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
     name = appName;
     className = appClass;
 
-    XtSetLanguageProc(nullptr, nullptr, nullptr);
+    XtSetLanguageProc(nullptr, SetLanguage, nullptr);
     XtToolkitInitialize();
     context = XtCreateApplicationContext();
     if (fallbackResources)
