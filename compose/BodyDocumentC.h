@@ -32,8 +32,6 @@ public:
     virtual StringC GetString(TextForm form, int wrapColumn) const = 0;
     // The characters that fit the visible width.
     virtual int ColumnCount() const = 0;
-    // The character set the body's text is in; empty when it names none.
-    virtual StringC Charset() const { return StringC(); }
     // The pieces, from the first: false after the last.
     virtual void ResetPieces() = 0;
     virtual bool NextPiece(TextForm form, int wrapColumn, BodyPieceC& piece) = 0;

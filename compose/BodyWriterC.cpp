@@ -2,6 +2,7 @@
 
 #include "compose/ComposeErrors.h"
 #include "compose/HeaderLines.h"
+#include "compose/OutgoingText.h"
 #include "compose/ParamText.h"
 #include "compose/ProgramVersion.h"
 #include "compose/SendPartC.h"
@@ -62,6 +63,14 @@ bool PutEncoded(FILE* out, const StringC& text, PartEncoding encoding)
                                                      : Put(out, text);
 }
 
+// "; charset=" and the quoted label, or nothing for unlabelled text.
+StringC CharsetParam(const OutgoingTextC& text)
+{
+    if (!text.charset.length)
+        return StringC();
+    return "; charset=\"" + text.charset + "\"";
+}
+
 // A recipient outside the user's mail domain gets the external signature.
 bool IsExternal(const StringC& address, const StringC& domain)
 {
@@ -87,21 +96,8 @@ StringC SignatureText(const StringC& file)
 
 BodyWriterC::BodyWriterC(const CompositionC& composition, BodyDocumentC& body, SendHostC& host,
                          const StringListC& recipients)
-    : composition(composition), body(body), host(host), recipients(recipients),
-      bodyCharset(body.Charset())
+    : composition(composition), body(body), host(host), recipients(recipients)
 {
-}
-
-const char* BodyWriterC::CharsetFor(const StringC& text) const
-{
-    const SendSettingsC& settings = TheSendSettings();
-    if (settings.UsesCharsetParam())
-        return settings.charset.data;
-    if (!Has8Bit(text))
-        return nullptr;
-    if (bodyCharset.length && !bodyCharset.Equals("us-ascii", 0, false))
-        return bodyCharset.data;
-    return "iso-8859-1";
 }
 
 void BodyWriterC::MakeCommentBlock(bool saving)
@@ -291,31 +287,26 @@ bool BodyWriterC::WritePlainBody(FILE* out, StringListC& headers, StringListC& b
         return false;
     StringC text = body.GetString(TextForm::Plain, WrapColumn(TextForm::Plain));
     EndWith(text, "\n");
-    if (!Put(out, plainBlock) || !Put(out, text) || !Put(out, plainSignature))
+    // A raw edit writes the message's own bytes, whatever set they are in.
+    StringC all = plainBlock + text + plainSignature;
+    OutgoingTextC outgoing = OutgoingText(all);
+    if (!Put(out, composition.raw ? all : outgoing.bytes))
         return false;
     if (composition.raw || !eightBit)
         return true;
-    StringC all = plainBlock + text + plainSignature;
-    StringC type("Content-Type: text/plain; charset=\"");
-    type += CharsetFor(all);
-    type += "\"";
-    return AddHeaderLine(type, bodyHeaders, false) &&
+    return AddHeaderLine("Content-Type: text/plain" + CharsetParam(outgoing), bodyHeaders, false) &&
            AddHeaderLine("Content-Transfer-Encoding: 8bit", bodyHeaders, false);
 }
 
 bool BodyWriterC::WriteTextPart(FILE* out, TextForm textForm, const StringC& text,
                                 StringListC* list)
 {
-    const char* charset = CharsetFor(text);
+    OutgoingTextC outgoing = OutgoingText(text);
     StringC type("Content-Type: text/");
     type += textForm == TextForm::Enriched ? "enriched" : "plain";
-    if (charset) {
-        type += "; charset=\"";
-        type += charset;
-        type += "\"";
-    }
+    type += CharsetParam(outgoing);
     type += "\n";
-    PartEncoding encoding = EncodingFor(text);
+    PartEncoding encoding = EncodingFor(outgoing.bytes);
     StringC encodingLine(EncodingLine(encoding));
     if (list) {
         if (!AddHeaderLine(type, *list, false))
@@ -325,7 +316,7 @@ bool BodyWriterC::WriteTextPart(FILE* out, TextForm textForm, const StringC& tex
     } else if (!Put(out, type) || !Put(out, encodingLine) || !Put(out, "\n")) {
         return false;
     }
-    return PutEncoded(out, text, encoding);
+    return PutEncoded(out, outgoing.bytes, encoding);
 }
 
 bool BodyWriterC::WritePieces(FILE* out, const StringC& boundary, TextForm textForm)
@@ -357,20 +348,18 @@ bool BodyWriterC::WriteAlternative(FILE* out, const StringC& boundary)
     StringC text = body.GetString(TextForm::Plain, 72);
     EndWith(text, "\n");
     text += plainSignature;
-    PartEncoding encoding = EncodingFor(text);
+    OutgoingTextC outgoing = OutgoingText(text);
+    PartEncoding encoding = EncodingFor(outgoing.bytes);
     StringC head;
     if (encoding != PartEncoding::SevenBit) {
-        head = "Content-Type: text/plain";
-        if (const char* charset = CharsetFor(text))
-            head += StringC("; charset=\"") + charset + "\"";
-        head += "\n";
+        head = "Content-Type: text/plain" + CharsetParam(outgoing) + "\n";
         head += EncodingLine(encoding);
     }
     head += "\n";
     if (!Put(out, TheSendSettings().altMimeString) || !Put(out, "\n--" + boundary + "\n") ||
         !Put(out, head))
         return false;
-    if (!PutEncoded(out, text, encoding))
+    if (!PutEncoded(out, outgoing.bytes, encoding))
         return false;
     return Put(out, "\n--" + boundary + "\n");
 }

@@ -33,11 +33,6 @@ public:
     // With a list the part's header lines go to it and out gets the text.
     bool WriteTextPart(FILE* out, TextForm textForm, const StringC& text, StringListC* list);
 
-    // The charset a text part declares: composeCharset when it is not
-    // us-ascii; for 8-bit text that would go unlabelled, the body's
-    // charset or else iso-8859-1; null for plain ASCII.
-    const char* CharsetFor(const StringC& text) const;
-
     StringC plainBlock, enrichedBlock;
     StringC plainSignature, enrichedSignature;
 
@@ -57,7 +52,6 @@ private:
     BodyDocumentC& body;
     SendHostC& host;
     const StringListC& recipients;
-    StringC bodyCharset;
 };
 
 #endif

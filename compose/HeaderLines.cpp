@@ -1,5 +1,6 @@
 #include "compose/HeaderLines.h"
 
+#include "compose/OutgoingText.h"
 #include "compose/SendSettingsC.h"
 #include "content/Base64Coder.h"
 #include "content/MailText.h"
@@ -40,14 +41,17 @@ void AppendFolded(StringC& out, const CharSpanC& piece, unsigned valueStart)
 }
 
 // Appends text as encoded words, one folding point between two words.
+// The words name the set their bytes are in, as a body part's label does.
 void AppendEncoded(StringC& out, const CharSpanC& text, unsigned valueStart)
 {
-    const SendSettingsC& settings = TheSendSettings();
+    OutgoingTextC outgoing = OutgoingText(text);
+    if (!outgoing.charset.length)
+        outgoing.charset = "us-ascii";
     StringC words;
-    if (settings.HeaderEncodingB())
-        Base64EncodeHeaderWords(text, settings.charset, words);
+    if (TheSendSettings().HeaderEncodingB())
+        Base64EncodeHeaderWords(outgoing.bytes, outgoing.charset, words);
     else
-        QpEncodeHeaderWords(text, settings.charset, words);
+        QpEncodeHeaderWords(outgoing.bytes, outgoing.charset, words);
     unsigned start = 0;
     for (unsigned i = 0; i <= words.length; ++i) {
         if (i == words.length || words.data[i] == ' ') {

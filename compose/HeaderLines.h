@@ -36,7 +36,8 @@ void GuardHeaderLine(StringC& line);
 bool AddHeaderLine(StringC line, StringListC& list, bool allowDuplicates);
 
 // Replaces the line's value (the whole line when it has no colon) by RFC
-// 2047 encoded words in the charset and encoding of the send settings.
+// 2047 encoded words in the encoding of the send settings, each phrase in
+// the charset OutgoingText gives it.
 // In the address headers (To, Cc, Bcc, From, Reply-To, Sender and their
 // Resent- forms) only phrases and comments holding 8-bit bytes are
 // encoded, never an address.  Words are joined by folding, so no line

@@ -1,6 +1,8 @@
 #include "content/Base64Coder.h"
 
+#include "content/CharsetText.h"
 #include "content/CoderIoC.h"
+#include "foundation/Utf8Text.h"
 
 #include <cstdint>
 #include <cstring>
@@ -449,29 +451,32 @@ bool Base64DecodeFileToText(const char* inputName, StringC& output, bool textMod
 
 bool Base64EncodeHeaderWords(const CharSpanC& text, const StringC& charset, StringC& output)
 {
-    StringC encoded;
-    Base64EncodeText(text, encoded, true, false);
-
-    // RFC 2047, 2: a word is at most 75 characters; each holds whole groups.
-    // A charset name too long for that still gets one group per word, so
-    // the loop always ends.
-    long room = (68 - static_cast<long>(charset.length)) / 4 * 4;
-    size_t perWord = room >= 4 ? static_cast<size_t>(room) : 4;
-
-    const char* rest = encoded.data ? encoded.data : "";
-    size_t left = encoded.length;
-    for (;;) {
-        size_t take = left > perWord ? perWord : left;
-        output += "=?";
-        output += charset;
-        output += "?B?";
-        output.Append(rest, static_cast<unsigned>(take));
-        rest += take;
-        left -= take;
-        if (left == 0)
-            break;
-        output += "?= ";
-    }
+    // RFC 2047, 2: a word is at most 75 characters; 5: it holds whole
+    // characters, so a UTF-8 character is never cut between two words.  A
+    // charset name too long for that still gets one character per word,
+    // so the loop always ends.
+    long room = (68 - static_cast<long>(charset.length)) / 4 * 3;
+    unsigned perWord = room >= 3 ? static_cast<unsigned>(room) : 3;
+    bool utf8 = IsUtf8Name(charset);
+    unsigned start = 0;
+    do {
+        // Line ends go out as CR LF, two bytes of the word's room.
+        unsigned end = start, used = 0;
+        while (end < text.length) {
+            unsigned next = utf8 ? NextCharStart(text, end) : end + 1;
+            unsigned cost = next - end + (text.data[end] == '\n' ? 1 : 0);
+            if (end > start && used + cost > perWord)
+                break;
+            used += cost;
+            end = next;
+        }
+        StringC encoded;
+        Base64EncodeText(text(start, end - start), encoded, true, false);
+        if (start)
+            output += "?= ";
+        output += "=?" + charset + "?B?" + encoded;
+        start = end;
+    } while (start < text.length);
     output += "?=";
     return true;
 }

@@ -1,6 +1,8 @@
 #include "content/QpCoder.h"
 
+#include "content/CharsetText.h"
 #include "content/CoderIoC.h"
+#include "foundation/Utf8Text.h"
 
 #include <cstring>
 
@@ -324,47 +326,35 @@ bool QpEncodeFileToText(const char* inputName, StringC& output, bool softBreaks,
 
 bool QpEncodeHeaderWords(const CharSpanC& text, const StringC& charset, StringC& output)
 {
-    StringC encoded(text.length * 3 + 1);
-    for (unsigned i = 0; i < text.length; ++i) {
-        unsigned char c = static_cast<unsigned char>(text.data[i]);
-        char escape[3];
-        if (TABLES.phraseSafe[c])
-            encoded += static_cast<char>(c);
-        else if (c == ' ')
-            encoded += '_';
-        else
-            encoded.Append(escape, static_cast<unsigned>(PutEscape(escape, c) - escape));
-    }
-
-    // RFC 2047, 2: a word is at most 75 characters.  A word never ends
-    // inside an escape, and holds at least one character or escape however
-    // long the charset name is, so the loop always ends.
+    // RFC 2047, 2: a word is at most 75 characters; 5: it holds whole
+    // characters, so a UTF-8 character is never cut between two words.  A
+    // word holds at least one character however long the charset name is,
+    // so the loop always ends.
     long room = 68 - static_cast<long>(charset.length);
-    size_t perWord = room > 1 ? static_cast<size_t>(room) : 1;
-    const char* rest = encoded.data ? encoded.data : "";
-    size_t left = encoded.length;
-    for (;;) {
-        size_t take = left;
-        if (left > perWord) {
-            take = perWord;
-            if (rest[take - 1] == '=')
-                take -= 1;
-            else if (take >= 2 && rest[take - 2] == '=')
-                take -= 2;
-            if (take == 0)
-                take = rest[0] == '=' ? 3 : 1;
+    unsigned perWord = room > 1 ? static_cast<unsigned>(room) : 1;
+    bool utf8 = IsUtf8Name(charset);
+    StringC word;
+    unsigned i = 0;
+    do {
+        unsigned end = i >= text.length ? i : utf8 ? NextCharStart(text, i) : i + 1;
+        StringC piece;
+        for (; i < end; ++i) {
+            unsigned char c = static_cast<unsigned char>(text.data[i]);
+            char escape[3];
+            if (TABLES.phraseSafe[c])
+                piece += static_cast<char>(c);
+            else if (c == ' ')
+                piece += '_';
+            else
+                piece.Append(escape, static_cast<unsigned>(PutEscape(escape, c) - escape));
         }
-        output += "=?";
-        output += charset;
-        output += "?Q?";
-        output.Append(rest, static_cast<unsigned>(take));
-        rest += take;
-        left -= take;
-        if (left == 0)
-            break;
-        output += "?= ";
-    }
-    output += "?=";
+        if (word.length && word.length + piece.length > perWord) {
+            output += "=?" + charset + "?Q?" + word + "?= ";
+            word = "";
+        }
+        word += piece;
+    } while (i < text.length);
+    output += "=?" + charset + "?Q?" + word + "?=";
     return true;
 }
 

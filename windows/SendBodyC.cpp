@@ -57,11 +57,6 @@ int SendBodyC::ColumnCount() const
     return text.ColumnCount();
 }
 
-StringC SendBodyC::Charset() const
-{
-    return text.Charset();
-}
-
 void SendBodyC::ResetPieces()
 {
     text.ResetPieces();

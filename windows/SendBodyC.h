@@ -22,7 +22,6 @@ public:
     const SendPartC* OnlyGraphic() const override;
     StringC GetString(TextForm form, int wrapColumn) const override;
     int ColumnCount() const override;
-    StringC Charset() const override;
     void ResetPieces() override;
     bool NextPiece(TextForm form, int wrapColumn, BodyPieceC& piece) override;
 

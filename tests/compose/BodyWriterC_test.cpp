@@ -107,55 +107,67 @@ TEST_F(BodyWriterTest, SingleTextPartsAndTheirCharset)
     EXPECT_EQ(BodyLines(), "Content-Type: text/plain; charset=\"iso-8859-1\"\n");
 }
 
+// The body is UTF-8; it goes out in the composition charset when that
+// holds every character, else as utf-8, and the label says which.
 TEST_F(BodyWriterTest, EightBitMatrix)
 {
+    const std::string text = "caf\xc3\xa9 cr\xc3\xa8me\n";
     const std::string latin = "caf\xe9 cr\xe8me\n";
+    const std::string beyond = "caf\xc3\xa9 \xe2\x98\x95\n";
     struct Case {
         const char* name;
         bool mime;
         bool confirm;
         Answer answer;
         const char* encoding;
-        const char* bodyCharset;
+        const char* configured;
+        std::string body;
         MessageForm form;
         int asked;
         std::string cte;
         std::string charset;
+        std::string bytes;
     } cases[] = {
-        {"plain, asked, OK", false, true, Answer::Ok, "quoted-printable", "", MessageForm::Plain, 1,
-         "8bit", "iso-8859-1"},
-        {"plain, not asked", false, false, Answer::Ok, "quoted-printable", "", MessageForm::Plain,
-         0, "8bit", "iso-8859-1"},
-        {"plain, 8-bit encoding", false, true, Answer::Ok, "8-bit", "", MessageForm::Plain, 0,
-         "8bit", "iso-8859-1"},
-        {"plain, made MIME", false, true, Answer::Extra, "quoted-printable", "", MessageForm::Mime,
-         1, "quoted-printable", "iso-8859-1"},
-        {"MIME, quoted-printable", true, true, Answer::Ok, "quoted-printable", "",
-         MessageForm::Mime, 0, "quoted-printable", "iso-8859-1"},
-        {"MIME, 8bit", true, true, Answer::Ok, "8-bit", "", MessageForm::Mime, 0, "8bit",
-         "iso-8859-1"},
-        {"MIME, body charset", true, true, Answer::Ok, "quoted-printable", "iso-8859-15",
-         MessageForm::Mime, 0, "quoted-printable", "iso-8859-15"},
+        {"plain, asked, OK", false, true, Answer::Ok, "quoted-printable", "us-ascii", text,
+         MessageForm::Plain, 1, "8bit", "utf-8", text},
+        {"plain, not asked", false, false, Answer::Ok, "quoted-printable", "us-ascii", text,
+         MessageForm::Plain, 0, "8bit", "utf-8", text},
+        {"plain, 8-bit encoding", false, true, Answer::Ok, "8-bit", "iso-8859-1", text,
+         MessageForm::Plain, 0, "8bit", "iso-8859-1", latin},
+        {"plain, made MIME", false, true, Answer::Extra, "quoted-printable", "us-ascii", text,
+         MessageForm::Mime, 1, "quoted-printable", "utf-8", text},
+        {"MIME, quoted-printable", true, true, Answer::Ok, "quoted-printable", "iso-8859-1", text,
+         MessageForm::Mime, 0, "quoted-printable", "iso-8859-1", latin},
+        {"MIME, 8bit", true, true, Answer::Ok, "8-bit", "us-ascii", text, MessageForm::Mime, 0,
+         "8bit", "utf-8", text},
+        {"MIME, beyond the charset", true, true, Answer::Ok, "quoted-printable", "iso-8859-1",
+         beyond, MessageForm::Mime, 0, "quoted-printable", "utf-8", beyond},
+        {"plain, beyond the charset", false, false, Answer::Ok, "quoted-printable",
+         "iso-8859-15", beyond, MessageForm::Plain, 0, "8bit", "utf-8", beyond},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         composition.mime = c.mime;
         settings.confirm8BitPlain = c.confirm;
         settings.bodyEncoding = c.encoding;
+        settings.charset = c.configured;
         host.eightBit = c.answer;
         host.asked = 0;
         body.pieces.clear();
-        body.AddText(latin);
-        body.charset = c.bodyCharset;
+        body.AddText(c.body);
         MessageForm form;
         ASSERT_TRUE(Write(form));
         EXPECT_EQ(form, c.form);
         EXPECT_EQ(host.asked, c.asked);
-        std::string want = TempDirTest::Write("want", latin);
-        EXPECT_EQ(Check({{"cte", c.cte}, {"param:charset", c.charset}, {"payload", "@" + want}}),
+        std::string want = TempDirTest::Write("want", c.bytes);
+        EXPECT_EQ(Check({{"cte", c.cte},
+                         {"param:charset", c.charset},
+                         {"payload", "@" + want},
+                         {"defects", ""}}),
                   "")
             << Read(message);
     }
+    settings.charset = "us-ascii";
     host.eightBit = Answer::Cancel;
     composition.mime = false;
     settings.confirm8BitPlain = true;
@@ -178,7 +190,7 @@ TEST_F(BodyWriterTest, MixedBodyWithAnAttachment)
     settings.nonMimeString = "This is a MIME message.";
     body.AddText("before\n");
     body.AddPart(&part);
-    body.AddText("after \xe9\n");
+    body.AddText("after \xc3\xa9\n");
     MessageForm form;
     ASSERT_TRUE(Write(form));
     EXPECT_EQ(Check({{"type", "multipart/mixed"},
@@ -186,8 +198,8 @@ TEST_F(BodyWriterTest, MixedBodyWithAnAttachment)
                      {"0.text", "before\n"},
                      {"1.payload", "@" + gif},
                      {"1.filename", "pic.gif"},
-                     {"2.payload", "@" + TempDirTest::Write("after", "after \xe9\n")},
-                     {"2.param:charset", "iso-8859-1"},
+                     {"2.text", "after \xc3\xa9\n"},
+                     {"2.param:charset", "utf-8"},
                      {"defects", ""}}),
               "")
         << Read(message);

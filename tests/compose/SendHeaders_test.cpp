@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -268,47 +269,72 @@ TEST_F(SendHeadersTest, OtherLinesWithoutANameRefuseTheSend)
     EXPECT_EQ(reports.AllText(), "Please enter a subject");
 }
 
-std::string Utf8E(int n)
+std::string Repeated(const std::string& text, int n)
 {
     std::string out;
     for (int i = 0; i < n; ++i)
-        out += "\xc3\xa9";
+        out += text;
     return out;
 }
 
+// The text is UTF-8; each phrase goes out in the composition charset when
+// it holds every character, else in utf-8, whose characters are never cut
+// between two words.
 TEST_F(SendHeadersTest, EncodedWordsDecodeBack)
 {
-    const std::string longSubject(600, '\xe9');
+    const std::string e = "\xc3\xa9", u = "\xc3\xbc", cup = "\xe2\x98\x95";
     struct Case {
         const char* encoding;
         const char* charset;
         std::string to;
         std::string subject;
         Expect expect;
+        const char* word;  // what every encoded word begins with
     } cases[] = {
         {"Q",
          "iso-8859-1",
-         "Ren\xe9 Dupont <rene@example.org>",
-         "caf\xe9 au lait",
-         {{"header:Subject", "caf\xc3\xa9 au lait"},
-          {"names:To", "Ren\xc3\xa9 Dupont"},
-          {"addresses:To", "rene@example.org"}}},
+         "Ren" + e + " Dupont <rene@example.org>",
+         "caf" + e + " au lait",
+         {{"header:Subject", "caf" + e + " au lait"},
+          {"names:To", "Ren" + e + " Dupont"},
+          {"addresses:To", "rene@example.org"}},
+         "=?iso-8859-1?Q?"},
         {"B",
          "iso-8859-1",
-         "\"M\xfcller, Hans\" <h@example.org>, plain@example.org (Pl\xe4in)",
-         "\xfc",
-         {{"header:Subject", "\xc3\xbc"},
-          {"names:To", "M\xc3\xbcller, Hans,"},
-          {"addresses:To", "h@example.org,plain@example.org"}}},
+         "\"M" + u + "ller, Hans\" <h@example.org>, plain@example.org (Pl" + u + "in)",
+         u,
+         {{"header:Subject", u},
+          {"names:To", "M" + u + "ller, Hans,"},
+          {"addresses:To", "h@example.org,plain@example.org"}},
+         "=?iso-8859-1?B?"},
         {"Q",
          "iso-8859-1",
          "a@example.org",
-         longSubject,
+         Repeated(e, 600),
          // 76 octets a line; only the first word stands beside "Subject: ".
-         {{"maxline", "83"}, {"header:Subject", Utf8E(600)}}},
+         {{"maxline", "83"}, {"header:Subject", Repeated(e, 600)}},
+         "=?iso-8859-1?Q?"},
+        {"Q",
+         "us-ascii",
+         "Jos" + e + " <jose@example.org>",
+         "caf" + e,
+         {{"header:Subject", "caf" + e}, {"names:To", "Jos" + e}},
+         "=?utf-8?Q?"},
+        {"Q",
+         "iso-8859-1",
+         "a@example.org",
+         Repeated("a" + cup, 100),
+         {{"header:Subject", Repeated("a" + cup, 100)}},
+         "=?utf-8?Q?"},
+        {"B",
+         "iso-8859-1",
+         "a@example.org",
+         Repeated(cup + "b", 100),
+         {{"header:Subject", Repeated(cup + "b", 100)}},
+         "=?utf-8?B?"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.encoding);
+        SCOPED_TRACE(c.subject);
         settings.headerEncoding = c.encoding;
         settings.charset = c.charset;
         composition.to = c.to.c_str();
@@ -317,13 +343,22 @@ TEST_F(SendHeadersTest, EncodedWordsDecodeBack)
         ASSERT_TRUE(Build());
         Expect expect = c.expect;
         expect.push_back({"defects", ""});
-        EXPECT_EQ(MimeMismatches(dir, Message(), expect), "") << Read(Path("msg"));
+        std::string file = Message();
+        EXPECT_EQ(MimeMismatches(dir, file, expect), "") << Read(file);
+        std::string text = Read(file);
+        // A word opens with "=?" and a letter; "=?=" ends a word after padding.
+        for (size_t at = text.find("=?"); at != std::string::npos; at = text.find("=?", at + 2)) {
+            if (std::isalpha(static_cast<unsigned char>(text[at + 2]))) {
+                EXPECT_EQ(text.compare(at, CharSpanC(c.word).length, c.word), 0)
+                    << text.substr(at);
+            }
+        }
     }
 
     settings.headerEncoding = "none";
-    composition.subject = "caf\xe9";
+    composition.subject = ("caf" + e).c_str();
     ASSERT_TRUE(Build());
-    EXPECT_NE(Read(Message()).find("Subject: caf\xe9\n"), std::string::npos);
+    EXPECT_NE(Read(Message()).find("Subject: caf" + e + "\n"), std::string::npos);
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ TEST_F(SendThroughMsmtp, ArrivesAsWritten)
     c.otherShown = true;
     settings.charset = "iso-8859-1";
     PiecesBody body;
-    body.AddText("Caf\xe9 au lait\n.a dot line\nFrom the start\n");
+    // The composition's UTF-8 goes out in the composition charset.
+    body.AddText("Caf\xc3\xa9 au lait\n.a dot line\nFrom the start\n");
     StringListC headers;
     StringC keptBody;
     std::string arrived = Send(c, body, 1, headers, keptBody);

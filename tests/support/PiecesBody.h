@@ -63,7 +63,6 @@ public:
         return out;
     }
     int ColumnCount() const override { return 80; }
-    StringC Charset() const override { return StringC(charset.c_str()); }
     void ResetPieces() override { next = 0; }
     bool NextPiece(TextForm, int, BodyPieceC& piece) override
     {
@@ -77,7 +76,6 @@ public:
 
     std::vector<Piece> pieces;
     bool markup = false;
-    std::string charset;
 
 private:
     size_t next = 0;

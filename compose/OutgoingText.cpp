@@ -1,0 +1,30 @@
+#include "compose/OutgoingText.h"
+
+#include "compose/SendSettingsC.h"
+#include "content/CharsetText.h"
+#include "content/MailText.h"
+
+OutgoingTextC OutgoingText(const CharSpanC& text)
+{
+    const SendSettingsC& settings = TheSendSettings();
+    OutgoingTextC out;
+    if (!Has8Bit(text)) {
+        if (settings.UsesCharsetParam())
+            out.charset = settings.charset;
+        out.bytes = text;
+        return out;
+    }
+    StringC utf8;
+    AppendAsUtf8(text, CharSpanC(), utf8);
+    StringC converted;
+    if (settings.UsesCharsetParam() && !IsUtf8Name(settings.charset) &&
+        FitsCharset(utf8, settings.charset) &&
+        AppendInCharset(utf8, settings.charset, converted)) {
+        out.charset = settings.charset;
+        out.bytes = converted;
+        return out;
+    }
+    out.charset = "utf-8";
+    out.bytes = utf8;
+    return out;
+}

@@ -1,0 +1,25 @@
+// The charset an outgoing text is written in, decided in one place for
+// bodies and encoded header words alike, so that a label always names the
+// set its bytes are in.  The composition holds its text as UTF-8; it goes
+// out as us-ascii when it is 7-bit, else in the composition charset
+// (composeCharset) when every character of it exists there, else as
+// utf-8.
+#ifndef QRV_COMPOSE_OUTGOINGTEXT_H
+#define QRV_COMPOSE_OUTGOINGTEXT_H
+
+#include "foundation/CharSpanC.h"
+#include "foundation/StringC.h"
+
+struct OutgoingTextC {
+    // The label: empty for 7-bit text unless a composition charset other
+    // than us-ascii is set, which then labels every text (ASCII is part of
+    // every set it may name).
+    StringC charset;
+    StringC bytes;  // the text in that charset
+};
+
+// The text (UTF-8; bytes that are not are read as iso-8859-1) as it goes
+// out under the send settings.
+OutgoingTextC OutgoingText(const CharSpanC& text);
+
+#endif
