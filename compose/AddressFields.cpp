@@ -2,6 +2,8 @@
 
 #include "compose/ParamText.h"
 #include "content/AddressC.h"
+#include "content/CharsetText.h"
+#include "content/HeaderValC.h"
 #include "content/MailText.h"
 
 #include <cctype>
@@ -25,15 +27,27 @@ bool NeedsQuotes(const CharSpanC& name)
     return false;
 }
 
+bool HasEncodedWord(const HeaderValC* value)
+{
+    for (; value; value = value->next)
+        if (value->charset.length)
+            return true;
+    return false;
+}
+
+// The field holds UTF-8, as the decoded name is: a name without encoded
+// words keeps its text as written, 8-bit bytes that are not UTF-8 read
+// as iso-8859-1.
 StringC AddressText(const AddressC& a, const AddressFormatC& format)
 {
     StringC bare(a.address);
     if (format.stripComments || !a.name)
         return bare;
-    if (!a.name->charset.length)
-        return OneLine(a.text);
-    if (!format.compatible || !format.compatible(a.name->charset))
-        return OneLine(a.text);
+    if (!HasEncodedWord(a.name)) {
+        StringC text;
+        AppendAsUtf8(OneLine(a.text), CharSpanC(), text);
+        return text;
+    }
     StringC name;
     a.name->GetTextForOutgoingHeader(name);
     name.Trim();

@@ -5,7 +5,6 @@
 #ifndef QRV_COMPOSE_ADDRESSFIELDS_H
 #define QRV_COMPOSE_ADDRESSFIELDS_H
 
-#include "compose/ReplySubject.h"
 #include "foundation/CharSpanC.h"
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
@@ -25,7 +24,6 @@ struct AddressFormatC {
     bool removeMe = false;      // leave out the user's own addresses
     bool stripComments = true;  // bare addresses only
     bool oneRow = false;        // the field shows a single row
-    CharsetTestFn compatible = nullptr;
 };
 
 struct FormattedAddressesC {
@@ -34,9 +32,10 @@ struct FormattedAddressesC {
     StringListC leftOut;   // status texts for items left out
 };
 
-// Formats the chain for a field.  A decoded name holding specials or a
-// control character is written as a quoted-string, so it stays one
-// address; an address that looks like a folder name is left out with
+// Formats the chain for a field, in UTF-8: a name with encoded words is
+// written decoded, whatever character set they name.  A decoded name
+// holding specials or a control character is written as a quoted-string,
+// so it stays one address; an address that looks like a folder name is left out with
 // "Address <x> looks like a folder name and was left out".
 FormattedAddressesC FormatAddressList(const AddressC* list, const AddressFormatC& format);
 

@@ -1,19 +1,12 @@
 #include "compose/ReplySubject.h"
 
-#include "compose/ParamText.h"
 #include "content/HeaderValC.h"
 
-StringC SourceSubjectText(const HeaderValC* subject, CharsetTestFn compatible)
+StringC SourceSubjectText(const HeaderValC* subject)
 {
     StringC text;
-    if (!subject)
-        return text;
-    const StringC& charset = subject->charset;
-    if (charset.length &&
-        (charset.Equals("us-ascii", 0, false) || (compatible && compatible(charset))))
+    if (subject)
         subject->GetTextForOutgoingHeader(text);
-    else
-        text = OneLine(subject->raw);
     return text;
 }
 

@@ -8,14 +8,10 @@
 
 class HeaderValC;
 
-// Whether a character set can be shown in the Subject field as it is set.
-using CharsetTestFn = bool (*)(const CharSpanC& charset);
-
-// The subject text taken from a message: decoded when its first piece is
-// an encoded word whose character set the test accepts (us-ascii always),
-// else the raw value; in either case one line, fit for a header we write.
-// Empty without a value.
-StringC SourceSubjectText(const HeaderValC* subject, CharsetTestFn compatible);
+// The subject text taken from a message, its encoded words decoded into
+// the UTF-8 the Subject field holds, as one line fit for a header we
+// write.  Empty without a value.
+StringC SourceSubjectText(const HeaderValC* subject);
 
 // "Re: " in front, or with numbering on "Re: x" as "Re[2]: x" and "Re[n]"
 // or "Re(n)" counted up.  Brackets count only when they hold digits or

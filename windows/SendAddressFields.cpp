@@ -4,7 +4,6 @@
 #include "windows/SendWinP.h"
 
 #include "compose/AddressFields.h"
-#include "content/MailText.h"
 #include "shell/VekAppC.h"
 #include "prefs/AliasPrefC.h"
 #include "prefs/ReplyPrefC.h"
@@ -16,15 +15,6 @@
 #include <Xm/ToggleB.h>
 
 namespace {
-
-// The character set of the field being filled, for the charset test,
-// which takes no context of its own.
-const StringC* fieldCharset = nullptr;
-
-bool ShowsInField(const CharSpanC& charset)
-{
-    return fieldCharset && CharsetCompatible(charset, *fieldCharset);
-}
 
 StringC PlainText(MimeRichTextC* field)
 {
@@ -83,11 +73,7 @@ void SendWinP::SetAddressField(MimeRichTextC* field, const AddressC* list)
     format.removeMe = reply.removeMeFromReply;
     format.stripComments = reply.stripComments;
     format.oneRow = field->RowCount() == 1;
-    format.compatible = ShowsInField;
-    StringC charset = Field(HeaderRow::To)->Charset();
-    fieldCharset = &charset;
     FormattedAddressesC formatted = FormatAddressList(list, format);
-    fieldCharset = nullptr;
     for (unsigned i = 0; i < formatted.leftOut.Size(); i++)
         window->Message(formatted.leftOut[i]->data);
 

@@ -8,6 +8,7 @@
 #include "windows/SendWinP.h"
 
 #include "compose/SavedHeaderRoute.h"
+#include "content/CharsetText.h"
 #include "content/MimeCodes.h"
 #include "content/MimeParamC.h"
 #include "foundation/Trace.h"
@@ -258,7 +259,8 @@ void SendWinP::AddPart(MsgPartC* part, bool top)
     }
 }
 
-// A text part in line, in its own text type and character set.
+// A text part in line, in its own text type, its characters read from
+// its character set into the body's UTF-8.
 void SendWinP::AddTextPart(MsgPartC* part, TextEnd end)
 {
     RichTextType type = RichTextType::Plain;
@@ -267,19 +269,13 @@ void SendWinP::AddTextPart(MsgPartC* part, TextEnd end)
     else if (part->kind == CT_TEXT_RICHTEXT)
         type = RichTextType::Richtext;
     const CharSpanC* charset = part->ParamValue("charset");
+    StringC bytes;
+    part->GetData(bytes);
     StringC data;
-    part->GetData(data);
+    AppendAsUtf8(bytes, charset ? *charset : CharSpanC(), data);
     if (end == TextEnd::SavedPlain && data.length >= 2 &&
         data.EndsWith("\n\n", 2, data.length - 1, true))
         data.CutTail(1);
-    if (charset) {
-        body->SetTextType(RichTextType::Enriched);
-        body->AddString(StringC("<") + *charset + ">");
-    }
     body->SetTextType(type);
     body->AddString(data);
-    if (charset) {
-        body->SetTextType(RichTextType::Enriched);
-        body->AddString(StringC("</") + *charset + ">");
-    }
 }

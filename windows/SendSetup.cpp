@@ -9,7 +9,6 @@
 #include "compose/ReplySubject.h"
 #include "content/AddressC.h"
 #include "content/HeaderC.h"
-#include "content/MailText.h"
 #include "foundation/TempFile.h"
 #include "prefs/HeadPrefC.h"
 #include "prefs/ReplyPrefC.h"
@@ -23,13 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-const StringC* subjectCharset = nullptr;
-
-bool ShowsInSubject(const CharSpanC& charset)
-{
-    return subjectCharset && CharsetCompatible(charset, *subjectCharset);
-}
 
 void AddAs(MimeRichTextC* body, RichTextType type, const CharSpanC& text)
 {
@@ -67,15 +59,11 @@ private:
     AddressC* last = nullptr;
 };
 
-StringC SubjectOf(MsgC* message, MimeRichTextC* field, bool& hasSubject)
+StringC SubjectOf(MsgC* message, bool& hasSubject)
 {
     HeaderValC* value = message->SubjectValue();
     hasSubject = value != nullptr;
-    StringC charset = field->Charset();
-    subjectCharset = &charset;
-    StringC text = SourceSubjectText(value, ShowsInSubject);
-    subjectCharset = nullptr;
-    return text;
+    return SourceSubjectText(value);
 }
 
 StringC Escaped(const CharSpanC& text)
@@ -100,7 +88,7 @@ void SendWinC::Reply(MsgC* message, bool toAll, bool includeText)
         p.SetAddressField(p.Field(HeaderRow::Cc), all.Head());
     }
     bool hasSubject = false;
-    StringC subject = SubjectOf(message, p.Field(HeaderRow::Subject), hasSubject);
+    StringC subject = SubjectOf(message, hasSubject);
     if (hasSubject)
         subject = ReplySubject(subject, ReplyPrefs().numberReplies);
     SetSubject(subject.data);
@@ -170,7 +158,7 @@ void SendWinC::Forward(const MsgListC& given, bool asAttachment)
     SendWinP& p = *priv;
     p.ResetForSetUp();
     bool hasSubject = false;
-    StringC subject = SubjectOf(list[0], p.Field(HeaderRow::Subject), hasSubject);
+    StringC subject = SubjectOf(list[0], hasSubject);
     SetSubject(ForwardSubject(subject, hasSubject).data);
 
     MimeRichTextC* body = p.body.get();
@@ -263,7 +251,7 @@ void SendWinC::Resend(const MsgListC& given)
     SendWinP& p = *priv;
     p.ResetForSetUp();
     bool hasSubject = false;
-    SetSubject(SubjectOf(list[0], p.Field(HeaderRow::Subject), hasSubject).data);
+    SetSubject(SubjectOf(list[0], hasSubject).data);
     p.referencedMessages = list;
     kind = SendKind::Resend;
     for (unsigned i = 0; i < list.Size(); i++)

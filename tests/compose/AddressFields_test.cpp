@@ -8,11 +8,6 @@
 
 namespace {
 
-bool Latin1Only(const CharSpanC& charset)
-{
-    return charset.Equals("iso-8859-1", 0, false);
-}
-
 TEST(AddressFields, FolderNamesAreOneTest)
 {
     struct Case {
@@ -48,43 +43,53 @@ TEST(AddressFields, FormattingTable)
         bool oneLine;
         unsigned leftOut;
     } cases[] = {
-        {"Ann <a@x>, b@x (Bob)", {false, true, false, Latin1Only}, "a@x, b@x", true, 0},
+        {"Ann <a@x>, b@x (Bob)", {false, true, false}, "a@x, b@x", true, 0},
         {"Ann <a@x>, Bob <b@x>",
-         {false, false, false, Latin1Only},
+         {false, false, false},
          "Ann <a@x>\nBob <b@x>",
          false,
          0},
         {"Ann <a@x>, Bob <b@x>",
-         {false, false, true, Latin1Only},
+         {false, false, true},
          "Ann <a@x>, Bob <b@x>",
          false,
          0},
-        {"a@x, c@y, a@x", {false, false, false, Latin1Only}, "a@x, c@y", true, 0},
-        {"me@example.org, a@x", {true, true, false, Latin1Only}, "a@x", true, 0},
-        {"me@example.org, a@x", {false, true, false, Latin1Only}, "me@example.org, a@x", true, 0},
+        {"a@x, c@y, a@x", {false, false, false}, "a@x, c@y", true, 0},
+        {"me@example.org, a@x", {true, true, false}, "a@x", true, 0},
+        {"me@example.org, a@x", {false, true, false}, "me@example.org, a@x", true, 0},
         {"=?iso-8859-1?Q?Smith=2C_John?= <j@x>",
-         {false, false, false, Latin1Only},
+         {false, false, false},
          "\"Smith, John\" <j@x>",
          false,
          0},
         {"=?iso-8859-1?Q?Ren=E9?= <r@x>",
-         {false, false, false, Latin1Only},
+         {false, false, false},
          "Ren\xc3\xa9 <r@x>",
          false,
          0},
         {"=?iso-8859-1?Q?a=0D=0ABcc=3A_v@x?= <j@x>",
-         {false, false, false, Latin1Only},
+         {false, false, false},
          "\"a  Bcc: v@x\" <j@x>",
          false,
          0},
         {"=?koi8-r?Q?=F0?= <k@x>",
-         {false, false, false, Latin1Only},
-         "=?koi8-r?Q?=F0?= <k@x>",
+         {false, false, false},
+         "\xd0\x9f <k@x>",
          false,
          0},
-        {"+../.bashrc, a@x, /home/u/.profile", {false, true, false, Latin1Only}, "a@x", true, 2},
-        {"+tag@example.org", {false, true, false, Latin1Only}, "+tag@example.org", true, 0},
-        {"", {false, false, false, Latin1Only}, "", false, 0},
+        {"Dr. =?utf-8?Q?J=C3=BCrgen?= <j@x>",
+         {false, false, false},
+         "\"Dr. J\xc3\xbcrgen\" <j@x>",
+         false,
+         0},
+        {"Ren\xe9 <r@x>",
+         {false, false, false},
+         "Ren\xc3\xa9 <r@x>",
+         false,
+         0},
+        {"+../.bashrc, a@x, /home/u/.profile", {false, true, false}, "a@x", true, 2},
+        {"+tag@example.org", {false, true, false}, "+tag@example.org", true, 0},
+        {"", {false, false, false}, "", false, 0},
     };
     for (const Case& c : cases) {
         AddressC list(c.list);

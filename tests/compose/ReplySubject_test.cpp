@@ -41,12 +41,9 @@ TEST(ReplySubject, ForwardSubject)
     EXPECT_EQ(Text(ForwardSubject("", false)), "");
 }
 
-bool Latin1Only(const CharSpanC& charset)
-{
-    return charset.Equals("iso-8859-1", 0, false);
-}
-
-TEST(ReplySubject, SourceSubjectIsOneLine)
+// Whatever set its words name, the subject comes as UTF-8 characters,
+// never as an encoded word.
+TEST(ReplySubject, SourceSubjectIsOneLineOfCharacters)
 {
     struct Case {
         const char* value;
@@ -54,14 +51,16 @@ TEST(ReplySubject, SourceSubjectIsOneLine)
     } cases[] = {
         {"=?us-ascii?Q?two=0D=0Alines?=", "two  lines"},
         {"=?iso-8859-1?Q?caf=E9?=", "caf\xc3\xa9"},
-        {"=?koi8-r?Q?=F0=F2?=", "=?koi8-r?Q?=F0=F2?="},
+        {"=?koi8-r?Q?=F0=F2?=", "\xd0\x9f\xd0\xa0"},
+        {"Re: =?utf-8?b?UmV1bmnDs24gbWHDsWFuYSDimJU=?=",
+         "Re: Reuni\xc3\xb3n ma\xc3\xb1" "ana \xe2\x98\x95"},
         {"plain\n folded", "plain  folded"},
     };
     for (const Case& c : cases) {
         HeaderValC value(c.value);
-        EXPECT_EQ(Text(SourceSubjectText(&value, Latin1Only)), c.text) << c.value;
+        EXPECT_EQ(Text(SourceSubjectText(&value)), c.text) << c.value;
     }
-    EXPECT_EQ(Text(SourceSubjectText(nullptr, Latin1Only)), "");
+    EXPECT_EQ(Text(SourceSubjectText(nullptr)), "");
 }
 
 }  // namespace

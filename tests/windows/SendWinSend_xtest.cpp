@@ -256,13 +256,13 @@ TEST_F(SendWinSendTest, QuestionsDecideWhetherAndHowItGoes)
         {"confirm8BitWin",
          QUERY_NO,
          "s",
-         "Caf\xe9\n",
+         "Caf\xc3\xa9\n",
          [&](SendWinC* w) {
              confirm.confirm8BitPlain = true;
              w->SetMessageType(0);
          },
          1,
-         {{"cte", "quoted-printable"}, {"param:charset", "iso-8859-1"}}},
+         {{"cte", "quoted-printable"}, {"param:charset", "utf-8"}}},
         {"confirmSplitWin",
          QUERY_NO,
          "Long",
