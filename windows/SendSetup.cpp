@@ -7,6 +7,7 @@
 #include "windows/SendWinP.h"
 
 #include "compose/ReplySubject.h"
+#include "content/CharsetText.h"
 #include "content/AddressC.h"
 #include "content/HeaderC.h"
 #include "foundation/TempFile.h"
@@ -66,11 +67,14 @@ StringC SubjectOf(MsgC* message, bool& hasSubject)
     return SourceSubjectText(value);
 }
 
-StringC Escaped(const CharSpanC& text)
+// A message that is not MIME names no character set: its text is taken
+// as UTF-8 when it is that, else as iso-8859-1.
+StringC BodyText(MsgC* message)
 {
-    StringC out(text);
-    out.ReplaceAll("<", "<<");
-    return out;
+    StringC bytes, text;
+    message->GetBodyText(bytes);
+    AppendAsUtf8(bytes, CharSpanC(), text);
+    return text;
 }
 
 }  // namespace
@@ -126,9 +130,7 @@ void SendWinP::AddMessageBody(MsgC* message)
         AddAs(body.get(), RichTextType::Plain, "\n\n");
         return;
     }
-    StringC text;
-    message->GetBodyText(text);
-    AddAs(body.get(), RichTextType::Plain, text);
+    AddAs(body.get(), RichTextType::Plain, BodyText(message));
 }
 
 void SendWinP::ResetForSetUp()
@@ -193,8 +195,7 @@ void SendWinP::ForwardAsText(MsgC* message)
         AddPartTree(message->Body(), ContainerUse::Keep);
         AddAs(body.get(), RichTextType::Plain, "\n\n");
     } else {
-        StringC text;
-        message->GetBodyText(text);
+        StringC text = BodyText(message);
         AddAs(body.get(), RichTextType::Plain, text);
         bool two = text.length >= 2 && text.data[text.length - 2] == '\n';
         if (!EndsInNewline(text))
@@ -207,8 +208,7 @@ void SendWinP::ForwardAsText(MsgC* message)
     body->Defer(false);
 }
 
-// The header lines a forwarded text keeps, each piece that names a
-// character set inside that set's command.
+// The header lines a forwarded text keeps, their encoded words decoded.
 void SendWinP::AddForwardHeaders(MsgC* message)
 {
     ReplyPrefC& reply = ReplyPrefs();
@@ -222,19 +222,14 @@ void SendWinP::AddForwardHeaders(MsgC* message)
             AddAs(body.get(), RichTextType::Plain, "\n");
         HeaderValC* value = header->value;
         if (!value || (!value->next && !value->charset.data)) {
-            AddAs(body.get(), RichTextType::Plain, header->raw);
+            StringC line;
+            AppendAsUtf8(header->raw, CharSpanC(), line);
+            AddAs(body.get(), RichTextType::Plain, line);
             continue;
         }
         AddAs(body.get(), RichTextType::Plain, StringC(header->key) + ": ");
-        for (HeaderValC* piece = value; piece; piece = piece->next) {
-            if (!piece->charset.data) {
-                AddAs(body.get(), RichTextType::Plain, piece->Text());
-                continue;
-            }
-            StringC command = StringC("<") + piece->charset + ">" + Escaped(piece->Text()) + "</" +
-                              piece->charset + ">";
-            AddAs(body.get(), RichTextType::Enriched, command);
-        }
+        for (HeaderValC* piece = value; piece; piece = piece->next)
+            AddAs(body.get(), RichTextType::Plain, piece->Text());
     }
     if (taken > 0)
         AddAs(body.get(), RichTextType::Plain, "\n\n");
