@@ -2,9 +2,12 @@
 // splitting the line, and text put into the run at the cursor.
 #include "richtext/MimeRichTextC.h"
 
+#include "content/CharsetText.h"
+
 #include <Xm/Xm.h>
 #include <Xm/XmIm.h>
 
+#include <langinfo.h>
 #include <vector>
 
 namespace {
@@ -37,7 +40,16 @@ void MimeRichTextC::InsertSelf(XKeyEvent* event)
     }
     if (n <= 0)
         return;
-    TypeText(CharSpanC(buffer.data(), static_cast<unsigned>(n)), (event->state & ShiftMask) != 0);
+    // The input method writes in the locale's character set; the document
+    // holds UTF-8.
+    StringC typed;
+    CharSpanC bytes(buffer.data(), static_cast<unsigned>(n));
+    const char* codeset = nl_langinfo(CODESET);
+    if (IsUtf8Name(CharSpanC(codeset)))
+        typed = bytes;
+    else
+        AppendAsUtf8(bytes, CharSpanC(codeset), typed);
+    TypeText(typed, (event->state & ShiftMask) != 0);
 }
 
 void MimeRichTextC::TypeText(const CharSpanC& text, bool shift)

@@ -14,6 +14,7 @@
 #include <X11/keysym.h>
 
 #include <cctype>
+#include <clocale>
 #include <cstdlib>
 #include <string>
 
@@ -277,6 +278,49 @@ TEST_F(MimeRichTextTyping, AnEditedDocumentIsDrawnWithItsStylesJustificationAndG
     int margin = p->marginWidth;
     EXPECT_GT(title->x, margin + 20) << "the title is centred";
     EXPECT_GT(right->x, title->x) << "flush right starts further right";
+}
+
+// Keys of characters beyond ASCII, each put on a spare key as a keyboard
+// layout would, arrive in the document as their UTF-8 characters when the
+// program runs in a UTF-8 locale.
+TEST_F(MimeRichTextTyping, KeysBeyondAsciiTypeTheirCharacters)
+{
+    if (!setlocale(LC_CTYPE, "C.UTF-8"))
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    XSetLocaleModifiers("");
+    RichTextHost host("utf8typed");
+    MimeRichTextC* w = host.widget;
+    host.Show();
+    Display* d = RichTextHost::GetDisplay();
+    int low = 0, high = 0;
+    XDisplayKeycodes(d, &low, &high);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(low), high - low + 1, &perCode);
+    KeyCode spare = 0;
+    for (int code = high; code >= low && !spare; --code)
+        if (map[(code - low) * perCode] == NoSymbol)
+            spare = static_cast<KeyCode>(code);
+    XFree(map);
+    ASSERT_NE(spare, 0);
+    Typist keys(w->TextArea());
+    keys.Focus();
+    // e acute, the euro sign, Cyrillic zhe and U+2615, a keysym of its own.
+    for (KeySym sym :
+         {KeySym(XK_eacute), KeySym(XK_EuroSign), KeySym(XK_Cyrillic_zhe), KeySym(0x1002615)}) {
+        KeySym one[1] = {sym};
+        XChangeKeyboardMapping(d, spare, 1, one, 1);
+        XSync(d, False);
+        SettleEvents(RichTextHost::App());
+        XTestFakeKeyEvent(d, spare, True, 0);
+        XTestFakeKeyEvent(d, spare, False, 0);
+        XSync(d, False);
+        SettleEvents(RichTextHost::App());
+    }
+    KeySym none[1] = {NoSymbol};
+    XChangeKeyboardMapping(d, spare, 1, none, 1);
+    XSync(d, False);
+    EXPECT_EQ(DocText(*w->priv), "\xc3\xa9\xe2\x82\xac\xd0\xb6\xe2\x98\x95");
+    setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace
