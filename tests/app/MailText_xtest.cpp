@@ -12,6 +12,7 @@
 #include "prefs/MailPrefC.h"
 #include "prefs/ReplyPrefC.h"
 #include "richtext/MimeRichTextC.h"
+#include "shell/ModalQuery.h"
 #include "tests/support/CommandOutput.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SmtpSink.h"
@@ -183,6 +184,8 @@ protected:
     {
         MailAppFixture::SetUp();
         testMailcap = false;
+        // The sender's own address on the replies.
+        setenv("LOGNAME", "tester", 1);
         // No ~/.mailcap: Debian's file is the only one, as on a new machine.
         unsetenv("MAILCAPS");
         SetSystemMailcapsForTest(QRV_DEBIAN_MAILCAP);
@@ -202,6 +205,17 @@ protected:
         MailAppFixture::TearDown();
     }
 
+    // The reading window that shows the message, or null.
+    ReadWinC* Showing(MsgC* message)
+    {
+        for (unsigned i = 0; i < app->ReadWindows().Size(); ++i) {
+            auto* window = static_cast<ReadWinC*>(*app->ReadWindows()[i]);
+            if (window->Msg() == message && window->IsShown())
+                return window;
+        }
+        return nullptr;
+    }
+
     std::string Expected(int n, const char* what)
     {
         return Read(Path("fixture/" + std::to_string(n) + "." + what));
@@ -218,7 +232,7 @@ TEST_F(MailTextTest, EveryMessageShowsItsTextInLineAndItsSubjectInTheList)
         EXPECT_EQ(std::string(subject->data, subject->length), Expected(n, "subject"));
         app->DisplayMessage(message);
         Settle();
-        ReadWinC* window = app->ReadWinShowing(message);
+        ReadWinC* window = Showing(message);
         ASSERT_NE(window, nullptr);
         std::string body = Plain(window->Contents()->bodyText.get());
         EXPECT_NE(body.find(Trimmed(Expected(n, "body"))), std::string::npos) << body;
@@ -249,14 +263,24 @@ protected:
         confirm.confirmSendPlain = confirm.confirm8BitPlain = false;
         confirm.confirmSendNoBody = confirm.confirmSendNoSubject = false;
         ReplyPrefs().stripComments = false;
+        SetQueryResponder(Answer, this);
     }
     void TearDown() override
     {
+        SetQueryResponder(nullptr, nullptr);
         sink.reset();
         MailTextTest::TearDown();
     }
 
+    // No question is expected: each is answered OK and named.
+    static int Answer(Widget dialog, void* self)
+    {
+        static_cast<MailTextReplyTest*>(self)->asked += std::string(XtName(dialog)) + " ";
+        return QUERY_OK;
+    }
+
     std::unique_ptr<SmtpSink> sink;
+    std::string asked;
 };
 
 // The reply's fields hold the characters, and what arrives reads back the
@@ -297,7 +321,8 @@ TEST_F(MailTextReplyTest, RepliesKeepTheCharactersAndNameTheirCharset)
             SaveScreenshot("mailtext-reply-utf8");
         XtCallCallbacks(p->fileSendPB, XmNactivateCallback, nullptr);
         std::string arrived = Path("sink/msg." + std::to_string(++sent));
-        ASSERT_TRUE(RunUntil([&] { return access(arrived.c_str(), F_OK) == 0; }, 30));
+        ASSERT_TRUE(RunUntil([&] { return access(arrived.c_str(), F_OK) == 0; }, 30)) << asked;
+        EXPECT_EQ(asked, "");
         std::string command = "/usr/bin/python3 " + ShellWord(script) + " " + ShellWord(arrived);
         for (const std::string& arg : {subject, name, std::string(c.charset), name, quoted})
             command += " " + ShellWord(arg);
