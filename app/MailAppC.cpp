@@ -9,6 +9,7 @@
 #include "app/UndelWinC.h"
 #include "app/StartFiles.h"
 #include "app/UserIdentity.h"
+#include "content/MailIdentityC.h"
 #include "content/Mailcap.h"
 #include "foundation/Trace.h"
 #include "shell/Resources.h"
@@ -117,6 +118,13 @@ void MailAppC::FindUser()
     userAtHost = userId + "@" + host;
     userAtDomain = userId + "@" + domain;
     fullAddress = userId + "@" + host + "." + domain;
+    // The message code's copy: the From line, message ids, "is this me".
+    MailIdentityC& me = TheMailIdentity();
+    me.userName = userId;
+    me.userAtHost = userAtHost;
+    me.userAtDomain = userAtDomain;
+    me.userAtHostDomain = fullAddress;
+    me.domain = domain;
     home = EnvOr("HOME", ".");
     Trace(1, "Home directory is: %s", home.data);
     spool = EnvOr("MAIL", StringC("/var/mail/") + userId);

@@ -125,6 +125,8 @@ UserIdentityC FindUserIdentity(const IdentitySourcesC& sources)
     SplitHost(sources, identity);
     if (identity.domain.length == 0 || identity.domain.Equals("(none)", 0, false)) {
         Trace(1, "Trying /etc/resolv.conf for domain name");
+        // "(none)" is the system's word for no domain, never a domain.
+        identity.domain.Clear();
         StringC text;
         if (text.ReadFile(sources.resolvConf.data)) {
             StringC found = ResolverDomain(text);

@@ -88,8 +88,9 @@ TEST(UserIdentity, ResolverFileGivesTheDomainForNoneOrEmpty)
         s.resolvConf = path;
         EXPECT_STREQ(FindUserIdentity(s).domain.data, "lab.example.net") << domainName;
     }
+    // "(none)" is no domain: the user's address falls back to the host.
     IdentitySourcesC missing = Sources("ln", nullptr, nullptr, true, "box", nullptr, "(none)");
-    EXPECT_STREQ(FindUserIdentity(missing).domain.data, "(none)");
+    EXPECT_EQ(FindUserIdentity(missing).domain.length, 0u);
     unlink(path);
 }
 
