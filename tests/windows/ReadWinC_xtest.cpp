@@ -10,6 +10,7 @@
 #include "mailstore/UnixFolderC.h"
 #include "windows/ReadWinC.h"
 
+#include "content/Mailcap.h"
 #include "foundation/VItemListC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/ReadPrefC.h"
@@ -51,6 +52,10 @@ protected:
     {
         TempDirTest::SetUp();
         StartReadApp();
+        // Parts show as the test's own empty mailcap says, whatever the
+        // machine's says.
+        setenv("MAILCAPS", Write("mailcap", "").c_str(), 1);
+        InitMailcap();
         Write("box", Message(1) + Message(2) + Message(3) + Message(4));
         folder.reset(new UnixFolderC(Path("box").c_str(), false));
         folder->Scan();
@@ -67,6 +72,7 @@ protected:
         other.reset();
         window.reset();
         folder.reset();
+        unsetenv("MAILCAPS");
         TempDirTest::TearDown();
     }
 
