@@ -186,6 +186,17 @@ private:
     void MeasureFields(RowDataC* row);
     void TextExtent(const StringC& text, const char* tag, int* width, int* height) const;
     void TakeFonts();
+    // The visible columns in display order, with their column indexes.
+    struct ShownColumnsC {
+        std::vector<ColumnC*> columns;
+        std::vector<size_t> indexes;
+    };
+    ShownColumnsC ShownColumns() const;
+    void TakeRowWidths(RowDataC* row, const ShownColumnsC& shown);
+    int ContentWidthOf(const ShownColumnsC& shown) const;
+    // Lays out rows from first on below the one before it.
+    void PlaceRowsFrom(size_t first);
+    bool PlaceNewItem(VItemC* item) override;
     void EnsureLayout() override;
     int PixmapCellWidth() const;
     // The first laid-out row whose bottom, extended by below pixels,

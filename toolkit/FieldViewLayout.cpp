@@ -119,53 +119,105 @@ int FieldViewC::PixmapCellWidth() const
     return showPixmaps ? maxPixmapWidth + separatorThickness + 2 * itemMarginWidth : 0;
 }
 
+FieldViewC::ShownColumnsC FieldViewC::ShownColumns() const
+{
+    ShownColumnsC shown;
+    for (unsigned p = 0; p < columnOrder.Size(); ++p) {
+        if (ColumnC* column = VisibleColumnAt(*columnOrder[p])) {
+            shown.columns.push_back(column);
+            shown.indexes.push_back(static_cast<size_t>(*columnOrder[p]));
+        }
+    }
+    return shown;
+}
+
+// The row measured when it is not yet, and its fields and picture taken
+// into the columns' natural widths and the picture column's width.
+void FieldViewC::TakeRowWidths(RowDataC* row, const ShownColumnsC& shown)
+{
+    if (row->textHeight == 0)
+        MeasureFields(row);
+    if (showPixmaps && row->pixmap)
+        maxPixmapWidth = std::max(maxPixmapWidth, static_cast<int>(row->pixmap->Width()));
+    for (size_t k = 0; k < shown.indexes.size(); ++k) {
+        size_t c = shown.indexes[k];
+        if (c < row->fields.size())
+            shown.columns[k]->naturalWidth =
+                std::max(shown.columns[k]->naturalWidth, row->fields[c].width);
+    }
+}
+
+int FieldViewC::ContentWidthOf(const ShownColumnsC& shown) const
+{
+    int width = maxPixmapWidth + 2 * (itemMarginWidth + highlightThickness);
+    for (ColumnC* column : shown.columns)
+        width += 2 * itemMarginWidth + separatorThickness + column->EffectiveWidth();
+    return width;
+}
+
+void FieldViewC::PlaceRowsFrom(size_t first)
+{
+    int frame = 2 * (itemMarginHeight + highlightThickness);
+    int y = first == 0 ? 0 : rows[first - 1]->rect.y2 + 1 + vertSpacing;
+    for (size_t i = first; i < rows.size(); ++i) {
+        RowDataC* row = rows[i];
+        row->rect = RectC(0, y, contentWidth, frame + row->textHeight);
+        y += row->rect.ht + vertSpacing;
+    }
+    contentHeight = rows.empty() ? 0 : y - vertSpacing;
+}
+
 void FieldViewC::Layout()
 {
     TakeFonts();
     titleHeight = 0;
-    std::vector<ColumnC*> shown;  // the visible columns in display order
-    std::vector<size_t> shownIndex;
-    for (unsigned p = 0; p < columnOrder.Size(); ++p) {
-        ColumnC* column = VisibleColumnAt(*columnOrder[p]);
-        if (!column)
-            continue;
+    ShownColumnsC shown = ShownColumns();
+    for (ColumnC* column : shown.columns) {
         if (column->titleHeight == 0)
             MeasureTitle(column);
         column->naturalWidth = column->titleWidth;
         titleHeight = std::max(titleHeight, column->titleHeight);
-        shown.push_back(column);
-        shownIndex.push_back(static_cast<size_t>(*columnOrder[p]));
     }
     maxPixmapWidth = 0;
     const VItemListC& displayed = viewBox->DisplayedItems();
     rows.clear();
     rows.reserve(displayed.Size());
-    int frame = 2 * (itemMarginHeight + highlightThickness);
     for (unsigned i = 0; i < displayed.Size(); ++i) {
-        RowDataC* row = RowDataC::Of(displayed[i], this);
-        if (!row)
-            continue;
-        if (row->textHeight == 0)
-            MeasureFields(row);
-        if (showPixmaps && row->pixmap)
-            maxPixmapWidth = std::max(maxPixmapWidth, static_cast<int>(row->pixmap->Width()));
-        for (size_t k = 0; k < shownIndex.size(); ++k) {
-            size_t c = shownIndex[k];
-            if (c < row->fields.size())
-                shown[k]->naturalWidth = std::max(shown[k]->naturalWidth, row->fields[c].width);
+        if (RowDataC* row = RowDataC::Of(displayed[i], this)) {
+            TakeRowWidths(row, shown);
+            rows.push_back(row);
         }
-        rows.push_back(row);
     }
-    contentWidth = maxPixmapWidth + 2 * (itemMarginWidth + highlightThickness);
-    for (ColumnC* column : shown)
-        contentWidth += 2 * itemMarginWidth + separatorThickness + column->EffectiveWidth();
-    int y = 0;
-    for (RowDataC* row : rows) {
-        row->rect = RectC(0, y, contentWidth, frame + row->textHeight);
-        y += row->rect.ht + vertSpacing;
-    }
-    contentHeight = rows.empty() ? 0 : y - vertSpacing;
+    contentWidth = ContentWidthOf(shown);
+    PlaceRowsFrom(0);
     layoutStale = false;
+}
+
+// The current layout is what Layout would make of the displayed items
+// without this one: the row goes in at its place, the rows below move
+// down, and only a wider content width touches the rows above.
+bool FieldViewC::PlaceNewItem(VItemC* item)
+{
+    RowDataC* row = RowDataC::Of(item, this);
+    const VItemListC& displayed = viewBox->DisplayedItems();
+    if (!row || displayed.Size() != rows.size() + 1 || viewBox->FontList() != fontList ||
+        viewBox->Font() != font)
+        return false;
+    int at = displayed.IndexOf(item);
+    if (at < 0)
+        return false;
+    ShownColumnsC shown = ShownColumns();
+    for (ColumnC* column : shown.columns) {
+        if (column->titleHeight == 0)
+            return false;
+    }
+    TakeRowWidths(row, shown);
+    rows.insert(rows.begin() + at, row);
+    int width = ContentWidthOf(shown);
+    bool wider = width != contentWidth;
+    contentWidth = width;
+    PlaceRowsFrom(wider ? 0 : static_cast<size_t>(at));
+    return true;
 }
 
 // Inside a deferral the layout may lag behind the lists; a hit test or a

@@ -107,7 +107,14 @@ void ItemViewC::AddItem(VItemC* item)
 {
     if (!viewBox->Realized() || !item)
         return;
+    // A new message arriving in a folder of 100,000 rows: one row placed,
+    // not every row laid out again.
+    bool current = !layoutStale && !viewBox->RefreshDeferred();
     CreateRecord(item);
+    if (current && PlaceNewItem(item)) {
+        layoutStale = false;
+        viewBox->UpdateScrollBars();
+    }
     Refresh();
 }
 

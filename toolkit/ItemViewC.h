@@ -64,6 +64,9 @@ protected:
     // current.
     virtual void CreateRecord(VItemC* item) = 0;
     virtual void EnsureLayout() = 0;
+    // Puts the new item's record into a current layout without laying out
+    // the others again; false when only a whole layout will do.
+    virtual bool PlaceNewItem(VItemC*) { return false; }
     // Draws the item with the look at once (into the pixmap and the
     // window); nothing for an item without a record or while the layout is
     // stale.

@@ -91,6 +91,51 @@ TEST(FieldViewLayout, TitlesColumnsAndRowsAreLaidOut)
     EXPECT_EQ(Order(view), (std::vector<int>{0, 3, 1, 2}));
 }
 
+// One new row goes into the current layout at its place; every row,
+// the content size and the scroll range must come out as a whole layout
+// makes them.
+TEST(FieldViewLayout, ANewRowLandsWhereAWholeLayoutPutsIt)
+{
+    FieldViewHost host(500, 200, {"*viewDA.vertSpacing: 2", "*viewDA.itemMarginHeight: 1"});
+    host.Titles({"No", "St", "Date", "From", "Subject", "Lines", "Size"});
+    host.Fill(40);
+    host.Show();
+    struct Case {
+        const char* what;
+        const char* name;  // null keeps the made name: the last place
+        const char* subject;
+    };
+    const Case cases[] = {
+        {"in the middle", "00000005x", "A short subject"},
+        {"at the end", nullptr, "A short subject"},
+        {"first, widening the subject column", "0", "A subject far longer than any other row's subject"},
+    };
+    using Layout = std::vector<std::vector<int>>;
+    auto snapshot = [&host] {
+        Layout layout;
+        for (auto& item : host.items) {
+            const RectC& r = host.view->RowOf(item.get())->rect;
+            layout.push_back({r.x1, r.y1, r.wd, r.ht});
+        }
+        int width = 0, height = 0, maximum = 0;
+        host.view->GetSize(&width, &height);
+        XtVaGetValues(host.box->VScrollBar(), XmNmaximum, &maximum, nullptr);
+        layout.push_back({width, height, maximum});
+        return layout;
+    };
+    for (const Case& c : cases) {
+        VItemListC made = host.MakeRows(1, c.subject);
+        if (c.name)
+            made[0]->SetName(c.name);
+        host.box->AddItem(made[0]);
+        host.Settle();
+        Layout placed = snapshot();
+        host.view->MarkChanged();
+        host.Settle();
+        EXPECT_EQ(placed, snapshot()) << c.what;
+    }
+}
+
 TEST(FieldViewLayout, WidthLimitsAndCharacterWidths)
 {
     FieldViewHost host(400, 200);
