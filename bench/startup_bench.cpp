@@ -3,7 +3,8 @@
 // after the window was mapped), without and with the in-box's index file,
 // beside the headless open (construct and scan) of the same spool.  Each
 // phase runs in a fresh child process on a private X server; best of three.
-// Prints seconds and the window's share beyond the headless open; asserts
+// Prints seconds, the window's share beyond the headless open and the heap
+// the window holds per message beyond the headless open's; asserts
 // nothing.
 //
 // Usage: startup_bench [messages] [directory] [sort keys]
@@ -24,6 +25,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,6 +40,17 @@ using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// What a phase took and the heap in use at its end.
+struct PhaseC {
+    double seconds = -1;
+    double heap = 0;
+};
+
+double HeapInUse()
+{
+    return static_cast<double>(mallinfo2().uordblks);
 }
 
 // A private Xvfb, its display name put into DISPLAY; it dies with us.
@@ -68,36 +81,40 @@ pid_t StartXvfb()
     return pid;
 }
 
-// Runs phase in a fresh child; its time, or -1 when it failed.
-double InChild(double (*phase)(const std::string&), const std::string& dir)
+// Runs phase in a fresh child; its figures, the time -1 when it failed.
+PhaseC InChild(PhaseC (*phase)(const std::string&), const std::string& dir)
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return -1;
+        return PhaseC();
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        double seconds = phase(dir);
-        ssize_t written = write(fds[1], &seconds, sizeof seconds);
-        _exit(written == sizeof seconds ? 0 : 1);
+        PhaseC figures = phase(dir);
+        ssize_t written = write(fds[1], &figures, sizeof figures);
+        _exit(written == sizeof figures ? 0 : 1);
     }
     close(fds[1]);
-    double seconds = -1;
-    if (read(fds[0], &seconds, sizeof seconds) != sizeof seconds)
-        seconds = -1;
+    PhaseC figures;
+    if (read(fds[0], &figures, sizeof figures) != sizeof figures)
+        figures = PhaseC();
     close(fds[0]);
     waitpid(pid, nullptr, 0);
-    return seconds;
+    return figures;
 }
 
-double Best(double (*phase)(const std::string&), const std::string& dir)
+// The fastest of three runs (the heap is alike in each).
+PhaseC Best(PhaseC (*phase)(const std::string&), const std::string& dir,
+            void (*before)(const std::string&) = nullptr)
 {
-    double best = 1e30;
+    PhaseC best;
     for (int i = 0; i < 3; i++) {
-        double seconds = InChild(phase, dir);
-        if (seconds >= 0 && seconds < best)
-            best = seconds;
+        if (before)
+            before(dir);
+        PhaseC figures = InChild(phase, dir);
+        if (figures.seconds >= 0 && (best.seconds < 0 || figures.seconds < best.seconds))
+            best = figures;
     }
     return best;
 }
@@ -111,17 +128,17 @@ void SetEnvironment(const std::string& dir)
     setenv("MAILCAPS", (dir + "/mailcap").c_str(), 1);
 }
 
-double HeadlessOpen(const std::string& dir)
+PhaseC HeadlessOpen(const std::string& dir)
 {
     SetEnvironment(dir);
     auto start = Clock::now();
     UnixFolderC folder((dir + "/spool").c_str(), false);
     if (!folder.Scan())
-        return -1;
-    return Since(start);
+        return PhaseC();
+    return PhaseC{Since(start), HeapInUse()};
 }
 
-double WindowStart(const std::string& dir)
+PhaseC WindowStart(const std::string& dir)
 {
     SetEnvironment(dir);
     InstallHelp();
@@ -137,7 +154,9 @@ double WindowStart(const std::string& dir)
         XSync(app->display, False);
     }
     double seconds = Since(start);
-    return app->InBox()->MsgCount() > 0 ? seconds : -1;
+    if (app->InBox()->MsgCount() == 0)
+        return PhaseC();
+    return PhaseC{seconds, HeapInUse()};
 }
 
 void RemoveIndex(const std::string& dir)
@@ -175,25 +194,20 @@ int main(int argc, char** argv)
         std::printf("could not start Xvfb\n");
         return 1;
     }
-    std::printf("%-28s %10s %10s\n", "phase", "seconds", "window +%");
+    std::printf("%-28s %10s %10s %14s\n", "phase", "seconds", "window +%", "heap B/message");
+    auto report = [messages](const char* name, const PhaseC& window, const PhaseC& headless) {
+        std::printf("%-28s %10.2f %9.0f%% %14.0f\n", name, window.seconds,
+                    100 * (window.seconds - headless.seconds) / headless.seconds,
+                    (window.heap - headless.heap) / static_cast<double>(messages));
+    };
     RemoveIndex(dir);
-    double headless = Best(HeadlessOpen, dir);
-    std::printf("%-28s %10.2f\n", "headless open, no index", headless);
-    double window = 0;
-    for (int i = 0; i < 3; i++) {
-        RemoveIndex(dir);
-        double seconds = InChild(WindowStart, dir);
-        if (i == 0 || (seconds >= 0 && seconds < window))
-            window = seconds;
-    }
-    std::printf("%-28s %10.2f %9.0f%%\n", "window start, no index", window,
-                100 * (window - headless) / headless);
+    PhaseC headless = Best(HeadlessOpen, dir);
+    std::printf("%-28s %10.2f\n", "headless open, no index", headless.seconds);
+    report("window start, no index", Best(WindowStart, dir, RemoveIndex), headless);
     InChild(HeadlessOpen, dir);  // leaves the index file
-    double indexed = Best(HeadlessOpen, dir);
-    std::printf("%-28s %10.2f\n", "headless open, index", indexed);
-    double windowIndexed = Best(WindowStart, dir);
-    std::printf("%-28s %10.2f %9.0f%%\n", "window start, index", windowIndexed,
-                100 * (windowIndexed - indexed) / indexed);
+    PhaseC indexed = Best(HeadlessOpen, dir);
+    std::printf("%-28s %10.2f\n", "headless open, index", indexed.seconds);
+    report("window start, index", Best(WindowStart, dir), indexed);
     std::system(("rm -rf '" + dir + "'").c_str());
     return 0;
 }
