@@ -10,6 +10,7 @@
 #include "tests/support/TempDirTest.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <map>
@@ -49,6 +50,8 @@ protected:
     ForkItTest() : TempDirTest("forkit") {}
     void SetUp() override
     {
+        const char* tmp = std::getenv("TMPDIR");
+        oldTmp = tmp ? tmp : "";
         TempDirTest::SetUp();
         setenv("TMPDIR", dir.c_str(), 1);
     }
@@ -56,7 +59,13 @@ protected:
     {
         SetDebugLevel(0);
         TempDirTest::TearDown();
+        // The next test's directory goes where this one's did.
+        if (oldTmp.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", oldTmp.c_str(), 1);
     }
+    std::string oldTmp;
     // Starts the command and runs the loop until its completion ran.
     bool Run(EndC& end)
     {
