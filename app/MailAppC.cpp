@@ -191,7 +191,7 @@ void MailAppC::CheckVersion()
 void MailAppC::CreateMainWindow()
 {
     Trace(1, "Creating main window");
-    mainWin.reset(new MainWinC(appShell));
+    mainWin.reset(new MainWinC(appShell, *this));
     mainWin->Show();
     mainWin->FolderVBox()->DeferRefresh(true);
 }

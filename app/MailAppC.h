@@ -9,6 +9,7 @@
 #ifndef QRV_APP_MAILAPPC_H
 #define QRV_APP_MAILAPPC_H
 
+#include "app/MainWinHostC.h"
 #include "foundation/PtrListC.h"
 #include "foundation/StringC.h"
 #include "shell/VekAppC.h"
@@ -47,46 +48,41 @@ class SortPrefC;
 class SummaryPrefC;
 class UndelWinC;
 
-// How the user asked to leave: Quit never saves, Exit (and the window
-// manager's close, a leader's cancel) saves changed folders.
-enum class ExitKind { Exit, Quit };
-// What the exit does with changed folders.
-enum class ExitSaving { Nothing, Unasked, AfterQuery };
-
-class MailAppC : public VekAppC {
+// The application answers its main window's questions itself (MainWinHostC).
+class MailAppC : public VekAppC, public MainWinHostC {
 public:
     MailAppC(int& argc, char** argv, const char* name, const char* className);
     ~MailAppC() override;
 
     // ---- The mail check and the status lines (MailAppCheck.cpp).
-    void CheckMailNow();
-    void RestartMailTimer(bool force);
-    void Broadcast(const char* text);
+    void CheckMailNow() override;
+    void RestartMailTimer(bool force) override;
+    void Broadcast(const char* text) override;
 
     // ---- The window pools (MailAppWindows.cpp).
     // Shows the message in that window, or without one in the window that
     // shows it already, else in a free one; its row is selected and counts
     // as being read.  Nothing for null.
-    void DisplayMessage(MsgC* message, ReadWinC* window = nullptr);
+    void DisplayMessage(MsgC* message, ReadWinC* window = nullptr) override;
     // An idle composition window with its fields and body emptied, made
     // when there is none; the caller shows it.
-    SendWinC* GetSendWin();
+    SendWinC* GetSendWin() override;
     // Hides every shown reading window whose message lies in the folder
     // (null: every one).
     void HideReadWindows(FolderC* folder);
     // Whether GetSendWin can give a window, asked without making one (the
     // menus ask after every change).
-    bool SendWinAvailable() const;
+    bool SendWinAvailable() const override;
 
     // ---- Folder names (ShellExpand.h does the work).
-    void ExpandFolderName(StringC& name, const char* directory = nullptr);
-    void AbbreviateFolderName(StringC& name);
+    void ExpandFolderName(StringC& name, const char* directory = nullptr) override;
+    void AbbreviateFolderName(StringC& name) override;
 
     // ---- The exit (MailAppExit.cpp).  Quit and Exit start the orderly
     // exit through VekAppC::DoExit; the exit callback decides on saving.
     void Leave(ExitKind kind);
-    void SetExitKind(ExitKind kind) { exitKind = kind; }
-    ExitKind CurrentExitKind() const { return exitKind; }
+    void SetExitKind(ExitKind kind) override { exitKind = kind; }
+    ExitSaving CurrentExitSaving() const override { return SavingFor(exitKind, ExitSignal()); }
     // The saving for an exit of that kind started by that signal (0: the
     // user or a leader; SIGPIPE: the display was lost).
     static ExitSaving SavingFor(ExitKind kind, int signal);
@@ -94,22 +90,32 @@ public:
     // ---- Accessors.
     MailAppPrivC* Priv() const { return priv.get(); }
     MainWinC* MainWin() const { return mainWin.get(); }
-    FolderC* InBox() const { return inBox; }
-    SaveMgrC* SaveMgr() const { return saveMgr.get(); }
+    FolderC* InBox() const override { return inBox; }
+    SaveMgrC* SaveMgr() const override { return saveMgr.get(); }
     // Null until GetUndelWin made it.
-    UndelWinC* UndelWin() const { return undelWin.get(); }
+    UndelWinC* UndelWin() const override { return undelWin.get(); }
     // Made on first use on the application shell and kept.
-    UndelWinC* GetUndelWin();
-    PtrListC& ReadWindows() { return readWindows; }
-    PtrListC& SendWindows() { return sendWindows; }
+    UndelWinC* GetUndelWin() override;
+    PtrListC& ReadWindows() override { return readWindows; }
+    PtrListC& SendWindows() override { return sendWindows; }
     XrmDatabase ResourceDatabase() const { return resourceDatabase; }
-    Atom MessageAtom() const { return messageAtom; }
+    Atom MessageAtom() const override { return messageAtom; }
     PixmapC* AppIcon() const { return appIcon; }
     void SetAppIcon(PixmapC* icon) { appIcon = icon; }
-    bool Asleep() const { return asleep; }
-    void SetAsleep(bool on) { asleep = on; }
-    bool Exiting() const { return exiting; }
+    bool Asleep() const override { return asleep; }
+    void SetAsleep(bool on) override { asleep = on; }
+    bool Exiting() const override { return exiting; }
     void SetExiting(bool on) { exiting = on; }
+    // The shell's, given to the main window too.
+    Widget AppShell() const override { return VekAppC::AppShell(); }
+    bool DisplayOpen() const override { return VekAppC::DisplayOpen(); }
+    using VekAppC::PopupMessage;
+    void PopupMessage(const char* text, unsigned char type) override
+    {
+        VekAppC::PopupMessage(text, type);
+    }
+    const StringC& AppName() const override { return name; }
+    const StringC& Home() const override { return home; }
 
     GeneralPrefC* generalPrefs = nullptr;
     SendPrefC* sendPrefs = nullptr;

@@ -5,10 +5,10 @@
 
 #include "app/MainWinP.h"
 
-#include "app/MailAppC.h"
 #include "app/MainMsgListHostC.h"
 #include "app/MainWinC.h"
 #include "app/CompareMsgItems.h"
+#include "app/MainWinHostC.h"
 #include "app/MsgFindWinC.h"
 #include "app/MsgItemC.h"
 #include "app/PipeWinC.h"
@@ -38,6 +38,11 @@
 MainWinP::MainWinP(MainWinC* window) : pub(window)
 {
     lastDeleted.AllowDuplicates(false);
+}
+
+MainWinHostC& MainWinP::App() const
+{
+    return pub->App();
 }
 
 MainWinP::~MainWinP()
@@ -101,7 +106,7 @@ void MainWinP::BuildFolderBox()
     folderBox->AddSelectChangeCallback(FolderSelectCB, this);
     folderBox->EnableDragOut(false);
     folderBox->EnableDropIn(true);
-    Atom target = mailApp ? mailApp->MessageAtom() : 0;
+    Atom target = App().MessageAtom();
     if (target)
         folderBox->SetImportTargets(&target, 1);
     folderBox->AddDropCallback(DropMsgsCB, this);
@@ -130,12 +135,12 @@ void MainWinP::BuildMsgBox()
 
 std::unique_ptr<PixmapC> MainWinP::LoadStatePixmap(const char* resource, const char* def)
 {
-    Widget app = mailApp->AppShell();
-    StringC name = GetStringResource(app, resource, def);
-    Screen* screen = XtScreen(app);
+    Widget shell = App().AppShell();
+    StringC name = GetStringResource(shell, resource, def);
+    Screen* screen = XtScreen(shell);
     return std::unique_ptr<PixmapC>(new PixmapC(name.data, iconForeground, iconBackground,
                                                 iconBackground, iconForeground, screen,
-                                                XtWindow(app), DefaultColormapOfScreen(screen)));
+                                                XtWindow(shell), DefaultColormapOfScreen(screen)));
 }
 
 void MainWinP::GetResources()
@@ -150,15 +155,15 @@ void MainWinP::GetResources()
     savedMsgCountString = GetStringResource(box, "savedMsgCountString", "$COUNT saved");
     delMsgCountString = GetStringResource(box, "delMsgCountString", "$COUNT marked for deletion");
 
-    Widget app = mailApp->AppShell();
-    Screen* screen = XtScreen(app);
-    iconForeground = GetPixelResource(app, "iconForeground", BlackPixelOfScreen(screen));
-    iconBackground = GetPixelResource(app, "iconBackground", WhitePixelOfScreen(screen));
+    Widget shell = App().AppShell();
+    Screen* screen = XtScreen(shell);
+    iconForeground = GetPixelResource(shell, "iconForeground", BlackPixelOfScreen(screen));
+    iconBackground = GetPixelResource(shell, "iconBackground", WhitePixelOfScreen(screen));
     Trace(1, "Creating icons");
     newMailPixmap = LoadStatePixmap("newMailPixmap", "flagup");
     unreadMailPixmap = LoadStatePixmap("unreadMailPixmap", "flagdown");
     readMailPixmap = LoadStatePixmap("readMailPixmap", "flagdown");
-    StringC noNew = GetStringResource(app, "noNewMailPixmap", "flagdown");
+    StringC noNew = GetStringResource(shell, "noNewMailPixmap", "flagdown");
     noMailPixmap = LoadStatePixmap("noMailPixmap", noNew.data);
 }
 
@@ -180,19 +185,19 @@ int MainWinP::CompareFolderItems(const void* a, const void* b)
 void MainWinP::FolderSelectCB(void*, void* clientData)
 {
     auto* self = static_cast<MainWinP*>(clientData);
-    FolderC* inBox = mailApp->InBox();
+    FolderC* inBox = self->App().InBox();
     if (inBox && inBox->icon && self->folderBox->SelectedItems().Includes(inBox->icon))
         self->folderBox->DeselectItem(inBox->icon, false);
     self->pub->EnableButtons();
 }
 
-void MainWinP::MsgOpenCB(void* row, void*)
+void MainWinP::MsgOpenCB(void* row, void* priv)
 {
-    MainWinC* window = mailApp->MainWin();
-    window->SetWalkSelection(false);
+    auto* self = static_cast<MainWinP*>(priv);
+    self->pub->SetWalkSelection(false);
     MsgC* message = static_cast<MsgItemC*>(row)->Msg();
-    mailApp->DisplayMessage(message);
-    PtrListC& readers = mailApp->ReadWindows();
+    self->App().DisplayMessage(message);
+    PtrListC& readers = self->App().ReadWindows();
     for (unsigned i = 0; i < readers.Size(); i++) {
         auto* reader = static_cast<ReadWinC*>(*readers[i]);
         if (reader->Msg() == message)
@@ -203,11 +208,11 @@ void MainWinP::MsgOpenCB(void* row, void*)
 void MainWinP::MapCB(void*, void* clientData)
 {
     auto* self = static_cast<MainWinP*>(clientData);
-    if (mailApp->Asleep()) {
-        mailApp->SetAsleep(false);
+    if (self->App().Asleep()) {
+        self->App().SetAsleep(false);
         if (self->pub->CurFolder())
             self->pub->CurFolder()->Activate();
-        mailApp->CheckMailNow();
+        self->App().CheckMailNow();
         if (AutoFilePrefs().enabled)
             self->AutoFileNewMail();
     }

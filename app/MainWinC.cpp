@@ -21,7 +21,8 @@
 
 #include <cerrno>
 
-MainWinC::MainWinC(Widget parent) : VekMenuWinC("mainShell", parent), priv(new MainWinP(this))
+MainWinC::MainWinC(Widget parent, MainWinHostC& app)
+    : VekMenuWinC("mainShell", parent), app(app), priv(new MainWinP(this))
 {
     readItems.AllowDuplicates(false);
     priv->BuildMenus();

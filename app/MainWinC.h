@@ -14,6 +14,7 @@
 #include <memory>
 
 class ButtonBarC;
+class MainWinHostC;
 class FieldViewC;
 class FolderC;
 class MainWinP;
@@ -25,13 +26,15 @@ class VBoxC;
 
 class MainWinC : public VekMenuWinC {
 public:
-    explicit MainWinC(Widget parent);
+    // The window reaches the application through app.
+    MainWinC(Widget parent, MainWinHostC& app);
     ~MainWinC() override;
 
     VBoxC* FolderVBox() const;
     VBoxC* MsgVBox() const;
     FieldViewC* FieldView() const;
     MainWinP* Priv() const { return priv.get(); }
+    MainWinHostC& App() const { return app; }
 
     void AddFolder(FolderC* folder);
     // The row's open and menu callbacks and its popup menu.
@@ -90,6 +93,7 @@ private:
     void EndDelete(FolderC* folder, const char* text);
     void EndUndelete(FolderC* folder, const VItemListC& rows);
 
+    MainWinHostC& app;
     std::unique_ptr<MainWinP> priv;
     FolderC* curFolder = nullptr;
     VItemListC readItems;

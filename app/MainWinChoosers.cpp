@@ -6,8 +6,8 @@
 
 #include "app/MainWinP.h"
 
-#include "app/MailAppC.h"
 #include "app/MainWinC.h"
+#include "app/MainWinHostC.h"
 #include "foundation/StringListC.h"
 #include "foundation/Trace.h"
 #include "shell/XtText.h"
@@ -53,9 +53,9 @@ static void PrepareChooser(FileChooserWinC* chooser, const StringC& start)
     chooser->DeselectAll();
 }
 
-static void ShowError(const StringC& text)
+static void ShowError(MainWinHostC& app, const StringC& text)
 {
-    mailApp->PopupMessage(text.data, XmDIALOG_ERROR);
+    app.PopupMessage(text.data, XmDIALOG_ERROR);
 }
 
 // ---- New.
@@ -67,15 +67,15 @@ static void CreateFolderCB(void* callData, void* clientData)
     FileChooserWinC* chooser = self->newFolderWin.get();
     StringC name = names && names->Size() > 0 ? *(*names)[0] : StringC();
     if (name.length == 0 || name.Find(' ') || name.Find('\t')) {
-        ShowError(name.length == 0 ? "Please enter a folder name."
-                                   : "Spaces are not allowed in folder names.");
+        ShowError(self->App(), name.length == 0 ? "Please enter a folder name."
+                                                : "Spaces are not allowed in folder names.");
         chooser->SetAccepted(false);
         return;
     }
-    mailApp->ExpandFolderName(name);
+    self->App().ExpandFolderName(name);
     Trace(1, "Trying to create folder: %s", name.data);
     if (!IsImapName(name) && FolderPrefs().FolderType(name, false) != FOLDER_UNKNOWN) {
-        ShowError(name + " already exists");
+        ShowError(self->App(), name + " already exists");
         chooser->SetAccepted(false);
         return;
     }
@@ -85,7 +85,7 @@ static void CreateFolderCB(void* callData, void* clientData)
         StringC text = "Could not create folder: " + name + ".\n";
         if (errno)
             text += SystemErrorText(errno);
-        ShowError(text);
+        ShowError(self->App(), text);
         return;
     }
     self->pub->AddFolder(folder);
@@ -96,7 +96,7 @@ void MainWinP::ShowNewFolderWin()
 {
     StringC start = GeneralPrefs().ExpandedFolderDirectory();
     if (!ImapWithLocal() && !Readable(start))
-        start = Readable(mailApp->home) ? mailApp->home : StringC(".");
+        start = Readable(App().Home()) ? App().Home() : StringC(".");
     if (!newFolderWin) {
         pub->BusyCursor(true);
         newFolderWin.reset(new FileChooserWinC(pub->Shell(), "newFolderWin"));
@@ -162,7 +162,7 @@ static void OpenChosenCB(void* callData, void* clientData)
             StringC text = "Could not open folder: " + name + ".\n";
             if (errno)
                 text += SystemErrorText(errno);
-            ShowError(text);
+            ShowError(self->App(), text);
             self->openSelectWin->SetAccepted(false);
             continue;
         }
@@ -215,10 +215,12 @@ void MainWinP::ShowOpenFolderWin()
 {
     StringC start = GeneralPrefs().ExpandedFolderDirectory();
     if (!IsImapName(start) && !Readable(start)) {
-        ShowError("Could not open folder diretory: " + start + ".\n" + SystemErrorText(errno));
-        start = mailApp->home;
+        ShowError(App(),
+                  "Could not open folder diretory: " + start + ".\n" + SystemErrorText(errno));
+        start = App().Home();
         if (!Readable(start)) {
-            ShowError("Could not open folder directory: " + start + ".\n" + SystemErrorText(errno));
+            ShowError(App(),
+                      "Could not open folder directory: " + start + ".\n" + SystemErrorText(errno));
             return;
         }
     }

@@ -7,7 +7,7 @@
 
 #include "app/MainWinC.h"
 
-#include "app/MailAppC.h"
+#include "app/MainWinHostC.h"
 #include "app/MainWinP.h"
 #include "app/MsgItemC.h"
 #include "app/UndelWinC.h"
@@ -22,10 +22,10 @@
 
 namespace {
 
-std::vector<ReadWinC*> ShownReadersOf(MsgC* message)
+std::vector<ReadWinC*> ShownReadersOf(MainWinHostC& app, MsgC* message)
 {
     std::vector<ReadWinC*> found;
-    PtrListC& readers = mailApp->ReadWindows();
+    PtrListC& readers = app.ReadWindows();
     for (unsigned i = 0; i < readers.Size(); i++) {
         auto* reader = static_cast<ReadWinC*>(*readers[i]);
         if (reader->IsShown() && reader->Msg() == message)
@@ -44,7 +44,7 @@ bool Threaded(FolderC* folder)
 
 void MainWinC::BeginMsgChange()
 {
-    mailApp->RestartMailTimer(false);
+    app.RestartMailTimer(false);
     BusyCursor(true);
     ClearMessage();
     MsgVBox()->DeferRefresh(true);
@@ -57,7 +57,7 @@ void MainWinC::EndDelete(FolderC* folder, const char* text)
     VBoxC* box = MsgVBox();
     if (GeneralPrefs().hideDeleted) {
         box->RemoveItems(*folder->deletedItems);
-        if (UndelWinC* undelete = mailApp->UndelWin())
+        if (UndelWinC* undelete = app.UndelWin())
             undelete->SetItems(*folder->deletedItems);
     }
     if (readItems.Size() == 0 && Threaded(folder))
@@ -84,7 +84,7 @@ bool MainWinC::DeleteMsg(MsgC* message)
     message->SetDeleted();
     priv->lastDeleted.RemoveAll();
     priv->lastDeleted.Add(row);
-    std::vector<ReadWinC*> readers = ShownReadersOf(message);
+    std::vector<ReadWinC*> readers = ShownReadersOf(app, message);
     if (!readers.empty()) {
         readItems.Remove(row);
         MsgC* successor = NextMsg(message);
@@ -98,7 +98,7 @@ bool MainWinC::DeleteMsg(MsgC* message)
                 MsgVBox()->SelectItemOnly(next);
             if (next && MsgVBox()->Realized() && MsgVBox()->CurrentView())
                 MsgVBox()->CurrentView()->ShowItem(next);
-            mailApp->DisplayMessage(successor, readers.front());
+            app.DisplayMessage(successor, readers.front());
         }
     }
     StringC text = StringC("Message ") + message->Number() + " deleted.";
@@ -119,7 +119,7 @@ bool MainWinC::DeleteMsgs(VItemListC& rows)
     for (unsigned i = 0; i < copy.Size(); i++) {
         MsgC* message = static_cast<MsgItemC*>(copy[i])->Msg();
         message->SetDeleted();
-        for (ReadWinC* reader : ShownReadersOf(message)) {
+        for (ReadWinC* reader : ShownReadersOf(app, message)) {
             reader->ClearPushPin();
             windows.push_back(reader);
         }
@@ -144,7 +144,7 @@ bool MainWinC::DeleteMsgs(VItemListC& rows)
         reader->Hide();
     }
     if (successor)
-        mailApp->DisplayMessage(successor, kept);
+        app.DisplayMessage(successor, kept);
     EndDelete(curFolder, "Message(s) deleted");
     return true;
 }
@@ -176,7 +176,7 @@ bool MainWinC::UndeleteMsg(MsgC* message)
     VItemListC rows;
     if (VItemC* row = message->Item()) {
         rows.Add(row);
-        if (UndelWinC* undelete = mailApp->UndelWin())
+        if (UndelWinC* undelete = app.UndelWin())
             undelete->RemoveItem(row);
     }
     EndUndelete(message->Folder(), rows);
@@ -191,7 +191,7 @@ bool MainWinC::UndeleteMsgs(VItemListC& rows)
         curFolder->ItemsUndeleted(copy);
     for (unsigned i = 0; i < copy.Size(); i++)
         static_cast<MsgItemC*>(copy[i])->Msg()->ClearDeleted();
-    if (UndelWinC* undelete = mailApp->UndelWin())
+    if (UndelWinC* undelete = app.UndelWin())
         for (unsigned i = 0; i < copy.Size(); i++)
             undelete->RemoveItem(copy[i]);
     EndUndelete(curFolder, copy);
@@ -208,7 +208,7 @@ void MainWinC::ApplyHideDeleted()
         XtUnmanageChild(selected);
     else
         XtManageChild(selected);
-    UndelWinC* undelete = mailApp->UndelWin();
+    UndelWinC* undelete = app.UndelWin();
     if (curFolder && hide) {
         box->RemoveItems(*curFolder->deletedItems);
         if (undelete)
@@ -233,6 +233,6 @@ void MainWinC::ForgetRow(VItemC* row)
     priv->lastDeleted.Remove(row);
     if (popupMsg && popupMsg->Item() == row)
         popupMsg = nullptr;
-    if (UndelWinC* undelete = mailApp->UndelWin())
+    if (UndelWinC* undelete = app.UndelWin())
         undelete->RemoveItem(row);
 }

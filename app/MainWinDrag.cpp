@@ -8,8 +8,8 @@
 
 #include "app/MainWinP.h"
 
-#include "app/MailAppC.h"
 #include "app/MainWinC.h"
+#include "app/MainWinHostC.h"
 #include "app/MsgItemC.h"
 #include "app/SaveMgrC.h"
 #include "content/MsgListC.h"
@@ -48,7 +48,7 @@ void MainWinP::DragMsgsCB(void* data, void* clientData)
     self->pub->Message(text.data);
     const void* offer = MessageDragC::Offer(std::make_unique<VItemListC>(rows), messages);
     static Atom target = 0;
-    target = mailApp->MessageAtom();
+    target = self->App().MessageAtom();
     Arg args[7];
     Cardinal n = 0;
     XtSetArg(args[n], XmNexportTargets, &target);
@@ -107,7 +107,7 @@ void MainWinP::DropMsgsCB(void* data, void* clientData)
             bool move = call->operation == XmDROP_MOVE;
             FolderC* current = self->pub->CurFolder();
             bool remove = move && current && current->writable;
-            mailApp->SaveMgr()->SaveMsgs(rows, target, remove);
+            self->App().SaveMgr()->SaveMsgs(rows, target, remove);
         }
         self->pub->BusyCursor(false);
     } else {

@@ -6,8 +6,8 @@
 
 #include "app/MainWinP.h"
 
-#include "app/MailAppC.h"
 #include "app/MainWinC.h"
+#include "app/MainWinHostC.h"
 #include "app/MenuLabels.h"
 #include "app/MsgItemC.h"
 #include "app/SaveMgrC.h"
@@ -42,12 +42,11 @@ bool WritableChanged(FolderC* folder)
     return folder->writable && folder->IsChanged();
 }
 
-FolderStateC CountFolders(VBoxC* box, FolderC* current)
+FolderStateC CountFolders(VBoxC* box, FolderC* current, FolderC* inBox)
 {
     FolderStateC state;
     state.selected = box->SelectedItems().Size();
     state.icons = box->AllItems().Size();
-    FolderC* inBox = mailApp->InBox();
     if (inBox) {
         state.otherReadOnly = !Writable(inBox);
         state.anyChanged = inBox->IsChanged();
@@ -107,12 +106,12 @@ void MainWinC::EnableButtons()
 void MainWinP::EnableButtons()
 {
     FolderC* current = pub->CurFolder();
-    if (mailApp->Exiting() || !current || !current->active)
+    if (App().Exiting() || !current || !current->active)
         return;
     EnableFolderItems();
     EnableMsgItems();
     EnableNavigation();
-    PtrListC& readers = mailApp->ReadWindows();
+    PtrListC& readers = App().ReadWindows();
     for (unsigned i = 0; i < readers.Size(); i++) {
         auto* reader = static_cast<ReadWinC*>(*readers[i]);
         if (reader->IsShown())
@@ -125,7 +124,7 @@ void MainWinP::EnableButtons()
 void MainWinP::EnableFolderItems()
 {
     FolderC* current = pub->CurFolder();
-    FolderStateC s = CountFolders(folderBox.get(), current);
+    FolderStateC s = CountFolders(folderBox.get(), current, App().InBox());
     bool notInBox = !current->inBox;
     Sensitize("folderOpenRecentCB", GeneralPrefs().RecentFolders().Size() > 0);
     Sensitize("folderActSysPB", notInBox);
@@ -164,7 +163,7 @@ void MainWinP::EnableMsgItems()
     for (unsigned i = 0; current->writable && i < n; i++)
         if (static_cast<MsgItemC*>(selection[i])->Msg()->IsDeleted())
             g++;
-    bool canSend = mailApp->SendWinAvailable();
+    bool canSend = App().SendWinAvailable();
     bool recent = GeneralPrefs().RecentFolders().Size() > 0;
     // Printing asks for no deleted row in the selection on any folder, a
     // read-only one too.
@@ -208,10 +207,10 @@ void MainWinP::UpdateSaveLabel(Widget item)
 {
     const VItemListC& selection = msgVBox->SelectedItems();
     MsgC* first = selection.Size() > 0 ? static_cast<MsgItemC*>(selection[0])->Msg() : nullptr;
-    SaveMgrC* saver = mailApp->SaveMgr();
+    SaveMgrC* saver = App().SaveMgr();
     saver->SetDefaultFolder(first);
     StringC name = saver->defFolderName;
-    mailApp->AbbreviateFolderName(name);
+    App().AbbreviateFolderName(name);
     if (item)
         SetLabelText(item, ("To: " + name).data);
 }
@@ -240,7 +239,7 @@ void MainWinP::MsgMenuCB(void* item, void* clientData)
     window->popupMsg = row->Msg();
     window->popupOnSelection = selection.Size() >= 2 && selection.Includes(row);
     bool onSelection = window->popupOnSelection;
-    bool canSend = mailApp->SendWinAvailable();
+    bool canSend = self->App().SendWinAvailable();
     for (const char* name :
          {"msgPUReplyPB", "msgPUReplyIncPB", "msgPUReplyAllPB", "msgPUReplyAllIncPB"})
         self->Sensitize(name, canSend && !onSelection);

@@ -6,9 +6,9 @@
 
 #include "app/MainWinP.h"
 
-#include "app/MailAppC.h"
 #include "app/MainWinActions.h"
 #include "app/MainWinC.h"
+#include "app/MainWinHostC.h"
 #include "app/MenuLabels.h"
 #include "foundation/ShellQuote.h"
 #include "foundation/Trace.h"
@@ -42,7 +42,7 @@ void MainWinP::Sleep()
     if (answer == QUERY_OK)
         SaveAll();
     HideReadWindows(false);
-    PtrListC& senders = mailApp->SendWindows();
+    PtrListC& senders = App().SendWindows();
     for (unsigned i = 0; i < senders.Size(); i++) {
         auto* sender = static_cast<SendWinC*>(*senders[i]);
         if (sender->IsShown())
@@ -50,16 +50,15 @@ void MainWinP::Sleep()
     }
     XIconifyWindow(XtDisplay(pub->Shell()), XtWindow(pub->Shell()),
                    XScreenNumberOfScreen(XtScreen(pub->Shell())));
-    mailApp->SetAsleep(true);
+    App().SetAsleep(true);
     if (pub->CurFolder())
         pub->CurFolder()->Deactivate();
 }
 
 // ---- Quit and exit.
 
-static bool AnythingUnsaved()
+static bool AnythingUnsaved(FolderC* inBox)
 {
-    FolderC* inBox = mailApp->InBox();
     if (inBox && inBox->IsChanged())
         return true;
     FolderListC& open = FolderPrefs().OpenFolders();
@@ -69,24 +68,25 @@ static bool AnythingUnsaved()
     return false;
 }
 
-static void LeaveCB(Widget, XtPointer, XtPointer)
+static void LeaveCB(Widget, XtPointer clientData, XtPointer)
 {
-    VekAppC::DoExit(mailApp->AppShell(), nullptr, nullptr);
+    VekAppC::DoExit(static_cast<MainWinP*>(clientData)->App().AppShell(), nullptr, nullptr);
 }
 
 // A cancelled Quit leaves the next exit an Exit.
 static void StayCB(Widget, XtPointer clientData, XtPointer)
 {
-    static_cast<MainWinP*>(clientData)->quitting = false;
-    mailApp->SetExitKind(ExitKind::Exit);
+    auto* self = static_cast<MainWinP*>(clientData);
+    self->quitting = false;
+    self->App().SetExitKind(ExitKind::Exit);
 }
 
 void MainWinP::ConfirmLeave(bool quit)
 {
     quitting = quit;
-    mailApp->SetExitKind(quit ? ExitKind::Quit : ExitKind::Exit);
+    App().SetExitKind(quit ? ExitKind::Quit : ExitKind::Exit);
     if (!ConfirmPrefs().confirmExit) {
-        LeaveCB(nullptr, nullptr, nullptr);
+        LeaveCB(nullptr, this, nullptr);
         return;
     }
     Widget& dialog = quit ? quitWin : exitWin;
@@ -95,10 +95,11 @@ void MainWinP::ConfirmLeave(bool quit)
         XtAddCallback(dialog, XmNokCallback, LeaveCB, this);
         XtAddCallback(dialog, XmNcancelCallback, StayCB, this);
     }
-    const char* resource = quit && AnythingUnsaved() ? "unsavedMessageString" : "messageString";
+    const char* resource = quit && AnythingUnsaved(App().InBox()) ? "unsavedMessageString"
+                                                                  : "messageString";
     StringC text = GetStringResource(dialog, resource,
                                      quit ? "Really quit $APP" : "Really exit $APP?");
-    text.ReplaceAll("$APP", mailApp->name);
+    text.ReplaceAll("$APP", App().AppName());
     XmString message = XmStringCreateLtoR(text.data, XmFONTLIST_DEFAULT_TAG);
     XtVaSetValues(dialog, XmNmessageString, message, nullptr);
     XmStringFree(message);
@@ -125,7 +126,7 @@ WindowGeometryC MainWinP::WindowGeometry() const
 // user cancelled or a composition window refused to close.
 bool MainWinP::PrepareExit(bool forced, bool& save)
 {
-    ExitSaving saving = MailAppC::SavingFor(mailApp->CurrentExitKind(), mailApp->ExitSignal());
+    ExitSaving saving = App().CurrentExitSaving();
     save = saving != ExitSaving::Nothing;
     if (saving == ExitSaving::AfterQuery) {
         int answer = QuerySave(nullptr);
@@ -133,13 +134,13 @@ bool MainWinP::PrepareExit(bool forced, bool& save)
             return false;
         save = answer == QUERY_OK;
     }
-    if (!mailApp->DisplayOpen())
+    if (!App().DisplayOpen())
         return true;
     if (GeneralPrefs().rememberWindows)
         GeneralPrefs().WriteGeometry(WindowGeometry());
     // A forced exit closes the compositions without a question and cannot
     // be held up; their text goes to the dead letter as a close would.
-    PtrListC& senders = mailApp->SendWindows();
+    PtrListC& senders = App().SendWindows();
     for (unsigned i = 0; i < senders.Size(); i++) {
         auto* sender = static_cast<SendWinC*>(*senders[i]);
         if (sender->IsShown() && !sender->Close(!forced, forced) && !forced)
@@ -156,7 +157,7 @@ void MainWinP::FinishExit(bool save)
         FolderPrefs().WriteInitialFolders();
     if (save)
         SaveAll();
-    if (!mailApp->DisplayOpen())
+    if (!App().DisplayOpen())
         return;
     HideReadWindows(false);
     for (FileChooserWinC* chooser : {openSelectWin.get(), newFolderWin.get()})
@@ -173,7 +174,7 @@ void MainWinP::ShowGuideCB(Widget, XtPointer clientData, XtPointer)
 {
     auto* self = static_cast<MainWinP*>(clientData);
     self->pub->BusyCursor(true);
-    StringC url = GetStringResource(mailApp->AppShell(), "userGuideURL", "");
+    StringC url = GetStringResource(self->App().AppShell(), "userGuideURL", "");
     StringC command;
     const StringC& browser = ReadPrefs().webBrowserCommand;
     if (!ReplaceQuoted(browser, "%s", url, command)) {
@@ -198,7 +199,7 @@ void MainWinP::OpenNamedFolder(const StringC& name)
         StringC text = "Could not open folder: " + name + ".\n";
         if (errno)
             text += SystemErrorText(errno);
-        mailApp->PopupMessage(text.data, XmDIALOG_ERROR);
+        App().PopupMessage(text.data, XmDIALOG_ERROR);
     } else if (!folder->active) {
         folderBox->DeferRefresh(true);
         pub->AddFolder(folder);
@@ -229,15 +230,15 @@ void MainWinP::QuickOpenCB(Widget w, XtPointer clientData, XtPointer)
 // The comment window, made on first use and kept among the composition
 // windows, which GetSendWin never hands out.  It is made on the
 // application shell like the others, so that it goes with them at exit.
-static SendWinC* CommentWindow()
+static SendWinC* CommentWindow(MainWinHostC& app)
 {
-    PtrListC& senders = mailApp->SendWindows();
+    PtrListC& senders = app.SendWindows();
     for (unsigned i = 0; i < senders.Size(); i++) {
         auto* sender = static_cast<SendWinC*>(*senders[i]);
         if (sender->IsComment())
             return sender;
     }
-    auto* comment = new SendWinC("sendWin", mailApp->AppShell(), SendKind::Comment);
+    auto* comment = new SendWinC("sendWin", app.AppShell(), SendKind::Comment);
     senders.Add(comment);
     return comment;
 }
@@ -245,7 +246,7 @@ static SendWinC* CommentWindow()
 static void CommentItem(MainWinP& win, Widget, bool)
 {
     win.pub->BusyCursor(true);
-    SendWinC* comment = CommentWindow();
+    SendWinC* comment = CommentWindow(win.App());
     comment->SetSubject("");
     comment->SetCc("");
     comment->SetBcc("");
@@ -289,7 +290,7 @@ static void ActivateIcon(MainWinP& win, FolderC* folder)
 
 static void ActivateInBox(MainWinP& win, Widget, bool)
 {
-    ActivateIcon(win, mailApp->InBox());
+    ActivateIcon(win, win.App().InBox());
 }
 
 static void ActivateSelected(MainWinP& win, Widget, bool)
@@ -307,14 +308,14 @@ static void ActivatePopup(MainWinP& win, Widget, bool)
 
 static void SaveCurrent(MainWinP& win, Widget, bool)
 {
-    mailApp->Broadcast("");
+    win.App().Broadcast("");
     if (win.pub->CurFolder())
         win.SaveFolder(win.pub->CurFolder());
 }
 
 static void SaveSelected(MainWinP& win, Widget, bool)
 {
-    mailApp->Broadcast("");
+    win.App().Broadcast("");
     win.pub->BusyCursor(true);
     FolderListC chosen = win.SelectedFolders();
     for (unsigned i = 0; i < chosen.Size(); i++)
@@ -351,14 +352,14 @@ static void Rescan(MainWinP& win, FolderC* folder)
 
 static void ReadCurrent(MainWinP& win, Widget, bool)
 {
-    mailApp->Broadcast("");
+    win.App().Broadcast("");
     Rescan(win, win.pub->CurFolder());
 }
 
 static void ReadSelected(MainWinP& win, Widget, bool)
 {
     win.pub->BusyCursor(true);
-    mailApp->Broadcast("");
+    win.App().Broadcast("");
     FolderListC chosen = win.SelectedFolders();
     for (unsigned i = 0; i < chosen.Size(); i++)
         Rescan(win, chosen[i]);
@@ -378,8 +379,8 @@ static void ReadPopup(MainWinP& win, Widget w, bool popup)
 
 static void ReadAll(MainWinP& win, Widget, bool)
 {
-    mailApp->Broadcast("");
-    Rescan(win, mailApp->InBox());
+    win.App().Broadcast("");
+    Rescan(win, win.App().InBox());
     FolderListC open = FolderPrefs().OpenFolders();
     for (unsigned i = 0; i < open.Size(); i++)
         Rescan(win, open[i]);

@@ -7,9 +7,9 @@
 
 #include "app/MainWinP.h"
 
-#include "app/MailAppC.h"
 #include "app/MainWinActions.h"
 #include "app/MainWinC.h"
+#include "app/MainWinHostC.h"
 #include "app/MenuLabels.h"
 #include "app/MsgItemC.h"
 #include "shell/ModalQuery.h"
@@ -49,7 +49,7 @@ FolderListC MainWinP::SelectedFolders() const
 
 void MainWinP::HideReadWindows(bool unpinnedOnly)
 {
-    PtrListC& readers = mailApp->ReadWindows();
+    PtrListC& readers = App().ReadWindows();
     for (unsigned i = 0; i < readers.Size(); i++) {
         auto* reader = static_cast<ReadWinC*>(*readers[i]);
         if (!unpinnedOnly || !reader->IsPinned())
@@ -86,7 +86,7 @@ void MainWinP::ActivateFolder(void* item, void* clientData)
     if (folder->inBox)
         self->folderBox->DeselectItem(icon, true);
     if (folder == self->pub->CurFolder()) {
-        mailApp->CheckMailNow();
+        self->App().CheckMailNow();
         return;
     }
     self->pub->BusyCursor(true);
@@ -98,14 +98,14 @@ void MainWinP::ActivateFolder(void* item, void* clientData)
 // ---- The save query.
 
 // The names of the folders needing saving and whether all considered do.
-static StringListC NamesToSave(const FolderListC* given, bool& all)
+static StringListC NamesToSave(const FolderListC* given, FolderC* inBox, bool& all)
 {
     FolderListC considered;
     if (given) {
         considered = *given;
     } else {
-        if (mailApp->InBox())
-            considered.Add(mailApp->InBox());
+        if (inBox)
+            considered.Add(inBox);
         FolderListC& open = FolderPrefs().OpenFolders();
         for (unsigned i = 0; i < open.Size(); i++)
             considered.Add(open[i]);
@@ -142,7 +142,7 @@ int MainWinP::QuerySave(const FolderListC* folders)
     if (!ConfirmPrefs().confirmSaveOnExit)
         return QUERY_OK;
     bool all = false;
-    StringListC names = NamesToSave(folders, all);
+    StringListC names = NamesToSave(folders, App().InBox(), all);
     if (names.Size() == 0)
         return QUERY_NO;
     if (!saveQueryWin)
@@ -158,18 +158,18 @@ int MainWinP::QuerySave(const FolderListC* folders)
 
 // Read in-box messages go to the archive folder and are marked deleted
 // there, so the save that follows takes them out of the in-box.
-static void ArchiveReadMessages(FolderC* inBox)
+static void ArchiveReadMessages(MainWinHostC& app, FolderC* inBox)
 {
     GeneralPrefC& prefs = GeneralPrefs();
     StringC name = prefs.ExpandedArchiveFolder();
-    mailApp->Broadcast(("Archiving read messages to " + name).data);
+    app.Broadcast(("Archiving read messages to " + name).data);
     errno = 0;
     FolderC* archive = FolderPrefs().GetFolder(name, true);
     if (!archive) {
         StringC text = "Could not create archive folder: " + name + ".\n";
         if (errno)
             text += SystemErrorText(errno);
-        mailApp->PopupMessage(text.data, XmDIALOG_ERROR);
+        app.PopupMessage(text.data, XmDIALOG_ERROR);
         return;
     }
     VItemListC rows = *inBox->shownItems;
@@ -183,13 +183,13 @@ static void ArchiveReadMessages(FolderC* inBox)
 bool MainWinP::SaveFolder(FolderC* folder)
 {
     pub->BusyCursor(true);
-    bool shown = folder->active && mailApp->DisplayOpen();
+    bool shown = folder->active && App().DisplayOpen();
     if (shown)
         msgVBox->DeferRefresh(true);
     if (folder->inBox && GeneralPrefs().archiveOnSave)
-        ArchiveReadMessages(folder);
+        ArchiveReadMessages(App(), folder);
     if (shown) {
-        PtrListC& readers = mailApp->ReadWindows();
+        PtrListC& readers = App().ReadWindows();
         for (unsigned i = 0; i < readers.Size(); i++) {
             auto* reader = static_cast<ReadWinC*>(*readers[i]);
             if (reader->IsShown() && reader->Msg() && reader->Msg()->IsDeleted())
@@ -201,11 +201,11 @@ bool MainWinP::SaveFolder(FolderC* folder)
     if (saved) {
         lastDeleted.RemoveAll();
         text += "updated";
-        if (mailApp->DisplayOpen()) {
+        if (App().DisplayOpen()) {
             pub->EnableButtons();
             pub->UpdateTitle();
         }
-        PtrListC& readers = mailApp->ReadWindows();
+        PtrListC& readers = App().ReadWindows();
         for (unsigned i = 0; shown && i < readers.Size(); i++) {
             auto* reader = static_cast<ReadWinC*>(*readers[i]);
             if (reader->IsShown() && reader->Msg())
@@ -216,7 +216,7 @@ bool MainWinP::SaveFolder(FolderC* folder)
     }
     if (shown)
         msgVBox->DeferRefresh(false);
-    mailApp->Broadcast(text.data);
+    App().Broadcast(text.data);
     pub->BusyCursor(false);
     return saved;
 }
@@ -229,8 +229,8 @@ static void SaveIfChanged(MainWinP& win, FolderC* folder)
 
 void MainWinP::SaveAll()
 {
-    mailApp->Broadcast("");
-    SaveIfChanged(*this, mailApp->InBox());
+    App().Broadcast("");
+    SaveIfChanged(*this, App().InBox());
     FolderListC open = FolderPrefs().OpenFolders();
     for (unsigned i = 0; i < open.Size(); i++)
         SaveIfChanged(*this, open[i]);

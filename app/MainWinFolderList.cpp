@@ -6,9 +6,9 @@
 
 #include "app/MainWinP.h"
 
-#include "app/MailAppC.h"
 #include "app/MainWinActions.h"
 #include "app/MainWinC.h"
+#include "app/MainWinHostC.h"
 #include "shell/ModalQuery.h"
 #include "shell/Resources.h"
 #include "shell/XtText.h"
@@ -104,7 +104,7 @@ static void ClosePopup(MainWinP& win, Widget, bool)
 static void DeleteChosen(MainWinP& win, const FolderListC& folders)
 {
     win.deleteList = folders;
-    mailApp->Broadcast("");
+    win.App().Broadcast("");
     win.ConfirmDeleteFolders();
 }
 
@@ -182,7 +182,7 @@ void MainWinP::DeleteFolders()
 {
     pub->BusyCursor(true);
     folderBox->DeferRefresh(true);
-    mailApp->Broadcast("");
+    App().Broadcast("");
     FolderC* current = pub->CurFolder();
     if (current && deleteList.Includes(current)) {
         HideReadWindows(false);
@@ -197,7 +197,7 @@ void MainWinP::DeleteFolders()
         FolderPrefs().FolderClosed(folder);
         folder->removeStorage = true;
         delete folder;
-        mailApp->Broadcast(text.data);
+        App().Broadcast(text.data);
     }
     deleteList.RemoveAll();
     pub->ReadItems().RemoveAll();

@@ -6,7 +6,6 @@
 
 #include "app/MainWinP.h"
 
-#include "app/MailAppC.h"
 #include "app/MainWinActions.h"
 #include "app/MainWinC.h"
 #include "app/QuickMenuDataC.h"

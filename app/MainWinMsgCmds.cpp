@@ -6,9 +6,9 @@
 
 #include "app/MainWinP.h"
 
-#include "app/MailAppC.h"
 #include "app/MainWinActions.h"
 #include "app/MainWinC.h"
+#include "app/MainWinHostC.h"
 #include "app/MenuLabels.h"
 #include "app/MsgFindWinC.h"
 #include "app/MsgItemC.h"
@@ -61,9 +61,9 @@ static bool InMsgPopup(const MainWinP& win, Widget w)
 
 // ---- Composing and answering.
 
-static void Compose(MainWinP&, Widget, bool)
+static void Compose(MainWinP& win, Widget, bool)
 {
-    if (SendWinC* sender = mailApp->GetSendWin())
+    if (SendWinC* sender = win.App().GetSendWin())
         sender->Show();
 }
 
@@ -71,7 +71,7 @@ static void Reply(MainWinP& win, Widget w, bool popup)
 {
     const char* name = XtName(w);
     MsgC* message = popup ? win.pub->popupMsg : FirstTarget(win, false);
-    SendWinC* sender = message ? mailApp->GetSendWin() : nullptr;
+    SendWinC* sender = message ? win.App().GetSendWin() : nullptr;
     if (sender)
         sender->Reply(message, std::strstr(name, "All") != nullptr,
                       std::strstr(name, "Inc") != nullptr);
@@ -89,7 +89,7 @@ static MsgListC TargetMessages(const MainWinP& win, bool popup)
 static void Forward(MainWinP& win, Widget w, bool popup)
 {
     MsgListC messages = TargetMessages(win, popup);
-    SendWinC* sender = messages.Size() > 0 ? mailApp->GetSendWin() : nullptr;
+    SendWinC* sender = messages.Size() > 0 ? win.App().GetSendWin() : nullptr;
     if (sender)
         sender->Forward(messages, std::strstr(XtName(w), "822") != nullptr);
 }
@@ -97,7 +97,7 @@ static void Forward(MainWinP& win, Widget w, bool popup)
 static void Resend(MainWinP& win, Widget, bool popup)
 {
     MsgListC messages = TargetMessages(win, popup);
-    SendWinC* sender = messages.Size() > 0 ? mailApp->GetSendWin() : nullptr;
+    SendWinC* sender = messages.Size() > 0 ? win.App().GetSendWin() : nullptr;
     if (sender)
         sender->Resend(messages);
 }
@@ -110,7 +110,7 @@ static void Read(MainWinP& win, Widget, bool popup)
     if (rows.Size() == 0)
         return;
     win.pub->SetWalkSelection(rows.Size() > 1);
-    mailApp->DisplayMessage(MsgOf(rows[0]));
+    win.App().DisplayMessage(MsgOf(rows[0]));
 }
 
 const MsgWalkT msgWalks[8] = {
@@ -126,7 +126,7 @@ const MsgWalkT msgWalks[8] = {
 
 void MainWinP::Navigate(const char* item)
 {
-    mailApp->RestartMailTimer(false);
+    App().RestartMailTimer(false);
     bool forward = std::strncmp(item, "msgNext", 7) == 0;
     bool plainNext = std::strcmp(item, "msgNextPB") == 0;
     const VItemListC& reading = pub->ReadItems();
@@ -150,7 +150,7 @@ void MainWinP::Navigate(const char* item)
         result = MsgOf(forward ? shown.First() : shown.Last());
     }
     if (result)
-        mailApp->DisplayMessage(result);
+        App().DisplayMessage(result);
     if (plainNext)
         msgVBox->DeferRefresh(false);
 }
@@ -169,7 +169,7 @@ static bool DeleteAfterSave()
 
 static void SaveDefault(MainWinP& win, Widget, bool popup)
 {
-    SaveMgrC* saver = mailApp->SaveMgr();
+    SaveMgrC* saver = win.App().SaveMgr();
     if (popup && !win.pub->popupOnSelection) {
         if (win.pub->popupMsg)
             saver->SaveMsgToFolder(win.pub->popupMsg, saver->defFolderName, DeleteAfterSave());
@@ -183,7 +183,7 @@ static void SaveDefault(MainWinP& win, Widget, bool popup)
 // the messages that were saved are deleted, together at the end.
 static void SaveByPattern(MainWinP& win, Widget, bool popup)
 {
-    SaveMgrC* saver = mailApp->SaveMgr();
+    SaveMgrC* saver = win.App().SaveMgr();
     if (popup && !win.pub->popupOnSelection) {
         if (win.pub->popupMsg)
             saver->SaveMsgToFolder(win.pub->popupMsg, saver->defFolderName, DeleteAfterSave());
@@ -206,7 +206,7 @@ static void SaveByPattern(MainWinP& win, Widget, bool popup)
 // Into every selected folder in order; only the last one moves.
 static void SaveToSelected(MainWinP& win, Widget, bool popup)
 {
-    SaveMgrC* saver = mailApp->SaveMgr();
+    SaveMgrC* saver = win.App().SaveMgr();
     FolderListC folders = win.SelectedFolders();
     bool single = popup && !win.pub->popupOnSelection;
     VItemListC rows = win.Targets(popup);
@@ -223,7 +223,7 @@ static void SaveToSelected(MainWinP& win, Widget, bool popup)
 
 static void SaveToNamed(MainWinP& win, const StringC& name, bool popup)
 {
-    SaveMgrC* saver = mailApp->SaveMgr();
+    SaveMgrC* saver = win.App().SaveMgr();
     if (popup && !win.pub->popupOnSelection) {
         if (win.pub->popupMsg)
             saver->SaveMsgToFolder(win.pub->popupMsg, name, DeleteAfterSave());
@@ -253,7 +253,7 @@ void MainWinP::QuickSaveCB(Widget w, XtPointer clientData, XtPointer)
 // possible.
 static void SaveChooser(MainWinP& win, Widget w, bool popup)
 {
-    SaveMgrC* saver = mailApp->SaveMgr();
+    SaveMgrC* saver = win.App().SaveMgr();
     bool toFile = std::strstr(XtName(w), "ToFile") != nullptr;
     FolderC* current = win.pub->CurFolder();
     bool offerMove = current && current->writable;
@@ -356,7 +356,7 @@ void MainWinP::ShowUndelWin()
 {
     pub->BusyCursor(true);
     pub->ClearMessage();
-    UndelWinC* undelete = mailApp->GetUndelWin();
+    UndelWinC* undelete = App().GetUndelWin();
     undelete->Show();
     if (FolderC* current = pub->CurFolder())
         undelete->SetItems(*current->deletedItems);

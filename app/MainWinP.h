@@ -22,6 +22,7 @@ class FieldViewC;
 class FileChooserWinC;
 class FolderC;
 class MainWinC;
+class MainWinHostC;
 class MsgC;
 class MsgFindWinC;
 class PipeWinC;
@@ -137,6 +138,8 @@ public:
     static void ShowGuideCB(Widget w, XtPointer priv, XtPointer callData);
 
     MainWinC* pub;
+    // The application, as the window reaches it.
+    MainWinHostC& App() const;
 
     // Menus.  Every named item is in items as well.
     std::unordered_map<std::string, Widget> items;

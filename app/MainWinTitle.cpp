@@ -1,7 +1,7 @@
 // The main window's title, icon name and icon.
 #include "app/MainWinC.h"
 
-#include "app/MailAppC.h"
+#include "app/MainWinHostC.h"
 #include "app/MainWinP.h"
 #include "mailstore/FolderC.h"
 #include "toolkit/PixmapC.h"
@@ -45,7 +45,7 @@ StringC MainWinP::TitleText(bool inBox, const StringC& shortName, int total,
 
 Pixmap MainWinP::StatePixmap()
 {
-    FolderC* inBox = mailApp->InBox();
+    FolderC* inBox = App().InBox();
     if (inBox && inBox->HasNewMsgs())
         return NewMailPixmap();
     if (inBox && inBox->HasUnreadMsgs())
@@ -57,10 +57,10 @@ Pixmap MainWinP::StatePixmap()
 
 void MainWinC::UpdateTitle()
 {
-    if (mailApp->Exiting() || !curFolder)
+    if (app.Exiting() || !curFolder)
         return;
     StringC name = curFolder->name;
-    mailApp->AbbreviateFolderName(name);
+    app.AbbreviateFolderName(name);
     int total = static_cast<int>(curFolder->shownItems->Size() + curFolder->deletedItems->Size());
     int counts[4] = {curFolder->NewMsgCount(), curFolder->UnreadMsgCount(),
                      curFolder->SavedMsgCount(), curFolder->DeletedMsgCount()};

@@ -173,13 +173,13 @@ private:
     void InstallFocusHandlers();
     ColumnC* ColumnAt(int column) const;
     ColumnC* VisibleColumnAt(int column) const;
-    void CreateRecord(VItemC* item) override;
     void FreeAllRecords();
     void Remeasure(VItemC* item);
     void ReleaseX();
     static void TitleDestroyedCB(Widget, XtPointer self, XtPointer);
 
     // Layout (FieldViewLayout.cpp).
+    void CreateRecord(VItemC* item) override;
     void LoadRowPixmap(RowDataC* row);
     void DrawPixmap(RowDataC* row, bool selected, int x, Drawable drawable);
     void MeasureTitle(ColumnC* column);
