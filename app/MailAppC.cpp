@@ -69,7 +69,8 @@ MailAppC::MailAppC(int& argcRef, char** argvIn, const char* appName, const char*
 
     CleanResFile();
     resourceDatabase = XtDatabase(display);
-    XrmCombineFileDatabase(resourceFile.data, &resourceDatabase, True);
+    if (ResourceFileMergeable(resourceFile))
+        XrmCombineFileDatabase(resourceFile.data, &resourceDatabase, True);
     UseUnicodeLabels(display, appName, appClass);
     ShowQuickHelp(GetBooleanResource(appShell, "showQuickHelp", True));
 

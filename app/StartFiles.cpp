@@ -1,6 +1,7 @@
 #include "app/StartFiles.h"
 
 #include "compose/Delivery.h"
+#include "foundation/FileUtils.h"
 #include "foundation/Trace.h"
 #include "shell/VekAppC.h"
 #include "prefs/MailPrefC.h"
@@ -13,6 +14,20 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+bool ResourceFileMergeable(const StringC& path)
+{
+    int fd = OpenRegularFile(path.data, O_RDONLY);
+    if (fd >= 0) {
+        close(fd);
+        return true;
+    }
+    if (errno != ENOENT) {
+        StringC text = "Your resource file " + path + " is not read:\n" + SystemErrorText(errno);
+        vekApp->PopupMessage(text.data, XmDIALOG_ERROR);
+    }
+    return false;
+}
 
 bool CreateResourceFile(const StringC& path)
 {

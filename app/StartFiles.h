@@ -7,6 +7,11 @@
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
 
+// Whether the resource file may be merged into the resource database: only
+// a regular file may, since a FIFO would stop the start for ever and a
+// device feed it without end.  A file that is there but may not is
+// reported, named, with the reason; a missing file is not.
+bool ResourceFileMergeable(const StringC& path);
 // Makes the resource file, empty and mode 0600, only when no file of that
 // name exists; true only when this call made it.  A file that another start
 // made a moment ago is left as it is.

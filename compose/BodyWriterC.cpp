@@ -11,6 +11,7 @@
 #include "content/MailText.h"
 #include "content/QpCoder.h"
 #include "content/UniqueId.h"
+#include "foundation/FileUtils.h"
 #include "foundation/MessageReporterC.h"
 
 #include <cerrno>
@@ -84,11 +85,16 @@ bool IsExternal(const StringC& address, const StringC& domain)
              site.EndsWith(domain, site.length - 1, false));
 }
 
-StringC SignatureText(const StringC& file)
+// A signature holds no more than this; anything longer is cut.
+const unsigned long maxSignatureBytes = 1UL << 20;
+
+// The text of the file, or empty, with trouble saying why when it was not
+// said before (a missing file, a directory, a FIFO or a device).
+StringC SignatureText(const StringC& file, StringC& trouble)
 {
     StringC text;
-    if (file.length)
-        text.ReadFile(file.data);
+    if (file.length && !ReadRegularFile(file.data, text, maxSignatureBytes) && !trouble.length)
+        trouble = "no signature was added: " + file + ": " + SystemErrorText(errno);
     return text;
 }
 
@@ -128,6 +134,7 @@ void BodyWriterC::MakeSignature(bool saving)
 {
     plainSignature.Clear();
     enrichedSignature.Clear();
+    signatureTrouble.Clear();
     bool comment = composition.kind == SendKind::Comment;
     if (!comment && (saving || composition.kind == SendKind::PartEdit || !composition.addSignature))
         return;
@@ -136,16 +143,17 @@ void BodyWriterC::MakeSignature(bool saving)
     bool external = false;
     for (unsigned i = 0; i < recipients.count && !external; ++i)
         external = IsExternal(*recipients[i], domain);
-    StringC plain = SignatureText(external ? settings.signatureFile
-                                           : settings.internalSignatureFile);
+    StringC plain = SignatureText(
+        external ? settings.signatureFile : settings.internalSignatureFile, signatureTrouble);
     if (plain.length) {
         plainSignature = settings.addSignaturePrefix ? "\n--\n" : "\n";
         plainSignature += plain;
     }
     if (settings.signatureType.Equals("plain", 0, false) && settings.signatureType.length == 5)
         return;
-    StringC rich = SignatureText(external ? settings.enrichedSignatureFile
-                                          : settings.internalEnrichedSignatureFile);
+    StringC rich = SignatureText(
+        external ? settings.enrichedSignatureFile : settings.internalEnrichedSignatureFile,
+        signatureTrouble);
     if (rich.length) {
         enrichedSignature = settings.addSignaturePrefix ? "\n\n--\n\n" : "\n\n";
         enrichedSignature += rich;

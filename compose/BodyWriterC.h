@@ -35,6 +35,10 @@ public:
 
     StringC plainBlock, enrichedBlock;
     StringC plainSignature, enrichedSignature;
+    // Why a signature asked for was not added ("no signature was added: ",
+    // the file, ": " and the reason), for the status line after the send;
+    // empty when nothing went wrong.  Said once however many files failed.
+    StringC signatureTrouble;
 
 private:
     bool ChooseForms(MessageForm& form, TextForm& textForm, bool& eightBit, bool saving);

@@ -115,7 +115,7 @@ bool WriteSaved(FILE* out, const StringListC& headers, const char* bodyFile, boo
 // was.  A file it creates gets mode.
 bool AppendTo(const char* name, mode_t mode, const std::function<bool(FILE*)>& write)
 {
-    int fd = open(name, O_WRONLY | O_APPEND | O_CREAT, mode);
+    int fd = OpenRegularFile(name, O_WRONLY | O_APPEND | O_CREAT, mode);
     if (fd < 0) {
         ReportComposeFileError("Could not open file ", name, errno, false);
         return false;

@@ -11,6 +11,7 @@
 #include "foundation/TempFile.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
+#include "mailstore/InboxLockC.h"
 #include "mailstore/ShellExpand.h"
 
 #include <cerrno>
@@ -261,29 +262,42 @@ StringC ResolveFccName(const StringC& name)
 }  // namespace
 
 bool WriteFcc(const StringListC& headers, const char* bodyFile, const StringC& folderName,
-              SendHostC& host)
+              SendHostC& host, StringC& why)
 {
     const SendSettingsC& settings = TheSendSettings();
     StringC path = ResolveFccName(folderName);
     struct stat st;
-    if (stat(path.data, &st) != 0 && !IsInside(path, settings.folderDirectory) &&
+    bool exists = stat(path.data, &st) == 0;
+    if (!exists && !IsInside(path, settings.folderDirectory) &&
         !IsInside(path, settings.fccFolderDir)) {
         StringC text("The copy folder ");
         text += path;
         text += " does not exist and is not created outside the folder directory.";
         ReportMessage(text.data, ERROR_MESSAGE);
+        why = "it does not exist and is not created outside the folder directory";
         return false;
     }
-    FolderC* folder = FolderPrefs().GetFolder(path, true);
-    if (!folder)
+    // The folder factory passes a FIFO or a device over without a word.
+    if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        why = SystemErrorText(NotRegularFileError);
         return false;
+    }
+    errno = 0;
+    FolderC* folder = FolderPrefs().GetFolder(path, true);
+    if (!folder) {
+        why = errno ? SystemErrorText(errno) : StringC("it is not a folder");
+        return false;
+    }
     StringC block;
     for (unsigned i = 0; i < headers.count; ++i)
         block += *headers[i];
     std::unique_ptr<HeaderC> lines(ParseHeaders(block));
+    errno = 0;
     bool ok = folder->AddFile(lines.get(), bodyFile);
     if (ok)
         host.FolderUsed(path.data);
+    else
+        why = LockErrorText(errno ? errno : EIO);
     return ok;
 }
 

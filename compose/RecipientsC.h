@@ -49,9 +49,11 @@ StringC ConfirmAddressText(const CharSpanC& messageString, const CharSpanC& addr
 // folder named: "/", "./", "../" as it is, "+" or "=" in the folder
 // directory, any other name under fccFolderDir when the copies go per
 // user, address or date.  A missing folder is created only inside the
-// folder directory or fccFolderDir.  False when no copy was added.
+// folder directory or fccFolderDir.  False when no copy was added, with why
+// saying what kept it out (a FIFO or device in the folder's place, a lock
+// another program holds, the system's error).
 bool WriteFcc(const StringListC& headers, const char* bodyFile, const StringC& folder,
-              SendHostC& host);
+              SendHostC& host, StringC& why);
 
 // A second name for the body file that keeps it as it is now, for the
 // Fcc copies: a hard link where the file system allows one, else a copy;

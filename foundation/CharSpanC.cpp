@@ -1,6 +1,7 @@
 #include "foundation/CharSpanC.h"
 
 #include "foundation/IndexRangeC.h"
+#include "foundation/FileUtils.h"
 #include "foundation/LengthLimit.h"
 
 #include <cerrno>
@@ -125,7 +126,7 @@ bool CharSpanC::WriteFile(const char* path) const
 {
     if (!path)
         return false;
-    FILE* fp = std::fopen(path, "w+");
+    FILE* fp = OpenRegularStream(path, "w+");
     if (!fp)
         return false;
     bool ok = WriteFile(fp);

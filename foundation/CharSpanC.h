@@ -49,7 +49,8 @@ public:
     // fwrite and fflush; true when every byte was written and flushed.  An
     // empty span gives true without touching the stream.
     bool WriteFile(FILE* fp) const;
-    // Creates or truncates path ("w+") and writes the span to it.
+    // Creates or truncates path ("w+"), a regular file (OpenRegularStream),
+    // and writes the span to it.
     bool WriteFile(const char* path) const;
 
     // True when the byte just after the span is NUL.  At a page boundary

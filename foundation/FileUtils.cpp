@@ -49,20 +49,77 @@ CharSpanC DirName(const CharSpanC& path)
     return CharSpanC(path.data, end - 1);
 }
 
+int OpenRegularFile(const char* path, int flags, mode_t mode)
+{
+    int fd = open(path ? path : "", flags | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0) {
+        // A FIFO opened for writing with no reader, or a device that is not
+        // there.
+        if (errno == ENXIO)
+            errno = NotRegularFileError;
+        return -1;
+    }
+    struct stat status;
+    int error = 0;
+    if (fstat(fd, &status) != 0)
+        error = errno;
+    else if (S_ISDIR(status.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(status.st_mode))
+        error = NotRegularFileError;
+    else if (!(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags & O_APPEND) != 0)
+        error = errno;
+    if (error == 0)
+        return fd;
+    close(fd);
+    errno = error;
+    return -1;
+}
+
+// open(2)'s flags for an fopen mode; -1 for a mode it does not know.
+static int OpenFlags(const char* mode)
+{
+    bool update = mode[0] && std::strchr(mode + 1, '+');
+    switch (mode[0]) {
+    case 'r':
+        return update ? O_RDWR : O_RDONLY;
+    case 'w':
+        return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a':
+        return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default:
+        return -1;
+    }
+}
+
+FILE* OpenRegularStream(const char* path, const char* mode)
+{
+    int flags = OpenFlags(mode ? mode : "");
+    if (flags < 0) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    int fd = OpenRegularFile(path, flags);
+    if (fd < 0)
+        return nullptr;
+    FILE* fp = fdopen(fd, mode);
+    if (!fp) {
+        int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return fp;
+}
+
 bool ReadRegularFile(const char* path, StringC& text, unsigned long limit)
 {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0)
         return false;
-    struct stat status;
-    bool ok = fstat(fd, &status) == 0;
-    if (ok && !S_ISREG(status.st_mode)) {
-        errno = EINVAL;
-        ok = false;
-    }
     text = "";
     char buffer[8192];
-    while (ok && text.length < limit) {
+    bool ok = true;
+    while (text.length < limit) {
         unsigned long room = limit - text.length;
         ssize_t got = read(fd, buffer, room < sizeof buffer ? room : sizeof buffer);
         if (got < 0 && errno == EINTR)
@@ -148,7 +205,7 @@ bool RemoveDir(const StringC& path)
 bool AppendLines(const StringListC& lines, const char* fileName, FinalNewline finalNewline,
                  FILE* out)
 {
-    FILE* fp = out ? out : std::fopen(fileName, "a");
+    FILE* fp = out ? out : OpenRegularStream(fileName, "a");
     if (!fp) {
         ReportFileError("Could not create file \"", fileName, "\".\n", errno);
         return false;
@@ -162,10 +219,12 @@ bool AppendLines(const StringListC& lines, const char* fileName, FinalNewline fi
         ok = std::fputc('\n', fp) != EOF;
     if (std::fflush(fp) != 0)
         ok = false;
-    if (!ok)
-        ReportFileError("Could not write to file \"", fileName ? fileName : "", "\".\n", errno);
+    int error = errno;
+    if (!ok && fileName && *fileName)
+        ReportFileError("Could not write to file \"", fileName, "\".\n", error);
     if (!out)
         std::fclose(fp);
+    errno = error;
     return ok;
 }
 
@@ -188,12 +247,12 @@ static size_t ReadPiece(FILE* in, char* buffer, size_t size)
 bool CopyFile(const char* inName, const char* outName, FinalNewline finalNewline,
               FromLines fromLines, FILE* in, FILE* out)
 {
-    FILE* input = in ? in : std::fopen(inName, "r");
+    FILE* input = in ? in : OpenRegularStream(inName, "r");
     if (!input) {
         ReportFileError("Could not open file \"", inName, "\"\n", errno);
         return false;
     }
-    FILE* output = out ? out : std::fopen(outName, "a+");
+    FILE* output = out ? out : OpenRegularStream(outName, "a+");
     if (!output) {
         ReportFileError("Could not open file \"", outName, "\"\n", errno);
         if (!in)
@@ -231,7 +290,7 @@ bool CopyFile(const char* inName, const char* outName, FinalNewline finalNewline
         ok = false;
         writeError = errno;
     }
-    if (!ok && outName)
+    if (!ok && outName && *outName)
         ReportFileError("Could not write file \"", outName, "\"\n", writeError);
     // A read error must not pass for the end of the file.
     if (ok && readError) {
@@ -242,5 +301,6 @@ bool CopyFile(const char* inName, const char* outName, FinalNewline finalNewline
         std::fclose(output);
     if (!in)
         std::fclose(input);
+    errno = writeError ? writeError : readError;
     return ok;
 }

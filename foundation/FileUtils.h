@@ -12,6 +12,7 @@
 #include "foundation/StringListC.h"
 
 #include <cstdio>
+#include <sys/types.h>
 
 // The two switches of AppendLines and CopyFile, as types of their own so
 // that a call names what it asks for and the two cannot be swapped.
@@ -33,10 +34,20 @@ void ReportFileError(const char* text, const char* name, const char* tail, int e
 // The path exists (links followed) and is a directory.
 bool IsDir(const char* path);
 
-// Reads up to limit bytes of the file into text.  Only a regular file is
-// read (links followed); it is opened without blocking, so a FIFO or device
-// put in its place cannot stop the program.  False with errno set when it
-// cannot be opened or read, or is no regular file (EINVAL).
+// The one way to open a file the user or another program names: the open
+// itself never waits (O_NONBLOCK), so a FIFO put where a file belongs
+// cannot stop the program, and the open descriptor (fstat, links followed)
+// must be a regular file, so no device feeds it for ever.  The descriptor
+// then blocks as usual.  flags are open(2)'s, mode the one O_CREAT uses.
+// Returns the descriptor, or -1 with errno set: EISDIR for a directory,
+// NotRegularFileError for a FIFO, device or socket.
+int OpenRegularFile(const char* path, int flags, mode_t mode = 0666);
+// The same as a stream, mode being fopen's ("r", "r+", "w", "w+", "a",
+// "a+"); null with errno set.
+FILE* OpenRegularStream(const char* path, const char* mode);
+
+// Reads up to limit bytes of the file, opened with OpenRegularFile, into
+// text.  False with errno set when it cannot be opened or read.
 bool ReadRegularFile(const char* path, StringC& text, unsigned long limit);
 
 // Makes the directory and any missing parents, each with mode 0700; true
@@ -50,7 +61,9 @@ bool RemoveDir(const StringC& path);
 
 // Appends every string of the list as it is (each carries its own line
 // end), then "\n" when asked, to out or, when out is null, to the named
-// file opened for appending.  What was written stays on failure.
+// file opened for appending.  What was written stays on failure.  A failed
+// write is reported with the file's name; with out and no name, errno
+// tells the caller, who reports it.
 bool AppendLines(const StringListC& lines, const char* fileName, FinalNewline finalNewline,
                  FILE* out = nullptr);
 
@@ -59,7 +72,8 @@ bool AppendLines(const StringListC& lines, const char* fileName, FinalNewline fi
 // that begins with "From " gets ">" in front (see NeedsFromEscape); only
 // real line starts are tested, however long the lines.
 // Without escaping the bytes are copied exactly.  What was written stays on
-// failure.
+// failure; a failed write is reported only when outName is not empty, and
+// errno tells why either way.
 bool CopyFile(const char* inName, const char* outName, FinalNewline finalNewline,
               FromLines fromLines, FILE* in = nullptr, FILE* out = nullptr);
 

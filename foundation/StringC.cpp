@@ -1,5 +1,6 @@
 #include "foundation/StringC.h"
 
+#include "foundation/FileUtils.h"
 #include "foundation/LengthLimit.h"
 
 #include <cstdarg>
@@ -464,7 +465,7 @@ bool StringC::AppendFile(FILE* fp, int n)
 
 bool StringC::AppendFile(const char* path)
 {
-    FILE* fp = path ? std::fopen(path, "r") : nullptr;
+    FILE* fp = path ? OpenRegularStream(path, "r") : nullptr;
     if (!fp)
         return false;
     bool ok = AppendFile(fp, -1);
@@ -486,7 +487,7 @@ bool StringC::ReadFile(FILE* fp, int n)
 
 bool StringC::ReadFile(const char* path)
 {
-    FILE* fp = path ? std::fopen(path, "r") : nullptr;
+    FILE* fp = path ? OpenRegularStream(path, "r") : nullptr;
     if (!fp)
         return false;
     bool ok = ReadFile(fp, -1);
@@ -504,7 +505,7 @@ bool StringC::WriteFile(FILE* fp) const
 
 bool StringC::WriteFile(const char* path) const
 {
-    FILE* fp = path ? std::fopen(path, "w+") : nullptr;
+    FILE* fp = path ? OpenRegularStream(path, "w+") : nullptr;
     if (!fp)
         return false;
     bool ok = WriteFile(fp);
@@ -541,6 +542,8 @@ int Compare(const char* s, const StringC& text)
 
 StringC SystemErrorText(int errnum)
 {
+    if (errnum == NotRegularFileError)
+        return StringC("Not a regular file");
     return StringC(std::strerror(errnum));
 }
 

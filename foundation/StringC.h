@@ -182,13 +182,15 @@ public:
     // Append n bytes of fp (-1: the rest of the stream); true when exactly
     // n were read.  False without reading when the text would not fit.
     bool AppendFile(FILE* fp, int n = -1);
+    // A named file is opened with OpenRegularStream (FileUtils.h): only a
+    // regular file is read or written, errno telling why not.
     bool AppendFile(const char* path);
     // The same, replacing the text.
     bool ReadFile(FILE* fp, int n = -1);
     bool ReadFile(const char* path);
     // fwrite and fflush; true when every byte was written and flushed.
     bool WriteFile(FILE* fp) const;
-    // Creates or truncates path ("w+") and writes the text.
+    // Creates or truncates path ("w+"), a regular file, and writes the text.
     bool WriteFile(const char* path) const;
 
     // The one place where buffers are allocated: makes room for n
@@ -207,7 +209,12 @@ private:
 
 int Compare(const char* s, const StringC& text);
 
-// The system's error text for errnum (strerror), as a new string.
+// The errno value the file helpers give for a FIFO, device or socket
+// where a regular file belongs; no system call gives it.
+constexpr int NotRegularFileError = 0x7f00;
+
+// The system's error text for errnum (strerror), as a new string;
+// NotRegularFileError gives "Not a regular file".
 StringC SystemErrorText(int errnum);
 
 StringC operator+(const StringC& a, const StringC& b);

@@ -53,6 +53,14 @@ static void ReportLeftoverCopies(const StringC& name)
 FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
     : FolderC(folderName, folderType, create), inboxLock(name)
 {
+    // A new account has no spool file until its first mail: the in-box is
+    // empty until then, and the new-mail check watches for the file.
+    if (inBox && !create && stat(name.data, &fileStatus) != 0 && errno == ENOENT) {
+        fileStatus = {};
+        writable = true;
+        opened = true;
+        return;
+    }
     if (!StatStorage(fileStatus, create, "folder", MakeFile))
         return;
     if (!S_ISREG(fileStatus.st_mode)) {
@@ -63,9 +71,15 @@ FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
         }
         // An empty folder that nothing may replace, and with no index
         // file beside the device.
+        regularFile = false;
         writable = false;
         index.SetFile("");
         opened = true;
+        return;
+    }
+    if (access(name.data, R_OK) != 0) {
+        StringC text = "Folder \"" + name + "\" cannot be read.\n" + SystemErrorText(errno);
+        ReportMessage(text.data, ERROR_MESSAGE);
         return;
     }
     writable = access(name.data, W_OK) == 0;
@@ -114,8 +128,10 @@ bool FileFolderC::OpenFile()
         return true;
     Trace(2, "Opening folder file %s", name.data);
     // Never creating or truncating: a file that vanished is noticed by the
-    // next new-mail check, which makes it again.
-    int fd = open(name.data, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // next new-mail check, which makes it again.  Only "/dev/null" may be a
+    // device; anything else put in the file's place is refused unread.
+    int flags = writable ? O_RDWR : O_RDONLY;
+    int fd = regularFile ? OpenRegularFile(name.data, flags) : open(name.data, flags | O_CLOEXEC);
     folderStream = fd >= 0 ? fdopen(fd, writable ? "r+" : "r") : nullptr;
     // A scan goes through the file front to back, moving back a little for
     // each message's header block and body: a buffer that holds several
@@ -210,6 +226,8 @@ bool FileFolderC::ScanNew()
 
 bool FileFolderC::RunScan(bool onlyNew)
 {
+    if (!opened)
+        return false;
     NewScanT state = NewScanT::Read;
     bool ok = true;
     {
@@ -338,12 +356,16 @@ bool FileFolderC::ScanFile()
     time_t started = std::time(nullptr);
     StringC trace = StringC(ClassName()) + "(" + StringC(BaseName(name)) + ")::Scan";
     Trace(1, "Entering %s", trace.data);
-    if (!OpenFile())
+    // An in-box without its file is empty until its first mail arrives.
+    bool absent = inBox && access(name.data, F_OK) != 0 && errno == ENOENT;
+    if (!absent && !OpenFile())
         return false;
     if (msgList->Size() > 0)
         ClearMsgs();
-    ReadMessages(0, true, false);
-    CloseFile();
+    if (!absent) {
+        ReadMessages(0, true, false);
+        CloseFile();
+    }
     scanned = true;
     SetChanged(false);
     UpdateIcon();
@@ -552,10 +574,13 @@ bool FileFolderC::NewMail()
     // A read past the end makes a network file system fetch the file's
     // attributes afresh; nothing of the file changes.  A file that cannot
     // be opened is the status check's to report, once.
-    if (FILE* fp = std::fopen(name.data, "r+e")) {
-        if (std::fseek(fp, 1, SEEK_END) == 0)
-            std::fgetc(fp);
-        std::fclose(fp);
+    int fd = regularFile ? OpenRegularFile(name.data, O_RDONLY) : -1;
+    if (fd >= 0) {
+        char byte;
+        struct stat status;
+        if (fstat(fd, &status) == 0 && pread(fd, &byte, 1, status.st_size) < 0)
+            Trace(2, "Could not read past the end of %s", name.data);
+        close(fd);
     }
     return ReadChanges(false);
 }
@@ -578,23 +603,29 @@ bool FileFolderC::AddFile(HeaderC* headers, const char* bodyFile)
 // stays in the file.
 bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
 {
-    if (!writable)
+    if (!writable || !regularFile) {
+        errno = regularFile ? EACCES : NotRegularFileError;
         return false;
+    }
     auto fail = [this](int error) {
-        StringC text = "Could not save message to folder: " + name + ".\n" + SystemErrorText(error);
+        StringC text = "Could not save message to folder: " + name + ".\n" + LockErrorText(error);
         ReportMessage(text.data, ERROR_MESSAGE);
+        errno = error;
         return false;
     };
-    if (!Lock(true))
+    // Every append takes the locks the delivery agents and other mail
+    // programs take, not only the in-box's: one of them may be rewriting
+    // the file.
+    if (!inboxLock.Lock(true))
         return fail(errno);
-    int fd = open(name.data, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, FolderPrefs().folderFileMode);
+    int fd = OpenRegularFile(name.data, O_RDWR | O_APPEND | O_CREAT, FolderPrefs().folderFileMode);
     off_t oldSize = fd >= 0 ? lseek(fd, 0, SEEK_END) : -1;
     FILE* out = oldSize >= 0 ? fdopen(fd, "a+") : nullptr;
     if (!out) {
         int error = errno;
         if (fd >= 0)
             close(fd);
-        Lock(false);
+        inboxLock.Lock(false);
         return fail(error);
     }
     errno = 0;
@@ -611,7 +642,7 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
         Trace(1, "Could not cut the failed message off %s", name.data);
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
-        Lock(false);
+        inboxLock.Lock(false);
         return fail(error);
     }
     if (IsBusy())
@@ -619,7 +650,7 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
     else if (scanned)
         ReadChanges(false);
     UpdateIcon();
-    Lock(false);
+    inboxLock.Lock(false);
     return true;
 }
 

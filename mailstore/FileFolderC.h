@@ -39,9 +39,9 @@ public:
     void KeepStorageOpen(bool keep) override;
 
     // Only the in-box of a writable folder is locked (an fcntl lock and
-    // the lock file beside it); for every other folder true at once.
-    // False, with errno set, when another program held the lock through
-    // every wait.
+    // the lock file beside it); for every other folder true at once (an
+    // append takes the same locks on every folder itself).  False, with
+    // errno set, when another program held the lock through every wait.
     bool Lock(bool lock) override;
     // Makes the in-box's lock file exclusively, waiting while another
     // program has it; false with errno set.
@@ -50,6 +50,10 @@ public:
     // True when new messages were read (or a change was recorded while
     // asleep).
     bool NewMail() override;
+    // Appending takes the in-box's two locks on any folder, waiting as the
+    // in-box does; a lock held through every wait refuses the append with
+    // "Another program holds its lock.".  False, with errno set, when
+    // nothing was added (reported unless the folder is read-only).
     bool AddMsg(MsgC* message) override;
     bool AddFile(HeaderC* headers, const char* bodyFile) override;
     bool Save() override;

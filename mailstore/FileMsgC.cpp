@@ -1,6 +1,7 @@
 #include "mailstore/FileMsgC.h"
 
 #include "foundation/CountedStream.h"
+#include "foundation/FileUtils.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
 
@@ -55,42 +56,15 @@ void FileMsgC::ReadHeaders(long messageLength)
     CloseHeld();
 }
 
-// Opens name for reading when it is a regular file; null otherwise, with
-// regular false for another kind of file, else error set.  Without
-// O_NONBLOCK a FIFO put where a message file was would block the open for
-// ever; a device that never ends is refused before a byte is read.
-static FILE* OpenRegularFile(const char* name, bool& regular, int& error)
-{
-    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return nullptr;
-    }
-    struct stat status;
-    FILE* fp = nullptr;
-    if (fstat(fd, &status) != 0)
-        error = errno;
-    else if (!S_ISREG(status.st_mode))
-        regular = false;
-    else if (fcntl(fd, F_SETFL, 0) != 0 || !(fp = fdopen(fd, "r")))
-        error = errno;
-    if (!fp)
-        close(fd);
-    return fp;
-}
-
 FILE* FileMsgC::Open()
 {
     if (Debug2()) {
         std::printf("Opening message file %s\n", fileName.data);
         std::fflush(stdout);
     }
-    bool regular = true;
-    int error = 0;
-    FILE* fp = OpenRegularFile(fileName.data ? fileName.data : "", regular, error);
+    FILE* fp = OpenRegularStream(fileName.data, "r");
     if (!fp) {
-        StringC text = "Could not open file: " + fileName + "\n" +
-                       (regular ? SystemErrorText(error) : StringC("It is not a regular file."));
+        StringC text = "Could not open file: " + fileName + "\n" + SystemErrorText(errno);
         ReportMessage(text.data, ERROR_MESSAGE);
     }
     return fp;

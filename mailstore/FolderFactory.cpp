@@ -3,6 +3,7 @@
 // class.
 #include "mailstore/FolderPrefC.h"
 
+#include "foundation/FileUtils.h"
 #include "foundation/FromLinePattern.h"
 #include "mailstore/FolderTypeAskerC.h"
 #include "mailstore/ImapFolderC.h"
@@ -25,7 +26,7 @@
 // kilobyte holds it; false when the file cannot be read or is empty.
 static bool ReadFirstLine(const char* name, StringC& line)
 {
-    int fd = open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    int fd = OpenRegularFile(name, O_RDONLY);
     if (fd < 0)
         return false;
     char buffer[1024];
@@ -51,7 +52,7 @@ int FolderPrefC::FolderType(const StringC& name, bool ask)
     if (stat(name.data ? name.data : "", &status) != 0) {
         if (!ask || errno != ENOENT)
             return FOLDER_UNKNOWN;
-        int type = AskFolderType();
+        int type = AskFolderType(name);
         errno = 0;
         return type;
     }
@@ -73,13 +74,15 @@ int FolderPrefC::FolderType(const StringC& name, bool ask)
     return FOLDER_UNKNOWN;
 }
 
-int FolderPrefC::AskFolderType()
+int FolderPrefC::AskFolderType(const StringC& name)
 {
     bool usingImap = StoreSettings().UsingImap();
     int choices = usingMh + usingUnix + usingMmdf + usingImap;
-    if (!StoreSettings().ConfirmFolderType() || choices < 2)
+    if (!StoreSettings().ConfirmFolderType() || choices < 2 || DefaultTypeChosen())
         return defaultFolderType;
-    return FolderTypeAsker().AskFolderType(usingUnix, usingMh, usingMmdf, usingImap,
+    StringC shown(name);
+    StoreSettings().AbbreviateFolderName(shown);
+    return FolderTypeAsker().AskFolderType(shown.data, usingUnix, usingMh, usingMmdf, usingImap,
                                            defaultFolderType);
 }
 

@@ -74,7 +74,8 @@ bool FolderIndexC::Open()
     if (stream)
         return true;
     Trace(2, "Opening index file %s", file.data);
-    stream = file.length > 0 ? std::fopen(file.data, folder.IsWritable() ? "r+" : "r") : nullptr;
+    stream = file.length > 0 ? OpenRegularStream(file.data, folder.IsWritable() ? "r+" : "r")
+                             : nullptr;
     if (!stream) {
         int err = file.length > 0 ? errno : ENOENT;
         openCount = 0;
@@ -179,7 +180,7 @@ void FolderIndexC::Create()
     folder.Lock(true);
     Close(true);
     Trace(1, "Creating index file %s", file.data);
-    stream = file.length > 0 ? std::fopen(file.data, "w") : nullptr;
+    stream = file.length > 0 ? OpenRegularStream(file.data, "w") : nullptr;
     if (!stream) {
         // Said once: a folder whose index cannot be made still works, and
         // every scan would try again.

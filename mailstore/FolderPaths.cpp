@@ -35,7 +35,7 @@ bool MakeFile(const StringC& path)
         std::fflush(stdout);
     }
     // No O_TRUNC: a file that appeared since the test above keeps its mail.
-    int fd = open(path.data, O_CREAT | O_RDONLY, FolderBasics().folderFileMode);
+    int fd = OpenRegularFile(path.data, O_CREAT | O_RDONLY, FolderBasics().folderFileMode);
     if (fd < 0) {
         ReportFileError("Could not create file: ", path.data, ".\n", errno);
         return false;

@@ -1,6 +1,6 @@
 #include "mailstore/FolderTypeAskerC.h"
 
-int FolderTypeAskerC::AskFolderType(bool, bool, bool, bool, int defaultType)
+int FolderTypeAskerC::AskFolderType(const char*, bool, bool, bool, bool, int defaultType)
 {
     return defaultType;
 }

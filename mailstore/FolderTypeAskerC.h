@@ -11,10 +11,11 @@ class FolderTypeAskerC {
 public:
     virtual ~FolderTypeAskerC() = default;
 
-    // The formats in use are offered, defaultType first chosen; the chosen
-    // type, or 0 for Cancel.
-    virtual int AskFolderType(bool unixShown, bool mhShown, bool mmdfShown, bool imapShown,
-                              int defaultType);
+    // Which format the named folder gets: the formats in use are offered,
+    // defaultType chosen when the question appears; the chosen type, or 0
+    // for Cancel.
+    virtual int AskFolderType(const char* folder, bool unixShown, bool mhShown, bool mmdfShown,
+                              bool imapShown, int defaultType);
 };
 
 inline FolderTypeAskerC& FolderTypeAsker()

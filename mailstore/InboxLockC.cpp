@@ -44,6 +44,13 @@ static int RunHelper(const char* const* args)
     return WaitForProgram(pid);
 }
 
+StringC LockErrorText(int error)
+{
+    if (error == EAGAIN || error == EEXIST)
+        return StringC("Another program holds its lock.");
+    return SystemErrorText(error);
+}
+
 InboxLockC::InboxLockC(const StringC& spool) : spoolName(spool), lockFileName(spool)
 {
     lockFileName += ".lock";
@@ -103,7 +110,7 @@ bool InboxLockC::Lock(bool lock)
 
 bool InboxLockC::LockSpool()
 {
-    spoolFd = open(spoolName.data, O_RDWR | O_CLOEXEC);
+    spoolFd = OpenRegularFile(spoolName.data, O_RDWR);
     if (spoolFd < 0) {
         // A spool that does not exist has nothing to lock yet; the lock
         // file alone keeps others out while it is made again.

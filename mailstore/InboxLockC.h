@@ -1,6 +1,8 @@
-// The lock of the in-box, taken the way the system's delivery agents expect
-// it: first an fcntl write lock on the whole spool file, then the lock file
-// beside it (the spool file's name with ".lock" added), made exclusively.
+// The lock of the in-box (and of any single-file folder while a message is
+// appended to it), taken the way the system's delivery agents and other
+// mail programs expect it: first an fcntl write lock on the whole file,
+// then the lock file beside it (the file's name with ".lock" added), made
+// exclusively.
 // Locks nest; the lock exists exactly while the count is above 0, and while
 // it does SIGHUP, SIGINT, SIGQUIT, SIGTERM and SIGTSTP are ignored, so that
 // the spool is not left half rewritten.
@@ -57,6 +59,10 @@ private:
     bool helperMade = false;
     struct sigaction savedHandlers[5];
 };
+
+// Why a lock or an append under it failed: "Another program holds its
+// lock." for a lock that outlasted the waits, else the system's error text.
+StringC LockErrorText(int error);
 
 // For tests: how often an attempt waits (60) and the wait itself (one
 // second's sleep); null restores the sleep.

@@ -60,13 +60,28 @@ bool AliasPrefC::ReadAliases(const StringC& path, StringDictC& dict, bool isOthe
     return true;
 }
 
-// The group file lies in QRVLIB, else in the current directory.
+// The group file lies in QRVLIB; without it there is none.
 static StringC DefaultGroupFile()
 {
     const char* library = std::getenv("QRVLIB");
-    StringC name(library && *library ? library : ".");
+    if (!library || !*library)
+        return StringC("");
+    StringC name(library);
     name += "/mailrc";
     return name;
+}
+
+// The expanded group file name when it is absolute, else empty: a name
+// relative to the working directory would let whatever "mailrc" lies
+// where the program was started redirect the mail sent to an alias.
+static StringC UsableGroupFile(const StringC& configured)
+{
+    StringC name = configured.length > 0 ? configured : DefaultGroupFile();
+    ShellExpand(name);
+    if (name.length == 0 || name.StartsWith('/'))
+        return name;
+    Trace(1, "The group alias file %s is not an absolute path and is not used", name.data);
+    return StringC("");
 }
 
 AliasPrefC::AliasPrefC()
@@ -78,8 +93,7 @@ AliasPrefC::AliasPrefC()
     otherAliasFiles = GetAppStringResource("otherAliasFiles", "");
     personalFileName = mailrcFile;
     ShellExpand(personalFileName);
-    groupFileName = groupMailrcFile;
-    ShellExpand(groupFileName);
+    groupFileName = UsableGroupFile(groupMailrcFile);
     ExtractList(otherAliasFiles, otherFiles);
     ShellExpandList(otherFiles);
 
@@ -291,6 +305,12 @@ bool AliasPrefC::GroupChanged() const
 
 bool AliasPrefC::SaveAliases(const StringC& path, const StringDictC& dict, StringDictC& written)
 {
+    if (path.length == 0) {
+        ReportMessage("There is no group alias file: set QRVLIB to its directory, or "
+                      "groupMailrcFile to its absolute path.",
+                      ERROR_MESSAGE);
+        return false;
+    }
     if (WriteMailrc(path, dict)) {
         written = dict;
         return true;

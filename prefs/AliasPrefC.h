@@ -86,6 +86,9 @@ public:
     const StringC& GroupMailrcFile() const { return groupMailrcFile; }
     const StringC& OtherAliasFiles() const { return otherAliasFiles; }
     const StringC& PersonalFileName() const { return personalFileName; }
+    // The group file: groupMailrcFile (QRVLIB's "mailrc" when not set)
+    // expanded, only when that is an absolute path; empty otherwise, and
+    // then no group aliases are read or written.
     const StringC& GroupFileName() const { return groupFileName; }
     const StringListC& OtherFiles() const { return otherFiles; }
 

@@ -51,10 +51,16 @@ int AskQueryResponder(Widget dialog)
 }
 
 static bool exitRequested = false;
+static void (*modalExit)() = nullptr;
 
 void SetExitRequested(bool requested)
 {
     exitRequested = requested;
+}
+
+void SetModalExit(void (*run)())
+{
+    modalExit = run;
 }
 
 bool ExitRequested()
@@ -67,6 +73,8 @@ bool ModalWaitStep(XtAppContext context)
     // The signals' wake-up pipe is the only alternate input.
     if (!ExitRequested())
         XtAppProcessEvent(context, XtIMXEvent | XtIMAlternateInput);
+    if (ExitRequested() && modalExit)
+        modalExit();
     return !ExitRequested();
 }
 

@@ -18,19 +18,24 @@ void QueryCloseCB(Widget w, XtPointer answer, XtPointer callData);
 
 // Sets *answer to 0, manages the dialog and raises its shell, processes X
 // events and signals (timers wait) until *answer is not 0, then unmanages
-// the dialog and updates the display.  Returns the answer; an exit signal
-// answers 3, as a cancel.
+// the dialog and updates the display.  Returns the answer.  An exit signal
+// ends the program from inside the wait (ModalWaitStep); only when that
+// exit is cancelled or already running does it answer 3, as a cancel.
 int QueryLoop(Widget dialog, int* answer);
 
 // One turn of a modal wait: blocks for the next X event or signal and
-// dispatches it; timers wait until the question is gone.  Returns false
-// once the program has been told to exit, so that the wait ends as if
-// cancelled and the exit runs when control is back in the main loop.
+// dispatches it; timers wait until the question is gone.  Once the program
+// has been told to exit, the exit installed with SetModalExit runs at once,
+// from inside the wait, and ends the process; without one, or when the
+// exit is already running, the result is false, so that the wait ends as
+// if cancelled.
 bool ModalWaitStep(XtAppContext context);
 // The application's exit signal handler records the request here, where
 // every modal wait sees it; a cancelled exit clears it.
 void SetExitRequested(bool requested);
 bool ExitRequested();
+// The exit a modal wait runs on a request (null: none).
+void SetModalExit(void (*run)());
 
 // A responder gets each modal dialog once it is on the screen and returns
 // the answer code to give, or 0 to leave the answer to events (a test may

@@ -169,6 +169,7 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
 
     for (int signal : exitSignals)
         AddSignalCallback(signal, ExitSignalCB, this);
+    SetModalExit(ExitFromWait);
     // A broken pipe (a filter, a viewer) must not end the program; EPIPE
     // reaches the writer.  A lost X connection shows as an X IO error.
     AddSignalCallback(SIGPIPE, ExitSignalCB, this);
@@ -395,6 +396,10 @@ void VekAppC::DoExit(Widget, XtPointer forced, XtPointer)
     if (app->exitRunning && app->displayOpen)
         return;
     app->exitRunning = true;
+    if (app->exitTimer) {
+        XtRemoveTimeOut(app->exitTimer);
+        app->exitTimer = 0;
+    }
 
     ExitSignalsHeld held;
     held.Ignore();
@@ -436,11 +441,29 @@ void VekAppC::ExitSignalCB(void* callData, void* clientData)
     Trace(1, "Adding timeout to do X cleanup");
     app->exitSignal = record->signal;
     SetExitRequested(true);
-    XtAppAddTimeOut(app->context, 0, ExitTimeoutCB, app);
+    app->exitTimer = XtAppAddTimeOut(app->context, 0, ExitTimeoutCB, app);
 }
 
-void VekAppC::ExitTimeoutCB(XtPointer, XtIntervalId*)
+void VekAppC::ExitTimeoutCB(XtPointer clientData, XtIntervalId*)
 {
+    static_cast<VekAppC*>(clientData)->exitTimer = 0;
+    DoExit(nullptr, reinterpret_cast<XtPointer>(1), nullptr);
+}
+
+// A modal wait runs the exit of a signal at once rather than leave it to
+// the main loop: the code that waits may ask again and again, and start-up
+// may have more questions to ask.  Before the main loop runs, the
+// application is still being made and has nothing to save: the process
+// just ends.
+void VekAppC::ExitFromWait()
+{
+    VekAppC* app = vekApp;
+    if (!app || app->exitRunning)
+        return;
+    if (!app->mainLoopRunning) {
+        Trace(1, "Exit signal %d during start-up", app->exitSignal);
+        std::exit(0);
+    }
     DoExit(nullptr, reinterpret_cast<XtPointer>(1), nullptr);
 }
 
@@ -544,6 +567,7 @@ int VekAppC::HandleXIOError(Display* display)
 
 void VekAppC::MainLoop()
 {
+    mainLoopRunning = true;
     XtAppMainLoop(context);
 }
 

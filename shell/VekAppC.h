@@ -132,6 +132,7 @@ private:
 
     static void ExitSignalCB(void* callData, void* clientData);
     static void ExitTimeoutCB(XtPointer clientData, XtIntervalId* id);
+    static void ExitFromWait();
     static void SignalInputCB(XtPointer clientData, int* fd, XtInputId* id);
     static void SaveYourselfCB(Widget w, XtPointer clientData, XtPointer callData);
     static void VktMessageHandler(Widget w, XtPointer clientData, XEvent* event, Boolean*);
@@ -140,6 +141,11 @@ private:
 
     int exitSignal = 0;
     bool exitRunning = false;
+    // The zero-delay timer of an exit signal, until it fires or a modal
+    // wait runs the exit first.
+    XtIntervalId exitTimer = 0;
+    // The main loop runs: the application object is whole.
+    bool mainLoopRunning = false;
     // Set only when VKT_LEAD_WINDOW named an existing window: a leader's
     // cancel message is honoured only then.
     bool isFollower = false;

@@ -6,12 +6,12 @@ FolderTypeDialogAskerC::FolderTypeDialogAskerC() = default;
 
 FolderTypeDialogAskerC::~FolderTypeDialogAskerC() = default;
 
-int FolderTypeDialogAskerC::AskFolderType(bool unixShown, bool mhShown, bool mmdfShown,
-                                          bool imapShown, int defaultType)
+int FolderTypeDialogAskerC::AskFolderType(const char* folder, bool unixShown, bool mhShown,
+                                          bool mmdfShown, bool imapShown, int defaultType)
 {
     if (!typeWin)
-        typeWin.reset(FolderTypeWinC::Create(defaultType));
+        typeWin.reset(FolderTypeWinC::Create());
     if (!typeWin)
         return defaultType;
-    return typeWin->Ask(unixShown, mhShown, mmdfShown, imapShown, defaultType);
+    return typeWin->Ask(folder, unixShown, mhShown, mmdfShown, imapShown, defaultType);
 }

@@ -16,8 +16,8 @@ public:
     ~FolderTypeDialogAskerC() override;
 
     // Without a display the default type, as the built-in asker answers.
-    int AskFolderType(bool unixShown, bool mhShown, bool mmdfShown, bool imapShown,
-                      int defaultType) override;
+    int AskFolderType(const char* folder, bool unixShown, bool mhShown, bool mmdfShown,
+                      bool imapShown, int defaultType) override;
 
     // Null until first asked.
     FolderTypeWinC* TypeWin() const { return typeWin.get(); }

@@ -12,14 +12,14 @@
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleB.h>
 
-FolderTypeWinC* FolderTypeWinC::Create(int defaultType)
+FolderTypeWinC* FolderTypeWinC::Create()
 {
     if (!vekApp || !vekApp->displayOpen)
         return nullptr;
-    return new FolderTypeWinC(defaultType);
+    return new FolderTypeWinC;
 }
 
-FolderTypeWinC::FolderTypeWinC(int defaultType)
+FolderTypeWinC::FolderTypeWinC()
 {
     vekApp->BusyCursor(true);
     Arg args[2];
@@ -34,13 +34,6 @@ FolderTypeWinC::FolderTypeWinC(int defaultType)
     unixTB = XmCreateToggleButton(radio, XtText("unixFolderTB"), nullptr, 0);
     mhTB = XmCreateToggleButton(radio, XtText("mhFolderTB"), nullptr, 0);
     mmdfTB = XmCreateToggleButton(radio, XtText("mmdfFolderTB"), nullptr, 0);
-    Widget initial = defaultType == FOLDER_IMAP   ? imapTB
-                     : defaultType == FOLDER_MH   ? mhTB
-                     : defaultType == FOLDER_MMDF ? mmdfTB
-                     : defaultType == FOLDER_UNIX ? unixTB
-                                                  : nullptr;
-    if (initial)
-        XmToggleButtonSetState(initial, True, False);
     XtManageChild(radio);
     XtManageChild(frame);
 
@@ -75,9 +68,31 @@ static void ShowToggle(Widget toggle, bool shown, const char* resource, const ch
     XtManageChild(toggle);
 }
 
-int FolderTypeWinC::Ask(bool unixShown, bool mhShown, bool mmdfShown, bool imapShown,
-                        int defaultType)
+void FolderTypeWinC::ShowMessage(const char* folder)
 {
+    StringC text = GetStringResource(dialog, "messageString", "Which type of folder is $NAME to be?");
+    text.ReplaceAll(CharSpanC("$NAME"), CharSpanC(folder ? folder : ""));
+    XmString string = XmStringCreateLocalized(text.data ? text.data : XtText(""));
+    XtVaSetValues(dialog, XmNmessageString, string, nullptr);
+    XmStringFree(string);
+}
+
+void FolderTypeWinC::ChooseDefault(int defaultType)
+{
+    const struct {
+        Widget toggle;
+        int type;
+    } toggles[] = {{unixTB, FOLDER_UNIX}, {mhTB, FOLDER_MH}, {mmdfTB, FOLDER_MMDF},
+                   {imapTB, FOLDER_IMAP}};
+    for (const auto& t : toggles)
+        XmToggleButtonSetState(t.toggle, t.type == defaultType, False);
+}
+
+int FolderTypeWinC::Ask(const char* folder, bool unixShown, bool mhShown, bool mmdfShown,
+                        bool imapShown, int defaultType)
+{
+    ShowMessage(folder);
+    ChooseDefault(defaultType);
     if (imapShown) {
         XtManageChild(imapTB);
         ShowToggle(unixTB, unixShown, "imapLabelString", "Unix on local machine");

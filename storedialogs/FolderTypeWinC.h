@@ -1,6 +1,7 @@
 // The folder-type question "folderTypeWin": which format a new folder gets.
-// A question dialog with a radio box of the formats in use; built on first
-// use over the application shell, shown again with the user's last choice.
+// A question dialog naming the folder, with a radio box of the formats in
+// use; built on first use over the application shell, shown each time with
+// the default type chosen.
 #ifndef QRV_MAILSTORE_DIALOGS_FOLDERTYPEWINC_H
 #define QRV_MAILSTORE_DIALOGS_FOLDERTYPEWINC_H
 
@@ -8,16 +9,19 @@
 
 class FolderTypeWinC {
 public:
-    // Null without a display.  The toggle of defaultType starts set.
-    static FolderTypeWinC* Create(int defaultType);
+    // Null without a display.
+    static FolderTypeWinC* Create();
     ~FolderTypeWinC();
     FolderTypeWinC(const FolderTypeWinC&) = delete;
     FolderTypeWinC& operator=(const FolderTypeWinC&) = delete;
 
-    // Shows the toggles of the formats in use and waits for the answer: for
-    // OK the first set toggle shown, in the order Unix, MH, MMDF, IMAP (the
-    // default type when none is set), 0 for Cancel or a close.
-    int Ask(bool unixShown, bool mhShown, bool mmdfShown, bool imapShown, int defaultType);
+    // Shows the message (the resource messageString with "$NAME" standing
+    // for the folder) and the toggles of the formats in use, the default
+    // type's set, and waits for the answer: for OK the first set toggle
+    // shown, in the order Unix, MH, MMDF, IMAP (the default type when none
+    // is set), 0 for Cancel or a close.
+    int Ask(const char* folder, bool unixShown, bool mhShown, bool mmdfShown, bool imapShown,
+            int defaultType);
 
     Widget dialog;
     Widget imapTB;
@@ -26,7 +30,9 @@ public:
     Widget mmdfTB;
 
 private:
-    explicit FolderTypeWinC(int defaultType);
+    FolderTypeWinC();
+    void ShowMessage(const char* folder);
+    void ChooseDefault(int defaultType);
 
     int answer = 0;
 };

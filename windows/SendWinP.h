@@ -220,8 +220,11 @@ public:
                      StringListC& bodyHeaders);
     bool Encrypt(StringC& bodyFile, StringListC& bodyHeaders, MessageForm form,
                  const RecipientsC& recipients);
+    // Adds the copies; those that could not be written are said in
+    // sendNotes.
     void AddFccCopies(const StringListC& headers, const StringC& fccBody,
                       const RecipientsC& recipients);
+    const char* SentText();
     void MarkReferencedMessages();
     void EmptyAfterSend();
     void CheckAddresses();
@@ -285,6 +288,9 @@ public:
     MsgListC referencedMessages;
     StringListC resendFiles;
     StringC fccName;
+    // What went wrong in a send that went out (a signature not added, a
+    // copy not kept), and the status text that says so.
+    StringC sendNotes, sentText;
     int editPid = 0;
     int spellPid = 0;
     // The file each external program has and how it looked at the start.

@@ -101,6 +101,7 @@ bool SendWinP::Send(bool closing)
     if (DebugLevel() >= 1)
         std::cout << "Entering Send" << std::endl;
     window->Message(" ");
+    sendNotes = "";
     if (editPid != 0) {
         window->PopupMessage("There is an external edit in progress.\n"
                              "Please exit the editor before sending this message.",
@@ -205,6 +206,7 @@ bool SendWinP::SendMessage(const CompositionC& c, const RecipientsC& recipients,
         Remove(bodyFile);
         return false;
     }
+    sendNotes = writer.signatureTrouble;
     StringListC plainBodyHeaders = bodyHeaders;
     bool crypt = On(optDigSignTB) || On(optEncryptTB);
     if (crypt && !Encrypt(bodyFile, bodyHeaders, form, recipients)) {
@@ -248,8 +250,23 @@ bool SendWinP::Encrypt(StringC& bodyFile, StringListC& bodyHeaders, MessageForm 
 void SendWinP::AddFccCopies(const StringListC& headers, const StringC& fccBody,
                             const RecipientsC& recipients)
 {
-    for (unsigned i = 0; i < recipients.fccFolders.count; ++i)
-        WriteFcc(headers, fccBody.data, *recipients.fccFolders[i], *host);
+    for (unsigned i = 0; i < recipients.fccFolders.count; ++i) {
+        StringC why;
+        const StringC& folder = *recipients.fccFolders[i];
+        if (WriteFcc(headers, fccBody.data, folder, *host, why))
+            continue;
+        sendNotes += sendNotes.length ? "; the copy for " : "the copy for ";
+        sendNotes += folder + " could not be written: " + why;
+    }
+}
+
+// The message went out; a copy that could not be kept is said with it.
+const char* SendWinP::SentText()
+{
+    if (sendNotes.length == 0)
+        return "Message sent.";
+    sentText = "Message sent; " + sendNotes;
+    return sentText.data;
 }
 
 void SendWinP::MarkReferencedMessages()
@@ -297,7 +314,7 @@ void SendWinP::SendCB(Widget, XtPointer data, XtPointer)
 {
     auto* p = static_cast<SendWinP*>(data);
     bool sent = p->Send(false);
-    p->window->Message(sent ? "Message sent." : "Message NOT sent.");
+    p->window->Message(sent ? p->SentText() : "Message NOT sent.");
     if (sent)
         p->EmptyAfterSend();
 }
@@ -305,7 +322,7 @@ void SendWinP::SendCB(Widget, XtPointer data, XtPointer)
 void SendWinP::SendKeepCB(Widget, XtPointer data, XtPointer)
 {
     auto* p = static_cast<SendWinP*>(data);
-    p->window->Message(p->Send(false) ? "Message sent." : "Message NOT sent.");
+    p->window->Message(p->Send(false) ? p->SentText() : "Message NOT sent.");
 }
 
 void SendWinP::SendCloseCB(Widget, XtPointer data, XtPointer)
@@ -315,7 +332,7 @@ void SendWinP::SendCloseCB(Widget, XtPointer data, XtPointer)
         p->window->Message("Message NOT sent.");
         return;
     }
-    p->window->Message("Message sent.");
+    p->window->Message(p->SentText());
     p->window->Close(false);
 }
 

@@ -218,31 +218,41 @@ static int SignalWhileAsked(Widget, void*)
     return QUERY_WAITING;
 }
 
-// A question or a message on the screen must not hold off an exit signal:
-// the wait ends as a cancel and the exit follows in the main loop.
-TEST(VekApp, AnExitSignalEndsAModalWait)
+static void AskOrTell(const char* wait)
 {
-    for (const char* wait : {"question", "message"}) {
-        ChildResultT result = RunInChild([&] {
-            VekAppC* app = NewApp({"quorvel"});
-            app->AddExitCallback(LogExit, const_cast<char*>("exit"));
-            SetQueryResponder(SignalWhileAsked, nullptr);
-            if (std::strcmp(wait, "question") == 0) {
-                Widget dialog = XmCreateQuestionDialog(app->AppShell(), XtText("ask"), nullptr, 0);
-                int answer = 0;
-                Log("answer=%d", QueryLoop(dialog, &answer));
-            } else {
-                app->PopupMessage("Something to read.", XmDIALOG_INFORMATION);
-                Log("message closed");
-            }
-            SetQueryResponder(nullptr, nullptr);
-            app->MainLoop();
-        });
-        EXPECT_TRUE(result.ExitedWith(0)) << wait << result.errors;
-        EXPECT_EQ(result.log,
-                  std::string(std::strcmp(wait, "question") == 0 ? "answer=3" : "message closed") +
-                      "\nexit forced=1 signal=15\n")
-            << wait;
+    if (std::strcmp(wait, "question") == 0) {
+        Widget dialog = XmCreateQuestionDialog(vekApp->AppShell(), XtText("ask"), nullptr, 0);
+        int answer = 0;
+        Log("answer=%d", QueryLoop(dialog, &answer));
+    } else {
+        vekApp->PopupMessage("Something to read.", XmDIALOG_INFORMATION);
+        Log("message closed");
+    }
+}
+
+// A question or a message on the screen must not hold off an exit signal:
+// the exit runs from inside the wait, which never returns.  Before the main
+// loop the application is still being made, and the process just ends.
+TEST(VekApp, AnExitSignalEndsTheProgramFromAModalWait)
+{
+    for (bool inMainLoop : {false, true}) {
+        for (const char* wait : {"question", "message"}) {
+            ChildResultT result = RunInChild([&] {
+                VekAppC* app = NewApp({"quorvel"});
+                app->AddExitCallback(LogExit, const_cast<char*>("exit"));
+                SetQueryResponder(SignalWhileAsked, nullptr);
+                if (!inMainLoop)
+                    AskOrTell(wait);
+                XtAppAddTimeOut(
+                    app->context, 0,
+                    [](XtPointer data, XtIntervalId*) { AskOrTell(static_cast<char*>(data)); },
+                    const_cast<char*>(wait));
+                app->MainLoop();
+            });
+            SCOPED_TRACE(std::string(wait) + (inMainLoop ? " in the main loop" : " at start-up"));
+            EXPECT_TRUE(result.ExitedWith(0)) << result.errors;
+            EXPECT_EQ(result.log, inMainLoop ? "exit forced=1 signal=15\n" : "");
+        }
     }
 }
 

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using Expect = std::vector<std::pair<std::string, std::string>>;
@@ -244,6 +247,45 @@ TEST_F(BodyWriterTest, SignaturesByRecipientDomain)
     MessageForm form;
     ASSERT_TRUE(Write(form, true));
     EXPECT_EQ(Read(Path("body")), "text\n") << "a saved composition carries no signature";
+}
+
+// A signature file that is missing, a directory, a FIFO or a device gives
+// no signature and one reason for the status line, even when both
+// signature files name it; nothing waits (the watchdog ends the program
+// should anything block).
+TEST_F(BodyWriterTest, UnreadableSignatureIsSaidOnce)
+{
+    alarm(10);
+    mkfifo(Path("fifo").c_str(), 0600);
+    mkdir(Path("sigdir").c_str(), 0700);
+    composition.addSignature = true;
+    settings.signatureType = "enriched";
+    recipients.Append("a@elsewhere.org");
+    const struct {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {Path("missing"), "No such file or directory"},
+        {Path("sigdir"), "Is a directory"},
+        {Path("fifo"), "Not a regular file"},
+        {"/dev/zero", "Not a regular file"},
+    };
+    for (const auto& c : cases) {
+        settings.signatureFile = c.file.c_str();
+        settings.enrichedSignatureFile = c.file.c_str();
+        BodyWriterC writer(composition, body, host, recipients);
+        writer.MakeSignature(false);
+        EXPECT_EQ(writer.plainSignature.length + writer.enrichedSignature.length, 0u) << c.file;
+        EXPECT_EQ(Text(writer.signatureTrouble),
+                  "no signature was added: " + c.file + ": " + c.reason);
+    }
+    settings.signatureFile = TempDirTest::Write("sig", "Bob\n").c_str();
+    settings.enrichedSignatureFile = settings.signatureFile;
+    BodyWriterC writer(composition, body, host, recipients);
+    writer.MakeSignature(false);
+    EXPECT_EQ(Text(writer.plainSignature), "\n--\nBob\n");
+    EXPECT_EQ(Text(writer.signatureTrouble), "");
+    alarm(0);
 }
 
 TEST_F(BodyWriterTest, QuestionsAboutThePlainForm)

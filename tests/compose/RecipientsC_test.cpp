@@ -5,6 +5,7 @@
 #include "compose/SendSettingsC.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
+#include "mailstore/InboxLockC.h"
 #include "tests/support/CapturingReporter.h"
 #include "tests/support/CommandOutput.h"
 #include "tests/support/MuttCopy.h"
@@ -13,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -150,9 +155,14 @@ TEST_F(RecipientsTest, FccCopiesReadBackByOtherPrograms)
     headers.Append("From: \"Smith, John\" <j@example.org>\n");
     headers.Append("To: a@example.org\n");
     headers.Append("Subject: copied\n");
-    std::string body = Write("body", "first line\n>From the middle\nFrom here on\nlast\n");
-    ASSERT_TRUE(WriteFcc(headers, body.c_str(), "+outgoing", host));
-    ASSERT_TRUE(WriteFcc(headers, body.c_str(), "+outgoing", host));
+    std::string body = Write("body", "first line
+>From the middle
+From here on
+last
+");
+    StringC why;
+    ASSERT_TRUE(WriteFcc(headers, body.c_str(), "+outgoing", host, why));
+    ASSERT_TRUE(WriteFcc(headers, body.c_str(), "+outgoing", host, why));
     std::string box = mail + "/outgoing";
     std::string script = Write(
         "read.py", "import mailbox, sys\n"
@@ -171,9 +181,9 @@ TEST_F(RecipientsTest, FccCopiesReadBackByOtherPrograms)
     }
 
     // A missing folder is made only inside the folder directories.
-    EXPECT_FALSE(WriteFcc(headers, body.c_str(), (dir + "/elsewhere").c_str(), host));
+    EXPECT_FALSE(WriteFcc(headers, body.c_str(), (dir + "/elsewhere").c_str(), host, why));
     EXPECT_NE(access((dir + "/elsewhere").c_str(), F_OK), 0);
-    EXPECT_FALSE(WriteFcc(headers, body.c_str(), "+../escaped", host));
+    EXPECT_FALSE(WriteFcc(headers, body.c_str(), "+../escaped", host, why));
     EXPECT_NE(access((dir + "/escaped").c_str(), F_OK), 0);
 
     EXPECT_EQ(Text(FromLine("Smith, John", "j@example.org")),
@@ -211,3 +221,193 @@ TEST_F(RecipientsTest, TheBodyKeptForTheCopies)
 }
 
 }  // namespace
+
+namespace {
+
+// A folder directory with an mbox "outgoing" of one message, and the
+// header lines of a copy.
+class FccFolderTest : public RecipientsTest {
+protected:
+    void SetUp() override
+    {
+        RecipientsTest::SetUp();
+        mail = Path("Mail");
+        mkdir(mail.c_str(), 0700);
+        settings.folderDirectory = mail.c_str();
+        box = mail + "/outgoing";
+        headers.Append("From: me@example.org\n");
+        headers.Append("Subject: copied\n");
+        body = Write("body", "the body\n");
+    }
+    void TearDown() override
+    {
+        SetLockWaits(60, nullptr);
+        RecipientsTest::TearDown();
+    }
+    std::string mail, box, body;
+    StringListC headers;
+};
+
+const char* const firstMessage = "From a@example.org Mon Jan 25 10:00:00 1999\nSubject: 1\n\nx\n\n";
+
+// Released by the lock's first wait, when set.
+std::function<void()> releaseLock;
+int waitsSeen = 0;
+
+void CountedWait()
+{
+    if (waitsSeen++ == 0 && releaseLock)
+        releaseLock();
+}
+
+}  // namespace
+
+// A FIFO, a device or a plain directory as the copy folder: no copy, the
+// reason given back for the status line, and nothing waits (the watchdog
+// ends the program should anything block).
+TEST_F(FccFolderTest, SpecialFileAsTheFolderGivesTheReason)
+{
+    alarm(10);
+    ASSERT_EQ(mkfifo((mail + "/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (mail + "/zero").c_str()), 0);
+    ASSERT_EQ(mkdir((mail + "/dir").c_str(), 0700), 0);
+    const struct {
+        const char* folder;
+        const char* why;
+    } cases[] = {
+        {"+fifo", "Not a regular file"},
+        {"+zero", "Not a regular file"},
+        {"+dir", "it is not a folder"},
+    };
+    for (const auto& c : cases) {
+        StringC why;
+        EXPECT_FALSE(WriteFcc(headers, body.c_str(), c.folder, host, why)) << c.folder;
+        EXPECT_EQ(Text(why), c.why) << c.folder;
+    }
+    alarm(0);
+}
+
+// Another program's dot-lock (made by dotlockfile) or fcntl lock on the
+// folder: the append waits, and goes in once the lock is released, or is
+// refused, the folder untouched, when the lock outlasts every wait.
+TEST_F(FccFolderTest, AppendWaitsForOtherProgramsLocks)
+{
+    if (access("/usr/bin/dotlockfile", X_OK) != 0)
+        GTEST_SKIP() << "dotlockfile (liblockfile-bin) is not installed";
+    const std::string lockFile = box + ".lock";
+    pid_t holder = 0;
+    auto holdDotLock = [&] {
+        ASSERT_EQ(std::system(("dotlockfile -l -r 0 " + ShellWord(lockFile)).c_str()), 0);
+        releaseLock = [&] { std::system(("dotlockfile -u " + ShellWord(lockFile)).c_str()); };
+    };
+    // A child holds a classic fcntl lock on the whole file until killed.
+    auto holdFcntlLock = [&] {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        holder = fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            int fd = open(box.c_str(), O_RDWR);
+            struct flock whole = {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            if (fd < 0 || fcntl(fd, F_SETLK, &whole) != 0)
+                _exit(1);
+            (void)!write(ready[1], "x", 1);
+            pause();
+            _exit(0);
+        }
+        char byte;
+        close(ready[1]);
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        releaseLock = [&] {
+            kill(holder, SIGKILL);
+            waitpid(holder, nullptr, 0);
+            holder = 0;
+        };
+    };
+    for (bool fcntlLock : {false, true}) {
+        for (bool released : {true, false}) {
+            SCOPED_TRACE(std::string(fcntlLock ? "fcntl lock" : "dot-lock") +
+                         (released ? ", released" : ", held"));
+            Write("Mail/outgoing", firstMessage);
+            if (fcntlLock)
+                holdFcntlLock();
+            else
+                holdDotLock();
+            std::function<void()> release = releaseLock;
+            if (!released)
+                releaseLock = nullptr;
+            waitsSeen = 0;
+            SetLockWaits(3, CountedWait);
+            StringC why;
+            reports.Clear();
+            EXPECT_EQ(WriteFcc(headers, body.c_str(), "+outgoing", host, why), released);
+            EXPECT_GT(waitsSeen, 0);
+            if (released) {
+                EXPECT_NE(Read(box).find("Subject: copied\n\nthe body\n"), std::string::npos);
+            } else {
+                EXPECT_EQ(Text(why), "Another program holds its lock.");
+                EXPECT_EQ(Read(box), firstMessage);
+                release();
+            }
+            EXPECT_EQ(access(lockFile.c_str(), F_OK), -1) << "the lock file stays behind";
+        }
+    }
+}
+
+// procmail delivers into the folder while copies are appended: every
+// message of both arrives whole and in one piece, as Python's mailbox
+// module reads the folder.
+TEST_F(FccFolderTest, CopiesAndProcmailDeliveriesDoNotMix)
+{
+    if (access("/usr/bin/procmail", X_OK) != 0)
+        GTEST_SKIP() << "procmail is not installed";
+    const int each = 12;
+    Write("Mail/outgoing", "");
+    // Bodies far larger than a write buffer: without the locks they would
+    // interleave.
+    std::string big;
+    for (int i = 0; i < 3000; ++i)
+        big += "copy line " + std::to_string(i) + "\n";
+    body = Write("body", big);
+    std::string rc = Write("procmailrc", "LOCKSLEEP=1\n:0:\n" + box + "\n");
+    std::string delivered;
+    for (int i = 0; i < 3000; ++i)
+        delivered += "delivered line " + std::to_string(i) + "\n";
+    std::string message = Write("message", "From: agent@example.org\nSubject: delivered\n\n" +
+                                               delivered);
+    std::string loop = "for i in $(seq " + std::to_string(each) + "); do procmail -m " +
+                       ShellWord(rc) + " < " + ShellWord(message) + " || exit 1; done";
+    pid_t agent = fork();
+    ASSERT_GE(agent, 0);
+    if (agent == 0) {
+        execl("/bin/sh", "sh", "-c", loop.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    SetLockWaits(600, [] { usleep(20000); });
+    for (int i = 0; i < each; ++i) {
+        StringC why;
+        EXPECT_TRUE(WriteFcc(headers, body.c_str(), "+outgoing", host, why)) << Text(why);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(agent, &status, 0), agent);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string script = Write(
+        "check.py", "import mailbox, sys\n"
+                    "copies = delivered = 0\n"
+                    "for m in mailbox.mbox(sys.argv[1]):\n"
+                    "    body = m.get_payload()\n"
+                    "    if m['subject'] == 'copied' and body == open(sys.argv[2]).read():\n"
+                    "        copies += 1\n"
+                    "    elif m['subject'] == 'delivered' and body.startswith('delivered line 0\\n')"
+                    " and body.endswith('delivered line 2999\\n') and 'copy' not in body:\n"
+                    "        delivered += 1\n"
+                    "    else:\n"
+                    "        print('broken:', m['subject'])\n"
+                    "print(copies, delivered)\n");
+    EXPECT_EQ(CommandOutput("/usr/bin/python3 " + ShellWord(script) + " " + ShellWord(box) + " " +
+                            ShellWord(body)),
+              std::to_string(each) + " " + std::to_string(each) + "\n");
+}

@@ -3,11 +3,13 @@
 // command, appends made while a scan runs, saves through a copy in the
 // home directory and what the user is told when one fails or left its copy
 // behind, and offsets past 4 GiB.
+#include "content/HeaderC.h"
 #include "content/PartialMsgC.h"
 #include "foundation/PartialMsgDictC.h"
 #include "mailstore/ImapAskerC.h"
 #include "mailstore/InboxLockC.h"
 #include "mailstore/LoginCache.h"
+#include "mailstore/MmdfFolderC.h"
 #include "mailstore/ReplaceFile.h"
 #include "mailstore/UnixFolderC.h"
 #include "mailstore/UnixMsgC.h"
@@ -24,6 +26,7 @@
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -473,3 +476,118 @@ TEST_F(FileFolderTest, OffsetsPastFourGigabytes)
 }
 
 }  // namespace
+
+// A FIFO, a device or a directory in a folder's place, opened as a folder
+// or as the in-box, in either single-file format: the folder says why it
+// is not opened, naming the file, and nothing reads, scans or appends
+// without end.  The watchdog ends the program should anything wait.
+TEST_F(FileFolderTest, SpecialFilesAreNoFoldersAndNothingWaits)
+{
+    alarm(10);
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", Path("zero").c_str()), 0);
+    ASSERT_EQ(mkdir(Path("subdir").c_str(), 0700), 0);
+    Write("body", "a body\n");
+    for (const char* file : {"fifo", "zero", "subdir"}) {
+        for (bool asInbox : {false, true}) {
+            for (int type : {FOLDER_UNIX, FOLDER_MMDF}) {
+                std::string name = Path(file);
+                SCOPED_TRACE(name + (asInbox ? " as the in-box" : "") + " type " +
+                             std::to_string(type));
+                host.spool = asInbox ? name : Path("inbox");
+                reports.Clear();
+                std::unique_ptr<FileFolderC> folder;
+                if (type == FOLDER_UNIX)
+                    folder.reset(new UnixFolderC(name.c_str(), false));
+                else
+                    folder.reset(new MmdfFolderC(name.c_str(), false));
+                EXPECT_FALSE(folder->opened);
+                EXPECT_EQ(reports.AllText(), name + " is not a folder.");
+                EXPECT_FALSE(folder->Scan());
+                EXPECT_FALSE(folder->NewMail());
+                HeaderC headers(CharSpanC("Subject: a copy"));
+                EXPECT_FALSE(folder->AddFile(&headers, Path("body").c_str()));
+                EXPECT_EQ(folder->MsgCount(), 0u);
+            }
+        }
+    }
+    alarm(0);
+}
+
+// A folder file that another program replaced by a FIFO or a device after
+// the folder was opened: the descriptor is checked, not the name.
+TEST_F(FileFolderTest, FileReplacedByASpecialFileIsRefusedUnread)
+{
+    alarm(10);
+    Write("body", "a body\n");
+    for (const char* kind : {"fifo", "device"}) {
+        SCOPED_TRACE(kind);
+        std::string name = Write(kind, Msg(1));
+        UnixFolderC folder(name.c_str(), false);
+        ASSERT_TRUE(folder.opened);
+        ASSERT_EQ(unlink(name.c_str()), 0);
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+        else
+            ASSERT_EQ(symlink("/dev/zero", name.c_str()), 0);
+        reports.Clear();
+        EXPECT_FALSE(folder.Scan());
+        EXPECT_NE(reports.AllText().find(name + "\nNot a regular file"), std::string::npos)
+            << reports.AllText();
+        reports.Clear();
+        HeaderC headers(CharSpanC("Subject: a copy"));
+        EXPECT_FALSE(folder.AddFile(&headers, Path("body").c_str()));
+        EXPECT_EQ(reports.AllText(),
+                  "Could not save message to folder: " + name + ".\nNot a regular file");
+    }
+    alarm(0);
+}
+
+// A new account has no spool file until its first mail: the in-box opens
+// empty without a word and reads the file once it is there.
+TEST_F(FileFolderTest, AbsentInboxIsEmptyAndWatched)
+{
+    host.spool = Path("inbox");
+    UnixFolderC inbox(host.spool.c_str(), false);
+    EXPECT_TRUE(inbox.opened);
+    EXPECT_TRUE(inbox.Scan());
+    EXPECT_FALSE(inbox.NewMail());
+    EXPECT_EQ(inbox.MsgCount(), 0u);
+    EXPECT_EQ(reports.AllText(), "");
+    Write("inbox", Msg(1));
+    EXPECT_TRUE(inbox.NewMail());
+    ASSERT_EQ(inbox.MsgCount(), 1u);
+    EXPECT_EQ(reports.AllText(), "");
+
+    // Any other folder that is missing is still reported.
+    UnixFolderC other(Path("other").c_str(), false);
+    EXPECT_FALSE(other.opened);
+    EXPECT_NE(reports.AllText().find("Could not stat " + Path("other")), std::string::npos);
+}
+
+// An in-box the user may neither read nor write is said to be unreadable,
+// not read-only.  Run as user nobody, for whom the mode counts.
+TEST_F(FileFolderTest, UnreadableInboxIsSaidToBeUnreadable)
+{
+    SpoolUsersT ids;
+    std::string whyNot;
+    if (!FindSpoolUsers(ids, whyNot))
+        GTEST_SKIP() << whyNot;
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    host.spool = Write("inbox", Msg(1));
+    ASSERT_EQ(chmod(host.spool.c_str(), 0), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(ids.nogroup) != 0 || setuid(ids.nobody) != 0)
+            _exit(2);
+        CapturingReporter inChild;
+        UnixFolderC inbox(host.spool.c_str(), false);
+        std::string text = inChild.AllText();
+        bool said = text == "Folder \"" + host.spool + "\" cannot be read.\nPermission denied";
+        _exit(!inbox.opened && said ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}

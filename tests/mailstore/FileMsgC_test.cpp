@@ -209,6 +209,6 @@ TEST_F(FileMsgTest, SpecialFilesAreRefusedBeforeTheyAreRead)
         EXPECT_EQ(message.Headers(), nullptr);
         StringC text;
         EXPECT_FALSE(message.GetBodyText(text));
-        EXPECT_NE(reporter.AllText().find("It is not a regular file."), std::string::npos);
+        EXPECT_NE(reporter.AllText().find("Not a regular file"), std::string::npos);
     }
 }

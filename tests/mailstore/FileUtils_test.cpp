@@ -9,6 +9,8 @@
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/support/CapturingReporter.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,7 +175,15 @@ TEST_F(FileUtilsTest, AppendLinesWritesEachLineAsItIs)
     EXPECT_EQ(reporter.AllText(),
               "Could not create file \"" + Path("none/out") + "\".\nNo such file or directory");
     reporter.Clear();
+    // A device given by name is refused unopened; a full disk is simulated
+    // through a stream on one.
     EXPECT_FALSE(AppendLines(lines, "/dev/full", FinalNewline::Add));
+    EXPECT_EQ(reporter.AllText(), "Could not create file \"/dev/full\".\nNot a regular file");
+    reporter.Clear();
+    FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    EXPECT_FALSE(AppendLines(lines, "/dev/full", FinalNewline::Add, full));
+    std::fclose(full);
     EXPECT_EQ(reporter.AllText(),
               "Could not write to file \"/dev/full\".\nNo space left on device");
 }
@@ -250,8 +260,8 @@ TEST_F(FileUtilsTest, CopyFileReportsEachFailure)
          "Could not open file \"" + Path("missing") + "\"\nNo such file or directory"},
         {in, Path("none/out"),
          "Could not open file \"" + Path("none/out") + "\"\nNo such file or directory"},
-        {in, "/dev/full", "Could not write file \"/dev/full\"\nNo space left on device"},
-        {dir, Path("out"), "Could not read file \"" + dir + "\"\nIs a directory"},
+        {in, "/dev/full", "Could not open file \"/dev/full\"\nNot a regular file"},
+        {dir, Path("out"), "Could not open file \"" + dir + "\"\nIs a directory"},
     };
     for (FromLines mode : {FromLines::Copy, FromLines::Escape}) {
         for (const auto& c : cases) {
@@ -259,5 +269,60 @@ TEST_F(FileUtilsTest, CopyFileReportsEachFailure)
             EXPECT_FALSE(CopyFile(c.from.c_str(), c.to.c_str(), FinalNewline::Add, mode));
             EXPECT_EQ(reporter.AllText(), c.report);
         }
+        CapturingReporter reporter;
+        FILE* full = std::fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        EXPECT_FALSE(CopyFile(in.c_str(), "/dev/full", FinalNewline::Add, mode, nullptr, full));
+        std::fclose(full);
+        EXPECT_EQ(reporter.AllText(), "Could not write file \"/dev/full\"\nNo space left on device");
     }
+}
+
+// A FIFO (with or without a peer), a device and a directory where a file
+// belongs are refused at once, whatever the mode; the watchdog ends the test
+// program should any open or read wait.
+TEST_F(FileUtilsTest, OnlyRegularFilesOpenAndNothingWaits)
+{
+    alarm(10);
+    std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string zero = Path("zero");
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    std::string plain = Write("plain", "text\n");
+    // A reader holding the FIFO open: a writer's open would then succeed.
+    int peer = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(peer, 0);
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        {fifo, NotRegularFileError}, {zero, NotRegularFileError}, {"/dev/null", NotRegularFileError},
+        {dir, EISDIR},               {Path("missing/x"), ENOENT},
+    };
+    for (const auto& c : cases) {
+        for (const char* mode : {"r", "r+", "w", "a", "a+"}) {
+            SCOPED_TRACE(c.path + " " + mode);
+            errno = 0;
+            EXPECT_EQ(OpenRegularStream(c.path.c_str(), mode), nullptr);
+            EXPECT_EQ(errno, c.error);
+        }
+        StringC text;
+        EXPECT_FALSE(text.ReadFile(c.path.c_str()));
+        EXPECT_FALSE(ReadRegularFile(c.path.c_str(), text, 100));
+    }
+    close(peer);
+    EXPECT_EQ(OpenRegularFile(fifo.c_str(), O_WRONLY), -1) << "a FIFO without a reader";
+    EXPECT_EQ(errno, NotRegularFileError);
+    EXPECT_EQ(Str(SystemErrorText(NotRegularFileError)), "Not a regular file");
+
+    // A regular file opens blocking, in every mode.
+    FILE* fp = OpenRegularStream(plain.c_str(), "a+");
+    ASSERT_NE(fp, nullptr);
+    EXPECT_EQ(fcntl(fileno(fp), F_GETFL) & (O_NONBLOCK | O_APPEND), O_APPEND);
+    std::fputs("more\n", fp);
+    std::fclose(fp);
+    StringC text;
+    EXPECT_TRUE(text.ReadFile(plain.c_str()));
+    EXPECT_EQ(Str(text), "text\nmore\n");
+    alarm(0);
 }

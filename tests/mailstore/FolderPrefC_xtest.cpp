@@ -148,6 +148,7 @@ TEST(FolderTypeWin, AsksAmongTheFormatsInUse)
 {
     StartApp();
     Put("Quorvel*folderTypeWin*mmdfFolderTB.imapLabelString: MMDF here");
+    Put("Quorvel*defaultFolderType: ");
     ShellHost host;
     FolderPrefC prefs;
     prefs.usingMh = prefs.usingUnix = prefs.usingMmdf = true;
@@ -163,25 +164,30 @@ TEST(FolderTypeWin, AsksAmongTheFormatsInUse)
                 shown.push_back(ResourceText(toggle, XmNlabelString));
         }
     };
+    std::string message;
     respond = [&](Widget dialog) {
         record(dialog);
+        message = ResourceText(dialog, XmNmessageString);
         EXPECT_TRUE(XmToggleButtonGetState(Child(dialog, "unixFolderTB"))) << "the default";
         XmToggleButtonSetState(Child(dialog, "mhFolderTB"), True, True);
         return QUERY_OK;
     };
-    EXPECT_EQ(prefs.AskFolderType(), FOLDER_MH);
+    EXPECT_EQ(prefs.AskFolderType("/tmp/new"), FOLDER_MH);
     EXPECT_EQ(shown, (std::vector<std::string>{"Unix", "MH", "MMDF"}));
+    EXPECT_EQ(message, "Which type of folder is /tmp/new to be?");
 
-    // The last choice stays; Cancel gives nothing.
+    // The default is chosen again, whatever was chosen last; Cancel gives
+    // nothing.
     respond = [&](Widget dialog) {
-        EXPECT_TRUE(XmToggleButtonGetState(Child(dialog, "mhFolderTB")));
+        EXPECT_TRUE(XmToggleButtonGetState(Child(dialog, "unixFolderTB")));
+        EXPECT_FALSE(XmToggleButtonGetState(Child(dialog, "mhFolderTB")));
         return QUERY_OK;
     };
-    EXPECT_EQ(prefs.AskFolderType(), FOLDER_MH);
+    EXPECT_EQ(prefs.AskFolderType("/tmp/new"), FOLDER_UNIX);
     respond = [](Widget) { return QUERY_CANCEL; };
-    EXPECT_EQ(prefs.AskFolderType(), FOLDER_UNKNOWN);
+    EXPECT_EQ(prefs.AskFolderType("/tmp/new"), FOLDER_UNKNOWN);
 
-    // MH, the last choice, is not in use now: its hidden toggle does not
+    // MH, chosen before, is not in use now: its hidden toggle does not
     // count.
     host.imap = true;
     prefs.usingMh = false;
@@ -189,13 +195,13 @@ TEST(FolderTypeWin, AsksAmongTheFormatsInUse)
         record(dialog);
         return QUERY_OK;
     };
-    EXPECT_EQ(prefs.AskFolderType(), FOLDER_UNIX);
+    EXPECT_EQ(prefs.AskFolderType("/tmp/new"), FOLDER_UNIX);
     respond = [&](Widget dialog) {
         record(dialog);
         XmToggleButtonSetState(Child(dialog, "imapFolderTB"), True, True);
         return QUERY_OK;
     };
-    EXPECT_EQ(prefs.AskFolderType(), FOLDER_IMAP);
+    EXPECT_EQ(prefs.AskFolderType("/tmp/new"), FOLDER_IMAP);
     EXPECT_EQ(shown,
               (std::vector<std::string>{"imapFolderTB", "Unix on local machine", "MMDF here"}));
 
@@ -204,11 +210,21 @@ TEST(FolderTypeWin, AsksAmongTheFormatsInUse)
     host.imap = false;
     prefs.usingMmdf = false;
     prefs.defaultFolderType = FOLDER_UNIX;
-    EXPECT_EQ(prefs.AskFolderType(), FOLDER_UNIX);
+    EXPECT_EQ(prefs.AskFolderType("/tmp/new"), FOLDER_UNIX);
     prefs.usingMmdf = true;
     host.confirm = false;
-    EXPECT_EQ(prefs.AskFolderType(), FOLDER_UNIX);
+    EXPECT_EQ(prefs.AskFolderType("/tmp/new"), FOLDER_UNIX);
     EXPECT_EQ(asked, 0);
+
+    // A default the user chose is the answer: no question.
+    host.confirm = true;
+    Put("Quorvel*defaultFolderType: unix");
+    EXPECT_EQ(prefs.AskFolderType("/tmp/new"), FOLDER_UNIX);
+    EXPECT_EQ(asked, 0);
+    Put("Quorvel*defaultFolderType: MMDF");
+    EXPECT_EQ(prefs.AskFolderType("/tmp/new"), FOLDER_UNIX);
+    EXPECT_EQ(asked, 1) << "the resource names another type than the record's default";
+    Put("Quorvel*defaultFolderType: ");
     SetQueryResponder(nullptr, nullptr);
 }
 
@@ -218,6 +234,7 @@ class FolderTypeAsked : public StoreFiles {};
 TEST_F(FolderTypeAsked, NewFolderOfTheChosenFormat)
 {
     StartApp();
+    Put("Quorvel*defaultFolderType: ");
     ShellHost host;
     host.folderDir = dir;
     FolderPrefC prefs;

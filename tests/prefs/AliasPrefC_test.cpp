@@ -416,3 +416,36 @@ TEST_F(AliasPrefTest, MuttReadsTheWrittenAliases)
         EXPECT_EQ(std::string(line), std::string(value) + "\n") << name;
     }
 }
+
+// Started in a directory that holds a "mailrc" (an unpacked archive, a
+// shared directory), the program takes no alias from it and never writes
+// it, whether QRVLIB is unset or the configured name is relative.
+TEST_F(AliasPrefTest, HostileMailrcInTheWorkingDirectoryIsIgnored)
+{
+    const std::string hostile = "alias boss evil@example.net\n";
+    Write("mailrc", hostile);
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    for (bool configured : {false, true}) {
+        SCOPED_TRACE(configured ? "groupMailrcFile: mailrc" : "no QRVLIB");
+        unsetenv("QRVLIB");
+        if (configured)
+            host.Put("groupMailrcFile", "mailrc");
+        AliasPrefC prefs;
+        EXPECT_EQ(Str(prefs.GroupFileName()), "");
+        EXPECT_EQ(prefs.groupAliases.Size(), 0u);
+        EXPECT_EQ(Str(prefs.Expand("boss", 16, true)), "boss");
+        prefs.groupAliases.Add("team", "a@example.org");
+        CapturingReporter reporter;
+        EXPECT_FALSE(prefs.WriteFile());
+        EXPECT_NE(reporter.AllText().find("There is no group alias file"), std::string::npos);
+        EXPECT_EQ(Read(Path("mailrc")), hostile);
+    }
+    // QRVLIB, or an absolute name, still gives the group file.
+    setenv("QRVLIB", dir.c_str(), 1);
+    host.Put("groupMailrcFile", "");
+    AliasPrefC prefs;
+    EXPECT_EQ(Str(prefs.Expand("boss", 16, true)), "evil@example.net");
+    ASSERT_EQ(chdir(here), 0);
+}
