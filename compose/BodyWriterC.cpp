@@ -151,9 +151,9 @@ void BodyWriterC::MakeSignature(bool saving)
     }
     if (settings.signatureType.Equals("plain", 0, false) && settings.signatureType.length == 5)
         return;
-    StringC rich = SignatureText(
-        external ? settings.enrichedSignatureFile : settings.internalEnrichedSignatureFile,
-        signatureTrouble);
+    StringC rich = SignatureText(external ? settings.enrichedSignatureFile
+                                          : settings.internalEnrichedSignatureFile,
+                                 signatureTrouble);
     if (rich.length) {
         enrichedSignature = settings.addSignaturePrefix ? "\n\n--\n\n" : "\n\n";
         enrichedSignature += rich;

@@ -295,7 +295,7 @@ bool SendPartC::SetPartFile(const char* fileName, bool deleteFile)
     auto newPart = std::make_unique<MsgPartC>();
     newPart->messageFile = fileName;
     newPart->deleteMessageFile = deleteFile;
-    FILE* fp = fopen(fileName, "r");
+    FILE* fp = OpenRegularStream(fileName, "r");
     if (!fp) {
         ReportFileError("Could not open file: ", fileName, "\n", errno);
         newPart->deleteMessageFile = false;

@@ -91,8 +91,15 @@ void MsgPartC::ParseContentHeader(HeaderC* header)
         return;
     // Some mailers double the semicolons between parameters; the header
     // line itself keeps its bytes, so a folder save writes it unchanged.
+    // RFC 2047, 5: an encoded word never stands in a parameter, so a
+    // multipart's boundary is taken as written.  Other types keep their
+    // decoded parameters: mailers encode attachment names against the rule.
     StringC value;
-    header->GetValueText(value);
+    if (which == ContentHeader::Type &&
+        header->value->raw.StartsWith(CharSpanC("multipart/"), 0, false))
+        value = header->value->raw;
+    else
+        header->GetValueText(value);
     value.ReplaceAll(CharSpanC(";;", 2), CharSpanC(";", 1));
     if (which == ContentHeader::Type)
         SetContentType(value);

@@ -3,6 +3,7 @@
 #include "content/MsgPartC.h"
 
 #include "content/MimeCodes.h"
+#include "foundation/FileUtils.h"
 #include "content/MimeParamC.h"
 #include "content/MsgPartSupport.h"
 #include "foundation/ProcessSwitches.h"
@@ -17,7 +18,7 @@ using MsgPartSupport::ShowFileError;
 
 bool MsgPartC::OpenMessageFile(FILE*& fp) const
 {
-    fp = fopen(messageFile.data ? messageFile.data : "", "r");
+    fp = OpenRegularStream(messageFile.data, "r");
     if (!fp) {
         ShowFileError("Could not open file: ", messageFile, errno);
         return false;

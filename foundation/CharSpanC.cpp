@@ -1,8 +1,8 @@
 #include "foundation/CharSpanC.h"
 
 #include "foundation/IndexRangeC.h"
-#include "foundation/FileUtils.h"
 #include "foundation/LengthLimit.h"
+#include "foundation/RegularFile.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -8,11 +8,11 @@
 #define QRV_FOUNDATION_FILEUTILS_H
 
 #include "foundation/CharSpanC.h"
+#include "foundation/RegularFile.h"
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
 
 #include <cstdio>
-#include <sys/types.h>
 
 // The two switches of AppendLines and CopyFile, as types of their own so
 // that a call names what it asks for and the two cannot be swapped.
@@ -33,18 +33,6 @@ void ReportFileError(const char* text, const char* name, const char* tail, int e
 
 // The path exists (links followed) and is a directory.
 bool IsDir(const char* path);
-
-// The one way to open a file the user or another program names: the open
-// itself never waits (O_NONBLOCK), so a FIFO put where a file belongs
-// cannot stop the program, and the open descriptor (fstat, links followed)
-// must be a regular file, so no device feeds it for ever.  The descriptor
-// then blocks as usual.  flags are open(2)'s, mode the one O_CREAT uses.
-// Returns the descriptor, or -1 with errno set: EISDIR for a directory,
-// NotRegularFileError for a FIFO, device or socket.
-int OpenRegularFile(const char* path, int flags, mode_t mode = 0666);
-// The same as a stream, mode being fopen's ("r", "r+", "w", "w+", "a",
-// "a+"); null with errno set.
-FILE* OpenRegularStream(const char* path, const char* mode);
 
 // Reads up to limit bytes of the file, opened with OpenRegularFile, into
 // text.  False with errno set when it cannot be opened or read.

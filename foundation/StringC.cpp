@@ -1,7 +1,7 @@
 #include "foundation/StringC.h"
 
-#include "foundation/FileUtils.h"
 #include "foundation/LengthLimit.h"
+#include "foundation/RegularFile.h"
 
 #include <cstdarg>
 #include <cstdint>

@@ -182,7 +182,7 @@ public:
     // Append n bytes of fp (-1: the rest of the stream); true when exactly
     // n were read.  False without reading when the text would not fit.
     bool AppendFile(FILE* fp, int n = -1);
-    // A named file is opened with OpenRegularStream (FileUtils.h): only a
+    // A named file is opened with OpenRegularStream (RegularFile.h): only a
     // regular file is read or written, errno telling why not.
     bool AppendFile(const char* path);
     // The same, replacing the text.
@@ -209,12 +209,8 @@ private:
 
 int Compare(const char* s, const StringC& text);
 
-// The errno value the file helpers give for a FIFO, device or socket
-// where a regular file belongs; no system call gives it.
-constexpr int NotRegularFileError = 0x7f00;
-
 // The system's error text for errnum (strerror), as a new string;
-// NotRegularFileError gives "Not a regular file".
+// NotRegularFileError (RegularFile.h) gives "Not a regular file".
 StringC SystemErrorText(int errnum);
 
 StringC operator+(const StringC& a, const StringC& b);

@@ -2,12 +2,12 @@
 #include "mailstore/MsgC.h"
 
 #include "content/HeaderC.h"
+#include "foundation/FileUtils.h"
 #include "foundation/MessageReporterC.h"
 
 #include <cerrno>
 
 // ---- Writing.
-
 
 bool MsgC::Write(FILE* out, bool withHeaders, bool allHeaders, bool statusLine, bool addBlank,
                  bool escapeFroms, bool withBody)
@@ -20,7 +20,7 @@ bool MsgC::Write(FILE* out, bool withHeaders, bool allHeaders, bool statusLine, 
 // Opens fileName for appending, showing the failure.
 static FILE* OpenForAppend(const char* fileName)
 {
-    FILE* fp = std::fopen(fileName, "a");
+    FILE* fp = OpenRegularStream(fileName, "a");
     if (!fp) {
         StringC text = StringC("Could not open file: ") + fileName + ".\n" + SystemErrorText(errno);
         ReportMessage(text.data, ERROR_MESSAGE);

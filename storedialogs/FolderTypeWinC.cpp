@@ -70,7 +70,8 @@ static void ShowToggle(Widget toggle, bool shown, const char* resource, const ch
 
 void FolderTypeWinC::ShowMessage(const char* folder)
 {
-    StringC text = GetStringResource(dialog, "messageString", "Which type of folder is $NAME to be?");
+    StringC text = GetStringResource(dialog, "messageString",
+                                     "Which type of folder is $NAME to be?");
     text.ReplaceAll(CharSpanC("$NAME"), CharSpanC(folder ? folder : ""));
     XmString string = XmStringCreateLocalized(text.data ? text.data : XtText(""));
     XtVaSetValues(dialog, XmNmessageString, string, nullptr);
@@ -82,8 +83,8 @@ void FolderTypeWinC::ChooseDefault(int defaultType)
     const struct {
         Widget toggle;
         int type;
-    } toggles[] = {{unixTB, FOLDER_UNIX}, {mhTB, FOLDER_MH}, {mmdfTB, FOLDER_MMDF},
-                   {imapTB, FOLDER_IMAP}};
+    } toggles[] = {
+        {unixTB, FOLDER_UNIX}, {mhTB, FOLDER_MH}, {mmdfTB, FOLDER_MMDF}, {imapTB, FOLDER_IMAP}};
     for (const auto& t : toggles)
         XmToggleButtonSetState(t.toggle, t.type == defaultType, False);
 }

@@ -2,6 +2,7 @@
 // in the window's "savePartWin" chooser, and printing a part.
 // The message classes come before X's headers, whose macros (None, Status)
 // would meet their names.
+#include "foundation/FileUtils.h"
 #include "mailstore/FolderPaths.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/ReplaceFile.h"
@@ -183,7 +184,7 @@ bool ReadWinP::SavePartToFile(ReadIconC* icon, const StringC& file)
             window->BusyCursor(false);
             return false;
         }
-        FILE* out = std::fopen(file.data, "w");
+        FILE* out = OpenRegularStream(file.data, "w");
         ok = out && WriteAll(out, data);
         error = errno;
         if (out && std::fclose(out) != 0 && ok) {

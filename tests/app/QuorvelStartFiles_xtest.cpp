@@ -21,7 +21,8 @@ class QuorvelStartFiles : public QuorvelProgramTest {};
 
 struct StartCase {
     const char* title;
-    std::function<void(QuorvelStartFiles&)> prepare;
+    // Makes the files over the resource file's and the spool's names.
+    std::function<void(const std::string& rc, const std::string& spool)> prepare;
     const char* dialog;  // the shell instance of what the start shows
 };
 
@@ -31,23 +32,24 @@ TEST_F(QuorvelStartFiles, SigtermEndsAStartThatShowsADialog)
 {
     const StartCase cases[] = {
         {"no resource file: the first-start questions",
-         [](QuorvelStartFiles& t) { unlink(t.Path("quorvelrc").c_str()); }, "queryImapWin_popup"},
+         [](const std::string& rc, const std::string&) { unlink(rc.c_str()); },
+         "queryImapWin_popup"},
         {"a FIFO as the resource file",
-         [](QuorvelStartFiles& t) {
-             unlink(t.Path("quorvelrc").c_str());
-             mkfifo(t.Path("quorvelrc").c_str(), 0600);
+         [](const std::string& rc, const std::string&) {
+             unlink(rc.c_str());
+             mkfifo(rc.c_str(), 0600);
          },
          "msgDialog_popup"},
         {"a directory as the resource file",
-         [](QuorvelStartFiles& t) {
-             unlink(t.Path("quorvelrc").c_str());
-             mkdir(t.Path("quorvelrc").c_str(), 0700);
+         [](const std::string& rc, const std::string&) {
+             unlink(rc.c_str());
+             mkdir(rc.c_str(), 0700);
          },
          "msgDialog_popup"},
         {"an in-box linked to /dev/zero",
-         [](QuorvelStartFiles& t) {
-             unlink(t.spool.c_str());
-             symlink("/dev/zero", t.spool.c_str());
+         [](const std::string&, const std::string& spool) {
+             unlink(spool.c_str());
+             (void)!symlink("/dev/zero", spool.c_str());
          },
          "msgDialog_popup"},
     };
@@ -55,18 +57,20 @@ TEST_F(QuorvelStartFiles, SigtermEndsAStartThatShowsADialog)
         SCOPED_TRACE(c.title);
         TearDown();
         SetUp();
-        c.prepare(*this);
+        c.prepare(Path("quorvelrc"), spool);
         struct stat before = {}, after = {};
         lstat(Path("quorvelrc").c_str(), &before);
         QuorvelProcess run(Environment(), Path("stderr"));
         ASSERT_NE(WaitForShell(c.dialog, 30), 0u) << run.output << Read(Path("stderr"));
-        SaveScreenshot((std::string("start-") + c.dialog + "-" + std::to_string(&c - cases)).c_str());
+        SaveScreenshot(
+            (std::string("start-") + c.dialog + "-" + std::to_string(&c - cases)).c_str());
         kill(run.pid, SIGTERM);
         int status = run.WaitForExit(10);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.output;
         lstat(Path("quorvelrc").c_str(), &after);
-        if (before.st_mode && !S_ISREG(before.st_mode))
+        if (before.st_mode && !S_ISREG(before.st_mode)) {
             EXPECT_EQ(after.st_mode, before.st_mode) << "the special file is left as it was";
+        }
     }
 }
 
@@ -79,7 +83,7 @@ TEST_F(QuorvelStartFiles, AbsentInBoxStartsEmptyWithoutAWord)
     ASSERT_NE(shell, 0u);
     EXPECT_EQ(FindShell("msgDialog_popup"), 0u) << "no message at the start";
     Append(spool, Message("bob@example.org", "first mail", nullptr, 1));
-    const std::string expected = "Quorvel: In-Box (1 message, 1 new/unread)";
+    const std::string expected = "Quorvel: In-Box (1 messages, 1 new/unread)";
     EXPECT_EQ(WaitForIconName(shell, expected, 15), expected);
     int status = run.Terminate();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -188,8 +188,7 @@ last
 
     EXPECT_EQ(Text(FromLine("Smith, John", "j@example.org")),
               "From: \"Smith, John\" <j@example.org>\n");
-    EXPECT_EQ(Text(FromLine("John Smith", "j@example.org")),
-              "From: John Smith <j@example.org>\n");
+    EXPECT_EQ(Text(FromLine("John Smith", "j@example.org")), "From: John Smith <j@example.org>\n");
     EXPECT_EQ(Text(FromLine("", "j@example.org")), "From: j@example.org\n");
 }
 
@@ -233,6 +232,7 @@ protected:
         RecipientsTest::SetUp();
         mail = Path("Mail");
         mkdir(mail.c_str(), 0700);
+        setenv("HOME", dir.c_str(), 1);
         settings.folderDirectory = mail.c_str();
         box = mail + "/outgoing";
         headers.Append("From: me@example.org\n");
@@ -262,23 +262,23 @@ void CountedWait()
 
 }  // namespace
 
-// A FIFO, a device or a plain directory as the copy folder: no copy, the
-// reason given back for the status line, and nothing waits (the watchdog
-// ends the program should anything block).
+// A FIFO, a device or a file of no folder format as the copy folder: no
+// copy, the reason given back for the status line, and nothing waits (the
+// watchdog ends the program should anything block).
 TEST_F(FccFolderTest, SpecialFileAsTheFolderGivesTheReason)
 {
     alarm(10);
     ASSERT_EQ(mkfifo((mail + "/fifo").c_str(), 0600), 0);
     ASSERT_EQ(symlink("/dev/zero", (mail + "/zero").c_str()), 0);
-    ASSERT_EQ(mkdir((mail + "/dir").c_str(), 0700), 0);
     const struct {
         const char* folder;
         const char* why;
     } cases[] = {
         {"+fifo", "Not a regular file"},
         {"+zero", "Not a regular file"},
-        {"+dir", "it is not a folder"},
+        {"+plain", "it is not a folder"},
     };
+    Write("Mail/plain", "neither a mailbox nor an MMDF file\n");
     for (const auto& c : cases) {
         StringC why;
         EXPECT_FALSE(WriteFcc(headers, body.c_str(), c.folder, host, why)) << c.folder;
@@ -314,6 +314,8 @@ TEST_F(FccFolderTest, AppendWaitsForOtherProgramsLocks)
             if (fd < 0 || fcntl(fd, F_SETLK, &whole) != 0)
                 _exit(1);
             (void)!write(ready[1], "x", 1);
+            // Gone by itself should the test never release it.
+            alarm(30);
             pause();
             _exit(0);
         }
@@ -353,6 +355,8 @@ TEST_F(FccFolderTest, AppendWaitsForOtherProgramsLocks)
                 release();
             }
             EXPECT_EQ(access(lockFile.c_str(), F_OK), -1) << "the lock file stays behind";
+            if (holder)
+                release();
         }
     }
 }
@@ -376,7 +380,8 @@ TEST_F(FccFolderTest, CopiesAndProcmailDeliveriesDoNotMix)
     std::string delivered;
     for (int i = 0; i < 3000; ++i)
         delivered += "delivered line " + std::to_string(i) + "\n";
-    std::string message = Write("message", "From: agent@example.org\nSubject: delivered\n\n" +
+    std::string message = Write("message", "From agent@example.org Mon Jan 25 10:00:00 1999\n"
+                                           "From: agent@example.org\nSubject: delivered\n\n" +
                                                delivered);
     std::string loop = "for i in $(seq " + std::to_string(each) + "); do procmail -m " +
                        ShellWord(rc) + " < " + ShellWord(message) + " || exit 1; done";
@@ -395,18 +400,19 @@ TEST_F(FccFolderTest, CopiesAndProcmailDeliveriesDoNotMix)
     ASSERT_EQ(waitpid(agent, &status, 0), agent);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::string script = Write(
-        "check.py", "import mailbox, sys\n"
-                    "copies = delivered = 0\n"
-                    "for m in mailbox.mbox(sys.argv[1]):\n"
-                    "    body = m.get_payload()\n"
-                    "    if m['subject'] == 'copied' and body == open(sys.argv[2]).read():\n"
-                    "        copies += 1\n"
-                    "    elif m['subject'] == 'delivered' and body.startswith('delivered line 0\\n')"
-                    " and body.endswith('delivered line 2999\\n') and 'copy' not in body:\n"
-                    "        delivered += 1\n"
-                    "    else:\n"
-                    "        print('broken:', m['subject'])\n"
-                    "print(copies, delivered)\n");
+        "check.py",
+        "import mailbox, sys\n"
+        "copies = delivered = 0\n"
+        "for m in mailbox.mbox(sys.argv[1]):\n"
+        "    body = m.get_payload()\n"
+        "    if m['subject'] == 'copied' and body == open(sys.argv[2]).read():\n"
+        "        copies += 1\n"
+        "    elif m['subject'] == 'delivered' and body.startswith('delivered line 0\\n')"
+        " and body.endswith('delivered line 2999\\n') and 'copy' not in body:\n"
+        "        delivered += 1\n"
+        "    else:\n"
+        "        print('broken:', m['subject'])\n"
+        "print(copies, delivered)\n");
     EXPECT_EQ(CommandOutput("/usr/bin/python3 " + ShellWord(script) + " " + ShellWord(box) + " " +
                             ShellWord(body)),
               std::to_string(each) + " " + std::to_string(each) + "\n");

@@ -323,6 +323,12 @@ TEST_F(MsgPartTest, RealWorldFormsAsTheStandardReadsThem)
          "Content-Type: multipart/mixed; boundary=\" ab\"\n\n"
          "-- ab\n\none\n--ab\n-- ab\n\ntwo\n-- ab--\n",
          "multipart/mixed\n  1 text/plain [one\n--ab]\n  2 text/plain [two]\n", ""},
+        // RFC 2047, 5: no encoded word stands in a parameter.
+        {"boundary that looks like an encoded word",
+         "Content-Type: multipart/mixed; boundary=\"=?us-ascii?q?abc?=\"\n\n"
+         "--=?us-ascii?q?abc?=\n\none\n--abc\n--=?us-ascii?q?abc?=\n\ntwo\n"
+         "--=?us-ascii?q?abc?=--\n",
+         "multipart/mixed\n  1 text/plain [one\n--abc]\n  2 text/plain [two]\n", ""},
         {"boundary holding a NUL byte",
          std::string("Content-Type: multipart/mixed; boundary=\"x\0y\"\n\n--x\0y\n\none\n--x\n"
                      "--x\0y--\n",

@@ -274,7 +274,8 @@ TEST_F(FileUtilsTest, CopyFileReportsEachFailure)
         ASSERT_NE(full, nullptr);
         EXPECT_FALSE(CopyFile(in.c_str(), "/dev/full", FinalNewline::Add, mode, nullptr, full));
         std::fclose(full);
-        EXPECT_EQ(reporter.AllText(), "Could not write file \"/dev/full\"\nNo space left on device");
+        EXPECT_EQ(reporter.AllText(),
+                  "Could not write file \"/dev/full\"\nNo space left on device");
     }
 }
 
@@ -296,8 +297,9 @@ TEST_F(FileUtilsTest, OnlyRegularFilesOpenAndNothingWaits)
         std::string path;
         int error;
     } cases[] = {
-        {fifo, NotRegularFileError}, {zero, NotRegularFileError}, {"/dev/null", NotRegularFileError},
-        {dir, EISDIR},               {Path("missing/x"), ENOENT},
+        {fifo, NotRegularFileError},        {zero, NotRegularFileError},
+        {"/dev/null", NotRegularFileError}, {dir, EISDIR},
+        {Path("missing/x"), ENOENT},
     };
     for (const auto& c : cases) {
         for (const char* mode : {"r", "r+", "w", "a", "a+"}) {
