@@ -9,6 +9,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/TempFile.h"
+#include "mailstore/InboxLockC.h"
 #include "mailstore/ReplaceFile.h"
 
 #include <cerrno>
@@ -136,9 +137,17 @@ bool AppendTo(const char* name, mode_t mode, const std::function<bool(FILE*)>& w
 }
 
 // A framed append is the dead letter, which only the user may read.
+// The dead letter is a folder the user may open with any mail program: it
+// is appended to under the locks every append into a folder file takes.
 bool AppendSaved(const char* name, const StringListC& headers, const char* bodyFile, bool framed)
 {
     mode_t mode = framed ? privateFileMode : TheSendSettings().folderFileMode;
+    InboxLockC lock{StringC(name)};
+    if (framed && !lock.Lock(true)) {
+        StringC text = StringC("Could not save to \"") + name + "\".\n" + LockErrorText(errno);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        return false;
+    }
     return AppendTo(name, mode,
                     [&](FILE* out) { return WriteSaved(out, headers, bodyFile, framed); });
 }

@@ -212,22 +212,54 @@ TEST_F(SaverTest, NamedSaveReplacesSafely)
     EXPECT_EQ(Read(file), "the old composition\n");
 }
 
+// The dead letter, not the body file, runs into the size limit: the
+// append is cut back and said once, naming the file.
 TEST_F(SaverTest, AFailedAppendIsCutBack)
 {
-    std::string file = Write("dead", "earlier\n");
+    const std::string earlier = std::string(95000, 'e') + "\n";
+    std::string file = Write("dead", earlier);
     body.pieces.clear();
-    body.AddText(std::string(200000, 'x') + "\n");
+    body.AddText(std::string(20000, 'x') + "\n");
     pid_t pid = fork();
     if (pid == 0) {
         signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit = {100000, 100000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(Save(file, SaveMode::DeadLetter) ? 0 : 1);
+        bool saved = Save(file, SaveMode::DeadLetter);
+        bool named = reports.Entries().size() == 1 &&
+                     reports.AllText().find("Error writing to save file \"" + file + "\"") == 0;
+        _exit(saved ? 0 : named ? 1 : 2);
     }
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(Read(file), "earlier\n");
+    EXPECT_EQ(Read(file), earlier);
+}
+
+// A dead-letter file that is a FIFO, a device or a directory: the save is
+// refused at once with a report naming the file, and the file stays what it
+// was (the watchdog ends the program should anything wait).
+TEST_F(SaverTest, DeadLetterThatIsNoFileIsRefusedAtOnce)
+{
+    alarm(10);
+    std::string fifo = Path("fifo.dead");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string zero = Path("zero.dead");
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    std::string directory = Path("dir.dead");
+    ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {fifo, "Not a regular file"}, {zero, "Not a regular file"}, {directory, "Is a directory"}};
+    for (const auto& [file, reason] : cases) {
+        reports.Clear();
+        EXPECT_FALSE(Save(file, SaveMode::DeadLetter)) << file;
+        EXPECT_EQ(reports.AllText(), "Could not save to \"" + file + "\".\n" + reason) << file;
+        EXPECT_NE(access((file + ".lock").c_str(), F_OK), 0);
+    }
+    struct stat status;
+    ASSERT_EQ(lstat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    alarm(0);
 }
 
 TEST_F(SaverTest, RefusalsAndPartEdits)

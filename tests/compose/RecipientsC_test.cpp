@@ -155,11 +155,7 @@ TEST_F(RecipientsTest, FccCopiesReadBackByOtherPrograms)
     headers.Append("From: \"Smith, John\" <j@example.org>\n");
     headers.Append("To: a@example.org\n");
     headers.Append("Subject: copied\n");
-    std::string body = Write("body", "first line
->From the middle
-From here on
-last
-");
+    std::string body = Write("body", "first line\n>From the middle\nFrom here on\nlast\n");
     StringC why;
     ASSERT_TRUE(WriteFcc(headers, body.c_str(), "+outgoing", host, why));
     ASSERT_TRUE(WriteFcc(headers, body.c_str(), "+outgoing", host, why));

@@ -87,16 +87,17 @@ protected:
 std::string FromAndIds(const std::string& dir, const std::string& path, bool mbox)
 {
     std::string script = dir + "/ids.py";
-    std::ofstream(script) << "import sys, mailbox, email\n"
-                             "from email import policy\n"
-                             "if sys.argv[2] == 'mbox':\n"
-                             "    ms = [email.message_from_bytes(m.as_bytes(), policy=policy.default)"
-                             " for m in mailbox.mbox(sys.argv[1])]\n"
-                             "else:\n"
-                             "    ms = [email.message_from_binary_file(open(sys.argv[1], 'rb'),"
-                             " policy=policy.default)]\n"
-                             "for m in ms:\n"
-                             "    print(m['from'], m['message-id'], m['subject'][:20], sep=' | ')\n";
+    std::ofstream(script)
+        << "import sys, mailbox, email\n"
+           "from email import policy\n"
+           "if sys.argv[2] == 'mbox':\n"
+           "    ms = [email.message_from_bytes(m.as_bytes(), policy=policy.default)"
+           " for m in mailbox.mbox(sys.argv[1])]\n"
+           "else:\n"
+           "    ms = [email.message_from_binary_file(open(sys.argv[1], 'rb'),"
+           " policy=policy.default)]\n"
+           "for m in ms:\n"
+           "    print(m['from'], m['message-id'], m['subject'][:20], sep=' | ')\n";
     return CommandOutput("python3 " + ShellWord(script) + " " + ShellWord(path) + " " +
                          (mbox ? "mbox" : "file"));
 }
@@ -191,18 +192,19 @@ TEST_F(SendThroughMsmtp, LongLinesFoldAndTheCopiesAreTheMessagesSent)
     StringC keptBody;
     std::string arrived = Send(c, body, 1, headers, keptBody);
     EXPECT_NE(reports.AllText().find("longer than 998 characters"), std::string::npos);
-    EXPECT_EQ(MimeMismatches(dir, arrived,
-                             {{"defects", ""},
-                              {"addresses:To", addresses},
-                              {"header:Subject", subject},
-                              {"cte", "quoted-printable"},
-                              {"payload", "@" + Write("want", "Short\n" + longLine +
-                                                                  "\nFrom here on\n")}}),
+    EXPECT_EQ(MimeMismatches(
+                  dir, arrived,
+                  {{"defects", ""},
+                   {"addresses:To", addresses},
+                   {"header:Subject", subject},
+                   {"cte", "quoted-printable"},
+                   {"payload", "@" + Write("want", "Short\n" + longLine + "\nFrom here on\n")}}),
               "");
     std::string sent = Read(arrived);
     EXPECT_LE(LongestHeaderLine(sent, ""), 998u);
     EXPECT_LE(LongestHeaderLine(sent, "X-Token:"), 78u);
-    ASSERT_TRUE(WriteFcc(headers, keptBody.data, "+outgoing", host));
+    StringC why;
+    ASSERT_TRUE(WriteFcc(headers, keptBody.data, "+outgoing", host, why)) << Text(why);
     unlink(keptBody.data);
 
     // A second message, plain, whose body line "From " stays a body line.
@@ -213,7 +215,7 @@ TEST_F(SendThroughMsmtp, LongLinesFoldAndTheCopiesAreTheMessagesSent)
     secondBody.AddText("Hello\nFrom here on\n");
     StringListC secondHeaders;
     std::string arrivedSecond = Send(second, secondBody, 2, secondHeaders, keptBody);
-    ASSERT_TRUE(WriteFcc(secondHeaders, keptBody.data, "+outgoing", host));
+    ASSERT_TRUE(WriteFcc(secondHeaders, keptBody.data, "+outgoing", host, why)) << Text(why);
     unlink(keptBody.data);
 
     std::string box = mail + "/outgoing";

@@ -389,8 +389,8 @@ TEST_F(SendWinSendTest, RepliesReachTheSenderWhateverTheNameHolds)
             SCOPED_TRACE(std::string(c.from) + (strip ? " (bare)" : " (names kept)"));
             unlink(words.c_str());
             SendWinC* w = NewWindow();
-            w->Reply(Message("hostile" + std::to_string(n++), std::string("From: ") + c.from +
-                                                                 "\nSubject: Q\n\nQ?\n"),
+            w->Reply(Message("hostile" + std::to_string(n++),
+                             std::string("From: ") + c.from + "\nSubject: Q\n\nQ?\n"),
                      false, false);
             w->SetBody("Answer.\n");
             Press(w->Private()->fileSendPB);
@@ -408,12 +408,13 @@ TEST_F(SendWinSendTest, RepliesReachTheSenderWhateverTheNameHolds)
     shots["msgDialog"] = "not-an-address";
     Press(w->Private()->fileSendPB);
     EXPECT_EQ(Info(w), "Message NOT sent.");
-    EXPECT_NE(Reports().find("\"Bcc:evil@example.org\" is not a mail address"),
-              std::string::npos) << Reports();
+    EXPECT_NE(Reports().find("\"Bcc:evil@example.org\" is not a mail address"), std::string::npos)
+        << Reports();
     w->SetTo("a@b.org\rBcc: x@evil.org");
     Press(w->Private()->fileSendPB);
     EXPECT_NE(Reports().find("\"a@b.org\\rBcc:x@evil.org\" is not a mail address"),
-              std::string::npos) << Reports();
+              std::string::npos)
+        << Reports();
     EXPECT_EQ(ReadAll(words), "");
 
     // A plain message with a line no transport may carry goes as MIME.
@@ -563,6 +564,26 @@ TEST_F(SendWinSendTest, FccCopyGetsOneFromLine)
     ASSERT_NE(filed, nullptr);
     FolderPrefs().FolderClosed(filed);
     delete filed;
+}
+
+// A copy folder that is a FIFO: the message goes out, and the status line
+// says so and which copy was not kept, and why; nothing waits on the FIFO.
+TEST_F(SendWinSendTest, LostCopyIsSaidWithTheSentMessage)
+{
+    alarm(30);
+    SendWinC* w = Compose("ann@example.org", "Filed", "A copy cannot be kept.\n");
+    SendWinP* p = w->Private();
+    XmToggleButtonSetState(p->optFccTB, True, True);
+    std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Field(w, HeaderRow::Fcc)->SetString(fifo.c_str());
+    Press(p->fileSendPB);
+    EXPECT_EQ(Info(w),
+              "Message sent; the copy for " + fifo + " could not be written: Not a regular file")
+        << Reports();
+    EXPECT_EQ(Arrived(), 1);
+    SaveScreenshot("send-lost-copy");
+    alarm(0);
 }
 
 // ---------------------------------------------------------------- clearing
