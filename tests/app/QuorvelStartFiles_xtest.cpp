@@ -83,7 +83,7 @@ TEST_F(QuorvelStartFiles, AbsentInBoxStartsEmptyWithoutAWord)
     ASSERT_NE(shell, 0u);
     EXPECT_EQ(FindShell("msgDialog_popup"), 0u) << "no message at the start";
     Append(spool, Message("bob@example.org", "first mail", nullptr, 1));
-    const std::string expected = "Quorvel: In-Box (1 messages, 1 new/unread)";
+    const std::string expected = "Quorvel: In-Box (1 message, 1 new/unread)";
     EXPECT_EQ(WaitForIconName(shell, expected, 15), expected);
     int status = run.Terminate();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
