@@ -271,7 +271,6 @@ private:
     int TabWidth(LayoutC& lay, RichFontC* font);
     void FormatGraphicRun(LayoutC& lay, TextRunC* run, int index);
     void NewSoftLine(LayoutC& lay, TextRunC* run);
-    void FinishLine(TextLineC* line);
     void MeasureSoftLine(SoftLineC* sl);
     void LinkLineSoftLines(TextLineC* line);
     // True when laying out at the current text width would give the same
@@ -279,9 +278,7 @@ private:
     bool WrapsTheSame();
     void UpdateVerticalBar();
     void UpdateHorizontalBar();
-    bool PlaceBarsOnce();
     void SetBarValues(Widget bar, int max, int slider, int value, int page, int increment);
-    void RedrawBand(int top, int bottom);
     void ClearBelow(int oldHeight);
     void SyncScrolledArea();
 
@@ -291,7 +288,6 @@ private:
     void DrawPrefixes(SoftLineC* sl, int baseline);
     Pixel PieceColor(const TextStateC& state);
     void CopyToWindow(int x, int y, int width, int height);
-    void InvertSelectionBand(int top, int bottom);
     void InvertRange(TextPosC a, TextPosC b, int bandTop, int bandBottom);
     void FillRect(Drawable d, int x, int y, int w, int h);
     void MoveSpot();
