@@ -1,8 +1,8 @@
 // The dialog "aliasWin" in which one alias dictionary (the personal or the
 // group aliases) is edited: alias names as keys, address lists as values,
 // edited one address per line, and a toggle that orders the list by name.
-#ifndef QRV_PREFS_DIALOGS_ALIASWINC_H
-#define QRV_PREFS_DIALOGS_ALIASWINC_H
+#ifndef QRV_PREFDIALOGS_ALIASWINC_H
+#define QRV_PREFDIALOGS_ALIASWINC_H
 
 #include "prefdialogs/EntryListWinC.h"
 

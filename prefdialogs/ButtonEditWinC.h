@@ -2,8 +2,8 @@
 // command's menu path (shown, not editable), the label its button shows
 // and its place on the bar.  The editor hears of every apply through the
 // apply callbacks.
-#ifndef QRV_PREFS_DIALOGS_BUTTONEDITWINC_H
-#define QRV_PREFS_DIALOGS_BUTTONEDITWINC_H
+#ifndef QRV_PREFDIALOGS_BUTTONEDITWINC_H
+#define QRV_PREFDIALOGS_BUTTONEDITWINC_H
 
 #include "foundation/CallbackListC.h"
 #include "shell/VekDialogC.h"

@@ -1,8 +1,8 @@
 // One command the button-bar editor offers: the menu item's widget name
 // (also the bar button's), its menu path ("File/Open"), the label the bar
 // shows and its 1-based place on the bar.  Entries compare by place.
-#ifndef QRV_PREFS_DIALOGS_BUTTONENTRYC_H
-#define QRV_PREFS_DIALOGS_BUTTONENTRYC_H
+#ifndef QRV_PREFDIALOGS_BUTTONENTRYC_H
+#define QRV_PREFDIALOGS_BUTTONENTRYC_H
 
 #include "foundation/StringC.h"
 

@@ -1,7 +1,7 @@
 // The button-bar editor of the main window: Apply stores the chosen
 // buttons in the main window's button record.
-#ifndef QRV_PREFS_DIALOGS_BUTTONPREFWINC_H
-#define QRV_PREFS_DIALOGS_BUTTONPREFWINC_H
+#ifndef QRV_PREFDIALOGS_BUTTONPREFWINC_H
+#define QRV_PREFDIALOGS_BUTTONPREFWINC_H
 
 #include "prefs/ButtonPrefC.h"
 #include "prefdialogs/ButtonWinC.h"

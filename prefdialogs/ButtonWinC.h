@@ -9,8 +9,8 @@
 //
 // List positions are 1-based, as the list widgets count; entry indexes
 // 0-based.  A position argument of 0 means "at the end".
-#ifndef QRV_PREFS_DIALOGS_BUTTONWINC_H
-#define QRV_PREFS_DIALOGS_BUTTONWINC_H
+#ifndef QRV_PREFDIALOGS_BUTTONWINC_H
+#define QRV_PREFDIALOGS_BUTTONWINC_H
 
 #include "prefdialogs/ButtonEntryC.h"
 #include "prefdialogs/PrefWinC.h"

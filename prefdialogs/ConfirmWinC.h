@@ -1,7 +1,7 @@
 // The confirmations dialog "confirmWin": one toggle per switch of the
 // confirmation record, set from the record at every Show.
-#ifndef QRV_PREFS_DIALOGS_CONFIRMWINC_H
-#define QRV_PREFS_DIALOGS_CONFIRMWINC_H
+#ifndef QRV_PREFDIALOGS_CONFIRMWINC_H
+#define QRV_PREFDIALOGS_CONFIRMWINC_H
 
 #include "prefdialogs/PrefWinC.h"
 

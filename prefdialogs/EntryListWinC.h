@@ -9,8 +9,8 @@
 // list until Apply destroys them.  Cancel (Done, and OK's Done step)
 // forgets the pending changes and fills the list from the record again, in
 // the record's order, so that a cancelled edit never reorders the entries.
-#ifndef QRV_PREFS_DIALOGS_ENTRYLISTWINC_H
-#define QRV_PREFS_DIALOGS_ENTRYLISTWINC_H
+#ifndef QRV_PREFDIALOGS_ENTRYLISTWINC_H
+#define QRV_PREFDIALOGS_ENTRYLISTWINC_H
 
 #include "foundation/StringListC.h"
 #include "foundation/VItemListC.h"

@@ -4,8 +4,8 @@
 // hides the dialog.  In list mode the value is a comma-separated list,
 // edited one item per line.  In rule mode the key and value are trimmed
 // and must be texts a rule line of the resource file can carry.
-#ifndef QRV_PREFS_DIALOGS_ENTRYWINC_H
-#define QRV_PREFS_DIALOGS_ENTRYWINC_H
+#ifndef QRV_PREFDIALOGS_ENTRYWINC_H
+#define QRV_PREFDIALOGS_ENTRYWINC_H
 
 #include "foundation/CallbackListC.h"
 #include "foundation/StringC.h"

@@ -2,8 +2,8 @@
 // folders, the local folder formats in use, the type of new folders, the
 // folder-type question and the folders opened at start-up.  The IMAP
 // choices show only while IMAP is in use.
-#ifndef QRV_PREFS_DIALOGS_FOLDERPREFWINC_H
-#define QRV_PREFS_DIALOGS_FOLDERPREFWINC_H
+#ifndef QRV_PREFDIALOGS_FOLDERPREFWINC_H
+#define QRV_PREFDIALOGS_FOLDERPREFWINC_H
 
 #include "prefdialogs/PrefWinC.h"
 

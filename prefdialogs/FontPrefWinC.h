@@ -7,8 +7,8 @@
 // Widgets get font lists made from the font's name, which the toolkit
 // loads and owns; the dialog's own font objects only test and measure, so
 // reloading or freeing them never pulls a font from under a widget.
-#ifndef QRV_PREFS_DIALOGS_FONTPREFWINC_H
-#define QRV_PREFS_DIALOGS_FONTPREFWINC_H
+#ifndef QRV_PREFDIALOGS_FONTPREFWINC_H
+#define QRV_PREFDIALOGS_FONTPREFWINC_H
 
 #include "foundation/StringC.h"
 #include "prefdialogs/PrefWinC.h"

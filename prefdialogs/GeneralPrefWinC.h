@@ -4,8 +4,8 @@
 // the alert record's new-mail switch and the quick-help line.  Show loads
 // the raw values every time; Apply checks the fields first and stores
 // nothing while one is wrong.
-#ifndef QRV_PREFS_DIALOGS_GENERALPREFWINC_H
-#define QRV_PREFS_DIALOGS_GENERALPREFWINC_H
+#ifndef QRV_PREFDIALOGS_GENERALPREFWINC_H
+#define QRV_PREFDIALOGS_GENERALPREFWINC_H
 
 #include "foundation/StringC.h"
 #include "prefdialogs/PrefWinC.h"

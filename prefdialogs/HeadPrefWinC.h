@@ -4,8 +4,8 @@
 // dropped on either box as compound text.  A name is never on both lists.
 // The boxes are filled at the first pop-up only; afterwards the dialog
 // keeps what the user left in it, applied or not.
-#ifndef QRV_PREFS_DIALOGS_HEADPREFWINC_H
-#define QRV_PREFS_DIALOGS_HEADPREFWINC_H
+#ifndef QRV_PREFDIALOGS_HEADPREFWINC_H
+#define QRV_PREFDIALOGS_HEADPREFWINC_H
 
 #include "prefdialogs/PrefWinC.h"
 

@@ -5,8 +5,8 @@
 // from a composition window it shows that window's message type, text type
 // and address check; Apply sets those and the Fcc choice in every
 // composition window.
-#ifndef QRV_PREFS_DIALOGS_MAILPREFWINC_H
-#define QRV_PREFS_DIALOGS_MAILPREFWINC_H
+#ifndef QRV_PREFDIALOGS_MAILPREFWINC_H
+#define QRV_PREFDIALOGS_MAILPREFWINC_H
 
 #include "prefdialogs/PrefWinC.h"
 

@@ -4,8 +4,8 @@
 // window lives above this layer, so the application installs a host that
 // forwards to it; until then, and in tests that install none, there is no
 // current folder, nothing is selected and there is no message list.
-#ifndef QRV_PREFS_DIALOGS_MAINWINPREFHOSTC_H
-#define QRV_PREFS_DIALOGS_MAINWINPREFHOSTC_H
+#ifndef QRV_PREFDIALOGS_MAINWINPREFHOSTC_H
+#define QRV_PREFDIALOGS_MAINWINPREFHOSTC_H
 
 #include "foundation/Installed.h"
 

@@ -3,8 +3,8 @@
 // them, and the main window's shell.  The application keeps those lists
 // above this layer and installs a host that answers from them; until then,
 // and in tests that install none, there are no windows and no main shell.
-#ifndef QRV_PREFS_DIALOGS_OPENWINDOWSHOSTC_H
-#define QRV_PREFS_DIALOGS_OPENWINDOWSHOSTC_H
+#ifndef QRV_PREFDIALOGS_OPENWINDOWSHOSTC_H
+#define QRV_PREFDIALOGS_OPENWINDOWSHOSTC_H
 
 #include "foundation/Installed.h"
 

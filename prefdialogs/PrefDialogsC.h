@@ -2,8 +2,8 @@
 // the parent of the first request, kept for the run and shown through its
 // virtual Show at every request.  The application installs one at start-up
 // (InstallPrefDialogs) and keeps it until exit.
-#ifndef QRV_PREFS_DIALOGS_PREFDIALOGSC_H
-#define QRV_PREFS_DIALOGS_PREFDIALOGSC_H
+#ifndef QRV_PREFDIALOGS_PREFDIALOGSC_H
+#define QRV_PREFDIALOGS_PREFDIALOGSC_H
 
 #include "prefs/ButtonBarPrefC.h"
 #include "prefs/PrefDialogHostC.h"

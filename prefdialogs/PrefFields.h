@@ -1,8 +1,8 @@
 // Small widget helpers the composition and mail-sending dialogs share:
 // reading and filling text fields, numbers typed into them, and plain
 // labels and toggles made unmanaged for a grid or a form.
-#ifndef QRV_PREFS_DIALOGS_PREFFIELDS_H
-#define QRV_PREFS_DIALOGS_PREFFIELDS_H
+#ifndef QRV_PREFDIALOGS_PREFFIELDS_H
+#define QRV_PREFDIALOGS_PREFFIELDS_H
 
 #include <X11/Intrinsic.h>
 

@@ -4,8 +4,8 @@
 // default) or only to the running program's resource database
 // ("applyCurrentTB").  A subclass fills the work area (AppForm), loads it
 // from its record when shown and implements Apply.
-#ifndef QRV_PREFS_DIALOGS_PREFWINC_H
-#define QRV_PREFS_DIALOGS_PREFWINC_H
+#ifndef QRV_PREFDIALOGS_PREFWINC_H
+#define QRV_PREFDIALOGS_PREFWINC_H
 
 #include "shell/VekDialogC.h"
 

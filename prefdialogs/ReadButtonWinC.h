@@ -1,7 +1,7 @@
 // The button-bar editor of the reading windows: Apply stores the chosen
 // buttons in the reading windows' button record.
-#ifndef QRV_PREFS_DIALOGS_READBUTTONWINC_H
-#define QRV_PREFS_DIALOGS_READBUTTONWINC_H
+#ifndef QRV_PREFDIALOGS_READBUTTONWINC_H
+#define QRV_PREFDIALOGS_READBUTTONWINC_H
 
 #include "prefs/ReadButtonPrefC.h"
 #include "prefdialogs/ButtonWinC.h"

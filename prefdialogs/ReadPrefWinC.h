@@ -4,8 +4,8 @@
 // browser, decrypt and authentication commands.  Apply sets the sizes,
 // wrap and view in every reading window and hands a changed browser
 // command to every rich text.
-#ifndef QRV_PREFS_DIALOGS_READPREFWINC_H
-#define QRV_PREFS_DIALOGS_READPREFWINC_H
+#ifndef QRV_PREFDIALOGS_READPREFWINC_H
+#define QRV_PREFDIALOGS_READPREFWINC_H
 
 #include "prefdialogs/PrefWinC.h"
 

@@ -3,8 +3,8 @@
 // prefix, the three text/enriched template lines (attribution, start and
 // end of a forwarded message) and the header lines a forward keeps.  It is
 // loaded from the record every time it is shown, so Done drops edits.
-#ifndef QRV_PREFS_DIALOGS_REPLYPREFWINC_H
-#define QRV_PREFS_DIALOGS_REPLYPREFWINC_H
+#ifndef QRV_PREFDIALOGS_REPLYPREFWINC_H
+#define QRV_PREFDIALOGS_REPLYPREFWINC_H
 
 #include "prefdialogs/PrefWinC.h"
 

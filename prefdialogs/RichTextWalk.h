@@ -2,8 +2,8 @@
 // changes how rich texts behave walks the widget tree from a top widget,
 // pop-up children included, and knows a rich text by its drawing area
 // "richTextArea", whose userData holds the rich-text object.
-#ifndef QRV_PREFS_DIALOGS_RICHTEXTWALK_H
-#define QRV_PREFS_DIALOGS_RICHTEXTWALK_H
+#ifndef QRV_PREFDIALOGS_RICHTEXTWALK_H
+#define QRV_PREFDIALOGS_RICHTEXTWALK_H
 
 #include <X11/Intrinsic.h>
 

@@ -3,8 +3,8 @@
 // precedence, and for alerts and automatic filing the record's switch as a
 // toggle above the list.  The entry editor takes only texts a rule line of
 // the resource file can carry.
-#ifndef QRV_PREFS_DIALOGS_RULEWINC_H
-#define QRV_PREFS_DIALOGS_RULEWINC_H
+#ifndef QRV_PREFDIALOGS_RULEWINC_H
+#define QRV_PREFDIALOGS_RULEWINC_H
 
 #include "prefdialogs/EntryListWinC.h"
 

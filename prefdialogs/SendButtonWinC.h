@@ -1,7 +1,7 @@
 // The button-bar editor of the composition windows: Apply stores the chosen
 // buttons in the composition windows' button record.
-#ifndef QRV_PREFS_DIALOGS_SENDBUTTONWINC_H
-#define QRV_PREFS_DIALOGS_SENDBUTTONWINC_H
+#ifndef QRV_PREFDIALOGS_SENDBUTTONWINC_H
+#define QRV_PREFDIALOGS_SENDBUTTONWINC_H
 
 #include "prefs/SendButtonPrefC.h"
 #include "prefdialogs/ButtonWinC.h"

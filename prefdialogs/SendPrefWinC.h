@@ -4,8 +4,8 @@
 // commands, and the automatic saving of compositions.  Opened from a
 // composition window it shows that window's sizes and switches; Apply
 // hands every change to every composition window.
-#ifndef QRV_PREFS_DIALOGS_SENDPREFWINC_H
-#define QRV_PREFS_DIALOGS_SENDPREFWINC_H
+#ifndef QRV_PREFDIALOGS_SENDPREFWINC_H
+#define QRV_PREFDIALOGS_SENDPREFWINC_H
 
 #include "prefdialogs/PrefWinC.h"
 

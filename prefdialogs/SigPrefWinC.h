@@ -3,8 +3,8 @@
 // files, each with a button that edits the file with the composition
 // preferences' edit command.  It is loaded at every Show, from the
 // composition window it is shown over where there is one.
-#ifndef QRV_PREFS_DIALOGS_SIGPREFWINC_H
-#define QRV_PREFS_DIALOGS_SIGPREFWINC_H
+#ifndef QRV_PREFDIALOGS_SIGPREFWINC_H
+#define QRV_PREFDIALOGS_SIGPREFWINC_H
 
 #include "prefdialogs/PrefWinC.h"
 

@@ -4,8 +4,8 @@
 // folder, the selected folders, every folder or the default order.  The
 // text it makes is the sort text of SortMgrC, keys in the order chosen,
 // every word with its direction ("DATE(A) SUBJECT(D) THREAD(D)").
-#ifndef QRV_PREFS_DIALOGS_SORTWINC_H
-#define QRV_PREFS_DIALOGS_SORTWINC_H
+#ifndef QRV_PREFDIALOGS_SORTWINC_H
+#define QRV_PREFDIALOGS_SORTWINC_H
 
 #include "foundation/StringC.h"
 #include "shell/WidgetListC.h"

@@ -3,8 +3,8 @@
 // and its title; whether rows show their status icons; and the date format.
 // It is filled from the record once; each Show takes the widths the user
 // has since dragged in the message list.
-#ifndef QRV_PREFS_DIALOGS_SUMMARYPREFWINC_H
-#define QRV_PREFS_DIALOGS_SUMMARYPREFWINC_H
+#ifndef QRV_PREFDIALOGS_SUMMARYPREFWINC_H
+#define QRV_PREFDIALOGS_SUMMARYPREFWINC_H
 
 #include "shell/WidgetListC.h"
 #include "prefs/SummaryPrefC.h"

@@ -1,8 +1,8 @@
 // Dropping text on a list: the drop site that takes compound text, and the
 // lines of a transferred compound text.  The button-bar editor's lists and
 // the header dialog's list boxes take dropped names this way.
-#ifndef QRV_PREFS_DIALOGS_TEXTDROP_H
-#define QRV_PREFS_DIALOGS_TEXTDROP_H
+#ifndef QRV_PREFDIALOGS_TEXTDROP_H
+#define QRV_PREFDIALOGS_TEXTDROP_H
 
 #include <X11/Intrinsic.h>
 #include <Xm/DragDrop.h>

@@ -1,8 +1,8 @@
 // What every runner's child does between fork and exec, and how a wait
 // status becomes a runner's result.  Everything the child calls is
 // async-signal-safe, so a runner may fork from any state of the program.
-#ifndef QRV_FOUNDATION_PROC_CHILDSTART_H
-#define QRV_FOUNDATION_PROC_CHILDSTART_H
+#ifndef QRV_PROC_CHILDSTART_H
+#define QRV_PROC_CHILDSTART_H
 
 // The text traces and reports show in place of a command that holds a
 // secret.

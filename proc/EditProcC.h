@@ -1,7 +1,7 @@
 // An external edit or spelling process on a file: the command runs through
 // ForkIt, and at its end the caller learns whether the file was changed.
-#ifndef QRV_FOUNDATION_PROC_EDITPROCC_H
-#define QRV_FOUNDATION_PROC_EDITPROCC_H
+#ifndef QRV_PROC_EDITPROCC_H
+#define QRV_PROC_EDITPROCC_H
 
 #include "foundation/CallbackEntryC.h"
 #include "foundation/StringC.h"

@@ -9,8 +9,8 @@
 // The end of a child reaches the runner through the signal dispatcher's
 // SIGCHLD callbacks, which run from DispatchPendingSignals; the completion
 // callback runs there, never inside the signal handler.
-#ifndef QRV_FOUNDATION_PROC_FORKIT_H
-#define QRV_FOUNDATION_PROC_FORKIT_H
+#ifndef QRV_PROC_FORKIT_H
+#define QRV_PROC_FORKIT_H
 
 #include "foundation/CallbackEntryC.h"
 #include "foundation/StringC.h"

@@ -1,7 +1,7 @@
 // Runs a command through the user's shell in a child process and waits for
 // it, without running the event loop.
-#ifndef QRV_APP_PROC_SAFESYSTEM_H
-#define QRV_APP_PROC_SAFESYSTEM_H
+#ifndef QRV_PROC_SAFESYSTEM_H
+#define QRV_PROC_SAFESYSTEM_H
 
 #include "foundation/StringC.h"
 

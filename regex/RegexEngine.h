@@ -2,8 +2,8 @@
 // byte code and matches that code against byte strings by backtracking.  It
 // knows nothing of strings or objects: it works on a pattern buffer record,
 // a subject given as bytes and a length, and optional registers.
-#ifndef QRV_FOUNDATION_REGEX_REGEXENGINE_H
-#define QRV_FOUNDATION_REGEX_REGEXENGINE_H
+#ifndef QRV_REGEX_REGEXENGINE_H
+#define QRV_REGEX_REGEXENGINE_H
 
 #include <string>
 

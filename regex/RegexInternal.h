@@ -1,8 +1,8 @@
 // What the parts of the regular-expression engine share: the syntax tables,
 // byte-code helpers and the first-byte walk used by the fastmap and by the
 // loop rewriting.
-#ifndef QRV_FOUNDATION_REGEX_REGEXINTERNAL_H
-#define QRV_FOUNDATION_REGEX_REGEXINTERNAL_H
+#ifndef QRV_REGEX_REGEXINTERNAL_H
+#define QRV_REGEX_REGEXINTERNAL_H
 
 #include "regex/RegexEngine.h"
 

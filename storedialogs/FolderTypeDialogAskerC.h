@@ -1,8 +1,8 @@
 // The folder-type question on the display: the dialog "folderTypeWin",
 // built on first use over the application shell and kept.  The application
 // installs one with SetFolderTypeAsker.
-#ifndef QRV_MAILSTORE_DIALOGS_FOLDERTYPEDIALOGASKERC_H
-#define QRV_MAILSTORE_DIALOGS_FOLDERTYPEDIALOGASKERC_H
+#ifndef QRV_STOREDIALOGS_FOLDERTYPEDIALOGASKERC_H
+#define QRV_STOREDIALOGS_FOLDERTYPEDIALOGASKERC_H
 
 #include "mailstore/FolderTypeAskerC.h"
 

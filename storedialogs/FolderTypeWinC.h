@@ -2,8 +2,8 @@
 // A question dialog naming the folder, with a radio box of the formats in
 // use; built on first use over the application shell, shown each time with
 // the default type chosen.
-#ifndef QRV_MAILSTORE_DIALOGS_FOLDERTYPEWINC_H
-#define QRV_MAILSTORE_DIALOGS_FOLDERTYPEWINC_H
+#ifndef QRV_STOREDIALOGS_FOLDERTYPEWINC_H
+#define QRV_STOREDIALOGS_FOLDERTYPEWINC_H
 
 #include <X11/Intrinsic.h>
 

@@ -1,8 +1,8 @@
 // The IMAP questions on the display: the retry question "retryLoginWin"
 // and the shared login dialog "loginWin", both built on first use over the
 // application shell.  The application installs one with SetImapAsker.
-#ifndef QRV_MAILSTORE_DIALOGS_IMAPDIALOGASKERC_H
-#define QRV_MAILSTORE_DIALOGS_IMAPDIALOGASKERC_H
+#ifndef QRV_STOREDIALOGS_IMAPDIALOGASKERC_H
+#define QRV_STOREDIALOGS_IMAPDIALOGASKERC_H
 
 #include "mailstore/ImapAskerC.h"
 

@@ -1,8 +1,8 @@
 // The login dialog "loginWin": asks modally for a user name and password
 // for a server.  The typed password is kept here and the field shows only
 // "*" for each character.
-#ifndef QRV_MAILSTORE_DIALOGS_LOGINWINC_H
-#define QRV_MAILSTORE_DIALOGS_LOGINWINC_H
+#ifndef QRV_STOREDIALOGS_LOGINWINC_H
+#define QRV_STOREDIALOGS_LOGINWINC_H
 
 #include "foundation/StringC.h"
 #include "shell/VekDialogC.h"
