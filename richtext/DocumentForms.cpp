@@ -53,13 +53,13 @@ void ReplaceText(MimeRichTextP& doc, const CharSpanC& text)
     AppendText(doc, text);
 }
 
-void WriteDocument(MimeRichTextP& doc, StringC& out, RichForm form, int width)
+void WriteDocument(MimeRichTextP& doc, StringC& out, RichForm form, int width, bool close)
 {
     if (!doc.firstLine)
         return;
     unsigned start = out.length;
     TextPosC end(doc.lastLine, doc.lastLine->LastIndex(), doc.lastLine->LastRun()->End());
-    RichWriterC(doc).WriteRange(TextPosC(doc.firstLine, 0, 0), end, out, form, true, width);
+    RichWriterC(doc).WriteRange(TextPosC(doc.firstLine, 0, 0), end, out, form, close, width);
     if (Debug2())
         std::printf("String is: [%s]\n", out.data ? out.data + start : "");
 }

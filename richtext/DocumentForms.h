@@ -18,9 +18,9 @@ void AppendText(MimeRichTextP& doc, const CharSpanC& text);
 void AppendInForm(MimeRichTextP& doc, RichTextType form, const CharSpanC& text);
 // Empties the document, then appends text as AppendText does.
 void ReplaceText(MimeRichTextP& doc, const CharSpanC& text);
-// Appends the whole document written in the form, every command closed,
-// wrapped at width columns unless width is 0.
+// Appends the whole document written in the form, every command closed
+// unless close is false, wrapped at width columns unless width is 0.
 void WriteDocument(MimeRichTextP& doc, StringC& out, RichForm form = RichForm::Enriched,
-                   int width = 0);
+                   int width = 0, bool close = true);
 
 #endif

@@ -11,30 +11,9 @@ void MimeRichTextC::GetString(StringC& out, RichForm form, int width)
     RichScreenP* p = priv;
     if (!p->firstLine)
         return;
-    if (p->realized) {
-        WriteDocument(*p, out, form, width);
-        return;
-    }
-    // Never shown: style changes and texts line by line, nothing closed.
-    unsigned start = out.length;
-    RichWriterC writer(*p);
-    TextStateC empty;
-    const TextStateC* previous = &empty;
-    for (TextLineC* l = p->firstLine; l; l = l->next) {
-        if (l != p->firstLine)
-            out += form == RichForm::Plain ? "\n" : "\n\n";
-        for (int i = 0; i < l->runs.Count(); ++i) {
-            TextRunC* run = l->Run(i);
-            writer.WriteStateChange(previous, &run->state, out, form);
-            if (run->IsText())
-                out += *run->text;
-            else if (run->graphic)
-                run->graphic->TextForm(out);
-            previous = &run->state;
-        }
-    }
-    if (Tracing(2))
-        Trace(2, "String is: [%s]", out.data ? out.data + start : "");
+    // Never shown, the commands still open at the end stay open, for a
+    // caller that goes on appending.
+    WriteDocument(*p, out, form, width, p->realized);
 }
 
 void MimeRichTextC::ResetPieces()

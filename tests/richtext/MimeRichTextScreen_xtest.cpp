@@ -73,18 +73,44 @@ TEST_F(Screen, PiecesSplitAtGraphics)
     EXPECT_EQ(graphic, nullptr);
 }
 
+// Before the first exposure the writer escapes the texts as it does once
+// shown, but closes nothing at the end.
 TEST_F(Screen, GetStringClosesCommandsOnlyOnceShown)
 {
-    RichTextHost host("getstring");
-    host.widget->SetTextType(RichTextType::Enriched);
-    host.widget->SetString(CharSpanC("<bold>b"));
-    StringC unshown;
-    host.widget->GetString(unshown, RichForm::Enriched);
-    EXPECT_STREQ(unshown.data, "<Bold>b");
-    host.Show();
-    StringC shown;
-    host.widget->GetString(shown, RichForm::Enriched);
-    EXPECT_STREQ(shown.data, "<Bold>b</Bold>");
+    struct Case {
+        const char* read;
+        RichForm form;
+        const char* unshown;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"<bold>b", RichForm::Enriched, "<Bold>b", "<Bold>b</Bold>"},
+        {"a<<b <italic>c<<", RichForm::Enriched, "a<<b <Italic>c<<", "a<<b <Italic>c<<</Italic>"},
+        {"a<<b <italic>c", RichForm::Richtext, "a<lt>b <Italic>c", "a<lt>b <Italic>c</Italic>"},
+        {"a<<b <italic>c", RichForm::Plain, "a<b c", "a<b c"},
+    };
+    for (const Case& c : cases) {
+        RichTextHost host("getstring");
+        host.widget->SetTextType(RichTextType::Enriched);
+        host.widget->SetString(CharSpanC(c.read));
+        StringC unshown;
+        host.widget->GetString(unshown, c.form);
+        EXPECT_STREQ(unshown.data, c.unshown) << c.read;
+        host.Show();
+        StringC shown;
+        host.widget->GetString(shown, c.form);
+        EXPECT_STREQ(shown.data, c.shown) << c.read;
+        // What was written unshown reads back as the same document.
+        if (c.form == RichForm::Enriched) {
+            RichTextHost again("getstringagain");
+            again.widget->SetTextType(RichTextType::Enriched);
+            again.widget->SetString(CharSpanC(unshown.data));
+            again.Show();
+            StringC back;
+            again.widget->GetString(back, RichForm::Enriched);
+            EXPECT_STREQ(back.data, c.shown) << c.read;
+        }
+    }
 }
 
 TEST_F(Screen, ScrollingBringsTheCursorIntoView)
