@@ -220,7 +220,7 @@ bool HelpC::CheckSave(bool offerCancel)
         return false;
     if (answer == QUERY_OK) {
         std::unique_ptr<HelpCardEditC> edit = EditFromFields();
-        if (!current) {
+        if (!helpCard) {
             if (dbFiles.size() == 1) {
                 edit->dbFile = dbFiles[0].get();
                 edit->dbPath = dbFiles[0]->path;
@@ -228,7 +228,7 @@ bool HelpC::CheckSave(bool offerCancel)
                 return false;
             }
         }
-        FileEdit(current, std::move(edit));
+        FileEdit(helpCard, std::move(edit));
     }
     SetModified(false);
     return true;

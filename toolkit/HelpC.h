@@ -23,6 +23,7 @@
 #include <vector>
 
 class HelpResWinC;
+class HelpTextPaneC;
 struct HelpWinWidgetsC;
 struct HelpIndexWidgetsC;
 
@@ -118,13 +119,13 @@ private:
     void LetGo(const std::vector<const HelpCardEditC*>& used);
     bool SaveDbFile(unsigned index);
     bool AppendNewCards();
-    void FindCurrentAgain(const StringC& name, const StringC& path);
+    HelpCardC* FindAgain(const StringC& name, const StringC& path) const;
     StringC NotFoundText(const char* start, const StringC& name) const;
 
     void CreateHelpWin();
     void CreateEditFields(Widget form);
     void CreateEditMenus(Widget dialog);
-    Widget CreateTextArea(Widget form, Widget above, const char* name, bool editableText);
+    void CreateRichMenus(Widget bar);
     void CreateGlossWin();
     void CreateIndexWin();
     void DestroyIndexWin();
@@ -136,6 +137,8 @@ private:
     void LookUpTypedName();
     void ClearCard();
     void ShowModifiedMark();
+    void NoteChange();
+    void FollowLink(const StringC& name);
     bool ShowsTrevan(Widget window) const;
 
     static void DoneCB(Widget w, XtPointer self, XtPointer callData);
@@ -146,6 +149,7 @@ private:
     static void GlossIndexCB(Widget w, XtPointer self, XtPointer callData);
     static void GlossDoneCB(Widget w, XtPointer self, XtPointer callData);
     static void ChangedCB(Widget w, XtPointer self, XtPointer callData);
+    static void RichMenuCB(Widget w, XtPointer self, XtPointer callData);
     static void NameVerifyCB(Widget w, XtPointer self, XtPointer callData);
     static void NameActivateCB(Widget w, XtPointer self, XtPointer callData);
     static void IndexSelectCB(Widget w, XtPointer self, XtPointer callData);
@@ -166,7 +170,9 @@ private:
     bool modified = false;
     bool trevanHidden = false;   // HideTrevanButtons was called
     bool fillingFields = false;  // the program, not the user, sets the fields
-    HelpCardC* current = nullptr;
+    bool richHelp = false;       // the help window's "enrichedText"
+    HelpCardC* current = nullptr;   // last shown in the help or glossary window
+    HelpCardC* helpCard = nullptr;  // the card the help window edits
 
     HelpAttachC helpWin;
     HelpAttachC glossWin;
@@ -174,7 +180,7 @@ private:
     std::unique_ptr<HelpWinWidgetsC> help;
     std::unique_ptr<HelpIndexWidgetsC> index;
     Widget glossTitle = nullptr;
-    Widget glossText = nullptr;
+    std::unique_ptr<HelpTextPaneC> glossText;
     Widget helpHelpWin = nullptr;
     Widget glossHelpWin = nullptr;
     Widget indexHelpWin = nullptr;

@@ -204,26 +204,29 @@ void HelpC::SaveDbFiles()
     DestroyIndexWin();
     StringC currentName(current ? current->name : StringC(""));
     StringC currentPath(current ? current->dbFile->path : StringC(""));
+    StringC helpName(helpCard ? helpCard->name : StringC(""));
+    StringC helpPath(helpCard ? helpCard->dbFile->path : StringC(""));
     bool ok = true;
     // From the last, so that a database dropped after its save leaves the
     // others' places alone.
     for (unsigned i = static_cast<unsigned>(dbFiles.size()); i-- > 0;)
         ok = SaveDbFile(i) && ok;
     ok = AppendNewCards() && ok;
-    if (current)
-        FindCurrentAgain(currentName, currentPath);
+    // The cards held were read again: the old pointers only say whether
+    // there was one.
+    current = current ? FindAgain(currentName, currentPath) : nullptr;
+    helpCard = helpCard ? FindAgain(helpName, helpPath) : nullptr;
     if (ok)
         SetModified(false);
 }
 
-// The databases were read again: the card on screen is the one of that
-// name in the database of that path, or none.
-void HelpC::FindCurrentAgain(const StringC& name, const StringC& path)
+// The card of that name in the database of that path, or null.
+HelpCardC* HelpC::FindAgain(const StringC& name, const StringC& path) const
 {
-    current = nullptr;
     for (const auto& db : dbFiles)
         if (db->path.Equals(path))
-            current = db->FindCard(name);
+            return db->FindCard(name);
+    return nullptr;
 }
 
 void HelpC::ConvertDbFiles()

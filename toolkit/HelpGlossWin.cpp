@@ -1,7 +1,6 @@
 // The glossary window: a card shown for reading only.
 #include "toolkit/HelpC.h"
 
-#include "shell/CreateTextField.h"
 #include "shell/Resources.h"
 #include "shell/XtText.h"
 #include "toolkit/HelpWidgetsC.h"
@@ -9,7 +8,6 @@
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/MessageB.h>
-#include <Xm/Text.h>
 
 void HelpC::CreateGlossWin()
 {
@@ -21,7 +19,9 @@ void HelpC::CreateGlossWin()
     glossTitle = XtVaCreateManagedWidget("glossTitle", xmLabelWidgetClass, form, XmNtopAttachment,
                                          XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
                                          XmNrightAttachment, XmATTACH_FORM, nullptr);
-    glossText = CreateTextArea(form, glossTitle, "glossText", false);
+    bool rich = GetBooleanResource(dialog, "enrichedText", False);
+    glossText = std::make_unique<HelpTextPaneC>(form, glossTitle, rich, "glossText",
+                                                "glossRichText", false);
     XtManageChild(form);
 }
 
@@ -30,9 +30,13 @@ void HelpC::ShowGlossary(HelpCardC* card, Widget parent)
     if (!glossWin.dialog)
         CreateGlossWin();
     StringC text;
-    card->GetFlowedText(text);  // an error text is shown as the card
-    TextSetString(glossText, text);
-    XmTextSetTopCharacter(glossText, 0);
+    // An error text is shown as the card; a rich pane reads the lines as
+    // the file holds them.
+    if (glossText->Rich())
+        card->GetText(text);
+    else
+        card->GetFlowedText(text);
+    glossText->ShowCardText(text);
     HelpStringC title(card->title.data);
     XtVaSetValues(glossTitle, XmNlabelString, static_cast<XmString>(title), nullptr);
     current = card;

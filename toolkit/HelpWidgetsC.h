@@ -2,7 +2,11 @@
 #ifndef QRV_TOOLKIT_HELPWIDGETSC_H
 #define QRV_TOOLKIT_HELPWIDGETSC_H
 
+#include "toolkit/HelpTextPaneC.h"
+
 #include <Xm/Xm.h>
+
+#include <memory>
 
 // The help window's fields; the three edit fields only in the editing mode.
 struct HelpWinWidgetsC {
@@ -10,7 +14,7 @@ struct HelpWinWidgetsC {
     Widget locTF = nullptr;
     Widget modLabel = nullptr;
     Widget title = nullptr;  // "helpTitle": a text field when editing, else a label
-    Widget text = nullptr;   // "helpText"
+    std::unique_ptr<HelpTextPaneC> text;  // "helpText" or "richText"
 };
 
 // The index window's list and buttons, and the selected line (1-based).

@@ -2,6 +2,8 @@
 // name, locator and title fields, the file menu and the modified mark.
 #include "toolkit/HelpC.h"
 
+#include "foundation/MessageReporterC.h"
+#include "richtext/MimeRichTextC.h"
 #include "shell/CreateTextField.h"
 #include "shell/Resources.h"
 #include "shell/VekAppC.h"
@@ -65,37 +67,6 @@ Widget CreateHelpDialogFor(const char* name, XtCallbackProc ok, XtCallbackProc h
     return dialog;
 }
 
-// A scrolled, word-wrapping text below above (the top of the form when
-// null) that fills the rest of the form.
-Widget HelpC::CreateTextArea(Widget form, Widget above, const char* name, bool editableText)
-{
-    Arg args[7];
-    Cardinal n = 0;
-    XtSetArg(args[n], XmNeditable, editableText);
-    n++;
-    XtSetArg(args[n], XmNeditMode, XmMULTI_LINE_EDIT);
-    n++;
-    XtSetArg(args[n], XmNscrollHorizontal, False);
-    n++;
-    XtSetArg(args[n], XmNcursorPositionVisible, False);
-    n++;
-    XtSetArg(args[n], XmNwordWrap, True);
-    n++;
-    XtSetArg(args[n], XmNresizeWidth, False);
-    n++;
-    Widget text = CreateScrolledText(form, name, args, n);
-    Widget window = XtParent(text);
-    XtVaSetValues(window, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
-                  XmNbottomAttachment, XmATTACH_FORM, nullptr);
-    if (above)
-        XtVaSetValues(window, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, nullptr);
-    else
-        XtVaSetValues(window, XmNtopAttachment, XmATTACH_FORM, nullptr);
-    XtManageChild(text);
-    XtManageChild(window);
-    return text;
-}
-
 // One row of the edit fields: a label and a text field to its right,
 // below above (the form's top when null).
 static Widget EditRow(Widget form, Widget above, const char* labelName, const char* fieldName,
@@ -139,6 +110,8 @@ void HelpC::CreateEditMenus(Widget dialog)
     Widget save = XtCreateManagedWidget("fileSavePB", xmPushButtonWidgetClass, pulldown, nullptr,
                                         0);
     XtAddCallback(save, XmNactivateCallback, SaveCB, this);
+    if (richHelp)
+        CreateRichMenus(bar);
     // The modified mark sits at the bar's right end; it shows by its colour.
     help->modLabel = XtCreateManagedWidget("modLabel", xmCascadeButtonWidgetClass, bar, nullptr, 0);
     XtVaSetValues(bar, XmNmenuHelpWidget, help->modLabel, nullptr);
@@ -151,6 +124,7 @@ void HelpC::CreateHelpWin()
     Widget dialog = CreateHelpDialogFor("helpWin", IndexCB, HelpHelpCB, DoneCB, this, editable);
     helpWin.dialog = dialog;
     XtAddCallback(dialog, XmNdestroyCallback, HelpDialogGoneCB, &helpWin.dialog);
+    richHelp = GetBooleanResource(dialog, "enrichedText", False);
     if (editable)
         CreateEditMenus(dialog);
     Widget form = XtCreateWidget("helpForm", xmFormWidgetClass, dialog, nullptr, 0);
@@ -161,9 +135,16 @@ void HelpC::CreateHelpWin()
             "helpTitle", xmLabelWidgetClass, form, XmNtopAttachment, XmATTACH_FORM,
             XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     }
-    help->text = CreateTextArea(form, help->title, "helpText", editable);
-    if (editable)
-        XtAddCallback(help->text, XmNvalueChangedCallback, ChangedCB, this);
+    help->text = std::make_unique<HelpTextPaneC>(form, help->title, richHelp, "helpText",
+                                                 "richText", editable);
+    help->text->OnChange([](void*, void* self) { static_cast<HelpC*>(self)->NoteChange(); },
+                         this);
+    if (MimeRichTextC* rich = help->text->Rich())
+        rich->AddLinkCallback(
+            [](void* name, void* self) {
+                static_cast<HelpC*>(self)->FollowLink(*static_cast<StringC*>(name));
+            },
+            this);
     XtManageChild(form);
     ShowModifiedMark();
 }
@@ -214,15 +195,14 @@ void HelpC::ShowCard(HelpCardC* card, Widget parent, bool show)
     if (!help)
         CreateHelpWin();
     StringC text;
-    // An error text is shown as the card; an editor gets the lines as
-    // the file holds them.
-    if (editable)
+    // An error text is shown as the card; an editor and a rich pane get
+    // the lines as the file holds them.
+    if (editable || help->text->Rich())
         card->GetText(text);
     else
         card->GetFlowedText(text);
     fillingFields = true;
-    TextSetString(help->text, text);
-    XmTextSetTopCharacter(help->text, 0);
+    help->text->ShowCardText(text);
     if (editable) {
         TextSetString(help->nameTF, card->name);
         TextSetString(help->locTF, card->locator);
@@ -230,6 +210,7 @@ void HelpC::ShowCard(HelpCardC* card, Widget parent, bool show)
     SetTitle(help->title, editable, card->title);
     fillingFields = false;
     current = card;
+    helpCard = card;
     if (show)
         helpWin.ShowOver(parent, false);
     SetModified(false);
@@ -240,10 +221,11 @@ void HelpC::ShowMessageText(const char* text, Widget parent)
     if (!help)
         CreateHelpWin();
     fillingFields = true;
-    TextSetString(help->text, CharSpanC(text));
+    help->text->ShowPlainText(CharSpanC(text));
     SetTitle(help->title, editable, StringC(""));
     fillingFields = false;
     current = nullptr;
+    helpCard = nullptr;
     helpWin.ShowOver(parent, false);
 }
 
@@ -252,9 +234,10 @@ void HelpC::ClearCard()
     fillingFields = true;
     TextSetString(help->locTF, CharSpanC(""));
     TextSetString(help->title, CharSpanC(""));
-    TextSetString(help->text, CharSpanC(""));
+    help->text->ShowPlainText(CharSpanC(""));
     fillingFields = false;
     current = nullptr;
+    helpCard = nullptr;
     SetModified(false);
 }
 
@@ -271,7 +254,7 @@ std::unique_ptr<HelpCardEditC> HelpC::EditFromFields() const
     take(help->nameTF, edit->name, true);
     take(help->locTF, edit->locator, true);
     take(help->title, edit->title, true);
-    take(help->text, edit->text, false);
+    edit->text = help->text->CardText();
     return edit;
 }
 
@@ -292,11 +275,26 @@ void HelpC::LookUpTypedName()
     vekApp->BusyCursor(false);
 }
 
+void HelpC::NoteChange()
+{
+    if (!fillingFields && editable)
+        SetModified(true);
+}
+
 void HelpC::ChangedCB(Widget, XtPointer self, XtPointer)
 {
-    HelpC* me = static_cast<HelpC*>(self);
-    if (!me->fillingFields && me->editable)
-        me->SetModified(true);
+    static_cast<HelpC*>(self)->NoteChange();
+}
+
+// A link names a card, shown in the glossary window whatever its name.
+void HelpC::FollowLink(const StringC& name)
+{
+    if (HelpCardC* card = FindCard(name)) {
+        ShowGlossary(card, helpWin.Requester());
+        return;
+    }
+    StringC text = NotFoundText("I could not find the glossary help card \"", name + "\"\n");
+    ReportMessage(text.data, ERROR_MESSAGE, helpWin.dialog);
 }
 
 void HelpC::NameVerifyCB(Widget, XtPointer self, XtPointer callData)

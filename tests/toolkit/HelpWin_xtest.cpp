@@ -4,7 +4,9 @@
 #include "tests/support/DialogTestApp.h"
 
 #include "shell/CreateTextField.h"
+#include "richtext/MimeRichTextC.h"
 #include "shell/ModalQuery.h"
+#include "tests/support/CapturingReporter.h"
 #include "tests/support/FixedSizeWidget.h"
 #include "toolkit/HelpC.h"
 
@@ -45,8 +47,9 @@ const char* const secondDb = "[CARD] shared\n[TITLE] Shared second\nFrom the sec
                              "[CARD] gamma\n[TITLE] Gamma card\nThe gamma text.\n";
 
 // Starts the application with the two databases (or the names given) and
-// returns its help manager.
-HelpC* StartHelp(const std::string& files = "", const std::vector<std::string>& words = {})
+// the extra resource lines, and returns its help manager.
+HelpC* StartHelp(const std::string& files = "", const std::vector<std::string>& words = {},
+                 const std::vector<std::string>& extra = {})
 {
     char pattern[] = "/tmp/helpwin.XXXXXX";
     if (dir.empty())
@@ -54,9 +57,12 @@ HelpC* StartHelp(const std::string& files = "", const std::vector<std::string>& 
     std::string names = files.empty()
                             ? WriteFile("one.hlp", firstDb) + " " + WriteFile("two.hlp", secondDb)
                             : files;
-    StartApp(words, {"*helpcardDbFiles: " + names, "*helpParent.helpcard: alpha",
-                     "*glossButton.helpcard: wordglo", "*sharedButton.helpcard: shared",
-                     "*lostButton.helpcard: nowhere"});
+    std::vector<std::string> resources = {
+        "*helpcardDbFiles: " + names, "*helpParent.helpcard: alpha",
+        "*glossButton.helpcard: wordglo", "*sharedButton.helpcard: shared",
+        "*lostButton.helpcard: nowhere"};
+    resources.insert(resources.end(), extra.begin(), extra.end());
+    StartApp(words, resources);
     MergeProgramDefaults(vekApp->display);
     return static_cast<HelpC*>(vekApp->Help());
 }
@@ -237,6 +243,133 @@ TEST(HelpWin, EditingACardReachesTheFileAndTheWindowsSurviveTheSave)
               std::string::npos)
         << ReadFile(path);
     SetQueryResponder(nullptr, nullptr);
+}
+
+const char* const richDb =
+    "[CARD] linked\n[TITLE] Linked card\n"
+    "<x-link><param>wordglo</param>word</x-link> and <x-link><param>missingglo</param>gone"
+    "</x-link> in <bold>bold</bold>.\n"
+    "[CARD] wordglo\n[TITLE] A word\nWhat <italic>the</italic> word means.\n";
+
+// The rich pane named name in window, shown.
+MimeRichTextC* RichPane(Widget window, const char* name)
+{
+    Widget area = XtNameToWidget(window, (std::string("*") + name + "*richTextArea").c_str());
+    EXPECT_NE(area, nullptr) << name;
+    MimeRichTextC* pane = area ? MimeRichTextC::FromArea(area) : nullptr;
+    for (int i = 0; pane && i < 200 && !pane->priv->realized; ++i)
+        Settle();
+    return pane;
+}
+
+// A Ctrl-click on the first line's run, as the user follows a link.
+void FollowRun(MimeRichTextC* pane, int run)
+{
+    RichScreenP* p = pane->priv;
+    ScreenPosC at(TextPosC(p->firstLine, run, 1));
+    XEvent e = {};
+    e.xbutton.type = ButtonPress;
+    e.xbutton.display = vekApp->display;
+    e.xbutton.window = XtWindow(pane->TextArea());
+    e.xbutton.x = at.x - p->scrollX + 2;
+    e.xbutton.y = at.softLine->y - p->scrollY + 2;
+    e.xbutton.state = ControlMask;
+    XtCallActionProc(pane->TextArea(), "MimeRichTextC-follow-url", &e, nullptr, 0);
+}
+
+std::string Enriched(MimeRichTextC* pane, RichForm form = RichForm::Enriched)
+{
+    StringC out;
+    pane->GetString(out, form);
+    return out.data ? out.data : "";
+}
+
+TEST(HelpWin, RichCardsLinkToTheGlossaryAndAreEditedAsEnriched)
+{
+    char pattern[] = "/tmp/helpwin.XXXXXX";
+    dir = mkdtemp(pattern);
+    std::string path = WriteFile("rich.hlp", richDb);
+    HelpC* help = StartHelp(path, {"-editHelp"},
+                            {"*helpWin.enrichedText: True", "*glossWin.enrichedText: True"});
+    SetQueryResponder(Answer, nullptr);
+    answer = QUERY_OK;
+    HelpCardC* linked = help->FindCard("linked");
+    help->ShowCard(linked, nullptr);
+    Widget window = help->HelpWin();
+    EXPECT_EQ(XtNameToWidget(window, "*helpText"), nullptr);
+    MimeRichTextC* pane = RichPane(window, "richText");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->IsEditable());
+    EXPECT_EQ(Enriched(pane, RichForm::Plain), "word and gone in bold.");
+    EXPECT_FALSE(help->Modified());
+    for (const char* menu : {"*editCB", "*justCB", "*indentCB", "*colorCB"})
+        EXPECT_NE(XtNameToWidget(window, menu), nullptr) << menu;
+
+    // A menu entry styles the selection, and the card is then changed.
+    RichScreenP* p = pane->priv;
+    TextLineC* line = p->firstLine;
+    pane->SetSelection(TextPosC(line, 1, 1), TextPosC(line, 1, 4));
+    XtCallCallbacks(XtNameToWidget(window, "*editItalicPB"), XmNactivateCallback, nullptr);
+    EXPECT_NE(Enriched(pane).find("<Italic>and</Italic>"), std::string::npos) << Enriched(pane);
+    EXPECT_TRUE(help->Modified());
+    XtCallCallbacks(XtNameToWidget(window, "*colorRedPB"), XmNactivateCallback, nullptr);
+    EXPECT_NE(Enriched(pane).find("<X-Color><Param>#ffff00000000</Param><Italic>and"),
+              std::string::npos)
+        << Enriched(pane);
+    Settle();
+    SaveScreenshot(vekApp->display, "help-rich-edit");
+
+    // The link opens its card in the glossary, also rich.
+    FollowRun(pane, 0);
+    ASSERT_NE(help->GlossWin(), nullptr);
+    EXPECT_TRUE(XtIsManaged(help->GlossWin()));
+    EXPECT_EQ(help->CurrentCard(), help->FindCard("wordglo"));
+    MimeRichTextC* gloss = RichPane(help->GlossWin(), "glossRichText");
+    ASSERT_NE(gloss, nullptr);
+    EXPECT_FALSE(gloss->IsEditable());
+    EXPECT_EQ(Enriched(gloss), "What <Italic>the</Italic> word means.");
+    Settle();
+    SaveScreenshot(vekApp->display, "help-rich-glossary");
+
+    // A link to a card no database has says so.
+    CapturingReporter reporter;
+    int gone = -1;
+    for (int r = 0; r < line->runs.Count() && gone < 0; ++r)
+        if (const StringC* link = line->Run(r)->state.link.get())
+            if (link->Equals(CharSpanC("missingglo")))
+                gone = r;
+    ASSERT_GE(gone, 0);
+    FollowRun(pane, gone);
+    ASSERT_EQ(reporter.Entries().size(), 1u);
+    EXPECT_EQ(reporter.Entries()[0].text,
+              "I could not find the glossary help card \"missingglo\"\nin the help file: " + path);
+
+    // The help window's card, not the glossary's, takes the edit.
+    XtCallCallbacks(XtNameToWidget(window, "*fileSavePB"), XmNactivateCallback, nullptr);
+    std::string saved = ReadFile(path);
+    EXPECT_NE(saved.find("[TITLE] Linked card\n<X-Link><Param>wordglo</Param>word</X-Link>"),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("<Italic>and</Italic>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("[TITLE] A word\nWhat <italic>the</italic> word means.\n"),
+              std::string::npos)
+        << saved;
+    SetQueryResponder(nullptr, nullptr);
+}
+
+TEST(HelpWin, RichMessageTextsAreNeverReadAsMarkup)
+{
+    HelpC* help = StartHelp("", {}, {"*helpWin.enrichedText: True"});
+    Requester requester;
+    help->ShowHelp(requester.buttons[3], "helpcard", nullptr);
+    MimeRichTextC* pane = RichPane(help->HelpWin(), "richText");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_FALSE(pane->IsEditable());
+    EXPECT_EQ(Enriched(pane, RichForm::Plain).rfind("I could not find the help card \"nowhere\"", 0),
+              0u);
+    EXPECT_EQ(XtNameToWidget(help->HelpWin(), "*editCB"), nullptr);
+    Settle();
+    SaveScreenshot(vekApp->display, "help-rich-view");
 }
 
 }  // namespace
