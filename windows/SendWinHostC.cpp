@@ -3,10 +3,10 @@
 #include "foundation/SignalDispatcher.h"
 #include "shell/ModalQuery.h"
 #include "shell/VekAppC.h"
-#include "shell/WidgetColors.h"
 #include "shell/WorkingBoxC.h"
 #include "prefs/AliasPrefC.h"
 #include "richtext/MimeRichTextC.h"
+#include "richtext/RichTextColors.h"
 #include "toolkit/QueryDialog.h"
 #include "shell/VekShellC.h"
 #include "windows/SendQuestions.h"
@@ -64,7 +64,7 @@ void SendWinHostC::ShowStatus(const char* text)
 void SendWinHostC::MarkSubjectInvalid()
 {
     if (MimeRichTextC* subject = subjectField())
-        SetInvalidColors(subject->TextArea(), true, true);
+        SetRichTextInvalidColors(subject, true, true);
 }
 
 StringC SendWinHostC::ExpandAliases(const CharSpanC& text, int depth, bool honourHidden)

@@ -20,10 +20,10 @@
 #include "foundation/ProcessSwitches.h"
 #include "foundation/TempFile.h"
 #include "shell/ModalQuery.h"
-#include "shell/WidgetColors.h"
 #include "prefs/ConfirmPrefC.h"
 #include "prefs/MailPrefC.h"
 #include "richtext/MimeRichTextC.h"
+#include "richtext/RichTextColors.h"
 #include "windows/SendBodyC.h"
 #include "windows/SendQuestions.h"
 #include "windows/SendSettingsSync.h"
@@ -143,7 +143,7 @@ bool SendWinP::SendComposition(bool closing)
     if (!recipients.ParseAddresses(c, *host))
         return false;
     if (recipients.recipients.count == 0) {
-        SetInvalidColors(Field(HeaderRow::To)->TextArea(), true, true);
+        SetRichTextInvalidColors(Field(HeaderRow::To), true, true);
         window->PopupMessage("Please enter a recipient", XmDIALOG_ERROR);
         return false;
     }

@@ -328,6 +328,13 @@ TEST_F(SendWinSendTest, RefusalsBeforeAnythingRuns)
         ASSERT_FALSE(asked.empty());
         EXPECT_EQ(asked.back().text.rfind(c.error, 0), 0u) << Reports();
         EXPECT_EQ(Text(w->Private()->body.get()), "text\n");
+        if (std::string(c.to) == "+outbox") {
+            // The To field is marked until the user changes it.
+            MimeRichTextC* to = Field(w, HeaderRow::To);
+            Pixel marked = to->Background();
+            to->TypeText(CharSpanC(" "));
+            EXPECT_NE(to->Background(), marked);
+        }
         w->Private()->editPid = w->Private()->spellPid = 0;
     }
     EXPECT_EQ(Arrived(), 0);
