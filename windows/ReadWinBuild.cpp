@@ -38,6 +38,7 @@ ReadWinP::ReadWinP(ReadWinC* win) : window(win), viewType(ReadPrefs().viewType)
     const GeneralPrefC& general = GeneralPrefs();
     if (!(general.usingImap && FolderPrefs().UsingLocal()))
         quickMenu.directory = general.ExpandedFolderDirectory();
+    vekApp->AddExitCallback(ExitCB, this);
 }
 
 // Top-level windows go only when the program exits: the retrievals still
@@ -45,6 +46,8 @@ ReadWinP::ReadWinP(ReadWinC* win) : window(win), viewType(ReadPrefs().viewType)
 ReadWinP::~ReadWinP()
 {
     ForgetFetchWindow(this);
+    if (vekApp)
+        vekApp->RemoveExitCallback(ExitCB, this);
     if (window->IsTopLevel())
         EndPendingFetches();
     KillProcesses();

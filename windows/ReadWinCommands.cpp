@@ -126,7 +126,10 @@ void ReadWinP::ShowReplacement(const char* file)
     FolderC* folder = old->Folder();
     auto* replacement = new FileMsgC(file, 0, static_cast<long>(info.st_size), MsgFile::Remove, folder);
     replacement->SetNumber(old->Number());
-    ReadHost().DisplayMessage(replacement, window);
+    // Giving up the edit, the window is already on its way to another
+    // message.
+    if (!givingUpEdit)
+        ReadHost().DisplayMessage(replacement, window);
     if (folder)
         folder->ReplaceMsg(old, replacement);
 }

@@ -291,8 +291,7 @@ void ReadWinP::AddIcon(MsgPartC* part, const StringC& label)
 
 void ReadWinP::CloseViewers()
 {
-    if (partEditWin)
-        partEditWin->Close(false);
+    GiveUpPartEdit(false);
     KillProcesses();
     // The print and filter dialogs were for the message given up.
     for (VekDialogC* dialog : {printWin.get(), pipeWin.get()}) {

@@ -156,8 +156,14 @@ public:
     // "cryp." for decryption, "auth." for authentication.
     void RunFileCommand(const StringC& commandText, const char* prefix);
     void EditMessage();
-    // A message made over file, shown here in the old message's place.
+    // A message made over file, shown here in the old message's place
+    // (only put in its place while the edit is being given up).
     void ShowReplacement(const char* file);
+    // The message edited goes from this window: a changed edit is saved
+    // into it, dropped or kept in the dead letter, as the user answers;
+    // forced, or with nobody to ask, it is kept in the dead letter.
+    void GiveUpPartEdit(bool forced);
+    static void ExitCB(void* record, void* self);
     // Whether the part's transfer encoding makes its body a part tree even
     // without a MIME-Version header.
     static bool IsEncoded(const MsgPartC* part);
@@ -195,6 +201,9 @@ public:
     unsigned savePartIcon = 0;           // the serial of the icon being saved
     bool savePartRetrieve = false;       // the user agreed to retrieve it
     std::unique_ptr<SendWinC> partEditWin;
+    Widget partEditCloseWin = nullptr;  // what to do with an edit given up
+    int partEditAnswer = 0;
+    bool givingUpEdit = false;
     std::unique_ptr<VekDialogC> printWin;
     std::unique_ptr<VekDialogC> pipeWin;
 

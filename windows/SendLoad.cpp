@@ -152,6 +152,9 @@ void SendWinC::EditPart(MsgC* message, bool raw, PartEditDoneFn done, void* clie
     p.headerText->SetString(headers);
     p.LoadMessage(message, raw);
     p.UpdatePartEditSensitivity();
+    // The message as loaded is no change of the user's: only one gives a
+    // close something to save back or ask about.
+    modified = false;
     BusyCursor(false);
 }
 

@@ -11,7 +11,9 @@
 #include "windows/ReadWinC.h"
 
 #include "content/Mailcap.h"
+#include "prefs/MailPrefC.h"
 #include "prefs/ReadPrefC.h"
+#include "shell/ModalQuery.h"
 #include "richtext/MimeRichTextC.h"
 #include "tests/support/ReadWinTestHost.h"
 #include "tests/support/Screenshot.h"
@@ -264,6 +266,77 @@ TEST_F(ReadWinCommands, EditedMessageReplacesTheOriginal)
     window->SetMessage(folder.MsgAt(2));
     EXPECT_FALSE(edit->IsShown());
     window->SetMessage(nullptr);
+}
+
+int partEditAnswer = QUERY_OK;
+std::vector<std::string> partEditQuestions;
+int AnswerPartEdit(Widget dialog, void*)
+{
+    partEditQuestions.push_back(XtName(dialog));
+    return partEditAnswer;
+}
+
+// Text typed into the edit window is never lost when the window moves on:
+// the user saves it into the message, drops it, or it stays in the dead
+// letter (also when nobody can be asked, as on a forced exit).
+TEST_F(ReadWinCommands, AChangedEditIsAskedForWhenTheWindowMovesOn)
+{
+    struct CaseC {
+        int answer;  // QUERY_WAITING: a forced exit, nobody asked
+        bool replaced;
+        bool deadLetter;
+    };
+    const CaseC cases[] = {{QUERY_OK, true, false},
+                           {QUERY_NO, false, false},
+                           {QUERY_CANCEL, false, true},
+                           {QUERY_WAITING, false, true}};
+    MailPrefs().SetDeadLetterFile(Path("dead.letter").c_str());
+    MailPrefs().saveOnInterrupt = true;
+    SetQueryResponder(AnswerPartEdit, nullptr);
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.answer);
+        unlink(Path("dead.letter").c_str());
+        partEditQuestions.clear();
+        partEditAnswer = c.answer;
+        std::string box = "box" + std::to_string(c.answer);
+        Write(box, "From a@example.org Mon Jan  1 00:00:00 2024\nSubject: first\n\nold text\n\n"
+                   "From a@example.org Mon Jan  1 00:00:01 2024\nSubject: second\n\nother\n\n");
+        UnixFolderC folder(Path(box).c_str(), false);
+        folder.Scan();
+        MsgC* old = folder.MsgAt(0);
+        MsgC* next = folder.MsgAt(1);
+        window->SetMessage(old);
+        XtCallCallbacks(XtNameToWidget(window->Shell(), "*fileEditPB"), XmNactivateCallback,
+                        nullptr);
+        SendWinC* edit = window->Contents()->partEditWin.get();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_FALSE(edit->Changed());
+        edit->Private()->body->TypeText(CharSpanC("typed words "));
+        ASSERT_TRUE(edit->Changed());
+
+        if (c.answer == QUERY_WAITING) {
+            ExitRecordT record = {true, false};
+            ReadWinP::ExitCB(&record, window->Contents());
+            EXPECT_TRUE(partEditQuestions.empty());
+        } else {
+            window->SetMessage(next);
+            EXPECT_EQ(partEditQuestions, std::vector<std::string>{"partEditCloseWin"});
+            EXPECT_EQ(window->Msg(), next);
+        }
+        EXPECT_FALSE(edit->IsShown());
+        EXPECT_EQ(folder.MsgCount(), c.replaced ? 3u : 2u);
+        EXPECT_EQ(old->IsDeleted(), c.replaced);
+        if (c.replaced) {
+            StringC text;
+            folder.MsgAt(1)->GetBodyText(text);
+            EXPECT_NE(std::string(text.data ? text.data : "").find("typed words"),
+                      std::string::npos);
+        }
+        EXPECT_EQ(Read(Path("dead.letter")).find("typed words") != std::string::npos,
+                  c.deadLetter);
+        window->SetMessage(nullptr);
+    }
+    SetQueryResponder(nullptr, nullptr);
 }
 
 // The Reply items set up the composition window the application hands out.
