@@ -6,6 +6,7 @@
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
 #include "app/MainWinP.h"
+#include "app/UndelWinC.h"
 #include "mailstore/FolderC.h"
 #include "toolkit/FieldViewC.h"
 #include "toolkit/VBoxC.h"
@@ -49,6 +50,14 @@ void AppMainWinPrefHostC::UpdateColumns(bool showPixmaps)
         else
             view->HidePixmaps();
     }
+    if (UndelWinC* undelete = mailApp->UndelWin())
+        undelete->UpdateColumns();
+}
+
+void AppMainWinPrefHostC::UpdateFolderNames()
+{
+    if (MainWinC* main = TheMainWindow())
+        main->UpdateFolderNames();
 }
 
 void AppMainWinPrefHostC::CheckMailNow()

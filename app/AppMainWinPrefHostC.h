@@ -12,6 +12,7 @@ public:
     void SelectedFolders(FolderListC& folders) override;
     FieldViewC* MsgFieldView() override;
     void UpdateColumns(bool showPixmaps) override;
+    void UpdateFolderNames() override;
     void CheckMailNow() override;
     void ApplyHideDeleted() override;
     void SetBoxFontList(XmFontList list) override;

@@ -8,9 +8,12 @@
 
 #include "app/MainWinActions.h"
 #include "app/MainWinC.h"
+#include "app/MainWinHostC.h"
 #include "app/QuickMenuDataC.h"
 #include "app/MenuLabels.h"
+#include "shell/Resources.h"
 #include "shell/XtText.h"
+#include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/ImapNames.h"
 #include "prefs/AliasPrefC.h"
@@ -18,6 +21,7 @@
 #include "prefs/GeneralPrefC.h"
 #include "prefs/PrefDialogHostC.h"
 #include "toolkit/VBoxC.h"
+#include "toolkit/VItemC.h"
 
 #include <Xm/CascadeB.h>
 #include <Xm/Label.h>
@@ -350,6 +354,10 @@ void MainWinP::BuildHelpItems()
     AddSeparator(helpPD, "helpSep2");
     Widget guide = XmCreatePushButton(helpPD, XtText("helpGuidePB"), nullptr, 0);
     XtAddCallback(guide, XmNactivateCallback, ShowGuideCB, this);
+    // Without an address the browser would only be started on nothing.
+    StringC url = GetStringResource(App().AppShell(), "userGuideURL", "");
+    url.Trim();
+    XtSetSensitive(guide, url.length > 0);
     XtManageChild(guide);
     items["helpGuidePB"] = guide;
 }
@@ -468,8 +476,22 @@ void MainWinP::QuickSaveCascadeCB(Widget w, XtPointer clientData, XtPointer)
     RebuildQuick(w, false, QuickSaveCB, QuickSaveCascadeCB, clientData);
 }
 
+// The folder directory changed: the names shortened against it change too.
 void MainWinC::UpdateFolderNames()
 {
+    VBoxC* box = FolderVBox();
+    box->DeferRefresh(true);
+    FolderListC& open = FolderPrefs().OpenFolders();
+    for (unsigned i = 0; i < open.Size(); i++) {
+        FolderC* folder = open[i];
+        if (folder->inBox)
+            continue;
+        folder->label = folder->name;
+        App().AbbreviateFolderName(folder->label);
+        if (folder->icon)
+            folder->icon->SetLabel(folder->label.data);
+    }
+    box->DeferRefresh(false);
     StringC dir = QuickDirectory();
     for (Widget cascade : {priv->folderOpenQuickCB, priv->msgSaveQuickCB, priv->msgPUSaveQuickCB})
         if (cascade)

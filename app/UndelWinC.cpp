@@ -31,11 +31,7 @@ UndelWinC::UndelWinC(Widget parent, MainWinC* mainWin)
     fieldView.reset(new FieldViewC(box));
     fieldViewIndex = box->AddView(fieldView.get());
     box->SetView(fieldViewIndex);
-    if (SummaryPrefs().showPixmaps)
-        fieldView->ShowPixmaps();
-    else
-        fieldView->HidePixmaps();
-    SummaryPrefs().ApplyColumns(*fieldView);
+    ApplySummaryLook();
     box->AddSelectChangeCallback(SelectionChanged, this);
     msgBox->Manage();
     BuildButtons();
@@ -108,12 +104,22 @@ void UndelWinC::RemoveItem(VItemC* row)
         Box()->RemoveItem(row);
 }
 
+// The columns and status icons of the message list.
+void UndelWinC::ApplySummaryLook()
+{
+    if (SummaryPrefs().showPixmaps)
+        fieldView->ShowPixmaps();
+    else
+        fieldView->HidePixmaps();
+    SummaryPrefs().ApplyColumns(*fieldView);
+}
+
 void UndelWinC::UpdateColumns()
 {
     BusyCursor(true);
     VBoxC* box = Box();
     box->DeferRefresh(true);
-    SummaryPrefs().ApplyColumns(*fieldView);
+    ApplySummaryLook();
     const VItemListC& rows = box->AllItems();
     for (unsigned i = 0; i < rows.Size(); i++)
         static_cast<MsgItemC*>(rows[i])->LoadFields();

@@ -27,7 +27,8 @@ public:
     void SetItems(const VItemListC& rows);
     void Clear();
     void RemoveItem(VItemC* row);
-    // The summary columns applied again and every row's texts remade.
+    // The summary columns and status icons applied again and every row's
+    // texts remade.
     void UpdateColumns();
 
     VBoxC* Box() const;
@@ -41,6 +42,7 @@ public:
 
 private:
     void BuildButtons();
+    void ApplySummaryLook();
     static void SelectAllCB(Widget w, XtPointer self, XtPointer callData);
     static void DeselectAllCB(Widget w, XtPointer self, XtPointer callData);
     static void SelectionChanged(void* box, void* self);

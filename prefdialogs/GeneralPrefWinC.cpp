@@ -8,8 +8,10 @@
 #include "prefs/AlertPrefC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefdialogs/MainWinPrefHostC.h"
+#include "prefdialogs/OpenWindowsHostC.h"
 #include "prefdialogs/PrefFields.h"
 #include "toolkit/RowColC.h"
+#include "windows/ReadWinC.h"
 
 #include <Xm/Form.h>
 #include <Xm/Frame.h>
@@ -308,6 +310,14 @@ bool GeneralPrefWinC::Check(const FieldsC& f)
     return true;
 }
 
+// The main window and every reading window follow a new folder directory.
+static void FolderDirectoryChanged()
+{
+    MainWinPrefHost().UpdateFolderNames();
+    for (ReadWinC* window : OpenWindowsHost().ReadWindows())
+        window->UpdateQuickMenu();
+}
+
 void GeneralPrefWinC::Store(const FieldsC& f)
 {
     record.usingImap = IsSet(imapTB);
@@ -318,7 +328,10 @@ void GeneralPrefWinC::Store(const FieldsC& f)
     StringC folders = FieldText(folderTF).c_str();
     if (folders.length == 0 && !record.usingImap)
         folders = StoreSettings().HomeDirectory();
-    record.SetFolderDirectory(folders);
+    if (folders.Compare(record.FolderDirectory()) != 0) {
+        record.SetFolderDirectory(folders);
+        FolderDirectoryChanged();
+    }
     record.SetSaveFile(f.saveFolder.c_str());
     record.SetSaveDirectory(f.savePattern.c_str());
     if (IsSet(saveFolderTB)) {

@@ -28,6 +28,10 @@ void MainWinPrefHostC::ApplyHideDeleted()
 {
 }
 
+void MainWinPrefHostC::UpdateFolderNames()
+{
+}
+
 void MainWinPrefHostC::SetBoxFontList(XmFontList)
 {
 }

@@ -35,6 +35,9 @@ public:
     virtual void CheckMailNow();
     // MainWinC::ApplyHideDeleted: the message list follows hideDeleted.
     virtual void ApplyHideDeleted();
+    // MainWinC::UpdateFolderNames: after the folder directory changed, the
+    // folder icons and the quick-folder menus follow it.
+    virtual void UpdateFolderNames();
     // VBoxC::SetFontList of the folder box and the message box; the boxes
     // take copies.
     virtual void SetBoxFontList(XmFontList list);

@@ -6,6 +6,8 @@
 #include "tests/support/RecorderAppTest.h"
 
 #include "app/ComplexImapFindWinC.h"
+#include "app/MainWinC.h"
+#include "app/MainWinP.h"
 #include "app/MsgFindWinC.h"
 #include "app/MsgItemC.h"
 #include "mailstore/FolderPrefC.h"
@@ -228,10 +230,13 @@ TEST_F(ImapFindTest, ComplexSearchSelectsTheServersAnswer)
 }
 
 // A local folder's numbers: the same search in the spool finds its own
-// messages, not the IMAP folder's answer.
+// messages, not the IMAP folder's answer.  The main window tells its find
+// dialog of every folder it shows.
 TEST_F(ImapFindTest, AFolderChangeForcesANewSearch)
 {
-    auto* win = new MsgFindWinC(app->MainWin()->Shell());
+    auto& slot = app->MainWin()->Priv()->findWin;
+    slot.reset(new MsgFindWinC(app->MainWin()->Shell()));
+    MsgFindWinC* win = slot.get();
     win->Show();
     XmToggleButtonSetState(win->HeadTB(), False, True);
     XmToggleButtonSetState(win->BodyTB(), True, True);
@@ -240,11 +245,12 @@ TEST_F(ImapFindTest, AFolderChangeForcesANewSearch)
     EXPECT_EQ(Selected(), (std::vector<int>{1, 3}));
 
     ShowLocal();
-    win->FolderChanged();
+    EXPECT_FALSE(win->ImapMode());
+    EXPECT_TRUE(XtIsManaged(win->CaseTB()));
     win->DoFindAll();
     EXPECT_EQ(Selected(), std::vector<int>{});
     ShowImap();
-    win->FolderChanged();
+    EXPECT_TRUE(win->ImapMode());
     XmTextFieldSetString(win->PatternTF(), const_cast<char*>("two"));
     win->DoFindAll();
     EXPECT_EQ(Selected(), std::vector<int>{2});

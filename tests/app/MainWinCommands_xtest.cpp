@@ -21,12 +21,16 @@
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/ImapServerC.h"
 #include "mailstore/ReplaceFile.h"
+#include "prefdialogs/MainWinPrefHostC.h"
 #include "prefs/GeneralPrefC.h"
+#include "prefs/SummaryPrefC.h"
 #include "tests/mailstore/ImapPeers.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/PointerDrag.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/MailAppFixture.h"
+#include "toolkit/FieldViewC.h"
+#include "toolkit/HelpC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/ViewC.h"
 #include "windows/ReadHostC.h"
@@ -495,6 +499,54 @@ TEST_F(MainWinCommandsTest, ShownDeletedRowsCanComeBackThroughTheListToo)
     EXPECT_EQ(win->MsgVBox()->DisplayedItems().Size(), 3u);
     EXPECT_FALSE(Sensitive("msgUndelListPB"));
 }
+
+// What the preference dialogs change reaches what is open: the status
+// icons reach the undelete dialog, and a new folder directory relabels the
+// open folders (the in-box keeps its name).
+TEST_F(MainWinCommandsTest, PreferenceChangesReachTheUndeleteDialogAndTheFolderIcons)
+{
+    Start(Msg(1, "One") + Msg(2, "Two"), "Quorvel*hideDeleted:\tTrue\n");
+    SelectRows({0});
+    Run("msgDelPB");
+    Run("msgUndelListPB");
+    UndelWinC* undelete = app->UndelWin();
+    ASSERT_NE(undelete, nullptr);
+    auto* view = static_cast<FieldViewC*>(undelete->Box()->CurrentView());
+    bool shown = view->PixmapsShown();
+    SummaryPrefs().showPixmaps = !shown;
+    MainWinPrefHost().UpdateColumns(!shown);
+    EXPECT_EQ(view->PixmapsShown(), !shown);
+
+    FolderC* folder = Open("kept", Msg(3, "Three"));
+    ASSERT_NE(folder->icon, nullptr);
+    EXPECT_STREQ(folder->icon->Label().data, "+kept");
+    GeneralPrefs().SetFolderDirectory(Path("Other").c_str());
+    MainWinPrefHost().UpdateFolderNames();
+    EXPECT_EQ(std::string(folder->icon->Label().data), std::string(folder->label.data));
+    EXPECT_NE(std::string(folder->label.data).find("Mail/kept"), std::string::npos)
+        << folder->label.data;
+    EXPECT_STREQ(app->InBox()->label.data, "In-box");
+    Settle();
+    SaveScreenshot("folder-names-relabelled");
+}
+
+// The guide item offers only an address there is: blank, or one.
+class GuideItemTest : public MainWinCommandsTest,
+                      public testing::WithParamInterface<std::pair<const char*, bool>> {};
+
+TEST_P(GuideItemTest, IsSensitiveOnlyWithAnAddress)
+{
+    UseProgramAppDefaults();
+    setenv("HELPCARD_PATH", QRV_SOURCE_DIR "/app/resources/%N", 1);
+    InstallHelp();
+    Start(Msg(1, "One"), std::string("Quorvel*userGuideURL:\t") + GetParam().first + "\n");
+    ASSERT_NE(priv->Item("helpGuidePB"), nullptr);
+    EXPECT_EQ(XtIsSensitive(priv->Item("helpGuidePB")), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, GuideItemTest,
+                         testing::Values(std::make_pair("  ", false),
+                                         std::make_pair("http://guide.example/", true)));
 
 TEST_F(MainWinCommandsTest, UndeleteLastAndMarkNew)
 {

@@ -34,9 +34,11 @@ public:
     ~MailCheckHost() override { SetMainWinPrefHost(previous); }
     void CheckMailNow() override { checks++; }
     void ApplyHideDeleted() override { hideChanges++; }
+    void UpdateFolderNames() override { folderNameUpdates++; }
 
     int checks = 0;
     int hideChanges = 0;
+    int folderNameUpdates = 0;
 
 private:
     MainWinPrefHostC* previous;
@@ -227,6 +229,14 @@ TEST_F(GeneralPrefWinTest, ApplyStoresNumbersChoicesAndSwitches)
     EXPECT_EQ(main.hideChanges, 1) << "unchanged, not applied again";
     ASSERT_TRUE(win->Apply());
     EXPECT_EQ(main.checks, 1) << "the same interval starts no check";
+
+    // A new folder directory relabels what is open, once.
+    int updates = main.folderNameUpdates;
+    Type("folderTF", (dir + "/elsewhere").c_str());
+    ASSERT_TRUE(win->Apply());
+    EXPECT_EQ(main.folderNameUpdates, updates + 1);
+    ASSERT_TRUE(win->Apply());
+    EXPECT_EQ(main.folderNameUpdates, updates + 1);
 }
 
 TEST_F(GeneralPrefWinTest, EditOpensItThroughTheDialogLayer)
