@@ -8,6 +8,7 @@
 #include "mailstore/ResourceFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 
 static const CharSpanC resourcePrefix("Quorvel*");
@@ -118,6 +119,24 @@ void PrefC::StoreInt(const char* name, int value)
     Store(name);
 }
 
+// Six decimals, whatever the locale's decimal point: the resource manager
+// reads a dot.
+static StringC FloatText(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    for (char* c = text; *c; ++c)
+        if (*c == ',')
+            *c = '.';
+    return StringC(text);
+}
+
+void PrefC::StoreFloat(const char* name, double value)
+{
+    valueText = FloatText(value);
+    Store(name);
+}
+
 void PrefC::StoreList(const char* name, const StringListC& list)
 {
     valueText = ListText(list);
@@ -201,6 +220,12 @@ void PrefC::UpdateInt(StringListC& lines, const char* name, int value)
 {
     valueText = "";
     valueText += value;
+    Update(lines, name);
+}
+
+void PrefC::UpdateFloat(StringListC& lines, const char* name, double value)
+{
+    valueText = FloatText(value);
     Update(lines, name);
 }
 

@@ -58,6 +58,8 @@ protected:
     void StoreString(const char* name, const StringC& text);
     void StoreBool(const char* name, bool value);
     void StoreInt(const char* name, int value);
+    // Written with "%f": six decimals.
+    void StoreFloat(const char* name, double value);
     void StoreList(const char* name, const StringListC& list);
     void StoreDict(const char* name, const RuleDictC& dict);
     void StoreGravity(const char* name, int gravity);
@@ -70,6 +72,7 @@ protected:
     void UpdateString(StringListC& lines, const char* name, const StringC& text);
     void UpdateBool(StringListC& lines, const char* name, bool value);
     void UpdateInt(StringListC& lines, const char* name, int value);
+    void UpdateFloat(StringListC& lines, const char* name, double value);
     void UpdateList(StringListC& lines, const char* name, const StringListC& list);
     void UpdateDict(StringListC& lines, const char* name, const RuleDictC& dict);
     void UpdateGravity(StringListC& lines, const char* name, int gravity);

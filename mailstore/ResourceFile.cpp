@@ -3,6 +3,7 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/Trace.h"
 #include "mailstore/ReplaceFile.h"
+#include "mailstore/StoreSettingsC.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +20,7 @@ StringC ResourceFileName()
     const char* named = std::getenv("QUORVELRC");
     if (named && *named)
         return named;
-    const char* home = std::getenv("HOME");
-    StringC name(home ? home : "");
-    name += "/.quorvelrc";
-    return name;
+    return StoreSettings().HomeDirectory() + "/.quorvelrc";
 }
 
 // A physical line goes on in the next one when it ends in a backslash that

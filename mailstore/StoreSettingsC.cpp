@@ -84,7 +84,8 @@ StringC StoreSettingsC::IndexDirectory()
 
 StringC StoreSettingsC::HomeDirectory()
 {
-    return Environment("HOME");
+    StringC home = Environment("HOME");
+    return home.length > 0 ? home : StringC(".");
 }
 
 XrmDatabase StoreSettingsC::ResourceDatabase()

@@ -42,7 +42,7 @@ public:
     virtual StringC MailSpoolPath();  // MAIL, else "/var/mail/" and the login name
     // The index directory (QRVIDX), empty when unset.
     virtual StringC IndexDirectory();
-    virtual StringC HomeDirectory();  // HOME
+    virtual StringC HomeDirectory();  // HOME, "." when unset or empty
     // MailAppC::AbbreviateFolderName and ExpandFolderName: those of
     // ShellExpand.h, and defined there, since the expansion reads these
     // settings.

@@ -109,6 +109,15 @@ TEST_F(ResourceFileTest, NameAndFailure)
     setenv("QUORVELRC", "", 1);
     setenv("HOME", dir.c_str(), 1);
     EXPECT_EQ(Str(ResourceFileName()), Path(".quorvelrc"));
+    // Without a home the current directory serves.
+    for (bool set : {true, false}) {
+        if (set)
+            setenv("HOME", "", 1);
+        else
+            unsetenv("HOME");
+        EXPECT_EQ(Str(ResourceFileName()), "./.quorvelrc");
+    }
+    setenv("HOME", dir.c_str(), 1);
 
     setenv("QUORVELRC", Path("missing/rc").c_str(), 1);
     CapturingReporter reporter;

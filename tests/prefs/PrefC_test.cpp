@@ -28,6 +28,7 @@ public:
     }
 
     using PrefC::UpdateDict;
+    using PrefC::UpdateFloat;
     using PrefC::UpdateList;
     using PrefC::UpdateString;
 
@@ -87,6 +88,14 @@ TEST(PrefValueTexts, EveryEncoding)
     probe.UpdateString(lines, "Quorvel*saveFile", "");
     EXPECT_EQ(Texts(lines), (std::vector<std::string>{"Quorvel*displayedHeaders:\t",
                                                       "Quorvel*alerts:\t", "Quorvel*saveFile:\t"}));
+
+    // Numbers with six decimals, a later value replacing the line.
+    StringListC numbers;
+    probe.UpdateFloat(numbers, "ratio", 0.5);
+    probe.UpdateFloat(numbers, "scale", -2);
+    probe.UpdateFloat(numbers, "ratio", 1.0 / 3);
+    EXPECT_EQ(Texts(numbers),
+              (std::vector<std::string>{"Quorvel*ratio:\t0.333333", "Quorvel*scale:\t-2.000000"}));
 }
 
 TEST(PrefReadDict, SegmentsAndRules)
