@@ -13,6 +13,7 @@
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderListC.h"
 #include "mailstore/FolderPrefC.h"
+#include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
 #include "windows/QuickMenuC.h"
 
@@ -175,6 +176,12 @@ void AppReadHostC::ShowSaveFileWin(MsgC* message, Widget parent, bool moveOrCopy
 {
     if (mailApp && mailApp->SaveMgr() && message)
         mailApp->SaveMgr()->ShowSaveFileWin(message, parent, moveOrCopy);
+}
+
+Pixmap AppReadHostC::CommentLogo()
+{
+    PixmapC* icon = mailApp ? mailApp->AppIcon() : nullptr;
+    return icon ? icon->Reg() : 0;
 }
 
 VekDialogC* AppReadHostC::CreatePrintWin(Widget parent)

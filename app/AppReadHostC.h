@@ -35,6 +35,7 @@ public:
     void ShowSaveFolderWin(MsgC* message, Widget parent, bool moveOrCopy) override;
     void ShowSaveFileWin(MsgC* message, Widget parent, bool moveOrCopy) override;
 
+    Pixmap CommentLogo() override;
     VekDialogC* CreatePrintWin(Widget parent) override;
     VekDialogC* CreatePipeWin(Widget parent) override;
     void ActOnOneMsg(VekDialogC* dialog, MsgC* message) override;

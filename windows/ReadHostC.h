@@ -79,6 +79,8 @@ public:
     // MailAppC::GetSendWin: an idle composition window, or a new one; null
     // without the application.
     virtual SendWinC* GetSendWin() { return nullptr; }
+    // The application's logo for the comment form; 0 without one.
+    virtual Pixmap CommentLogo() { return 0; }
 
     // FillQuickMenu: refills the quick-save cascade from its directory with
     // buttons "quickPB" (userData: the directory) calling button, and

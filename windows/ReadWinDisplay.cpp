@@ -200,6 +200,8 @@ void ReadWinP::AddPart(MsgPartC* part, bool withSiblings)
             AddInlineText(part);
         else if (part->group == GROUP_MULTIPART && part->child)
             AddAlternative(part);
+        else  // in-line by its mailcap entry, with no in-line form here
+            AddIcon(part, label);
     }
 }
 

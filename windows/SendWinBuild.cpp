@@ -16,6 +16,7 @@
 #include "toolkit/PixmapC.h"
 #include "toolkit/RowColC.h"
 #include "windows/SendWinIcon.h"
+#include "windows/ReadHostC.h"
 #include "windows/SendWinC.h"
 
 #include <Xm/CascadeB.h>
@@ -133,6 +134,12 @@ void SendWinP::BuildCommentForm()
     Widget verValue = XmCreateLabel(verForm, XtText("verValue"), args, 1);
     XmStringFree(version);
     XtVaSetValues(verValue, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, verLabel, nullptr);
+    if (Pixmap logo = ReadHost().CommentLogo()) {
+        Widget icon = XtVaCreateManagedWidget("iconLabel", xmLabelWidgetClass, verForm,
+                                              XmNlabelType, XmPIXMAP, XmNlabelPixmap, logo,
+                                              nullptr);
+        XtVaSetValues(verLabel, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, icon, nullptr);
+    }
     Widget labels[] = {verLabel, verValue};
     XtManageChildren(labels, XtNumber(labels));
     XtManageChild(verForm);

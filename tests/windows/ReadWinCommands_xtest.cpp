@@ -272,6 +272,12 @@ int partEditAnswer = QUERY_OK;
 std::vector<std::string> partEditQuestions;
 int AnswerPartEdit(Widget dialog, void*)
 {
+    if (partEditQuestions.empty()) {
+        for (int i = 0; i < 20; ++i)
+            while (XtAppPending(XtWidgetToApplicationContext(dialog)))
+                XtAppProcessEvent(XtWidgetToApplicationContext(dialog), XtIMAll);
+        SaveScreenshot("part-edit-close");
+    }
     partEditQuestions.push_back(XtName(dialog));
     return partEditAnswer;
 }

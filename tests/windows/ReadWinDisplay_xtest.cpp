@@ -80,7 +80,8 @@ protected:
                          "text/x-shown; QUORVEL\n"
                          "text/x-viewer; xview %s\n"
                          "text/html; lynx -dump %s; copiousoutput\n"
-                         "image/gif; xv %s\n");
+                         "image/gif; xv %s\n"
+                         "image/x-shown; Quorvel\n");
         setenv("MAILCAPS", Path("mailcap").c_str(), 1);
         InitMailcap();
         window.reset(new ReadWinC("readWin", vekApp->AppShell()));
@@ -153,6 +154,12 @@ TEST_F(ReadWinDisplay, BodyOfEachKindOfMessage)
                              "Content-Type: text/x-viewer\n\nnot in line"}),
          "shown in line[text/x-viewer]",
          {"text/x-viewer"}},
+        // In line by its entry, but only text has an in-line form.
+        {"mailcap quorvel for an image",
+         Multipart("mixed", {"Content-Type: text/plain\n\nbefore",
+                             "Content-Type: image/x-shown\n\nGIF"}),
+         "before[image/x-shown]",
+         {"image/x-shown"}},
         {"attachment in capitals",
          Multipart("mixed", {"Content-Type: text/plain\nContent-Disposition: ATTACHMENT; "
                              "filename=notes.txt\n\nx"}),

@@ -9,6 +9,7 @@
 
 #include "tests/support/Screenshot.h"
 #include "windows/MessageDragC.h"
+#include "windows/ReadHostC.h"
 #include "windows/SendIconC.h"
 
 #include <Xm/MessageB.h>
@@ -55,6 +56,35 @@ TEST_F(SendWinTest, WidgetTreeFollowsTheKind)
         for (const char* name : c.absent)
             EXPECT_EQ(XtNameToWidget(w->Shell(), name), nullptr) << name << " kind " << int(c.kind);
     }
+}
+
+// The comment form shows the application's logo left of the version when
+// there is one.
+TEST_F(SendWinTest, TheCommentFormShowsTheLogoWhenThereIsOne)
+{
+    struct LogoHost : ReadHostC {
+        Pixmap CommentLogo() override { return logo; }
+        Pixmap logo = 0;
+    } host;
+    ReadHostC* previous = SetReadHost(&host);
+    SendWinC* plain = NewWindow(SendKind::Comment);
+    EXPECT_EQ(XtNameToWidget(plain->Shell(), "*iconLabel"), nullptr);
+
+    Display* d = vekApp->display;
+    host.logo = XCreatePixmap(d, DefaultRootWindow(d), 16, 16, DefaultDepth(d, DefaultScreen(d)));
+    SendWinC* w = NewWindow(SendKind::Comment);
+    Widget icon = XtNameToWidget(w->Shell(), "*verForm.iconLabel");
+    ASSERT_NE(icon, nullptr);
+    Pixmap shown = 0;
+    XtVaGetValues(icon, XmNlabelPixmap, &shown, nullptr);
+    EXPECT_EQ(shown, host.logo);
+    Widget beside = nullptr;
+    XtVaGetValues(XtNameToWidget(w->Shell(), "*verLabel"), XmNleftWidget, &beside, nullptr);
+    EXPECT_EQ(beside, icon);
+    w->Show();
+    Settle();
+    SaveScreenshot("comment-logo");
+    SetReadHost(previous);
 }
 
 // ---------------------------------------------------------------- options
