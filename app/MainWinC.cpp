@@ -4,7 +4,6 @@
 #include "app/MainWinC.h"
 
 #include "app/MainWinP.h"
-#include "app/MsgFindWinC.h"
 #include "app/MsgItemC.h"
 #include "foundation/Trace.h"
 #include "mailstore/FolderC.h"
@@ -90,10 +89,7 @@ void MainWinC::ShowFolder(FolderC* folder)
         priv->folderBox->SelectItemOnly(folder->icon);
     UpdateTitle();
     EnableButtons();
-    // Local and IMAP folders are searched with toggles and dialogs of
-    // their own.
-    if (priv->findWin)
-        priv->findWin->FolderChanged();
+    priv->FolderShown();
 }
 
 void MainWinC::ShowInBox()

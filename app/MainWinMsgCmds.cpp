@@ -484,6 +484,14 @@ static void DeselectRows(MainWinP& win, Widget, bool)
     win.pub->BusyCursor(false);
 }
 
+// Local and IMAP folders are searched with toggles and dialogs of their
+// own.
+void MainWinP::FolderShown()
+{
+    if (findWin)
+        findWin->FolderChanged();
+}
+
 static void Find(MainWinP& win, Widget, bool)
 {
     win.pub->BusyCursor(true);

@@ -101,6 +101,8 @@ public:
     // item not posted over a selection, else the selection.
     VItemListC Targets(bool popup) const;
     void ShowUndelWin();
+    // The find dialog follows the folder shown.
+    void FolderShown();
     void ApplyStatus(const char* item, bool popup);
     void Navigate(const char* item);
     static void DragMsgsCB(void* drag, void* priv);
