@@ -300,6 +300,35 @@ TEST_F(MimeRichTextSelection, PasteFromAnOutsideOwnerGoesInAtTheCursor)
     }
 }
 
+TEST_F(MimeRichTextSelection, PastedLatin1FromAnotherProgramKeepsItsCharacters)
+{
+    // Other programs send STRING as Latin-1; UTF-8 that arrives as STRING
+    // stays as it is.
+    struct CaseC {
+        const char* offered;
+        const char* shown;
+    } cases[] = {
+        {"caf\xe9 \xbd", "acaf\xc3\xa9 \xc2\xbd" "b"},
+        {"caf\xc3\xa9", "acaf\xc3\xa9" "b"},
+    };
+    for (const CaseC& c : cases) {
+        RichTextHost host("pasteLatin1");
+        host.widget->SetString("ab");
+        host.Show();
+        RichScreenP* p = host.widget->priv;
+        p->cursor.Set(p->firstLine, 0, 1);
+        other.TakePrimary(c.offered);
+        XtCallActionProc(host.widget->TextArea(), "MimeRichTextC-paste", nullptr, nullptr, 0);
+        StringC plain;
+        other.ServeUntil([&] {
+            plain = "";
+            host.widget->GetString(plain, RichForm::Plain);
+            return plain.length > 2;
+        });
+        EXPECT_STREQ(plain.data, c.shown) << c.offered;
+    }
+}
+
 TEST_F(MimeRichTextSelection, PasteBetweenWidgetsKeepsStylesOnlyWhereEnriched)
 {
     RichTextHost a("source");
