@@ -89,12 +89,6 @@ iconv_t Converter(const char* to, const char* from)
     return cd;
 }
 
-void AppendLatin1(const CharSpanC& text, StringC& out)
-{
-    for (unsigned i = 0; i < text.length; ++i)
-        AppendUtf8Char(static_cast<unsigned char>(text.data[i]), out);
-}
-
 // Copies valid characters and turns every other byte into U+FFFD.
 void AppendValidUtf8(const CharSpanC& text, StringC& out)
 {
@@ -172,10 +166,7 @@ bool AppendAsUtf8(const CharSpanC& text, const CharSpanC& charset, StringC& out)
         return true;
     }
     if (IsUnlabelled(name)) {
-        if (IsValidUtf8(text))
-            out += text;
-        else
-            AppendLatin1(text, out);
+        AppendUnlabelledAsUtf8(text, out);
         return true;
     }
     if (IsUtf8Name(name)) {
@@ -185,7 +176,7 @@ bool AppendAsUtf8(const CharSpanC& text, const CharSpanC& charset, StringC& out)
     iconv_t cd = IsPlainName(name) ? Converter("UTF-8", StringC(name).data) : noConverter;
     if (cd == noConverter) {
         Trace(1, "Unknown character set: %.*s", static_cast<int>(name.length), name.data);
-        AppendLatin1(text, out);
+        AppendLatin1AsUtf8(text, out);
         return false;
     }
     RunConverter(cd, text, out, "\xEF\xBF\xBD", OneByte);

@@ -107,3 +107,17 @@ void AppendUtf8Char(unsigned code, StringC& out)
     bytes[0] = static_cast<char>(leadMarks[length] | code);
     out.Append(bytes, length);
 }
+
+void AppendLatin1AsUtf8(const CharSpanC& text, StringC& out)
+{
+    for (unsigned i = 0; i < text.length; ++i)
+        AppendUtf8Char(static_cast<unsigned char>(text.data[i]), out);
+}
+
+void AppendUnlabelledAsUtf8(const CharSpanC& text, StringC& out)
+{
+    if (IsValidUtf8(text))
+        out += text;
+    else
+        AppendLatin1AsUtf8(text, out);
+}

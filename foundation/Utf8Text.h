@@ -35,4 +35,12 @@ bool IsValidUtf8(const CharSpanC& text);
 // Appends the UTF-8 bytes of code (U+FFFD for a value that is none).
 void AppendUtf8Char(unsigned code, StringC& out);
 
+// Appends text read as Latin-1: each byte is the character of its value.
+void AppendLatin1AsUtf8(const CharSpanC& text, StringC& out);
+
+// Appends text that names no character set: as it stands when it is valid
+// UTF-8, else read as Latin-1 (Latin-1 text with any byte above 127 is
+// almost never valid UTF-8).
+void AppendUnlabelledAsUtf8(const CharSpanC& text, StringC& out);
+
 #endif

@@ -278,20 +278,6 @@ void MimeRichTextC::ReceiveTargets(Widget w, XtPointer client, Atom*, Atom* type
                         request.release(), when);
 }
 
-// A pasted text as UTF-8.  Other programs send STRING in Latin-1, as the
-// selection rules say; this program's own widgets send UTF-8.  Latin-1 text
-// with any byte above 127 is almost never valid UTF-8, so whatever is not
-// valid UTF-8 is read as Latin-1.
-static StringC PastedText(const CharSpanC& bytes)
-{
-    if (IsValidUtf8(bytes))
-        return StringC(bytes);
-    StringC text;
-    for (unsigned i = 0; i < bytes.length; ++i)
-        AppendUtf8Char(static_cast<unsigned char>(bytes.data[i]), text);
-    return text;
-}
-
 void MimeRichTextC::ReceivePaste(Widget w, XtPointer client, Atom*, Atom* type, XtPointer value,
                                  unsigned long* length, int* format)
 {
@@ -304,7 +290,9 @@ void MimeRichTextC::ReceivePaste(Widget w, XtPointer client, Atom*, Atom* type, 
         // The value's length bounds it; a NUL inside ends the text.
         const char* bytes = static_cast<const char*>(value);
         size_t end = strnlen(bytes, *length);
-        StringC text = PastedText(CharSpanC(bytes, static_cast<unsigned>(end)));
+        // Other programs send STRING in Latin-1, this program's widgets UTF-8.
+        StringC text;
+        AppendUnlabelledAsUtf8(CharSpanC(bytes, static_cast<unsigned>(end)), text);
         self->InsertPaste(text, *type == XA_STRING ? RichForm::Plain : RichForm::Enriched,
                           &request->event);
     }
