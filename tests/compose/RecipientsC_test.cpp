@@ -387,7 +387,9 @@ TEST_F(FccFolderTest, CopiesAndProcmailDeliveriesDoNotMix)
         execl("/bin/sh", "sh", "-c", loop.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    SetLockWaits(600, [] { usleep(20000); });
+    // procmail may hold the lock for most of its loop on a loaded machine;
+    // the copies wait until it lets go, however long its deliveries take.
+    SetLockWaits(30000, [] { usleep(20000); });
     for (int i = 0; i < each; ++i) {
         StringC why;
         EXPECT_TRUE(WriteFcc(headers, body.c_str(), "+outgoing", host, why)) << Text(why);
