@@ -7,14 +7,15 @@
 #include "compose/ProgramVersion.h"
 #include "compose/SendPartC.h"
 #include "compose/SendSettingsC.h"
+#include "compose/SignatureReaderC.h"
 #include "content/MailIdentityC.h"
 #include "content/MailText.h"
 #include "content/QpCoder.h"
 #include "content/UniqueId.h"
-#include "foundation/FileUtils.h"
 #include "foundation/MessageReporterC.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -85,15 +86,14 @@ bool IsExternal(const StringC& address, const StringC& domain)
              site.EndsWith(domain, site.length - 1, false));
 }
 
-// A signature holds no more than this; anything longer is cut.
-const unsigned long maxSignatureBytes = 1UL << 20;
-
-// The text of the file, or empty, with trouble saying why when it was not
-// said before (a missing file, a directory, a FIFO or a device).
+// The text the installed reader gives for the file.  A missing file with an
+// empty fallback text adds nothing without a word from the reader, so trouble
+// says it for the status line, unless something was said before.
 StringC SignatureText(const StringC& file, StringC& trouble)
 {
-    StringC text;
-    if (file.length && !ReadRegularFile(file.data, text, maxSignatureBytes) && !trouble.length)
+    StringC text = TheSignatureReader().ReadSigFile(file);
+    struct stat status;
+    if (!text.length && file.length && !trouble.length && stat(file.data, &status) != 0)
         trouble = "no signature was added: " + file + ": " + SystemErrorText(errno);
     return text;
 }

@@ -35,9 +35,10 @@ public:
 
     StringC plainBlock, enrichedBlock;
     StringC plainSignature, enrichedSignature;
-    // Why a signature asked for was not added ("no signature was added: ",
-    // the file, ": " and the reason), for the status line after the send;
-    // empty when nothing went wrong.  Said once however many files failed.
+    // Why a signature asked for was not added although nobody said so (a
+    // missing file and an empty fallback text): "no signature was added: ",
+    // the file, ": " and the reason, for the status line after the send;
+    // empty otherwise.  Said once however many files are missing.
     StringC signatureTrouble;
 
 private:

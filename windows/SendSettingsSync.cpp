@@ -3,6 +3,8 @@
 
 #include "windows/SendSettingsSync.h"
 
+#include "compose/SignatureReaderC.h"
+
 #include "content/MimeCodes.h"
 #include "prefs/ConfirmPrefC.h"
 #include "prefs/GeneralPrefC.h"
@@ -79,6 +81,13 @@ void FillSignatures(SendSettingsC& s)
     s.signatureType = SignatureTypeWord(sig.signatureType);
 }
 
+// Signatures are read by whichever signature record is current when the
+// send runs, so a record made after the last sync is never left dangling.
+class CurrentSignaturesC : public SignatureReaderC {
+public:
+    StringC ReadSigFile(const StringC& name) const override { return SigPrefs().ReadSigFile(name); }
+};
+
 }  // namespace
 
 void FillSendSettings(SendSettingsC& s)
@@ -98,4 +107,6 @@ void SyncSendSettings()
     static SendSettingsC settings;
     FillSendSettings(settings);
     Installed<SendSettingsC>::Set(&settings);
+    static CurrentSignaturesC signatures;
+    Installed<SignatureReaderC>::Set(&signatures);
 }

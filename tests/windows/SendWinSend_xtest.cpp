@@ -15,6 +15,9 @@
 #include "shell/WorkingBoxC.h"
 #include "prefs/ConfirmPrefC.h"
 #include "prefs/ReplyPrefC.h"
+#include "prefs/SigPrefC.h"
+#include "content/MailIdentityC.h"
+#include "tests/support/CapturingReporter.h"
 #include "tests/support/CommandOutput.h"
 #include "tests/support/MimeOracle.h"
 #include "tests/support/Screenshot.h"
@@ -27,6 +30,7 @@
 
 #include <chrono>
 #include <dirent.h>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 #include <thread>
@@ -791,6 +795,134 @@ TEST_F(SendWinSendTest, SavedCompositionLoadsAndSends)
     EXPECT_EQ(
         Mismatches(1, {{"header:Subject", "Kept for later"}, {"addresses:To", "ann@example.org"}}),
         "");
+}
+
+// ---------------------------------------------------------------- signatures
+
+struct SignatureCaseC {
+    const char* title;
+    // Makes the files and sets the signature preferences.
+    std::function<void(SigPrefC&)> setUp;
+    const char* to;
+    int messageType;  // 0 plain, 1 MIME (enriched text)
+    std::vector<std::pair<std::string, std::string>> arrived;  // read back by Python
+    const char* report;  // part of the one dialog shown, or null
+    int reportType;
+    bool noted;          // the status line names a missing file
+};
+
+// The signature a message takes, through the signature preferences' reader,
+// into the loopback server: external or internal files by the recipients'
+// domains, the fallback text for a missing file, safe programs run and
+// unsafe ones refused (the message goes out without a signature).
+TEST_F(SendWinSendTest, SignaturesComeFromTheSignatureFiles)
+{
+    TheMailIdentity().domain = "example.org";
+    SigPrefC& sig = SigPrefs();
+    const std::string ran = Path("ran");
+    const std::string program = "#!/bin/sh\ntouch '" + ran + "'\nprintf 'Run by Ann\\n'\n";
+    auto files = [this](SigPrefC& s) {
+        s.SetSignatureFile(Write("ext", "Ann outside\n").c_str());
+        s.SetEnrichedSignatureFile(Write("ext.rich", "<bold>Ann</bold> outside\n").c_str());
+        s.SetInternalSignatureFile(Write("int", "Ann inside\n").c_str());
+        s.SetInternalEnrichedSignatureFile(Write("int.rich", "<bold>Ann</bold> inside\n").c_str());
+    };
+    auto programOf = [this, &program](mode_t mode) {
+        return [this, &program, mode](SigPrefC& s) {
+            std::string path = Write("sig.sh", program);
+            chmod(path.c_str(), mode);
+            s.SetSignatureFile(path.c_str());
+        };
+    };
+    auto missing = [this](const char* fallback) {
+        return [this, fallback](SigPrefC& s) {
+            s.SetSignatureFile(Path("none").c_str());
+            s.signature = fallback;
+        };
+    };
+    auto unsafe = [](const char* who) {
+        return "\"\nis executable but is " + std::string(who) +
+               " writable.\nFor security reasons it will not be executed.";
+    };
+    const std::string group = unsafe("group"), world = unsafe("world");
+    const SignatureCaseC cases[] = {
+        {"outside the domain", files, "bob@elsewhere.org", 0,
+         {{"text", "Words.\n\nAnn outside\n"}}, nullptr, 0, false},
+        {"inside the domain", files, "ann@example.org", 0, {{"text", "Words.\n\nAnn inside\n"}},
+         nullptr, 0, false},
+        {"a subdomain is inside", files, "ann@host.example.org", 0,
+         {{"text", "Words.\n\nAnn inside\n"}}, nullptr, 0, false},
+        {"the same letters without a dot are outside", files, "ann@badexample.org", 0,
+         {{"text", "Words.\n\nAnn outside\n"}}, nullptr, 0, false},
+        {"one recipient outside is enough", files, "ann@example.org, bob@elsewhere.org", 0,
+         {{"text", "Words.\n\nAnn outside\n"}}, nullptr, 0, false},
+        {"enriched file",
+         [&](SigPrefC& s) {
+             files(s);
+             s.signatureType = SIG_ENRICHED;
+         },
+         "bob@elsewhere.org", 1,
+         {{"parts", "text/enriched,text/enriched"},
+          {"1.description", "Signature"},
+          {"1.text", "\n\n<bold>Ann</bold> outside\n"}},
+         nullptr, 0, false},
+        {"missing file: the fallback text", missing("Ann (fallback)"), "bob@elsewhere.org", 0,
+         {{"text", "Words.\n\nAnn (fallback)\n"}}, nullptr, 0, false},
+        {"missing file, empty fallback", missing(""), "bob@elsewhere.org", 0,
+         {{"text", "Words.\n"}}, nullptr, 0, true},
+        {"the user's own program", programOf(0755), "bob@elsewhere.org", 0,
+         {{"text", "Words.\n\nRun by Ann\n"}}, nullptr, 0, false},
+        {"program the group may write", programOf(0775), "bob@elsewhere.org", 0,
+         {{"text", "Words.\n"}}, group.c_str(), ERROR_MESSAGE, false},
+        {"program others may write", programOf(0757), "bob@elsewhere.org", 0,
+         {{"text", "Words.\n"}}, world.c_str(), ERROR_MESSAGE, false},
+        {"a FIFO: a warning, and nothing waits",
+         [this](SigPrefC& s) {
+             mkfifo(Path("fifo").c_str(), 0600);
+             s.SetSignatureFile(Path("fifo").c_str());
+         },
+         "bob@elsewhere.org", 0, {{"text", "Words.\n"}}, "It is not a regular file.",
+         WARNING_MESSAGE, false},
+        {"a local recipient is inside", files, "ann", 0, {{"text", "Words.\n\nAnn inside\n"}},
+         nullptr, 0, false},
+    };
+    alarm(60);
+    int sent = 0;
+    for (const SignatureCaseC& c : cases) {
+        SCOPED_TRACE(c.title);
+        sig.signatureType = SIG_PLAIN;
+        sig.signature = "";
+        unlink(ran.c_str());
+        c.setUp(sig);
+        SendWinC* w = Compose(c.to, "Signed", "Words.\n");
+        w->SetMessageType(c.messageType);
+        w->SetTextType(2);
+        w->SetAddSignature(true);
+        CapturingReporter reporter;
+        Press(w->Private()->fileSendPB);
+        ASSERT_EQ(Arrived(), ++sent) << Reports() << reporter.AllText();
+        EXPECT_EQ(Mismatches(sent, c.arrived), "");
+        std::string note = "; no signature was added: " + Path("none") +
+                           ": No such file or directory";
+        EXPECT_EQ(Info(w), c.noted ? "Message sent" + note : "Message sent.");
+        if (c.report) {
+            ASSERT_EQ(reporter.Entries().size(), 1u) << reporter.AllText();
+            EXPECT_EQ(reporter.Entries()[0].type, c.reportType);
+            EXPECT_NE(reporter.AllText().find(c.report), std::string::npos) << reporter.AllText();
+            EXPECT_NE(access(ran.c_str(), F_OK), 0) << "an unsafe program ran";
+        } else {
+            EXPECT_EQ(reporter.AllText(), "");
+        }
+    }
+
+    // A saved composition never carries the signature.
+    files(sig);
+    SendWinC* w = Compose("bob@elsewhere.org", "Draft", "Words.\n");
+    w->SetAddSignature(true);
+    Press(w->Private()->fileSavePB);
+    Choose(w->Private()->saveChooser.get(), Path("draft"));
+    EXPECT_EQ(ReadAll(Path("draft")), "To: bob@elsewhere.org\nSubject: Draft\n\nWords.\n");
+    alarm(0);
 }
 
 // ---------------------------------------------------------------- signing

@@ -1,0 +1,6 @@
+#include "compose/SignatureReaderC.h"
+
+StringC SignatureReaderC::ReadSigFile(const StringC&) const
+{
+    return StringC();
+}
