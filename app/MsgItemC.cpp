@@ -6,14 +6,12 @@
 #include "app/MsgItemPictures.h"
 #include "content/AddressC.h"
 #include "content/HeaderValC.h"
-#include "foundation/StringListC.h"
 #include "mailstore/StoreAppHostC.h"
 #include "prefs/SummaryPrefC.h"
 
 #include <charconv>
 #include <ctime>
 #include <string>
-#include <utility>
 
 MsgItemC::MsgItemC(MsgC* message) : msg(message)
 {
@@ -125,34 +123,28 @@ void MsgItemC::LoadFields()
     senderSortText.reset();
     toSortText.reset();
     const SummaryPrefC& prefs = SummaryPrefs();
-    // Copied into slots that already hold a buffer: no string is made per
-    // column.
-    static const StringC empty("");
-    StringListC fields;
-    fields.AllowDuplicates(true);
-    fields.SetCapacity(COLUMN_COUNT);
-    for (int i = 0; i < COLUMN_COUNT; ++i)
-        fields.Add(empty);
-    auto put = [&](int column, const auto& text) {
+    CharSpanC texts[COLUMN_COUNT];
+    for (CharSpanC& text : texts)
+        text = CharSpanC("", 0);
+    auto put = [&](int column, const CharSpanC& text) {
         int position = prefs.columnIndex[column];
         if (position >= 0 && position < COLUMN_COUNT && prefs.columns[position].visible)
-            *fields[position] = text;
+            texts[position] = text;
     };
-    char number[24];
-    StringC text;
+    char number[24], lines[24], bytes[24];
+    StringC status, sender, subject, date;
     put(COLUMN_NUMBER, NumberText(msg->Number(), number));
-    msg->StatusLetters(text);
-    put(COLUMN_STATUS, text);
-    SenderText(msg, text);
-    put(COLUMN_SENDER, text);
-    text.Clear();
-    msg->GetSubject(text);
-    put(COLUMN_SUBJECT, text);
-    DateText(msg, text);
-    put(COLUMN_DATE, text);
-    put(COLUMN_LINES, NumberText(msg->BodyLines(), number));
-    put(COLUMN_BYTES, NumberText(msg->BodyBytes(), number));
-    SetFields(std::move(fields));
+    msg->StatusLetters(status);
+    put(COLUMN_STATUS, status);
+    SenderText(msg, sender);
+    put(COLUMN_SENDER, sender);
+    msg->GetSubject(subject);
+    put(COLUMN_SUBJECT, subject);
+    DateText(msg, date);
+    put(COLUMN_DATE, date);
+    put(COLUMN_LINES, NumberText(msg->BodyLines(), lines));
+    put(COLUMN_BYTES, NumberText(msg->BodyBytes(), bytes));
+    SetFields(texts, COLUMN_COUNT);
 }
 
 void MsgItemC::UpdateStatus()

@@ -109,7 +109,7 @@ bool AliasWinC::Apply()
 void AliasWinC::PutInOrder()
 {
     for (unsigned i = 0; i < dictionary.Size() && i < items.Size(); i++) {
-        const StringC& key = KeyOf(items[i]);
+        CharSpanC key = KeyOf(items[i]);
         if (dictionary.KeyAt(i)->Compare(key) == 0)
             continue;
         int at = dictionary.IndexOf(key);

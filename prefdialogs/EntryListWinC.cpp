@@ -91,14 +91,14 @@ void EntryListWinC::BuildButtons()
 
 // ---- Items.
 
-const StringC& EntryListWinC::KeyOf(const VItemC* item)
+CharSpanC EntryListWinC::KeyOf(const VItemC* item)
 {
-    return *item->Field(0);
+    return item->Field(0);
 }
 
-const StringC& EntryListWinC::ValueOf(const VItemC* item)
+CharSpanC EntryListWinC::ValueOf(const VItemC* item)
 {
-    return *item->Field(1);
+    return item->Field(1);
 }
 
 VItemC* EntryListWinC::MakeItem(const StringC& key, const StringC& value)

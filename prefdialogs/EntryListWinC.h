@@ -66,8 +66,9 @@ protected:
     void SettlePending();
     // Every entry destroyed, the lists empty.
     void DiscardItems();
-    static const StringC& KeyOf(const VItemC* item);
-    static const StringC& ValueOf(const VItemC* item);
+    // Views into the item's fields, NUL-terminated, valid until they change.
+    static CharSpanC KeyOf(const VItemC* item);
+    static CharSpanC ValueOf(const VItemC* item);
 
     VItemListC items;
     VItemListC added;

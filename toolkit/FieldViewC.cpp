@@ -15,6 +15,7 @@
 #include <Xm/Label.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -379,20 +380,18 @@ void FieldViewC::SetItemFields(VItemC* item, const StringListC& fields)
 {
     if (!item)
         return;
-    StringListC merged = item->FieldList();
-    for (unsigned i = 0; i < fields.Size(); ++i) {
-        if (i < merged.Size())
-            *merged[i] = *fields[i];
-        else
-            merged.Append(*fields[i]);
-    }
-    item->SetFields(merged);
+    // The item's own texts stand where the list has none.
+    const FieldTextsC& old = item->FieldList();
+    std::vector<CharSpanC> merged;
+    for (unsigned i = 0; i < std::max(old.Size(), fields.Size()); ++i)
+        merged.push_back(i < fields.Size() ? CharSpanC(*fields[i]) : old[i]);
+    item->SetFields(merged.data(), static_cast<unsigned>(merged.size()));
     Remeasure(item);
 }
 
 void FieldViewC::SetItemField(VItemC* item, int index, const StringC& text)
 {
-    if (!item || !item->Field(index))
+    if (!item || !item->Field(index).data)
         return;
     item->SetField(index, text.data ? text.data : "");
     Remeasure(item);

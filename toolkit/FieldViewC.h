@@ -184,7 +184,8 @@ private:
     void DrawPixmap(RowDataC* row, bool selected, int x, Drawable drawable);
     void MeasureTitle(ColumnC* column);
     void MeasureFields(RowDataC* row);
-    void TextExtent(const StringC& text, const char* tag, int* width, int* height) const;
+    // The text must be NUL-terminated (Motif measures C strings).
+    void TextExtent(const CharSpanC& text, const char* tag, int* width, int* height) const;
     void TakeFonts();
     // The visible columns in display order, with their column indexes.
     struct ShownColumnsC {

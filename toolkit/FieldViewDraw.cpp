@@ -137,8 +137,8 @@ void FieldViewC::DrawPixmap(RowDataC* row, bool selected, int x, Drawable drawab
 void FieldViewC::DrawField(RowDataC* row, int index, int x, int y, int w, Drawable drawable)
 {
     const FieldC& field = row->fields[static_cast<size_t>(index)];
-    const StringC* text = row->item->Field(index);
-    if (!text || text->length == 0 || w <= 0)
+    CharSpanC text = row->item->Field(index);
+    if (text.length == 0 || w <= 0)
         return;
     ColumnJustify justify = columns[static_cast<size_t>(index)]->justify;
     int offset = 0;
@@ -153,7 +153,7 @@ void FieldViewC::DrawField(RowDataC* row, int index, int x, int y, int w, Drawab
     bool clip = field.width > w;
     if (fontList) {
         const char* tag = row->item->FieldTag(index);
-        XmString s = XmStringCreateLtoR(text->data,
+        XmString s = XmStringCreateLtoR(const_cast<char*>(text.data),
                                         const_cast<char*>(tag ? tag : XmFONTLIST_DEFAULT_TAG));
         XmStringDraw(display, drawable, fontList, s, gc, static_cast<Position>(x + offset),
                      static_cast<Position>(y), static_cast<Dimension>(std::max(field.width, 1)),
@@ -166,7 +166,7 @@ void FieldViewC::DrawField(RowDataC* row, int index, int x, int y, int w, Drawab
     if (clip)
         XSetClipRectangles(display, gc, 0, 0, &cell, 1, Unsorted);
     int baseline = y + (row->textHeight - field.height) / 2 + font->ascent;
-    GlyphFontC::Of(display, font).Draw(drawable, gc, x + offset, baseline, *text);
+    GlyphFontC::Of(display, font).Draw(drawable, gc, x + offset, baseline, text);
     if (clip)
         XSetClipMask(display, gc, None);
 }

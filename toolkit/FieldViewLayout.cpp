@@ -28,7 +28,7 @@ void FieldViewC::LoadRowPixmap(RowDataC* row)
         row->pixmap = CachedIcon(row->item, false);
 }
 
-void FieldViewC::TextExtent(const StringC& text, const char* tag, int* width, int* height) const
+void FieldViewC::TextExtent(const CharSpanC& text, const char* tag, int* width, int* height) const
 {
     const char* chars = text.data ? text.data : "";
     if (fontList) {
@@ -58,13 +58,13 @@ void FieldViewC::MeasureTitle(ColumnC* column)
 
 void FieldViewC::MeasureFields(RowDataC* row)
 {
-    const StringListC& strings = row->item->FieldList();
-    unsigned n = strings.Size();
+    const FieldTextsC& texts = row->item->FieldList();
+    unsigned n = texts.Size();
     int height = showPixmaps && row->pixmap ? static_cast<int>(row->pixmap->Height()) : 0;
     row->fields.resize(n);
     for (unsigned i = 0; i < n; ++i) {
         const char* tag = row->item->FieldTag(static_cast<int>(i));
-        TextExtent(*strings[i], tag ? tag : XmFONTLIST_DEFAULT_TAG, &row->fields[i].width,
+        TextExtent(texts[i], tag ? tag : XmFONTLIST_DEFAULT_TAG, &row->fields[i].width,
                    &row->fields[i].height);
     }
     for (unsigned p = 0; p < columnOrder.Size(); ++p) {

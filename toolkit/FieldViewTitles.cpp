@@ -94,11 +94,11 @@ int FieldViewC::CompareBySortColumns(const void* a, const void* b)
     for (unsigned k = 0; k < view->sortKeys.Size(); ++k) {
         int key = *view->sortKeys[k];
         int c = std::abs(key) - 1;
-        const StringC* fa = ia->Field(c);
-        const StringC* fb = ib->Field(c);
-        if (!fa || !fb)
+        CharSpanC fa = ia->Field(c);
+        CharSpanC fb = ib->Field(c);
+        if (!fa.data || !fb.data)
             continue;
-        int result = fa->Compare(*fb);
+        int result = fa.Compare(fb);
         if (result != 0)
             return key < 0 ? -result : result;
     }

@@ -88,7 +88,6 @@ void VItemC::Init(const char* itemName)
     InstallListOps();
     name = itemName;
     label = name;
-    fields.AllowDuplicates(true);
     largeBitmap = largePageBitmap;
     smallBitmap = smallPageBitmap;
 }
@@ -178,46 +177,31 @@ void VItemC::SetField(int index, const char* text)
 {
     if (index < 0 || static_cast<unsigned>(index) >= fields.Size())
         return;
-    StringC& field = *fields[static_cast<unsigned>(index)];
-    if (field.Compare(text) == 0)
+    if (fields[static_cast<unsigned>(index)].Compare(CharSpanC(text)) == 0)
         return;
-    field = text;
+    fields.Replace(static_cast<unsigned>(index), CharSpanC(text));
     CallCallbackChain(Chain::FieldsChanged);
 }
 
 void VItemC::SetFields(const StringListC& list)
 {
-    if (&list != &fields) {
-        if (list.Size() == fields.Size()) {
-            // A list of many rows reloads each row's texts: no new arrays.
-            for (unsigned i = 0; i < list.Size(); ++i)
-                *fields[i] = *list[i];
-        } else {
-            // Room for every field at once: each move of the array copies
-            // the texts it holds.
-            fields.RemoveAll();
-            if (list.Size() > 0)
-                fields.SetCapacity(list.Size());
-            fields += list;
-        }
-    }
+    std::vector<CharSpanC> texts;
+    texts.reserve(list.Size());
+    for (unsigned i = 0; i < list.Size(); ++i)
+        texts.emplace_back(*list[i]);
+    SetFields(texts.data(), list.Size());
+}
+
+void VItemC::SetFields(const CharSpanC* texts, unsigned count)
+{
+    fields.Assign(texts, count);
     CallCallbackChain(Chain::FieldsChanged);
 }
 
-void VItemC::SetFields(StringListC&& list)
+CharSpanC VItemC::Field(int index) const
 {
-    if (&list == &fields || list.Size() == fields.Size()) {
-        SetFields(static_cast<const StringListC&>(list));
-        return;
-    }
-    fields.SwapElements(list);
-    CallCallbackChain(Chain::FieldsChanged);
-}
-
-const StringC* VItemC::Field(int index) const
-{
-    if (index < 0 || static_cast<unsigned>(index) >= fields.Size())
-        return nullptr;
+    if (index < 0)
+        return CharSpanC();
     return fields[static_cast<unsigned>(index)];
 }
 

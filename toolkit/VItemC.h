@@ -15,6 +15,7 @@
 #include "foundation/StringListC.h"
 #include "foundation/VItemListC.h"
 #include "foundation/XpmDataT.h"
+#include "toolkit/FieldTextsC.h"
 #include "toolkit/RectC.h"
 #include "toolkit/XbmDataC.h"
 
@@ -70,14 +71,12 @@ public:
     void SetLabelTag(const char* tag);
     // An index outside the fields is ignored.
     void SetField(int index, const char* text);
-    // A list of as many fields as the item has is copied into the texts
-    // the item holds, keeping their buffers.
+    // The item's fields become copies of the texts (which may be its own).
     void SetFields(const StringListC& list);
-    // The same, but a list of another length is taken over instead of
-    // copied; list is left with whatever the item held.
-    void SetFields(StringListC&& list);
-    // Null past the end.
-    const StringC* Field(int index) const;
+    void SetFields(const CharSpanC* texts, unsigned count);
+    // NUL-terminated; null data past the end.  The view lasts until the
+    // fields change.
+    CharSpanC Field(int index) const;
     void SetFieldTag(int index, const char* tag);
     // Null when there is none.
     const char* FieldTag(int index) const;
@@ -94,7 +93,7 @@ public:
     const StringC& Name() const { return name; }
     const StringC& Label() const { return label; }
     const char* LabelTag() const { return labelTag.get(); }
-    const StringListC& FieldList() const { return fields; }
+    const FieldTextsC& FieldList() const { return fields; }
     IconSource IconKind() const { return iconKind; }
     const StringC& LargeIconFile() const { return largeFile; }
     const StringC& SmallIconFile() const { return smallFile; }
@@ -133,7 +132,7 @@ private:
     StringC name;
     StringC label;
     std::unique_ptr<char[]> labelTag;
-    StringListC fields;
+    FieldTextsC fields;
     std::unique_ptr<std::vector<std::unique_ptr<char[]>>> fieldTags;  // made on first use
     void* userData = nullptr;
     void* viewData = nullptr;

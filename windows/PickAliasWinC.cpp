@@ -62,9 +62,9 @@ void ApplyCB(Widget, XtPointer self, XtPointer)
 }
 
 // Whether text holds what, ASCII case ignored.
-bool Contains(const StringC* text, const StringC& what)
+bool Contains(const CharSpanC& text, const StringC& what)
 {
-    return text && text->Find(what, 0, false) != nullptr;
+    return text.data && text.Find(what, 0, false) != nullptr;
 }
 
 }  // namespace

@@ -227,9 +227,9 @@ TEST_F(MailTextTest, EveryMessageShowsItsTextInLineAndItsSubjectInTheList)
     for (int n = 1; n <= count; ++n) {
         SCOPED_TRACE("message " + std::to_string(n) + ": " + Expected(n, "subject"));
         MsgC* message = InBoxMsg(static_cast<unsigned>(n - 1));
-        const StringC* subject = message->Item()->Field(3);
-        ASSERT_NE(subject, nullptr);
-        EXPECT_EQ(std::string(subject->data, subject->length), Expected(n, "subject"));
+        CharSpanC subject = message->Item()->Field(3);
+        ASSERT_NE(subject.data, nullptr);
+        EXPECT_EQ(std::string(subject.data, subject.length), Expected(n, "subject"));
         app->DisplayMessage(message);
         Settle();
         ReadWinC* window = Showing(message);

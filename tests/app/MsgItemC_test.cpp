@@ -66,8 +66,8 @@ protected:
     MsgItemC* Row(unsigned index) { return MsgRowHostC::Row(folder->MsgAt(index)->Item()); }
     static std::string Column(MsgItemC* row, int column)
     {
-        const StringC* text = row->Field(SummaryPrefs().columnIndex[column]);
-        return text && text->data ? text->data : "";
+        CharSpanC text = row->Field(SummaryPrefs().columnIndex[column]);
+        return std::string(text.data ? text.data : "", text.length);
     }
 
     std::unique_ptr<MsgRowHostC> host;

@@ -123,7 +123,7 @@ TEST_F(AliasWinTest, ListModeEditsOneAddressPerLine)
     Press(win->ModifyButton());
     win->EntryWin()->ValueText()->SetString(CharSpanC("a@x.org\nb@x.org\nc@x.org\n", 24));
     Press(win->EntryWin()->ApplyButton());
-    EXPECT_EQ(Str(*win->Items()[1]->Field(1)), "a@x.org, b@x.org, c@x.org");
+    EXPECT_EQ(Str(win->Items()[1]->Field(1)), "a@x.org, b@x.org, c@x.org");
     Settle();
     SaveScreenshot("aliasWin");
 }

@@ -78,7 +78,7 @@ public:
         RuleTexts rules;
         const VItemListC& shown = win->ViewBox()->DisplayedItems();
         for (unsigned i = 0; i < shown.Size(); i++)
-            rules.push_back({Str(*shown[i]->Field(0)), Str(*shown[i]->Field(1))});
+            rules.push_back({Str(shown[i]->Field(0)), Str(shown[i]->Field(1))});
         return rules;
     }
 

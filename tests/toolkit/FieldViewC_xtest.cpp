@@ -426,7 +426,7 @@ TEST_F(FieldViewPick, PickSortPlacesANewItem)
     host.box->AddItem(host.items.back().get());
     const VItemListC& shown = host.box->DisplayedItems();
     for (unsigned i = 1; i < shown.Size(); ++i)
-        ASSERT_GE(shown[i - 1]->Field(0)->Compare(*shown[i]->Field(0)), 0) << i;
+        ASSERT_GE(shown[i - 1]->Field(0).Compare(shown[i]->Field(0)), 0) << i;
     host.view->SetPickSortColumnEnabled(false);
     EXPECT_EQ(host.box->CompareFunction(), VItemC::CompareNames);
 }

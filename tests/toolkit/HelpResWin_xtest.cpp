@@ -137,7 +137,7 @@ TEST(HelpResWin, EditsShowInTheRowsAndAreSavedAndMerged)
     EXPECT_STREQ(window.Edits(1)[0]->Line().data, "Quorvel*dlg*form*contextHelp:\tnewFormCard");
     window.ShowWidget(tree.label);
     EXPECT_EQ(Text(window.ValueField(1)), "newFormCard");
-    EXPECT_STREQ(window.ShownRecord()->item->Field(1)->data, "Inherit");
+    EXPECT_STREQ(window.ShownRecord()->item->Field(1).data, "Inherit");
     EXPECT_EQ(window.ShownRecord()->item->FieldList().Size(), 6u);
     // Typing the database's value back takes the edit away.
     window.ShowWidget(tree.button);

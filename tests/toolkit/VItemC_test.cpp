@@ -83,8 +83,8 @@ TEST(VItemC, SettersCallTheirChainOnlyOnARealChange)
     item.SetField(-1, "ignored");
     EXPECT_EQ(1, fields.calls);
     item.SetField(1, "y");
-    EXPECT_STREQ("y", item.Field(1)->data);
-    EXPECT_EQ(nullptr, item.Field(2));
+    EXPECT_STREQ("y", item.Field(1).data);
+    EXPECT_EQ(nullptr, item.Field(2).data);
     item.SetFieldTag(3, "italic");
     item.SetFieldTag(3, "italic");
     EXPECT_EQ(3, fields.calls);
@@ -106,14 +106,13 @@ TEST(VItemC, SettersCallTheirChainOnlyOnARealChange)
     EXPECT_EQ(3, pixmaps.calls);
 }
 
-// A list of the item's length is copied into its texts, one of another
-// length replaces them (taken over when given as a temporary); either way
-// the fields are exactly the list's and the chain is called once.
+// Whatever the length before, the fields are exactly the given texts (as a
+// list or as views) and the chain is called once.
 TEST(VItemC, SetFieldsGivesExactlyTheListWhateverItsLength)
 {
     struct StepC {
         std::vector<const char*> texts;
-        bool temporary;
+        bool asViews;
     };
     const StepC steps[] = {
         {{"1", "a"}, true}, {{"2", "a much longer text than the one before it"}, true},
@@ -129,14 +128,16 @@ TEST(VItemC, SetFieldsGivesExactlyTheListWhateverItsLength)
         list.AllowDuplicates(true);
         for (const char* text : step.texts)
             list.Add(text);
-        if (step.temporary)
-            item.SetFields(std::move(list));
-        else
+        if (step.asViews) {
+            std::vector<CharSpanC> views(step.texts.begin(), step.texts.end());
+            item.SetFields(views.data(), static_cast<unsigned>(views.size()));
+        } else {
             item.SetFields(list);
+        }
         EXPECT_EQ(++expectedCalls, fields.calls);
         ASSERT_EQ(step.texts.size(), item.FieldList().Size()) << step.texts.size();
         for (unsigned i = 0; i < step.texts.size(); ++i)
-            EXPECT_STREQ(step.texts[i], item.Field(static_cast<int>(i))->data) << i;
+            EXPECT_STREQ(step.texts[i], item.Field(static_cast<int>(i)).data) << i;
     }
 }
 
