@@ -102,11 +102,30 @@ void AppendValidUtf8(const CharSpanC& text, StringC& out)
     }
 }
 
+// The bytes at the end of UTF-8 text that begin a character and stop
+// before its end.
+unsigned Utf8UnfinishedTail(const CharSpanC& text)
+{
+    for (unsigned back = 1; back <= 3 && back <= text.length; ++back) {
+        unsigned char c = static_cast<unsigned char>(text.data[text.length - back]);
+        if (c < 0x80)
+            return 0;
+        if (c < 0xC0)
+            continue;
+        unsigned needed = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        return c >= 0xC2 && c <= 0xF4 && back < needed ? back : 0;
+    }
+    return 0;
+}
+
 // Runs cd over in into out; on a byte sequence the converter refuses, one
-// input unit (skip(in, at) bytes) becomes mark.  Returns true when nothing
-// was refused or converted irreversibly.
+// input unit (skip(in, at) bytes) becomes mark.  With unfinished, a
+// character that the end of in cuts short is not converted and the count
+// of its bytes is stored there.  Returns true when nothing was refused or
+// converted irreversibly.
 template <typename SkipFn>
-bool RunConverter(iconv_t cd, const CharSpanC& in, StringC& out, const char* mark, SkipFn skip)
+bool RunConverter(iconv_t cd, const CharSpanC& in, StringC& out, const char* mark, SkipFn skip,
+                  unsigned* unfinished = nullptr)
 {
     bool exact = true;
     char* from = const_cast<char*>(in.data);
@@ -131,6 +150,11 @@ bool RunConverter(iconv_t cd, const CharSpanC& in, StringC& out, const char* mar
             continue;
         if (flushing)
             break;
+        if (error == EINVAL && unfinished) {
+            *unfinished = static_cast<unsigned>(left);
+            left = 0;
+            continue;
+        }
         exact = false;
         unsigned step = skip(in, static_cast<unsigned>(from - in.data));
         from += step;
@@ -157,7 +181,9 @@ bool IsUtf8Name(const CharSpanC& charset)
     return Named(charset, "utf-8") || Named(charset, "utf8");
 }
 
-bool AppendAsUtf8(const CharSpanC& text, const CharSpanC& charset, StringC& out)
+// AppendAsUtf8, and with unfinished AppendAsUtf8Unfinished.
+static bool ConvertToUtf8(const CharSpanC& text, const CharSpanC& charset, StringC& out,
+                          unsigned* unfinished)
 {
     CharSpanC name = charset;
     name.Trim();
@@ -170,7 +196,10 @@ bool AppendAsUtf8(const CharSpanC& text, const CharSpanC& charset, StringC& out)
         return true;
     }
     if (IsUtf8Name(name)) {
-        AppendValidUtf8(text, out);
+        unsigned tail = unfinished ? Utf8UnfinishedTail(text) : 0;
+        if (unfinished)
+            *unfinished = tail;
+        AppendValidUtf8(CharSpanC(text.data, text.length - tail), out);
         return true;
     }
     iconv_t cd = IsPlainName(name) ? Converter("UTF-8", StringC(name).data) : noConverter;
@@ -179,8 +208,20 @@ bool AppendAsUtf8(const CharSpanC& text, const CharSpanC& charset, StringC& out)
         AppendLatin1AsUtf8(text, out);
         return false;
     }
-    RunConverter(cd, text, out, "\xEF\xBF\xBD", OneByte);
+    RunConverter(cd, text, out, "\xEF\xBF\xBD", OneByte, unfinished);
     return true;
+}
+
+bool AppendAsUtf8(const CharSpanC& text, const CharSpanC& charset, StringC& out)
+{
+    return ConvertToUtf8(text, charset, out, nullptr);
+}
+
+unsigned AppendAsUtf8Unfinished(const CharSpanC& text, const CharSpanC& charset, StringC& out)
+{
+    unsigned unfinished = 0;
+    ConvertToUtf8(text, charset, out, &unfinished);
+    return unfinished;
 }
 
 bool AppendInCharset(const CharSpanC& utf8, const CharSpanC& charset, StringC& out)

@@ -21,6 +21,11 @@ class StringC;
 // only when iconv does not know the set (the text was read as iso-8859-1).
 bool AppendAsUtf8(const CharSpanC& text, const CharSpanC& charset, StringC& out);
 
+// The same, except that bytes at the end of text that begin a character
+// the text does not finish are left out: their number is returned, so that
+// the caller can put them in front of the text that continues it.
+unsigned AppendAsUtf8Unfinished(const CharSpanC& text, const CharSpanC& charset, StringC& out);
+
 // Appends UTF-8 text to out written in charset.  Returns true when every
 // character exists in the set; a character that does not (and a byte that
 // is not valid UTF-8) is written as "?", and false is returned.  A set

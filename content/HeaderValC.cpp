@@ -38,16 +38,23 @@ HeaderValC::HeaderValC(const CharSpanC& value) : raw(value)
     HeaderValC* last = nullptr;
     unsigned pos = 0;
     bool afterWord = false;
-    do {
+    StringC unfinished;
+    for (bool more = true; more;) {
         CharSpanC gap = whole(pos, word.start - pos);
         if (word.start > pos && !(afterWord && IsSpaceBetweenWords(gap)))
             last = AddPiece(last, gap);
         last = AddPiece(last, CharSpanC());
         last->charset = word.charset;
-        DecodeWord(word, last->text);
         pos = word.start + word.length;
+        EncodedWordC following;
+        more = following.Find(whole, pos);
+        bool continued = more && WordSet(following).Equals(WordSet(word), 0, false) &&
+                         (following.start == pos ||
+                          IsSpaceBetweenWords(whole(pos, following.start - pos)));
+        DecodeWord(word, unfinished, continued, last->text);
+        word = following;
         afterWord = true;
-    } while (word.Find(whole, pos));
+    }
     if (pos < whole.length)
         AddPiece(last, whole(pos, whole.length - pos));
 }
@@ -66,17 +73,33 @@ HeaderValC* HeaderValC::AddPiece(HeaderValC* last, const CharSpanC& pieceText)
 }
 
 // RFC 2231, 5: a language may follow the set's name after a "*".
-void HeaderValC::DecodeWord(const EncodedWordC& word, StringC& out)
+CharSpanC HeaderValC::WordSet(const EncodedWordC& word)
 {
-    StringC bytes;
+    CharSpanC charset = word.charset;
+    if (const char* star = charset.Find('*'))
+        charset.length = static_cast<unsigned>(star - charset.data);
+    return charset;
+}
+
+// RFC 2047, 5 wants whole characters in every word, but mailers cut words
+// by bytes: with continued (the next word follows in the same set), the
+// bytes of a character this word leaves unfinished wait in unfinished for
+// that word, which takes them first.
+void HeaderValC::DecodeWord(const EncodedWordC& word, StringC& unfinished, bool continued,
+                            StringC& out)
+{
+    StringC bytes = unfinished;
+    unfinished.Clear();
     if (word.encoding == 'B' || word.encoding == 'b')
         Base64DecodeText(word.encoded, bytes, false);
     else
         QpDecodeHeaderWord(word.encoded, bytes);
-    CharSpanC charset = word.charset;
-    if (const char* star = charset.Find('*'))
-        charset.length = static_cast<unsigned>(star - charset.data);
-    AppendAsUtf8(bytes, charset, out);
+    if (!continued) {
+        AppendAsUtf8(bytes, WordSet(word), out);
+        return;
+    }
+    unsigned tail = AppendAsUtf8Unfinished(bytes, WordSet(word), out);
+    unfinished = bytes.Span(bytes.length - tail, tail);
 }
 
 HeaderValC::~HeaderValC()

@@ -49,7 +49,9 @@ public:
 private:
     HeaderValC() = default;
     HeaderValC* AddPiece(HeaderValC* last, const CharSpanC& text);
-    static void DecodeWord(const EncodedWordC& word, StringC& out);
+    static CharSpanC WordSet(const EncodedWordC& word);
+    static void DecodeWord(const EncodedWordC& word, StringC& unfinished, bool continued,
+                           StringC& out);
 
     StringC text{static_cast<const char*>(nullptr)};
     // A value without encoded words is one piece whose text is raw, unless

@@ -48,6 +48,15 @@ TEST(HeaderValC, DecodesEncodedWords)
         {"=?a?Q?x?=\n =?b?Q?y?=", "(a)x|(b)y"},
         {"=?a?Q?x?==?b?Q?y?=", "(a)x|(b)y"},
         {"=?a?Q?x?=  =?b?Q?y?=", "(a)x|  |(b)y"},
+        // A character cut between two adjacent words of one set is read
+        // whole, in the word that ends it; other words keep their bytes.
+        {"=?utf-8?q?=E2=82?= =?UTF-8?q?=AC!?=", "(utf-8)|(UTF-8)\xe2\x82\xac!"},
+        {"=?utf-8?B?w6nDqeKC?=\n =?utf-8?B?rA==?=", "(utf-8)\xc3\xa9\xc3\xa9|(utf-8)\xe2\x82\xac"},
+        {"=?gbk?q?=D6?==?gbk*zh?q?=D0?=", "(gbk)|(gbk*zh)\xe4\xb8\xad"},
+        {"=?utf-8?q?=E2=82?= =?iso-8859-1?q?=AC?=",
+         "(utf-8)\xef\xbf\xbd\xef\xbf\xbd|(iso-8859-1)\xc2\xac"},
+        {"=?utf-8?q?=E2=82?= - =?utf-8?q?=AC?=",
+         "(utf-8)\xef\xbf\xbd\xef\xbf\xbd| - |(utf-8)\xef\xbf\xbd"},
         {"=?a?Q?x?= - =?b?Q?y?=", "(a)x| - |(b)y"},
         // Text before the first word stays whole, its blank too.
         {"Re: =?utf-8?Q?d=C3=A9j=C3=A0?= vu", "Re: |(utf-8)d\xc3\xa9j\xc3\xa0| vu"},
