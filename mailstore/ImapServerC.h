@@ -116,9 +116,10 @@ public:
     // A pipelined header request is still being answered: no other command
     // may be sent until it is drained.
     bool PipelineOutstanding() const { return pipelineTag.length > 0; }
-    // Appends text as a new message of mailbox, sent exactly as given.
+    // Appends text as a new message of mailbox, every line end sent as
+    // CR LF.
     bool Append(const StringC& mailbox, const StringC& text, StringListC& replies);
-    // Appends the header lines, "\n" and the file's content.
+    // Appends the header lines, "\n" and the file's content, the same way.
     bool AppendFile(const StringC& mailbox, const StringListC& headerLines, const char* fileName,
                     StringListC& replies);
 

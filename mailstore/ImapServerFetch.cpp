@@ -1,11 +1,10 @@
 // Fetching messages and their headers, and appending messages.
 #include "mailstore/ImapServerC.h"
 
+#include "foundation/FileUtils.h"
 #include "foundation/MessageReporterC.h"
 #include "mailstore/ImapReplies.h"
 #include "mailstore/ImapText.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -160,56 +159,32 @@ bool ImapServerC::Drain(const StringC& tag)
 
 bool ImapServerC::Append(const StringC& mailbox, const StringC& text, StringListC& replies)
 {
-    StringC command = "APPEND " + ImapString(mailbox) + " {";
-    command += text.length;
-    command += "}\r\n";
-    command += text;
-    return RunCommand(command, replies);
+    return RunCommand("APPEND " + ImapString(mailbox) + " " + ImapLiteral(ImapMessageText(text)),
+                      replies);
 }
 
 bool ImapServerC::AppendFile(const StringC& mailbox, const StringListC& headerLines,
                              const char* fileName, StringListC& replies)
 {
-    FILE* file = fopen(fileName, "rb");
-    struct stat info;
-    if (!file || fstat(fileno(file), &info) != 0) {
+    // The whole message is read first: its literal announces its length
+    // with every line end made CR LF.
+    static const unsigned long largest = 0x7ff00000;
+    StringC body;
+    bool read = ReadRegularFile(fileName, body, largest);
+    if (read && body.length >= largest) {
+        read = false;
+        errno = EFBIG;
+    }
+    if (!read) {
         StringC text = StringC("Could not open file \"") + fileName + "\"\n" +
                        SystemErrorText(errno);
         ReportMessage(text.data, ERROR_MESSAGE);
-        if (file)
-            fclose(file);
         return false;
     }
-    unsigned long length = 1 + static_cast<unsigned long>(info.st_size);
+    StringC message;
     for (unsigned i = 0; i < headerLines.Size(); i++)
-        length += headerLines[i]->length;
-    StringC tag = NewTag();
-    StringC command = "APPEND " + ImapString(mailbox) + " {";
-    command += length;
-    command += "}\r\n";
-    if (!SendCommand(tag, command, replies, false)) {
-        fclose(file);
-        return false;
-    }
-    bool sent = true;
-    for (unsigned i = 0; i < headerLines.Size() && sent; i++)
-        sent = WriteBytes(headerLines[i]->data, headerLines[i]->length);
-    sent = sent && WriteBytes("\n", 1);
-    // The server counts the announced bytes: send exactly the size
-    // announced, even when the file changed meanwhile.
-    unsigned long missing = static_cast<unsigned long>(info.st_size);
-    char piece[1023];
-    while (sent && missing > 0) {
-        size_t want = missing < sizeof piece ? missing : sizeof piece;
-        size_t got = fread(piece, 1, want, file);
-        if (got == 0) {
-            std::fill(piece, piece + want, '\n');
-            got = want;
-        }
-        sent = WriteBytes(piece, static_cast<unsigned>(got));
-        missing -= got;
-    }
-    fclose(file);
-    sent = sent && WriteBytes("\r\n", 2);
-    return sent && ReadStatus(tag, replies);
+        message += *headerLines[i];
+    message += "\n";
+    message += body;
+    return Append(mailbox, message, replies);
 }

@@ -100,6 +100,21 @@ static bool ParseString(SpanCursorC& at, StringC& out)
     return true;
 }
 
+StringC ImapMessageText(const CharSpanC& message)
+{
+    StringC text;
+    unsigned start = 0;
+    for (unsigned i = 0; i < message.length; ++i) {
+        if (message.data[i] != '\n' || (i > 0 && message.data[i - 1] == '\r'))
+            continue;
+        text.Append(message.data + start, i - start);
+        text += "\r\n";
+        start = i + 1;
+    }
+    text.Append(message.data + start, message.length - start);
+    return text;
+}
+
 bool ParseImapString(const StringC& reply, unsigned& pos, StringC& out)
 {
     out.Clear();

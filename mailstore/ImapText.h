@@ -14,6 +14,10 @@ StringC ImapString(const CharSpanC& text);
 // text always as a literal: "{n}" CR LF and the bytes.
 StringC ImapLiteral(const CharSpanC& text);
 
+// A message as IMAP carries it (RFC 3501, 6.3.11; RFC 5322, 2.3): every
+// line end CR LF.  Line ends already written so stay as they are.
+StringC ImapMessageText(const CharSpanC& message);
+
 // Reads the astring or nstring at pos of a reply (blanks before it are
 // skipped): an atom, a quoted string (unescaped) or a literal in its wire
 // form "{n}" CR LF and n bytes.  NIL gives an empty text.  Leaves pos after

@@ -361,6 +361,43 @@ TEST(ImapScripted, CommandsAreWrittenAsTheProtocolNeeds)
                         "LOGOUT\r\n");
 }
 
+// RFC 3501, 6.3.11: an appended message has CR LF line ends; servers that
+// hold to it refuse bare line feeds.
+TEST(ImapScripted, AppendedMessagesGoOutWithCrLfLineEnds)
+{
+    char name[] = "/tmp/qrv-append.XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    const std::string fileBody = "one\ntwo\r\n\nthree";
+    ASSERT_EQ(write(fd, fileBody.data(), fileBody.size()), static_cast<ssize_t>(fileBody.size()));
+    close(fd);
+    const std::string text = "Subject: x\r\n\nbody\n";
+    const std::string fromText = "Subject: x\r\n\r\nbody\r\n";
+    const std::string fromFile = "Subject: f\r\n\r\none\r\ntwo\r\n\r\nthree";
+    ScriptedPeer peer;
+    PreauthOpening(peer);
+    peer.Receive().Send("+ go\r\n").ReceiveBytes(fromText.size()).Receive().Send("$T OK\r\n");
+    peer.Receive().Send("+ go\r\n").ReceiveBytes(fromFile.size()).Receive().Send("$T OK\r\n");
+    LogoutAnswer(peer);
+    ASSERT_TRUE(peer.Start());
+    auto server = std::make_unique<ImapServerC>(peer.address.c_str());
+    StringListC replies, headers;
+    headers.Append("Subject: f\n");
+    EXPECT_TRUE(server->Append("saved", text.c_str(), replies));
+    EXPECT_TRUE(server->AppendFile("saved", headers, name, replies));
+    unlink(name);
+
+    server.reset();
+    std::string sent = peer.Received();
+    std::string body = sent.substr(sent.find("\r\n") + 2);
+    int first = std::stoi(FirstTag(sent).substr(3)) + 1;
+    auto Tag = [&](int k) { return "QRV" + std::to_string(first + k) + " "; };
+    EXPECT_EQ(body, Tag(0) + "APPEND \"saved\" {" + std::to_string(fromText.size()) + "}\r\n" +
+                        fromText + "\r\n" + Tag(1) + "APPEND \"saved\" {" +
+                        std::to_string(fromFile.size()) + "}\r\n" + fromFile + "\r\n" + Tag(2) +
+                        "LOGOUT\r\n");
+}
+
 // ---- Hostile replies: sizes, counts and a server that drips.
 
 // The seconds a NOOP takes whose reply is reply (the tagged line added),
