@@ -57,18 +57,15 @@ VItemC::VItemC(const char* itemName)
 VItemC::VItemC(const char* itemName, const StringC& large)
 {
     Init(itemName);
-    iconKind = IconSource::Files;
-    largeFile = large;
-    smallFile = "sm_";
-    smallFile += large;
+    StringC small("sm_");
+    small += large;
+    icons = IconSetC::Files(large.data, small.data);
 }
 
 VItemC::VItemC(const char* itemName, const char* large, const char* small)
 {
     Init(itemName);
-    iconKind = IconSource::Files;
-    largeFile = large;
-    smallFile = small;
+    icons = IconSetC::Files(large, small);
 }
 
 VItemC::VItemC(const char* itemName, const XbmDataC* large, const XbmDataC* small)
@@ -86,10 +83,8 @@ VItemC::VItemC(const char* itemName, XpmDataT large, XpmDataT small)
 void VItemC::Init(const char* itemName)
 {
     InstallListOps();
-    name = itemName;
-    label = name;
-    largeBitmap = largePageBitmap;
-    smallBitmap = smallPageBitmap;
+    name.reset(itemName && *itemName ? new StringC(itemName) : nullptr);
+    icons = IconSetC::Bitmaps(largePageBitmap, smallPageBitmap);
 }
 
 VItemC::~VItemC()
@@ -121,7 +116,7 @@ void VItemC::Print(std::ostream&) const
 
 bool VItemC::operator==(const VItemC& other) const
 {
-    return name.Compare(other.name) == 0;
+    return Name().Compare(other.Name()) == 0;
 }
 
 void VItemC::GetSize(int* width, int* height)
@@ -154,14 +149,28 @@ int VItemC::CompareNames(const void* a, const void* b)
 {
     const VItemC* first = *static_cast<const VItemC* const*>(a);
     const VItemC* second = *static_cast<const VItemC* const*>(b);
-    return first->name.Compare(second->name);
+    return first->Name().Compare(second->Name());
+}
+
+const StringC& VItemC::Name() const
+{
+    static const StringC empty("");
+    return name ? *name : empty;
+}
+
+void VItemC::SetName(const char* text)
+{
+    // The label keeps the old name.
+    if (!label && Name().Compare(CharSpanC(text)) != 0)
+        label.reset(new StringC(Name()));
+    name.reset(text && *text ? new StringC(text) : nullptr);
 }
 
 void VItemC::SetLabel(const char* text)
 {
-    if (label.Compare(text) == 0)
+    if (Label().Compare(CharSpanC(text)) == 0)
         return;
-    label = text;
+    label.reset(new StringC(text ? text : ""));
     CallCallbackChain(Chain::LabelChanged);
 }
 
@@ -229,12 +238,10 @@ const char* VItemC::FieldTag(int index) const
 
 void VItemC::SetIconFiles(const char* large, const char* small)
 {
-    if (iconKind == IconSource::Files && largeFile.Compare(large) == 0 &&
-        smallFile.Compare(small) == 0)
+    if (IconKind() == IconSource::Files && LargeIconFile().Compare(large) == 0 &&
+        SmallIconFile().Compare(small) == 0)
         return;
-    iconKind = IconSource::Files;
-    largeFile = large;
-    smallFile = small;
+    icons = IconSetC::Files(large, small);
     CallCallbackChain(Chain::PixmapsChanged);
 }
 
@@ -242,22 +249,18 @@ void VItemC::SetBitmaps(const XbmDataC* large, const XbmDataC* small)
 {
     const XbmDataC& newLarge = large ? *large : largePageBitmap;
     const XbmDataC& newSmall = small ? *small : smallPageBitmap;
-    bool changed = iconKind != IconSource::Bitmaps || largeBitmap.bits != newLarge.bits ||
-                   smallBitmap.bits != newSmall.bits;
-    iconKind = IconSource::Bitmaps;
-    largeBitmap = newLarge;
-    smallBitmap = newSmall;
+    bool changed = IconKind() != IconSource::Bitmaps || LargeBitmap().bits != newLarge.bits ||
+                   SmallBitmap().bits != newSmall.bits;
+    icons = IconSetC::Bitmaps(newLarge, newSmall);
     if (changed)
         CallCallbackChain(Chain::PixmapsChanged);
 }
 
 void VItemC::SetPixmaps(XpmDataT large, XpmDataT small)
 {
-    if (iconKind == IconSource::Xpm && largeXpm == large && smallXpm == small)
+    if (IconKind() == IconSource::Xpm && LargeXpm() == large && SmallXpm() == small)
         return;
-    iconKind = IconSource::Xpm;
-    largeXpm = large;
-    smallXpm = small;
+    icons = IconSetC::Pixmaps(large, small);
     CallCallbackChain(Chain::PixmapsChanged);
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/VItemListC.h"
 #include "foundation/XpmDataT.h"
 #include "toolkit/FieldTextsC.h"
+#include "toolkit/IconSetC.h"
 #include "toolkit/RectC.h"
 #include "toolkit/XbmDataC.h"
 
@@ -24,9 +25,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-
-// Where an item's pictures come from.
-enum class IconSource { Files = 0, Bitmaps = 1, Xpm = 2 };
 
 class VItemC {
 public:
@@ -66,7 +64,7 @@ public:
     // The default order: the names' byte order.
     static int CompareNames(const void* a, const void* b);
 
-    void SetName(const char* text) { name = text; }
+    void SetName(const char* text);
     void SetLabel(const char* text);
     void SetLabelTag(const char* tag);
     // An index outside the fields is ignored.
@@ -90,17 +88,17 @@ public:
     // manages it.  Nothing without a menu.
     void PostMenu(XEvent* event);
 
-    const StringC& Name() const { return name; }
-    const StringC& Label() const { return label; }
+    const StringC& Name() const;
+    const StringC& Label() const { return label ? *label : Name(); }
     const char* LabelTag() const { return labelTag.get(); }
     const FieldTextsC& FieldList() const { return fields; }
-    IconSource IconKind() const { return iconKind; }
-    const StringC& LargeIconFile() const { return largeFile; }
-    const StringC& SmallIconFile() const { return smallFile; }
-    const XbmDataC& LargeBitmap() const { return largeBitmap; }
-    const XbmDataC& SmallBitmap() const { return smallBitmap; }
-    XpmDataT LargeXpm() const { return largeXpm; }
-    XpmDataT SmallXpm() const { return smallXpm; }
+    IconSource IconKind() const { return icons->kind; }
+    const StringC& LargeIconFile() const { return icons->largeFile; }
+    const StringC& SmallIconFile() const { return icons->smallFile; }
+    const XbmDataC& LargeBitmap() const { return icons->largeBitmap; }
+    const XbmDataC& SmallBitmap() const { return icons->smallBitmap; }
+    XpmDataT LargeXpm() const { return icons->largeXpm; }
+    XpmDataT SmallXpm() const { return icons->smallXpm; }
     Widget Menu() const { return menu; }
     bool HasMenu() const { return menu != nullptr; }
     void* UserData() const { return userData; }
@@ -129,21 +127,17 @@ private:
     VItemC* firstChild = nullptr;
     VItemC* prevSibling = nullptr;
     VItemC* nextSibling = nullptr;
-    StringC name;
-    StringC label;
+    // A message row has no name and shows no label: both are made only
+    // when they hold something (null label = the name).
+    std::unique_ptr<StringC> name;
+    std::unique_ptr<StringC> label;
     std::unique_ptr<char[]> labelTag;
     FieldTextsC fields;
     std::unique_ptr<std::vector<std::unique_ptr<char[]>>> fieldTags;  // made on first use
     void* userData = nullptr;
     void* viewData = nullptr;
     Widget menu = nullptr;
-    StringC largeFile;
-    StringC smallFile;
-    XbmDataC largeBitmap;
-    XbmDataC smallBitmap;
-    XpmDataT largeXpm = nullptr;
-    XpmDataT smallXpm = nullptr;
-    IconSource iconKind = IconSource::Bitmaps;
+    const IconSetC* icons;
     bool acceptsDrops = true;
     CallbackEntryC* chains[7] = {};
     VItemCompareFn compareFunction = CompareNames;

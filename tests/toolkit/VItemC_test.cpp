@@ -42,6 +42,11 @@ TEST(VItemC, ConstructorsSetNameLabelAndIconSource)
     VItemC named("inbox");
     EXPECT_STREQ("inbox", named.Name().data);
     EXPECT_STREQ("inbox", named.Label().data);
+    named.SetName("renamed");
+    EXPECT_STREQ("renamed", named.Name().data);
+    EXPECT_STREQ("inbox", named.Label().data) << "a new name leaves the label";
+    EXPECT_STREQ("", plain.Name().data);
+    EXPECT_STREQ("", plain.Label().data);
 
     VItemC withFile("f", StringC("icons/folder.xpm"));
     EXPECT_EQ(IconSource::Files, withFile.IconKind());
