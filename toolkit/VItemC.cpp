@@ -90,8 +90,7 @@ void VItemC::Init(const char* itemName)
 VItemC::~VItemC()
 {
     Unlink();
-    for (CallbackEntryC*& head : chains)
-        DeleteCallbackChain(head);
+    CallbackSetC::Release(calls);
 }
 
 void VItemC::Unlink()
@@ -282,17 +281,17 @@ void VItemC::PostMenu(XEvent* event)
 
 void VItemC::AddToCallbackChain(Chain chain, CallbackFn fn, void* clientData)
 {
-    ::AddToCallbackChain(Head(chain), fn, clientData);
+    calls = CallbackSetC::Add(calls, {static_cast<unsigned>(chain), fn, clientData});
 }
 
 void VItemC::RemoveFromCallbackChain(Chain chain, CallbackFn fn, void* clientData)
 {
-    ::RemoveFromCallbackChain(Head(chain), fn, clientData);
+    calls = CallbackSetC::Remove(calls, {static_cast<unsigned>(chain), fn, clientData});
 }
 
 void VItemC::CallCallbackChain(Chain chain)
 {
-    ::CallCallbackChain(Head(chain), this);
+    CallbackSetC::Call(calls, static_cast<unsigned>(chain), this);
 }
 
 void VItemC::AddChild(VItemC* child, VItemC* after)

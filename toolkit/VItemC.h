@@ -10,7 +10,7 @@
 #ifndef QRV_TOOLKIT_VITEMC_H
 #define QRV_TOOLKIT_VITEMC_H
 
-#include "foundation/CallbackEntryC.h"
+#include "foundation/CallbackSetC.h"
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
 #include "foundation/VItemListC.h"
@@ -139,11 +139,10 @@ private:
     Widget menu = nullptr;
     const IconSetC* icons;
     bool acceptsDrops = true;
-    CallbackEntryC* chains[7] = {};
+    CallbackSetC* calls = nullptr;  // every chain, shared with like items
     VItemCompareFn compareFunction = CompareNames;
 
     void Init(const char* itemName);
-    CallbackEntryC*& Head(Chain chain) { return chains[static_cast<int>(chain)]; }
     void Unlink();
 };
 
