@@ -4,7 +4,9 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <utility>
@@ -98,6 +100,7 @@ GlyphFontC& GlyphFontC::Of(Display* display, XFontStruct* font)
 
 GlyphFontC::GlyphFontC(Display* d, XFontStruct* font) : display(d), base(font)
 {
+    std::fill(std::begin(asciiWidths), std::end(asciiWidths), -1);
     sources.emplace_back();
     sources[0].font = font;
     sources[0].tried = true;
@@ -195,15 +198,26 @@ GlyphFontC::GlyphC GlyphFontC::Resolve(unsigned code)
 
 int GlyphFontC::CharWidth(unsigned code)
 {
+    if (code < 0x80 && asciiWidths[code] >= 0)
+        return asciiWidths[code];
     GlyphC glyph = Resolve(code);
     const XCharStruct* c = CharOf(sources[static_cast<size_t>(glyph.source)].font, glyph.code);
-    return c ? c->width : base->max_bounds.width;
+    int width = c ? c->width : base->max_bounds.width;
+    if (code < 0x80)
+        asciiWidths[code] = width;
+    return width;
 }
 
 int GlyphFontC::Width(const CharSpanC& utf8)
 {
     int width = 0;
     for (unsigned at = 0; at < utf8.length;) {
+        unsigned byte = static_cast<unsigned char>(utf8.data[at]);
+        if (byte < 0x80 && asciiWidths[byte] >= 0) {
+            width += asciiWidths[byte];
+            ++at;
+            continue;
+        }
         Utf8CharC c = DecodeUtf8(utf8, at);
         width += CharWidth(c.code);
         at += c.length;

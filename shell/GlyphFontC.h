@@ -61,6 +61,9 @@ private:
     bool baseIsLatin1 = true;
     std::vector<SourceC> sources;  // [0] is the base font
     std::unordered_map<unsigned, GlyphC> resolved;
+    // Widths of the ASCII characters, -1 until first asked: lists measure
+    // every text of every row, nearly all of it ASCII.
+    int asciiWidths[0x80];
 };
 
 #endif
