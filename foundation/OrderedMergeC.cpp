@@ -53,9 +53,13 @@ std::vector<EntryC> MergedOrder(void* const* slots, unsigned count, void* const*
 {
     std::vector<unsigned> order(n);
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [fresh, compare](unsigned a, unsigned b) {
+    auto before = [fresh, compare](unsigned a, unsigned b) {
         return compare(fresh[a], fresh[b]) < 0;
-    });
+    };
+    // A batch in order already (a folder's rows in folder order) is left
+    // as it is: one pass instead of a sort's n log n comparisons.
+    if (!std::is_sorted(order.begin(), order.end(), before))
+        std::stable_sort(order.begin(), order.end(), before);
     std::vector<EntryC> merged;
     merged.reserve(size_t(count) + n);
     unsigned i = 0, k = 0;

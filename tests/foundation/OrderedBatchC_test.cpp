@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -36,16 +37,19 @@ TEST(OrderedBatchC, ABatchLandsExactlyWhereOneAtATimeWould)
         unsigned before;   // elements in the list before the batch
         bool withIndex;
         bool keyChanged;  // one listed element's key changes in place first
+        bool inOrder;     // the batch comes sorted, ties in their own order
     };
     const Case cases[] = {
-        {"all equal", 1, 0, false, false},
-        {"few keys", 3, 50, true, false},
-        {"many keys", 1000, 200, false, false},
-        {"runs of a few", 300, 600, true, false},
-        {"runs past the merge's longest", 2, 300, false, false},
-        {"ties after a key changed", 50, 500, true, true},
-        {"distinct", 1 << 30, 500, true, false},
-        {"distinct after a key changed", 1 << 30, 500, false, true},
+        {"all equal", 1, 0, false, false, false},
+        {"few keys", 3, 50, true, false, false},
+        {"many keys", 1000, 200, false, false, false},
+        {"runs of a few", 300, 600, true, false, false},
+        {"runs past the merge's longest", 2, 300, false, false, false},
+        {"ties after a key changed", 50, 500, true, true, false},
+        {"distinct", 1 << 30, 500, true, false, false},
+        {"distinct after a key changed", 1 << 30, 500, false, true, false},
+        {"in order, into an empty list", 1 << 30, 0, true, false, true},
+        {"in order with ties", 200, 400, false, false, true},
     };
     for (const Case& c : cases) {
         std::vector<std::unique_ptr<Rec>> recs;
@@ -67,6 +71,9 @@ TEST(OrderedBatchC, ABatchLandsExactlyWhereOneAtATimeWould)
         std::vector<Rec*> added;
         for (unsigned i = c.before; i < recs.size(); ++i)
             added.push_back(recs[i].get());
+        if (c.inOrder)
+            std::stable_sort(added.begin(), added.end(),
+                             [](const Rec* a, const Rec* b) { return a->key < b->key; });
         added.push_back(recs[0].get());  // a duplicate, refused by both
         added.push_back(added[3]);
         batch.AddAll(added.data(), static_cast<unsigned>(added.size()));
