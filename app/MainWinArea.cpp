@@ -231,7 +231,9 @@ void MainWinP::FirstMap()
     if (FolderPrefs().ViewType() != FOLDER_VIEW_LARGE)
         folderBox->SetView(1);
     ScrollToFirstUnread(msgVBox);
-    pub->UpdateColumns();
+    // The rows were all made under the settings applied now: reloading
+    // their texts would measure every row again for nothing.
+    pub->SetColumns(false);
     pub->UpdateTitle();
     pub->EnableButtons();
     firstMap = false;

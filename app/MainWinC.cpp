@@ -140,15 +140,22 @@ static void ApplyColumns(FieldViewC* view)
 
 void MainWinC::UpdateColumns()
 {
+    SetColumns(true);
+}
+
+void MainWinC::SetColumns(bool reloadRows)
+{
     BusyCursor(true);
     VBoxC* box = MsgVBox();
     box->DeferRefresh(true);
     ApplyColumns(FieldView());
-    if (FolderC* inBox = StoreAppHost().InBox())
-        inBox->UpdateMsgItems();
-    FolderListC& open = FolderPrefs().OpenFolders();
-    for (unsigned i = 0; i < open.Size(); i++)
-        open[i]->UpdateMsgItems();
+    if (reloadRows) {
+        if (FolderC* inBox = StoreAppHost().InBox())
+            inBox->UpdateMsgItems();
+        FolderListC& open = FolderPrefs().OpenFolders();
+        for (unsigned i = 0; i < open.Size(); i++)
+            open[i]->UpdateMsgItems();
+    }
     box->DeferRefresh(false);
     BusyCursor(false);
 }

@@ -45,6 +45,8 @@ public:
     bool OpenFolder(const char* name);
     void UpdateTitle();
     void EnableButtons();
+    // The column preferences applied to the message list, and every row's
+    // texts loaded again.
     void UpdateColumns();
     // The quick-folder cascades start again from the folder directory.
     void UpdateFolderNames();
@@ -89,6 +91,10 @@ public:
 private:
     friend class MainWinP;
     MsgC* Walk(MsgC* message, bool forward, bool (*test)(MsgC* candidate, MsgC* start));
+    // UpdateColumns, the rows left as they are unless reloadRows: rows are
+    // made under the column preferences of their time, and the column
+    // dialog reloads them whenever it changes those.
+    void SetColumns(bool reloadRows);
     void BeginMsgChange();
     void EndDelete(FolderC* folder, const char* text);
     void EndUndelete(FolderC* folder, const VItemListC& rows);

@@ -1,7 +1,8 @@
 // What a new user sees with the program's own application defaults and
 // help file: every window and dialog the program makes has a help card of
 // its own, the message list fits the window on the first start while
-// stored column widths win, and the Open dialog and the exit question read
+// stored column widths win, the first showing's rows are what a reload
+// of every row gives, and the Open dialog and the exit question read
 // as their resources say.
 // Before X's headers, which define names the messages use.
 #include "mailstore/MsgC.h"
@@ -15,6 +16,7 @@
 #include "tests/support/MailAppFixture.h"
 #include "tests/support/Screenshot.h"
 #include "toolkit/HelpC.h"
+#include "toolkit/RowDataC.h"
 
 #include <X11/IntrinsicP.h>
 #include <X11/ShellP.h>
@@ -25,6 +27,7 @@
 #include <Xm/Text.h>
 #include <Xm/ToggleB.h>
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -84,6 +87,33 @@ protected:
         Dimension width = 0;
         XtVaGetValues(win->MsgVBox()->ViewDA(), XmNwidth, &width, nullptr);
         return width;
+    }
+    // Every column (title, shown, width) and every displayed row in order
+    // (texts, picture, place), one line each.
+    std::vector<std::string> ListShown() const
+    {
+        FieldViewC* view = win->FieldView();
+        std::vector<std::string> lines;
+        for (int i = 0; i < view->ColumnCount(); i++)
+            lines.push_back(std::string("column ") + view->Column(i)->title.data + " " +
+                            std::to_string(view->Column(i)->visible) + " " +
+                            std::to_string(view->ColumnWidth(i)));
+        const VItemListC& rows = win->MsgVBox()->DisplayedItems();
+        for (unsigned i = 0; i < rows.Size(); i++) {
+            const RowDataC* row = view->RowOf(rows[i]);
+            if (!row) {
+                lines.push_back("row without a record");
+                continue;
+            }
+            std::string line = "row";
+            for (unsigned f = 0; f < rows[i]->FieldList().Size(); f++)
+                line += std::string(" |") + rows[i]->FieldList()[f].data;
+            line += " picture " + std::to_string(reinterpret_cast<uintptr_t>(row->pixmap)) +
+                    " at " + std::to_string(row->rect.x1) + "," + std::to_string(row->rect.y1) +
+                    " " + std::to_string(row->rect.x2) + "," + std::to_string(row->rect.y2);
+            lines.push_back(line);
+        }
+        return lines;
     }
 };
 
@@ -216,6 +246,22 @@ TEST_F(MainWinLookTest, ColumnsFitTheWindowOnTheFirstStart)
     Start(LongSpool(4));
     EXPECT_LE(ColumnsRight(), ViewWidth());
     SaveScreenshot("mainShell-first-start");
+}
+
+// The first showing keeps the rows made before it; they must be what
+// loading every row again under the columns gives.
+TEST_F(MainWinLookTest, TheFirstShowingEqualsAReloadOfEveryRow)
+{
+    std::string spool = LongSpool(2) + SpoolMsg(3, "=?UTF-8?Q?J=C3=BCrgen?= <j@example.org>",
+                                                "Caf\xc3\xa9 at noon");
+    spool += "From x@example.org Mon Dec 14 11:00:00 2026\nFrom: x@example.org\n"
+             "Subject: No date\nStatus: RO\n\nBody.\n\n";
+    Start(spool, "Quorvel*sortKeys:\tSUBJECT\n");
+    std::vector<std::string> first = ListShown();
+    ASSERT_EQ(first.size(), static_cast<size_t>(win->FieldView()->ColumnCount()) + 4);
+    win->UpdateColumns();
+    Settle();
+    EXPECT_EQ(ListShown(), first);
 }
 
 TEST_F(MainWinLookTest, StoredColumnWidthsWin)
