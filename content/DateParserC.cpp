@@ -2,7 +2,10 @@
 
 static const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-// Within 1970-2038 every fourth year is a leap year, 2000 included.
+// The last year read.  Through 2099 every fourth year is a leap year, 2000
+// included; a 32-bit clock ends in January 2038.
+static const long long lastYear = sizeof(time_t) >= 8 ? 2099 : 2037;
+
 static bool IsLeapYear(long long year)
 {
     return year % 4 == 0;
@@ -98,7 +101,7 @@ bool DateParserC::Convert(long long mon, long long mday, long long yr, long long
         if (yr < 1970)
             yr += 100;
     }
-    if (yr < 1970 || yr > 2038 || mon < 1 || mon > 12)
+    if (yr < 1970 || yr > lastYear || mon < 1 || mon > 12)
         return false;
     long long lastDay = monthDays[mon - 1] + (mon == 2 && IsLeapYear(yr));
     if (mday < 1 || mday > lastDay)

@@ -10,7 +10,7 @@
 // Returns the seconds since 1970-01-01 00:00 UTC that text denotes, or -1
 // when the text is not a date this reader accepts, names no moment (an
 // empty text, a bare number) or names a date that does not exist or lies
-// outside the years 1970-2038.  A date that comes out as exactly
+// outside the years 1970-2099.  A date that comes out as exactly
 // -1 is returned as 0.  now null means the clock and the local zone.
 time_t ParseDate(const char* text, const DateNowC* now = nullptr);
 
