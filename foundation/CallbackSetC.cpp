@@ -11,8 +11,9 @@ size_t HashOf(const std::vector<CallbackSetC::EntryC>& entries)
 {
     size_t hash = entries.size();
     for (const CallbackSetC::EntryC& e : entries) {
-        for (uintptr_t word : {static_cast<uintptr_t>(e.chain), reinterpret_cast<uintptr_t>(e.function),
-                               reinterpret_cast<uintptr_t>(e.clientData)})
+        for (uintptr_t word :
+             {static_cast<uintptr_t>(e.chain), reinterpret_cast<uintptr_t>(e.function),
+              reinterpret_cast<uintptr_t>(e.clientData)})
             hash = hash * 1000003u ^ std::hash<uintptr_t>()(word);
     }
     return hash;
@@ -29,7 +30,8 @@ std::unordered_multimap<size_t, CallbackSetC*>& Records()
 
 }  // namespace
 
-CallbackSetC::CallbackSetC(std::vector<EntryC>&& list) : entries(std::move(list)), hash(HashOf(entries))
+CallbackSetC::CallbackSetC(std::vector<EntryC>&& list)
+    : entries(std::move(list)), hash(HashOf(entries))
 {
 }
 

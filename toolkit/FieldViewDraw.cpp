@@ -113,7 +113,7 @@ void FieldViewC::DrawFields(RowDataC* row, bool selected, Drawable drawable)
         if (!column)
             continue;
         int w = column->EffectiveWidth();
-        if (c < static_cast<int>(row->fields.size()))
+        if (c < static_cast<int>(row->fields.Size()))
             DrawField(row, c, x, y, w, drawable);
         x += w + 2 * itemMarginWidth + separatorThickness;
     }
@@ -136,7 +136,7 @@ void FieldViewC::DrawPixmap(RowDataC* row, bool selected, int x, Drawable drawab
 // its right end, centred its left.
 void FieldViewC::DrawField(RowDataC* row, int index, int x, int y, int w, Drawable drawable)
 {
-    const FieldC& field = row->fields[static_cast<size_t>(index)];
+    const FieldC& field = row->fields[static_cast<unsigned>(index)];
     CharSpanC text = row->item->Field(index);
     if (text.length == 0 || w <= 0)
         return;

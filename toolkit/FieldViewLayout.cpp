@@ -61,7 +61,7 @@ void FieldViewC::MeasureFields(RowDataC* row)
     const FieldTextsC& texts = row->item->FieldList();
     unsigned n = texts.Size();
     int height = showPixmaps && row->pixmap ? static_cast<int>(row->pixmap->Height()) : 0;
-    row->fields.resize(n);
+    row->fields.Resize(n);
     for (unsigned i = 0; i < n; ++i) {
         const char* tag = row->item->FieldTag(static_cast<int>(i));
         TextExtent(texts[i], tag ? tag : XmFONTLIST_DEFAULT_TAG, &row->fields[i].width,
@@ -70,7 +70,7 @@ void FieldViewC::MeasureFields(RowDataC* row)
     for (unsigned p = 0; p < columnOrder.Size(); ++p) {
         int c = *columnOrder[p];
         if (c < static_cast<int>(n) && VisibleColumnAt(c))
-            height = std::max(height, row->fields[static_cast<size_t>(c)].height);
+            height = std::max(height, row->fields[static_cast<unsigned>(c)].height);
     }
     row->textHeight = height;
 }
@@ -141,9 +141,9 @@ void FieldViewC::TakeRowWidths(RowDataC* row, const ShownColumnsC& shown)
         maxPixmapWidth = std::max(maxPixmapWidth, static_cast<int>(row->pixmap->Width()));
     for (size_t k = 0; k < shown.indexes.size(); ++k) {
         size_t c = shown.indexes[k];
-        if (c < row->fields.size())
-            shown.columns[k]->naturalWidth =
-                std::max(shown.columns[k]->naturalWidth, row->fields[c].width);
+        if (c < row->fields.Size())
+            shown.columns[k]->naturalWidth = std::max(shown.columns[k]->naturalWidth,
+                                                      row->fields[static_cast<unsigned>(c)].width);
     }
 }
 

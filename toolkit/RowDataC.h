@@ -5,16 +5,12 @@
 #ifndef QRV_TOOLKIT_ROWDATAC_H
 #define QRV_TOOLKIT_ROWDATAC_H
 
-#include "toolkit/FieldC.h"
+#include "toolkit/FieldSizesC.h"
 #include "toolkit/RectC.h"
-
-#include <vector>
 
 class FieldViewC;
 class PixmapC;
 class VItemC;
-
-using FieldListC = std::vector<FieldC>;
 
 class RowDataC {
 public:
@@ -27,7 +23,7 @@ public:
     FieldViewC* const view;
     unsigned slot;  // the record's place in the view's record table
     RectC rect;     // corners inclusive; 0, 0, -1, -1 until laid out
-    FieldListC fields;
+    FieldSizesC fields;
     int textHeight = 0;         // 0 = not measured
     PixmapC* pixmap = nullptr;  // the small icon, from the view's caches
 };

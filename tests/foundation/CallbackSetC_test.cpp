@@ -12,7 +12,10 @@ struct HolderC {
     CallbackSetC* calls = nullptr;
     std::string log;
     ~HolderC() { CallbackSetC::Release(calls); }
-    void Add(unsigned chain, CallbackFn fn, void* data) { calls = CallbackSetC::Add(calls, {chain, fn, data}); }
+    void Add(unsigned chain, CallbackFn fn, void* data)
+    {
+        calls = CallbackSetC::Add(calls, {chain, fn, data});
+    }
     void Remove(unsigned chain, CallbackFn fn, void* data)
     {
         calls = CallbackSetC::Remove(calls, {chain, fn, data});

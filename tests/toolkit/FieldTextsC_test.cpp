@@ -28,7 +28,8 @@ void Assign(FieldTextsC& fields, const std::vector<std::string>& texts)
 }
 
 const std::string longText(5000, 'x');
-const std::string utf8 = "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x93\xa8";
+const std::string utf8 = "Gr\xc3\xbc\xc3\x9f"
+                         "e \xe2\x82\xac \xf0\x9f\x93\xa8";
 const std::string withNul("a\0b", 3);
 
 }  // namespace
@@ -43,8 +44,8 @@ TEST(FieldTextsC, ReplacingOneTextKeepsTheOthers)
         std::string text;
     };
     const CaseC cases[] = {
-        {0, "12"},     {1, longText}, {1, ""},   {3, utf8 + utf8}, {6, "7"},
-        {2, withNul},  {4, "same"},   {4, "SAME"}, {0, ""},        {5, longText + "!"},
+        {0, "12"},    {1, longText}, {1, ""},     {3, utf8 + utf8}, {6, "7"},
+        {2, withNul}, {4, "same"},   {4, "SAME"}, {0, ""},          {5, longText + "!"},
     };
     std::vector<std::string> expected = {"1", utf8, "", "four", "same", longText, withNul};
     FieldTextsC fields;
@@ -70,8 +71,8 @@ TEST(FieldTextsC, TextsMayComeFromTheBlockItself)
     fields.Replace(2, fields[0]);
     fields.Replace(3, fields[1]);
     fields.Replace(0, fields[1]);
-    EXPECT_EQ(Texts(fields),
-              (std::vector<std::string>{"a longer value", "a longer value", "key", "a longer value"}));
+    EXPECT_EQ(Texts(fields), (std::vector<std::string>{"a longer value", "a longer value", "key",
+                                                       "a longer value"}));
     CharSpanC again[] = {fields[2], fields[0]};
     fields.Assign(again, 2);
     EXPECT_EQ(Texts(fields), (std::vector<std::string>{"key", "a longer value"}));
