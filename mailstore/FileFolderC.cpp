@@ -11,6 +11,8 @@
 #include "foundation/FileUtils.h"
 #include "mailstore/FolderPaths.h"
 #include "mailstore/FolderPrefC.h"
+#include "mailstore/IndexRecordC.h"
+#include "mailstore/IndexStampC.h"
 #include "mailstore/LoginCache.h"
 #include "mailstore/MsgListHostC.h"
 #include "mailstore/StoreAppHostC.h"
@@ -219,6 +221,36 @@ bool FileFolderC::IndexCountsFit(MsgC* message, long bytes, long)
     return fits;
 }
 
+// The file must be the one last seen, and read to its end since: the
+// records then describe all of it.
+bool FileFolderC::StampStorage(IndexStampC& stamp)
+{
+    struct stat now;
+    if (!scanned || readIncomplete || changedWhileAsleep || !regularFile ||
+        stat(name.data, &now) != 0 || now.st_dev != fileStatus.st_dev ||
+        now.st_ino != fileStatus.st_ino || now.st_size != fileStatus.st_size ||
+        now.st_mtim.tv_sec != fileStatus.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != fileStatus.st_mtim.tv_nsec)
+        return false;
+    int fd = OpenRegularFile(name.data, O_RDONLY);
+    bool taken = fd >= 0 && stamp.Take(fd, now);
+    if (fd >= 0)
+        close(fd);
+    return taken;
+}
+
+StampFit FileFolderC::FitsStamp(const IndexStampC& stamp)
+{
+    return folderStream ? stamp.Fit(fileno(folderStream)) : StampFit::Stale;
+}
+
+MsgC* FileFolderC::MsgFromRecord(const IndexRecordC& record, int number)
+{
+    if (record.status & MSG_PARTIAL)
+        return nullptr;
+    return MsgOfRecord(record, number);
+}
+
 bool FileFolderC::ScanNew()
 {
     return RunScan(true);
@@ -363,10 +395,19 @@ bool FileFolderC::ScanFile()
     if (msgList->Size() > 0)
         ClearMsgs();
     if (!absent) {
-        ReadMessages(0, true, false);
+        // Records proven to fit the file spare reading its header blocks:
+        // only what follows the last of them is read.
+        long from = 0;
+        bool recorded = ReadIndexRecords(from);
+        if (!recorded && msgList->Size() > 0)
+            ClearMsgs();
+        ReadMessages(recorded ? from : 0, !recorded, false);
         CloseFile();
     }
     scanned = true;
+    // Now that the list holds the whole file, the index's stamp can say so.
+    if (!absent)
+        UpdateIndex();
     SetChanged(false);
     UpdateIcon();
     StoreAppHost().MainWindowMessage(" ");

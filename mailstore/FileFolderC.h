@@ -67,6 +67,15 @@ public:
     // Stored counts fit when the body's end lies within the file and the
     // format says a body may end there.
     bool IndexCountsFit(MsgC* message, long bytes, long lines) override;
+    // The index holds records, stamped with the file as last seen while
+    // the list holds it all.
+    bool KeepsIndexRecords() const override { return true; }
+    bool StampStorage(IndexStampC& stamp) override;
+    // Through the open folder stream.
+    StampFit FitsStamp(const IndexStampC& stamp) override;
+    // Null for a piece of a message/partial set: the pieces are joined as
+    // a scan finds them.
+    MsgC* MsgFromRecord(const IndexRecordC& record, int number) override;
     // What the formats provide: the writing of one message at out's
     // position.
     virtual bool WriteMsg(MsgC* message, FILE* out) = 0;
@@ -88,6 +97,8 @@ protected:
     // it reads on through the reader, past the whole separator line and
     // the message's header block.
     virtual MsgC* MsgStartingAt(MimeLineReaderC& in, int number) = 0;
+    // The format's message made from its index record.
+    virtual MsgC* MsgOfRecord(const IndexRecordC& record, int number) = 0;
     // Reads past the framing after a body, from where the reader stands.
     virtual void SkipFraming(MimeLineReaderC& in);
     // The storage code of the format's messages, and the class name the

@@ -4,6 +4,7 @@
 #include "content/MimeCodes.h"
 #include "foundation/CopyBytes.h"
 #include "foundation/MimeLineReaderC.h"
+#include "mailstore/IndexRecordC.h"
 #include "mailstore/FileFolderC.h"
 
 #include <cstring>
@@ -75,6 +76,23 @@ bool FileFolderMsgC::ReadHeaders(MimeLineReaderC* in)
                  : ScanHeaders(fileFolder->Stream(), KeptHeaders::None);
     fileFolder->CloseFile();
     return ok;
+}
+
+void FileFolderMsgC::TakeRecord(const IndexRecordC& record)
+{
+    if (!record.Has(IndexRecordC::READ_BLOCK)) {
+        TakeIndexRecord(record);
+        return;
+    }
+    ReadHeaders();
+    TakeIndexCounts(record.status, record.bodyBytes, record.bodyLines);
+    LetHeadersGo();
+}
+
+void FileFolderMsgC::FillIndexRecord(IndexRecordC& record)
+{
+    MsgC::FillIndexRecord(record);
+    record.flags &= ~static_cast<unsigned>(IndexRecordC::FOREIGN);
 }
 
 // The lines are read into a part of their own by the rules of the first

@@ -58,6 +58,8 @@ public:
     // for.
     void LetHeadersGo() override;
     void BuildRootPart() override;
+    // A record of the folder's own storage.
+    void FillIndexRecord(IndexRecordC& record) override;
 
 protected:
     // The byte every separator line of the format begins with, or -1 when
@@ -70,6 +72,9 @@ protected:
     // through in when given (the folder scan's reader); the subclass
     // constructors call it.
     bool ReadHeaders(MimeLineReaderC* in = nullptr);
+    // Takes what the message's index record holds in place of the header
+    // block; a record that could not hold it all has the block read.
+    void TakeRecord(const IndexRecordC& record);
     // The header lines read again from where the block stands now.
     void ReadHeadersAgain() override;
 

@@ -7,6 +7,7 @@
 #include "mailstore/FileMsgC.h"
 #include "mailstore/FolderBoxHostC.h"
 #include "mailstore/FolderPrefC.h"
+#include "mailstore/IndexStampC.h"
 #include "mailstore/MsgListHostC.h"
 #include "mailstore/SortMgrC.h"
 #include "mailstore/StoreAppHostC.h"
@@ -165,6 +166,26 @@ bool FolderC::StatStorage(struct stat& status, bool create, const char* what,
 bool FolderC::IndexCountsFit(MsgC*, long, long)
 {
     return true;
+}
+
+bool FolderC::KeepsIndexRecords() const
+{
+    return false;
+}
+
+bool FolderC::StampStorage(IndexStampC&)
+{
+    return false;
+}
+
+StampFit FolderC::FitsStamp(const IndexStampC&)
+{
+    return StampFit::Stale;
+}
+
+MsgC* FolderC::MsgFromRecord(const IndexRecordC&, int)
+{
+    return nullptr;
 }
 
 bool FolderC::AddPartial(MsgC* message)

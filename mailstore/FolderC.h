@@ -185,6 +185,7 @@ public:
     void SyncIndex() { index.Sync(); }
     void UpdateIndex() { index.Update(); }
     void ReadIndex() { index.Read(); }
+    bool ReadIndexRecords(long& scanFrom) { return index.ReadRecords(scanFrom); }
     bool IndexIsCurrent() const { return index.IsCurrent(); }
     bool StatusCacheIsCurrent() const { return index.StatusCacheIsCurrent(); }
     const StringC& IndexFile() const { return index.File(); }
@@ -206,6 +207,12 @@ public:
     // without a message id that does not fit counts as not matching.  The
     // base cannot tell and trusts the line.
     bool IndexCountsFit(MsgC* message, long bytes, long lines) override;
+    // The base keeps lines of the first form; the single-file folders
+    // keep records.
+    bool KeepsIndexRecords() const override;
+    bool StampStorage(IndexStampC& stamp) override;
+    StampFit FitsStamp(const IndexStampC& stamp) override;
+    MsgC* MsgFromRecord(const IndexRecordC& record, int number) override;
 
     bool changed = false;
     int scrollPosition = 0;  // of the message box when last hidden

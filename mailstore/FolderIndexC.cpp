@@ -6,6 +6,8 @@
 #include "foundation/Trace.h"
 #include "mailstore/FolderPaths.h"
 #include "mailstore/IndexLine.h"
+#include "mailstore/IndexRecordC.h"
+#include "mailstore/IndexStampC.h"
 #include "mailstore/IndexedFolderC.h"
 #include "mailstore/FolderBasicsC.h"
 #include "content/MsgListC.h"
@@ -101,34 +103,22 @@ void FolderIndexC::RefreshStatus()
         stat(file.data, &fileStatus);
 }
 
-// Eight hexadecimal digits, as "%08x" writes a 32-bit number.
-static char* PutHex(char* at, uint32_t value)
-{
-    for (int i = 7; i >= 0; --i) {
-        at[i] = "0123456789abcdef"[value & 15];
-        value >>= 4;
-    }
-    return at + 8;
-}
-
 // The line "%08x %08x %08x %s\n", put together without a format: the first
 // scan of a folder writes one per message.
-void FolderIndexC::WriteLine(uint32_t status, long bytes, long lines, const StringC& id)
+static void FormatLine(std::string& out, uint32_t status, long bytes, long lines,
+                       const StringC& id)
 {
-    char numbers[27];
-    char* at = PutHex(numbers, status & ~static_cast<uint32_t>(MSG_VIEWED));
-    *at++ = ' ';
-    at = PutHex(at, static_cast<uint32_t>(bytes));
-    *at++ = ' ';
-    at = PutHex(at, static_cast<uint32_t>(lines));
-    *at = ' ';
-    std::fwrite(numbers, 1, sizeof numbers, stream);
+    IndexRecordC counts;
+    counts.status = status & ~static_cast<uint32_t>(MSG_VIEWED);
+    counts.bodyBytes = bytes;
+    counts.bodyLines = lines;
+    counts.FormatCounts(out);
     if (id.data)
-        std::fputs(id.data, stream);
-    std::fputc('\n', stream);
+        out.append(id.data, id.length);
+    out += '\n';
 }
 
-long FolderIndexC::AppendEntry(uint32_t status, long bytes, long lines, const StringC& id)
+long FolderIndexC::Append(const std::string& line, uint32_t status)
 {
     if (!Open())
         return -1;
@@ -138,8 +128,9 @@ long FolderIndexC::AppendEntry(uint32_t status, long bytes, long lines, const St
     if (offset < 0 || offset != appendEnd)
         offset = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
     if (offset >= 0) {
-        WriteLine(status, bytes, lines, id);
-        appendEnd = std::ftell(stream);
+        std::fwrite(line.data(), 1, line.size(), stream);
+        appendEnd = offset + static_cast<long>(line.size());
+        stampStale = true;
     }
     Close();
     RefreshStatus();
@@ -150,17 +141,45 @@ long FolderIndexC::AppendEntry(uint32_t status, long bytes, long lines, const St
     return offset;
 }
 
+long FolderIndexC::AppendEntry(uint32_t status, long bytes, long lines, const StringC& id)
+{
+    std::string line;
+    FormatLine(line, status, bytes, lines, id);
+    return Append(line, status);
+}
+
+long FolderIndexC::AppendMessage(MsgC* message)
+{
+    if (!folder.KeepsIndexRecords())
+        return AppendEntry(message->Status(), message->BodyBytes(), message->BodyLines(),
+                           message->Id());
+    IndexRecordC record;
+    message->FillIndexRecord(record);
+    record.status &= ~static_cast<uint32_t>(MSG_VIEWED);
+    std::string line;
+    record.Format(line);
+    return Append(line, record.status);
+}
+
 bool FolderIndexC::RewriteEntry(MsgC* message)
 {
     if (message->IsImap())
         return true;
     if (!Open())
         return false;
-    if (message->IndexOffset() < 0 || std::fseek(stream, message->IndexOffset(), SEEK_SET) != 0) {
+    // A file opened afresh may have been written by another run.
+    if (openCount == 1)
+        ReadForm();
+    if (message->IndexOffset() < firstEntry ||
+        std::fseek(stream, message->IndexOffset(), SEEK_SET) != 0) {
         Close();
         return false;
     }
-    WriteLine(message->Status(), message->BodyBytes(), message->BodyLines(), message->Id());
+    std::string line;
+    FormatLine(line, message->Status(), message->BodyBytes(), message->BodyLines(), message->Id());
+    // A record keeps the rest of its line: only its counts change.
+    size_t length = ReadsRecords() ? 26 : line.size();
+    std::fwrite(line.data(), 1, length, stream);
     std::fflush(stream);
     Close();
     RefreshStatus();
@@ -171,10 +190,11 @@ bool FolderIndexC::RewriteEntry(MsgC* message)
 
 static void AppendFor(FolderIndexC& index, MsgC* message)
 {
-    message->SetIndexOffset(index.AppendEntry(message->Status(), message->BodyBytes(),
-                                              message->BodyLines(), message->Id()));
+    message->SetIndexOffset(index.AppendMessage(message));
 }
 
+// The stamp goes first as one that proves nothing and is made good once
+// every record is written: a file cut short by a crash is never trusted.
 void FolderIndexC::Create()
 {
     folder.Lock(true);
@@ -190,19 +210,74 @@ void FolderIndexC::Create()
                            SystemErrorText(errno);
             ReportMessage(text.data, ERROR_MESSAGE);
         }
+        form = Form::Empty;
         folder.Lock(false);
         return;
     }
     createReported = false;
     openCount = 1;
     statusSummary = 0;
+    form = Form::Lines;
+    firstEntry = 0;
+    if (folder.KeepsIndexRecords()) {
+        std::string line;
+        IndexStampC().Format(line);
+        std::fwrite(line.data(), 1, line.size(), stream);
+        form = Form::Records;
+        firstEntry = appendEnd = static_cast<long>(line.size());
+    }
     MsgListC& messages = folder.Messages();
     for (unsigned i = 0; i < messages.Size(); ++i)
         AppendFor(*this, messages[i]);
     Close();
+    WriteStamp();
     chmod(file.data, FolderBasics().folderFileMode);
     stat(file.data, &fileStatus);
     folder.Lock(false);
+}
+
+void FolderIndexC::ReadForm()
+{
+    std::rewind(stream);
+    CharSpanC line;
+    form = Form::Empty;
+    firstEntry = 0;
+    if (ReadIndexLine(stream, line)) {
+        form = IndexStampC::IsStampLine(line) ? Form::Records : Form::Lines;
+        if (form == Form::Records)
+            firstEntry = std::ftell(stream);
+    }
+    std::fseek(stream, firstEntry, SEEK_SET);
+}
+
+bool FolderIndexC::ReadEntry(MsgC* message)
+{
+    return message->ReadIndexEntry(stream, ReadsRecords());
+}
+
+// A stamp that proves nothing is written again at the next update, when
+// the folder may know its file whole.
+void FolderIndexC::WriteStamp()
+{
+    stampStale = false;
+    if (!folder.KeepsIndexRecords() || !folder.IsWritable() || !Open())
+        return;
+    if (openCount == 1)
+        ReadForm();
+    if (ReadsRecords()) {
+        IndexStampC stamp;
+        if (!folder.StampStorage(stamp)) {
+            stamp.Clear();
+            stampStale = true;
+        }
+        std::string line;
+        stamp.Format(line);
+        if (std::fseek(stream, 0, SEEK_SET) == 0)
+            std::fwrite(line.data(), 1, line.size(), stream);
+        std::fflush(stream);
+    }
+    Close();
+    RefreshStatus();
 }
 
 void FolderIndexC::Sync()
@@ -218,7 +293,10 @@ void FolderIndexC::Sync()
     folder.Lock(true);
     Trace(2, "Updating index file \"%s\"", file.data);
     if (Open()) {
-        std::rewind(stream);
+        ReadForm();
+        // Lines of the first form give their statuses; the file is then
+        // written anew as records.
+        bool convert = folder.KeepsIndexRecords() && !ReadsRecords();
         bool atEnd = std::feof(stream) != 0;
         bool recreated = false;
         MsgListC& messages = folder.Messages();
@@ -226,9 +304,9 @@ void FolderIndexC::Sync()
             MsgC* message = messages[i];
             if (!atEnd) {
                 message->SetIndexOffset(std::ftell(stream));
-                if (message->ReadIndexEntry(stream))
+                if (ReadEntry(message))
                     continue;
-                if (!std::feof(stream)) {
+                if (!std::feof(stream) || convert) {
                     message->SetIndexOffset(-1);
                     Close();
                     Create();
@@ -239,8 +317,14 @@ void FolderIndexC::Sync()
             }
             AppendFor(*this, message);
         }
-        if (!recreated)
+        if (!recreated && convert) {
             Close();
+            Create();
+        } else if (!recreated) {
+            Close();
+            if (stampStale)
+                WriteStamp();
+        }
     }
     folder.Lock(false);
 }
@@ -256,14 +340,36 @@ void FolderIndexC::Update()
     folder.Lock(true);
     Trace(1, "Updating index file \"%s\"", file.data);
     if (Open()) {
+        ReadForm();
+        if (folder.KeepsIndexRecords() && !ReadsRecords()) {
+            Close();
+            Create();
+            folder.Lock(false);
+            return;
+        }
         MsgListC& messages = folder.Messages();
         for (unsigned i = 0; i < messages.Size(); ++i) {
             if (messages[i]->IndexOffset() < 0)
                 AppendFor(*this, messages[i]);
         }
         Close();
+        if (stampStale)
+            WriteStamp();
     }
     folder.Lock(false);
+}
+
+void FolderIndexC::ReadEntries()
+{
+    MsgListC& messages = folder.Messages();
+    for (unsigned i = 0; i < messages.Size(); ++i) {
+        MsgC* message = messages[i];
+        message->SetIndexOffset(std::ftell(stream));
+        if (!ReadEntry(message)) {
+            message->SetIndexOffset(-1);
+            break;
+        }
+    }
 }
 
 void FolderIndexC::Read()
@@ -271,16 +377,8 @@ void FolderIndexC::Read()
     Trace(1, "Reading index file \"%s\"", file.data);
     if (!Open())
         return;
-    std::rewind(stream);
-    MsgListC& messages = folder.Messages();
-    for (unsigned i = 0; i < messages.Size(); ++i) {
-        MsgC* message = messages[i];
-        message->SetIndexOffset(std::ftell(stream));
-        if (!message->ReadIndexEntry(stream)) {
-            message->SetIndexOffset(-1);
-            break;
-        }
-    }
+    ReadForm();
+    ReadEntries();
     Close();
 }
 
@@ -291,6 +389,7 @@ void FolderIndexC::Discard()
     Close(true);
     unlink(file.data);
     stat(file.data, &fileStatus);
+    form = Form::Empty;
     statusSummary = 0;
     summaryTime = 0;
 }
@@ -347,7 +446,8 @@ bool FolderIndexC::BeginMatch()
     matchNext = 0;
     if (!Open())
         return false;
-    std::rewind(stream);
+    ReadForm();
+    matchNext = firstEntry;
     return true;
 }
 
@@ -375,6 +475,7 @@ void FolderIndexC::Truncate(long offset)
     std::fflush(stream);
     if (ftruncate(fileno(stream), offset) != 0)
         Trace(1, "Could not cut index file %s", file.data);
+    stampStale = true;
 }
 
 bool FolderIndexC::MatchEntry(MsgC* message)
@@ -393,7 +494,7 @@ bool FolderIndexC::MatchEntry(MsgC* message)
         ok = PeekCounts(stream, offset, bytes, lines) &&
              folder.IndexCountsFit(message, bytes, lines);
     }
-    ok = ok && message->ReadIndexEntry(stream);
+    ok = ok && ReadEntry(message);
     if (!ok) {
         Truncate(offset);
         message->SetIndexOffset(-1);
@@ -408,6 +509,51 @@ bool FolderIndexC::MatchEntry(MsgC* message)
             RewriteEntry(message);
     }
     return true;
+}
+
+// A record that cannot be read, or of a message the folder cannot make
+// from it, makes the whole index unfit: it was not written as it stands.
+bool FolderIndexC::ReadRecords(long& scanFrom)
+{
+    scanFrom = 0;
+    if (!folder.KeepsIndexRecords() || !Open())
+        return false;
+    std::rewind(stream);
+    CharSpanC line;
+    IndexStampC stamp;
+    StampFit fit = StampFit::Stale;
+    if (ReadIndexLine(stream, line) && stamp.Parse(line))
+        fit = folder.FitsStamp(stamp);
+    if (fit == StampFit::Stale) {
+        Close();
+        return false;
+    }
+    Trace(1, "Reading index records of \"%s\"", file.data);
+    form = Form::Records;
+    firstEntry = std::ftell(stream);
+    MsgListC& messages = folder.Messages();
+    IndexRecordC record;
+    long offset = firstEntry;
+    bool ok = true;
+    while (ReadIndexLine(stream, line)) {
+        ok = record.Parse(line) && !record.Has(IndexRecordC::FOREIGN);
+        if (!ok || record.End() > stamp.Size()) {
+            break;
+        }
+        MsgC* message = folder.MsgFromRecord(record, static_cast<int>(messages.Size()) + 1);
+        if (!message) {
+            ok = false;
+            break;
+        }
+        message->SetIndexOffset(offset);
+        messages.AppendNew(message);
+        scanFrom = record.End();
+        offset = std::ftell(stream);
+    }
+    if (ok)
+        Truncate(offset);
+    Close();
+    return ok;
 }
 
 void FolderIndexC::EndMatch(bool opened)

@@ -2,7 +2,10 @@
 // ("%08x %08x %08x %s\n": status word, body bytes, body lines, message id)
 // that keeps each message's status from one run to the next, and the
 // summary of its status words that answers the folder icon's questions
-// before the folder is scanned.  The index belongs to its folder and works
+// before the folder is scanned.  A folder that keeps records writes the
+// record form instead: a stamp line (IndexStampC), then one record per
+// message (IndexRecordC) that begins as a line does; a file of the first
+// form is still read, for its statuses, and then written anew as records.  The index belongs to its folder and works
 // on the folder's message list; a folder without an index file name (IMAP,
 // "/dev/null") has none and every operation does nothing.
 #ifndef QRV_MAILSTORE_FOLDERINDEXC_H
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <sys/stat.h>
 
 class IndexedFolderC;
@@ -40,6 +44,16 @@ public:
     void Close(bool force = false);
     // Appends a line (Viewed never stored) and returns its offset, or -1.
     long AppendEntry(uint32_t status, long bytes, long lines, const StringC& id);
+    // Appends the message's line or record and returns its offset, or -1.
+    long AppendMessage(MsgC* message);
+    // For a folder that keeps records: when the stamp fits the storage,
+    // makes a message of every record that lies within the stamped size
+    // and appends it to the list, cutting the records after the first one
+    // that does not; scanFrom becomes where the scan of the rest of the
+    // storage starts.  False, having appended messages the caller must
+    // drop again, when the index cannot serve (the folder is then scanned
+    // as without records).
+    bool ReadRecords(long& scanFrom);
     // Writes the message's line again over the old one at its offset.
     bool RewriteEntry(MsgC* message);
     // Writes the whole file anew, one line per message.
@@ -71,7 +85,19 @@ public:
     void EndMatch(bool opened);
 
 private:
-    void WriteLine(uint32_t status, long bytes, long lines, const StringC& id);
+    // The form of the open file: empty, lines or records.
+    enum class Form { Empty, Lines, Records };
+    // Reads the form from the first line and leaves the stream at the
+    // first entry (firstEntry).
+    void ReadForm();
+    bool ReadsRecords() const { return form == Form::Records; }
+    bool ReadEntry(MsgC* message);
+    // Reads every entry in list order into the messages, stopping at the
+    // first that fails.
+    void ReadEntries();
+    // Writes the stamp line over the first line of a record file.
+    void WriteStamp();
+    long Append(const std::string& line, uint32_t status);
     void RefreshStatus();
     void ReadStatusSummary();
     void Truncate(long offset);
@@ -88,6 +114,10 @@ private:
     bool createReported = false;
     // Where the last append through the open stream ended, else -1.
     long appendEnd = -1;
+    Form form = Form::Empty;
+    long firstEntry = 0;
+    // Records were added or cut since the stamp was written.
+    bool stampStale = false;
 };
 
 #endif

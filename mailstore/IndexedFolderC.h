@@ -1,14 +1,19 @@
 // What a folder's index file needs of its folder: the storage's name and
-// time, the lock, the message list and whether a line's counts still fit
-// the storage.  The folder implements it; the index knows no more of it.
+// time, the lock, the message list, whether a line's counts still fit
+// the storage, and for a folder that keeps records (see IndexRecordC) the
+// stamp of its storage and its messages made from records.  The folder
+// implements it; the index knows no more of it.
 #ifndef QRV_MAILSTORE_INDEXEDFOLDERC_H
 #define QRV_MAILSTORE_INDEXEDFOLDERC_H
 
 #include <ctime>
 
+class IndexRecordC;
+class IndexStampC;
 class MsgC;
 class MsgListC;
 class StringC;
+enum class StampFit;
 
 class IndexedFolderC {
 public:
@@ -23,6 +28,18 @@ public:
     virtual MsgListC& Messages() = 0;
     // See FolderC::IndexCountsFit.
     virtual bool IndexCountsFit(MsgC* message, long bytes, long lines) = 0;
+
+    // Whether the index holds records, with a stamp line first, rather
+    // than the lines of the first form.
+    virtual bool KeepsIndexRecords() const = 0;
+    // The stamp of the storage as the message list knows it whole; false
+    // when the list may not hold all of it (the stamp then proves nothing).
+    virtual bool StampStorage(IndexStampC& stamp) = 0;
+    // How the storage stands to a stamp read from the index.
+    virtual StampFit FitsStamp(const IndexStampC& stamp) = 0;
+    // A message made from its record, numbered number; null when the
+    // record does not fit the storage.
+    virtual MsgC* MsgFromRecord(const IndexRecordC& record, int number) = 0;
 
 protected:
     ~IndexedFolderC() = default;

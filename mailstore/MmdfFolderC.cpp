@@ -17,6 +17,11 @@ MmdfFolderC::MmdfFolderC(const char* folderName, bool create)
                                      "An MMDF folder begins with a line containing four ctrl-A's.");
 }
 
+MsgC* MmdfFolderC::MsgOfRecord(const IndexRecordC& record, int number)
+{
+    return new MmdfMsgC(this, number, record);
+}
+
 MsgC* MmdfFolderC::MsgStartingAt(MimeLineReaderC& in, int number)
 {
     if (IsSeparatorPiece(in))

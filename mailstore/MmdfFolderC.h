@@ -22,6 +22,7 @@ protected:
     // text between a closing and an opening separator line becomes a
     // message of its own.
     MsgC* MsgStartingAt(MimeLineReaderC& in, int number) override;
+    MsgC* MsgOfRecord(const IndexRecordC& record, int number) override;
     // Up to and including the closing separator line.
     void SkipFraming(MimeLineReaderC& in) override;
     int MsgStorage() const override { return MMDF_MSG; }

@@ -1,5 +1,7 @@
 #include "mailstore/MmdfMsgC.h"
 
+#include "mailstore/IndexRecordC.h"
+
 const char MMDF_SEPARATOR[] = "\1\1\1\1\n";
 
 bool IsMmdfSeparator(MsgPartOwnerC*, const CharSpanC& line, bool)
@@ -13,6 +15,13 @@ MmdfMsgC::MmdfMsgC(FileFolderC* folder, int messageNumber, long headerOffset, Mi
 {
     type = MMDF_MSG;
     ReadHeaders(in);
+}
+
+MmdfMsgC::MmdfMsgC(FileFolderC* folder, int messageNumber, const IndexRecordC& record)
+    : FileFolderMsgC(folder, messageNumber, record.headerOffset)
+{
+    type = MMDF_MSG;
+    TakeRecord(record);
 }
 
 PartLineTestFn MmdfMsgC::SeparatorFn()

@@ -13,6 +13,8 @@ class MmdfMsgC : public FileFolderMsgC {
 public:
     // in as for UnixMsgC.
     MmdfMsgC(FileFolderC* folder, int number, long headerOffset, MimeLineReaderC* in = nullptr);
+    // The message the folder's index record describes.
+    MmdfMsgC(FileFolderC* folder, int number, const IndexRecordC& record);
 
     PartLineTestFn SeparatorFn() override;
     // The two separator lines.

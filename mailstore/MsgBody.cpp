@@ -3,8 +3,9 @@
 
 #include "foundation/ProcessSwitches.h"
 #include "mailstore/IndexLine.h"
+#include "mailstore/IndexRecordC.h"
 
-bool MsgC::ReadIndexEntry(FILE* index)
+bool MsgC::ReadIndexEntry(FILE* index, bool record)
 {
     // Lines are read in order while a scan matches them: the stream
     // mostly stands at the line already, and a seek would cost a call.
@@ -24,8 +25,9 @@ bool MsgC::ReadIndexEntry(FILE* index)
     uint32_t newStatus = fields.status;
     unsigned bytes = fields.bytes;
     unsigned lines = fields.lines;
-    CharSpanC id = line(fields.idStart, line.length - fields.idStart);
-    if (id.Compare(CharSpanC(messageId)) != 0) {
+    CharSpanC id = record ? IndexRecordC::StoredId(line)
+                          : line(fields.idStart, line.length - fields.idStart);
+    if (record ? !IndexRecordC::SameText(id, messageId) : id.Compare(CharSpanC(messageId)) != 0) {
         if (Debug1()) {
             std::printf(
                 "Bad id in index file for message %d\nExpecting \"%s\"\nGot       \"%.*s\"\n",
@@ -34,6 +36,12 @@ bool MsgC::ReadIndexEntry(FILE* index)
         }
         return false;
     }
+    TakeIndexCounts(newStatus, bytes, lines);
+    return true;
+}
+
+void MsgC::TakeIndexCounts(uint32_t newStatus, long bytes, long lines)
+{
     status = newStatus;
     bodyKnown = true;
     if (MsgPartC* root = body.IfHeld()) {
@@ -44,7 +52,6 @@ bool MsgC::ReadIndexEntry(FILE* index)
         extent.bodyBytes = bytes;
         extent.bodyLines = lines;
     }
-    return true;
 }
 
 void MsgC::ForgetBodyCounts()

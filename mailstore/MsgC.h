@@ -24,6 +24,7 @@ class AddressC;
 class FolderC;
 class HeaderC;
 class HeaderValC;
+class IndexRecordC;
 class MimeLineReaderC;
 class VItemC;
 class RuleDictC;
@@ -223,10 +224,14 @@ public:
     bool ScanHeaders(FILE* fp, KeptHeaders kept = KeptHeaders::All);
     // The same through the reader of a folder scan, left past the block.
     bool ScanHeaders(MimeLineReaderC& in, KeptHeaders kept);
-    // Takes status and body counts from the message's index line.  False,
-    // leaving the message as it was, when the line is missing, unreadable
-    // or for another message.
-    bool ReadIndexEntry(FILE* index);
+    // Takes status and body counts from the message's index line (with
+    // record, a record, whose id ends at its first tab).  False, leaving the
+    // message as it was, when the line is missing, unreadable or for
+    // another message.
+    bool ReadIndexEntry(FILE* index, bool record = false);
+    // What the message's index record holds; a record of a message that
+    // no folder file holds is marked foreign.
+    virtual void FillIndexRecord(IndexRecordC& record);
     // Drops body counts that an index line gave but the storage does not
     // bear out: the next use measures the body again.
     void ForgetBodyCounts();
@@ -394,6 +399,12 @@ protected:
     };
     // Keeps the root part's extent and lets the part go.
     void LetRootGo();
+    // Takes the status and the body counts an index entry gives.
+    void TakeIndexCounts(uint32_t newStatus, long bytes, long lines);
+    // Becomes what a lean header scan and LetRootGo would have made of the
+    // header block that record was written from: the root part goes, the
+    // header lines are dropped, and the first use reads them again.
+    void TakeIndexRecord(const IndexRecordC& record);
     // Gives a root part built again the extent the list knew.
     void RestoreExtent(MsgPartC& root) const;
 

@@ -31,6 +31,11 @@ UnixFolderC::UnixFolderC(const char* folderName, bool create)
                                        "A Unix folder begins with a line starting with \"From \".");
 }
 
+MsgC* UnixFolderC::MsgOfRecord(const IndexRecordC& record, int number)
+{
+    return new UnixMsgC(this, number, record);
+}
+
 MsgC* UnixFolderC::MsgStartingAt(MimeLineReaderC& in, int number)
 {
     if (!in.LineStart() || !IsFromLine(in.Piece()))

@@ -29,6 +29,7 @@ protected:
     bool BodyEndsAt(MimeLineReaderC& in, off_t end, off_t fileSize, long bytes) override;
     // A separator line begins a message, whose header block follows it.
     MsgC* MsgStartingAt(MimeLineReaderC& in, int number) override;
+    MsgC* MsgOfRecord(const IndexRecordC& record, int number) override;
     int MsgStorage() const override { return UNIX_MSG; }
     const char* ClassName() const override { return "UnixFolderC"; }
 };

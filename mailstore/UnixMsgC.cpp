@@ -6,6 +6,7 @@
 #include "foundation/MimeLineReaderC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/RegexC.h"
+#include "mailstore/IndexRecordC.h"
 #include "mailstore/FileFolderC.h"
 
 #include <cstdlib>
@@ -24,12 +25,36 @@ UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, long headerOffset, co
     ReadHeaders(in);
     if (Debug1())
         CheckContentLength();
-    if (!from && FromLinePattern && FromLinePattern->Match(fromLine, 0) >= 0) {
-        hasEnvelopeFrom = true;
-        // Lines let go get it when they are read again.
-        if (!HeadersDropped())
-            AddEnvelopeFrom();
-        from = new AddressC(fromLine.Span((*FromLinePattern)[1]));
+    TakeEnvelopeFrom();
+}
+
+UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, const IndexRecordC& record)
+    : FileFolderMsgC(folder, messageNumber, record.headerOffset), fromLine(record.separator)
+{
+    type = UNIX_MSG;
+    TakeRecord(record);
+    TakeEnvelopeFrom();
+}
+
+void UnixMsgC::TakeEnvelopeFrom()
+{
+    if (from || !FromLinePattern || FromLinePattern->Match(fromLine, 0) < 0)
+        return;
+    hasEnvelopeFrom = true;
+    // Lines let go get it when they are read again.
+    if (!HeadersDropped())
+        AddEnvelopeFrom();
+    from = new AddressC(fromLine.Span((*FromLinePattern)[1]));
+}
+
+// The sender taken from the separator line is made again from the line.
+void UnixMsgC::FillIndexRecord(IndexRecordC& record)
+{
+    FileFolderMsgC::FillIndexRecord(record);
+    record.separator = fromLine;
+    if (hasEnvelopeFrom) {
+        record.fromItems.Clear();
+        record.flags &= ~static_cast<unsigned>(IndexRecordC::HAS_FROM);
     }
 }
 

@@ -18,6 +18,8 @@ public:
     // is read through.
     UnixMsgC(FileFolderC* folder, int number, long headerOffset, const CharSpanC& line,
              MimeLineReaderC* in = nullptr);
+    // The message the folder's index record describes.
+    UnixMsgC(FileFolderC* folder, int number, const IndexRecordC& record);
 
     PartLineTestFn SeparatorFn() override;
     bool OpenFroms() override;
@@ -28,6 +30,7 @@ public:
     // The separator line's newline and the empty line after the body.
     int FramingBytes() override;
     void CheckFroms(const CharSpanC& bodyText) override;
+    void FillIndexRecord(IndexRecordC& record) override;
 
     // Whether the stored body is followed by the empty line of the format
     // (the last message of a file, or one from another writer, may lack it).
@@ -48,6 +51,9 @@ protected:
 
 private:
     void CheckContentLength();
+    // Takes the separator line's sender as the From address of a message
+    // without a From header.
+    void TakeEnvelopeFrom();
     // Adds the From header line made from the separator line's sender.
     void AddEnvelopeFrom();
 
