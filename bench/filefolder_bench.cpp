@@ -2,8 +2,10 @@
 // 1 MiB blocks, a memchr pass over its lines counting those that begin with
 // "From " (the yardstick), a terminal mail reader opening the same file
 // (when mutt and script are installed; an anchor from outside), opening the folder without and with
-// its index file, noticing 1,000 appended messages at half and at the full size, and saving after
-// 1% of the messages were deleted.  Each phase runs in a fresh child process with the file in the
+// its index file, beside Dovecot's "doveadm mailbox status" on a copy of the file with the index
+// its first sync made (when Dovecot is installed; private configuration in a temporary
+// directory), noticing 1,000 appended messages at half and at the full size, and saving after 1%
+// of the messages were deleted.  Each phase runs in a fresh child process with the file in the
 // page cache, best of several runs; each prints its time, its ratio to the plain pass, its messages
 // and megabytes per second, the child's peak resident memory beyond the plain pass's and that per
 // message.  Asserts nothing.
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -162,6 +165,85 @@ Result Mutt(const std::string& file, const std::string& dir)
     return r;
 }
 
+// A private Dovecot set-up around a copy of the folder file: the mail
+// processes run as nobody when the bench runs as root, as Dovecot refuses
+// root.
+class DovecotBox {
+public:
+    DovecotBox(const std::string& file, const std::string& dir)
+    {
+        char pattern[4096];
+        std::snprintf(pattern, sizeof pattern, "%s/filefolder_bench_dovecot.XXXXXX", dir.c_str());
+        if (!mkdtemp(pattern))
+            return;
+        root = pattern;
+        bool asRoot = geteuid() == 0;
+        std::string mail = root + "/mail";
+        std::string setUp = "chmod 755 '" + root + "' && mkdir -p '" + mail + "/index' '" + root +
+                            "/run' && cp '" + file + "' '" + mail + "/inbox'" +
+                            (asRoot ? " && chown -R nobody:nogroup '" + mail + "'" : "");
+        std::ofstream conf(root + "/dovecot.conf");
+        conf << "base_dir = " << root << "/run\nstate_dir = " << root << "/run\nlog_path = " << root
+             << "/log\ninstance_name = filefolder_bench" << getpid() << "\nssl = no\n"
+             << "mail_location = mbox:" << mail << ":INBOX=" << mail << "/inbox:INDEX=" << mail
+             << "/index\n";
+        if (asRoot)
+            conf << "mail_uid = nobody\nmail_gid = nogroup\nfirst_valid_uid = 1\n";
+        conf.close();
+        command = std::string("HOME='") + root + "' USER=" + (asRoot ? "nobody" : "\"$USER\"") +
+                  " doveadm -c '" + root + "/dovecot.conf' ";
+        ready = std::system(setUp.c_str()) == 0;
+    }
+    ~DovecotBox()
+    {
+        if (!root.empty())
+            std::system(("rm -rf '" + root + "'").c_str());
+    }
+    bool Ready() const { return ready; }
+
+    // One status call; its messages are those it printed, 0 on a failure.
+    Result Status() const
+    {
+        return Run("mailbox status messages INBOX", [](const char* line, long& messages) {
+            const char* count = std::strstr(line, "messages=");
+            if (count)
+                messages = std::atol(count + 9);
+        });
+    }
+    // What a message list shows of every message (the flags, the sender,
+    // the subject and the date), fetched from the cache a first fetch made;
+    // its messages are the lines it printed.
+    Result RowFetch() const
+    {
+        return Run("fetch 'flags date.sent hdr.from hdr.subject' mailbox INBOX all",
+                   [](const char* line, long& messages) {
+                       if (std::strncmp(line, "flags:", 6) == 0)
+                           ++messages;
+                   });
+    }
+
+private:
+    Result Run(const std::string& arguments,
+               const std::function<void(const char* line, long& messages)>& count) const
+    {
+        Clock::time_point start = Clock::now();
+        FILE* out = popen((command + arguments + " 2>/dev/null").c_str(), "r");
+        char line[4096];
+        long messages = 0;
+        while (out && std::fgets(line, sizeof line, out))
+            count(line, messages);
+        int status = out ? pclose(out) : -1;
+        Result r;
+        r.seconds = Since(start);
+        r.messages = status == 0 ? messages : 0;
+        return r;
+    }
+
+    std::string root;
+    std::string command;
+    bool ready = false;
+};
+
 std::string IndexOf(const std::string& file)
 {
     size_t slash = file.rfind('/');
@@ -274,6 +356,25 @@ int main(int argc, char** argv)
     Print("open without an index file", first, plain, megabytes, first.messages);
     Result second = Best([&] { return Open(file, true); });
     Print("open with its index file", second, plain, megabytes, second.messages);
+    if (OnPath("doveadm")) {
+        DovecotBox dovecot(file, dir);
+        Result sync = dovecot.Ready() ? dovecot.Status() : Result();
+        if (sync.messages == messages) {
+            Print("Dovecot's first sync (mailbox status)", sync, plain, megabytes, sync.messages);
+            Result status = Best([&] { return dovecot.Status(); });
+            Print("Dovecot's mailbox status, indexed", status, plain, megabytes, status.messages);
+            dovecot.RowFetch();
+            Result rows = Best([&] { return dovecot.RowFetch(); });
+            Print("Dovecot's fetch of the rows, cached", rows, plain, megabytes, rows.messages);
+            std::printf("reopen with the index: %.2fx Dovecot's indexed status, %.2fx its cached "
+                        "row fetch, %.2fx the plain pass\n",
+                        status.seconds > 0 ? second.seconds / status.seconds : 0.0,
+                        rows.seconds > 0 ? second.seconds / rows.seconds : 0.0,
+                        plain.seconds > 0 ? second.seconds / plain.seconds : 0.0);
+        } else {
+            std::printf("Dovecot could not read the folder\n");
+        }
+    }
     Best([&] { return Open(half, false); }, 1);
     Result halfMail = Best([&] { return NewMail(half, messages / 2); });
     Print("1,000 new messages at half size", halfMail, plain, 1000 * 10.5e-3, messages / 2 + 1000);
@@ -298,8 +399,9 @@ int main(int argc, char** argv)
     std::printf(
         "\nmemory per message %.0f bytes, %.2f times an average header block of %.0f bytes\n",
         perMessage, perMessage / headerBytes, headerBytes);
-    std::printf("goals: first open within 2x plain, second within 1.5x, new mail independent of "
-                "size, memory per message within 3x its header block\n");
+    std::printf("goals: first open within 2x plain, second within 1.5x and within 2x Dovecot's "
+                "indexed status, new mail independent of size, memory per message within 3x its "
+                "header block\n");
     unlink(file.c_str());
     unlink(IndexOf(file).c_str());
     return 0;

@@ -153,10 +153,13 @@ long FolderIndexC::AppendMessage(MsgC* message)
     if (!folder.KeepsIndexRecords())
         return AppendEntry(message->Status(), message->BodyBytes(), message->BodyLines(),
                            message->Id());
-    IndexRecordC record;
+    // One record and line serve every append: a first scan makes one per
+    // message.
+    static IndexRecordC record;
+    static std::string line;
     message->FillIndexRecord(record);
     record.status &= ~static_cast<uint32_t>(MSG_VIEWED);
-    std::string line;
+    line.clear();
     record.Format(line);
     return Append(line, record.status);
 }
@@ -524,11 +527,12 @@ bool FolderIndexC::ReadRecords(long& scanFrom)
     StampFit fit = StampFit::Stale;
     if (ReadIndexLine(stream, line) && stamp.Parse(line))
         fit = folder.FitsStamp(stamp);
+    // The stamp is made good again once the folder is read.
     if (fit == StampFit::Stale) {
+        stampStale = true;
         Close();
         return false;
     }
-    Trace(1, "Reading index records of \"%s\"", file.data);
     form = Form::Records;
     firstEntry = std::ftell(stream);
     MsgListC& messages = folder.Messages();
@@ -550,8 +554,12 @@ bool FolderIndexC::ReadRecords(long& scanFrom)
         scanFrom = record.End();
         offset = std::ftell(stream);
     }
-    if (ok)
+    if (ok) {
         Truncate(offset);
+        Trace(1, "Took %u messages from index records of \"%s\"", messages.Size(), file.data);
+    }
+    if (fit == StampFit::Grown || !ok)
+        stampStale = true;
     Close();
     return ok;
 }

@@ -9,13 +9,12 @@
 static void PutHex(std::string& out, unsigned long long value, int width)
 {
     char digits[16];
-    int n = 0;
+    int at = 16;
     do {
-        digits[n++] = "0123456789abcdef"[value & 15];
+        digits[--at] = "0123456789abcdef"[value & 15];
         value >>= 4;
-    } while (value != 0 || n < width);
-    while (n > 0)
-        out += digits[--n];
+    } while (value != 0 || 16 - at < width);
+    out.append(digits + at, static_cast<size_t>(16 - at));
 }
 
 static void PutNumber(std::string& out, long long value)
@@ -33,17 +32,18 @@ static void PutText(std::string& out, const StringC& text, bool tabFirst = true)
 {
     if (tabFirst)
         out += '\t';
+    unsigned start = 0;
     for (unsigned i = 0; i < text.length; ++i) {
         char c = text.data[i];
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
+        if (c != '\\' && c != '\t' && c != '\n')
+            continue;
+        out.append(text.data + start, i - start);
+        out += '\\';
+        out += c == '\t' ? 't' : c == '\n' ? 'n' : '\\';
+        start = i + 1;
     }
+    if (text.length > start)
+        out.append(text.data + start, text.length - start);
 }
 
 void IndexRecordC::FormatCounts(std::string& out) const
@@ -124,7 +124,7 @@ public:
     bool Number(long& value)
     {
         long long wide;
-        if (!Number(wide) || wide < 0)
+        if (!Number(wide))
             return false;
         value = static_cast<long>(wide);
         return true;
@@ -188,7 +188,7 @@ bool IndexRecordC::Parse(const CharSpanC& line)
               fields.Text(dateText) && fields.Text(threadKey) && fields.Text(separator) &&
               fields.Text(fromItems);
     flags = static_cast<unsigned>(flagWord);
-    return ok && fields.AtEnd() && flagWord >= 0 && flagWord <= 0xff &&
+    return ok && fields.AtEnd() && flagWord >= 0 && flagWord <= 0xff && headerOffset >= 0 &&
            bodyOffset >= headerOffset;
 }
 

@@ -20,7 +20,9 @@ bool MsgC::ReadIndexEntry(FILE* index, bool record)
     // The whole line, however long: an id is as long as the message made it.
     CharSpanC line;
     IndexLineT fields;
-    if (!ReadIndexLine(index, line) || ParseIndexLine(line, fields) != 3)
+    // A damaged record is no match: it is written anew with the rest.
+    if (!ReadIndexLine(index, line) || ParseIndexLine(line, fields) != 3 ||
+        (record && !IndexRecordC().Parse(line)))
         return false;
     uint32_t newStatus = fields.status;
     unsigned bytes = fields.bytes;

@@ -24,18 +24,46 @@ static bool SameAddresses(const AddressC* one, const AddressC* other)
     return !one && !other;
 }
 
+// Whether an address's text is cut from a list of such texts as it stands:
+// nothing in it can end an item or open a group, a comment or an escape.
+static bool CutAsItStands(const StringC& text)
+{
+    if (text.length == 0)
+        return false;
+    for (unsigned i = 0; i < text.length; ++i) {
+        switch (text.data[i]) {
+        case ',':
+        case ';':
+        case ':':
+        case '(':
+        case '\\':
+        case '\n':
+        case '\r':
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 // The list's addresses as cut from their lines, joined so that a parse
 // cuts them again as they were; false when the parse would give another
 // list (an empty address, a group left empty), which is then read again
-// from the header block.
+// from the header block.  Texts that a parse cannot cut otherwise are not
+// parsed to prove it.
 static bool StoreAddresses(const AddressC* list, StringC& out)
 {
     out.Clear();
+    bool plain = true;
     for (const AddressC* address = list; address; address = address->next) {
         if (address != list)
             out += ", ";
         out += address->text;
+        plain = plain && CutAsItStands(address->text);
     }
+    if (plain)
+        return true;
     AddressC again{CharSpanC(out)};
     return SameAddresses(list, &again);
 }

@@ -5,6 +5,7 @@
 // form, another folder's) is never taken for one that does.
 #include "content/AddressC.h"
 #include "foundation/ProcessSwitches.h"
+#include "mailstore/IndexRecordC.h"
 #include "mailstore/MmdfFolderC.h"
 #include "mailstore/MmdfMsgC.h"
 #include "mailstore/UnixFolderC.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -124,6 +126,14 @@ std::string Facts(MsgC* message)
     return facts;
 }
 
+// The facts but the status, which only the index keeps.
+std::string FactsBesideStatus(MsgC* message)
+{
+    std::string facts = Facts(message);
+    size_t at = facts.find("\nstatus=");
+    return facts.erase(at, facts.find('\n', at + 1) - at);
+}
+
 class IndexRecordsTest : public StoreFiles {
 protected:
     void SetUp() override
@@ -147,7 +157,7 @@ protected:
         SetDebugLevel(0);
         EXPECT_TRUE(scanned);
         if (usedRecords)
-            *usedRecords = trace.find("Reading index records of") != std::string::npos;
+            *usedRecords = trace.find("messages from index records of") != std::string::npos;
         return folder;
     }
 
@@ -203,6 +213,152 @@ TEST_F(IndexRecordsTest, MessagesFromRecordsAreThoseOfTheFile)
 
     Write("mmdf", MmdfFolderText());
     ExpectSameAsFileRead<MmdfFolderC>("mmdf");
+}
+
+// Whatever became of the file or the index since the index was written,
+// the messages are the file's: an index that does not fit it is read for
+// its statuses only, line by line, as an index of the first form.
+TEST_F(IndexRecordsTest, StaleIndexIsNeverTaken)
+{
+    const std::string text = UnixFolderText();
+    const size_t last = text.rfind("Subject: =?iso");
+    auto sameSize = [&] {
+        struct stat before;
+        stat(Path("box").c_str(), &before);
+        std::string changed = text;
+        changed[last + 9] = 'X';
+        Write("box", changed);
+        struct timespec times[2] = {before.st_atim, before.st_mtim};
+        utimensat(AT_FDCWD, Path("box").c_str(), times, 0);
+    };
+    auto otherInode = [&] {
+        Write("box.new", text);
+        rename(Path("box.new").c_str(), Path("box").c_str());
+    };
+    auto corruptRecord = [&] {
+        std::string index = Read(IndexPath("box"));
+        size_t third = index.find("\t", index.find("<b2"));
+        Write(".box-idx", index.replace(third + 1, 1, "z"));
+    };
+    auto cutIndex = [&] {
+        std::string index = Read(IndexPath("box"));
+        Write(".box-idx", index.substr(0, index.find("<b2") + 20));
+    };
+    auto firstForm = [&] {
+        Write(".box-idx", "00000002 00000007 00000001 <a1@example.de>\n");
+    };
+    auto otherFolder = [&] {
+        Write("other", UnixMessage(1) + UnixMessage(0));
+        Open<UnixFolderC>("other");
+        rename(IndexPath("other").c_str(), IndexPath("box").c_str());
+    };
+    auto grownInPlace = [&] {
+        std::string changed = text;
+        Write("box", changed.insert(text.find('\n') + 1, "X-IMAPbase: 1 2\n") + UnixMessage(2));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool usesRecords;
+        size_t messages;
+        bool keepsFirstStatus;
+    } const cases[] = {
+        {"unchanged", [] {}, true, 6, true},
+        {"grown with new mail",
+         [&] { std::ofstream(Path("box"), std::ios::app) << UnixMessage(3); }, true, 7, true},
+        {"same size and time, changed bytes at the old end", sameSize, false, 6, true},
+        {"another inode", otherInode, false, 6, true},
+        {"shorter file", [&] { Write("box", text.substr(0, text.find("From list", 10))); },
+         false, 1, true},
+        {"grown, rewritten in place", grownInPlace, false, 7, true},
+        {"corrupt record", corruptRecord, false, 6, true},
+        {"cut in a record", cutIndex, false, 6, true},
+        {"index of the first form", firstForm, false, 6, true},
+        {"index of another folder", otherFolder, false, 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("box", text);
+        unlink(IndexPath("box").c_str());
+        Open<UnixFolderC>("box")->MsgAt(0)->SetStatus(MSG_READ);
+        c.change();
+        bool usedRecords = false;
+        auto folder = Open<UnixFolderC>("box", &usedRecords);
+        EXPECT_EQ(usedRecords, c.usesRecords);
+        ASSERT_EQ(folder->MsgCount(), c.messages);
+        EXPECT_EQ(folder->MsgAt(0)->IsRead(), c.keepsFirstStatus);
+        std::string index = Read(IndexPath("box"));
+        unlink(IndexPath("box").c_str());
+        auto read = Open<UnixFolderC>("box");
+        for (unsigned i = 0; i < c.messages; ++i)
+            EXPECT_EQ(FactsBesideStatus(folder->MsgAt(i)), FactsBesideStatus(read->MsgAt(i))) << i;
+        // The index written then fits the file again.
+        Write(".box-idx", index);
+        auto again = Open<UnixFolderC>("box", &usedRecords);
+        EXPECT_TRUE(usedRecords);
+        EXPECT_EQ(again->MsgCount(), c.messages);
+        EXPECT_EQ(again->MsgAt(0)->IsRead(), c.keepsFirstStatus);
+    }
+}
+
+// A record reads back as written, whatever its texts hold; a line that
+// is not a whole record is none.
+TEST(IndexRecordC, ReadsBackWhatItWroteAndNothingElse)
+{
+    IndexRecordC record;
+    record.status = MSG_READ | MSG_MIME;
+    record.bodyBytes = 0x1234;
+    record.bodyLines = 7;
+    record.id = "<a\tb\\c@x>";
+    record.headerOffset = 5000000000L;
+    record.headerBytes = 120;
+    record.headerLines = 4;
+    record.bodyOffset = 5000000121L;
+    record.flags = IndexRecordC::HAS_DATE_TEXT | IndexRecordC::HAS_FROM;
+    record.date = -1;
+    record.subject = "line\nbreak \\t and\ttab";
+    record.dateText = "";
+    record.threadKey = "key";
+    record.separator = "From a@b Mon Jan 25 10:00:00 1999";
+    record.fromItems = "A <a@b>, c@d";
+    std::string line;
+    record.Format(line);
+    ASSERT_EQ(line.back(), '\n');
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+    std::string text = line.substr(0, line.size() - 1);
+    IndexRecordC back;
+    ASSERT_TRUE(back.Parse(CharSpanC(text.data(), static_cast<unsigned>(text.size()))));
+    std::string again;
+    back.Format(again);
+    EXPECT_EQ(again, line);
+    EXPECT_EQ(Str(back.subject), Str(record.subject));
+    EXPECT_EQ(Str(back.id), Str(record.id));
+    EXPECT_EQ(back.headerOffset, record.headerOffset);
+    EXPECT_EQ(back.date, -1);
+    EXPECT_TRUE(IndexRecordC::SameText(IndexRecordC::StoredId(CharSpanC(text.data(),
+                                                                        static_cast<unsigned>(
+                                                                            text.size()))),
+                                       record.id));
+
+    auto field = [&](int n) {
+        size_t at = 0;
+        for (int i = 0; i < n; ++i)
+            at = text.find('\t', at) + 1;
+        return at;
+    };
+    const std::string broken[] = {
+        text.substr(0, text.rfind('\t')),                 // a field short
+        text + "\tmore",                                   // a field over
+        std::string(text).replace(field(1), 1, "x"),      // no hexadecimal number
+        std::string(text).insert(field(7), "\\q"),        // an unknown escape
+        text + "\\",                                      // an escape cut off
+        std::string(text).replace(8, 1, "\t"),            // counts not as written
+        "00000002 00000007 00000001 <a1@example.de>",     // a line of the first form
+        "",
+    };
+    for (const std::string& line : broken)
+        EXPECT_FALSE(back.Parse(CharSpanC(line.data(), static_cast<unsigned>(line.size()))))
+            << line;
 }
 
 }  // namespace
