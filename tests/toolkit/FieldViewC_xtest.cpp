@@ -769,3 +769,109 @@ TEST(FieldViewDraw, CharactersBeyondTheFontHaveTheirGlyphs)
                   width)
             << row;
 }
+
+namespace {
+
+// The rows in the order shown, by their index in the host.
+std::vector<int> Shown(const FieldViewHost& host)
+{
+    std::vector<int> order;
+    const VItemListC& shown = host.box->DisplayedItems();
+    for (unsigned i = 0; i < shown.Size(); ++i) {
+        for (size_t k = 0; k < host.items.size(); ++k) {
+            if (host.items[k].get() == shown[i])
+                order.push_back(static_cast<int>(k));
+        }
+    }
+    return order;
+}
+
+}  // namespace
+
+// Rows of UTF-8, empty and long texts: each field is measured from its own
+// text ("fixed" is 6 pixels a character), sorting by a column orders the
+// rows by its bytes, and a field set in place to a longer or a shorter text
+// is measured again and sorted again, leaves the row's other texts alone
+// and gives the layout a whole relayout gives.
+TEST(FieldViewRows, TextsAreShownSortedAndChangedInPlace)
+{
+    FieldViewHost host(600, 200);
+    host.Titles({"No", "From", "Subject"});
+    const std::string longText(300, 'L');
+    AddRows(host, {{"1", "\xd0\x96ukov",
+                    "Gr\xc3\xbc\xc3\x9f"
+                    "e"},
+                   {"2", "", longText.c_str()},
+                   {"3", "anne", ""},
+                   {"4",
+                    "\xe2\x82\xac"
+                    "uro",
+                    "mid"}});
+    host.view->SetPickSortColumnEnabled(true);
+    IntListC byFrom;
+    byFrom.Append(2);
+    host.view->SetSortColumns(byFrom);
+    host.Show();
+    auto widths = [&host](int row) {
+        const RowDataC* data = host.view->RowOf(host.items[static_cast<size_t>(row)].get());
+        std::vector<int> out;
+        for (unsigned i = 0; i < data->fields.Size(); ++i)
+            out.push_back(data->fields[i].width);
+        return out;
+    };
+    auto texts = [&host](int row) {
+        std::vector<std::string> out;
+        const FieldTextsC& fields = host.items[static_cast<size_t>(row)]->FieldList();
+        for (unsigned i = 0; i < fields.Size(); ++i)
+            out.emplace_back(fields[i].data, fields[i].length);
+        return out;
+    };
+    auto layoutHolds = [&host] {
+        std::vector<std::vector<int>> placed, whole;
+        for (auto* out : {&placed, &whole}) {
+            for (auto& item : host.items) {
+                const RectC& r = host.view->RowOf(item.get())->rect;
+                out->push_back({r.x1, r.y1, r.wd, r.ht});
+            }
+            host.view->MarkChanged();
+            host.Settle();
+        }
+        return placed == whole;
+    };
+    EXPECT_EQ(Shown(host), (std::vector<int>{1, 2, 0, 3}));
+    EXPECT_EQ(widths(0), (std::vector<int>{6, 30, 30}));
+    EXPECT_EQ(widths(1), (std::vector<int>{6, 0, 1800}));
+    EXPECT_EQ(widths(2), (std::vector<int>{6, 24, 0}));
+    EXPECT_EQ(host.view->ColumnWidth(2), 1800);
+    SaveScreenshot("fieldview-rowtexts");
+
+    struct ChangeC {
+        int row, column;
+        std::string text;
+        std::vector<int> order;
+    };
+    const ChangeC changes[] = {
+        {2, 1, "\xf0\x9f\x93\xa8 zed, a longer sender", {1, 0, 3, 2}},
+        {1, 2, "x", {1, 0, 3, 2}},
+        {0, 1, "", {0, 1, 3, 2}},
+        {3, 1, "b", {0, 1, 3, 2}},
+    };
+    for (const ChangeC& c : changes) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> before = texts(c.row);
+        host.view->SetItemField(host.items[static_cast<size_t>(c.row)].get(), c.column,
+                                StringC(c.text.c_str()));
+        host.box->Sort();
+        host.Settle();
+        before[static_cast<size_t>(c.column)] = c.text;
+        EXPECT_EQ(texts(c.row), before);
+        EXPECT_EQ(Shown(host), c.order);
+        // The letter count of the new text: UTF-8 sequences are one each.
+        int letters = 0;
+        for (unsigned char ch : c.text)
+            letters += (ch & 0xc0) != 0x80;
+        EXPECT_EQ(widths(c.row)[static_cast<size_t>(c.column)], 6 * letters);
+        EXPECT_TRUE(layoutHolds());
+    }
+    EXPECT_EQ(host.view->ColumnWidth(2), 7 * 6) << "the long subject went: the title is widest";
+}
