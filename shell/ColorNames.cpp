@@ -12,12 +12,22 @@
 
 static std::vector<ColorNameT>* colorNames = nullptr;
 
+// The colour database where X installations keep it, the traditional place
+// first: Debian has none there.
+static FILE* OpenInstalledColorFile()
+{
+    for (const char* place : {"/usr/lib/X11/rgb.txt", "/etc/X11/rgb.txt", "/usr/share/X11/rgb.txt"})
+        if (FILE* file = std::fopen(place, "re"))
+            return file;
+    return nullptr;
+}
+
 void LoadColorNames(Widget w)
 {
     if (colorNames)
         return;
-    StringC path = GetStringResource(w, "rgbFilePath", "/usr/lib/X11/rgb.txt");
-    FILE* file = std::fopen(path.data ? path.data : "", "re");
+    StringC path = GetStringResource(w, "rgbFilePath", "");
+    FILE* file = path.length > 0 ? std::fopen(path.data, "re") : OpenInstalledColorFile();
     if (!file)
         return;
 

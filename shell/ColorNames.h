@@ -14,9 +14,10 @@ struct ColorNameT {
     unsigned short red, green, blue;  // 16-bit values
 };
 
-// Loads the table from the widget's "rgbFilePath" file (default
-// "/usr/lib/X11/rgb.txt") unless it is loaded; a file that cannot be opened
-// leaves it unloaded, to be tried again by the next call.
+// Loads the table from the widget's "rgbFilePath" file unless it is loaded;
+// without that resource, from "/usr/lib/X11/rgb.txt", "/etc/X11/rgb.txt" or
+// "/usr/share/X11/rgb.txt", the first that opens.  A file that cannot be
+// opened leaves the table unloaded, to be tried again by the next call.
 void LoadColorNames(Widget w);
 
 // The first name in the table with exactly the pixel's colour, otherwise

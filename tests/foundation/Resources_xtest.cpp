@@ -169,6 +169,24 @@ TEST_F(ResourcesTest, MissingColourFileLeavesNamesToTheServer)
     EXPECT_STREQ(RGBToColorName(shell, 0, 0, 0x8080).data, "#000000008080");
 }
 
+// Means to read the host's colour database: the one place a stock system
+// gives names to colours.
+TEST_F(ResourcesTest, WithoutAFileNamedTheInstalledColourFileIsRead)
+{
+    bool installed = false;
+    for (const char* place : {"/usr/lib/X11/rgb.txt", "/etc/X11/rgb.txt", "/usr/share/X11/rgb.txt"})
+        installed = installed || access(place, R_OK) == 0;
+    if (!installed)
+        GTEST_SKIP() << "no X colour database installed";
+    Open("");
+    Pixel red = 0;
+    ASSERT_TRUE(ColorNameToPixel(shell, "Red", &red));
+    EXPECT_STREQ(PixelToColorName(shell, red).data, "red");
+    int count = 0;
+    EXPECT_NE(GetColorNames(&count), nullptr);
+    EXPECT_GT(count, 100);
+}
+
 TEST_F(ResourcesTest, EscapedValuesReadBackUnchanged)
 {
     const char* values[] = {"plain", "two\nlines", "back\\slash\\n", "end\n"};
@@ -209,7 +227,9 @@ TEST(ResourceArgListC, AddingANameAgainReplacesItsValue)
 
 TEST_F(ResourcesTest, InvalidColoursReturnToNormalAtTheNextChange)
 {
-    Open("Quorvel*field.background: #0000ff\n"
+    // Colours come back as "#" names, whatever colour file the host has.
+    Open("Quorvel.rgbFilePath: /nonexistent/rgb.txt\n"
+         "Quorvel*field.background: #0000ff\n"
          "Quorvel*field.foreground: #ffff00\n"
          "Quorvel*field.invalidBackground: #ff0000\n"
          "Quorvel*insensitiveForeground: #808080\n");

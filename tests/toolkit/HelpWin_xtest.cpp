@@ -289,8 +289,10 @@ TEST(HelpWin, RichCardsLinkToTheGlossaryAndAreEditedAsEnriched)
     char pattern[] = "/tmp/helpwin.XXXXXX";
     dir = mkdtemp(pattern);
     std::string path = WriteFile("rich.hlp", richDb);
+    // No colour names: a colour goes out in its "#" form on every host.
     HelpC* help = StartHelp(path, {"-editHelp"},
-                            {"*helpWin.enrichedText: True", "*glossWin.enrichedText: True"});
+                            {"*helpWin.enrichedText: True", "*glossWin.enrichedText: True",
+                             "*rgbFilePath: /nonexistent/rgb.txt"});
     SetQueryResponder(Answer, nullptr);
     answer = QUERY_OK;
     HelpCardC* linked = help->FindCard("linked");

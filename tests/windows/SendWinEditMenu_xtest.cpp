@@ -54,7 +54,9 @@ TEST_F(SendWinEditMenuTest, StylesFormatsAndSteps)
     XtVaGetValues(XtNameToWidget(p->editPD, "editColorCB"), XmNsubMenuId, &colors, nullptr);
     SelectAll();
     XtCallCallbacks(XtNameToWidget(colors, "colorRedPB"), XmNactivateCallback, nullptr);
-    EXPECT_NE(Enriched().find("<X-Color><Param>#ffff00000000</Param>"), std::string::npos)
+    // Named when the host has a colour database, else in the "#" form.
+    EXPECT_TRUE(Enriched().find("<X-Color><Param>red</Param>") != std::string::npos ||
+                Enriched().find("<X-Color><Param>#ffff00000000</Param>") != std::string::npos)
         << Enriched();
 
     p->body->SetEditable(false);
