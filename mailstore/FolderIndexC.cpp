@@ -521,6 +521,9 @@ bool FolderIndexC::ReadRecords(long& scanFrom)
     scanFrom = 0;
     if (!folder.KeepsIndexRecords() || !Open())
         return false;
+    // Read whole, front to back: in large blocks.
+    if (openCount == 1)
+        setvbuf(stream, nullptr, _IOFBF, 1 << 16);
     std::rewind(stream);
     CharSpanC line;
     IndexStampC stamp;

@@ -301,6 +301,43 @@ TEST_F(IndexRecordsTest, StaleIndexIsNeverTaken)
     }
 }
 
+// The bytes this process has read so far, as the kernel counts them.
+long long BytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value) {
+        if (key == "rchar:")
+            return value;
+    }
+    return -1;
+}
+
+// A reopen reads the index and no more of the folder file than its first
+// line and its end (a buffer of the folder stream each, 256 KiB), not its
+// header blocks: counted, not timed.
+TEST_F(IndexRecordsTest, ReopenReadsNoHeaderBlock)
+{
+    std::string text;
+    const std::string body(100000, 'x');
+    for (int n = 0; n < 30; ++n)
+        text += "From a@example.org Mon Mar  1 10:00:00 1999\nSubject: " + std::to_string(n) +
+                "\nMessage-ID: <" + std::to_string(n) + "@x>\n\n" + body + "\n\n";
+    Write("box", text);
+    Open<UnixFolderC>("box");
+    long long before = BytesRead();
+    if (before < 0)
+        GTEST_SKIP() << "no /proc/self/io here";
+    bool usedRecords = false;
+    auto folder = Open<UnixFolderC>("box", &usedRecords);
+    long long read = BytesRead() - before;
+    EXPECT_TRUE(usedRecords);
+    EXPECT_EQ(folder->MsgCount(), 30u);
+    EXPECT_LT(read, static_cast<long long>(Read(IndexPath("box")).size()) + 2 * 262144 + 16384)
+        << "of a folder file of " << text.size() << " bytes";
+}
+
 // A record reads back as written, whatever its texts hold; a line that
 // is not a whole record is none.
 TEST(IndexRecordC, ReadsBackWhatItWroteAndNothingElse)
