@@ -54,14 +54,16 @@ public:
     // drop again, when the index cannot serve (the folder is then scanned
     // as without records).
     bool ReadRecords(long& scanFrom);
-    // Writes the message's line again over the old one at its offset.
+    // Writes the message's line again over the old one at its offset (of a
+    // record, only its counts).
     bool RewriteEntry(MsgC* message);
-    // Writes the whole file anew, one line per message.
+    // Writes the whole file anew, one line or record per message.
     void Create();
     // Brings the file in step with the message list after a scan that
     // could not use it.
     void Sync();
-    // Appends a line for every message that has none.
+    // Appends a line for every message that has none (a file of the first
+    // form is written anew as records) and stamps the records again.
     void Update();
     // Reads the lines of a read-only folder into its messages.
     void Read();
