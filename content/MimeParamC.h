@@ -15,6 +15,9 @@ public:
     // header value: key "=" value pairs separated by ";", a value in
     // double quotes running to the next unescaped quote.  A parameter
     // without "=" (or beginning with one) is empty and ends the list.
+    // A value the list gives in RFC 2231 form only (in sections, or in a
+    // character set: filename*=utf-8''R%C3%A9sum%C3%A9.pdf) is added at the
+    // end under its plain key, in UTF-8, marked derived.
     explicit MimeParamC(const CharSpanC& list);
     // One parameter: key "=" value as given, no quoting, no lower-casing.
     MimeParamC(const CharSpanC& key, const CharSpanC& value);
@@ -37,6 +40,9 @@ public:
     // After the first "=", one pair of enclosing double quotes removed;
     // trimmed unless it was quoted; backslashes stay.
     CharSpanC value;
+    // Made from other parameters of the list: read it, never write it out,
+    // since the list holds what it came from.
+    bool derived = false;
     MimeParamC* next = nullptr;
 
 private:
@@ -46,6 +52,8 @@ private:
     unsigned Parse(const CharSpanC& text);
     // Lowers the key in text and sets key and value from it.
     void Split();
+    // Appends the derived parameters of the list this one begins.
+    void AddExtendedValues();
 };
 
 #endif

@@ -46,7 +46,7 @@ StringC OtherParams(MimeParamC* list)
     StringC text;
     for (MimeParamC* p = list; p; p = p->next) {
         if (Is(&p->key, "charset") || Is(&p->key, "name") || Is(&p->key, "type") ||
-            Is(&p->key, "padding") || !p->text.data)
+            Is(&p->key, "padding") || !p->text.data || p->derived)
             continue;
         if (text.length)
             text += "; ";

@@ -461,7 +461,7 @@ void SetLabel(Widget w, const char* text)
 void AppendParams(StringC& text, const MimeParamC* param)
 {
     for (; param; param = param->next) {
-        if (!param->text.data)
+        if (!param->text.data || param->derived)
             continue;
         if (text.length)
             text += "\n";

@@ -105,7 +105,7 @@ StringC RetypedPartFile(const MsgPartC& part, const char* type)
     StringC line("Content-Type: ");
     line += type;
     for (MimeParamC* param = part.typeParams; param; param = param->next) {
-        if (param->text.length) {
+        if (param->text.length && !param->derived) {
             line += "; ";
             line += param->text;
         }

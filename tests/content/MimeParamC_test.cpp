@@ -69,6 +69,41 @@ TEST(MimeParamC, ParsesParameterLists)
     EXPECT_STREQ("name=\"Q\"", quoted.text.data);
 }
 
+// RFC 2231: a value the list gives only in sections or in a character set
+// is added, joined and in UTF-8, under its plain key; the sections stay.
+TEST(MimeParamC, ExtendedValuesAreAddedUnderTheirPlainKey)
+{
+    const struct {
+        const char* list;
+        const char* derived;
+    } cases[] = {
+        {"filename*=utf-8''R%C3%A9sum%C3%A9.pdf", "filename=R\xc3\xa9sum\xc3\xa9.pdf"},
+        {"filename*=iso-8859-1'fr'caf%E9", "filename=caf\xc3\xa9"},
+        {"name*0=\"long \"; name*1=\"name.txt\"", "name=long name.txt"},
+        // The example of RFC 2231, 4.1.
+        {"title*0*=us-ascii'en'This%20is%20even%20more%20; title*1*=%2A%2A%2Afun%2A%2A%2A%20; "
+         "title*2=\"isn't it!\"",
+         "title=This is even more ***fun*** isn't it!"},
+        {"x*=utf-8''100% and %zz", "x=100% and %zz"},
+        {"x*=''plain", "x=plain"},
+        {"x*=no%20quotes", "x=no quotes"},
+        // Sections stop at the first one missing; without section 0, none.
+        {"name*0=a; name*2=c", "name=a"},
+        {"name*1=b", ""},
+        {"name*00=a; name*x=b; *=c", ""},
+        // A plain value wins: the list already says it.
+        {"name=\"plain.txt\"; name*=utf-8''other.txt", ""},
+    };
+    for (const auto& c : cases) {
+        MimeParamC list(c.list);
+        std::string derived;
+        for (const MimeParamC* p = &list; p; p = p->next)
+            if (p->derived)
+                derived += (derived.empty() ? "" : "|") + Text(p->key) + "=" + Text(p->value);
+        EXPECT_EQ(c.derived, derived) << c.list;
+    }
+}
+
 TEST(MimeParamC, SingleParameterAndNewValue)
 {
     MimeParamC param("Name", "\"Q\"");

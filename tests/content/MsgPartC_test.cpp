@@ -853,6 +853,8 @@ TEST_F(MsgPartTest, FileNamesTakenFromMailAreReducedToOneComponent)
          "abc"},
         {"Content-Type: text/plain; name=\"..\"\nContent-Description: dir/notes.txt", "notes.txt"},
         {"Content-Description: DeFaulT", "MSG"},
+        {"Content-Disposition: attachment;\n filename*0*=utf-8''..%2F..%2F; filename*1=x.txt",
+         "x.txt"},
         {"Content-Type: message/external-body; access-type=anon-ftp; site=h; "
          "name=\"pub/tools.tar\"\n\nContent-Type: text/plain",
          "tools.tar"},
@@ -880,6 +882,9 @@ TEST_F(MsgPartTest, Labels)
         {"Content-Description: default\nContent-Type: text/plain; name=n", "n"},
         {"Content-Disposition: inline; filename=f.txt", "f.txt"},
         {"Content-Type: image/gif", "image/gif"},
+        {"Content-Type: application/pdf\n"
+         "Content-Disposition: attachment; filename*=utf-8''R%C3%A9sum%C3%A9.pdf",
+         "R\xc3\xa9sum\xc3\xa9.pdf"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.headers);
