@@ -25,6 +25,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unordered_map>
+#include <vector>
 
 class HeaderC;
 class MsgC;
@@ -261,7 +262,13 @@ private:
     void SortShownItems();
     bool JoinPartial(PartialMsgC* set, const StringC& key);
     ThreadChainC* ThreadOf(MsgC* message);
+    void CheckThreads();
     void ForgetThreads();
+    // Links the message's row after the chain's last row, unless the
+    // message is the chain's first or the first has no row.
+    void LinkAtEnd(ThreadChainC& chain, MsgC* message);
+    // Threads the rows just made for these messages, given in list order.
+    void ThreadNewRows(const std::vector<MsgC*>& made);
 
     int busyCount = 0;
     // Thread chains by lower-cased key; they cover the first threadsIndexed

@@ -10,6 +10,7 @@
 #include "mailstore/StoreSettingsC.h"
 
 #include <string>
+#include <vector>
 
 // ---- Showing the folder.
 
@@ -100,6 +101,7 @@ void FolderC::CreateMsgItems()
     bool progress = StoreAppHost().MainWindowShown() && shownItems->Size() == 0;
     ProgressPacerC pacer;
     unsigned count = msgList->Size();
+    std::vector<MsgC*> made;
     for (unsigned i = 0; i < count; ++i) {
         if (progress && i % 10 == 0 && pacer.Due()) {
             StringC text = label +
@@ -112,12 +114,13 @@ void FolderC::CreateMsgItems()
         message->CreateItem();
         if (!message->Item())
             continue;
-        InsertInThread(message->Item());
+        made.push_back(message);
         if (message->IsDeleted())
             deletedItems->Add(message->Item());
         else
             shownItems->Add(message->Item());
     }
+    ThreadNewRows(made);
     if (progress) {
         StringC text = label +
                        " - Creating message icons: " + StringC(std::to_string(count).c_str());

@@ -28,15 +28,22 @@ void FolderC::ForgetThreads()
     lastThreaded = nullptr;
 }
 
-// The chain of the message's key, after entering every message appended
-// since the last call (the first message of a key wins).  A list that
-// changed other than by appending is entered again from the start.
-FolderC::ThreadChainC* FolderC::ThreadOf(MsgC* message)
+// Forgets the chains when the list changed other than by appending.
+void FolderC::CheckThreads()
 {
     unsigned count = msgList->Size();
     if (threadsIndexed > count ||
         (threadsIndexed > 0 && (*msgList)[threadsIndexed - 1] != lastThreaded))
         ForgetThreads();
+}
+
+// The chain of the message's key, after entering every message appended
+// since the last call (the first message of a key wins).  A list that
+// changed other than by appending is entered again from the start.
+FolderC::ThreadChainC* FolderC::ThreadOf(MsgC* message)
+{
+    CheckThreads();
+    unsigned count = msgList->Size();
     // A folder entered at once grows the map once.
     if (count - threadsIndexed > threads.size())
         threads.reserve(count);
@@ -63,10 +70,16 @@ void FolderC::InsertInThread(VItemC* row)
     // The tail is only a hint: it may have left the folder since.
     if (chain->tail && (!msgList->Includes(chain->tail) || !chain->tail->Item()))
         chain->tail = nullptr;
-    MsgC* first = chain->first;
+    LinkAtEnd(*chain, message);
+}
+
+void FolderC::LinkAtEnd(ThreadChainC& chain, MsgC* message)
+{
+    VItemC* row = message->Item();
+    MsgC* first = chain.first;
     if (first == message || !first->Item())
         return;
-    VItemC* last = chain->tail ? chain->tail->Item() : first->Item();
+    VItemC* last = chain.tail ? chain.tail->Item() : first->Item();
     if (last == row)
         return;
     while (VItemC* next = MsgListHost().NextInThread(last)) {
@@ -75,6 +88,38 @@ void FolderC::InsertInThread(VItemC* row)
         last = next;
     }
     MsgListHost().LinkInThread(last, row);
-    chain->tail = message;
+    chain.tail = message;
     Trace(2, "Inserted message %d after %d", message->Number(), first->Number());
+}
+
+// Before any chain is entered (a folder shown the first time), each
+// message is entered and its new row linked with one lookup of its key
+// instead of two; the tails are then all set by this pass.  The result is
+// InsertInThread's, row by row in list order.
+void FolderC::ThreadNewRows(const std::vector<MsgC*>& made)
+{
+    CheckThreads();
+    if (threadsIndexed > 0) {
+        for (MsgC* message : made)
+            InsertInThread(message->Item());
+        return;
+    }
+    unsigned count = msgList->Size();
+    threads.reserve(count);
+    std::string lower;
+    size_t next = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        MsgC* message = (*msgList)[i];
+        bool isNew = next < made.size() && made[next] == message;
+        if (isNew)
+            ++next;
+        if (!message->ThreadKey())
+            continue;
+        auto entered = threads.try_emplace(ThreadMapKey(message->ThreadKey(), lower),
+                                           ThreadChainC{message, nullptr});
+        if (isNew && !entered.second)
+            LinkAtEnd(entered.first->second, message);
+    }
+    threadsIndexed = count;
+    lastThreaded = count > 0 ? (*msgList)[count - 1] : nullptr;
 }
