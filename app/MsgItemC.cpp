@@ -15,8 +15,10 @@
 
 MsgItemC::MsgItemC(MsgC* message) : msg(message)
 {
+    // The texts hold the status letters and the number already.
     LoadFields();
-    UpdateStatus();
+    if (!StoreAppHost().Exiting())
+        SetPixmaps(nullptr, MsgStatusPicture(*msg));
 }
 
 MsgItemC::~MsgItemC()
