@@ -200,8 +200,8 @@ int main(int argc, char** argv)
                     100 * (window.seconds - headless.seconds) / headless.seconds,
                     (window.heap - headless.heap) / static_cast<double>(messages));
     };
-    RemoveIndex(dir);
-    PhaseC headless = Best(HeadlessOpen, dir);
+    // Each run without an index starts without one: an open writes it.
+    PhaseC headless = Best(HeadlessOpen, dir, RemoveIndex);
     std::printf("%-28s %10.2f\n", "headless open, no index", headless.seconds);
     report("window start, no index", Best(WindowStart, dir, RemoveIndex), headless);
     InChild(HeadlessOpen, dir);  // leaves the index file
