@@ -543,10 +543,13 @@ bool FolderIndexC::ReadRecords(long& scanFrom)
     long offset = firstEntry;
     bool ok = true;
     while (ReadIndexLine(stream, line)) {
-        ok = record.Parse(line) && !record.Has(IndexRecordC::FOREIGN);
-        if (!ok || record.End() > stamp.Size()) {
+        // Each message lies after the one before, its body after its
+        // header block.
+        ok = record.Parse(line) && !record.Has(IndexRecordC::FOREIGN) &&
+             record.headerOffset >= scanFrom &&
+             record.headerOffset + record.headerBytes <= record.bodyOffset;
+        if (!ok || record.End() > stamp.Size())
             break;
-        }
         MsgC* message = folder.MsgFromRecord(record, static_cast<int>(messages.Size()) + 1);
         if (!message) {
             ok = false;

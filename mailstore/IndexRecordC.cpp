@@ -1,8 +1,16 @@
 #include "mailstore/IndexRecordC.h"
 
+#include "mailstore/IndexHash.h"
 #include "mailstore/IndexLine.h"
 
 #include <cstring>
+
+// "%08x %08x %08x ": a status change rewrites them in place, so the hash
+// that ends a record covers the rest of its line.
+static const unsigned countsLength = 27;
+
+// The width of the hash field.
+static const int hashDigits = 16;
 
 // ---- Writing.
 
@@ -58,6 +66,7 @@ void IndexRecordC::FormatCounts(std::string& out) const
 
 void IndexRecordC::Format(std::string& out) const
 {
+    size_t start = out.size();
     FormatCounts(out);
     PutText(out, id, false);
     PutNumber(out, headerOffset);
@@ -71,13 +80,14 @@ void IndexRecordC::Format(std::string& out) const
     PutText(out, threadKey);
     PutText(out, separator);
     PutText(out, fromItems);
+    out += '\t';
+    PutHex(out, IndexHash(indexHashStart, out.data() + start + countsLength,
+                          out.size() - start - countsLength),
+           hashDigits);
     out += '\n';
 }
 
 // ---- Reading.
-
-// "%08x %08x %08x ".
-static const unsigned countsLength = 27;
 
 namespace {
 
@@ -180,7 +190,17 @@ bool IndexRecordC::Parse(const CharSpanC& line)
     status = counts.status;
     bodyBytes = counts.bytes;
     bodyLines = counts.lines;
-    FieldReaderC fields(line, countsLength);
+    // A record whose line was changed or cut is none.
+    if (line.length < countsLength + hashDigits + 1 ||
+        line.data[line.length - hashDigits - 1] != '\t')
+        return false;
+    unsigned hashed = line.length - hashDigits;
+    std::string stored;
+    PutHex(stored, IndexHash(indexHashStart, line.data + countsLength, hashed - countsLength),
+           hashDigits);
+    if (std::memcmp(stored.data(), line.data + hashed, hashDigits) != 0)
+        return false;
+    FieldReaderC fields(line(0, hashed - 1), countsLength);
     long long flagWord = 0;
     bool ok = fields.Text(id) && fields.Number(headerOffset) && fields.Number(headerBytes) &&
               fields.Number(headerLines) && fields.Number(bodyOffset) &&

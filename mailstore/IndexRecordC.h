@@ -6,7 +6,9 @@
 // rewrites those 26 bytes in place; then come tab-separated fields, texts
 // escaped ("\\", "\t", "\n"), numbers in hexadecimal:
 //   id, header offset, header bytes, header lines, body offset, flags,
-//   date, subject, date text, thread key, separator line, From items.
+//   date, subject, date text, thread key, separator line, From items,
+// and last the hash of the line from the id on (16 hexadecimal digits): a
+// record changed or cut anywhere but in its counts reads as none.
 // A message without a From header of a "From "-separated folder takes its
 // sender from the separator line again.
 // Every field is stored on disk: new fields may only be added at the end.

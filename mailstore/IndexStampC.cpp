@@ -1,5 +1,7 @@
 #include "mailstore/IndexStampC.h"
 
+#include "mailstore/IndexHash.h"
+
 #include <ctime>
 #include <unistd.h>
 
@@ -7,16 +9,6 @@
 static constexpr off_t windowBytes = 4096;
 
 static const char stampWord[] = "QRVIDX 2 ";
-
-// FNV-1a, 64 bits: a change of any byte in the windows changes it.
-static uint64_t Hash(uint64_t hash, const unsigned char* bytes, size_t length)
-{
-    for (size_t i = 0; i < length; ++i) {
-        hash ^= bytes[i];
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
 
 uint64_t IndexStampC::HashWindows(int fd, off_t fileSize, bool& ok)
 {
@@ -26,8 +18,8 @@ uint64_t IndexStampC::HashWindows(int fd, off_t fileSize, bool& ok)
     off_t tailBytes = fileSize - tailStart;
     ok = pread(fd, head, headBytes, 0) == headBytes &&
          (tailBytes == 0 || pread(fd, tail, tailBytes, tailStart) == tailBytes);
-    uint64_t hash = Hash(0xcbf29ce484222325ULL, head, ok ? headBytes : 0);
-    return Hash(hash, tail, ok ? tailBytes : 0);
+    uint64_t hash = IndexHash(indexHashStart, head, ok ? headBytes : 0);
+    return IndexHash(hash, tail, ok ? tailBytes : 0);
 }
 
 // Dates without a zone were read in this one: another zone reads them
