@@ -100,7 +100,9 @@ void MsgItemC::DateText(MsgC* message, StringC& out)
 const StringC* MsgItemC::AddressSortText(SortAddress which)
 {
     bool to = which == SortAddress::To;
-    std::unique_ptr<StringC>& kept = to ? toSortText : senderSortText;
+    if (!sortTexts)
+        sortTexts.reset(new SortTextsC);
+    std::unique_ptr<StringC>& kept = to ? sortTexts->to : sortTexts->sender;
     if (!kept) {
         kept.reset(new StringC);
         const AddressC* list = to ? msg->To() : msg->From();
@@ -122,8 +124,7 @@ static const char* NumberText(long value, char (&buffer)[24])
 
 void MsgItemC::LoadFields()
 {
-    senderSortText.reset();
-    toSortText.reset();
+    sortTexts.reset();
     const SummaryPrefC& prefs = SummaryPrefs();
     CharSpanC texts[COLUMN_COUNT];
     for (CharSpanC& text : texts)

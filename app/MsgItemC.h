@@ -93,8 +93,12 @@ private:
     MsgC* msg;
     MsgItemC* prevInThread = nullptr;
     MsgItemC* nextInThread = nullptr;
-    std::unique_ptr<StringC> senderSortText;
-    std::unique_ptr<StringC> toSortText;
+    // Made when a sort first asks: most rows are never sorted by address.
+    struct SortTextsC {
+        std::unique_ptr<StringC> sender;
+        std::unique_ptr<StringC> to;
+    };
+    std::unique_ptr<SortTextsC> sortTexts;
 
     void SetBit(uint32_t bit);
     void ClearBit(uint32_t bit);

@@ -87,6 +87,13 @@ void VItemC::Init(const char* itemName)
     icons = IconSetC::Bitmaps(largePageBitmap, smallPageBitmap);
 }
 
+VItemC::RareC& VItemC::Rare()
+{
+    if (!rare)
+        rare.reset(new RareC);
+    return *rare;
+}
+
 VItemC::~VItemC()
 {
     Unlink();
@@ -175,9 +182,9 @@ void VItemC::SetLabel(const char* text)
 
 void VItemC::SetLabelTag(const char* tag)
 {
-    if (SameTag(labelTag.get(), tag))
+    if (SameTag(LabelTag(), tag))
         return;
-    labelTag = CopyTag(tag);
+    Rare().labelTag = CopyTag(tag);
     CallCallbackChain(Chain::LabelChanged);
 }
 
@@ -217,11 +224,10 @@ void VItemC::SetFieldTag(int index, const char* tag)
 {
     if (index < 0)
         return;
-    if (!fieldTags)
-        fieldTags.reset(new std::vector<std::unique_ptr<char[]>>);
-    if (fieldTags->size() <= static_cast<size_t>(index))
-        fieldTags->resize(static_cast<size_t>(index) + 1);
-    std::unique_ptr<char[]>& slot = (*fieldTags)[static_cast<size_t>(index)];
+    std::vector<std::unique_ptr<char[]>>& tags = Rare().fieldTags;
+    if (tags.size() <= static_cast<size_t>(index))
+        tags.resize(static_cast<size_t>(index) + 1);
+    std::unique_ptr<char[]>& slot = tags[static_cast<size_t>(index)];
     if (SameTag(slot.get(), tag))
         return;
     slot = CopyTag(tag);
@@ -230,9 +236,9 @@ void VItemC::SetFieldTag(int index, const char* tag)
 
 const char* VItemC::FieldTag(int index) const
 {
-    if (index < 0 || !fieldTags || static_cast<size_t>(index) >= fieldTags->size())
+    if (index < 0 || !rare || static_cast<size_t>(index) >= rare->fieldTags.size())
         return nullptr;
-    return (*fieldTags)[static_cast<size_t>(index)].get();
+    return rare->fieldTags[static_cast<size_t>(index)].get();
 }
 
 void VItemC::SetIconFiles(const char* large, const char* small)

@@ -90,7 +90,7 @@ public:
 
     const StringC& Name() const;
     const StringC& Label() const { return label ? *label : Name(); }
-    const char* LabelTag() const { return labelTag.get(); }
+    const char* LabelTag() const { return rare ? rare->labelTag.get() : nullptr; }
     const FieldTextsC& FieldList() const { return fields; }
     IconSource IconKind() const { return icons->kind; }
     const StringC& LargeIconFile() const { return icons->largeFile; }
@@ -131,9 +131,14 @@ private:
     // when they hold something (null label = the name).
     std::unique_ptr<StringC> name;
     std::unique_ptr<StringC> label;
-    std::unique_ptr<char[]> labelTag;
     FieldTextsC fields;
-    std::unique_ptr<std::vector<std::unique_ptr<char[]>>> fieldTags;  // made on first use
+    // Font tags, which few items have (none of a folder's rows), made on
+    // first use.
+    struct RareC {
+        std::unique_ptr<char[]> labelTag;
+        std::vector<std::unique_ptr<char[]>> fieldTags;
+    };
+    std::unique_ptr<RareC> rare;
     void* userData = nullptr;
     void* viewData = nullptr;
     Widget menu = nullptr;
@@ -143,6 +148,7 @@ private:
     VItemCompareFn compareFunction = CompareNames;
 
     void Init(const char* itemName);
+    RareC& Rare();
     void Unlink();
 };
 
