@@ -313,19 +313,23 @@ PixmapC* LoadSymbol(const SymbolC& symbol, Widget shell)
     return pixmap->Reg() ? pixmap.release() : nullptr;
 }
 
-// Motif draws a dialog's symbol without its shape: the transparent part
-// takes the background colour instead.
-void FillTransparent(const PixmapC& pixmap, Widget shell)
+// The colour the dialogs will have.  The shell's own background is the
+// Intrinsics' white; a Motif widget has the dialogs' colour.
+Pixel DialogBackground(Widget shell)
 {
-    if (!pixmap.Mask())
-        return;
-    Display* display = XtDisplay(shell);
-    // The shell's own background is the Intrinsics' white; a Motif widget
-    // has the colour the dialogs will have.
     Widget probe = XtVaCreateWidget("symbolBackground", xmLabelWidgetClass, shell, nullptr);
     Pixel background = WhitePixelOfScreen(XtScreen(shell));
     XtVaGetValues(probe, XmNbackground, &background, nullptr);
     XtDestroyWidget(probe);
+    return background;
+}
+
+// Motif draws a dialog's symbol without its shape: the transparent part
+// takes the background colour instead.
+void FillTransparent(const PixmapC& pixmap, Display* display, Pixel background)
+{
+    if (!pixmap.Mask())
+        return;
     unsigned width = pixmap.Width(), height = pixmap.Height();
     Pixmap copy = XCreatePixmap(display, pixmap.Reg(), width, height, pixmap.Depth());
     GC gc = XCreateGC(display, pixmap.Reg(), 0, nullptr);
@@ -338,11 +342,11 @@ void FillTransparent(const PixmapC& pixmap, Widget shell)
     XFreePixmap(display, copy);
 }
 
-PixmapC* LoadDialogSymbol(const SymbolC& symbol, Widget shell)
+PixmapC* LoadDialogSymbol(const SymbolC& symbol, Widget shell, Pixel background)
 {
     PixmapC* pixmap = LoadSymbol(symbol, shell);
     if (pixmap)
-        FillTransparent(*pixmap, shell);
+        FillTransparent(*pixmap, XtDisplay(shell), background);
     return pixmap;
 }
 
@@ -352,10 +356,12 @@ void MailAppPrivC::LoadDialogPixmaps()
 {
     Widget shell = app->appShell;
     app->SetAppIcon(LoadSymbol(symbols[0], shell));
-    infoPixmap = LoadDialogSymbol(symbols[1], shell);
-    questionPixmap = LoadDialogSymbol(symbols[2], shell);
-    warningPixmap = LoadDialogSymbol(symbols[3], shell);
-    errorPixmap = LoadDialogSymbol(symbols[4], shell);
+    // One probe widget for the four symbols: each costs a widget's fonts.
+    Pixel background = DialogBackground(shell);
+    infoPixmap = LoadDialogSymbol(symbols[1], shell, background);
+    questionPixmap = LoadDialogSymbol(symbols[2], shell, background);
+    warningPixmap = LoadDialogSymbol(symbols[3], shell, background);
+    errorPixmap = LoadDialogSymbol(symbols[4], shell, background);
     // The message dialogs take their symbols from the application base.
     app->messagePixmap = infoPixmap ? infoPixmap->Reg() : 0;
     app->questionPixmap = questionPixmap ? questionPixmap->Reg() : 0;

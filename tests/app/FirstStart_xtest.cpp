@@ -18,6 +18,7 @@
 #include "tests/support/TempDirTest.h"
 #include "toolkit/PixmapC.h"
 
+#include <Xm/Label.h>
 #include <Xm/MessageB.h>
 #include <Xm/SelectioB.h>
 #include <Xm/TextF.h>
@@ -171,9 +172,33 @@ TEST_F(FirstStartTest, TheDialogSymbolsAndIconAreMade)
     EXPECT_EQ(mailApp->AppIcon()->Width(), 96u);
     EXPECT_EQ(mailApp->AppIcon()->Height(), 46u);
     MailAppPrivC* priv = mailApp->Priv();
+    Widget probe = XtVaCreateWidget("probe", xmLabelWidgetClass, mailApp->AppShell(), nullptr);
+    Pixel background = 0;
+    XtVaGetValues(probe, XmNbackground, &background, nullptr);
+    XtDestroyWidget(probe);
     for (PixmapC* symbol :
-         {priv->infoPixmap, priv->questionPixmap, priv->warningPixmap, priv->errorPixmap})
+         {priv->infoPixmap, priv->questionPixmap, priv->warningPixmap, priv->errorPixmap}) {
         ASSERT_NE(symbol, nullptr);
+        ASSERT_NE(symbol->Mask(), 0u);
+        // Outside its shape a symbol has the dialogs' background.
+        XImage* image = XGetImage(mailApp->display, symbol->Reg(), 0, 0, symbol->Width(),
+                                  symbol->Height(), AllPlanes, ZPixmap);
+        XImage* shape = XGetImage(mailApp->display, symbol->Mask(), 0, 0, symbol->Width(),
+                                  symbol->Height(), 1, XYPixmap);
+        ASSERT_TRUE(image && shape);
+        int outside = 0, wrong = 0;
+        for (unsigned y = 0; y < symbol->Height(); y++)
+            for (unsigned x = 0; x < symbol->Width(); x++)
+                if (!XGetPixel(shape, static_cast<int>(x), static_cast<int>(y))) {
+                    outside++;
+                    wrong += XGetPixel(image, static_cast<int>(x), static_cast<int>(y)) !=
+                             background;
+                }
+        XDestroyImage(image);
+        XDestroyImage(shape);
+        EXPECT_GT(outside, 0);
+        EXPECT_EQ(wrong, 0);
+    }
     // The message dialogs show them.
     EXPECT_EQ(mailApp->questionPixmap, priv->questionPixmap->Reg());
     EXPECT_EQ(mailApp->errorPixmap, priv->errorPixmap->Reg());
