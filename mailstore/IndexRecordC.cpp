@@ -40,6 +40,13 @@ static void PutText(std::string& out, const StringC& text, bool tabFirst = true)
 {
     if (tabFirst)
         out += '\t';
+    // Most texts need no escape: three fast searches spare a test per byte.
+    if (text.length == 0 || (!std::memchr(text.data, '\\', text.length) &&
+                             !std::memchr(text.data, '\t', text.length) &&
+                             !std::memchr(text.data, '\n', text.length))) {
+        out.append(text.data ? text.data : "", text.length);
+        return;
+    }
     unsigned start = 0;
     for (unsigned i = 0; i < text.length; ++i) {
         char c = text.data[i];
