@@ -91,10 +91,20 @@ std::string Nearest(Display* display, const std::string& pattern, int pixels, in
 
 GlyphFontC& GlyphFontC::Of(Display* display, XFontStruct* font)
 {
-    static std::map<std::pair<XFontStruct*, Font>, std::unique_ptr<GlyphFontC>> fonts;
-    auto& slot = fonts[std::make_pair(font, font ? font->fid : Font(0))];
+    using KeyT = std::pair<XFontStruct*, Font>;
+    static std::map<KeyT, std::unique_ptr<GlyphFontC>> fonts;
+    // A list measures every field of every row in one font: the last one
+    // asked for is kept at hand (entries are never removed).
+    static KeyT lastKey;
+    static GlyphFontC* last = nullptr;
+    KeyT key(font, font ? font->fid : Font(0));
+    if (last && key == lastKey)
+        return *last;
+    auto& slot = fonts[key];
     if (!slot)
         slot.reset(new GlyphFontC(display, font));
+    lastKey = key;
+    last = slot.get();
     return *slot;
 }
 

@@ -1,7 +1,7 @@
 // Text widths of a glyph font on a real display: a proportional Latin-1
 // font measures as the X server's own width of the same bytes, the first
-// time and every time after, and a text of ASCII and other characters is
-// the sum of its characters.
+// time and every time after, a text of ASCII and other characters is the
+// sum of its characters, and each font has one glyph set of its own.
 #include <gtest/gtest.h>
 
 #include "shell/GlyphFontC.h"
@@ -52,4 +52,20 @@ TEST_F(GlyphFontTest, WidthsAgreeWithTheServerEveryTime)
     const char mixed[] = "a\xc3\xa9W";
     EXPECT_EQ(glyphs.Width(CharSpanC(mixed)), ServerWidth("a\xe9W"));
     EXPECT_EQ(glyphs.CharWidth('W'), ServerWidth("W"));
+}
+
+// Each font has its one glyph set, whichever was asked for last.
+TEST_F(GlyphFontTest, EachFontKeepsItsGlyphSet)
+{
+    XFontStruct* other = XLoadQueryFont(display, "fixed");
+    ASSERT_NE(other, nullptr);
+    GlyphFontC& mine = GlyphFontC::Of(display, font);
+    GlyphFontC& theirs = GlyphFontC::Of(display, other);
+    EXPECT_NE(&mine, &theirs);
+    EXPECT_EQ(&GlyphFontC::Of(display, font), &mine);
+    EXPECT_EQ(&GlyphFontC::Of(display, font), &mine);
+    EXPECT_EQ(&GlyphFontC::Of(display, other), &theirs);
+    EXPECT_EQ(mine.Width("WWW"), ServerWidth("WWW"));
+    EXPECT_EQ(theirs.Width("WWW"), XTextWidth(other, "WWW", 3));
+    XFreeFont(display, other);
 }
