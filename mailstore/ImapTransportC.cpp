@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -85,23 +86,51 @@ bool ImapTransportC::OpenSocket()
         ReportMessage(text.data, ERROR_MESSAGE);
         return false;
     }
-    socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0) {
-        StringC text = "Could not create socket.\n" + SystemErrorText(errno);
-        ReportMessage(text.data, ERROR_MESSAGE);
-        freeaddrinfo(entry);
-        return false;
+    StartDeadline();
+    int connectError = 0;
+    // Each address of the host in turn, until one answers.
+    for (addrinfo* address = entry; address; address = address->ai_next) {
+        socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (socket < 0) {
+            StringC text = "Could not create socket.\n" + SystemErrorText(errno);
+            ReportMessage(text.data, ERROR_MESSAGE);
+            freeaddrinfo(entry);
+            return false;
+        }
+        connectError = ConnectSocket(address->ai_addr, address->ai_addrlen);
+        if (connectError == 0)
+            break;
+        CloseSocket();
     }
-    int result = connect(socket, entry->ai_addr, entry->ai_addrlen);
-    int connectError = errno;
     freeaddrinfo(entry);
-    if (result != 0) {
+    if (connectError != 0) {
         StringC text = "Could not connect to host: " + host + ".\n" + SystemErrorText(connectError);
         ReportMessage(text.data, ERROR_MESSAGE);
-        CloseSocket();
         return false;
     }
     return true;
+}
+
+// A host that drops the request would hold the program for the system's
+// own time-out, minutes: the connection gets the wait of a reply.
+int ImapTransportC::ConnectSocket(const sockaddr* address, unsigned length)
+{
+    if (connect(socket, address, length) != 0) {
+        if (errno != EINPROGRESS)
+            return errno;
+        bool failed = false;
+        int ready = WaitSocket(true, connectSeconds, failed);
+        if (ready <= 0)
+            return failed ? errno : ETIMEDOUT;
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+            return errno;
+        if (error != 0)
+            return error;
+    }
+    int flags = fcntl(socket, F_GETFL);
+    return flags >= 0 && fcntl(socket, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
 }
 
 int ImapTransportC::WaitSocket(bool forWrite, int seconds, bool& failed)

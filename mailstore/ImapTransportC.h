@@ -31,6 +31,8 @@ public:
 
     static constexpr unsigned long maxReplyBytes = 64ul << 20;
     static constexpr int commandSeconds = 180;
+    // The longest wait for the server to take the connection.
+    static constexpr int connectSeconds = 10;
 
     // The next reply line without its line end (LF, or CR LF).
     bool GetLine(StringC& line);
@@ -45,8 +47,10 @@ protected:
     // The socket is closed already; question is the retry question to ask.
     virtual void ConnectionLost(const char* question) = 0;
 
-    // Looks the host up and connects to its first address; false, shown to
-    // the user, when any step fails (the socket is then closed).
+    // Looks the host up and connects to the first of its addresses that
+    // takes the connection within connectSeconds (or the command deadline,
+    // when sooner); false, shown to the user, when none does or a step
+    // fails (the socket is then closed).
     bool OpenSocket();
     // Closes the socket and forgets every byte read but not handed out.
     void CloseSocket();
@@ -64,6 +68,9 @@ private:
     // poll's answer for the socket: 1 ready, 0 timed out, -1 failed (failed
     // is then true and errno tells why).
     int WaitSocket(bool forWrite, int seconds, bool& failed);
+    // Connects the new socket, non-blocking until then, to address; 0, or
+    // why not (ETIMEDOUT once the wait is over).
+    int ConnectSocket(const struct sockaddr* address, unsigned length);
     // Appends what one read brings to the buffer.
     bool FillBuffer();
     // Drops the bytes handed out from the buffer's front, now and then.

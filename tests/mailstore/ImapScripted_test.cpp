@@ -361,6 +361,33 @@ TEST(ImapScripted, CommandsAreWrittenAsTheProtocolNeeds)
                         "LOGOUT\r\n");
 }
 
+// A server whose listen queue is full drops the request: the program gives
+// up when the wait is over instead of the system's minutes later.
+TEST(ImapScripted, AHostThatNeverTakesTheConnectionIsGivenUp)
+{
+    std::string address;
+    int listening = ListenOnFreeLoopback(address);
+    ASSERT_GE(listening, 0);
+    ASSERT_EQ(listen(listening, 0), 0);
+    sockaddr_in where = {};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(143);
+    inet_pton(AF_INET, address.c_str(), &where.sin_addr);
+    int queued = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(queued, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
+    CapturingReporter reporter;
+    ImapTransportC::SetCommandDeadlineForTests(2);
+    ImapServerC server(address.c_str());
+    ImapTransportC::SetCommandDeadlineForTests(0);
+    EXPECT_FALSE(server.connected);
+    EXPECT_NE(reporter.AllText().find("Could not connect to host: " + address + ".\n" +
+                                      std::strerror(ETIMEDOUT)),
+              std::string::npos)
+        << reporter.AllText();
+    close(queued);
+    close(listening);
+}
+
 // RFC 3501, 6.3.11: an appended message has CR LF line ends; servers that
 // hold to it refuse bare line feeds.
 TEST(ImapScripted, AppendedMessagesGoOutWithCrLfLineEnds)
