@@ -5,6 +5,7 @@
 #include "foundation/MappedFileC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/FileUtils.h"
+#include "foundation/Utf8Text.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -119,7 +120,8 @@ void TypeFromContents(const StringC& fileName, StringC& out)
     if (!file)
         return;
     const CharSpanC& data = file->data;
-    if (Has8Bit(data))
+    // UTF-8 is text, as every text here is; other 8-bit bytes are not.
+    if (Has8Bit(data) && !IsValidUtf8(data))
         out = "application/octet-stream";
     else if (data.StartsWith("From ", 5, 0, true) || data.Find("\nTo:", 4, 0, false) ||
              data.Find("\nFrom:", 6, 0, false) || data.Find("\nSubject:", 9, 0, false))

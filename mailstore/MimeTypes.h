@@ -24,7 +24,8 @@ StringDictC& MimeTypes();
 
 // Sets out to a content type for the file, never empty: by the extension
 // of its last path component (a few built-in ones first, then the table,
-// then the system's table), else by its contents, else text/plain.
+// then the system's table), else by its contents (8-bit bytes that are
+// not UTF-8 make it application/octet-stream), else text/plain.
 void GuessContentType(const CharSpanC& fileName, StringC& out);
 
 // Sets out to the first extension of the table with that type (case

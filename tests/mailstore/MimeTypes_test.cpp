@@ -63,6 +63,8 @@ TEST_F(MimeTypesTest, GuessByNameThenContents)
     Write("rich", "a<nl>b");
     Write("enriched", "<bold>b</bold>");
     Write("binary.txt", "x\nSubject: y\n\xff");
+    Write("utf8", "caf\xc3\xa9 au lait\n");
+    Write("utf8mail", "x\nSubject: caf\xc3\xa9\n");
     struct Case {
         std::string name;
         const char* type;
@@ -79,6 +81,8 @@ TEST_F(MimeTypesTest, GuessByNameThenContents)
         {Path("rich"), "text/richtext"},
         {Path("enriched"), "text/enriched"},
         {Path("binary.txt"), "application/octet-stream"},
+        {Path("utf8"), "text/plain"},
+        {Path("utf8mail"), "message/rfc822"},
         {"/dir.c/README", "text/plain"},
         {"x.JPEG", "image/jpeg"},
         {"x.Cc", "text/plain"},
