@@ -4,16 +4,36 @@
 
 #include "content/AddressC.h"
 #include "content/HeaderC.h"
+#include "content/HeaderValC.h"
 #include "foundation/RuleDictC.h"
 #include "mailstore/StoreSettingsC.h"
+
+static bool LineMatches(RuleDictCEntry& rule, const StringC& line)
+{
+    return rule.key.Search(CharSpanC(line), 0) >= 0 ||
+           (rule.key.data && line.data && FindCaseless(line.data, rule.key.data));
+}
+
+// A line whose value holds encoded words is tried as it reads decoded too
+// ("Subject: Réunion"), so that a rule can name what the user sees.
+static bool DecodedLineMatches(RuleDictCEntry& rule, const HeaderC& header)
+{
+    bool encoded = false;
+    for (const HeaderValC* piece = header.value; piece && !encoded; piece = piece->next)
+        encoded = piece->charset.data != nullptr;
+    if (!encoded)
+        return false;
+    StringC line = StringC(header.key) + ": ";
+    header.value->GetText(line);
+    return LineMatches(rule, line);
+}
 
 const StringC* MsgC::MatchRule(RuleDictC& rules) const
 {
     for (unsigned i = 0; i < rules.Size(); ++i) {
         RuleDictCEntry* rule = rules[i];
         for (HeaderC* header = Headers(); header; header = header->next) {
-            if (rule->key.Search(CharSpanC(header->raw), 0) >= 0 ||
-                (rule->key.data && FindCaseless(header->raw.data, rule->key.data)))
+            if (LineMatches(*rule, header->raw) || DecodedLineMatches(*rule, *header))
                 return &rule->value;
         }
     }

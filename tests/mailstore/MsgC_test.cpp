@@ -261,6 +261,7 @@ TEST_F(MsgTest, MatchRuleTriesRulesInOrderThenLines)
     rules.Add(RegexC("^Subject:.*urgent"), "first");
     rules.Add(RegexC("[unclosed"), "plain");  // does not compile: plain text
     rules.Add(RegexC("ann@"), "from");
+    rules.Add(RegexC("^Subject: R\xc3\xa9union"), "meeting");
     const struct {
         const char* headers;
         const char* value;
@@ -271,6 +272,10 @@ TEST_F(MsgTest, MatchRuleTriesRulesInOrderThenLines)
         {"To: bob\nCc: Ann@x\n", "from"},
         {"To: bob\nCc: ann at x\n", nullptr},
         {"Subject: x\n urgent on the next line\n", nullptr},
+        // Encoded words are tried as the user reads them, and as written.
+        {"Subject: =?utf-8?q?R=C3=A9union?= demain\n", "meeting"},
+        {"Subject: =?utf-8?q?ann=40x?=\n", "from"},
+        {"X-Note: =?utf-8?q?urgent?=\n", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.headers);
