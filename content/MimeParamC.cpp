@@ -1,6 +1,7 @@
 #include "content/MimeParamC.h"
 
 #include "content/CharsetText.h"
+#include "foundation/HexDigit.h"
 #include "foundation/ProcessSwitches.h"
 
 #include <map>
@@ -56,24 +57,13 @@ using SectionsT = std::map<unsigned, std::pair<CharSpanC, bool>>;
 // Sections beyond this are not read: nobody splits a name further.
 const unsigned maxSections = 1000;
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // RFC 2231, 4: "%" and two hexadecimal digits is a byte; any other "%"
 // stands for itself.
 void AppendPercentDecoded(const CharSpanC& text, StringC& out)
 {
     for (unsigned i = 0; i < text.length; ++i) {
-        int high = i + 2 < text.length && text.data[i] == '%' ? HexValue(text.data[i + 1]) : -1;
-        int low = high >= 0 ? HexValue(text.data[i + 2]) : -1;
+        int high = i + 2 < text.length && text.data[i] == '%' ? HexDigitValue(text.data[i + 1]) : -1;
+        int low = high >= 0 ? HexDigitValue(text.data[i + 2]) : -1;
         if (low >= 0) {
             out += static_cast<char>(high * 16 + low);
             i += 2;

@@ -2,6 +2,7 @@
 
 #include "content/CharsetText.h"
 #include "content/CoderIoC.h"
+#include "foundation/HexDigit.h"
 #include "foundation/Utf8Text.h"
 
 #include <cstring>
@@ -28,10 +29,7 @@ constexpr TablesC MakeTables()
         t.phraseSafe[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                           (c >= '0' && c <= '9') || c == '!' || c == '*' || c == '+' || c == '-' ||
                           c == '/';
-        t.hexValue[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
-                        : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
-                        : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
-                                               : -1;
+        t.hexValue[c] = static_cast<signed char>(HexDigitValue(static_cast<char>(c)));
     }
     t.body[static_cast<unsigned char>(' ')] = BLANK;
     t.body[static_cast<unsigned char>('\t')] = BLANK;
