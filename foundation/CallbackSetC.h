@@ -42,9 +42,6 @@ public:
     // current's owner.
     static void Call(CallbackSetC* const& current, unsigned chain, void* callData);
 
-    bool Holds(const EntryC& entry) const;
-    const std::vector<EntryC>& Entries() const { return entries; }
-
 private:
     std::vector<EntryC> entries;
     size_t hash = 0;
@@ -56,6 +53,7 @@ private:
     CallbackSetC* nextAdded = nullptr;
 
     explicit CallbackSetC(std::vector<EntryC>&& entries);
+    bool Holds(const EntryC& entry) const;
     static CallbackSetC* Shared(std::vector<EntryC>&& entries);
 };
 

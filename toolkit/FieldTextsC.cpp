@@ -20,26 +20,6 @@ char* CharsOf(uint32_t* block)
 
 }  // namespace
 
-FieldTextsC::FieldTextsC(const FieldTextsC& other)
-{
-    *this = other;
-}
-
-FieldTextsC& FieldTextsC::operator=(const FieldTextsC& other)
-{
-    if (this == &other)
-        return *this;
-    block.reset();
-    if (!other.block)
-        return *this;
-    unsigned count = other.block[0];
-    size_t chars = other.block[1 + count];
-    block = NewBlock(count, chars);
-    std::memcpy(block.get() + 1, other.block.get() + 1, (count + 1) * sizeof(uint32_t));
-    std::memcpy(CharsOf(block.get()), other.Chars(), chars);
-    return *this;
-}
-
 CharSpanC FieldTextsC::operator[](unsigned index) const
 {
     if (index >= Size())

@@ -14,12 +14,6 @@
 
 class FieldTextsC {
 public:
-    FieldTextsC() = default;
-    FieldTextsC(const FieldTextsC& other);
-    FieldTextsC& operator=(const FieldTextsC& other);
-    FieldTextsC(FieldTextsC&&) noexcept = default;
-    FieldTextsC& operator=(FieldTextsC&&) noexcept = default;
-
     unsigned Size() const { return block ? block[0] : 0; }
     // The text at index, NUL-terminated; a span with null data past the end.
     CharSpanC operator[](unsigned index) const;

@@ -78,7 +78,7 @@ TEST(FieldTextsC, TextsMayComeFromTheBlockItself)
     EXPECT_EQ(Texts(fields), (std::vector<std::string>{"key", "a longer value"}));
 }
 
-TEST(FieldTextsC, CopiesAndEmptyLists)
+TEST(FieldTextsC, EmptyLists)
 {
     FieldTextsC fields;
     EXPECT_EQ(fields.Size(), 0u);
@@ -86,12 +86,6 @@ TEST(FieldTextsC, CopiesAndEmptyLists)
     CharSpanC none[] = {CharSpanC(), CharSpanC("")};
     fields.Assign(none, 2);
     EXPECT_EQ(Texts(fields), (std::vector<std::string>{"", ""}));
-    Assign(fields, {utf8, "b"});
-    FieldTextsC copy(fields);
-    fields.Replace(0, CharSpanC("changed"));
-    EXPECT_EQ(Texts(copy), (std::vector<std::string>{utf8, "b"}));
-    copy = FieldTextsC();
-    EXPECT_EQ(copy.Size(), 0u);
     fields.Assign(nullptr, 0);
     EXPECT_EQ(fields.Size(), 0u);
 }
