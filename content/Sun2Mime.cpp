@@ -5,16 +5,15 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/MimeLineReaderC.h"
 #include "foundation/ProcessSwitches.h"
+#include "foundation/SigpipeHoldC.h"
 #include "foundation/StringC.h"
 #include "foundation/TempFile.h"
 #include "foundation/Trace.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -246,36 +245,31 @@ void DecodeUuencoded()
     }
     close(fd);
 
-    sigset_t pipeSignal, previous;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    sigprocmask(SIG_BLOCK, &pipeSignal, &previous);
-
-    const char* args[] = {UudecodePath().data, "-o", decoded.data, nullptr};
-    int input = -1;
-    pid_t pid = StartProgramOnPipe(args, &input);
+    pid_t pid = -1;
     bool wrote = false;
     int writeError = 0;
-    if (pid < 0) {
-        std::perror(errno == EMFILE || errno == ENFILE ? "Can't create pipe" : "Can't fork");
-    } else if (FILE* pipe = fdopen(input, "w")) {
-        std::fprintf(pipe, "begin 644 %s\n", decoded.data);
-        CopyContent(pipe);
-        wrote = !std::ferror(pipe);
-        if (!wrote)
-            writeError = errno;
-        if (std::fclose(pipe) != 0 && wrote) {
-            wrote = false;
-            writeError = errno;
+    {
+        SigpipeHoldC holdSigpipe;
+        const char* args[] = {UudecodePath().data, "-o", decoded.data, nullptr};
+        int input = -1;
+        pid = StartProgramOnPipe(args, &input);
+        if (pid < 0) {
+            std::perror(errno == EMFILE || errno == ENFILE ? "Can't create pipe" : "Can't fork");
+        } else if (FILE* pipe = fdopen(input, "w")) {
+            std::fprintf(pipe, "begin 644 %s\n", decoded.data);
+            CopyContent(pipe);
+            wrote = !std::ferror(pipe);
+            if (!wrote)
+                writeError = errno;
+            if (std::fclose(pipe) != 0 && wrote) {
+                wrote = false;
+                writeError = errno;
+            }
+        } else {
+            std::perror("Couldn't fdopen the pipe");
+            close(input);
         }
-    } else {
-        std::perror("Couldn't fdopen the pipe");
-        close(input);
     }
-    // Take back a SIGPIPE the failed write raised, then let signals through.
-    struct timespec now = {0, 0};
-    while (sigtimedwait(&pipeSignal, nullptr, &now) == SIGPIPE) {}
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
 
     // -1: the signal dispatcher collected the child first; its file tells.
     int status = pid < 0 ? 1 : WaitForProgram(pid);
