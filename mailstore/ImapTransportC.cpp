@@ -3,11 +3,11 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/Trace.h"
+#include "mailstore/TlsSessionC.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -64,6 +64,7 @@ ImapTransportC::~ImapTransportC()
 
 void ImapTransportC::CloseSocket()
 {
+    tls.reset();
     if (socket >= 0)
         close(socket);
     socket = -1;
@@ -129,8 +130,103 @@ int ImapTransportC::ConnectSocket(const sockaddr* address, unsigned length)
         if (error != 0)
             return error;
     }
-    int flags = fcntl(socket, F_GETFL);
-    return flags >= 0 && fcntl(socket, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
+    // The socket stays non-blocking: TLS can need it in the other
+    // direction, and every wait has its own time-out.
+    return 0;
+}
+
+bool ImapTransportC::StartTls()
+{
+    // Bytes after the go-ahead came before TLS began, so anyone on the way
+    // could have put them there.
+    StringC reason = "The server sent unencrypted data after agreeing to start TLS.";
+    if (head == buffer.length) {
+        tls = std::make_unique<TlsSessionC>(socket, host);
+        reason = Handshake();
+        if (reason.length == 0)
+            return true;
+    }
+    CloseSocket();
+    ReportTlsFailure(reason);
+    return false;
+}
+
+StringC ImapTransportC::Handshake()
+{
+    SigpipeScopeC expectSigpipe;
+    for (;;) {
+        IoStep step = tls->Handshake();
+        if (step == IoStep::Done)
+            return StringC();
+        if (step == IoStep::Failed)
+            return tls->ErrorText();
+        if (step == IoStep::Closed)
+            return "The server closed the connection.";
+        bool failed = false;
+        int ready = WaitSocket(step == IoStep::WantWrite, 10, failed);
+        if (failed)
+            return SystemErrorText(errno);
+        if (ready == 0)
+            return "The server did not answer in time.";
+    }
+}
+
+void ImapTransportC::ReportTlsFailure(const StringC& reason)
+{
+    StringC text = "The IMAP server on host " + host +
+                   "\ngave no secure (TLS) connection:\n\n" + reason + "\n\nNo login was sent.";
+    ReportMessage(text.data, ERROR_MESSAGE);
+}
+
+void ImapTransportC::ReportSocketError(const char* action, const char* to, const StringC& reason)
+{
+    StringC text = action;
+    text += socket;
+    text += to + host + ".\n" + reason;
+    ReportMessage(text.data, ERROR_MESSAGE);
+}
+
+IoStep ImapTransportC::PlainStep(ssize_t result, unsigned& done, IoStep wouldBlock)
+{
+    if (result > 0) {
+        done = static_cast<unsigned>(result);
+        return IoStep::Done;
+    }
+    if (result == 0 || errno == EPIPE || errno == ECONNRESET)
+        return IoStep::Closed;
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return wouldBlock;
+    failure = SystemErrorText(errno);
+    return IoStep::Failed;
+}
+
+IoStep ImapTransportC::TlsStep(IoStep step)
+{
+    if (step == IoStep::Failed)
+        failure = tls->ErrorText();
+    return step;
+}
+
+IoStep ImapTransportC::ReadSome(char* into, unsigned size, unsigned& got)
+{
+    if (tls)
+        return TlsStep(tls->Read(into, size, got));
+    ssize_t n;
+    do
+        n = read(socket, into, size);
+    while (n < 0 && errno == EINTR);
+    return PlainStep(n, got, IoStep::WantRead);
+}
+
+IoStep ImapTransportC::WriteSome(const char* bytes, unsigned length, unsigned& written)
+{
+    if (tls)
+        return TlsStep(tls->Write(bytes, length, written));
+    ssize_t n;
+    do
+        n = send(socket, bytes, length, MSG_NOSIGNAL);
+    while (n < 0 && errno == EINTR);
+    return PlainStep(n, written, IoStep::WantWrite);
 }
 
 int ImapTransportC::WaitSocket(bool forWrite, int seconds, bool& failed)
@@ -156,34 +252,31 @@ int ImapTransportC::WaitSocket(bool forWrite, int seconds, bool& failed)
 bool ImapTransportC::WriteBytes(const char* bytes, unsigned length)
 {
     SigpipeScopeC expectSigpipe;
+    bool forWrite = true;
     while (length > 0) {
-        const char* question = nullptr;
+        const char* question = lostQuestion;
         bool failed = false;
-        if (socket < 0 || WaitSocket(true, 5, failed) == 0) {
+        unsigned written = 0;
+        if (socket < 0 || WaitSocket(forWrite, 5, failed) == 0) {
             question = timeoutQuestion;
         } else if (failed) {
-            StringC text = "Could not select socket ";
-            text += socket;
-            text += " for writing to the IMAP server " + host + ".\n" + SystemErrorText(errno);
-            ReportMessage(text.data, ERROR_MESSAGE);
+            ReportSocketError("Could not select socket ", " for writing to the IMAP server ",
+                              SystemErrorText(errno));
             return false;
         } else {
-            ssize_t written = send(socket, bytes, length, MSG_NOSIGNAL);
-            if (written > 0) {
+            IoStep step = WriteSome(bytes, length, written);
+            forWrite = step != IoStep::WantRead;
+            if (step == IoStep::Done) {
                 bytes += written;
-                length -= static_cast<unsigned>(written);
+                length -= written;
                 continue;
             }
-            if (written < 0 && errno == EINTR)
+            if (step == IoStep::WantRead || step == IoStep::WantWrite)
                 continue;
-            if (written < 0 && errno != EPIPE && errno != ECONNRESET) {
-                StringC text = "Could not write socket ";
-                text += socket;
-                text += " for IMAP server " + host + ".\n" + SystemErrorText(errno);
-                ReportMessage(text.data, ERROR_MESSAGE);
+            if (step == IoStep::Failed) {
+                ReportSocketError("Could not write socket ", " for IMAP server ", failure);
                 return false;
             }
-            question = lostQuestion;
         }
         // The rest of a cut command is never sent on a new connection: it
         // would run there as a command of its own.
@@ -197,36 +290,36 @@ bool ImapTransportC::WriteBytes(const char* bytes, unsigned length)
 bool ImapTransportC::FillBuffer()
 {
     SigpipeScopeC expectSigpipe;
-    bool failed = false;
-    int ready = socket < 0 ? 0 : WaitSocket(false, 10, failed);
-    if (failed) {
-        StringC text = "Could not select socket ";
-        text += socket;
-        text += " for IMAP server " + host + ".\n" + SystemErrorText(errno);
-        ReportMessage(text.data, ERROR_MESSAGE);
-        return false;
-    }
-    ssize_t got = 0;
-    if (ready > 0) {
-        Compact();
-        unsigned had = buffer.length;
-        buffer.Reserve(had + readSize, false);
-        do
-            got = read(socket, buffer.data + had, readSize);
-        while (got < 0 && errno == EINTR);
-        if (got > 0) {
-            buffer.length = had + static_cast<unsigned>(got);
+    Compact();
+    unsigned had = buffer.length;
+    buffer.Reserve(had + readSize, false);
+    bool forWrite = false;
+    for (;;) {
+        bool failed = false;
+        bool ready = socket >= 0 && ((tls && tls->HasBuffered()) ||
+                                     WaitSocket(forWrite, 10, failed) > 0);
+        if (failed) {
+            ReportSocketError("Could not select socket ", " for IMAP server ",
+                              SystemErrorText(errno));
+            return false;
+        }
+        if (!ready)
+            break;
+        unsigned got = 0;
+        IoStep step = ReadSome(buffer.data + had, readSize, got);
+        if (step == IoStep::Done) {
+            buffer.length = had + got;
             buffer.data[buffer.length] = '\0';
             Trace(3, "Buffer [%.*s]", static_cast<int>(got), buffer.data + had);
             return true;
         }
-        if (got < 0 && errno != ECONNRESET) {
-            StringC text = "Could not read socket ";
-            text += socket;
-            text += " for IMAP server " + host + ".\n" + SystemErrorText(errno);
-            ReportMessage(text.data, ERROR_MESSAGE);
+        forWrite = step == IoStep::WantWrite;
+        if (step == IoStep::Failed) {
+            ReportSocketError("Could not read socket ", " for IMAP server ", failure);
             return false;
         }
+        if (step == IoStep::Closed)
+            break;
     }
     // A stall or a closed connection.
     CloseSocket();

@@ -1,6 +1,8 @@
 // The byte stream under an IMAP connection: the TCP socket to the server's
-// port 143, the waits on it with their time-outs, and the reader that cuts
-// what arrives into reply lines and literal bytes.
+// port 143, plain or, once StartTls has run, under TLS (TlsSessionC); the
+// waits on it with their time-outs, and the reader that cuts what arrives
+// into reply lines and literal bytes.  Every byte read or written passes
+// ReadSome and WriteSome, whichever the stream is.
 //
 // System-call failures are shown to the user here, with the socket and the
 // host in the text; the operation then returns false.  A stall, a closed
@@ -20,6 +22,11 @@
 #include "foundation/StringC.h"
 
 #include <chrono>
+#include <memory>
+#include <sys/types.h>
+
+class TlsSessionC;
+enum class IoStep;
 
 class ImapTransportC {
 public:
@@ -52,6 +59,15 @@ protected:
     // when sooner); false, shown to the user, when none does or a step
     // fails (the socket is then closed).
     bool OpenSocket();
+    // Begins TLS on the open socket and checks the server's certificate;
+    // false, shown to the user with the reason, when that fails or when the
+    // server sent anything after its go-ahead (the socket is then closed).
+    bool StartTls();
+    // Whether the stream runs under TLS.
+    bool Encrypted() const { return tls != nullptr; }
+    // Shows that no secure connection could be made, and why; nothing of
+    // the login was sent.
+    void ReportTlsFailure(const StringC& reason);
     // Closes the socket and forgets every byte read but not handed out.
     void CloseSocket();
     // Writes every byte; false when the connection failed or was lost.
@@ -68,11 +84,25 @@ private:
     // poll's answer for the socket: 1 ready, 0 timed out, -1 failed (failed
     // is then true and errno tells why).
     int WaitSocket(bool forWrite, int seconds, bool& failed);
-    // Connects the new socket, non-blocking until then, to address; 0, or
+    // Connects the new, non-blocking socket to address; 0, or
     // why not (ETIMEDOUT once the wait is over).
     int ConnectSocket(const struct sockaddr* address, unsigned length);
     // Appends what one read brings to the buffer.
     bool FillBuffer();
+    // One read or write on the socket, through TLS once it has begun;
+    // Failed leaves the reason in failure.
+    IoStep ReadSome(char* into, unsigned size, unsigned& got);
+    IoStep WriteSome(const char* bytes, unsigned length, unsigned& written);
+    // What a plain read's or send's result (errno after a failure) means.
+    IoStep PlainStep(ssize_t result, unsigned& done, IoStep wouldBlock);
+    // The session's step, its reason kept when it failed.
+    IoStep TlsStep(IoStep step);
+    // The TLS handshake with its waits; the empty text when it succeeded,
+    // else the reason.
+    StringC Handshake();
+    // Shows action, the socket, to, the host and reason: "Could not read
+    // socket 5 for IMAP server host.\n" and why.
+    void ReportSocketError(const char* action, const char* to, const StringC& reason);
     // Drops the bytes handed out from the buffer's front, now and then.
     void Compact();
 
@@ -81,6 +111,8 @@ private:
     unsigned head = 0;
     unsigned scanned = 0;  // buffer searched for a line end up to here
     Clock::time_point deadline;
+    std::unique_ptr<TlsSessionC> tls;  // null while the stream is plain
+    StringC failure;                   // why the last ReadSome or WriteSome failed
 };
 
 #endif

@@ -1,0 +1,141 @@
+#include "mailstore/TlsSessionC.h"
+
+#include "foundation/SigpipeHoldC.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+namespace {
+
+bool IsAddress(const char* host)
+{
+    unsigned char bytes[16];
+    return inet_pton(AF_INET, host, bytes) == 1 || inet_pton(AF_INET6, host, bytes) == 1;
+}
+
+// OpenSSL's reason for the newest error in its queue.
+StringC QueuedReason()
+{
+    unsigned long code = ERR_peek_last_error();
+    const char* text = code ? ERR_reason_error_string(code) : nullptr;
+    return text ? StringC(text) : StringC("unknown TLS error");
+}
+
+}  // namespace
+
+TlsSessionC::TlsSessionC(int socket, const StringC& host)
+{
+    ERR_clear_error();
+    context = SSL_CTX_new(TLS_client_method());
+    if (!context || SSL_CTX_set_default_verify_paths(context) != 1)
+        return;
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_options(context, SSL_OP_IGNORE_UNEXPECTED_EOF);
+    session = SSL_new(context);
+    if (!session)
+        return;
+    SSL_set_mode(session, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    const char* name = host.data ? host.data : "";
+    bool named = IsAddress(name)
+                     ? X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(session), name) == 1
+                     : SSL_set_tlsext_host_name(session, name) == 1 &&
+                           SSL_set1_host(session, name) == 1;
+    if (!named || SSL_set_fd(session, socket) != 1) {
+        SSL_free(session);
+        session = nullptr;
+    }
+}
+
+TlsSessionC::~TlsSessionC()
+{
+    if (session && sound) {
+        SigpipeHoldC holdSigpipe;
+        SSL_shutdown(session);
+    }
+    SSL_free(session);
+    SSL_CTX_free(context);
+}
+
+IoStep TlsSessionC::Fail(const StringC& why)
+{
+    sound = false;
+    reason = why;
+    return IoStep::Failed;
+}
+
+IoStep TlsSessionC::Outcome(int result, int callErrno)
+{
+    switch (SSL_get_error(session, result)) {
+    case SSL_ERROR_WANT_READ:
+        return IoStep::WantRead;
+    case SSL_ERROR_WANT_WRITE:
+        return IoStep::WantWrite;
+    case SSL_ERROR_ZERO_RETURN:
+        sound = false;
+        return IoStep::Closed;
+    case SSL_ERROR_SYSCALL:
+        if (callErrno == 0 || callErrno == EPIPE || callErrno == ECONNRESET) {
+            sound = false;
+            return IoStep::Closed;
+        }
+        return Fail(SystemErrorText(callErrno));
+    default:
+        break;
+    }
+    long verified = SSL_get_verify_result(session);
+    if (verified != X509_V_OK)
+        return Fail(StringC("The server's certificate was refused: ") +
+                    X509_verify_cert_error_string(verified) + ".");
+    return Fail(QueuedReason() + ".");
+}
+
+IoStep TlsSessionC::Handshake()
+{
+    if (!session)
+        return Fail("TLS could not be set up: " + QueuedReason() + ".");
+    SigpipeHoldC holdSigpipe;
+    ERR_clear_error();
+    errno = 0;
+    int result = SSL_connect(session);
+    if (result == 1) {
+        sound = true;
+        return IoStep::Done;
+    }
+    return Outcome(result, errno);
+}
+
+IoStep TlsSessionC::Read(char* into, unsigned size, unsigned& got)
+{
+    SigpipeHoldC holdSigpipe;
+    ERR_clear_error();
+    errno = 0;
+    size_t count = 0;
+    int result = SSL_read_ex(session, into, size, &count);
+    if (result == 1) {
+        got = static_cast<unsigned>(count);
+        return IoStep::Done;
+    }
+    return Outcome(result, errno);
+}
+
+IoStep TlsSessionC::Write(const char* bytes, unsigned length, unsigned& written)
+{
+    SigpipeHoldC holdSigpipe;
+    ERR_clear_error();
+    errno = 0;
+    size_t count = 0;
+    int result = SSL_write_ex(session, bytes, length, &count);
+    if (result == 1) {
+        written = static_cast<unsigned>(count);
+        return IoStep::Done;
+    }
+    return Outcome(result, errno);
+}
+
+bool TlsSessionC::HasBuffered() const
+{
+    return SSL_pending(session) > 0;
+}
