@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,25 @@ static bool Exists(const StringC& name)
 {
     struct stat status;
     return lstat(name.data, &status) == 0;
+}
+
+// A holder that keeps its lock file refreshes it; one left unchanged for
+// five minutes was left by a program that died holding it.  The lock
+// helper breaks such a file itself, so the direct path does the same.
+static const time_t staleLockAge = 300;
+
+static bool BreakStaleLockFile(const StringC& name)
+{
+    struct stat status;
+    if (lstat(name.data, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    if (time(nullptr) - status.st_mtime < staleLockAge)
+        return false;
+    if (Debug1()) {
+        std::printf("Removing stale lock file %s\n", name.data);
+        std::fflush(stdout);
+    }
+    return unlink(name.data) == 0;
 }
 
 bool InboxLockC::Lock(bool lock)
@@ -167,6 +187,11 @@ bool InboxLockC::CreateLockFile(const StringC& name)
                 close(fd);
                 helperMade = false;
                 return true;
+            }
+            if (errno == EEXIST) {
+                if (BreakStaleLockFile(name))
+                    continue;
+                errno = EEXIST;
             }
         }
         if (errno != EEXIST || waits >= lockWaits)

@@ -15,7 +15,8 @@
 // shell.
 //
 // Either lock held by another program makes an attempt wait one second and
-// try again; after the 60th wait it fails.
+// try again; after the 60th wait it fails.  A lock file unchanged for five
+// minutes is taken as left by a program that died, and removed.
 #ifndef QRV_MAILSTORE_INBOXLOCKC_H
 #define QRV_MAILSTORE_INBOXLOCKC_H
 

@@ -5,6 +5,7 @@
 #include "tests/support/CapturingReporter.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -203,7 +204,7 @@ TEST_F(InboxLockTest, HeldLockSurvivesClosedDescriptorsAndNests)
     signal(SIGTERM, SIG_DFL);
 }
 
-TEST_F(InboxLockTest, StaleLockFileOutlastsTheWaitsAndIsLeftAlone)
+TEST_F(InboxLockTest, RecentLockFileOutlastsTheWaitsAndIsLeftAlone)
 {
     Write("inbox.lock", "");
     InboxLockC lock(StringC(spool.c_str()));
@@ -216,6 +217,30 @@ TEST_F(InboxLockTest, StaleLockFileOutlastsTheWaitsAndIsLeftAlone)
     struct sigaction now;
     sigaction(SIGHUP, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+// A program that died holding the lock leaves its lock file behind; after
+// five unchanged minutes it is broken instead of locking the in-box out.
+TEST_F(InboxLockTest, LockFileLeftFiveMinutesAgoIsBroken)
+{
+    struct Case {
+        int age;
+        bool taken;
+    } cases[] = {{240, false}, {310, true}, {86400, true}};
+    for (const Case& c : cases) {
+        std::string name = Write("inbox.lock", "");
+        struct timespec times[2] = {{time(nullptr) - c.age, 0}, {time(nullptr) - c.age, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+        waitsMade = 0;
+        InboxLockC lock(StringC(spool.c_str()));
+        EXPECT_EQ(lock.Lock(true), c.taken) << c.age;
+        EXPECT_EQ(waitsMade, c.taken ? 0 : 3) << c.age;
+        if (c.taken) {
+            EXPECT_TRUE(lock.Lock(false));
+        }
+        EXPECT_EQ(Exists(spool + ".lock"), !c.taken) << c.age;
+        unlink(name.c_str());
+    }
 }
 
 TEST_F(InboxLockTest, MissingSpoolIsLockedByTheLockFileAlone)
