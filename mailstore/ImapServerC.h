@@ -12,6 +12,12 @@
 // literal in its wire form ("{n}" CR LF and the bytes) and the rest of the
 // reply after it.
 //
+// After an "OK" greeting the server is asked for its capabilities; when it
+// offers STARTTLS, the connection turns to TLS (the server's certificate
+// checked) before anything of the login is sent, and the capabilities are
+// asked again.  A server that offers no STARTTLS is spoken to in the clear,
+// but gets no LOGIN while it announces LOGINDISABLED.
+//
 // User names, passwords and mailbox names go out as IMAP strings; the
 // names kept here and handed back are the plain names.  The password stays
 // in memory only and never appears in a trace.
@@ -150,6 +156,11 @@ private:
 
     // Closes the socket; no pipelined request is outstanding any more.
     void Disconnect();
+    // Before the login: the capabilities, TLS (STARTTLS) when the server
+    // offers it, and then no password where the server forbids LOGIN.
+    // False, shown to the user, when no login may follow (the socket may
+    // be closed then).
+    bool SecureLogin();
     bool LoginLoop();
     bool GetReply(StringC& reply);
     // Hands an untagged EXPUNGE, EXISTS or RECENT reply to the watchers.

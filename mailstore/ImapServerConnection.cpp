@@ -5,10 +5,13 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/Trace.h"
 #include "mailstore/ImapAskerC.h"
+#include "mailstore/ImapServerSupport.h"
 #include "mailstore/ImapText.h"
 #include "mailstore/LoginCache.h"
 
 #include <cstdio>
+
+using ImapServerSupport::StartsWithCaseless;
 
 namespace {
 
@@ -47,7 +50,7 @@ bool ImapServerC::Connect()
     StringC greeting;
     if (GetLine(greeting) && (!greeting.StartsWith(CharSpanC("ld.so:")) || GetLine(greeting))) {
         if (greeting.StartsWith(CharSpanC("* OK "))) {
-            usable = LoginLoop();
+            usable = SecureLogin() && LoginLoop();
         } else if (greeting.StartsWith(CharSpanC("* PREAUTH"))) {
             usable = true;
         } else if (greeting.StartsWith(CharSpanC("* BYE"))) {
@@ -65,6 +68,35 @@ bool ImapServerC::Connect()
         Disconnect();
     connected = usable;
     return usable;
+}
+
+bool ImapServerC::SecureLogin()
+{
+    if (!Capability())
+        return false;
+    if (HasCapability("STARTTLS")) {
+        StringListC replies;
+        if (!RunCommand("STARTTLS", replies))
+            return false;
+        StringC status = *replies[replies.Size() - 1];
+        if (!StartsWithCaseless(status, "OK")) {
+            ReportTlsFailure("It answered STARTTLS with: " + status);
+            return false;
+        }
+        // RFC 3501, 6.2.1: what the server said before TLS is not to be
+        // trusted; it may have been changed on the way.
+        if (!StartTls() || !Capability())
+            return false;
+    }
+    if (!HasCapability("LOGINDISABLED"))
+        return true;
+    StringC text = "The IMAP server on host " + host;
+    text += Encrypted() ? "\nrefuses a login with a password (LOGINDISABLED).\n\n"
+                        : "\nrefuses a login on a connection that is not encrypted\n"
+                          "(LOGINDISABLED), and it offers no STARTTLS.\n\n";
+    text += "No login was sent.";
+    ReportMessage(text.data, ERROR_MESSAGE);
+    return false;
 }
 
 bool ImapServerC::LoginLoop()

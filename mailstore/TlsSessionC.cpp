@@ -89,7 +89,7 @@ IoStep TlsSessionC::Outcome(int result, int callErrno)
     if (verified != X509_V_OK)
         return Fail(StringC("The server's certificate was refused: ") +
                     X509_verify_cert_error_string(verified) + ".");
-    return Fail(QueuedReason() + ".");
+    return Fail("TLS error: " + QueuedReason() + ".");
 }
 
 IoStep TlsSessionC::Handshake()

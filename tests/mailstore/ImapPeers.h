@@ -18,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <grp.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -72,6 +73,8 @@ class DovecotPeer {
 public:
     std::string address;
     std::string dir;
+    // When set, the TLS settings for the address chosen; else "ssl = no".
+    std::function<std::string(const std::string& address)> tlsSettings;
 
     // users: name and password; the entries are SHA512-CRYPT hashes, so any
     // password Dovecot accepts can be used.  inbox: the in-box as mbox text.
@@ -113,7 +116,8 @@ public:
             << "log_path = " << dir << "/dovecot.log\n"
             << "instance_name = qrvtest-" << getpid() << "-" << address << "\n"
             << "protocols = imap\nlisten = " << address << "\n"
-            << "ssl = no\ndisable_plaintext_auth = no\nauth_mechanisms = plain login\n"
+            << (tlsSettings ? tlsSettings(address) : "ssl = no\n")
+            << "disable_plaintext_auth = no\nauth_mechanisms = plain login\n"
             << "auth_failure_delay = 0\nfirst_valid_uid = 1\n"
             << "mail_location = mbox:~/mail:INBOX=~/mail/inbox\n"
             << "passdb {\n  driver = passwd-file\n  args = scheme=SHA512-CRYPT username_format=%u "

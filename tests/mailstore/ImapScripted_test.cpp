@@ -71,7 +71,7 @@ TEST(ImapScripted, GreetingForms)
         ScriptedPeer peer;
         peer.Send(c.greeting);
         if (c.logsIn)
-            peer.Receive().Send("$T OK logged in\r\n");
+            peer.Receive().Send(capabilityReply).Receive().Send("$T OK logged in\r\n");
         if (c.connects)
             peer.Receive().Send(capabilityReply).Receive().Send("$T OK bye\r\n");
         ASSERT_TRUE(peer.Start());
@@ -94,11 +94,53 @@ TEST(ImapScripted, GreetingForms)
         if (c.logsIn) {
             std::string sent = peer.Received();
             int first = std::stoi(FirstTag(sent).substr(3));
-            EXPECT_EQ(sent, "QRV" + std::to_string(first) + " LOGIN \"ann\" \"pw\"\r\nQRV" +
-                                std::to_string(first + 1) + " CAPABILITY\r\nQRV" +
-                                std::to_string(first + 2) + " LOGOUT\r\n");
+            auto Tag = [&](int k) { return "QRV" + std::to_string(first + k) + " "; };
+            EXPECT_EQ(sent, Tag(0) + "CAPABILITY\r\n" + Tag(1) + "LOGIN \"ann\" \"pw\"\r\n" +
+                                Tag(2) + "CAPABILITY\r\n" + Tag(3) + "LOGOUT\r\n");
         }
         ForgetLogin(peer.address.c_str());
+    }
+}
+
+TEST(ImapScripted, NoLoginWhereTheServerForbidsItOrTlsDoesNotStart)
+{
+    const struct {
+        const char* capabilities;
+        const char* startTlsAnswer;  // null: STARTTLS is not to be sent
+        const char* shown;
+    } cases[] = {
+        {"IMAP4rev1 LOGINDISABLED", nullptr,
+         "refuses a login on a connection that is not encrypted\n(LOGINDISABLED)"},
+        {"IMAP4rev1 STARTTLS LOGINDISABLED", "$T NO not now\r\n",
+         "gave no secure (TLS) connection:\n\nIt answered STARTTLS with: NO not now"},
+        // Anything after the go-ahead came unencrypted.
+        {"IMAP4rev1 STARTTLS", "$T OK begin\r\n* OK [CAPABILITY IMAP4rev1] in the clear\r\n",
+         "gave no secure (TLS) connection:\n\nThe server sent unencrypted data"},
+        // A peer that answers the client's first TLS bytes with text.
+        {"IMAP4rev1 STARTTLS", "$T OK begin\r\n",
+         "gave no secure (TLS) connection:\n\nTLS error: wrong version number."},
+    };
+    for (const auto& c : cases) {
+        TestAsker asker;
+        asker.logins = {{"ann", "pw"}};
+        CapturingReporter reporter;
+        ScriptedPeer peer;
+        peer.Send("* OK hi\r\n").Receive();
+        peer.Send(std::string("* CAPABILITY ") + c.capabilities + "\r\n$T OK done\r\n");
+        if (c.startTlsAnswer)
+            peer.Receive().Send(c.startTlsAnswer).ReceiveBytes(5).Send("* OK plain text\r\n");
+        ASSERT_TRUE(peer.Start());
+        std::unique_ptr<ImapServerC> server(FindImapServer(peer.address.c_str()));
+        EXPECT_FALSE(server->connected) << c.capabilities;
+        EXPECT_EQ(server->socket, -1);
+        EXPECT_TRUE(asker.loginHosts.empty()) << c.capabilities;
+        std::string shown = reporter.AllText();
+        EXPECT_EQ(shown.find("The IMAP server on host " + peer.address + "\n" + c.shown), 0u)
+            << shown;
+        EXPECT_EQ(shown.substr(shown.size() - 20), "\n\nNo login was sent.") << shown;
+        std::string sent = peer.Received();
+        EXPECT_EQ(sent.find("LOGIN"), std::string::npos) << sent;
+        EXPECT_EQ(sent.find("STARTTLS") != std::string::npos, c.startTlsAnswer != nullptr);
     }
 }
 
@@ -200,7 +242,8 @@ TEST(ImapScripted, TextsWithLineBreaksGoOutAsLiterals)
     TestAsker asker;
     asker.logins = {{"u", password}};
     ScriptedPeer peer;
-    peer.Send("* OK hi\r\n").Receive().Send("+ go ahead\r\n").ReceiveBytes(password.size());
+    peer.Send("* OK hi\r\n").Receive().Send(capabilityReply);
+    peer.Receive().Send("+ go ahead\r\n").ReceiveBytes(password.size());
     peer.Receive().Send("$T OK in\r\n").Receive().Send(capabilityReply);
     peer.Receive().Send("+ \r\n").ReceiveBytes(mailbox.size()).Receive().Send("$T NO none\r\n");
     // A server that refuses the literal ends the command there.
@@ -222,9 +265,9 @@ TEST(ImapScripted, TextsWithLineBreaksGoOutAsLiterals)
     std::string tag = FirstTag(sent);
     int first = std::stoi(tag.substr(3));
     auto Tag = [&](int k) { return "QRV" + std::to_string(first + k) + " "; };
-    EXPECT_EQ(sent, Tag(0) + "LOGIN \"u\" {20}\r\n" + password + "\r\n" + Tag(1) +
-                        "CAPABILITY\r\n" + Tag(2) + "SELECT {4}\r\n" + mailbox + "\r\n" + Tag(3) +
-                        "CREATE {4}\r\n" + Tag(4) + "LOGOUT\r\n");
+    EXPECT_EQ(sent, Tag(0) + "CAPABILITY\r\n" + Tag(1) + "LOGIN \"u\" {20}\r\n" + password +
+                        "\r\n" + Tag(2) + "CAPABILITY\r\n" + Tag(3) + "SELECT {4}\r\n" + mailbox +
+                        "\r\n" + Tag(4) + "CREATE {4}\r\n" + Tag(5) + "LOGOUT\r\n");
 }
 
 TEST(ImapScripted, TracesNeverShowThePassword)
@@ -233,7 +276,7 @@ TEST(ImapScripted, TracesNeverShowThePassword)
         TestAsker asker;
         asker.logins = {{"ann", password}};
         ScriptedPeer peer;
-        peer.Send("* OK hi\r\n").Receive();
+        peer.Send("* OK hi\r\n").Receive().Send(capabilityReply).Receive();
         if (password.find('\n') != std::string::npos)
             peer.Send("+\r\n").ReceiveBytes(password.size()).Receive();
         peer.Send("$T OK in\r\n").Receive().Send(capabilityReply);
