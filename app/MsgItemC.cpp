@@ -122,6 +122,18 @@ static const char* NumberText(long value, char (&buffer)[24])
     return buffer;
 }
 
+// A folded header keeps the tab that began its next line, and an encoded
+// word may decode to any byte; in a row a control character would show as
+// the font's picture of it.
+static void BlankControls(StringC& text)
+{
+    for (unsigned i = 0; i < text.length; ++i) {
+        unsigned char c = text.data[i];
+        if (c < 0x20 || c == 0x7f)
+            text.data[i] = ' ';
+    }
+}
+
 void MsgItemC::LoadFields()
 {
     sortTexts.reset();
@@ -140,8 +152,10 @@ void MsgItemC::LoadFields()
     msg->StatusLetters(status);
     put(COLUMN_STATUS, status);
     SenderText(msg, sender);
+    BlankControls(sender);
     put(COLUMN_SENDER, sender);
     msg->GetSubject(subject);
+    BlankControls(subject);
     put(COLUMN_SUBJECT, subject);
     DateText(msg, date);
     put(COLUMN_DATE, date);

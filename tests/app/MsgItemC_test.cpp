@@ -97,6 +97,11 @@ TEST_F(MsgItemTest, ColumnTexts)
         {"From: me\nTo: carl@example.org\n" + date, "TO carl@example.org", "[No subject]"},
         {"From: Me Myself <me@example.org>\n" + date, "Me Myself", "[No subject]"},
         {"From:\nTo: bob@example.org\n" + date, "Unknown", "[No subject]"},
+        // A fold's tab and a decoded escape show as blanks, not as pictures.
+        {"From: \"Ann\tAuthor\" <ann@example.org>\nSubject: Re: build fails\n\t on sparc\n" + date,
+         "Ann Author", "Re: build fails  on sparc"},
+        {"From: ann@example.org\nSubject: =?utf-8?q?red=1B[31m_text?=\n" + date, "ann@example.org",
+         "red [31m text"},
     };
     std::string box;
     for (const auto& entry : cases)
