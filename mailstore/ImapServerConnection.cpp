@@ -128,6 +128,10 @@ bool ImapServerC::LoginLoop()
             } else if (line.StartsWith(CharSpanC("OK"))) {
                 accepted = true;
                 continue;
+            } else if (StartsWithCaseless(line, "* CAPABILITY ")) {
+                // A server that was asked before the login tells what
+                // changed with it.
+                continue;
             } else {
                 untagged = true;
                 UnexpectedReply(line);

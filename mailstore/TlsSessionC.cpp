@@ -1,6 +1,7 @@
 #include "mailstore/TlsSessionC.h"
 
 #include "foundation/SigpipeHoldC.h"
+#include "foundation/Trace.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -92,47 +93,40 @@ IoStep TlsSessionC::Outcome(int result, int callErrno)
     return Fail("TLS error: " + QueuedReason() + ".");
 }
 
+IoStep TlsSessionC::Run(const std::function<int(size_t&)>& call, unsigned& done)
+{
+    SigpipeHoldC holdSigpipe;
+    ERR_clear_error();
+    errno = 0;
+    size_t count = 0;
+    int result = call(count);
+    if (result != 1)
+        return Outcome(result, errno);
+    done = static_cast<unsigned>(count);
+    return IoStep::Done;
+}
+
 IoStep TlsSessionC::Handshake()
 {
     if (!session)
         return Fail("TLS could not be set up: " + QueuedReason() + ".");
-    SigpipeHoldC holdSigpipe;
-    ERR_clear_error();
-    errno = 0;
-    int result = SSL_connect(session);
-    if (result == 1) {
-        sound = true;
-        return IoStep::Done;
-    }
-    return Outcome(result, errno);
+    unsigned none = 0;
+    IoStep step = Run([this](size_t&) { return SSL_connect(session); }, none);
+    sound = step == IoStep::Done;
+    if (sound)
+        Trace(1, "TLS: %s, %s", SSL_get_version(session), SSL_get_cipher_name(session));
+    return step;
 }
 
 IoStep TlsSessionC::Read(char* into, unsigned size, unsigned& got)
 {
-    SigpipeHoldC holdSigpipe;
-    ERR_clear_error();
-    errno = 0;
-    size_t count = 0;
-    int result = SSL_read_ex(session, into, size, &count);
-    if (result == 1) {
-        got = static_cast<unsigned>(count);
-        return IoStep::Done;
-    }
-    return Outcome(result, errno);
+    return Run([&](size_t& count) { return SSL_read_ex(session, into, size, &count); }, got);
 }
 
 IoStep TlsSessionC::Write(const char* bytes, unsigned length, unsigned& written)
 {
-    SigpipeHoldC holdSigpipe;
-    ERR_clear_error();
-    errno = 0;
-    size_t count = 0;
-    int result = SSL_write_ex(session, bytes, length, &count);
-    if (result == 1) {
-        written = static_cast<unsigned>(count);
-        return IoStep::Done;
-    }
-    return Outcome(result, errno);
+    return Run([&](size_t& count) { return SSL_write_ex(session, bytes, length, &count); },
+               written);
 }
 
 bool TlsSessionC::HasBuffered() const

@@ -16,6 +16,8 @@
 
 #include "foundation/StringC.h"
 
+#include <cstddef>
+#include <functional>
 #include <openssl/types.h>
 
 enum class IoStep { Done, WantRead, WantWrite, Closed, Failed };
@@ -50,6 +52,9 @@ private:
     // call left.
     IoStep Outcome(int result, int callErrno);
     IoStep Fail(const StringC& why);
+    // Runs one OpenSSL call (1 on success) with SIGPIPE held; done gets
+    // the count the call gave.
+    IoStep Run(const std::function<int(size_t&)>& call, unsigned& done);
 };
 
 #endif

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -24,14 +25,19 @@ std::string Status(const StringListC& replies)
     return replies.Size() ? Str(*replies[replies.Size() - 1]) : "";
 }
 
-const int inboxSize = 3;
+const int inboxSize = 300;
+
+std::string Header(int n)
+{
+    return "From: sender@example.org\nSubject: message " + std::to_string(n) + "\n";
+}
 
 std::string Inbox()
 {
     std::string mbox;
     for (int n = 1; n <= inboxSize; n++)
-        mbox += "From sender@example.org Mon Jan  1 00:00:00 2024\nFrom: sender@example.org\n"
-                "Subject: message " + std::to_string(n) + "\n\nBody " + std::to_string(n) + "\n\n";
+        mbox += "From sender@example.org Mon Jan  1 00:00:00 2024\n" + Header(n) + "\nBody " +
+                std::to_string(n) + "\n\n";
     return mbox;
 }
 
@@ -110,14 +116,19 @@ TEST_F(ImapDovecotTls, LoginListFetchAndAppendOverTls)
 
     replies.RemoveAll();
     ASSERT_TRUE(server->Select("INBOX", replies));
+    // The pipelined replies of every header span several TLS records.
     ImapFetchStateC state;
     state.last = inboxSize;
+    std::vector<std::string> headers, expected;
     for (int n = 1; n <= inboxSize; n++) {
         int size = 0;
         StringC header, flags, status;
-        ASSERT_TRUE(server->FetchHeaders(n, state, size, header, flags, status)) << n;
-        EXPECT_NE(Str(header).find("Subject: message " + std::to_string(n)), std::string::npos);
+        if (!server->FetchHeaders(n, state, size, header, flags, status))
+            break;
+        headers.push_back(Str(header));
+        expected.push_back(Header(n) + "\n");
     }
+    EXPECT_EQ(headers, expected);
     EXPECT_TRUE(server->Drain(state.tag));
     StringC data, flags, status;
     ASSERT_TRUE(server->Fetch(2, "RFC822.TEXT", data, flags, status));

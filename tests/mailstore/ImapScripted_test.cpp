@@ -71,12 +71,19 @@ TEST(ImapScripted, GreetingForms)
         ScriptedPeer peer;
         peer.Send(c.greeting);
         if (c.logsIn)
-            peer.Receive().Send(capabilityReply).Receive().Send("$T OK logged in\r\n");
+            peer.Receive().Send(capabilityReply).Receive().Send(
+                "* CAPABILITY IMAP4rev1 IDLE\r\n$T OK logged in\r\n");
         if (c.connects)
             peer.Receive().Send(capabilityReply).Receive().Send("$T OK bye\r\n");
         ASSERT_TRUE(peer.Start());
+        testing::internal::CaptureStderr();
         ImapServerC* server = FindImapServer(peer.address.c_str());
+        std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(server->connected, c.connects) << c.greeting;
+        // The capabilities a server announces with the login are expected.
+        if (c.logsIn) {
+            EXPECT_EQ(errors, "") << c.greeting;
+        }
         EXPECT_EQ(asker.loginHosts.size(), c.logsIn ? 1u : 0u) << c.greeting;
         // Only a connection that could connect is registered.
         ImapServerC* again = c.connects ? FindImapServer(peer.address.c_str()) : nullptr;
