@@ -77,7 +77,7 @@ bool ImapTransportC::OpenSocket()
 {
     CloseSocket();
     addrinfo hints = {};
-    hints.ai_family = AF_INET;
+    hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* entry = nullptr;
     int lookup = getaddrinfo(host.data ? host.data : "", "143", &hints, &entry);
@@ -89,9 +89,9 @@ bool ImapTransportC::OpenSocket()
     }
     StartDeadline();
     int connectError = 0;
-    // Each address of the host in turn, until one answers.
+    // Each address of the host in turn, IPv6 or IPv4, until one answers.
     for (addrinfo* address = entry; address; address = address->ai_next) {
-        socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        socket = ::socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (socket < 0) {
             StringC text = "Could not create socket.\n" + SystemErrorText(errno);
             ReportMessage(text.data, ERROR_MESSAGE);

@@ -55,6 +55,24 @@ inline int ListenOnFreeLoopback(std::string& address)
     return -1;
 }
 
+// A listening socket on port 143 of the IPv6 loopback address, -1 where
+// the machine has none (or another test holds it).
+inline int ListenOnIpv6Loopback(std::string& address)
+{
+    address = "::1";
+    int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 where = {};
+    where.sin6_family = AF_INET6;
+    where.sin6_port = htons(143);
+    where.sin6_addr = in6addr_loopback;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0 &&
+        listen(fd, 4) == 0)
+        return fd;
+    if (fd >= 0)
+        close(fd);
+    return -1;
+}
+
 // True once a connection to address:143 is refused (or accepted, when up).
 inline bool PortAnswers(const std::string& address)
 {
@@ -211,9 +229,9 @@ public:
     // Closes the connection; the next step accepts a new one.
     ScriptedPeer& Drop() { return Add({DROP, "", 0}); }
 
-    bool Start()
+    bool Start(bool ipv6 = false)
     {
-        listener = ListenOnFreeLoopback(address);
+        listener = ipv6 ? ListenOnIpv6Loopback(address) : ListenOnFreeLoopback(address);
         if (listener < 0)
             return false;
         worker = std::thread([this] { Play(); });

@@ -438,6 +438,21 @@ TEST(ImapScripted, AHostThatNeverTakesTheConnectionIsGivenUp)
     close(listening);
 }
 
+// A host name or address that leads to IPv6 is reached there too.
+TEST(ImapScripted, AServerOnIpv6IsReached)
+{
+    ScriptedPeer peer;
+    peer.Send("* PREAUTH welcome\r\n").Receive().Send(capabilityReply).Receive().Send(
+        "$T OK bye\r\n");
+    if (!peer.Start(true))
+        GTEST_SKIP() << "no IPv6 loopback address to listen on";
+    CapturingReporter reporter;
+    ImapServerC* server = FindImapServer(peer.address.c_str());
+    EXPECT_TRUE(server->connected) << reporter.AllText();
+    CloseImapServers();
+    EXPECT_EQ(peer.Connections(), 1);
+}
+
 // RFC 3501, 6.3.11: an appended message has CR LF line ends; servers that
 // hold to it refuse bare line feeds.
 TEST(ImapScripted, AppendedMessagesGoOutWithCrLfLineEnds)
