@@ -14,6 +14,7 @@
 #include "shell/ModalQuery.h"
 #include "prefs/GeneralPrefC.h"
 #include "tests/support/AppDefaults.h"
+#include "tests/support/CaseProcesses.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDirTest.h"
 #include "toolkit/PixmapC.h"
@@ -141,6 +142,7 @@ protected:
         static char name[] = "quorvel";
         static char* argv[] = {name, nullptr};
         int argc = 1;
+        ClaimProcess("", dir);
         new MailAppC(argc, argv, "quorvel", "Quorvel");
         Settle();
     }

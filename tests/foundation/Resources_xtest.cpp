@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/ColorNames.h"
+#include "tests/support/CaseProcesses.h"
 #include "shell/ResourceArgListC.h"
 #include "shell/Resources.h"
 #include "shell/WidgetColors.h"
@@ -31,6 +32,7 @@ protected:
     // One display per process; every test runs in a process of its own.
     void Open(const std::string& resources)
     {
+        ClaimProcess();
         XtToolkitInitialize();
         app = XtCreateApplicationContext();
         int argc = 1;

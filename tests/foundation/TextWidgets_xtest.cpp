@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/CreateTextField.h"
+#include "tests/support/CaseProcesses.h"
 #include "tests/support/FixedSizeWidget.h"
 
 #include <X11/IntrinsicP.h>
@@ -39,6 +40,7 @@ static void Start()
 {
     if (display)
         return;
+    ClaimProcess();
     XtToolkitInitialize();
     app = XtCreateApplicationContext();
     int argc = 0;

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+// An absolute path, so a test program finds the files from any directory it
+// is run in.
 inline std::string SourceTop()
 {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind("/tests/support/"));
+    return QRV_SOURCE_DIR;
 }
 
 // The file's resource lines, continued lines joined, without comments and

@@ -1,12 +1,11 @@
-// The application object and the input helpers of the dialog tests.  CTest
-// runs every test case in a process of its own, so each case may start the
-// application with its own command line and built-in resources.
+// The application object and the input helpers of the dialog tests.
 #ifndef QRV_TESTS_SUPPORT_DIALOGTESTAPP_H
 #define QRV_TESTS_SUPPORT_DIALOGTESTAPP_H
 
 #include <gtest/gtest.h>
 
 #include "shell/VekAppC.h"
+#include "tests/support/CaseProcesses.h"
 #include "toolkit/HelpC.h"
 
 #include <X11/extensions/XTest.h>
@@ -15,20 +14,27 @@
 #include <string>
 #include <vector>
 
-// Makes the application object once per process with the extra command
-// words and the built-in resource lines.
+// Makes the application object with the extra command words and the
+// built-in resource lines.  Cases that ask for the same share one
+// application; one that asks for another starts in a fresh process.  Within
+// a case the first call decides.
 inline VekAppC* StartApp(const std::vector<std::string>& words = {},
                          const std::vector<std::string>& resources = {})
 {
-    if (vekApp)
-        return vekApp;
-    InstallHelp();
     static std::vector<std::string> keptWords;
-    static std::vector<char*> argv;
     static std::vector<std::string> keptResources;
+    static const ::testing::TestInfo* madeIn = nullptr;
+    const ::testing::TestInfo* now = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::vector<std::string> asked = {"quorvel"};
+    asked.insert(asked.end(), words.begin(), words.end());
+    if (vekApp && ((asked == keptWords && resources == keptResources) || madeIn == now))
+        return vekApp;
+    ClaimProcess();
+    madeIn = now;
+    InstallHelp();
+    static std::vector<char*> argv;
     static std::vector<String> fallback;
-    keptWords = {"quorvel"};
-    keptWords.insert(keptWords.end(), words.begin(), words.end());
+    keptWords = asked;
     for (std::string& word : keptWords)
         argv.push_back(&word[0]);
     argv.push_back(nullptr);

@@ -19,6 +19,7 @@
 #include "app/MainWinP.h"
 #include "mailstore/FolderC.h"
 #include "tests/support/AppDefaults.h"
+#include "tests/support/CaseProcesses.h"
 #include "tests/support/FakeClicks.h"
 #include "tests/support/TempDirTest.h"
 #include "toolkit/FieldViewC.h"
@@ -72,6 +73,7 @@ protected:
         static char name[] = "quorvel";
         static char* argv[] = {name, nullptr};
         int argc = 1;
+        ClaimProcess("", dir);
         new AppHostsC;
         app = new MailAppC(argc, argv, "quorvel", "Quorvel");
         win = app->MainWin();

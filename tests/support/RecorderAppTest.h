@@ -21,6 +21,7 @@
 #include "shell/ModalQuery.h"
 #include "mailstore/FolderC.h"
 #include "tests/support/AppDefaults.h"
+#include "tests/support/CaseProcesses.h"
 #include "tests/support/DialogTestApp.h"
 #include "tests/support/TempDirTest.h"
 #include "toolkit/VBoxC.h"
@@ -89,6 +90,7 @@ protected:
         static char* argv[] = {name, nullptr};
         int argc = 1;
         SetQueryResponder(AnswerAndRecord, this);
+        ClaimProcess("", dir);
         new AppHostsC;
         app = new MailAppC(argc, argv, "quorvel", "Quorvel");
         Settle();

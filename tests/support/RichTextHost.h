@@ -9,11 +9,14 @@
 #include "shell/VekAppC.h"
 #include "richtext/MimeRichTextC.h"
 #include "richtext/RichGraphicC.h"
+#include "tests/support/CaseProcesses.h"
 #include "tests/support/FixedSizeWidget.h"
 
 #include <Xm/Xm.h>
 #include <X11/Shell.h>
 #include <X11/Xutil.h>
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@ public:
 
     static void AddResources(const std::vector<std::string>& lines)
     {
+        ClaimForSuite();
         XrmDatabase database = XtDatabase(GetDisplay());
         for (const std::string& line : lines)
             XrmPutLineResource(&database, line.c_str());
@@ -34,6 +38,7 @@ public:
     // The widget named name in a new unrealized shell.
     explicit RichTextHost(const char* name, ArgList args = nullptr, Cardinal count = 0)
     {
+        ClaimForSuite();
         Arg a[1];
         XtSetArg(a[0], XmNallowShellResize, True);
         shell = XtAppCreateShell(name, "Quorvel", topLevelShellWidgetClass, GetDisplay(), a, 1);
@@ -81,6 +86,15 @@ public:
     MimeRichTextC* widget;
 
 private:
+    // The resource lines of a suite stay in the display's database: on a
+    // display of their own, the suites do not share a process.
+    static void ClaimForSuite()
+    {
+        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        if (!vekApp)
+            ClaimProcess(std::string("RichTextHost ") + (suite ? suite->name() : ""));
+    }
+
     struct ConnectionC {
         XtAppContext app = nullptr;
         Display* display = nullptr;

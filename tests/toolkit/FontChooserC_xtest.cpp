@@ -58,19 +58,24 @@ std::string FieldText(Widget field)
     return text;
 }
 
-// The server's font path cut down to its directory of character-cell fonts.
-void OnlyFixedFontsInstalled()
+// The server's font path, or that path cut down to its directory of
+// character-cell fonts.
+std::vector<std::string> FontPath()
 {
-    std::vector<char*> kept;
     int count = 0;
     char** path = XGetFontPath(vekApp->display, &count);
-    for (int i = 0; i < count; i++)
-        if (std::string(path[i]).find("misc") != std::string::npos)
-            kept.push_back(path[i]);
-    ASSERT_FALSE(kept.empty());
-    XSetFontPath(vekApp->display, kept.data(), static_cast<int>(kept.size()));
-    XSync(vekApp->display, False);
+    std::vector<std::string> dirs(path, path + count);
     XFreeFontPath(path);
+    return dirs;
+}
+
+void SetFontPath(std::vector<std::string> dirs)
+{
+    std::vector<char*> words;
+    for (std::string& dir : dirs)
+        words.push_back(&dir[0]);
+    XSetFontPath(vekApp->display, words.data(), static_cast<int>(words.size()));
+    XSync(vekApp->display, False);
 }
 
 void TakeName(void* callData, void* clientData)
@@ -91,6 +96,19 @@ protected:
     {
         chooser.reset();
         SetQueryResponder(nullptr, nullptr);
+        // The server outlives the case.
+        if (!serverFontPath.empty())
+            SetFontPath(serverFontPath);
+    }
+    void OnlyFixedFontsInstalled()
+    {
+        serverFontPath = FontPath();
+        std::vector<std::string> kept;
+        for (const std::string& dir : serverFontPath)
+            if (dir.find("misc") != std::string::npos)
+                kept.push_back(dir);
+        ASSERT_FALSE(kept.empty());
+        SetFontPath(kept);
     }
     void Make()
     {
@@ -109,6 +127,7 @@ protected:
 
     std::unique_ptr<FontChooserC> chooser;
     std::string chosen;
+    std::vector<std::string> serverFontPath;
 };
 
 TEST_F(FontChooser, OnlyFixedFontsGiveTheListsAndTheSampleFollows)

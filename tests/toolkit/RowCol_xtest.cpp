@@ -2,6 +2,7 @@
 // box laid out on it, with children of fixed preferred sizes.
 #include <gtest/gtest.h>
 
+#include "tests/support/CaseProcesses.h"
 #include "tests/support/FixedSizeWidget.h"
 #include "toolkit/RowCol.h"
 #include "toolkit/RowColC.h"
@@ -34,6 +35,7 @@ static void KeepWarning(String, String, String, String defaultText, String* para
 static void Start(const std::vector<const char*>& resources = {})
 {
     if (!display) {
+        ClaimProcess();
         XtToolkitInitialize();
         app = XtCreateApplicationContext();
         int argc = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/CaseProcesses.h"
 #include "toolkit/ShowDialogOver.h"
 
 #include <X11/Intrinsic.h>
@@ -9,6 +10,7 @@
 
 TEST(ShowDialogOver, DialogShowsTransientForTheWindowThatAsked)
 {
+    ClaimProcess();
     XtToolkitInitialize();
     XtAppContext app = XtCreateApplicationContext();
     int argc = 0;
