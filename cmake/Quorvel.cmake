@@ -24,8 +24,10 @@ endfunction()
 #   <folder>_xtests  every *_xtest.cpp: tests against a private Xvfb started
 #                    by the test main; Motif and Xt keep memory until exit by
 #                    design, so leaks are not reported
-# One program per folder keeps the links few; CTest still runs every case as
-# a process of its own, so no case sees what an earlier one left behind.  The
+# One program per folder keeps the links few; CTest runs every case as a
+# process of its own.  A program run whole runs its cases in one process
+# where they can share it (tests/support/CaseProcesses.h), and each case
+# finds the environment as the program started with it.  The
 # files of one program share one namespace: a file keeps its fixtures and
 # helpers in an anonymous namespace, and test names are unique per folder.
 # A folder adds what one of its files needs to the program by target name.
@@ -35,7 +37,7 @@ function(qrv_tests)
   file(GLOB xtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_xtest.cpp)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   if(plain)
-    qrv_test_program(${folder}_tests "${plain}" GTest::gtest_main
+    qrv_test_program(${folder}_tests "${plain}" qrv_test_main
                      "ASAN_OPTIONS=detect_leaks=1" ${ARG_LIBS})
   endif()
   if(xtests)

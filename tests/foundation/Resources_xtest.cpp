@@ -29,7 +29,7 @@ static std::string WriteFile(const std::string& name, const std::string& text)
 
 class ResourcesTest : public ::testing::Test {
 protected:
-    // One display per process; every test runs in a process of its own.
+    // One display per process: each case claims a process of its own.
     void Open(const std::string& resources)
     {
         ClaimProcess();

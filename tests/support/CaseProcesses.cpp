@@ -1,6 +1,7 @@
 #include "tests/support/CaseProcesses.h"
 
 #include "tests/support/CommandOutput.h"
+#include "tests/support/SurroundingsKeeper.h"
 
 #include <gtest/gtest.h>
 
@@ -40,43 +41,6 @@ private:
     std::ofstream out;
 };
 
-// Puts the environment and the working directory back after each case:
-// fixtures point HOME, TMPDIR and the like at directories they remove.
-class SurroundingsKeeper : public ::testing::EmptyTestEventListener {
-public:
-    void OnTestStart(const ::testing::TestInfo&) override
-    {
-        kept.clear();
-        for (char** entry = environ; *entry; entry++)
-            kept.emplace_back(*entry);
-        char* here = getcwd(nullptr, 0);
-        dir = here ? here : "";
-        free(here);
-    }
-    void OnTestEnd(const ::testing::TestInfo&) override
-    {
-        std::vector<std::string> added;
-        for (char** entry = environ; *entry; entry++)
-            if (std::find(kept.begin(), kept.end(), *entry) == kept.end())
-                added.push_back(std::string(*entry).substr(0, std::string(*entry).find('=')));
-        for (const std::string& name : added)
-            unsetenv(name.c_str());
-        for (const std::string& entry : kept) {
-            size_t equals = entry.find('=');
-            std::string name = entry.substr(0, equals);
-            const char* now = std::getenv(name.c_str());
-            if (!now || entry.compare(equals + 1, std::string::npos, now) != 0)
-                setenv(name.c_str(), entry.substr(equals + 1).c_str(), 1);
-        }
-        if (!dir.empty() && chdir(dir.c_str()) != 0)
-            std::perror(dir.c_str());
-    }
-
-private:
-    std::vector<std::string> kept;
-    std::string dir;
-};
-
 // What one child process did in one round of the cases.
 struct RoundC {
     std::vector<std::string> started;
@@ -88,19 +52,24 @@ struct RoundC {
 
 static std::string CurrentCase()
 {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return info ? std::string(info->test_suite_name()) + "." + info->name() : "";
+    const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+    if (const ::testing::TestInfo* info = unit->current_test_info())
+        return std::string(info->test_suite_name()) + "." + info->name();
+    return unit->current_test_suite() ? unit->current_test_suite()->name() : "";
 }
 
-void ClaimProcess(const std::string& key, const std::string& dir)
+// The case or, in a suite's set-up, the suite that is running.
+static const void* Claimant()
 {
-    static bool claimed = false;
-    static std::string claimedFor;
-    if (!claimed || (!key.empty() && key == claimedFor)) {
-        claimed = true;
-        claimedFor = key;
-        return;
-    }
+    const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+    if (const ::testing::TestInfo* info = unit->current_test_info())
+        return info;
+    return unit->current_test_suite();
+}
+
+// Ends the process for the running case to start again in a fresh one.
+static void StartAfresh(const std::string& dir)
+{
     if (!std::getenv(progressVariable)) {
         std::fprintf(stderr, "%s needs a process of its own\n", CurrentCase().c_str());
         std::abort();
@@ -110,6 +79,42 @@ void ClaimProcess(const std::string& key, const std::string& dir)
     std::printf("[ ANEW     ] %s goes on in a fresh process\n", CurrentCase().c_str());
     std::fflush(stdout);
     _exit(freshStatus);
+}
+
+// The process's first claim.
+struct ClaimC {
+    bool made = false;
+    std::string key;
+    const void* by = nullptr;
+};
+
+static ClaimC& TheClaim()
+{
+    static ClaimC claim;
+    return claim;
+}
+
+void ClaimProcess(const std::string& key, const std::string& dir)
+{
+    ClaimC& claim = TheClaim();
+    if (claim.made && (key.empty() || key != claim.key))
+        StartAfresh(dir);
+    if (!claim.made)
+        claim = {true, key, Claimant()};
+}
+
+bool ClaimedHere()
+{
+    return TheClaim().made && TheClaim().by == Claimant();
+}
+
+void ClaimFirstUse(const std::string& dir)
+{
+    if (!TheClaim().made)
+        ClaimProcess("", dir);
+    else if (!ClaimedHere())
+        StartAfresh(dir);
+    TheClaim().key.clear();
 }
 
 // A filter naming one case exactly, as CTest gives it.
@@ -274,6 +279,6 @@ bool RunCasesInChildren(const std::vector<std::string>& words, int* status)
 {
     if (DivideRun(words, status))
         return true;
-    ::testing::UnitTest::GetInstance()->listeners().Append(new SurroundingsKeeper);
+    KeepSurroundings();
     return false;
 }

@@ -27,4 +27,16 @@ bool RunCasesInChildren(const std::vector<std::string>& words, int* status);
 // such a claim cannot happen; it aborts.
 void ClaimProcess(const std::string& key = "", const std::string& dir = "");
 
+// The process's first claim was made by the running case, or by the running
+// suite's set-up.
+bool ClaimedHere();
+
+// Called by a case, or by a suite's set-up, that needs what the program
+// keeps once per process (loaded pictures, a shared timer) as it is before
+// its first use: returns when this case or suite made the process's first
+// claim, or makes it now; otherwise ends the process as a refused claim
+// does.  The process is then this case's or suite's alone: any later claim
+// of another ends it.
+void ClaimFirstUse(const std::string& dir = "");
+
 #endif

@@ -21,20 +21,23 @@
 inline VekAppC* StartApp(const std::vector<std::string>& words = {},
                          const std::vector<std::string>& resources = {})
 {
+    if (vekApp && ClaimedHere())
+        return vekApp;
+    std::string key = "StartApp";
+    for (const std::string& word : words)
+        key += "\nword " + word;
+    for (const std::string& line : resources)
+        key += "\nline " + line;
+    ClaimProcess(key);
+    if (vekApp)
+        return vekApp;
+    InstallHelp();
     static std::vector<std::string> keptWords;
     static std::vector<std::string> keptResources;
-    static const ::testing::TestInfo* madeIn = nullptr;
-    const ::testing::TestInfo* now = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::vector<std::string> asked = {"quorvel"};
-    asked.insert(asked.end(), words.begin(), words.end());
-    if (vekApp && ((asked == keptWords && resources == keptResources) || madeIn == now))
-        return vekApp;
-    ClaimProcess();
-    madeIn = now;
-    InstallHelp();
     static std::vector<char*> argv;
     static std::vector<String> fallback;
-    keptWords = asked;
+    keptWords = {"quorvel"};
+    keptWords.insert(keptWords.end(), words.begin(), words.end());
     for (std::string& word : keptWords)
         argv.push_back(&word[0]);
     argv.push_back(nullptr);

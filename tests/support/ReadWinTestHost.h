@@ -137,10 +137,12 @@ public:
     std::vector<VItemC*> selected;
 };
 
-// The application object, made once per test process with the program's
-// labels.
+// The application object with the program's labels, and its bitmaps found
+// as installed ones: the windows load their animation frames once per
+// process, for whichever case comes first.
 inline void StartReadApp()
 {
+    setenv("XBMLANGPATH", QRV_BITMAPS_DIR "/%B", 1);
     StartApp({}, AppDefaultLines());
 }
 

@@ -62,6 +62,9 @@ protected:
         // The types of attached files come from the private home's table
         // alone, never from the machine's /etc/mime.types.
         setenv("MIMETYPES", Path(".mime.types").c_str(), 1);
+        // The program's bitmaps, found as installed ones: the edit frames
+        // are loaded once per process, for whichever case comes first.
+        setenv("XBMLANGPATH", QRV_BITMAPS_DIR "/%B", 1);
         StartApp({}, AppDefaultLines());
         SetQueryResponder(AnswerOk, nullptr);
         MailPrefs().saveOnInterrupt = false;

@@ -44,6 +44,7 @@ protected:
     {
         StartApp();
         // Read for the first icon made only: every later icon keeps it.
+        ClaimFirstUse();
         RichTextHost::AddResources(
             {"*timerOk: False", "*rowCount: 12", "*columnCount: 50", "*animationInterval: 40",
              "*text/x-late.animationInterval: 5000", "*text/x-flat.shadowThickness: 0",

@@ -151,8 +151,6 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        // The animation frames of the source tree, found as installed ones.
-        setenv("XBMLANGPATH", QRV_BITMAPS_DIR "/%B", 1);
         StartReadApp();
         mkdir(Path("tmp").c_str(), 0700);
         setenv("TMPDIR", Path("tmp").c_str(), 1);

@@ -40,6 +40,7 @@ protected:
     // them (once, for the first icon edited).
     void NameThreeEditFrames()
     {
+        ClaimFirstUse(dir);
         std::string names;
         for (int i = 0; i < 3; i++) {
             std::string bits = "#define f_width 8\n#define f_height 8\n"

@@ -29,8 +29,6 @@ class SendWinIncludeTest : public SendWinTest {
 protected:
     void SetUp() override
     {
-        // The program's bitmaps, found as installed ones.
-        setenv("XBMLANGPATH", QRV_BITMAPS_DIR "/%B", 1);
         SendWinTest::SetUp();
         w = NewWindow();
         w->Show();
