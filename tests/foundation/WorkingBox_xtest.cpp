@@ -15,6 +15,8 @@ static Widget CancelButton(WorkingBoxC* box)
 TEST(WorkingBox, AnimationCyclesAndHiddenBoxDrawsNothing)
 {
     StartApp();
+    // The working box is made once per application, at its first use.
+    ClaimFirstUse();
     WorkingBoxC* box = vekApp->WorkingBox();
     EXPECT_EQ(vekApp->WorkingBox(), box);
     EXPECT_STREQ(XtName(box->Dialog()), "workingDialog");

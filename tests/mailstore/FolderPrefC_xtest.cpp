@@ -59,6 +59,8 @@ Widget Child(Widget dialog, const char* name)
 TEST(FolderPrefResources, ReadFromTheResourceDatabase)
 {
     StartApp();
+    // The case writes its lines into the database the application keeps.
+    ClaimFirstUse();
     ShellHost host;
     struct Case {
         std::vector<const char*> lines;

@@ -58,14 +58,31 @@ static std::string CurrentCase()
     return unit->current_test_suite() ? unit->current_test_suite()->name() : "";
 }
 
-// The case or, in a suite's set-up, the suite that is running.
-static const void* Claimant()
+// Who runs: the serial numbers of the running suite and case (0 between
+// cases), counted over every round of the process.
+struct ClaimantC {
+    unsigned suite = 0;
+    unsigned test = 0;
+};
+
+static ClaimantC& Running()
 {
-    const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
-    if (const ::testing::TestInfo* info = unit->current_test_info())
-        return info;
-    return unit->current_test_suite();
+    static ClaimantC running;
+    return running;
 }
+
+class RunCounter : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestSuiteStart(const ::testing::TestSuite&) override
+    {
+        Running() = {++count, 0};
+    }
+    void OnTestStart(const ::testing::TestInfo&) override { Running().test = ++count; }
+    void OnTestEnd(const ::testing::TestInfo&) override { Running().test = 0; }
+
+private:
+    unsigned count = 0;
+};
 
 // Ends the process for the running case to start again in a fresh one.
 static void StartAfresh(const std::string& dir)
@@ -85,7 +102,7 @@ static void StartAfresh(const std::string& dir)
 struct ClaimC {
     bool made = false;
     std::string key;
-    const void* by = nullptr;
+    ClaimantC by;
 };
 
 static ClaimC& TheClaim()
@@ -100,12 +117,14 @@ void ClaimProcess(const std::string& key, const std::string& dir)
     if (claim.made && (key.empty() || key != claim.key))
         StartAfresh(dir);
     if (!claim.made)
-        claim = {true, key, Claimant()};
+        claim = {true, key, Running()};
 }
 
 bool ClaimedHere()
 {
-    return TheClaim().made && TheClaim().by == Claimant();
+    const ClaimC& claim = TheClaim();
+    return claim.made && claim.by.suite == Running().suite &&
+           (claim.by.test == 0 || claim.by.test == Running().test);
 }
 
 void ClaimFirstUse(const std::string& dir)
@@ -280,5 +299,6 @@ bool RunCasesInChildren(const std::vector<std::string>& words, int* status)
     if (DivideRun(words, status))
         return true;
     KeepSurroundings();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new RunCounter);
     return false;
 }

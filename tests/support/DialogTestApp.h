@@ -11,6 +11,7 @@
 #include <X11/extensions/XTest.h>
 #include <Xm/Xm.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ inline VekAppC* StartApp(const std::vector<std::string>& words = {},
         key += "\nword " + word;
     for (const std::string& line : resources)
         key += "\nline " + line;
+    // Where the resource files and the pictures come from (the widget set
+    // takes its picture path at its first look-up).
+    for (const char* variable : {"XAPPLRESDIR", "XBMLANGPATH"}) {
+        const char* value = std::getenv(variable);
+        key += std::string("\n") + variable + " " + (value ? value : "(unset)");
+    }
     ClaimProcess(key);
     if (vekApp)
         return vekApp;

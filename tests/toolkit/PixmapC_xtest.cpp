@@ -40,6 +40,9 @@ protected:
     {
         TempDirTest::SetUp();
         StartApp();
+        // The cases load pictures of their own into the process's caches,
+        // and change the picture path.
+        ClaimFirstUse(dir);
         screen = vekApp->screen;
         root = RootWindowOfScreen(screen);
         black = BlackPixelOfScreen(screen);
