@@ -174,14 +174,42 @@ static std::vector<std::string> SelectedCases(const std::vector<std::string>& wo
     return cases;
 }
 
+static std::string SuiteOf(const std::string& name)
+{
+    return name.substr(0, name.find('.'));
+}
+
+// The filter for the pending cases: "Suite.*" for a suite whose cases are
+// all pending when the program runs every case, else the cases by name.
+static std::string FilterFor(const std::vector<std::string>& pending,
+                             const std::vector<std::string>& all)
+{
+    bool everything = GTEST_FLAG_GET(filter) == "*";
+    std::string filter;
+    for (size_t i = 0; i < pending.size();) {
+        std::string suite = SuiteOf(pending[i]);
+        size_t end = i;
+        while (end < pending.size() && SuiteOf(pending[end]) == suite)
+            end++;
+        size_t whole = static_cast<size_t>(std::count_if(
+            all.begin(), all.end(), [&](const std::string& n) { return SuiteOf(n) == suite; }));
+        if (everything && end - i == whole)
+            filter += (filter.empty() ? "" : ":") + suite + ".*";
+        else
+            for (size_t k = i; k < end; k++)
+                filter += (filter.empty() ? "" : ":") + pending[k];
+        i = end;
+    }
+    return filter;
+}
+
 // Runs the cases rounds times in one child; *status is its exit status.
 static std::vector<RoundC> RunChild(const std::vector<std::string>& words,
-                                    const std::vector<std::string>& cases, int rounds,
+                                    const std::vector<std::string>& cases,
+                                    const std::vector<std::string>& all, int rounds,
                                     const std::string& progress, int* status)
 {
-    std::string filter;
-    for (const std::string& name : cases)
-        filter += (filter.empty() ? "" : ":") + name;
+    std::string filter = FilterFor(cases, all);
     std::ofstream(progress, std::ios::trunc);
     std::fflush(stdout);
     int raw = std::system(CommandLine(words, ShellWord("--gtest_filter=" + filter) +
@@ -243,7 +271,7 @@ static int RunAll(const std::vector<std::string>& words, const std::vector<std::
     while (roundsLeft > 0) {
         int status = 0;
         int rounds = pending.size() == cases.size() ? roundsLeft : 1;
-        std::vector<RoundC> done = RunChild(words, pending, rounds, progress, &status);
+        std::vector<RoundC> done = RunChild(words, pending, cases, rounds, progress, &status);
         processes++;
         size_t started = 0;
         for (const RoundC& round : done) {

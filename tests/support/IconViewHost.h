@@ -29,8 +29,8 @@ class IconViewHost {
 public:
     // Plain colours so pixels can be checked: black on white, selected
     // white on blue, the focus frame red.  Lines start with "*"; the host
-    // binds them to the application class, so they outweigh the program's
-    // defaults.
+    // binds them to its own shell by name, so they outweigh the program's
+    // defaults and leave the other windows of the process alone.
     IconViewHost(int width, int height, const std::vector<std::string>& lines = {})
     {
         StartApp({}, AppDefaultLines());
@@ -55,9 +55,9 @@ public:
                                  "*box.findBlinkInterval: 0",
                                  "*box.hasLargeIconView: False",
                                  "*box.hasSmallIconView: False"})
-            XrmPutLineResource(&db, (std::string("Quorvel") + line).c_str());
+            XrmPutLineResource(&db, (std::string("quorvel.iconview") + line).c_str());
         for (const std::string& line : lines)
-            XrmPutLineResource(&db, ("Quorvel" + line).c_str());
+            XrmPutLineResource(&db, ("quorvel.iconview" + line).c_str());
         shell = XtVaCreatePopupShell("iconview", topLevelShellWidgetClass, vekApp->AppShell(),
                                      XmNwidth, width, XmNheight, height, nullptr);
         box.reset(new VBoxC(shell, "box"));

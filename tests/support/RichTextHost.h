@@ -29,7 +29,7 @@ public:
 
     static void AddResources(const std::vector<std::string>& lines)
     {
-        ClaimForSuite();
+        ClaimForSuite(true);
         XrmDatabase database = XtDatabase(GetDisplay());
         for (const std::string& line : lines)
             XrmPutLineResource(&database, line.c_str());
@@ -38,7 +38,7 @@ public:
     // The widget named name in a new unrealized shell.
     explicit RichTextHost(const char* name, ArgList args = nullptr, Cardinal count = 0)
     {
-        ClaimForSuite();
+        ClaimForSuite(false);
         Arg a[1];
         XtSetArg(a[0], XmNallowShellResize, True);
         shell = XtAppCreateShell(name, "Quorvel", topLevelShellWidgetClass, GetDisplay(), a, 1);
@@ -86,13 +86,19 @@ public:
     MimeRichTextC* widget;
 
 private:
-    // The resource lines of a suite stay in the display's database: on a
-    // display of their own, the suites do not share a process.
-    static void ClaimForSuite()
+    // The resource lines of a suite stay in the display's database, so the
+    // hosts of another suite start in a fresh process: on a display of their
+    // own at once, on the application's once a suite has added lines.
+    static void ClaimForSuite(bool adding)
     {
-        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
-        if (!vekApp)
-            ClaimProcess(std::string("RichTextHost ") + (suite ? suite->name() : ""));
+        static std::string linesOf;
+        const ::testing::TestSuite* running =
+            ::testing::UnitTest::GetInstance()->current_test_suite();
+        std::string suite = running ? running->name() : "";
+        if (!vekApp || (!linesOf.empty() && linesOf != suite))
+            ClaimProcess("RichTextHost " + suite);
+        if (adding)
+            linesOf = suite;
     }
 
     struct ConnectionC {
