@@ -48,16 +48,6 @@ struct RoundC {
     std::vector<std::string> failed;
 };
 
-}  // namespace
-
-static std::string CurrentCase()
-{
-    const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
-    if (const ::testing::TestInfo* info = unit->current_test_info())
-        return std::string(info->test_suite_name()) + "." + info->name();
-    return unit->current_test_suite() ? unit->current_test_suite()->name() : "";
-}
-
 // Who runs: the serial numbers of the running suite and case (0 between
 // cases), counted over every round of the process.
 struct ClaimantC {
@@ -65,7 +55,7 @@ struct ClaimantC {
     unsigned test = 0;
 };
 
-static ClaimantC& Running()
+ClaimantC& Running()
 {
     static ClaimantC running;
     return running;
@@ -83,6 +73,16 @@ public:
 private:
     unsigned count = 0;
 };
+
+}  // namespace
+
+static std::string CurrentCase()
+{
+    const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+    if (const ::testing::TestInfo* info = unit->current_test_info())
+        return std::string(info->test_suite_name()) + "." + info->name();
+    return unit->current_test_suite() ? unit->current_test_suite()->name() : "";
+}
 
 // Ends the process for the running case to start again in a fresh one.
 static void StartAfresh(const std::string& dir)

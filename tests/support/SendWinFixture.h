@@ -12,7 +12,10 @@
 #include "mailstore/FileMsgC.h"
 
 #include "shell/ModalQuery.h"
+#include "prefs/ConfirmPrefC.h"
+#include "prefs/GeneralPrefC.h"
 #include "prefs/MailPrefC.h"
+#include "prefs/ReplyPrefC.h"
 #include "prefs/SendPrefC.h"
 #include "richtext/MimeRichTextC.h"
 #include "tests/support/AppDefaults.h"
@@ -66,6 +69,13 @@ protected:
         // are loaded once per process, for whichever case comes first.
         setenv("XBMLANGPATH", QRV_BITMAPS_DIR "/%B", 1);
         StartApp({}, AppDefaultLines());
+        // Records of the case's own, read afresh: what a case sets in them
+        // goes with it.  The general record comes first, as the others read it.
+        records.push_back(std::make_unique<GeneralPrefC>());
+        records.push_back(std::make_unique<MailPrefC>());
+        records.push_back(std::make_unique<SendPrefC>());
+        records.push_back(std::make_unique<ReplyPrefC>());
+        records.push_back(std::make_unique<ConfirmPrefC>());
         SetQueryResponder(AnswerOk, nullptr);
         MailPrefs().saveOnInterrupt = false;
         SendPrefs().composeAutoSave = false;
@@ -73,6 +83,8 @@ protected:
     void TearDown() override
     {
         windows.clear();
+        while (!records.empty())
+            records.pop_back();
         SetQueryResponder(nullptr, nullptr);
         unsetenv("MIMETYPES");
         TempDirTest::TearDown();
@@ -100,6 +112,7 @@ protected:
 
     std::vector<std::unique_ptr<FileMsgC>> messages;
     std::vector<std::unique_ptr<SendWinC>> windows;
+    std::vector<std::unique_ptr<PrefC>> records;  // newest last
     std::string oldTmp;
 };
 
