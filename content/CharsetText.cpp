@@ -89,19 +89,6 @@ iconv_t Converter(const char* to, const char* from)
     return cd;
 }
 
-// Copies valid characters and turns every other byte into U+FFFD.
-void AppendValidUtf8(const CharSpanC& text, StringC& out)
-{
-    for (unsigned at = 0; at < text.length;) {
-        Utf8CharC c = DecodeUtf8(text, at);
-        if (c.code == replacementChar && c.length == 1)
-            AppendUtf8Char(replacementChar, out);
-        else
-            out.Append(text.data + at, c.length);
-        at += c.length;
-    }
-}
-
 // The bytes at the end of UTF-8 text that begin a character and stop
 // before its end.
 unsigned Utf8UnfinishedTail(const CharSpanC& text)

@@ -108,6 +108,27 @@ void AppendUtf8Char(unsigned code, StringC& out)
     out.Append(bytes, length);
 }
 
+void AppendValidUtf8(const CharSpanC& text, StringC& out)
+{
+    for (unsigned at = 0; at < text.length;) {
+        Utf8CharC c = DecodeUtf8(text, at);
+        if (c.code == replacementChar && c.length == 1)
+            AppendUtf8Char(replacementChar, out);
+        else
+            out.Append(text.data + at, c.length);
+        at += c.length;
+    }
+}
+
+void AppendUtf8AsLatin1(const CharSpanC& text, StringC& out)
+{
+    for (unsigned at = 0; at < text.length;) {
+        Utf8CharC c = DecodeUtf8(text, at);
+        out += c.code <= 0xFF ? static_cast<char>(c.code) : '?';
+        at += c.length;
+    }
+}
+
 void AppendLatin1AsUtf8(const CharSpanC& text, StringC& out)
 {
     for (unsigned i = 0; i < text.length; ++i)

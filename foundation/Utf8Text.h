@@ -35,6 +35,13 @@ bool IsValidUtf8(const CharSpanC& text);
 // Appends the UTF-8 bytes of code (U+FFFD for a value that is none).
 void AppendUtf8Char(unsigned code, StringC& out);
 
+// Appends the valid characters of text and U+FFFD for every other byte.
+void AppendValidUtf8(const CharSpanC& text, StringC& out);
+
+// Appends UTF-8 text as Latin-1 bytes: a character beyond U+00FF (or an
+// invalid byte) becomes "?".
+void AppendUtf8AsLatin1(const CharSpanC& text, StringC& out);
+
 // Appends text read as Latin-1: each byte is the character of its value.
 void AppendLatin1AsUtf8(const CharSpanC& text, StringC& out);
 

@@ -145,6 +145,7 @@ public:
     void InsertPaste(const CharSpanC& text, RichForm form, const XEvent* event);
     void InsertString(const CharSpanC& text);
     static Atom EnrichedAtom(Display* d);
+    static Atom Utf8Atom(Display* d);
 
     // Pointer and keyboard selection (x, y in area pixels unless named
     // document coordinates).

@@ -1,6 +1,7 @@
 // Owning PRIMARY and copying to the clipboard: a completed selection is
 // claimed and copied in its plain and enriched forms; other clients get it
-// as STRING, TEXT, COMPOUND_TEXT or MimeEnrichedText.
+// as UTF8_STRING, as STRING, TEXT or COMPOUND_TEXT in Latin-1, or as
+// MimeEnrichedText.
 #include "richtext/MimeRichTextC.h"
 
 #include "foundation/MessageReporterC.h"
@@ -49,6 +50,8 @@ void RegisterFormats(Display* d)
     itemLabel = XmStringCreateLocalized(const_cast<char*>("MimeRichTextSelection"));
     WhileUnlocked([d] { return XmClipboardRegisterFormat(d, const_cast<char*>("STRING"), 8); });
     WhileUnlocked(
+        [d] { return XmClipboardRegisterFormat(d, const_cast<char*>("UTF8_STRING"), 8); });
+    WhileUnlocked(
         [d] { return XmClipboardRegisterFormat(d, const_cast<char*>("MimeEnrichedText"), 8); });
 }
 
@@ -67,6 +70,11 @@ void CopyFormat(Display* d, Window win, long item, const char* format, const Str
 Atom MimeRichTextC::EnrichedAtom(Display* d)
 {
     return XInternAtom(d, "MimeEnrichedText", False);
+}
+
+Atom MimeRichTextC::Utf8Atom(Display* d)
+{
+    return XInternAtom(d, "UTF8_STRING", False);
 }
 
 void MimeRichTextC::OwnSelection()
@@ -92,10 +100,13 @@ void MimeRichTextC::OwnSelection()
                                     &item);
     });
     if (started) {
-        StringC plain, enriched;
+        StringC plain, latin1, enriched;
         RichWriterC(*p).GetSelection(plain, RichForm::Plain);
         RichWriterC(*p).GetSelection(enriched, RichForm::Enriched);
-        CopyFormat(d, win, item, "STRING", plain);
+        // STRING is Latin-1 by definition; UTF8_STRING carries every character.
+        AppendUtf8AsLatin1(plain, latin1);
+        CopyFormat(d, win, item, "UTF8_STRING", plain);
+        CopyFormat(d, win, item, "STRING", latin1);
         CopyFormat(d, win, item, "MimeEnrichedText", enriched);
         WhileUnlocked([&] { return XmClipboardEndCopy(d, win, item); });
     }
@@ -141,6 +152,19 @@ bool ReadClipboard(Display* d, Window win, const char* format, StringC& out)
 }
 
 // Text handed to Xt, which frees it with XtFree.
+// The clipboard's plain text as UTF-8: its UTF8_STRING form, else its
+// STRING form, from a program that offers only that.
+bool ReadClipboardText(Display* d, Window win, StringC& out)
+{
+    if (ReadClipboard(d, win, "UTF8_STRING", out))
+        return true;
+    StringC latin1;
+    if (!ReadClipboard(d, win, "STRING", latin1))
+        return false;
+    AppendUnlabelledAsUtf8(latin1, out);
+    return true;
+}
+
 XtPointer XtCopy(const StringC& text, unsigned long* length)
 {
     char* value = XtMalloc(text.length ? static_cast<Cardinal>(text.length) : 1);
@@ -160,33 +184,47 @@ Boolean MimeRichTextC::ConvertSelection(Widget w, Atom* selection, Atom* target,
         return False;
     Display* d = XtDisplay(w);
     Atom enriched = EnrichedAtom(d);
+    Atom utf8 = Utf8Atom(d);
     Atom text = XInternAtom(d, "TEXT", False);
     Atom compound = XInternAtom(d, "COMPOUND_TEXT", False);
     if (*target == XInternAtom(d, "TARGETS", False)) {
-        Atom* list = reinterpret_cast<Atom*>(XtMalloc(4 * sizeof(Atom)));
-        list[0] = XA_STRING;
-        list[1] = text;
-        list[2] = compound;
-        list[3] = enriched;
+        Atom* list = reinterpret_cast<Atom*>(XtMalloc(5 * sizeof(Atom)));
+        list[0] = utf8;
+        list[1] = XA_STRING;
+        list[2] = text;
+        list[3] = compound;
+        list[4] = enriched;
         *type = XA_ATOM;
         *value = list;
-        *length = 4;
+        *length = 5;
         *format = 32;
         return True;
     }
-    if (*target != XA_STRING && *target != text && *target != compound && *target != enriched) {
+    if (*target != utf8 && *target != XA_STRING && *target != text && *target != compound &&
+        *target != enriched) {
         XPointer xv = nullptr;
         Boolean ok = XmuConvertStandardSelection(w, XtLastTimestampProcessed(d), selection, target,
                                                  type, &xv, length, format);
         *value = xv;
         return ok;
     }
+    // The widget's text is UTF-8; STRING, TEXT and COMPOUND_TEXT go out as
+    // Latin-1, which compound text starts in.
+    bool latin1 = *target != utf8 && *target != enriched;
     StringC out;
     RichScreenP* p = self->priv;
     if (p->hasSelection) {
-        RichWriterC(*p).GetSelection(out,
+        StringC selected;
+        RichWriterC(*p).GetSelection(selected,
                                      *target == enriched ? RichForm::Enriched : RichForm::Plain);
-    } else if (!ReadClipboard(d, XtWindow(w), *target == enriched ? "MimeEnrichedText" : "STRING",
+        if (latin1)
+            AppendUtf8AsLatin1(selected, out);
+        else
+            out = selected;
+    } else if (!ReadClipboard(d, XtWindow(w),
+                              *target == enriched ? "MimeEnrichedText"
+                              : latin1            ? "STRING"
+                                                  : "UTF8_STRING",
                               out)) {
         return False;
     }
@@ -253,12 +291,14 @@ void MimeRichTextC::ReceiveTargets(Widget w, XtPointer client, Atom*, Atom* type
     std::unique_ptr<PasteRequestC> request(static_cast<PasteRequestC*>(client));
     MimeRichTextC* self = FromArea(w);
     bool answered = value && *length > 0 && *type == XA_ATOM;
-    bool offersEnriched = false;
+    bool offersEnriched = false, offersUtf8 = false;
     Display* d = XtDisplay(w);
     if (answered) {
         const Atom* atoms = static_cast<const Atom*>(value);
-        for (unsigned long i = 0; i < *length; ++i)
+        for (unsigned long i = 0; i < *length; ++i) {
             offersEnriched = offersEnriched || atoms[i] == EnrichedAtom(d);
+            offersUtf8 = offersUtf8 || atoms[i] == Utf8Atom(d);
+        }
     }
     XtFree(static_cast<char*>(value));
     if (!self || !answered)
@@ -268,14 +308,15 @@ void MimeRichTextC::ReceiveTargets(Widget w, XtPointer client, Atom*, Atom* type
     RichForm form = enriched ? RichForm::Enriched : RichForm::Plain;
     if (XGetSelectionOwner(d, XA_PRIMARY) == XtWindow(w) && !p->hasSelection) {
         StringC text;
-        if (ReadClipboard(d, XtWindow(w), enriched ? "MimeEnrichedText" : "STRING", text) &&
-            text.length)
+        bool read = enriched ? ReadClipboard(d, XtWindow(w), "MimeEnrichedText", text)
+                             : ReadClipboardText(d, XtWindow(w), text);
+        if (read && text.length)
             self->InsertPaste(text, form, &request->event);
         return;
     }
     Time when = EventTime(request->event);
-    XtGetSelectionValue(w, XA_PRIMARY, enriched ? EnrichedAtom(d) : XA_STRING, ReceivePaste,
-                        request.release(), when);
+    Atom wanted = enriched ? EnrichedAtom(d) : offersUtf8 ? Utf8Atom(d) : XA_STRING;
+    XtGetSelectionValue(w, XA_PRIMARY, wanted, ReceivePaste, request.release(), when);
 }
 
 void MimeRichTextC::ReceivePaste(Widget w, XtPointer client, Atom*, Atom* type, XtPointer value,
@@ -285,15 +326,17 @@ void MimeRichTextC::ReceivePaste(Widget w, XtPointer client, Atom*, Atom* type, 
     MimeRichTextC* self = FromArea(w);
     Display* d = XtDisplay(w);
     bool usable = self && value && *length > 0 && *format == 8 &&
-                  (*type == XA_STRING || *type == EnrichedAtom(d));
+                  (*type == XA_STRING || *type == Utf8Atom(d) || *type == EnrichedAtom(d));
     if (usable) {
         // The value's length bounds it; a NUL inside ends the text.
         const char* bytes = static_cast<const char*>(value);
-        size_t end = strnlen(bytes, *length);
-        // Other programs send STRING in Latin-1, this program's widgets UTF-8.
+        CharSpanC got(bytes, static_cast<unsigned>(strnlen(bytes, *length)));
         StringC text;
-        AppendUnlabelledAsUtf8(CharSpanC(bytes, static_cast<unsigned>(end)), text);
-        self->InsertPaste(text, *type == XA_STRING ? RichForm::Plain : RichForm::Enriched,
+        if (*type == Utf8Atom(d))
+            AppendValidUtf8(got, text);
+        else  // STRING should be Latin-1, but some programs send UTF-8 in it
+            AppendUnlabelledAsUtf8(got, text);
+        self->InsertPaste(text, *type == EnrichedAtom(d) ? RichForm::Enriched : RichForm::Plain,
                           &request->event);
     }
     XtFree(static_cast<char*>(value));

@@ -76,9 +76,12 @@ public:
         return names;
     }
 
-    void TakePrimary(const std::string& text)
+    // With asUtf8 the text is offered as UTF8_STRING, and STRING gets a
+    // text that shows which one was taken.
+    void TakePrimary(const std::string& text, bool asUtf8 = false)
     {
         served = text;
+        servesUtf8 = asUtf8;
         XSetSelectionOwner(display, XA_PRIMARY, window, ServerTime());
         XFlush(display);
     }
@@ -128,14 +131,16 @@ private:
         reply.target = r.target;
         reply.time = r.time;
         reply.property = r.property;
+        Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
         if (r.target == XInternAtom(display, "TARGETS", False)) {
-            long atoms[] = {static_cast<long>(XA_STRING)};
+            long atoms[] = {static_cast<long>(XA_STRING), static_cast<long>(utf8)};
             XChangeProperty(display, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<unsigned char*>(atoms), 1);
-        } else if (r.target == XA_STRING) {
-            XChangeProperty(display, r.requestor, r.property, XA_STRING, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(served.data()),
-                            static_cast<int>(served.size()));
+                            reinterpret_cast<unsigned char*>(atoms), servesUtf8 ? 2 : 1);
+        } else if (r.target == XA_STRING || (servesUtf8 && r.target == utf8)) {
+            std::string value = servesUtf8 && r.target == XA_STRING ? "STRING taken" : served;
+            XChangeProperty(display, r.requestor, r.property, r.target, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(value.data()),
+                            static_cast<int>(value.size()));
         } else {
             reply.property = 0;
         }
@@ -145,6 +150,7 @@ private:
 
     Atom property;
     std::string served;
+    bool servesUtf8 = false;
 };
 
 // The clipboard's current STRING item, "(none)" when it holds none.
@@ -201,23 +207,27 @@ TEST_F(MimeRichTextSelection, OtherClientsGetEachFormAndLosingClearsTheHighlight
 {
     RichTextHost host("own");
     host.widget->SetTextType(RichTextType::Enriched);
-    host.widget->SetString("<bold>abc</bold>");
+    host.widget->SetString("<bold>abc</bold> Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\x95");
     host.Show();
     SelectAll(host.widget, other.ServerTime());
     ASSERT_TRUE(host.widget->priv->hasSelection);
 
     std::vector<std::string> targets = other.Targets();
-    EXPECT_EQ(targets,
-              (std::vector<std::string>{"STRING", "TEXT", "COMPOUND_TEXT", "MimeEnrichedText"}));
+    EXPECT_EQ(targets, (std::vector<std::string>{"UTF8_STRING", "STRING", "TEXT", "COMPOUND_TEXT",
+                                                 "MimeEnrichedText"}));
 
+    // UTF8_STRING carries every character; STRING and its kin are Latin-1.
     struct {
         const char* target;
         const char* type;
         const char* bytes;
-    } const cases[] = {{"STRING", "STRING", "abc"},
-                       {"TEXT", "STRING", "abc"},
-                       {"COMPOUND_TEXT", "COMPOUND_TEXT", "abc"},
-                       {"MimeEnrichedText", "MimeEnrichedText", "<Bold>abc</Bold>"}};
+    } const cases[] = {
+        {"UTF8_STRING", "UTF8_STRING", "abc Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\x95"},
+        {"STRING", "STRING", "abc Gr\xfc\xdf" "e ?"},
+        {"TEXT", "STRING", "abc Gr\xfc\xdf" "e ?"},
+        {"COMPOUND_TEXT", "COMPOUND_TEXT", "abc Gr\xfc\xdf" "e ?"},
+        {"MimeEnrichedText", "MimeEnrichedText",
+         "<Bold>abc</Bold> Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\x95"}};
     for (const auto& c : cases) {
         std::string bytes;
         Atom type = 0;
@@ -300,16 +310,20 @@ TEST_F(MimeRichTextSelection, PasteFromAnOutsideOwnerGoesInAtTheCursor)
     }
 }
 
-TEST_F(MimeRichTextSelection, PastedLatin1FromAnotherProgramKeepsItsCharacters)
+TEST_F(MimeRichTextSelection, PastedTextFromAnotherProgramKeepsItsCharacters)
 {
     // Other programs send STRING as Latin-1; UTF-8 that arrives as STRING
-    // stays as it is.
+    // stays as it is.  UTF8_STRING is taken where offered, an invalid byte
+    // in it becoming U+FFFD.
     struct CaseC {
         const char* offered;
+        bool asUtf8;
         const char* shown;
     } cases[] = {
-        {"caf\xe9 \xbd", "acaf\xc3\xa9 \xc2\xbd" "b"},
-        {"caf\xc3\xa9", "acaf\xc3\xa9" "b"},
+        {"caf\xe9 \xbd", false, "acaf\xc3\xa9 \xc2\xbd" "b"},
+        {"caf\xc3\xa9", false, "acaf\xc3\xa9" "b"},
+        {"caf\xc3\xa9 \xe2\x98\x95", true, "acaf\xc3\xa9 \xe2\x98\x95" "b"},
+        {"x\xff", true, "ax\xef\xbf\xbd" "b"},
     };
     for (const CaseC& c : cases) {
         RichTextHost host("pasteLatin1");
@@ -317,7 +331,7 @@ TEST_F(MimeRichTextSelection, PastedLatin1FromAnotherProgramKeepsItsCharacters)
         host.Show();
         RichScreenP* p = host.widget->priv;
         p->cursor.Set(p->firstLine, 0, 1);
-        other.TakePrimary(c.offered);
+        other.TakePrimary(c.offered, c.asUtf8);
         XtCallActionProc(host.widget->TextArea(), "MimeRichTextC-paste", nullptr, nullptr, 0);
         StringC plain;
         other.ServeUntil([&] {
