@@ -1,5 +1,6 @@
 #include "tests/support/QuorvelProgramTest.h"
 
+#include "tests/support/CaseProcesses.h"
 #include "tests/support/XvfbEnvironment.h"
 
 #include <X11/Xatom.h>
@@ -28,6 +29,9 @@ int IgnoreVanishedWindows(Display*, XErrorEvent* error)
 void QuorvelProgramTest::SetUp()
 {
     TempDirTest::SetUp();
+    // The program shares the test's X server: an application an earlier case
+    // of this process left on it would lead it or take its events.
+    ClaimProcess("QuorvelProgramTest", dir);
     for (const char* sub : {"/home", "/tmp", "/mail"})
         mkdir((dir + sub).c_str(), 0700);
     spool = Path("spool");
