@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        StartApp({}, AppDefaultLines());
+        StartApp({}, AppDefaultLines(), dir);
         record.pulldown = XmCreatePulldownMenu(vekApp->appShell, const_cast<char*>("quickPD"),
                                                nullptr, 0);
         FolderPrefC& folders = FolderPrefs();

@@ -81,7 +81,7 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        StartApp({}, AppDefaultLines());
+        StartApp({}, AppDefaultLines(), dir);
         host = std::make_unique<RecordingHost>(dir);
         GeneralPrefC& prefs = GeneralPrefs();
         prefs.SetSaveDirectory((dir + "/saved").c_str());

@@ -18,9 +18,11 @@
 // Makes the application object with the extra command words and the
 // built-in resource lines.  Cases that ask for the same share one
 // application; one that asks for another starts in a fresh process.  Within
-// a case the first call decides.
+// a case the first call decides.  dir is the case's own directory, removed
+// when the case must start afresh.
 inline VekAppC* StartApp(const std::vector<std::string>& words = {},
-                         const std::vector<std::string>& resources = {})
+                         const std::vector<std::string>& resources = {},
+                         const std::string& dir = "")
 {
     if (vekApp && ClaimedHere())
         return vekApp;
@@ -35,7 +37,7 @@ inline VekAppC* StartApp(const std::vector<std::string>& words = {},
         const char* value = std::getenv(variable);
         key += std::string("\n") + variable + " " + (value ? value : "(unset)");
     }
-    ClaimProcess(key);
+    ClaimProcess(key, dir);
     if (vekApp)
         return vekApp;
     InstallHelp();

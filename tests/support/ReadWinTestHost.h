@@ -140,10 +140,10 @@ public:
 // The application object with the program's labels, and its bitmaps found
 // as installed ones: the windows load their animation frames once per
 // process, for whichever case comes first.
-inline void StartReadApp()
+inline void StartReadApp(const std::string& dir)
 {
     setenv("XBMLANGPATH", QRV_BITMAPS_DIR "/%B", 1);
-    StartApp({}, AppDefaultLines());
+    StartApp({}, AppDefaultLines(), dir);
 }
 
 #endif

@@ -68,7 +68,7 @@ protected:
         // The program's bitmaps, found as installed ones: the edit frames
         // are loaded once per process, for whichever case comes first.
         setenv("XBMLANGPATH", QRV_BITMAPS_DIR "/%B", 1);
-        StartApp({}, AppDefaultLines());
+        StartApp({}, AppDefaultLines(), dir);
         // Records of the case's own, read afresh: what a case sets in them
         // goes with it.  The general record comes first, as the others read it.
         records.push_back(std::make_unique<GeneralPrefC>());

@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        StartReadApp();
+        StartReadApp(dir);
         // Parts show as the test's own empty mailcap says, whatever the
         // machine's says.
         setenv("MAILCAPS", Write("mailcap", "").c_str(), 1);

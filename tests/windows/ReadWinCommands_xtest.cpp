@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        StartReadApp();
+        StartReadApp(dir);
         mkdir(Path("tmp").c_str(), 0700);
         setenv("TMPDIR", Path("tmp").c_str(), 1);
         // Text shows in line whatever the machine's mailcap says.

@@ -75,7 +75,7 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        StartReadApp();
+        StartReadApp(dir);
         Write("mailcap", "text/plain; less %s; needsterminal\n"
                          "text/x-shown; QUORVEL\n"
                          "text/x-viewer; xview %s\n"

@@ -151,7 +151,7 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        StartReadApp();
+        StartReadApp(dir);
         mkdir(Path("tmp").c_str(), 0700);
         setenv("TMPDIR", Path("tmp").c_str(), 1);
         asked.clear();
