@@ -180,6 +180,8 @@ TEST_F(ImapDovecotTls, RefusedCertificateEndsTheConnectionBeforeAnyLogin)
         {"another address", &misnamed, "ca", "IP address mismatch"},
     };
     for (const auto& c : cases) {
+        // The suite's server has logged the earlier cases' logins.
+        size_t logged = c.peer->Log().size();
         setenv("SSL_CERT_FILE", (c.peer->dir + "/" + c.trusted + ".pem").c_str(), 1);
         setenv("SSL_CERT_DIR", c.peer->dir.c_str(), 1);
         asker.logins = {{"testuser", "secret"}};
@@ -194,7 +196,7 @@ TEST_F(ImapDovecotTls, RefusedCertificateEndsTheConnectionBeforeAnyLogin)
                                           "certificate was refused: " + c.reason +
                                           ".\n\nNo login was sent.")
             << c.what;
-        EXPECT_EQ(c.peer->Log().find("Login:"), std::string::npos) << c.peer->Log();
+        EXPECT_EQ(c.peer->Log().find("Login:", logged), std::string::npos) << c.peer->Log();
     }
 }
 
