@@ -106,6 +106,9 @@ protected:
 
 TEST_F(SendWinEditTest, EditorsGiveTheAttachmentBack)
 {
+    // The refill below is measured for the place-holder of the program's
+    // first icon: icons are numbered from the program's start.
+    ClaimFirstUse(dir);
     std::string script = Write("ed.script", "g/Hello/s//Howdy/\nw\nq\n");
     Run("ed -s $FILE < " + script);
     EXPECT_EQ(Body().find("Howdy world"), 0u) << Body();
