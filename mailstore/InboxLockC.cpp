@@ -115,8 +115,7 @@ bool InboxLockC::Lock(bool lock)
         for (int i = 0; i < 5; ++i)
             sigaction(heldSignals[i], &ignore, &savedHandlers[i]);
     }
-    bool locked = (count > 1 || LockSpool()) && CreateLockFile(lockFileName);
-    if (locked)
+    if (TakeLocks())
         return true;
     int error = errno;
     if (--count == 0) {
@@ -126,6 +125,30 @@ bool InboxLockC::Lock(bool lock)
     }
     errno = error;
     return false;
+}
+
+// A delivery agent takes the lock file first and the fcntl lock second,
+// the reverse of this order: holding the fcntl lock while waiting for its
+// lock file would leave each waiting for the other.  So the fcntl lock is
+// let go for every wait and taken again after it.
+bool InboxLockC::TakeLocks()
+{
+    bool holdsSpool = count > 1;
+    for (int waits = 0;; ++waits) {
+        if (!holdsSpool && !LockSpool())
+            return false;
+        if (TryLockFile(lockFileName))
+            return true;
+        if (errno != EEXIST || waits >= lockWaits)
+            return false;
+        if (!holdsSpool)
+            UnlockSpool();
+        if (Debug1()) {
+            std::printf("Waiting for lock file %s\n", lockFileName.data);
+            std::fflush(stdout);
+        }
+        lockWait();
+    }
 }
 
 bool InboxLockC::LockSpool()
@@ -167,33 +190,9 @@ void InboxLockC::UnlockSpool()
 
 bool InboxLockC::CreateLockFile(const StringC& name)
 {
-    StringC directory(DirName(name));
-    bool useHelper = access(directory.data, W_OK) != 0;
-    StringC helper = StoreSettings().DotlockProgram();
-    if (useHelper && access(helper.data, X_OK) != 0)
-        return false;
     for (int waits = 0;; ++waits) {
-        if (useHelper) {
-            const char* args[] = {helper.data, "-l", "-r", "0", "-q", name.data, nullptr};
-            int status = RunHelper(args);
-            if (status == 0) {
-                helperMade = true;
-                return true;
-            }
-            errno = status == helperLockBusy ? EEXIST : EACCES;
-        } else {
-            int fd = open(name.data, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
-            if (fd >= 0) {
-                close(fd);
-                helperMade = false;
-                return true;
-            }
-            if (errno == EEXIST) {
-                if (BreakStaleLockFile(name))
-                    continue;
-                errno = EEXIST;
-            }
-        }
+        if (TryLockFile(name))
+            return true;
         if (errno != EEXIST || waits >= lockWaits)
             return false;
         if (Debug1()) {
@@ -201,6 +200,40 @@ bool InboxLockC::CreateLockFile(const StringC& name)
             std::fflush(stdout);
         }
         lockWait();
+    }
+}
+
+bool InboxLockC::TryLockFile(const StringC& name)
+{
+    StringC directory(DirName(name));
+    bool useHelper = access(directory.data, W_OK) != 0;
+    StringC helper = StoreSettings().DotlockProgram();
+    if (useHelper && access(helper.data, X_OK) != 0)
+        return false;
+    if (useHelper) {
+        const char* args[] = {helper.data, "-l", "-r", "0", "-q", name.data, nullptr};
+        int status = RunHelper(args);
+        if (status == 0) {
+            helperMade = true;
+            return true;
+        }
+        errno = status == helperLockBusy ? EEXIST : EACCES;
+        return false;
+    }
+    for (bool broken = false;;) {
+        int fd = open(name.data, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
+        if (fd >= 0) {
+            close(fd);
+            helperMade = false;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+        if (broken || !BreakStaleLockFile(name)) {
+            errno = EEXIST;
+            return false;
+        }
+        broken = true;
     }
 }
 

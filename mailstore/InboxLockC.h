@@ -48,6 +48,10 @@ public:
     const StringC& LockFileName() const { return lockFileName; }
 
 private:
+    bool TakeLocks();
+    // One attempt at the lock file; false with errno EEXIST while another
+    // holder has it.
+    bool TryLockFile(const StringC& name);
     bool LockSpool();
     void UnlockSpool();
     bool RemoveLockFile();

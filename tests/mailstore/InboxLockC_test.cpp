@@ -243,6 +243,44 @@ TEST_F(InboxLockTest, LockFileLeftFiveMinutesAgoIsBroken)
     }
 }
 
+// A delivery agent takes the lock file first and then waits for the fcntl
+// lock; the lock must not hold the fcntl lock while it waits for the file.
+TEST_F(InboxLockTest, AnAgentThatLocksInTheOtherOrderIsNotDeadlocked)
+{
+    std::string lockFile = spool + ".lock";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t agent = fork();
+    ASSERT_GE(agent, 0);
+    if (agent == 0) {
+        alarm(30);
+        int made = open(lockFile.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0);
+        (void)!write(ready[1], "x", 1);
+        usleep(200000);
+        int fd = open(spool.c_str(), O_RDWR | O_APPEND);
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (made < 0 || fd < 0 || fcntl(fd, F_SETLKW, &whole) != 0)
+            _exit(1);
+        (void)!write(fd, "From agent\n\ndelivered\n\n", 24);
+        close(fd);
+        unlink(lockFile.c_str());
+        _exit(0);
+    }
+    char byte;
+    close(ready[1]);
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    SetLockWaits(200, [] { usleep(20000); });
+    InboxLockC lock(StringC(spool.c_str()));
+    EXPECT_TRUE(lock.Lock(true));
+    int status = -1;
+    EXPECT_EQ(waitpid(agent, &status, 0), agent);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(lock.Lock(false));
+}
+
 TEST_F(InboxLockTest, MissingSpoolIsLockedByTheLockFileAlone)
 {
     unlink(spool.c_str());
