@@ -133,18 +133,24 @@ bool InboxLockC::Lock(bool lock)
 // let go for every wait and taken again after it.
 bool InboxLockC::TakeLocks()
 {
-    bool holdsSpool = count > 1;
+    return WaitForLockFile(lockFileName, count == 1);
+}
+
+// With withSpool the fcntl lock is taken before each attempt and let go
+// before each wait.
+bool InboxLockC::WaitForLockFile(const StringC& name, bool withSpool)
+{
     for (int waits = 0;; ++waits) {
-        if (!holdsSpool && !LockSpool())
+        if (withSpool && !LockSpool())
             return false;
-        if (TryLockFile(lockFileName))
+        if (TryLockFile(name))
             return true;
         if (errno != EEXIST || waits >= lockWaits)
             return false;
-        if (!holdsSpool)
+        if (withSpool)
             UnlockSpool();
         if (Debug1()) {
-            std::printf("Waiting for lock file %s\n", lockFileName.data);
+            std::printf("Waiting for lock file %s\n", name.data);
             std::fflush(stdout);
         }
         lockWait();
@@ -190,17 +196,7 @@ void InboxLockC::UnlockSpool()
 
 bool InboxLockC::CreateLockFile(const StringC& name)
 {
-    for (int waits = 0;; ++waits) {
-        if (TryLockFile(name))
-            return true;
-        if (errno != EEXIST || waits >= lockWaits)
-            return false;
-        if (Debug1()) {
-            std::printf("Waiting for lock file %s\n", name.data);
-            std::fflush(stdout);
-        }
-        lockWait();
-    }
+    return WaitForLockFile(name, false);
 }
 
 bool InboxLockC::TryLockFile(const StringC& name)

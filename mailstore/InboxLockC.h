@@ -49,6 +49,7 @@ public:
 
 private:
     bool TakeLocks();
+    bool WaitForLockFile(const StringC& name, bool withSpool);
     // One attempt at the lock file; false with errno EEXIST while another
     // holder has it.
     bool TryLockFile(const StringC& name);

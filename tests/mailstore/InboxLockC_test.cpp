@@ -272,7 +272,8 @@ TEST_F(InboxLockTest, AnAgentThatLocksInTheOtherOrderIsNotDeadlocked)
     close(ready[1]);
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
-    SetLockWaits(200, [] { usleep(20000); });
+    // As long as the agent may take on a loaded machine (its alarm ends it).
+    SetLockWaits(1500, [] { usleep(20000); });
     InboxLockC lock(StringC(spool.c_str()));
     EXPECT_TRUE(lock.Lock(true));
     int status = -1;

@@ -200,6 +200,20 @@ protected:
         XtCallActionProc(w->TextArea(), action, &e, nullptr, 0);
     }
 
+    // Pastes PRIMARY, held by the other client, into the widget "ab" and
+    // serves the request until the text has grown; the plain text then.
+    std::string PasteFromOther(MimeRichTextC* w)
+    {
+        XtCallActionProc(w->TextArea(), "MimeRichTextC-paste", nullptr, nullptr, 0);
+        StringC plain;
+        other.ServeUntil([&] {
+            plain = "";
+            w->GetString(plain, RichForm::Plain);
+            return plain.length > 2;
+        });
+        return std::string(plain.data, plain.length);
+    }
+
     OtherClient other;
 };
 
@@ -297,16 +311,7 @@ TEST_F(MimeRichTextSelection, PasteFromAnOutsideOwnerGoesInAtTheCursor)
         RichScreenP* p = host.widget->priv;
         p->cursor.Set(p->firstLine, 0, 1);
         other.TakePrimary("<x>&y");
-        XtCallActionProc(host.widget->TextArea(), "MimeRichTextC-paste", nullptr, nullptr, 0);
-        StringC plain;
-        other.ServeUntil([&] {
-            plain = "";
-            host.widget->GetString(plain, RichForm::Plain);
-            return plain.length > 2;
-        });
-        plain = "";
-        host.widget->GetString(plain, RichForm::Plain);
-        EXPECT_STREQ(plain.data, "a<x>&yb") << static_cast<int>(type);
+        EXPECT_EQ(PasteFromOther(host.widget), "a<x>&yb") << static_cast<int>(type);
     }
 }
 
@@ -332,14 +337,7 @@ TEST_F(MimeRichTextSelection, PastedTextFromAnotherProgramKeepsItsCharacters)
         RichScreenP* p = host.widget->priv;
         p->cursor.Set(p->firstLine, 0, 1);
         other.TakePrimary(c.offered, c.asUtf8);
-        XtCallActionProc(host.widget->TextArea(), "MimeRichTextC-paste", nullptr, nullptr, 0);
-        StringC plain;
-        other.ServeUntil([&] {
-            plain = "";
-            host.widget->GetString(plain, RichForm::Plain);
-            return plain.length > 2;
-        });
-        EXPECT_STREQ(plain.data, c.shown) << c.offered;
+        EXPECT_EQ(PasteFromOther(host.widget), c.shown) << c.offered;
     }
 }
 
