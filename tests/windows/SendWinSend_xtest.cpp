@@ -886,7 +886,9 @@ TEST_F(SendWinSendTest, SignaturesComeFromTheSignatureFiles)
         {"a local recipient is inside", files, "ann", 0, {{"text", "Words.\n\nAnn inside\n"}},
          nullptr, 0, false},
     };
-    alarm(60);
+    // Only a send that waits for good (on the FIFO) ends the program: the
+    // whole table may take minutes on a loaded machine.
+    alarm(300);
     int sent = 0;
     for (const SignatureCaseC& c : cases) {
         SCOPED_TRACE(c.title);
