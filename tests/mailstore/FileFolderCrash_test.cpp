@@ -198,7 +198,21 @@ protected:
             EXPECT_EQ(told.find("did not finish"), std::string::npos) << told;
         }
         ASSERT_TRUE(folder.Scan());
-        EXPECT_EQ(folder.MsgCount(), Split(folderNow, false).size());
+        EXPECT_EQ(folder.MsgCount(), WholeSeparators(folderNow));
+    }
+
+    // How many messages a reader finds in a folder file: one per whole
+    // separator line.  A copy back killed part-way can leave a separator
+    // cut short ("From crash@ex", then the old file's text), which starts
+    // no message.
+    static size_t WholeSeparators(const std::string& file)
+    {
+        const std::string message = NumberedMessage("crash", 1, 0);
+        const std::string separator = message.substr(0, message.find('\n'));
+        size_t count = 0;
+        for (const StoredMsg& stored : Split(file, false))
+            count += stored.separator == separator;
+        return count;
     }
 
     std::string LockFile() const { return folderPath + ".lock"; }

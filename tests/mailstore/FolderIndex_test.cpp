@@ -233,7 +233,10 @@ TEST_F(FolderIndexTest, InBoxIndexAndCreateFailure)
     EXPECT_TRUE(inBox.inBox);
     EXPECT_EQ(Str(inBox.label), "In-box");
     EXPECT_EQ(Str(inBox.IndexFile()), Path(".inbox-idx"));
-    EXPECT_EQ(said, "The in-box index file is kept in " + dir + "/.inbox-idx\n");
+    // The notice is given once a process: on this case's first run only.
+    static bool toldBefore = false;
+    EXPECT_EQ(said, toldBefore ? "" : "The in-box index file is kept in " + dir + "/.inbox-idx\n");
+    toldBefore = true;
 
     host.indexDir = Path("missing/dir");
     WriteMessages({"one\n"}, {"<1@x>"});

@@ -22,7 +22,27 @@
 
 namespace {
 
+// The directory of the help files the running case wrote.  A case that
+// writes files of its own starts a fresh one; the last one goes with the
+// process, also when a refused claim ends it.
 std::string dir;
+
+void RemoveDir()
+{
+    if (!dir.empty())
+        std::system(("rm -rf '" + dir + "'").c_str());
+    dir.clear();
+}
+
+void FreshDir()
+{
+    static bool removalSet = false;
+    if (!removalSet)
+        removalSet = std::atexit(RemoveDir) == 0;
+    RemoveDir();
+    char pattern[] = "/tmp/helpwin.XXXXXX";
+    dir = mkdtemp(pattern);
+}
 
 std::string WriteFile(const std::string& name, const std::string& bytes)
 {
@@ -51,9 +71,8 @@ const char* const secondDb = "[CARD] shared\n[TITLE] Shared second\nFrom the sec
 HelpC* StartHelp(const std::string& files = "", const std::vector<std::string>& words = {},
                  const std::vector<std::string>& extra = {})
 {
-    char pattern[] = "/tmp/helpwin.XXXXXX";
     if (dir.empty())
-        dir = mkdtemp(pattern);
+        FreshDir();
     std::string names = files.empty()
                             ? WriteFile("one.hlp", firstDb) + " " + WriteFile("two.hlp", secondDb)
                             : files;
@@ -62,7 +81,7 @@ HelpC* StartHelp(const std::string& files = "", const std::vector<std::string>& 
         "*glossButton.helpcard: wordglo", "*sharedButton.helpcard: shared",
         "*lostButton.helpcard: nowhere"};
     resources.insert(resources.end(), extra.begin(), extra.end());
-    StartApp(words, resources);
+    StartApp(words, resources, dir);
     MergeProgramDefaults(vekApp->display);
     return static_cast<HelpC*>(vekApp->Help());
 }
@@ -141,8 +160,7 @@ TEST(HelpWin, RequestsOpenTheWindowTheirCardAsksFor)
 
 TEST(HelpWin, OneDatabaseIsNamedInTheNotFoundText)
 {
-    char pattern[] = "/tmp/helpwin.XXXXXX";
-    dir = mkdtemp(pattern);
+    FreshDir();
     HelpC* help = StartHelp(WriteFile("only.hlp", firstDb));
     Requester requester;
     help->ShowHelp(requester.buttons[3], "helpcard", nullptr);
@@ -192,8 +210,7 @@ int Answer(Widget, void*)
 
 TEST(HelpWin, EditingACardReachesTheFileAndTheWindowsSurviveTheSave)
 {
-    char pattern[] = "/tmp/helpwin.XXXXXX";
-    dir = mkdtemp(pattern);
+    FreshDir();
     std::string path = WriteFile("edit.hlp", firstDb);
     HelpC* help = StartHelp(path, {"-editHelp"});
     ASSERT_TRUE(help->Editable());
@@ -286,8 +303,7 @@ std::string Enriched(MimeRichTextC* pane, RichForm form = RichForm::Enriched)
 
 TEST(HelpWin, RichCardsLinkToTheGlossaryAndAreEditedAsEnriched)
 {
-    char pattern[] = "/tmp/helpwin.XXXXXX";
-    dir = mkdtemp(pattern);
+    FreshDir();
     std::string path = WriteFile("rich.hlp", richDb);
     // No colour names: a colour goes out in its "#" form on every host.
     HelpC* help = StartHelp(path, {"-editHelp"},
