@@ -67,13 +67,17 @@ void ReadWinP::BuildWorkArea()
     Widget titleForm = XtVaCreateWidget("titleForm", xmFormWidgetClass, form, XmNtopAttachment,
                                         XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
                                         XmNrightAttachment, XmATTACH_FORM, nullptr);
-    msgTitle = XtVaCreateManagedWidget("msgTitle", xmLabelWidgetClass, titleForm, XmNleftAttachment,
-                                       XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
-                                       XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
     if (window->IsTopLevel())
         pushPinTB = XtVaCreateManagedWidget("pushPinTB", xmToggleButtonWidgetClass, titleForm,
                                             XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
                                             XmATTACH_FORM, nullptr);
+    // The title takes the room the toggle leaves and cuts a long subject
+    // there, rather than growing over the toggle.
+    msgTitle = XtVaCreateManagedWidget(
+        "msgTitle", xmLabelWidgetClass, titleForm, XmNleftAttachment, XmATTACH_FORM,
+        XmNrightAttachment, pushPinTB ? XmATTACH_WIDGET : XmATTACH_FORM, XmNrightWidget, pushPinTB,
+        XmNbottomAttachment, XmATTACH_FORM, XmNalignment, XmALIGNMENT_BEGINNING,
+        XmNrecomputeSize, False, nullptr);
     titleFormat = GetStringResource(msgTitle, "labelString", "Message $NUM");
     noMessageString = GetStringResource(msgTitle, "noMessageString", "No messages");
     XtManageChild(titleForm);

@@ -15,6 +15,7 @@
 #include "prefs/GeneralPrefC.h"
 #include "prefs/ReadPrefC.h"
 #include "richtext/MimeRichTextC.h"
+#include "tests/support/FixedSizeWidget.h"
 #include "tests/support/ReadWinTestHost.h"
 #include "toolkit/VItemC.h"
 #include "windows/LocalTextWinC.h"
@@ -254,6 +255,37 @@ TEST_F(ReadWin, TitlesReplaceNumberThenSubject)
         }
     }
     EXPECT_EQ(Title(*window), "No messages");
+}
+
+// A subject longer than the window is cut at the Keep toggle: the title
+// never covers it, and the window keeps its width.
+TEST_F(ReadWin, ALongTitleLeavesTheKeepToggleInSight)
+{
+    window->Show();
+    Settle();
+    Widget shell = window->Shell();
+    Dimension shellWidth = 0;
+    XtVaGetValues(shell, XmNwidth, &shellWidth, nullptr);
+    std::string file = Write("long", "Subject: " + std::string(600, 'W') + "\n\nBody\n");
+    FileMsgC message(file.c_str(), 0, -1, false);
+    window->Contents()->titleFormat = "Message $NUM: $SUB";
+    window->SetMessage(&message);
+    window->UpdateTitle(8);
+    Settle();
+    SaveScreenshot(vekApp->display, "read-long-title", XtWindow(window->Shell()));
+
+    Widget title = Find(*window, "*titleForm.msgTitle");
+    Widget pin = Find(*window, "*titleForm.pushPinTB");
+    Position titleX = 0, pinX = 0;
+    Dimension titleWidth = 0, pinWidth = 0, formWidth = 0, widthNow = 0;
+    XtVaGetValues(title, XmNx, &titleX, XmNwidth, &titleWidth, nullptr);
+    XtVaGetValues(pin, XmNx, &pinX, XmNwidth, &pinWidth, nullptr);
+    XtVaGetValues(XtParent(pin), XmNwidth, &formWidth, nullptr);
+    XtVaGetValues(shell, XmNwidth, &widthNow, nullptr);
+    EXPECT_LE(titleX + titleWidth, pinX);
+    EXPECT_LE(pinX + pinWidth, formWidth);
+    EXPECT_EQ(widthNow, shellWidth);
+    window->SetMessage(nullptr);
 }
 
 TEST_F(ReadWin, PinnedWindowSendsNextElsewhereAndKeepsItsMessage)
