@@ -126,10 +126,12 @@ void GeneralPrefWinC::BuildArchive()
     archiveTB = MakeToggle(form, "archiveTB");
     Widget label = MakeLabel(form, "archiveLabel");
     archiveTF = CreateTextField(form, "archiveTF");
+    // The toggle and the label stand as high as the field, their texts
+    // on its line.
     XtVaSetValues(archiveTB, XmNleftAttachment, XmATTACH_FORM, XmNtopAttachment, XmATTACH_FORM,
-                  nullptr);
+                  XmNbottomAttachment, XmATTACH_FORM, nullptr);
     XtVaSetValues(label, XmNrightAttachment, XmATTACH_FORM, XmNtopAttachment, XmATTACH_FORM,
-                  nullptr);
+                  XmNbottomAttachment, XmATTACH_FORM, nullptr);
     XtVaSetValues(archiveTF, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, archiveTB,
                   XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, label, XmNtopAttachment,
                   XmATTACH_FORM, nullptr);
