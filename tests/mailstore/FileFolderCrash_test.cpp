@@ -21,6 +21,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <random>
+#include <regex>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,20 +199,22 @@ protected:
             EXPECT_EQ(told.find("did not finish"), std::string::npos) << told;
         }
         ASSERT_TRUE(folder.Scan());
-        EXPECT_EQ(folder.MsgCount(), WholeSeparators(folderNow));
+        EXPECT_EQ(folder.MsgCount(), SeparatorLines(folderNow));
     }
 
-    // How many messages a reader finds in a folder file: one per whole
-    // separator line.  A copy back killed part-way can leave a separator
-    // cut short ("From crash@ex", then the old file's text), which starts
-    // no message.
-    static size_t WholeSeparators(const std::string& file)
+    // How many messages a reader finds in a folder file: one per separator
+    // line, "From ", the sender, weekday, month, day and time, and a blank.
+    // A copy back killed part-way can leave a separator cut short: cut
+    // before its time ("From crash@ex", then the old file's text) it starts
+    // no message; cut after it, it still does.
+    static size_t SeparatorLines(const std::string& file)
     {
-        const std::string message = NumberedMessage("crash", 1, 0);
-        const std::string separator = message.substr(0, message.find('\n'));
+        static const std::regex separator(
+            "From [^ \t]+[ \t]+[a-zA-Z]+[ \t]+[a-zA-Z]+[ \t]+[0-9]+[ \t]+"
+            "[0-9][0-9]:[0-9][0-9]:?[0-9]?[0-9]?[ \t].*");
         size_t count = 0;
         for (const StoredMsg& stored : Split(file, false))
-            count += stored.separator == separator;
+            count += std::regex_match(stored.separator, separator);
         return count;
     }
 
