@@ -92,6 +92,10 @@ void MimeRichTextP::EmptyDocument()
 
 void MimeRichTextP::LineBreak()
 {
+    // Text read after a closing paragraph command goes on a line of its
+    // own first; without such text the pending break is this one.
+    Flush();
+    breakPending = false;
     if (singleLine && currentLine) {
         bool white = pending.length ? IsWhite(pending.data[pending.length - 1])
                                     : pendingEndedInWhite;
@@ -100,8 +104,6 @@ void MimeRichTextP::LineBreak()
         Flush();
         return;
     }
-    breakPending = false;
-    Flush();
     TextLineC* fresh;
     if (currentLine) {
         fresh = BreakAfterRun(currentLine, currentLine->runs.IndexFromEnd(currentRun));

@@ -134,13 +134,31 @@ TEST(RichReaders, UnquoteFromAtLineStarts)
     }
 }
 
-TEST(RichReaders, SingleLineWidgetJoinsLines)
+// A paragraph that closes inside the text breaks the line once text
+// follows; a single-line widget makes each break a blank.
+TEST(RichReaders, BreaksAfterClosedParagraphsAndInASingleLine)
 {
-    for (const char* input : {"ab\ncd", "ab \ncd"}) {
-        MimeRichTextP doc;
-        doc.singleLine = true;
-        AppendInForm(doc, RichTextType::Plain, CharSpanC(input));
-        EXPECT_EQ(DocText(doc), "ab cd") << input;
+    const struct {
+        Form form;
+        const char* input;
+        const char* lines;
+        const char* single;
+    } cases[] = {
+        {Form::Plain, "ab\ncd", "ab\ncd", "ab cd"},
+        {Form::Plain, "ab \ncd", "ab \ncd", "ab cd"},
+        {Form::Enriched, "b<center>l</center>x", "b\nl\nx", "b l x"},
+        {Form::Richtext, "b<center>l</center>x", "b\nl\nx", "b l x"},
+        {Form::Enriched, "<center>b</center>c\n\nd", "b\nc\nd", "b c d"},
+        {Form::Enriched, "<indent>a</indent><center>b</center>c", "a\nb\nc", "a b c"},
+        {Form::Enriched, "<center>b</center>", "b", "b"},
+    };
+    for (const auto& c : cases) {
+        for (bool single : {false, true}) {
+            MimeRichTextP doc;
+            doc.singleLine = single;
+            Read(doc, c.form, c.input);
+            EXPECT_EQ(DocText(doc), single ? c.single : c.lines) << c.input;
+        }
     }
 }
 
