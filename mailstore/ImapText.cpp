@@ -95,6 +95,10 @@ static bool ParseString(SpanCursorC& at, StringC& out)
         return false;
     CharSpanC atom = at.TakeWhile(
         [](char b) { return b != ' ' && b != '(' && b != ')' && b != '\r' && b != '\n'; });
+    // A line end is no string: a step that reads nothing must fail, or a
+    // caller that loops over a reply would never get past it.
+    if (!atom.length)
+        return false;
     if (!atom.Equals(CharSpanC("NIL"), 0, false))
         out.Append(atom.data, atom.length);
     return true;

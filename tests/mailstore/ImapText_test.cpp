@@ -54,6 +54,10 @@ TEST(ImapText, RepliesReadAsStrings)
         {"\"unended", false, "", 0},
         {"(list)", false, "", 0},
         {"", false, "", 0},
+        // A line end is no atom: reading it must fail rather than succeed
+        // without moving on.
+        {"\r\n* 1 EXISTS", false, "", 0},
+        {"  \n", false, "", 0},
     };
     for (const auto& c : cases) {
         StringC reply(c.reply), out;
