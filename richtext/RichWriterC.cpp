@@ -249,7 +249,9 @@ void RichWriterC::WriteText(const CharSpanC& chars, StringC& out, RichForm form,
         unsigned take = rest.length;
         unsigned skip = 0;
         if (rest.length > free) {
-            unsigned limit = static_cast<unsigned>(std::min<long>(free + 1, rest.length));
+            // A line prefix as wide as the width leaves no column free: a
+            // line then still takes one word.
+            unsigned limit = static_cast<unsigned>(std::clamp<long>(free + 1, 1, rest.length));
             unsigned k = limit;
             while (k-- > 1 && !IsWhite(rest.data[k])) {}
             if (k == 0 || k >= limit) {

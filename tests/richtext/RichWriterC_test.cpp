@@ -7,6 +7,8 @@
 #include "tests/richtext/TestEnv.h"
 
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -146,6 +148,32 @@ TEST(RichWriters, PlainPrefixesExcerptsAndIndents)
     StringC selected;
     RichWriterC(doc).GetSelection(selected, RichForm::Plain);
     EXPECT_EQ(Str(selected), "quoted");
+}
+
+// A quoted reply may be narrower than the indents it quotes: the first
+// line takes the width, and where the prefix leaves no column free each
+// further line still takes one word.
+TEST(RichWriters, PrefixWiderThanTheWidthKeepsAWordPerLine)
+{
+    const struct {
+        int indents;
+        int width;
+        std::vector<std::string> lines;  // each after the prefix
+    } cases[] = {
+        {1, 1, {"aa", "bb", "cc", "dd", "ee", "ff", "gg", "hh", "ii", "jj"}},
+        {9, 20, {"aa bb cc dd ee ff gg", "hh", "ii", "jj"}},
+        {7, 21, {"aa bb cc dd ee ff gg", "hh", "ii", "jj"}},
+    };
+    for (const auto& c : cases) {
+        MimeRichTextP doc;
+        Build(doc, {{{"", "aa bb cc dd ee ff gg hh ii jj"}}});
+        doc.firstLine->Run(0)->state.leftIndent = static_cast<int8_t>(c.indents);
+        std::string prefix(3 * c.indents, ' '), expected;
+        for (const std::string& line : c.lines)
+            expected += (expected.empty() ? "" : "\n") + prefix + line;
+        EXPECT_EQ(Write(doc, RichForm::Plain, c.width), expected)
+            << c.indents << " indents at width " << c.width;
+    }
 }
 
 TEST(RichWriters, SelectionsCloseTheirTagsOnce)
