@@ -3,6 +3,7 @@
 #include "content/EncodedWordC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/SpanCursorC.h"
+#include "foundation/Utf8Text.h"
 
 #include <climits>
 #include <cstring>
@@ -66,13 +67,17 @@ void NormaliseSubject(StringC& subject)
     }
     StringC normalised;
     if (total < 2) {
-        normalised = "Re: ";
+        normalised = "Re:";
     } else {
         normalised = "Re[";
         normalised += static_cast<int>(total);
-        normalised += "]: ";
+        normalised += "]:";
     }
-    normalised += subject;
+    // Prefixes alone leave no blank at the end, as a value has none.
+    if (subject.length) {
+        normalised += ' ';
+        normalised += subject;
+    }
     subject = normalised;
 }
 
@@ -155,10 +160,11 @@ void HeaderC::ValueTextOf(const CharSpanC& line, const CharSpanC& key, StringC& 
         out += UnfoldedValue(line, key);
     else
         AppendUnfolded(line, out);
-    // Most values hold no encoded word: their text is the value itself.
+    // Most values hold no encoded word and are UTF-8 already: their text
+    // is the value itself.  Others are read as the line's value is.
     CharSpanC value(out.data + start, out.length - start);
     EncodedWordC word;
-    if (value.length > 0 && word.Find(value, 0)) {
+    if (value.length > 0 && (word.Find(value, 0) || !IsValidUtf8(value))) {
         StringC encoded(value);
         out.Clear(start);
         HeaderValC(encoded).GetText(out);

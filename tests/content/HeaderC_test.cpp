@@ -54,6 +54,10 @@ TEST(HeaderC, KeysValuesAndRawText)
          "X-Folded: =?utf-8?B?w6k=?=\n =?utf-8?Q?=C3=A9?= end", "X-Folded", "\xc3\xa9\xc3\xa9 end"},
         {"X-Sum: a=b =? c", "X-Sum: a=b =? c", "X-Sum", "a=b =? c"},
         {"X-Blank:  \n\t\n", "X-Blank:  \n\t", "X-Blank", ""},
+        // 8-bit text that is not UTF-8 reads as Latin-1.
+        {"Subject: \xe9t\xe9", "Subject: \xe9t\xe9", "Subject", "\xc3\xa9t\xc3\xa9"},
+        {"From: Jos\xe9 =?utf-8?q?=C3=81?= <j@x>", "From: Jos\xe9 =?utf-8?q?=C3=81?= <j@x>", "From",
+         "Jos\xc3\xa9 \xc3\x81 <j@x>"},
     };
     for (const auto& c : cases) {
         HeaderC header(c.line);
@@ -82,6 +86,8 @@ TEST(HeaderC, SubjectReplyPrefixesAreCounted)
         {"Subject: Re[0]: Re[0]: x", "Re: x"},
         {"Subject: Re[]: Re: x", "Re[]: Re: x"},
         {"Subject: Re: Fwd: Re: x", "Re: Fwd: Re: x"},
+        {"Subject: Re: re:", "Re[2]:"},
+        {"Subject: Re[0]: Re[0]:  ", "Re:"},
         {"Subject: Re[99999999999999999999]: Re: x", "Re[2147483647]: x"},
         {"SUBJECT: Re: Re: =?utf-8?Q?caf=C3=A9?=", "Re[2]: caf\xc3\xa9"},
         {"Comments: Re: Re: hello", "Re: Re: hello"},
