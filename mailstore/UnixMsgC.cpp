@@ -21,7 +21,10 @@ UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, long headerOffset, co
     : FileFolderMsgC(folder, messageNumber, headerOffset), fromLine(line)
 {
     type = UNIX_MSG;
-    fromLine.Trim();
+    // Only the line end goes: the line is written back as it stood, and a
+    // separator whose time ends in a blank reads as one only with it.
+    while (fromLine.length && fromLine.data[fromLine.length - 1] == '\n')
+        fromLine.CutTail(1);
     ReadHeaders(in);
     if (Debug1())
         CheckContentLength();

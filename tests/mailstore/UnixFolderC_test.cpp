@@ -129,14 +129,16 @@ TEST_F(UnixFolderTest, SaveWritesBackExactlyWhatWasKept)
     // line and a last message without the empty line after it.
     std::string bare = "From bare Mon Jan 25 10:00:00 1999\nSubject: no empty line\nX-Semi: a;;b\n";
     std::string last = "From last Mon Jan 25 10:00:00 1999\nSubject: last\n\nno empty line after\n";
+    // A separator without a year is one only with the blank after its time.
+    std::string yearless = "From yearless Mon Jan 25 10:00:00 \nSubject: no year\n\nbody\n";
     std::string box = Msg(1) + Msg(2, ">From escaped stays\nFrom here on\n" + longLine + "\n") +
                       Msg(3, "", "Content-Type: multipart/mixed;; boundary=\"none\"\n") + bare +
-                      Msg(4, "") + last;
+                      Msg(4, "") + last + yearless;
     Write("box", box);
     {
         auto folder = Open("box");
         ASSERT_TRUE(folder->Scan());
-        ASSERT_EQ(folder->MsgCount(), 6u);
+        ASSERT_EQ(folder->MsgCount(), 7u);
         ASSERT_TRUE(folder->Save());
         ASSERT_TRUE(folder->Save());
     }
@@ -148,7 +150,7 @@ TEST_F(UnixFolderTest, SaveWritesBackExactlyWhatWasKept)
         folder->MsgAt(0)->SetRead();
         folder->MsgAt(2)->SetDeleted();
         ASSERT_TRUE(folder->Save());
-        ASSERT_EQ(folder->MsgCount(), 5u);
+        ASSERT_EQ(folder->MsgCount(), 6u);
         EXPECT_EQ(folder->MsgAt(3)->Number(), 4);
         // The offsets moved with the save.
         EXPECT_EQ(BodyOf(folder->MsgAt(3)), "Body 4\n");
@@ -157,10 +159,10 @@ TEST_F(UnixFolderTest, SaveWritesBackExactlyWhatWasKept)
     first.insert(first.find("\n\n") + 1, "Status: RO\n");
     EXPECT_EQ(Read(Path("box")),
               first + Msg(2, ">From escaped stays\nFrom here on\n" + longLine + "\n") + bare +
-                  Msg(4, "") + last);
+                  Msg(4, "") + last + yearless);
     auto again = Open("box");
     ASSERT_TRUE(again->Scan());
-    ASSERT_EQ(again->MsgCount(), 5u);
+    ASSERT_EQ(again->MsgCount(), 6u);
     EXPECT_TRUE(again->MsgAt(0)->IsRead());
     EXPECT_FALSE(again->MsgAt(0)->IsNew());
 }
