@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 inline void FuzzHelpDb(const char* prefix, const uint8_t* bytes, size_t size)

@@ -4,6 +4,7 @@
 #ifndef QRV_FUZZ_FUZZRICHDOC_H
 #define QRV_FUZZ_FUZZRICHDOC_H
 
+#include "richtext/DocumentForms.h"
 #include "richtext/MimeRichTextP.h"
 #include "richtext/RichWriterC.h"
 
@@ -32,8 +33,7 @@ inline void CheckDocument(MimeRichTextP& doc)
     }
 }
 
-template <class ReadT>
-void FuzzReader(const uint8_t* bytes, size_t size, ReadT read)
+inline void FuzzReader(const uint8_t* bytes, size_t size, RichTextType type)
 {
     CharSpanC text(reinterpret_cast<const char*>(bytes), static_cast<unsigned>(size));
     for (bool editable : {false, true}) {
@@ -41,11 +41,12 @@ void FuzzReader(const uint8_t* bytes, size_t size, ReadT read)
         doc.editable = editable;
         doc.unquoteFrom = size && bytes[0] & 1;
         doc.singleLine = size && bytes[0] & 2;
-        read(doc, text);
+        doc.textType = type;
+        AppendText(doc, text);
         CheckDocument(doc);
         for (RichForm form : {RichForm::Plain, RichForm::Richtext, RichForm::Enriched}) {
             StringC out;
-            doc.GetString(out, form, size ? bytes[size - 1] % 100 : 0);
+            WriteDocument(doc, out, form, size ? bytes[size - 1] % 100 : 0);
         }
         doc.selectionBegin.Set(doc.firstLine, 0, 0);
         doc.selectionEnd.Set(doc.lastLine, doc.lastLine->LastIndex(),

@@ -4,7 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
-    FuzzReader(bytes, size,
-               [](MimeRichTextP& doc, const CharSpanC& text) { doc.AddEnrichedString(text); });
+    FuzzReader(bytes, size, RichTextType::Enriched);
     return 0;
 }

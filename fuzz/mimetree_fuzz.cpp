@@ -1,23 +1,13 @@
 // The body-part scan over arbitrary bytes as one message, with and without
 // a byte limit and a separator test, then every part read and copied back.
 #include "content/MsgPartC.h"
-#include "content/MsgPartOwnerC.h"
+#include "fuzz/FuzzMsgOwner.h"
 #include "fuzz/FuzzStreams.h"
 
 #include <cstdint>
 #include <cstring>
 
 namespace {
-
-class FuzzMsg : public MsgPartOwnerC {
-public:
-    int Number() const override { return 1; }
-    bool IsImap() const override { return false; }
-    bool CheckSafeFroms() override { return true; }
-    bool GetPartTextHeld(MsgPartC*, StringC&, bool, bool, bool) override { return false; }
-    void GetSubject(StringC& out) override { out += "[No subject]"; }
-    MsgPartC* Body() override { return nullptr; }
-};
 
 bool FromAfterBlank(MsgPartOwnerC*, const CharSpanC& line, bool previousBlank)
 {
@@ -50,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FILE* in = fmemopen(&message[0], message.size(), "r");
     if (!in)
         return 0;
-    FuzzMsg msg;
+    FuzzMsgOwnerC msg;
     MsgPartC root;
     root.messageFile = "fuzz input";
     root.msg = &msg;
