@@ -51,6 +51,33 @@ bool KeepsAscii(const CharSpanC& name)
     return true;
 }
 
+// RFC 2781, 4.3: text labelled "utf-16" without a byte-order mark is
+// big-endian (Unicode says the same of "utf-32"); iconv would read it in
+// the machine's order.  A mark names the order and is dropped from text:
+// iconv's own reading of it would stay with a kept converter after reset.
+StringC SourceSetName(const CharSpanC& name, CharSpanC& text)
+{
+    auto dropMark = [&](const char* mark, unsigned length) {
+        if (text.length < length || std::memcmp(text.data, mark, length) != 0)
+            return false;
+        text = text(length, text.length - length);
+        return true;
+    };
+    if (Named(name, "utf-16")) {
+        if (dropMark("\xFF\xFE", 2))
+            return StringC("UTF-16LE");
+        dropMark("\xFE\xFF", 2);
+        return StringC("UTF-16BE");
+    }
+    if (Named(name, "utf-32")) {
+        if (dropMark("\xFF\xFE\0\0", 4))
+            return StringC("UTF-32LE");
+        dropMark("\0\0\xFE\xFF", 4);
+        return StringC("UTF-32BE");
+    }
+    return StringC(name);
+}
+
 // One converter per direction and set, opened once: iconv_open reads the
 // C library's module table.  The number kept is bounded, since the names
 // come from mail.
@@ -189,13 +216,15 @@ static bool ConvertToUtf8(const CharSpanC& text, const CharSpanC& charset, Strin
         AppendValidUtf8(CharSpanC(text.data, text.length - tail), out);
         return true;
     }
-    iconv_t cd = IsPlainName(name) ? Converter("UTF-8", StringC(name).data) : noConverter;
+    CharSpanC bytes = text;
+    iconv_t cd =
+        IsPlainName(name) ? Converter("UTF-8", SourceSetName(name, bytes).data) : noConverter;
     if (cd == noConverter) {
         Trace(1, "Unknown character set: %.*s", static_cast<int>(name.length), name.data);
         AppendLatin1AsUtf8(text, out);
         return false;
     }
-    RunConverter(cd, text, out, "\xEF\xBF\xBD", OneByte, unfinished);
+    RunConverter(cd, bytes, out, "\xEF\xBF\xBD", OneByte, unfinished);
     return true;
 }
 

@@ -94,13 +94,11 @@ bool DateParserC::AddRelativeMonths(long long count, long long unitMonths)
 bool DateParserC::Convert(long long mon, long long mday, long long yr, long long h, long long m,
                           long long s, MeridianT mer, DaylightT mode, time_t& value) const
 {
-    // Only a two-digit year lacks its century; any other is the year
-    // written, and one out of range is no date rather than another year.
-    if (yr >= 0 && yr < 100) {
-        yr += 1900;
-        if (yr < 1970)
-            yr += 100;
-    }
+    // Only a two-digit year lacks its century (RFC 5322, 4.3: 00-49 are
+    // 20xx, 50-99 19xx); any other is the year written, and one out of
+    // range (before 1970 too) is no date rather than another year.
+    if (yr >= 0 && yr < 100)
+        yr += yr < 50 ? 2000 : 1900;
     if (yr < 1970 || yr > lastYear || mon < 1 || mon > 12)
         return false;
     long long lastDay = monthDays[mon - 1] + (mon == 2 && IsLeapYear(yr));

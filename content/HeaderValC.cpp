@@ -8,18 +8,18 @@
 
 #include <ostream>
 
-static bool IsWhiteSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// RFC 2047, 6.2: white space between two encoded words is not shown.  Only
-// one white-space character, or a line end and one, counts.
+// RFC 2047, 6.2: the linear white space between two encoded words is not
+// shown, however long, folds included.
 static bool IsSpaceBetweenWords(const CharSpanC& gap)
 {
-    if (gap.length == 1)
-        return IsWhiteSpace(gap.data[0]);
-    return gap.length == 2 && gap.data[0] == '\n' && IsWhiteSpace(gap.data[1]);
+    if (gap.length == 0)
+        return false;
+    for (unsigned i = 0; i < gap.length; ++i) {
+        char c = gap.data[i];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    return true;
 }
 
 HeaderValC::HeaderValC(const CharSpanC& value) : raw(value)

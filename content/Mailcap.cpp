@@ -136,6 +136,25 @@ bool Matches(const StringC& pattern, const StringC& wanted)
 // own file names and what the user typed or chose are placed as they are.
 enum class ValueFrom { Message, Trusted };
 
+// A value from a message reduced to characters no shell treats specially,
+// and kept from reaching where its text does not belong: a leading "-"
+// (an option) or "/" (a path from the root) and every ".." step (a path
+// out of the directory it is placed in) become "_".
+StringC ReducedMessageValue(const CharSpanC& given)
+{
+    StringC value = ShellSafe(given);
+    if (value.length > 0 && (value.data[0] == '-' || value.data[0] == '/'))
+        value.data[0] = '_';
+    for (unsigned start = 0; start + 1 < value.length;) {
+        const char* slash = CharSpanC(value).Find('/', start);
+        unsigned end = slash ? static_cast<unsigned>(slash - value.data) : value.length;
+        if (end - start == 2 && value.data[start] == '.' && value.data[start + 1] == '.')
+            value.data[start] = value.data[start + 1] = '_';
+        start = end + 1;
+    }
+    return value;
+}
+
 // The expansion of one command: the output so far and the shell's quoting
 // state at its end.  Values leave the quoting state as they found it.
 class ExpansionC {
@@ -155,7 +174,7 @@ public:
             return;
         StringC reduced;
         if (from == ValueFrom::Message)
-            reduced = ShellSafe(given);
+            reduced = ReducedMessageValue(given);
         CharSpanC value = from == ValueFrom::Message ? CharSpanC(reduced) : given;
         if (scan.Escaped()) {
             Refuse("it puts a backslash before a value");

@@ -1,8 +1,12 @@
 #include "foundation/RegexC.h"
 
+#include "foundation/MessageReporterC.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -10,6 +14,21 @@ namespace {
 int EngineSize(unsigned size)
 {
     return size > static_cast<unsigned>(INT_MAX) ? INT_MAX : static_cast<int>(size);
+}
+
+// A pattern the matcher could not decide within its bounds is named to the
+// user once a run: the rule or find that holds it fails on such text, and
+// saying so at every message would bury the user in notices.
+void TellTooCostly(const StringC& pattern)
+{
+    static std::set<std::string> told;
+    std::string text(pattern.data ? pattern.data : "", pattern.length);
+    if (!told.insert(text).second)
+        return;
+    std::string notice = "The pattern \"" + text +
+                         "\" takes too long to match against some text: it is taken as not "
+                         "matching there.";
+    ReportMessage(notice.c_str(), WARNING_MESSAGE);
 }
 
 }  // namespace
@@ -123,6 +142,8 @@ int RegexC::Counted(int result)
 {
     matchCount = 0;
     lastTooComplex_ = result == TooComplex;
+    if (lastTooComplex_)
+        TellTooCostly(*this);
     if (result < 0)
         return result;
     while (matchCount < VRE_REGISTERS && registers.start[matchCount] != -1)

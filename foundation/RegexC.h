@@ -19,10 +19,10 @@ public:
     // What Match and Search return besides a position or a length.
     static constexpr int NoMatch = -1;
     // The matcher would need more failure points than it keeps (about a
-    // million) to decide this subject.  It says nothing about whether the
-    // pattern occurs: where the user sees a search or rule with a pattern
-    // of theirs, say the pattern is too complex for this text; never show
-    // it as "no match".
+    // million), or more steps than one call may take (a budget in
+    // proportion to the subject), to decide this subject.  It says nothing
+    // about whether the pattern occurs: the match fails, and the pattern is
+    // named to the user once a run through ReportMessage.
     static constexpr int TooComplex = -2;
 
     // No pattern compiled: matches nothing until a pattern is assigned.

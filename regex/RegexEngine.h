@@ -86,7 +86,8 @@ void vre_compile_fastmap(vre_pattern_buffer* buffer);
 // Matches at exactly position of the subject part1 followed by part2,
 // consuming nothing at or beyond stop.  Returns the match length, -1 for no
 // match, -2 when the attempt needed more than about a million failure
-// points at once (or memory for them could not be had).  Registers, when
+// points at once (or memory for them could not be had), or more steps than
+// one call may take: about four million and a thousand per subject byte.  Registers, when
 // given, are written only on success, with the positions of the path that
 // matched: -1 and -1 for a group that took no part in it.
 int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1, const char* part2,
@@ -94,7 +95,8 @@ int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1, const 
 
 // Tries the positions start, start+1, ... start+range (backwards for a
 // negative range) and returns the first that matches, -1 when none does, -2
-// as soon as an attempt overflows.  A range reaching one past either end of
+// as soon as an attempt overflows or the attempts together pass the step
+// budget of one call.  A range reaching one past either end of
 // the subject is clamped to it.
 int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const char* part2,
                  int size2, int start, int range, vre_registers* registers, int stop);

@@ -22,6 +22,13 @@ const int kFrameFailurePoints = 128;
 // Enough for a loop that keeps a point per byte over a line of a megabyte.
 const int kMaxFailurePoints = 1 << 20;
 const int kFrameLoggedPositions = 64;
+// The instructions one match or search may run: patterns are the user's
+// and subjects come from strangers, and a backtracking matcher can take
+// time exponential in the subject (nested loops such as \(a*\)*b).
+// Ordinary patterns run a few instructions per byte and start position;
+// these bounds leave them far below the budget.
+const long long kBaseSteps = 1LL << 22;
+const long long kStepsPerByte = 1LL << 10;
 // A register is logged at most once per failure point, so the log can
 // never pass this before the points run out.
 const int kMaxLoggedPositions = (kMaxFailurePoints + 1) * 2 * VRE_REGISTERS;
@@ -159,8 +166,10 @@ using FailureStackT = SpillingStackC<FailurePointT, kFrameFailurePoints>;
 // What the attempts of one match or search share, set up once rather than
 // at every start position; heap blocks grown by one attempt serve the next.
 struct AttemptStateT {
+    explicit AttemptStateT(int size) : stepsLeft(kBaseSteps + kStepsPerByte * size) {}
     FailureStackT points;
     PathRegistersC groups;
+    long long stepsLeft;  // instructions the attempts may still run
 };
 
 // Subject bytes always go through a table: without a translation table,
@@ -269,7 +278,7 @@ inline bool IsWord(int c)
 // Returns the length, -1 or -2.
 template <typename GroupsT>
 int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_registers* registers,
-            FailureStackT& points, GroupsT& groups)
+            FailureStackT& points, GroupsT& groups, long long& stepsLeft)
 {
     const unsigned char* const translate = s.translate;
     unsigned char* const code = buffer->code;
@@ -329,6 +338,10 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
     moveTo(position);
     const unsigned char* ip = code;
     for (;;) {
+        if (--stepsLeft < 0) {
+            result = -2;
+            goto done;
+        }
         switch (*ip) {
         case Cend: {
             const int end = here();
@@ -534,9 +547,10 @@ int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
             AttemptStateT& state)
 {
     if (buffer->uses_registers)
-        return Attempt(buffer, s, position, registers, state.points, state.groups);
+        return Attempt(buffer, s, position, registers, state.points, state.groups,
+                       state.stepsLeft);
     NoGroupsT none;
-    return Attempt(buffer, s, position, registers, state.points, none);
+    return Attempt(buffer, s, position, registers, state.points, none, state.stepsLeft);
 }
 
 SubjectT MakeSubject(const vre_pattern_buffer* buffer, const char* part1, int size1,
@@ -664,7 +678,7 @@ int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1, const 
     if (!buffer->complete)
         return -1;
     const SubjectT s = MakeSubject(buffer, part1, size1, part2, size2, stop);
-    AttemptStateT state;
+    AttemptStateT state(s.total);
     return MatchAt(buffer, s, position, registers, state);
 }
 
@@ -679,7 +693,7 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
     if (!buffer->complete)
         return -1;
     const SubjectT s = MakeSubject(buffer, part1, size1, part2, size2, stop);
-    AttemptStateT state;
+    AttemptStateT state(s.total);
     // Nothing can be tried outside the subject, nor past the stop.
     const int last = reach < 0 ? 0 : reach > stop ? stop : static_cast<int>(reach);
 

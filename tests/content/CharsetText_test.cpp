@@ -84,6 +84,29 @@ TEST(CharsetText, ReadsLabelsAndMislabels)
     EXPECT_TRUE(AppendAsUtf8(CharSpanC("\xe9"), CharSpanC(" ISO-8859-1 "), out));
 }
 
+// RFC 2781, 4.3: "utf-16" without a byte-order mark is big-endian, with one
+// the mark decides and is not shown; "utf-32" likewise.
+TEST(CharsetText, ReadsUnicodeWithoutAMarkBigEndian)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string bytes;
+        const char* charset;
+        const char* utf8;
+    } cases[] = {
+        {"\0h\0i"s, "utf-16", "hi"},
+        {"\0h\0i"s, "UTF-16", "hi"},
+        {"\xFE\xFF\0h\0i"s, "utf-16", "hi"},
+        {"\xFF\xFEh\0i\0"s, "utf-16", "hi"},
+        {"\x20\xAC"s, "utf-16", "\xe2\x82\xac"},
+        {"h\0i\0"s, "utf-16le", "hi"},
+        {"\0\0\0h\0\0\0i"s, "utf-32", "hi"},
+        {"\xFF\xFE\0\0h\0\0\0"s, "utf-32", "h"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.utf8, ToUtf8(c.bytes, c.charset)) << c.charset;
+}
+
 // What a text may be labelled: the set must hold every character.
 TEST(CharsetText, WritesAndTellsWhatFits)
 {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "content/HeaderC.h"
 #include "content/HeaderValC.h"
+#include "tests/support/CommandOutput.h"
 
 #include <sstream>
 #include <string>
@@ -41,13 +43,12 @@ TEST(HeaderValC, DecodesEncodedWords)
         // 8-bit text outside words: UTF-8 when it is, else iso-8859-1.
         {"Jos\xc3\xa9", "Jos\xc3\xa9"},
         {"Jos\xe9 =?utf-8?q?=C3=81?=", "Jos\xc3\xa9 |(utf-8)\xc3\x81"},
-        // White space between two words goes when it is one character, or a
-        // line end and one; more stays as a piece of its own.
+        // White space between two words goes, however much.
         {"=?utf-8?b?SGVsbG8=?= =?utf-8?q?_World?=", "(utf-8)Hello|(utf-8) World"},
         {"=?a?Q?x?=\t=?b?Q?y?=", "(a)x|(b)y"},
         {"=?a?Q?x?=\n =?b?Q?y?=", "(a)x|(b)y"},
         {"=?a?Q?x?==?b?Q?y?=", "(a)x|(b)y"},
-        {"=?a?Q?x?=  =?b?Q?y?=", "(a)x|  |(b)y"},
+        {"=?a?Q?x?=  =?b?Q?y?=", "(a)x|(b)y"},
         // A character cut between two adjacent words of one set is read
         // whole, in the word that ends it; other words keep their bytes.
         {"=?utf-8?q?=E2=82?= =?UTF-8?q?=AC!?=", "(utf-8)|(UTF-8)\xe2\x82\xac!"},
@@ -114,13 +115,48 @@ TEST(HeaderValC, Print)
 TEST(HeaderValC, AMillionPiecesNeedNoDeepStack)
 {
     std::string text;
-    // A word and a gap of two blanks: two pieces each.
+    // A word and a gap of text: two pieces each.
     for (int i = 0; i < 500000; i++)
-        text += "=?x?Q?a?=  ";
+        text += "=?x?Q?a?= - ";
     HeaderValC* value = new HeaderValC(text.c_str());
     unsigned count = 0;
     for (const HeaderValC* piece = value; piece; piece = piece->next)
         count++;
-    EXPECT_EQ(999999u, count);
+    EXPECT_EQ(1000000u, count);
     delete value;
+}
+
+// RFC 2047, 6.2: all the white space between two encoded words goes, folds
+// and runs of blanks included; Python's email package (policy default)
+// reads every line of the table.
+TEST(HeaderValC, DropsAllWhiteSpaceBetweenWordsAsPythonDoes)
+{
+    const char* const lines[] = {
+        "Subject: =?utf-8?q?a?=    =?utf-8?q?b?=",
+        "Subject: =?utf-8?q?a?=\n     =?utf-8?q?b?=",
+        "Subject: =?utf-8?q?a?=\t\t=?iso-8859-1?q?=E9?=",
+        "Subject: =?utf-8?q?a?=  x  =?utf-8?q?b?=",
+        "Subject: =?UTF-8?Q?Schulbesuchsbest=C3=A4ttigung=2E?=               =?UTF-8?Q?pdf?=",
+        "Comments: =?utf-8?b?SGVsbG8=?=\n\t \n  =?utf-8?q?_World?= !",
+        "Content-Disposition: attachment; filename=\"=?UTF-8?Q?Schulbesuchsbest=C3=A4ttigung=2E?="
+        "               =?UTF-8?Q?pdf?=\"",
+    };
+    std::string script = "import sys, email\nfrom email import policy\n"
+                         "for line in sys.argv[1:]:\n"
+                         "    m = email.message_from_string(line + '\\n\\n', policy=policy.default)\n"
+                         "    print(str(m[line.split(':')[0]]).encode().hex())\n";
+    std::string command = "python3 -c " + ShellWord(script);
+    for (const char* line : lines)
+        command += " " + ShellWord(line);
+    std::istringstream expected(CommandOutput(command));
+    for (const char* line : lines) {
+        std::string hex, python;
+        ASSERT_TRUE(std::getline(expected, hex)) << line;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            python += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        HeaderC header(line);
+        StringC ours;
+        header.value->GetText(ours);
+        EXPECT_EQ(python, std::string(ours.data ? ours.data : "", ours.length)) << line;
+    }
 }

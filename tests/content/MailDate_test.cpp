@@ -97,10 +97,16 @@ const DateCase dateCases[] = {
     {"12 Jan 1999 (a (nested) \\) comment) 10:00 GMT", summer, "1999-01-12 10:00:00", nullptr,
      nullptr},
     {"31 Dec 2038 23:59:59 GMT", summer, "2038-12-31 23:59:59", nullptr, nullptr},
-    // Past the end of a 32-bit clock, two-digit years as far as they reach.
+    // Past the end of a 32-bit clock.
     {"1 Jan 2039 10:00 GMT", summer, "2039-01-01 10:00:00", nullptr, nullptr},
-    {"12 Jan 69 10:00 GMT", summer, "2069-01-12 10:00:00", nullptr, nullptr},
-    {"12 Jan 0069 10:00 GMT", summer, "2069-01-12 10:00:00", nullptr, nullptr},
+    // RFC 5322, 4.3: two-digit years 00-49 are 20xx, 50-99 19xx; one
+    // before 1970 is no date, never one in the future.
+    {"12 Jan 49 10:00 GMT", summer, "2049-01-12 10:00:00", nullptr, nullptr},
+    {"12 Jan 00 10:00 GMT", summer, "2000-01-12 10:00:00", nullptr, nullptr},
+    {"13 Feb 69 10:00 GMT", summer, "-1", nullptr, nullptr},
+    {"12 Jan 50 10:00 GMT", summer, "-1", nullptr, nullptr},
+    {"12 Jan 0069 10:00 GMT", summer, "-1", nullptr, nullptr},
+    {"1 Jan 70 00:00:00 GMT", summer, "0", nullptr, nullptr},
     {"29 Feb 2096 10:00 GMT", summer, "2096-02-29 10:00:00", nullptr, nullptr},
     {"31 Dec 2099 23:59:59 GMT", summer, "2099-12-31 23:59:59", nullptr, nullptr},
     {"1 Jan 1970 00:00:59 +0001", summer, "0", nullptr, nullptr},

@@ -408,6 +408,14 @@ static std::vector<HostileT> HostileValues(const std::string& pwned)
         {"${IFS}x", "__IFS_x"},
         {"Gr\xc3\xbc\xc3\x9f.pdf", "Gr____.pdf"},
         {"ok+,-./:=@_09AZaz", "ok+,-./:=@_09AZaz"},
+        // Never an option, nor a path out of where it is placed.
+        {"-rf", "_rf"},
+        {"--output=x", "_-output=x"},
+        {"../../etc/passwd", "__/__/etc/passwd"},
+        {"a/../b/..", "a/__/b/__"},
+        {"/etc/passwd", "_etc/passwd"},
+        {"..", "__"},
+        {"...a/..b/c..", "...a/..b/c.."},
         {"", ""},
     };
 }

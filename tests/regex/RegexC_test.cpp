@@ -1,4 +1,5 @@
 #include "foundation/RegexC.h"
+#include "tests/support/CapturingReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,27 @@ TEST(RegexC, TooComplexIsToldApartFromNoMatch)
     EXPECT_TRUE(p.LastTooComplex());
     EXPECT_EQ(p.Match(StringC("yx"), 0), 2);
     EXPECT_FALSE(p.LastTooComplex());
+}
+
+// A pattern whose backtracking would take time exponential in the text
+// runs out of its step budget instead: the match fails at once, and the
+// user hears of the pattern once.
+TEST(RegexC, CostlyPatternFailsWithinItsBudgetAndIsToldOnce)
+{
+    CapturingReporter reports;
+    RegexC nested("\\(a*\\)*b");
+    const std::string as(10000, 'a');
+    EXPECT_EQ(nested.Match(as.c_str(), 0), RegexC::TooComplex);
+    EXPECT_EQ(nested.matchCount, 0);
+    EXPECT_EQ(nested.Search(as.c_str(), 0, static_cast<int>(as.size())), RegexC::TooComplex);
+    EXPECT_EQ(RegexC("x*\\(a*\\)*b").Search(CharSpanC(as.c_str()), 0), RegexC::TooComplex);
+    ASSERT_EQ(reports.Entries().size(), 2u);
+    EXPECT_NE(reports.Entries()[0].text.find("\"\\(a*\\)*b\""), std::string::npos);
+    EXPECT_EQ(reports.Entries()[0].type, WARNING_MESSAGE);
+    // Within the budget the same pattern still decides, either way.
+    EXPECT_EQ(nested.Match((std::string(20, 'a') + "b").c_str(), 0), 21);
+    EXPECT_EQ(nested.Match(std::string(12, 'a').c_str(), 0), RegexC::NoMatch);
+    EXPECT_EQ(reports.Entries().size(), 2u);
 }
 
 TEST(RegexC, FailedCompilationIsReportedOnceAndMatchesNothing)
