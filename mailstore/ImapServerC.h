@@ -169,9 +169,10 @@ private:
     // Closes the socket; no pipelined request is outstanding any more.
     void Disconnect();
     // Before the login: the capabilities, TLS (STARTTLS) when the server
-    // offers it, and then no password where the server forbids LOGIN.
-    // False, shown to the user, when no login may follow (the socket may
-    // be closed then).
+    // offers it and the stream is plain, and then no password where the
+    // server forbids LOGIN or, without TLS, where the user does not let it
+    // go.  False when no login may follow, shown to the user unless the
+    // user said so (the socket may be closed then).
     bool SecureLogin();
     // No TLS: whether the user lets the login go unencrypted.
     bool ClearLoginAllowed();
