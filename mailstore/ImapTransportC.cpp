@@ -206,8 +206,8 @@ StringC ImapTransportC::Handshake()
 
 void ImapTransportC::ReportTlsFailure(const StringC& reason)
 {
-    StringC text = "The IMAP server on host " + host +
-                   "\ngave no secure (TLS) connection:\n\n" + reason + "\n\nNo login was sent.";
+    StringC text = "The IMAP server on host " + host + "\ngave no secure (TLS) connection:\n\n" +
+                   reason + "\n\nNo login was sent.";
     ReportMessage(text.data, ERROR_MESSAGE);
 }
 
@@ -329,8 +329,8 @@ bool ImapTransportC::FillBuffer()
     bool forWrite = false;
     for (;;) {
         bool failed = false;
-        bool ready = socket >= 0 && ((tls && tls->HasBuffered()) ||
-                                     WaitSocket(forWrite, 10, failed) > 0);
+        bool ready = socket >= 0 &&
+                     ((tls && tls->HasBuffered()) || WaitSocket(forWrite, 10, failed) > 0);
         if (failed) {
             ReportSocketError("Could not select socket ", " for IMAP server ",
                               SystemErrorText(errno));

@@ -129,7 +129,7 @@ private:
     Clock::time_point deadline;
     std::unique_ptr<TlsSessionC> tls;  // null while the stream is plain
     std::unique_ptr<ServerCertificateC> refused;
-    StringC failure;                   // why the last ReadSome or WriteSome failed
+    StringC failure;  // why the last ReadSome or WriteSome failed
 };
 
 #endif

@@ -6,9 +6,9 @@
 #include "foundation/StringC.h"
 
 struct ServerCertificateC {
-    StringC subject;      // the names, RFC 2253 ("CN=imap.example.org")
+    StringC subject;  // the names, RFC 2253 ("CN=imap.example.org")
     StringC issuer;
-    StringC validFrom;    // "Jan  1 00:00:00 2026 GMT"
+    StringC validFrom;  // "Jan  1 00:00:00 2026 GMT"
     StringC validUntil;
     StringC fingerprint;  // SHA-256 of the certificate, "AB:CD:...", upper case
     StringC reason;       // "The server's certificate was refused: " why "."

@@ -85,7 +85,8 @@ int TlsSessionC::VerifyChain(X509_STORE_CTX* store, void* self)
     if (!offered)
         return 0;
     StringC fingerprint = Fingerprint(offered);
-    if (tls->trusted.length > 0 && fingerprint.length > 0 && tls->trusted.Equals(fingerprint)) {
+    if (tls->trusted.length > 0 && fingerprint.length > 0 &&
+        tls->trusted.Equals(fingerprint, 0, false)) {
         X509_STORE_CTX_set_error(store, X509_V_OK);
         return 1;
     }
@@ -100,8 +101,7 @@ int TlsSessionC::VerifyChain(X509_STORE_CTX* store, void* self)
     return 0;
 }
 
-TlsSessionC::TlsSessionC(int socket, const StringC& host, const StringC& trusted)
-    : trusted(trusted)
+TlsSessionC::TlsSessionC(int socket, const StringC& host, const StringC& trusted) : trusted(trusted)
 {
     ERR_clear_error();
     context = SSL_CTX_new(TLS_client_method());
@@ -115,10 +115,9 @@ TlsSessionC::TlsSessionC(int socket, const StringC& host, const StringC& trusted
         return;
     SSL_set_mode(session, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     const char* name = host.data ? host.data : "";
-    bool named = IsAddress(name)
-                     ? X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(session), name) == 1
-                     : SSL_set_tlsext_host_name(session, name) == 1 &&
-                           SSL_set1_host(session, name) == 1;
+    bool named = IsAddress(name) ? X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(session), name) == 1
+                                 : SSL_set_tlsext_host_name(session, name) == 1 &&
+                                       SSL_set1_host(session, name) == 1;
     if (!named || SSL_set_fd(session, socket) != 1) {
         SSL_free(session);
         session = nullptr;

@@ -11,24 +11,22 @@
 
 namespace {
 
-const char clearLoginText[] =
-    "The IMAP server $HOST offers no encrypted (TLS) connection.\n\n"
-    "Your user name and password would cross the network unencrypted:\n"
-    "anyone on the way could read them, and someone who removed the\n"
-    "server's offer of encryption on the way would get them too.\n\n"
-    "Send the login to $HOST unencrypted, now and from now on?";
+const char clearLoginText[] = "The IMAP server $HOST offers no encrypted (TLS) connection.\n\n"
+                              "Your user name and password would cross the network unencrypted:\n"
+                              "anyone on the way could read them, and someone who removed the\n"
+                              "server's offer of encryption on the way would get them too.\n\n"
+                              "Send the login to $HOST unencrypted, now and from now on?";
 
-const char certificateText[] =
-    "The IMAP server $HOST shows a certificate that cannot be checked.\n"
-    "$REASON\n\n"
-    "Subject:  $SUBJECT\n"
-    "Issuer:  $ISSUER\n"
-    "Valid from:  $FROM\n"
-    "Valid until:  $UNTIL\n"
-    "SHA-256 fingerprint:  $FINGERPRINT\n\n"
-    "Trust this certificate for $HOST only if you know it to be the\n"
-    "server's own (its fingerprint, say, from the server's owner).\n"
-    "Nothing has been sent to the server.";
+const char certificateText[] = "The IMAP server $HOST shows a certificate that cannot be checked.\n"
+                               "$REASON\n\n"
+                               "Subject:  $SUBJECT\n"
+                               "Issuer:  $ISSUER\n"
+                               "Valid from:  $FROM\n"
+                               "Valid until:  $UNTIL\n"
+                               "SHA-256 fingerprint:  $FINGERPRINT\n\n"
+                               "Trust this certificate for $HOST only if you know it to be the\n"
+                               "server's own (its fingerprint, say, from the server's owner).\n"
+                               "Nothing of the login has been sent.";
 
 Widget MakeQuestion(const char* name, int* answer)
 {

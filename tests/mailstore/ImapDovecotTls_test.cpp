@@ -56,8 +56,7 @@ bool StartTlsDovecot(DovecotPeer& peer, const std::string& altName = "")
     peer.tlsSettings = [&](const std::string& address) {
         TestCertificates certificates(peer.dir);
         made = certificates.MakeAuthority("ca") && certificates.MakeAuthority("other") &&
-               certificates.MakeServer("server", altName.empty() ? "IP:" + address : altName,
-                                       "ca");
+               certificates.MakeServer("server", altName.empty() ? "IP:" + address : altName, "ca");
         return "ssl = required\nssl_cert = <" + certificates.Pem("server") + "\nssl_key = <" +
                certificates.Key("server") + "\n";
     };
@@ -232,8 +231,8 @@ TEST_F(ImapDovecotTls, RefusedCertificateEndsTheConnectionBeforeAnyLogin)
         EXPECT_TRUE(asker.loginHosts.empty()) << c.what;
         EXPECT_EQ(reporter.AllText(), "The IMAP server on host " + c.peer->address +
                                           "\ngave no secure (TLS) connection:\n\nThe server's "
-                                          "certificate was refused: " + c.reason +
-                                          ".\n\nNo login was sent.")
+                                          "certificate was refused: " +
+                                          c.reason + ".\n\nNo login was sent.")
             << c.what;
         EXPECT_EQ(c.peer->Log().find("Login:", logged), std::string::npos) << c.peer->Log();
     }
@@ -329,9 +328,10 @@ TEST(ImapImplicitTls, SelfSignedCertificateIsTrustedOnlyOnceTheUserAgrees)
     std::unique_ptr<ImapServerC> changed(FindImapServer(host.c_str()));
     EXPECT_FALSE(changed->connected);
     EXPECT_EQ(asker.certificates.size(), 2u);
-    EXPECT_EQ(reporter.AllText(), refused + "\nIt is not the certificate trusted for this server in\n" +
-                                      trustFile + ":\ntrusted SHA-256 " + other +
-                                      "\noffered SHA-256 " + fingerprint + "\n\nNo login was sent.");
+    EXPECT_EQ(reporter.AllText(),
+              refused + "\nIt is not the certificate trusted for this server in\n" + trustFile +
+                  ":\ntrusted SHA-256 " + other + "\noffered SHA-256 " + fingerprint +
+                  "\n\nNo login was sent.");
     EXPECT_EQ(LoginsSince(peer, logged), "");
     ForgetLogin(host.c_str());
     unsetenv("QUORVELRC");

@@ -245,8 +245,8 @@ public:
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             std::string fd = std::to_string(listener);
             fcntl(listener, F_SETFD, 0);
-            execlp("python3", "python3", "-c", script, fd.c_str(), server.c_str(),
-                   logFile.c_str(), static_cast<char*>(nullptr));
+            execlp("python3", "python3", "-c", script, fd.c_str(), server.c_str(), logFile.c_str(),
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         close(listener);

@@ -88,8 +88,9 @@ TEST(ImapStrippedTls, PasswordGoesUnencryptedOnlyWhereTheUserAgreed)
     EXPECT_TRUE(asker.questions.empty());
     EXPECT_EQ(asker.loginHosts.size(), 3u);
     EXPECT_EQ(resources.Value("imapClearLoginServers"), proxy.address);
-    EXPECT_NE(Contents(resourceFile).find("Quorvel*imapClearLoginServers:\t" + proxy.address + "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        Contents(resourceFile).find("Quorvel*imapClearLoginServers:\t" + proxy.address + "\n"),
+        std::string::npos)
         << Contents(resourceFile);
 
     // An answer of an earlier run comes from the resources.

@@ -163,7 +163,7 @@ TEST(LoginWin, EncryptionQuestionsNameTheServerAndShowTheCertificate)
           "Valid from:  Dec 16 23:00:00 2026 GMT", "Valid until:  Dec 18 23:00:00 2026 GMT",
           "SHA-256 fingerprint:  5E:0C:13:9A:7F:22:B4:D8:61:0E:AF:3B:94:C7:28:E5:01:66:DB:4A:"
           "9F:73:C2:18:BD:45:E0:7A:39:D6:8C:F2",
-          "Nothing has been sent to the server."})
+          "Nothing of the login has been sent."})
         EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
     SetQueryResponder(nullptr, nullptr);
 }

@@ -22,7 +22,8 @@ public:
     {
         return Run("req -x509 -days 2 -subj " + ShellWord("/CN=" + name) + " " + NewKey(name) +
                    " -addext basicConstraints=critical,CA:TRUE"
-                   " -addext keyUsage=keyCertSign,cRLSign -out " + ShellWord(Pem(name)));
+                   " -addext keyUsage=keyCertSign,cRLSign -out " +
+                   ShellWord(Pem(name)));
     }
 
     // A self-signed server certificate for altName, as a server without an
@@ -38,7 +39,8 @@ public:
     std::string Fingerprint(const std::string& name) const
     {
         std::string out = CommandOutput("OPENSSL_CONF=/dev/null openssl x509 -noout -fingerprint "
-                                        "-sha256 -in " + ShellWord(Pem(name)));
+                                        "-sha256 -in " +
+                                        ShellWord(Pem(name)));
         size_t equals = out.find('=');
         if (equals == std::string::npos)
             return "";
