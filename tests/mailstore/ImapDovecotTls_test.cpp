@@ -136,7 +136,7 @@ TEST_F(ImapDovecotTls, LoginListFetchAndAppendOverTls)
     asker.logins = {{"testuser", "secret"}};
     ImapServerC* server = FindImapServer(dovecot->address.c_str());
     ASSERT_TRUE(server->connected) << dovecot->Log();
-    std::string log = dovecot->Log();
+    std::string log = dovecot->WaitForLog("Login: user=<testuser>, method=PLAIN");
     size_t login = log.find("Login: user=<testuser>, method=PLAIN");
     ASSERT_NE(login, std::string::npos) << log;
     EXPECT_NE(log.substr(login, log.find('\n', login) - login).find(", TLS,"), std::string::npos)

@@ -87,11 +87,15 @@ TEST(ImapStrippedTls, PasswordGoesUnencryptedOnlyWhereTheUserAgreed)
     EXPECT_EQ(asker.clearLoginHosts.size(), 2u);
     EXPECT_TRUE(asker.questions.empty());
     EXPECT_EQ(asker.loginHosts.size(), 3u);
-    EXPECT_EQ(resources.Value("imapClearLoginServers"), proxy.address);
-    EXPECT_NE(
-        Contents(resourceFile).find("Quorvel*imapClearLoginServers:\t" + proxy.address + "\n"),
-        std::string::npos)
-        << Contents(resourceFile);
+    // Servers agreed to earlier in the process stay on the list.
+    std::string servers = " " + resources.Value("imapClearLoginServers") + " ";
+    EXPECT_NE(servers.find(" " + proxy.address + " "), std::string::npos) << servers;
+    std::string file = Contents(resourceFile);
+    size_t line = file.find("Quorvel*imapClearLoginServers:\t");
+    ASSERT_NE(line, std::string::npos) << file;
+    EXPECT_NE(file.substr(line, file.find('\n', line) - line).find(proxy.address),
+              std::string::npos)
+        << file;
 
     // An answer of an earlier run comes from the resources.
     resources.Put("imapClearLoginServers", "imap.example.org " + proxy.address);

@@ -1,5 +1,5 @@
-// The login dialog and the retry question on a display, answered through
-// the toolkit's query responder.
+// The login dialog, the retry question and the questions about encryption
+// on a display, answered through the toolkit's query responder.
 #include <gtest/gtest.h>
 
 #include "content/MailIdentityC.h"
