@@ -1,8 +1,10 @@
 // The questions the IMAP connection and the login cache put to the user.
 //
 // The connection itself has no display: the application installs an asker
-// that shows the retry question "retryLoginWin" and the login dialog
-// "loginWin" and rescans the folder shown in the main window.  Until one is
+// that shows the retry question "retryLoginWin", the login dialog
+// "loginWin", the questions "clearLoginWin" (a login without encryption)
+// and "certificateWin" (a certificate the checks refused), and rescans the
+// folder shown in the main window.  Until one is
 // installed, and in headless programs, every question is answered No and
 // nothing is rescanned.  Tests install their own answers.
 #ifndef QRV_MAILSTORE_IMAPASKERC_H
@@ -10,6 +12,7 @@
 
 #include "foundation/Installed.h"
 #include "foundation/StringC.h"
+#include "mailstore/ServerCertificateC.h"
 
 class ImapAskerC {
 public:
@@ -19,6 +22,12 @@ public:
     virtual bool AskRetry(const StringC& text);
     // The login dialog for host; true with both outputs set for OK.
     virtual bool QueryLogin(const StringC& host, StringC& user, StringC& password);
+    // host offers no TLS: may the login, password and all, cross the
+    // network unencrypted, now and later?  True only for Yes.
+    virtual bool AskClearLogin(const StringC& host);
+    // host showed a certificate the checks refused: does the user trust
+    // that certificate for host?  True only for Yes.
+    virtual bool AskTrustCertificate(const StringC& host, const ServerCertificateC& certificate);
     // After a reconnect: the folder shown in the main window re-reads itself.
     virtual void RescanShownFolder();
 };

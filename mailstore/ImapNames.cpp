@@ -46,3 +46,21 @@ StringC ImapMailboxName(const StringC& name)
         return StringC(name.Span((*serverPattern)[2]));
     return name;
 }
+
+StringC ImapServerHost(const StringC& server, bool& implicitTls)
+{
+    static const CharSpanC port(":993");
+    implicitTls = false;
+    if (server.length <= port.length || !server.EndsWith(port, server.length - 1))
+        return server;
+    CharSpanC host = server.Span(0, server.length - port.length);
+    if (host.length > 2 && host.StartsWith('[') && host.data[host.length - 1] == ']') {
+        implicitTls = true;
+        return StringC(host(1, host.length - 2));
+    }
+    // An IPv6 address without brackets may end in any group.
+    if (host.Find(':'))
+        return server;
+    implicitTls = true;
+    return StringC(host);
+}

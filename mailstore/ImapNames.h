@@ -19,5 +19,10 @@ bool IsImapName(const StringC& name);
 StringC ImapServerName(const StringC& name);
 // What follows the braces, else the whole name.
 StringC ImapMailboxName(const StringC& name);
+// The host to look up for a server as named: without a trailing ":993"
+// (nor the brackets of an IPv6 address before it, "[::1]:993"), which
+// sets implicitTls: the server is reached on port 993, under TLS from the
+// first byte.  Any other server is reached on port 143.
+StringC ImapServerHost(const StringC& server, bool& implicitTls);
 
 #endif

@@ -15,8 +15,16 @@
 // After an "OK" greeting the server is asked for its capabilities; when it
 // offers STARTTLS, the connection turns to TLS (the server's certificate
 // checked) before anything of the login is sent, and the capabilities are
-// asked again.  A server that offers no STARTTLS is spoken to in the clear,
-// but gets no LOGIN while it announces LOGINDISABLED.
+// asked again; on port 993 ("host:993") TLS runs from the first byte.  A
+// password goes only over TLS: a server that offers none (or whose offer
+// was removed on the way) gets a LOGIN only where the user has agreed to
+// that for the server (asked once, kept in the resource file), or where
+// the server's address is a loopback one (a tunnel's end), and never while
+// it announces LOGINDISABLED.  A login such a server refuses for want of
+// encryption (RFC 5530, PRIVACYREQUIRED) is not sent again.  A certificate
+// the checks refuse is shown to the user, who may trust that one
+// certificate for the server (TrustedCertificates.h); a new connection
+// then accepts it.
 //
 // User names, passwords and mailbox names go out as IMAP strings; the
 // names kept here and handed back are the plain names.  The password stays
@@ -64,6 +72,10 @@ public:
 
     // Whether FindImapServer hands this connection out.
     bool IsRegistered() const;
+
+    // Test hook: whether a loopback server gets a login without TLS
+    // unasked (true restores the default).
+    static void SetLoopbackClearLoginForTests(bool allowed);
 
     // Connects and logs in; true when the connection is usable.  Clears the
     // selected mailbox.
@@ -157,10 +169,19 @@ private:
     // Closes the socket; no pipelined request is outstanding any more.
     void Disconnect();
     // Before the login: the capabilities, TLS (STARTTLS) when the server
-    // offers it, and then no password where the server forbids LOGIN.
-    // False, shown to the user, when no login may follow (the socket may
-    // be closed then).
+    // offers it and the stream is plain, and then no password where the
+    // server forbids LOGIN or, without TLS, where the user does not let it
+    // go.  False when no login may follow, shown to the user unless the
+    // user said so (the socket may be closed then).
     bool SecureLogin();
+    // No TLS: whether the user lets the login go unencrypted.
+    bool ClearLoginAllowed();
+    // One connection and login; Connect makes a second one when the user
+    // trusted the certificate that the first met.
+    bool ConnectOnce();
+    // The refused certificate of the last connection: true when the user
+    // now trusts it; otherwise the refusal is shown.
+    bool TrustRefusedCertificate();
     bool LoginLoop();
     bool GetReply(StringC& reply);
     // Hands an untagged EXPUNGE, EXISTS or RECENT reply to the watchers.

@@ -4,10 +4,12 @@
 
 #include "foundation/MessageReporterC.h"
 #include "foundation/Trace.h"
+#include "mailstore/ClearLoginServers.h"
 #include "mailstore/ImapAskerC.h"
 #include "mailstore/ImapServerSupport.h"
 #include "mailstore/ImapText.h"
 #include "mailstore/LoginCache.h"
+#include "mailstore/TrustedCertificates.h"
 
 #include <cstdio>
 
@@ -16,6 +18,16 @@ using ImapServerSupport::StartsWithCaseless;
 namespace {
 
 unsigned tagCounter = 0;
+bool loopbackClearLogin = true;
+
+void ReportPrivacyRequired(const StringC& host, const StringC& reason)
+{
+    StringC text = "The IMAP server on host " + host +
+                   "\nrefuses a login that is not encrypted:\n\n" + reason +
+                   "\n\nThe password has crossed the network unencrypted;\n"
+                   "change it if others could listen on the way.";
+    ReportMessage(text.data, ERROR_MESSAGE);
+}
 
 }  // namespace
 
@@ -34,12 +46,36 @@ void ImapServerC::ConnectionLost(const char* question)
         connected = Reconnect();
 }
 
+void ImapServerC::SetLoopbackClearLoginForTests(bool allowed)
+{
+    loopbackClearLogin = allowed;
+}
+
 bool ImapServerC::Connect()
+{
+    if (ConnectOnce())
+        return true;
+    return TrustRefusedCertificate() && ConnectOnce();
+}
+
+bool ImapServerC::TrustRefusedCertificate()
+{
+    const ServerCertificateC* offered = RefusedCertificate();
+    if (!offered)
+        return false;
+    if (ImapAsker().AskTrustCertificate(host, *offered) &&
+        TrustCertificate(host, offered->fingerprint))
+        return true;
+    ReportTlsFailure(offered->reason);
+    return false;
+}
+
+bool ImapServerC::ConnectOnce()
 {
     Disconnect();
     connected = false;
     selectedMailbox.Clear();
-    if (!OpenSocket())
+    if (!OpenSocket() || (implicitTls && !StartTls()))
         return false;
     StartDeadline();
     // A lost connection while connecting fails the connect; it does not
@@ -74,7 +110,7 @@ bool ImapServerC::SecureLogin()
 {
     if (!Capability())
         return false;
-    if (HasCapability("STARTTLS")) {
+    if (!Encrypted() && HasCapability("STARTTLS")) {
         StringListC replies;
         if (!RunCommand("STARTTLS", replies))
             return false;
@@ -89,7 +125,7 @@ bool ImapServerC::SecureLogin()
             return false;
     }
     if (!HasCapability("LOGINDISABLED"))
-        return true;
+        return Encrypted() || ClearLoginAllowed();
     StringC text = "The IMAP server on host " + host;
     text += Encrypted() ? "\nrefuses a login with a password (LOGINDISABLED).\n\n"
                         : "\nrefuses a login on a connection that is not encrypted\n"
@@ -97,6 +133,17 @@ bool ImapServerC::SecureLogin()
     text += "No login was sent.";
     ReportMessage(text.data, ERROR_MESSAGE);
     return false;
+}
+
+bool ImapServerC::ClearLoginAllowed()
+{
+    if ((loopbackClearLogin && PeerIsLoopback()) || ClearLoginAccepted(host))
+        return true;
+    if (!ImapAsker().AskClearLogin(host))
+        return false;
+    // Refused by the file, the answer still holds for this run.
+    AcceptClearLogin(host);
+    return true;
 }
 
 bool ImapServerC::LoginLoop()
@@ -141,6 +188,12 @@ bool ImapServerC::LoginLoop()
             ClearSecret(password);
             StringC reason = line.Span(skip, line.length);
             reason.Trim();
+            // RFC 5530: the server wants encryption; the same password
+            // would cross the network unencrypted again.
+            if (!Encrypted() && reason.Find(CharSpanC("[PRIVACYREQUIRED]"), 0, false)) {
+                ReportPrivacyRequired(host, reason);
+                return false;
+            }
             if (!AskRetry("The IMAP server on host " + host + question + reason + "\n\nRetry?"))
                 return false;
         }

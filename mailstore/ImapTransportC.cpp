@@ -3,11 +3,14 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/Trace.h"
+#include "mailstore/ImapNames.h"
 #include "mailstore/TlsSessionC.h"
+#include "mailstore/TrustedCertificates.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -45,6 +48,7 @@ struct SigpipeScopeC {
 ImapTransportC::ImapTransportC(const StringC& hostName)
     : host(hostName), socket(-1), deadline(Clock::now() + commandTime)
 {
+    serverName = ImapServerHost(host, implicitTls);
 }
 
 void ImapTransportC::SetCommandDeadlineForTests(int seconds)
@@ -76,11 +80,13 @@ void ImapTransportC::CloseSocket()
 bool ImapTransportC::OpenSocket()
 {
     CloseSocket();
+    refused.reset();
     addrinfo hints = {};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* entry = nullptr;
-    int lookup = getaddrinfo(host.data ? host.data : "", "143", &hints, &entry);
+    int lookup = getaddrinfo(serverName.data ? serverName.data : "", implicitTls ? "993" : "143",
+                             &hints, &entry);
     if (lookup != 0 || !entry) {
         StringC text = "Could not find entry for host: " + host + ".\n";
         text += lookup == EAI_SYSTEM ? SystemErrorText(errno) : StringC(gai_strerror(lookup));
@@ -141,14 +147,41 @@ bool ImapTransportC::StartTls()
     // could have put them there.
     StringC reason = "The server sent unencrypted data after agreeing to start TLS.";
     if (head == buffer.length) {
-        tls = std::make_unique<TlsSessionC>(socket, host);
+        StringC trusted = TrustedFingerprint(host);
+        tls = std::make_unique<TlsSessionC>(socket, serverName, trusted);
         reason = Handshake();
         if (reason.length == 0)
             return true;
+        if (const ServerCertificateC* offered = tls->RefusedCertificate()) {
+            if (trusted.length == 0) {
+                refused = std::make_unique<ServerCertificateC>(*offered);
+                CloseSocket();
+                return false;
+            }
+            reason += "\nIt is not the certificate trusted for this server in\n" +
+                      TrustedCertificatesFileName() + ":\ntrusted SHA-256 " + trusted +
+                      "\noffered SHA-256 " + offered->fingerprint;
+        }
     }
     CloseSocket();
     ReportTlsFailure(reason);
     return false;
+}
+
+bool ImapTransportC::PeerIsLoopback() const
+{
+    sockaddr_storage peer = {};
+    socklen_t size = sizeof peer;
+    if (socket < 0 || getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) != 0)
+        return false;
+    if (peer.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&peer);
+        return (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
+    }
+    if (peer.ss_family != AF_INET6)
+        return false;
+    const in6_addr& v6 = reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr;
+    return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
 }
 
 StringC ImapTransportC::Handshake()
@@ -173,8 +206,8 @@ StringC ImapTransportC::Handshake()
 
 void ImapTransportC::ReportTlsFailure(const StringC& reason)
 {
-    StringC text = "The IMAP server on host " + host +
-                   "\ngave no secure (TLS) connection:\n\n" + reason + "\n\nNo login was sent.";
+    StringC text = "The IMAP server on host " + host + "\ngave no secure (TLS) connection:\n\n" +
+                   reason + "\n\nNo login was sent.";
     ReportMessage(text.data, ERROR_MESSAGE);
 }
 
@@ -296,8 +329,8 @@ bool ImapTransportC::FillBuffer()
     bool forWrite = false;
     for (;;) {
         bool failed = false;
-        bool ready = socket >= 0 && ((tls && tls->HasBuffered()) ||
-                                     WaitSocket(forWrite, 10, failed) > 0);
+        bool ready = socket >= 0 &&
+                     ((tls && tls->HasBuffered()) || WaitSocket(forWrite, 10, failed) > 0);
         if (failed) {
             ReportSocketError("Could not select socket ", " for IMAP server ",
                               SystemErrorText(errno));

@@ -1,5 +1,7 @@
 // The byte stream under an IMAP connection: the TCP socket to the server's
-// port 143, plain or, once StartTls has run, under TLS (TlsSessionC); the
+// port 143, plain or, once StartTls has run, under TLS (TlsSessionC), or
+// to its port 993 where the host is given as "name:993" ("[address]:993"
+// for an IPv6 address), under TLS from the first byte (RFC 8314); the
 // waits on it with their time-outs, and the reader that cuts what arrives
 // into reply lines and literal bytes.  Every byte read or written passes
 // ReadSome and WriteSome, whichever the stream is.
@@ -20,6 +22,7 @@
 #define QRV_MAILSTORE_IMAPTRANSPORTC_H
 
 #include "foundation/StringC.h"
+#include "mailstore/ServerCertificateC.h"
 
 #include <chrono>
 #include <memory>
@@ -32,6 +35,11 @@ class ImapTransportC {
 public:
     StringC host;  // the server's name exactly as given
     int socket;    // -1 when closed
+    // The server's name without the port, as looked up and as its
+    // certificate must name it.
+    StringC serverName;
+    // The server's port is 993: TLS from the first byte.
+    bool implicitTls;
 
     ImapTransportC(const ImapTransportC&) = delete;
     ImapTransportC& operator=(const ImapTransportC&) = delete;
@@ -62,9 +70,17 @@ protected:
     // Begins TLS on the open socket and checks the server's certificate;
     // false, shown to the user with the reason, when that fails or when the
     // server sent anything after its go-ahead (the socket is then closed).
+    // A certificate refused by the checks while none is trusted for the
+    // host is not shown: it is left in RefusedCertificate, for the user to
+    // be asked.  A trusted one that changed is refused with both
+    // fingerprints.
     bool StartTls();
+    // The certificate the last StartTls left to be asked about, else null.
+    const ServerCertificateC* RefusedCertificate() const { return refused.get(); }
     // Whether the stream runs under TLS.
     bool Encrypted() const { return tls != nullptr; }
+    // Whether the server's end of the socket is a loopback address.
+    bool PeerIsLoopback() const;
     // Shows that no secure connection could be made, and why; nothing of
     // the login was sent.
     void ReportTlsFailure(const StringC& reason);
@@ -112,7 +128,8 @@ private:
     unsigned scanned = 0;  // buffer searched for a line end up to here
     Clock::time_point deadline;
     std::unique_ptr<TlsSessionC> tls;  // null while the stream is plain
-    StringC failure;                   // why the last ReadSome or WriteSome failed
+    std::unique_ptr<ServerCertificateC> refused;
+    StringC failure;  // why the last ReadSome or WriteSome failed
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "storedialogs/ImapDialogAskerC.h"
 
 #include "shell/ModalQuery.h"
+#include "shell/Resources.h"
 #include "shell/VekAppC.h"
 #include "shell/XtText.h"
 #include "storedialogs/LoginWinC.h"
@@ -8,36 +9,80 @@
 #include <Xm/MessageB.h>
 #include <Xm/Protocols.h>
 
+namespace {
+
+const char clearLoginText[] = "The IMAP server $HOST offers no encrypted (TLS) connection.\n\n"
+                              "Your user name and password would cross the network unencrypted:\n"
+                              "anyone on the way could read them, and someone who removed the\n"
+                              "server's offer of encryption on the way would get them too.\n\n"
+                              "Send the login to $HOST unencrypted, now and from now on?";
+
+const char certificateText[] = "The IMAP server $HOST shows a certificate that cannot be checked.\n"
+                               "$REASON\n\n"
+                               "Subject:  $SUBJECT\n"
+                               "Issuer:  $ISSUER\n"
+                               "Valid from:  $FROM\n"
+                               "Valid until:  $UNTIL\n"
+                               "SHA-256 fingerprint:  $FINGERPRINT\n\n"
+                               "Trust this certificate for $HOST only if you know it to be the\n"
+                               "server's own (its fingerprint, say, from the server's owner).\n"
+                               "Nothing of the login has been sent.";
+
+Widget MakeQuestion(const char* name, int* answer)
+{
+    vekApp->BusyCursor(true);
+    Arg args[1];
+    XtSetArg(args[0], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
+    Widget dialog = XmCreateQuestionDialog(vekApp->AppShell(), XtText(name), args, 1);
+    if (vekApp->questionPixmap)
+        XtVaSetValues(dialog, XmNsymbolPixmap, vekApp->questionPixmap, nullptr);
+    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+    XtAddCallback(dialog, XmNokCallback, QueryAnswerCB, answer);
+    XtAddCallback(dialog, XmNcancelCallback, QueryAnswerCB, answer);
+    Widget shell = XtParent(dialog);
+    XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    Atom close = XmInternAtom(XtDisplay(shell), XtText("WM_DELETE_WINDOW"), False);
+    XmAddWMProtocolCallback(shell, close, QueryCloseCB, answer);
+    vekApp->BusyCursor(false);
+    return dialog;
+}
+
+// The dialog's messageString resource with the host filled in.
+StringC MessageText(Widget dialog, const char* def, const StringC& host)
+{
+    StringC text = GetStringResource(dialog, "messageString", def);
+    text.ReplaceAll(CharSpanC("$HOST"), host);
+    return text;
+}
+
+}  // namespace
+
 ImapDialogAskerC::~ImapDialogAskerC()
 {
     delete loginWin;
 }
 
-bool ImapDialogAskerC::AskRetry(const StringC& text)
+Widget ImapDialogAskerC::Dialog(QuestionC& question, const char* name)
 {
     if (!vekApp || !vekApp->displayOpen)
-        return false;
-    if (!retryWin) {
-        vekApp->BusyCursor(true);
-        Arg args[1];
-        XtSetArg(args[0], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
-        retryWin = XmCreateQuestionDialog(vekApp->AppShell(), XtText("retryLoginWin"), args, 1);
-        if (vekApp->questionPixmap)
-            XtVaSetValues(retryWin, XmNsymbolPixmap, vekApp->questionPixmap, nullptr);
-        XtUnmanageChild(XmMessageBoxGetChild(retryWin, XmDIALOG_HELP_BUTTON));
-        XtAddCallback(retryWin, XmNokCallback, QueryAnswerCB, &retryAnswer);
-        XtAddCallback(retryWin, XmNcancelCallback, QueryAnswerCB, &retryAnswer);
-        Widget shell = XtParent(retryWin);
-        XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
-        Atom close = XmInternAtom(XtDisplay(shell), XtText("WM_DELETE_WINDOW"), False);
-        XmAddWMProtocolCallback(shell, close, QueryCloseCB, &retryAnswer);
-        vekApp->BusyCursor(false);
-    }
+        return nullptr;
+    if (!question.dialog)
+        question.dialog = MakeQuestion(name, &question.answer);
+    return question.dialog;
+}
+
+bool ImapDialogAskerC::Ask(QuestionC& question, const StringC& text)
+{
     XmString message = XmStringCreateLtoR(text.data ? text.data : XtText(""),
                                           XtText(XmFONTLIST_DEFAULT_TAG));
-    XtVaSetValues(retryWin, XmNmessageString, message, nullptr);
+    XtVaSetValues(question.dialog, XmNmessageString, message, nullptr);
     XmStringFree(message);
-    return QueryLoop(retryWin, &retryAnswer) == QUERY_OK;
+    return QueryLoop(question.dialog, &question.answer) == QUERY_OK;
+}
+
+bool ImapDialogAskerC::AskRetry(const StringC& text)
+{
+    return Dialog(retryWin, "retryLoginWin") && Ask(retryWin, text);
 }
 
 bool ImapDialogAskerC::QueryLogin(const StringC& host, StringC& user, StringC& password)
@@ -47,4 +92,28 @@ bool ImapDialogAskerC::QueryLogin(const StringC& host, StringC& user, StringC& p
     if (!loginWin)
         loginWin = new LoginWinC(vekApp->AppShell(), "loginWin");
     return loginWin->Query(host, user, password);
+}
+
+bool ImapDialogAskerC::AskClearLogin(const StringC& host)
+{
+    Widget dialog = Dialog(clearLoginWin, "clearLoginWin");
+    return dialog && Ask(clearLoginWin, MessageText(dialog, clearLoginText, host));
+}
+
+bool ImapDialogAskerC::AskTrustCertificate(const StringC& host,
+                                           const ServerCertificateC& certificate)
+{
+    Widget dialog = Dialog(certificateWin, "certificateWin");
+    if (!dialog)
+        return false;
+    StringC text = MessageText(dialog, certificateText, host);
+    const struct {
+        const char* name;
+        const StringC& value;
+    } fields[] = {{"$REASON", certificate.reason},    {"$SUBJECT", certificate.subject},
+                  {"$ISSUER", certificate.issuer},    {"$FROM", certificate.validFrom},
+                  {"$UNTIL", certificate.validUntil}, {"$FINGERPRINT", certificate.fingerprint}};
+    for (const auto& field : fields)
+        text.ReplaceAll(CharSpanC(field.name), field.value);
+    return Ask(certificateWin, text);
 }

@@ -268,6 +268,31 @@ TEST_F(FolderPrefTest, ImapNamesUnderEachSetting)
     EXPECT_EQ(Type("{srv}box"), FOLDER_UNKNOWN);
 }
 
+// Port 993 is named after the host; an IPv6 address needs its brackets.
+TEST(ImapNames, ServerHostAndImplicitTls)
+{
+    const struct {
+        const char* server;
+        const char* host;
+        bool implicitTls;
+    } cases[] = {
+        {"imap.example.org", "imap.example.org", false},
+        {"imap.example.org:993", "imap.example.org", true},
+        {"127.0.0.7:993", "127.0.0.7", true},
+        {"[::1]:993", "::1", true},
+        {"::1", "::1", false},
+        {"fe80::993", "fe80::993", false},
+        {"imap.example.org:143", "imap.example.org:143", false},
+        {"imap.example.org:9930", "imap.example.org:9930", false},
+        {":993", ":993", false},
+    };
+    for (const auto& c : cases) {
+        bool implicitTls = !c.implicitTls;
+        EXPECT_EQ(Str(ImapServerHost(c.server, implicitTls)), c.host) << c.server;
+        EXPECT_EQ(implicitTls, c.implicitTls) << c.server;
+    }
+}
+
 // How the factory expands names before it looks for the folder.
 TEST_F(FolderPrefTest, FolderNamesExpand)
 {

@@ -1,16 +1,22 @@
 // The connection against a private Dovecot that requires TLS: STARTTLS
-// before the login, the server's certificate checked against a throwaway
-// authority named by SSL_CERT_FILE, and every command over the TLS stream.
+// before the login, or TLS from the first byte on port 993, the server's
+// certificate checked against a throwaway authority named by SSL_CERT_FILE,
+// and every command over the TLS stream; a self-signed certificate that the
+// user trusts by its fingerprint.
 #include "mailstore/ImapServerC.h"
 
 #include "ImapPeers.h"
 #include "mailstore/LoginCache.h"
+#include "mailstore/TrustedCertificates.h"
 #include "tests/support/CapturingReporter.h"
 #include "tests/support/TestCertificates.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -50,12 +56,44 @@ bool StartTlsDovecot(DovecotPeer& peer, const std::string& altName = "")
     peer.tlsSettings = [&](const std::string& address) {
         TestCertificates certificates(peer.dir);
         made = certificates.MakeAuthority("ca") && certificates.MakeAuthority("other") &&
-               certificates.MakeServer("server", altName.empty() ? "IP:" + address : altName,
-                                       "ca");
+               certificates.MakeServer("server", altName.empty() ? "IP:" + address : altName, "ca");
         return "ssl = required\nssl_cert = <" + certificates.Pem("server") + "\nssl_key = <" +
                certificates.Key("server") + "\n";
     };
     return peer.Start({{"testuser", "secret"}}, Inbox()) && made;
+}
+
+// Starts a Dovecot on port 993, TLS from the first byte, with the
+// certificate "server" that make leaves in its directory for its address.
+bool StartImplicitTlsDovecot(
+    DovecotPeer& peer,
+    const std::function<bool(const TestCertificates&, const std::string& address)>& make)
+{
+    bool made = false;
+    peer.port = 993;
+    peer.tlsSettings = [&](const std::string& address) {
+        TestCertificates certificates(peer.dir);
+        made = make(certificates, address);
+        return "ssl = required\nssl_cert = <" + certificates.Pem("server") + "\nssl_key = <" +
+               certificates.Key("server") + "\n";
+    };
+    return peer.Start({{"testuser", "secret"}}, Inbox()) && made;
+}
+
+std::string Contents(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The log's lines from offset on that record a login.
+std::string LoginsSince(const DovecotPeer& peer, size_t offset)
+{
+    std::string log = peer.Log().substr(offset);
+    std::string logins;
+    for (size_t at = log.find("Login:"); at != std::string::npos; at = log.find("Login:", at + 1))
+        logins += log.substr(at, log.find('\n', at) - at) + "\n";
+    return logins;
 }
 
 class ImapDovecotTls : public ::testing::Test {
@@ -98,7 +136,7 @@ TEST_F(ImapDovecotTls, LoginListFetchAndAppendOverTls)
     asker.logins = {{"testuser", "secret"}};
     ImapServerC* server = FindImapServer(dovecot->address.c_str());
     ASSERT_TRUE(server->connected) << dovecot->Log();
-    std::string log = dovecot->Log();
+    std::string log = dovecot->WaitForLog("Login: user=<testuser>, method=PLAIN");
     size_t login = log.find("Login: user=<testuser>, method=PLAIN");
     ASSERT_NE(login, std::string::npos) << log;
     EXPECT_NE(log.substr(login, log.find('\n', login) - login).find(", TLS,"), std::string::npos)
@@ -193,11 +231,110 @@ TEST_F(ImapDovecotTls, RefusedCertificateEndsTheConnectionBeforeAnyLogin)
         EXPECT_TRUE(asker.loginHosts.empty()) << c.what;
         EXPECT_EQ(reporter.AllText(), "The IMAP server on host " + c.peer->address +
                                           "\ngave no secure (TLS) connection:\n\nThe server's "
-                                          "certificate was refused: " + c.reason +
-                                          ".\n\nNo login was sent.")
+                                          "certificate was refused: " +
+                                          c.reason + ".\n\nNo login was sent.")
             << c.what;
         EXPECT_EQ(c.peer->Log().find("Login:", logged), std::string::npos) << c.peer->Log();
     }
+}
+
+TEST(ImapImplicitTls, Port993SpeaksTlsFromTheFirstByte)
+{
+    DovecotPeer peer;
+    ASSERT_TRUE(StartImplicitTlsDovecot(peer, [](const TestCertificates& made,
+                                                 const std::string& address) {
+        return made.MakeAuthority("ca") && made.MakeServer("server", "IP:" + address, "ca");
+    })) << peer.Log();
+    setenv("SSL_CERT_FILE", (peer.dir + "/ca.pem").c_str(), 1);
+    TestAsker asker;
+    asker.logins = {{"testuser", "secret"}};
+    std::string host = peer.address + ":993";
+    ImapServerC* server = FindImapServer(host.c_str());
+    EXPECT_TRUE(server->connected) << peer.Log();
+    EXPECT_TRUE(asker.clearLoginHosts.empty());
+    EXPECT_EQ(asker.loginHosts, std::vector<std::string>{host});
+    peer.WaitForLog("Login:");
+    std::string logins = LoginsSince(peer, 0);
+    EXPECT_NE(logins.find("user=<testuser>"), std::string::npos) << peer.Log();
+    EXPECT_NE(logins.find(", TLS,"), std::string::npos) << logins;
+    StringListC replies;
+    ASSERT_TRUE(server->Select("INBOX", replies));
+    EXPECT_EQ(Status(replies).substr(0, 2), "OK");
+    CloseImapServers();
+    ForgetLogin(host.c_str());
+    unsetenv("SSL_CERT_FILE");
+}
+
+TEST(ImapImplicitTls, SelfSignedCertificateIsTrustedOnlyOnceTheUserAgrees)
+{
+    DovecotPeer peer;
+    ASSERT_TRUE(StartImplicitTlsDovecot(peer, [](const TestCertificates& made,
+                                                 const std::string& address) {
+        return made.MakeSelfSigned("server", "IP:" + address);
+    })) << peer.Log();
+    setenv("QUORVELRC", (peer.dir + "/quorvelrc").c_str(), 1);
+    std::string trustFile = Str(TrustedCertificatesFileName());
+    EXPECT_EQ(trustFile, peer.dir + "/.quorvel-certificates");
+    std::string fingerprint = TestCertificates(peer.dir).Fingerprint("server");
+    ASSERT_EQ(fingerprint.size(), 95u);
+    std::string host = peer.address + ":993";
+    std::string refused = "The IMAP server on host " + host +
+                          "\ngave no secure (TLS) connection:\n\nThe server's certificate "
+                          "was refused: self-signed certificate.";
+    TestAsker asker;
+
+    // Declined: refused as before, and nothing was sent.
+    {
+        CapturingReporter reporter;
+        asker.logins = {{"testuser", "secret"}};
+        std::unique_ptr<ImapServerC> server(FindImapServer(host.c_str()));
+        EXPECT_FALSE(server->connected);
+        EXPECT_EQ(reporter.AllText(), refused + "\n\nNo login was sent.");
+        ASSERT_EQ(asker.certificates.size(), 1u);
+        const ServerCertificateC& shown = asker.certificates[0];
+        EXPECT_EQ(Str(shown.fingerprint), fingerprint);
+        EXPECT_EQ(Str(shown.subject), "CN=server");
+        EXPECT_EQ(Str(shown.issuer), "CN=server");
+        EXPECT_NE(Str(shown.validUntil).find(" GMT"), std::string::npos);
+        EXPECT_TRUE(asker.loginHosts.empty());
+        EXPECT_EQ(LoginsSince(peer, 0), "");
+        EXPECT_NE(access(trustFile.c_str(), F_OK), 0);
+    }
+
+    // Trusted: kept in a file of the user's own, and no longer asked.
+    asker.trustAnswers = {true};
+    ImapServerC* server = FindImapServer(host.c_str());
+    EXPECT_TRUE(server->connected) << peer.Log();
+    EXPECT_EQ(asker.certificates.size(), 2u);
+    peer.WaitForLog("Login:");
+    EXPECT_NE(LoginsSince(peer, 0).find(", TLS,"), std::string::npos) << peer.Log();
+    EXPECT_EQ(Contents(trustFile), host + " " + fingerprint + "\n");
+    struct stat status;
+    ASSERT_EQ(stat(trustFile.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    CloseImapServers();
+    server = FindImapServer(host.c_str());
+    EXPECT_TRUE(server->connected);
+    EXPECT_EQ(asker.certificates.size(), 2u);
+    CloseImapServers();
+
+    // Another certificate than the trusted one is refused, unasked.
+    std::string other(fingerprint.size(), '0');
+    for (size_t colon = 2; colon < other.size(); colon += 3)
+        other[colon] = ':';
+    ASSERT_TRUE(TrustCertificate(host.c_str(), other.c_str()));
+    size_t logged = peer.Log().size();
+    CapturingReporter reporter;
+    std::unique_ptr<ImapServerC> changed(FindImapServer(host.c_str()));
+    EXPECT_FALSE(changed->connected);
+    EXPECT_EQ(asker.certificates.size(), 2u);
+    EXPECT_EQ(reporter.AllText(),
+              refused + "\nIt is not the certificate trusted for this server in\n" + trustFile +
+                  ":\ntrusted SHA-256 " + other + "\noffered SHA-256 " + fingerprint +
+                  "\n\nNo login was sent.");
+    EXPECT_EQ(LoginsSince(peer, logged), "");
+    ForgetLogin(host.c_str());
+    unsetenv("QUORVELRC");
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The peers of the IMAP tests, each on port 143 of a loopback address of its
-// own (any 127.x.y.z binds without set-up), so tests can run in parallel:
-// a private Dovecot in a temporary directory, and a scripted server that
-// plays a transcript and records every byte the client sends.  Also the
-// test's answers to the retry question and the login dialog.
+// The peers of the IMAP tests, each on port 143 (or 993) of a loopback
+// address of its own (any 127.x.y.z binds without set-up), so tests can run
+// in parallel: a private Dovecot in a temporary directory, a scripted
+// server that plays a transcript and records every byte the client sends,
+// and a proxy that removes the server's offer of TLS.  Also the test's
+// answers to the IMAP questions.
 #ifndef QRV_TESTS_MAILSTORE_IMAPPEERS_H
 #define QRV_TESTS_MAILSTORE_IMAPPEERS_H
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <grp.h>
@@ -35,8 +37,8 @@
 #include <utility>
 #include <vector>
 
-// A listening socket on port 143 of a loopback address nobody else uses.
-inline int ListenOnFreeLoopback(std::string& address)
+// A listening socket on port of a loopback address nobody else uses.
+inline int ListenOnFreeLoopback(std::string& address, int port = 143)
 {
     std::random_device seed;
     std::mt19937 random(seed() ^ static_cast<unsigned>(getpid()));
@@ -46,7 +48,7 @@ inline int ListenOnFreeLoopback(std::string& address)
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in where = {};
         where.sin_family = AF_INET;
-        where.sin_port = htons(143);
+        where.sin_port = htons(static_cast<uint16_t>(port));
         inet_pton(AF_INET, address.c_str(), &where.sin_addr);
         if (bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0 && listen(fd, 4) == 0)
             return fd;
@@ -73,13 +75,13 @@ inline int ListenOnIpv6Loopback(std::string& address)
     return -1;
 }
 
-// True once a connection to address:143 is refused (or accepted, when up).
-inline bool PortAnswers(const std::string& address)
+// True once a connection to address:port is accepted.
+inline bool PortAnswers(const std::string& address, int port = 143)
 {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in where = {};
     where.sin_family = AF_INET;
-    where.sin_port = htons(143);
+    where.sin_port = htons(static_cast<uint16_t>(port));
     inet_pton(AF_INET, address.c_str(), &where.sin_addr);
     bool answers = connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0;
     close(fd);
@@ -92,7 +94,11 @@ public:
     std::string address;
     std::string dir;
     // When set, the TLS settings for the address chosen; else "ssl = no".
+    // They come after the plaintext settings, which they may override.
     std::function<std::string(const std::string& address)> tlsSettings;
+    // 993: the server speaks TLS from the first byte there (tlsSettings
+    // must turn TLS on), and not on 143.
+    int port = 143;
 
     // users: name and password; the entries are SHA512-CRYPT hashes, so any
     // password Dovecot accepts can be used.  inbox: the in-box as mbox text.
@@ -124,7 +130,7 @@ public:
         }
         std::ofstream(dir + "/passwd") << passwd;
 
-        int probe = ListenOnFreeLoopback(address);
+        int probe = ListenOnFreeLoopback(address, port);
         if (probe < 0)
             return false;
         close(probe);
@@ -134,16 +140,17 @@ public:
             << "log_path = " << dir << "/dovecot.log\n"
             << "instance_name = qrvtest-" << getpid() << "-" << address << "\n"
             << "protocols = imap\nlisten = " << address << "\n"
-            << (tlsSettings ? tlsSettings(address) : "ssl = no\n")
             << "disable_plaintext_auth = no\nauth_mechanisms = plain login\n"
+            << (tlsSettings ? tlsSettings(address) : "ssl = no\n")
             << "auth_failure_delay = 0\nfirst_valid_uid = 1\n"
             << "mail_location = mbox:~/mail:INBOX=~/mail/inbox\n"
             << "passdb {\n  driver = passwd-file\n  args = scheme=SHA512-CRYPT username_format=%u "
             << dir << "/passwd\n}\n"
             << "userdb {\n  driver = static\n  args = uid=nobody gid=nogroup home=" << dir
             << "/home/%u\n}\n"
-            << "service imap-login {\n  inet_listener imap {\n    port = 143\n  }\n"
-            << "  inet_listener imaps {\n    port = 0\n  }\n}\n"
+            << "service imap-login {\n  inet_listener imap {\n    port = "
+            << (port == 993 ? 0 : 143) << "\n  }\n"
+            << "  inet_listener imaps {\n    port = " << (port == 993 ? 993 : 0) << "\n  }\n}\n"
             << "service anvil {\n  unix_listener anvil-auth-penalty {\n    mode = 0\n  }\n}\n"
             << "namespace inbox {\n  inbox = yes\n  separator = /\n}\n";
         pid = fork();
@@ -154,7 +161,7 @@ public:
             _exit(127);
         }
         for (int wait = 0; wait < 200; wait++) {
-            if (PortAnswers(address))
+            if (PortAnswers(address, port))
                 return true;
             usleep(20000);
         }
@@ -166,7 +173,7 @@ public:
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
-            for (int wait = 0; wait < 150 && PortAnswers(address); wait++)
+            for (int wait = 0; wait < 150 && PortAnswers(address, port); wait++)
                 usleep(20000);
         }
         if (!dir.empty())
@@ -177,6 +184,18 @@ public:
     {
         std::ifstream in(dir + "/dovecot.log");
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // The log once it holds text after its first from bytes (Dovecot's log
+    // process writes a moment after the event), or after ten seconds.
+    std::string WaitForLog(const std::string& text, size_t from = 0) const
+    {
+        std::string log = Log();
+        for (int wait = 0; wait < 500 && log.find(text, from) == std::string::npos; wait++) {
+            usleep(20000);
+            log = Log();
+        }
+        return log;
     }
 
 private:
@@ -206,6 +225,66 @@ private:
             out.pop_back();
         return out;
     }
+};
+
+// A man in the middle: relays between the client and port 143 of a server,
+// deleting the words STARTTLS and LOGINDISABLED from the server's lines,
+// and keeps every byte the client sent in a file.  A Python child that
+// takes over the listening socket.
+class StrippingProxy {
+public:
+    std::string address;
+
+    bool Start(const std::string& server, const std::string& logFile)
+    {
+        int listener = ListenOnFreeLoopback(address);
+        if (listener < 0)
+            return false;
+        pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            std::string fd = std::to_string(listener);
+            fcntl(listener, F_SETFD, 0);
+            execlp("python3", "python3", "-c", script, fd.c_str(), server.c_str(), logFile.c_str(),
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(listener);
+        return pid > 0;
+    }
+
+    ~StrippingProxy()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid = -1;
+    static constexpr const char* script = R"(
+import re, socket, sys, threading
+listener = socket.socket(fileno=int(sys.argv[1]))
+log = open(sys.argv[3], 'ab', buffering=0)
+def relay(source, sink, change):
+    try:
+        for line in source.makefile('rb'):
+            sink.sendall(change(line))
+        sink.shutdown(socket.SHUT_WR)
+    except OSError:
+        pass
+def logged(line):
+    log.write(line)
+    return line
+def stripped(line):
+    return re.sub(rb' (STARTTLS|LOGINDISABLED)\b', b'', line)
+while True:
+    client, _ = listener.accept()
+    server = socket.create_connection((sys.argv[2], 143))
+    threading.Thread(target=relay, args=(client, server, logged), daemon=True).start()
+    threading.Thread(target=relay, args=(server, client, stripped), daemon=True).start()
+)";
 };
 
 // A server that plays a transcript on its own thread.  In sent text "$T"
@@ -397,14 +476,18 @@ private:
     }
 };
 
-// The user's answers: retry answers and logins are taken in order; when
-// they run out the answer is No or Cancel.
+// The user's answers: retry, clear-login and trust answers and logins are
+// taken in order; when they run out the answer is No or Cancel.
 class TestAsker : public ImapAskerC {
 public:
     std::deque<bool> retryAnswers;
     std::deque<std::pair<std::string, std::string>> logins;
+    std::deque<bool> clearLoginAnswers;
+    std::deque<bool> trustAnswers;
     std::vector<std::string> questions;
     std::vector<std::string> loginHosts;
+    std::vector<std::string> clearLoginHosts;
+    std::vector<ServerCertificateC> certificates;  // those the user was shown
     int rescans = 0;
 
     TestAsker() : previous(SetImapAsker(this)) {}
@@ -413,11 +496,7 @@ public:
     bool AskRetry(const StringC& text) override
     {
         questions.emplace_back(text.data ? text.data : "", text.length);
-        if (retryAnswers.empty())
-            return false;
-        bool answer = retryAnswers.front();
-        retryAnswers.pop_front();
-        return answer;
+        return Next(retryAnswers);
     }
 
     bool QueryLogin(const StringC& host, StringC& user, StringC& password) override
@@ -432,10 +511,31 @@ public:
         return true;
     }
 
+    bool AskClearLogin(const StringC& host) override
+    {
+        clearLoginHosts.emplace_back(host.data ? host.data : "", host.length);
+        return Next(clearLoginAnswers);
+    }
+
+    bool AskTrustCertificate(const StringC&, const ServerCertificateC& certificate) override
+    {
+        certificates.push_back(certificate);
+        return Next(trustAnswers);
+    }
+
     void RescanShownFolder() override { rescans++; }
 
 private:
     ImapAskerC* previous;
+
+    static bool Next(std::deque<bool>& answers)
+    {
+        if (answers.empty())
+            return false;
+        bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
 };
 
 #endif

@@ -1,5 +1,5 @@
-// The login dialog and the retry question on a display, answered through
-// the toolkit's query responder.
+// The login dialog, the retry question and the questions about encryption
+// on a display, answered through the toolkit's query responder.
 #include <gtest/gtest.h>
 
 #include "content/MailIdentityC.h"
@@ -7,10 +7,12 @@
 #include "storedialogs/ImapDialogAskerC.h"
 #include "mailstore/LoginCache.h"
 #include "storedialogs/LoginWinC.h"
+#include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"
 #include "tests/support/Screenshot.h"
 #include "toolkit/RowColC.h"
 
+#include <Xm/MessageB.h>
 #include <Xm/TextF.h>
 
 #include <functional>
@@ -105,6 +107,64 @@ TEST(LoginWin, RetryQuestionAnswers)
                   answer == QUERY_OK);
     }
     EXPECT_STREQ(XtName(asker.RetryDialog()), "retryLoginWin");
+    SetQueryResponder(nullptr, nullptr);
+}
+
+// The question's text, its lines run together.
+static std::string MessageText(Widget dialog)
+{
+    XmString message = nullptr;
+    XtVaGetValues(dialog, XmNmessageString, &message, nullptr);
+    char* text = static_cast<char*>(XmStringUnparse(message, nullptr, XmCHARSET_TEXT,
+                                                    XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+    std::string kept = text ? text : "";
+    XtFree(text);
+    XmStringFree(message);
+    return kept;
+}
+
+TEST(LoginWin, EncryptionQuestionsNameTheServerAndShowTheCertificate)
+{
+    StartApp({}, AppDefaultLines());
+    ImapDialogAskerC asker;
+    SetQueryResponder(Respond, nullptr);
+    std::string shown;
+    int answer = QUERY_OK;
+    respond = [&](Widget dialog) {
+        shown = MessageText(dialog);
+        SaveScreenshot(XtName(dialog));
+        return answer;
+    };
+    EXPECT_TRUE(asker.AskClearLogin("imap.example.org"));
+    EXPECT_STREQ(XtName(asker.ClearLoginDialog()), "clearLoginWin");
+    EXPECT_NE(shown.find("The IMAP server imap.example.org offers no encrypted (TLS) connection."),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Send the login to imap.example.org unencrypted"), std::string::npos);
+
+    ServerCertificateC certificate;
+    certificate.subject = "CN=imap.example.org";
+    certificate.issuer = "CN=Example Mail Authority";
+    certificate.validFrom = "Dec 16 23:00:00 2026 GMT";
+    certificate.validUntil = "Dec 18 23:00:00 2026 GMT";
+    certificate.fingerprint = "5E:0C:13:9A:7F:22:B4:D8:61:0E:AF:3B:94:C7:28:E5:"
+                              "01:66:DB:4A:9F:73:C2:18:BD:45:E0:7A:39:D6:8C:F2";
+    certificate.reason = "The server's certificate was refused: self-signed certificate.";
+    for (int given : {QUERY_OK, QUERY_CANCEL}) {
+        answer = given;
+        EXPECT_EQ(asker.AskTrustCertificate("imap.example.org:993", certificate),
+                  given == QUERY_OK);
+    }
+    EXPECT_STREQ(XtName(asker.CertificateDialog()), "certificateWin");
+    for (const char* line :
+         {"The IMAP server imap.example.org:993 shows a certificate that cannot be checked.",
+          "The server's certificate was refused: self-signed certificate.",
+          "Subject:  CN=imap.example.org", "Issuer:  CN=Example Mail Authority",
+          "Valid from:  Dec 16 23:00:00 2026 GMT", "Valid until:  Dec 18 23:00:00 2026 GMT",
+          "SHA-256 fingerprint:  5E:0C:13:9A:7F:22:B4:D8:61:0E:AF:3B:94:C7:28:E5:01:66:DB:4A:"
+          "9F:73:C2:18:BD:45:E0:7A:39:D6:8C:F2",
+          "Nothing of the login has been sent."})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
     SetQueryResponder(nullptr, nullptr);
 }
 

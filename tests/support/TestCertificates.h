@@ -22,7 +22,32 @@ public:
     {
         return Run("req -x509 -days 2 -subj " + ShellWord("/CN=" + name) + " " + NewKey(name) +
                    " -addext basicConstraints=critical,CA:TRUE"
-                   " -addext keyUsage=keyCertSign,cRLSign -out " + ShellWord(Pem(name)));
+                   " -addext keyUsage=keyCertSign,cRLSign -out " +
+                   ShellWord(Pem(name)));
+    }
+
+    // A self-signed server certificate for altName, as a server without an
+    // authority has; true when openssl made it.
+    bool MakeSelfSigned(const std::string& name, const std::string& altName) const
+    {
+        return Run("req -x509 -days 2 -subj " + ShellWord("/CN=" + name) + " " + NewKey(name) +
+                   " -addext " + ShellWord("subjectAltName=" + altName) + " -out " +
+                   ShellWord(Pem(name)));
+    }
+
+    // openssl's SHA-256 fingerprint of the certificate: "AB:CD:...".
+    std::string Fingerprint(const std::string& name) const
+    {
+        std::string out = CommandOutput("OPENSSL_CONF=/dev/null openssl x509 -noout -fingerprint "
+                                        "-sha256 -in " +
+                                        ShellWord(Pem(name)));
+        size_t equals = out.find('=');
+        if (equals == std::string::npos)
+            return "";
+        out.erase(0, equals + 1);
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+            out.pop_back();
+        return out;
     }
 
     // A server certificate for altName ("IP:127.0.0.7", "DNS:imap.test")
