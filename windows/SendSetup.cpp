@@ -83,10 +83,11 @@ void SendWinC::Reply(MsgC* message, bool toAll, bool includeText)
     BusyCursor(true);
     SendWinP& p = *priv;
     AddressC* replyTo = message->ReplyTo();
-    p.SetAddressField(p.Field(HeaderRow::To), replyTo ? replyTo : message->From());
+    AddressC* to = replyTo ? replyTo : message->From();
+    p.SetAddressField(p.Field(HeaderRow::To), to);
     if (toAll) {
         JoinedListC all(message->To(), message->Cc());
-        p.SetAddressField(p.Field(HeaderRow::Cc), all.Head());
+        p.SetAddressField(p.Field(HeaderRow::Cc), all.Head(), to);
     }
     bool hasSubject = false;
     StringC subject = SubjectOf(message, hasSubject);
