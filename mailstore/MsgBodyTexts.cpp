@@ -29,10 +29,8 @@ bool NamesConvertedText(const CharSpanC& stored)
     return false;
 }
 
-}  // namespace
-
 // Siblings are walked in a loop; children recurse as deep as the tree nests.
-static bool PartTextFound(MsgC& message, MsgPartC* part, const FoundFn& found)
+bool PartTextFound(MsgC& message, MsgPartC* part, const FoundFn& found)
 {
     for (; part; part = part->next) {
         if (part->group == GROUP_MULTIPART) {
@@ -53,6 +51,8 @@ static bool PartTextFound(MsgC& message, MsgPartC* part, const FoundFn& found)
     }
     return false;
 }
+
+}  // namespace
 
 bool MsgC::BodyTextFound(const FoundFn& found)
 {
