@@ -122,6 +122,7 @@ void MailAppC::FindUser()
     // The message code's copy: the From line, message ids, "is this me".
     MailIdentityC& me = TheMailIdentity();
     me.userName = userId;
+    me.fullName = userName;
     me.userAtHost = userAtHost;
     me.userAtDomain = userAtDomain;
     me.userAtHostDomain = fullAddress;

@@ -200,10 +200,9 @@ bool MsgFindWinC::MsgMatches(MsgC* message, const TextFinderC& finder) const
             found = finder.In(value.data, value.length);
         }
     }
-    if (!found && ToggleSet(bodyTB)) {
-        StringC body;
-        found = message->GetBodyText(body) && finder.In(body.data, body.length);
-    }
+    if (!found && ToggleSet(bodyTB))
+        found = message->BodyTextFound(
+            [&finder](const CharSpanC& text) { return finder.In(text.data, text.length); });
     if (dropped)
         message->LetHeadersGo();
     return found;

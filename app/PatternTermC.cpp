@@ -60,8 +60,8 @@ bool PatternTermC::HeaderFound(MsgC* message)
 
 bool PatternTermC::BodyFound(MsgC* message)
 {
-    StringC body;
-    return message->GetBodyText(body) && Found(body);
+    return message->BodyTextFound(
+        [this](const CharSpanC& text) { return pattern.Search(text, 0) >= 0; });
 }
 
 Widget PatternTermC::CreateLabel(Widget parent, ArgList args, Cardinal count)

@@ -99,8 +99,9 @@ bool PrintWinC::WriteHeaderBlock(FILE* out, MsgC* message, PrintOutput output)
     if (choice == noHeaders)
         return true;
     bool all = choice == MsgHeaders::All;
-    if (output == PrintOutput::Plain)
-        return message->WriteHeaders(out, all, false);
+    // Values read as the reading window shows them: encoded words decoded,
+    // plain text lines (continuations kept) as they stand.
+    bool plain = output == PrintOutput::Plain;
     StringC text;
     for (HeaderC* header = message->Headers(); header; header = header->next) {
         if (header->key.Equals(CharSpanC("Status"), 0, false))
@@ -109,13 +110,18 @@ bool PrintWinC::WriteHeaderBlock(FILE* out, MsgC* message, PrintOutput output)
             continue;
         if (text.length)
             text += "\n";
-        text += header->key;
-        text += ": ";
-        header->GetValueText(text);
+        if (plain) {
+            header->AppendShown(text);
+        } else {
+            text += header->key;
+            text += ": ";
+            header->GetValueText(text);
+        }
     }
     if (!text.length)
         return true;
-    text += "\n";
+    // A plain block ends in an empty line, as a written header block does.
+    text += plain ? "\n\n" : "\n";
     EscapeFor(text, output);
     return Put(out, text);
 }
@@ -139,9 +145,11 @@ bool PrintWinC::RenderParts(FILE* out, MsgPartC* part, bool siblings, PrintOutpu
 
 bool PrintWinC::RenderText(FILE* out, MsgPartC* part, PrintOutput output)
 {
-    StringC text;
-    if (!part->GetData(text))
+    StringC data;
+    if (!part->GetData(data))
         return false;
+    StringC text;
+    part->AppendTextAsUtf8(data, text);
     bool plain = part->kind == CT_TEXT_PLAIN;
     if (plain && output == PrintOutput::Richtext) {
         // Ends in the document's own line break.

@@ -250,7 +250,7 @@ bool PrintWinC::PrintPart(MsgPartC* part)
 bool PrintWinC::WritePlainBody(FILE* out, MsgC* message, PrintOutput output)
 {
     StringC body;
-    if (!message->GetBodyText(body))
+    if (!message->GetBodyAsText(body))
         return false;
     if (output == PrintOutput::Plain && body.length)
         body += "\n";

@@ -114,8 +114,7 @@ bool PrintWinC::PrintPlainMsg(MsgC* message)
     BusyCursor(true);
     StringC file;
     FILE* out = OpenTempFile(file, "prnt.");
-    bool ok = out && message->Write(out, HeaderChoice(), StatusLine::Omit, BlankAfter::Omit,
-                                    FromLines::Copy);
+    bool ok = out && WritePlainMsg(out, message, BlankAfter::Omit);
     int error = errno;
     if (out && std::fclose(out) != 0 && ok) {
         ok = false;
@@ -135,6 +134,20 @@ bool PrintWinC::PrintPlainMsg(MsgC* message)
     }
     BusyCursor(false);
     return ok;
+}
+
+// The header block and the body as the reading window shows them: values
+// decoded, the body read from its charset label; the body ends a line.
+bool PrintWinC::WritePlainMsg(FILE* out, MsgC* message, BlankAfter blank)
+{
+    StringC body;
+    if (!WriteHeaderBlock(out, message, PrintOutput::Plain) || !message->GetBodyAsText(body))
+        return false;
+    if (body.length && body.data[body.length - 1] != '\n')
+        body += "\n";
+    if (blank == BlankAfter::Add && body.length)
+        body += "\n";
+    return body.length == 0 || std::fwrite(body.data, 1, body.length, out) == body.length;
 }
 
 bool PrintWinC::PrintParallel(const std::vector<MsgC*>& messages)
@@ -161,6 +174,7 @@ bool PrintWinC::WriteSerialFile(const std::vector<MsgC*>& messages, StringC& fil
         return false;
     StringC banner = GetStringResource(shell, "messageBanner",
                                        "\n-----------------------------------\n");
+    BlankAfter blank = BlankAfter::Add;
     bool ok = true;
     for (MsgC* message : messages) {
         if (banner.length > 0) {
@@ -168,8 +182,7 @@ bool PrintWinC::WriteSerialFile(const std::vector<MsgC*>& messages, StringC& fil
             message->ReplaceVars(text, false);
             ok = std::fwrite(text.data, 1, text.length, out) == text.length;
         }
-        ok = ok && message->Write(out, HeaderChoice(), StatusLine::Omit, BlankAfter::Add,
-                                  FromLines::Copy);
+        ok = ok && WritePlainMsg(out, message, blank);
         if (!ok)
             break;
     }

@@ -60,6 +60,7 @@ private:
     bool WriteSerialMime(FILE* out, const std::vector<MsgC*>& messages, PrintOutput output,
                          int& failed);
     bool WritePlainBody(FILE* out, MsgC* message, PrintOutput output);
+    bool WritePlainMsg(FILE* out, MsgC* message, BlankAfter blank);
     void PrintSeparateParts();
     // The part questions: yes or no for this part or for every later one;
     // Cancel cancels the whole print.

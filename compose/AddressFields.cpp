@@ -58,6 +58,14 @@ StringC AddressText(const AddressC& a, const AddressFormatC& format)
     return out;
 }
 
+// The bare address by which two list items are the same recipient.
+StringC RecipientKey(const AddressC& a)
+{
+    StringC key(a.address);
+    key.ToLower();
+    return key;
+}
+
 }  // namespace
 
 StringC DisplayName(const CharSpanC& name)
@@ -86,6 +94,9 @@ FormattedAddressesC FormatAddressList(const AddressC* list, const AddressFormatC
 {
     FormattedAddressesC result;
     StringListC texts;
+    StringListC taken;
+    for (const AddressC* a = format.elsewhere; a; a = a->next)
+        taken.Append(RecipientKey(*a));
     bool blanks = false;
     for (const AddressC* a = list; a; a = a->next) {
         if (LooksLikeFolderName(a->address)) {
@@ -99,9 +110,11 @@ FormattedAddressesC FormatAddressList(const AddressC* list, const AddressFormatC
             continue;
         StringC text = AddressText(*a, format);
         text.Trim();
-        if (!text.length || texts.Includes(text))
+        StringC key = RecipientKey(*a);
+        if (!text.length || texts.Includes(text) || (key.length && taken.Includes(key)))
             continue;
         texts.Append(text);
+        taken.Append(key);
         if (text.Find(' ') || text.Find('\t'))
             blanks = true;
     }

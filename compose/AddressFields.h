@@ -24,6 +24,9 @@ struct AddressFormatC {
     bool removeMe = false;      // leave out the user's own addresses
     bool stripComments = true;  // bare addresses only
     bool oneRow = false;        // the field shows a single row
+    // Addresses another field already holds (To, for the Cc of a reply to
+    // all): left out here.
+    const AddressC* elsewhere = nullptr;
 };
 
 struct FormattedAddressesC {
@@ -32,7 +35,9 @@ struct FormattedAddressesC {
     StringListC leftOut;   // status texts for items left out
 };
 
-// Formats the chain for a field, in UTF-8: a name with encoded words is
+// Formats the chain for a field, in UTF-8, each address once: addresses
+// are compared without regard to case and whatever their names.  A name
+// with encoded words is
 // written decoded, whatever character set they name.  A decoded name
 // holding specials or a control character is written as a quoted-string,
 // so it stays one address; an address that looks like a folder name is left out with

@@ -35,6 +35,9 @@ struct CompositionC {
 
     // The Message-Id of the first message a reply answers; empty otherwise.
     StringC inReplyTo;
+    // That message's References, In-Reply-To and Message-Id values, from
+    // which the reply's References line is made; empty otherwise.
+    StringC parentReferences, parentInReplyTo, parentMessageId;
     // A resend's copies of the messages, one file each.
     StringListC resendFiles;
 

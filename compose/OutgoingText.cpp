@@ -3,6 +3,7 @@
 #include "compose/SendSettingsC.h"
 #include "content/CharsetText.h"
 #include "content/MailText.h"
+#include "foundation/Utf8Text.h"
 
 OutgoingTextC OutgoingText(const CharSpanC& text)
 {
@@ -27,4 +28,12 @@ OutgoingTextC OutgoingText(const CharSpanC& text)
     out.charset = "utf-8";
     out.bytes = utf8;
     return out;
+}
+
+StringC StoredTextCharset(const CharSpanC& text)
+{
+    OutgoingTextC out = OutgoingText(text);
+    if (CharSpanC(out.bytes).Equals(text, 0, true))
+        return out.charset;
+    return IsValidUtf8(text) ? StringC("utf-8") : StringC();
 }

@@ -22,4 +22,10 @@ struct OutgoingTextC {
 // out under the send settings.
 OutgoingTextC OutgoingText(const CharSpanC& text);
 
+// The label of a text that goes out as it is (an attached file keeps its
+// bytes): what OutgoingText gives when its bytes are the text's own, else
+// utf-8 for valid UTF-8; empty for other 8-bit bytes, whose set nothing
+// tells.
+StringC StoredTextCharset(const CharSpanC& text);
+
 #endif

@@ -3,6 +3,7 @@
 #include "compose/HeaderLines.h"
 #include "compose/ParamText.h"
 #include "compose/ProgramVersion.h"
+#include "compose/ReplyReferences.h"
 #include "compose/SendSettingsC.h"
 #include "content/MailDate.h"
 #include "content/MailIdentityC.h"
@@ -147,6 +148,12 @@ bool BuildHeaders(const CompositionC& c, const RecipientsC& r, SendHostC& host,
         return false;
     if (c.kind == SendKind::Reply && c.inReplyTo.length &&
         !AddHeaderLine("In-Reply-To: " + OneLine(c.inReplyTo), headers, false))
+        return false;
+    StringC references = c.kind == SendKind::Reply
+                             ? ReplyReferences(c.parentReferences, c.parentInReplyTo,
+                                               c.parentMessageId)
+                             : StringC();
+    if (references.length && !AddHeaderLine("References: " + references, headers, false))
         return false;
     if (!AddHeaderLine(MailerLine(), headers, false))
         return false;

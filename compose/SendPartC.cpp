@@ -1,10 +1,12 @@
 #include "compose/SendPartC.h"
 
 #include "compose/HeaderLines.h"
+#include "compose/OutgoingText.h"
 #include "compose/ParamText.h"
 #include "content/Base64Coder.h"
 #include "content/BinhexCoder.h"
 #include "content/HeaderC.h"
+#include "content/MailText.h"
 #include "content/MimeCodes.h"
 #include "content/MsgPartC.h"
 #include "content/QpCoder.h"
@@ -105,6 +107,29 @@ void AddExternalHeader(StringC& text, const PartDescriptionC& d)
     EndLine(text);
     AddDescription(text, d.description);
     EndWithBlankLine(text);
+}
+
+// The set a text file's bytes are in, as a text part that carries them
+// unchanged is labelled (StoredTextCharset); empty when it cannot be read.
+StringC FileCharset(const char* name)
+{
+    StringC text;
+    if (!name || !text.AppendFile(name))
+        return StringC();
+    return StoredTextCharset(text);
+}
+
+// A text file carried as it is names its set: the description's us-ascii
+// is only the dialog's default, and a label must not belie the bytes.
+PartDescriptionC Labelled(const PartDescriptionC& d)
+{
+    PartDescriptionC labelled = d;
+    bool carried = d.accessType == ACCESS_INLINE && !d.preEncoded && d.encoding != ENC_UUENCODE &&
+                   d.encoding != ENC_BINHEX;
+    if (carried && d.type.StartsWith("text/", 5, 0, false) &&
+        (!d.charset.length || d.charset.Equals("us-ascii", 0, false)))
+        labelled.charset = FileCharset(d.fileName.data);
+    return labelled;
 }
 
 bool DeclaresEncoding(int encoding)
@@ -316,7 +341,7 @@ bool SendPartC::WriteDescribedPart(const PartDescriptionC& d, MsgPartC& p, FILE*
     bool inMessage = d.accessType == ACCESS_INLINE;
     if (inMessage && !IsAttachableFile(d.fileName.data ? d.fileName.data : ""))
         return false;
-    if (!WriteText(DescribedPartHeader(d), p, fp))
+    if (!WriteText(DescribedPartHeader(Labelled(d)), p, fp))
         return false;
     return WriteDescribedBody(d, p, fp);
 }
@@ -379,7 +404,17 @@ bool SendPartC::WriteFilePart(const char* type, const char* dataFile, const char
         text += ";\n boundary=";
         text += QuotedParamValue(boundary);
     }
+    // A text file goes out byte for byte: its label says which set they
+    // are in and, for 8-bit bytes, that they are not 7-bit.
+    StringC data;
+    bool textFile = type && CharSpanC(type).StartsWith("text/", 5, 0, false) && dataFile &&
+                    *dataFile && data.AppendFile(dataFile);
+    StringC charset = textFile ? StoredTextCharset(data) : StringC();
+    if (charset.length)
+        AddParam(text, "charset", charset);
     text += '\n';
+    if (textFile && Has8Bit(data))
+        text += "Content-Transfer-Encoding: 8bit\n";
     if (fileName && *fileName) {
         text += "Content-Disposition: attachment;\n\tfilename=";
         text += FileNameParamValue(fileName);

@@ -195,6 +195,13 @@ bool IsUtf8Name(const CharSpanC& charset)
     return Named(charset, "utf-8") || Named(charset, "utf8");
 }
 
+bool ReadsAsStored(const CharSpanC& text, const CharSpanC& charset)
+{
+    CharSpanC name = charset;
+    name.Trim();
+    return IsUnlabelled(name) || IsUtf8Name(name) || (!Has8Bit(text) && KeepsAscii(name));
+}
+
 // AppendAsUtf8, and with unfinished AppendAsUtf8Unfinished.
 static bool ConvertToUtf8(const CharSpanC& text, const CharSpanC& charset, StringC& out,
                           unsigned* unfinished)

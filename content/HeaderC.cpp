@@ -1,5 +1,6 @@
 #include "content/HeaderC.h"
 
+#include "content/CharsetText.h"
 #include "content/EncodedWordC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/SpanCursorC.h"
@@ -187,6 +188,17 @@ HeaderC::~HeaderC()
 void HeaderC::GetValueText(StringC& out) const
 {
     value->GetText(out);
+}
+
+void HeaderC::AppendShown(StringC& out) const
+{
+    if (value && (value->charset.data || value->next)) {
+        out += key;
+        out += ": ";
+        value->GetText(out);
+    } else {
+        AppendAsUtf8(raw, CharSpanC(), out);
+    }
 }
 
 void HeaderC::Print(std::ostream& out) const

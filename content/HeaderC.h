@@ -32,6 +32,10 @@ public:
 
     // Appends the value's decoded text (see HeaderValC::GetText).
     void GetValueText(StringC& out) const;
+    // Appends the line as a reader sees it, in UTF-8: a value with encoded
+    // words as the key, ": " and its decoded text; any other line as it
+    // stands, continuation lines included.
+    void AppendShown(StringC& out) const;
 
     // "Header [" raw "]"; at debug level 3 and above the key and value too.
     void Print(std::ostream& out) const;

@@ -1,5 +1,6 @@
 // Who the user is, as the mail application works it out at start-up: the
-// login name, the host and the mail domain, and the addresses made of them.
+// login name, the full name, the host and the mail domain, and the
+// addresses made of them.
 // Message code reads them here; the application object fills them in.
 #ifndef QRV_CONTENT_MAILIDENTITYC_H
 #define QRV_CONTENT_MAILIDENTITYC_H
@@ -8,6 +9,7 @@
 
 struct MailIdentityC {
     StringC userName;          // the login name
+    StringC fullName;          // NAME, else the password entry's name
     StringC userAtHost;        // login name "@" host name
     StringC userAtDomain;      // login name "@" mail domain
     StringC userAtHostDomain;  // login name "@" host name "." mail domain

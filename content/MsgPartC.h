@@ -166,6 +166,17 @@ public:
     bool ReadRange(StringC& out, FILE* fp, long offset, long length, bool unescape);
     // Appends the decoded body.
     bool GetData(StringC& out, FILE* fp = nullptr);
+    // Appends data, the part's decoded body, as UTF-8 text read from the
+    // part's charset label (content/CharsetText.h).  Every view of a body
+    // as text reads it so, whether or not the message counts as MIME.
+    void AppendTextAsUtf8(const CharSpanC& data, StringC& out) const;
+    // Whether stored, this in-line text part's body as it stands in the
+    // message, reads otherwise as text: it is base64 or quoted-printable,
+    // or in a set whose text converts (see ReadsAsStored).
+    bool StoredTextConverts(const CharSpanC& stored) const;
+    // Appends stored decoded from its transfer encoding in memory, no data
+    // file made, as UTF-8 text (AppendTextAsUtf8).
+    void AppendStoredAsUtf8(const CharSpanC& stored, StringC& out) const;
     // Writes the decoded body of an encoded part into a new data file.
     bool Decode(FILE* fp = nullptr);
     // Makes sure the decoded body is in the data file (viewers, printing).

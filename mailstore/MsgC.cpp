@@ -85,6 +85,14 @@ bool MsgC::GetBodyTextHeld(StringC& out)
     return GetPartTextHeld(body, out, PartPieces::ExternalHeaders | PartPieces::Body);
 }
 
+bool MsgC::GetBodyAsText(StringC& out)
+{
+    StringC bytes;
+    bool ok = GetBodyText(bytes);
+    body->AppendTextAsUtf8(bytes, out);
+    return ok;
+}
+
 HeaderValC* MsgC::DateHeader()
 {
     return HeaderValue("Date");

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 
@@ -127,6 +128,16 @@ public:
     // The body text (no headers; an external body's header block included).
     virtual bool GetBodyText(StringC& out);
     virtual bool GetBodyTextHeld(StringC& out);
+    // The body text read as UTF-8 from the root part's charset label: the
+    // text of a message shown, quoted or printed without its part tree.
+    bool GetBodyAsText(StringC& out);
+    // Whether found holds for one of the texts a search of the body looks
+    // in: the body as stored, then the UTF-8 text of each in-line text part
+    // that reads otherwise (MsgPartC::StoredTextConverts).  The part tree
+    // is scanned only for a multipart whose stored text names an encoding
+    // or a character set that converts; any other message costs nothing
+    // beyond its stored body.  False when the body cannot be read.
+    bool BodyTextFound(const std::function<bool(const CharSpanC&)>& found);
     virtual bool GetHeaderBlock(StringC& out) = 0;
     virtual bool GetHeaderBlockHeld(StringC& out) = 0;
     virtual HeaderValC* DateHeader();

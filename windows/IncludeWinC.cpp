@@ -13,6 +13,7 @@
 #include "shell/WidgetColors.h"
 #include "shell/XtText.h"
 #include "mailstore/MimeTypes.h"
+#include "prefs/MailPrefC.h"
 #include "toolkit/RowColC.h"
 #include "windows/SendIconC.h"
 
@@ -407,6 +408,18 @@ void IncludeWinC::ShowFiles(const StringListC& names)
     LoadFile(0);
 }
 
+static bool HasEightBitBytes(const char* name)
+{
+    MappedFileC* mapped = MapFile(name);
+    if (!mapped)
+        return false;
+    bool found = false;
+    for (unsigned i = 0; i < mapped->data.length && !found; i++)
+        found = static_cast<unsigned char>(mapped->data.data[i]) >= 128;
+    UnmapFile(mapped);
+    return found;
+}
+
 void IncludeWinC::LoadFile(unsigned index)
 {
     struct stat st;
@@ -432,6 +445,10 @@ void IncludeWinC::LoadFile(unsigned index)
         Set(text ? includeAsTextTB : includeAsFileTB);
         Set(text ? encodeNoneTB : encode64TB);
     }
+    // None cannot carry 8-bit bytes (OK would refuse it): the encoding the
+    // composition's body takes instead.
+    if (On(encodeNoneTB) && HasEightBitBytes(name.data))
+        Set(MailPrefs().composeBodyEncoding == ENC_8BIT ? encode8bitTB : encodeQpTB);
     UpdateRows();
     if (stat(name.data, &st) == 0) {
         StringC size;
@@ -494,18 +511,6 @@ bool IncludeWinC::Refuse(const char* text, Widget field)
         SetInvalidColors(field, true, true);
     PopupMessage(text, XmDIALOG_ERROR);
     return false;
-}
-
-static bool HasEightBitBytes(const char* name)
-{
-    MappedFileC* mapped = MapFile(name);
-    if (!mapped)
-        return false;
-    bool found = false;
-    for (unsigned i = 0; i < mapped->data.length && !found; i++)
-        found = static_cast<unsigned char>(mapped->data.data[i]) >= 128;
-    UnmapFile(mapped);
-    return found;
 }
 
 bool IncludeWinC::Check()

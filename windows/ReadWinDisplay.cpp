@@ -10,9 +10,7 @@
 #include "mailstore/StoreAppHostC.h"
 #include "windows/ReadWinP.h"
 
-#include "content/CharsetText.h"
 #include "content/HeaderC.h"
-#include "content/HeaderValC.h"
 #include "content/Mailcap.h"
 #include "content/MailcapC.h"
 #include "content/MimeCodes.h"
@@ -96,14 +94,8 @@ void ReadWinP::ShowHeaders()
         if (!first)
             pane.AddString("\n");
         first = false;
-        HeaderValC* value = header->value;
         StringC line;
-        if (value && (value->charset.data || value->next)) {
-            line = StringC(header->key) + ": ";
-            value->GetText(line);
-        } else {
-            AppendAsUtf8(header->raw, CharSpanC(), line);
-        }
+        header->AppendShown(line);
         pane.AddString(line);
     }
     pane.ScrollTop();
@@ -130,10 +122,8 @@ void ReadWinP::ShowBody()
         pane.SetForceFixed(viewType == READ_VIEW_FLAT && top && top->AllPlainText());
         AddPart(top, true);
     } else {
-        StringC bytes;
-        message->GetBodyText(bytes);
         StringC text;
-        AppendAsUtf8(bytes, CharSpanC(), text);
+        message->GetBodyAsText(text);
         pane.SetForceFixed(true);
         pane.SetTextType(RichTextType::Plain);
         pane.SetString(text);
@@ -244,12 +234,11 @@ void ReadWinP::AddInlineText(MsgPartC* part)
                         : part->kind == CT_TEXT_ENRICHED ? RichTextType::Enriched
                                                          : RichTextType::Plain;
     pane.SetTextType(type);
-    const CharSpanC* charset = part->ParamValue("charset");
     StringC bytes;
     if (part->bodyBytes > 0)
         window->Msg()->GetPartData(part, bytes);
     StringC text;
-    AppendAsUtf8(bytes, charset ? *charset : CharSpanC(), text);
+    part->AppendTextAsUtf8(bytes, text);
     if (type == RichTextType::Plain)
         Command("fixed", false);
     AddText(text);

@@ -6,7 +6,6 @@
 #include "mailstore/MsgC.h"
 #include "windows/ReadWinP.h"
 
-#include "content/CharsetText.h"
 #include "content/Mailcap.h"
 #include "content/MailcapC.h"
 #include "content/MailText.h"
@@ -259,9 +258,8 @@ void ReadWinP::ShowAsText(ReadIconC* icon)
         HidePart(icon);
         return;
     }
-    const CharSpanC* charset = part->ParamValue("charset");
     StringC text;
-    AppendAsUtf8(bytes, charset ? *charset : CharSpanC(), text);
+    part->AppendTextAsUtf8(bytes, text);
     MsgC* message = window->Msg();
     viewer->SetUnquoteFrom(message && message->HasSafeFroms());
     if (part->kind == CT_TEXT_RICHTEXT)

@@ -66,10 +66,12 @@ void SendWinP::RegisterActions()
     XtAppAddActions(vekApp->context, actions, XtNumber(actions));
 }
 
-void SendWinP::SetAddressField(MimeRichTextC* field, const AddressC* list)
+void SendWinP::SetAddressField(MimeRichTextC* field, const AddressC* list,
+                               const AddressC* elsewhere)
 {
     ReplyPrefC& reply = ReplyPrefs();
     AddressFormatC format;
+    format.elsewhere = elsewhere;
     format.removeMe = reply.removeMeFromReply;
     format.stripComments = reply.stripComments;
     format.oneRow = field->RowCount() == 1;

@@ -71,8 +71,14 @@ CompositionC SendWinP::Composition() const
         c.severity = SelectedName(sevRadio);
     }
     if (window->IsReply() && referencedMessages.Size() > 0) {
-        if (HeaderValC* id = referencedMessages[0]->HeaderValue(CharSpanC("Message-Id")))
+        MsgC* parent = referencedMessages[0];
+        if (HeaderValC* id = parent->HeaderValue(CharSpanC("Message-Id")))
             id->GetText(c.inReplyTo);
+        c.parentMessageId = c.inReplyTo;
+        if (HeaderValC* references = parent->HeaderValue(CharSpanC("References")))
+            references->GetText(c.parentReferences);
+        if (HeaderValC* replied = parent->HeaderValue(CharSpanC("In-Reply-To")))
+            replied->GetText(c.parentInReplyTo);
     }
     c.resendFiles = resendFiles;
     c.container = multipartType;

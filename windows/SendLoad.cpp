@@ -8,7 +8,6 @@
 #include "windows/SendWinP.h"
 
 #include "compose/SavedHeaderRoute.h"
-#include "content/CharsetText.h"
 #include "content/MimeCodes.h"
 #include "content/MimeParamC.h"
 #include "foundation/Trace.h"
@@ -271,11 +270,10 @@ void SendWinP::AddTextPart(MsgPartC* part, TextEnd end)
         type = RichTextType::Enriched;
     else if (part->kind == CT_TEXT_RICHTEXT)
         type = RichTextType::Richtext;
-    const CharSpanC* charset = part->ParamValue("charset");
     StringC bytes;
     part->GetData(bytes);
     StringC data;
-    AppendAsUtf8(bytes, charset ? *charset : CharSpanC(), data);
+    part->AppendTextAsUtf8(bytes, data);
     if (end == TextEnd::SavedPlain && data.length >= 2 &&
         data.EndsWith("\n\n", 2, data.length - 1, true))
         data.CutTail(1);

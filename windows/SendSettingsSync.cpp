@@ -5,15 +5,13 @@
 
 #include "compose/SignatureReaderC.h"
 
+#include "content/MailIdentityC.h"
 #include "content/MimeCodes.h"
 #include "prefs/ConfirmPrefC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/MailPrefC.h"
 #include "prefs/SendPrefC.h"
 #include "prefs/SigPrefC.h"
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,18 +25,6 @@ const char* SignatureTypeWord(int type)
     return type == SIG_ENRICHED           ? "enriched"
            : type == SIG_ENRICHED_IF_MIME ? "enriched_if_mime"
                                           : "plain";
-}
-
-// The first comma-separated field of the password entry's comment.
-StringC FullNameOfUser()
-{
-    struct passwd* entry = getpwuid(getuid());
-    if (!entry || !entry->pw_gecos)
-        return StringC();
-    StringC name(entry->pw_gecos);
-    if (const char* comma = name.Find(','))
-        name.CutTail(name.data + name.length - comma);
-    return name;
 }
 
 void FillMailSettings(SendSettingsC& s)
@@ -98,8 +84,7 @@ void FillSendSettings(SendSettingsC& s)
     const ConfirmPrefC& confirm = ConfirmPrefs();
     s.confirmSendPlain = confirm.confirmSendPlain;
     s.confirm8BitPlain = confirm.confirm8BitPlain;
-    if (!s.fullName.length)
-        s.fullName = FullNameOfUser();
+    s.fullName = TheMailIdentity().fullName;
 }
 
 void SyncSendSettings()

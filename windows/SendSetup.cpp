@@ -7,7 +7,6 @@
 #include "windows/SendWinP.h"
 
 #include "compose/ReplySubject.h"
-#include "content/CharsetText.h"
 #include "content/AddressC.h"
 #include "content/HeaderC.h"
 #include "foundation/TempFile.h"
@@ -67,13 +66,11 @@ StringC SubjectOf(MsgC* message, bool& hasSubject)
     return SourceSubjectText(value);
 }
 
-// A message that is not MIME names no character set: its text is taken
-// as UTF-8 when it is that, else as iso-8859-1.
+// A message shown without its part tree, read from its charset label.
 StringC BodyText(MsgC* message)
 {
-    StringC bytes, text;
-    message->GetBodyText(bytes);
-    AppendAsUtf8(bytes, CharSpanC(), text);
+    StringC text;
+    message->GetBodyAsText(text);
     return text;
 }
 
@@ -86,10 +83,11 @@ void SendWinC::Reply(MsgC* message, bool toAll, bool includeText)
     BusyCursor(true);
     SendWinP& p = *priv;
     AddressC* replyTo = message->ReplyTo();
-    p.SetAddressField(p.Field(HeaderRow::To), replyTo ? replyTo : message->From());
+    AddressC* to = replyTo ? replyTo : message->From();
+    p.SetAddressField(p.Field(HeaderRow::To), to);
     if (toAll) {
         JoinedListC all(message->To(), message->Cc());
-        p.SetAddressField(p.Field(HeaderRow::Cc), all.Head());
+        p.SetAddressField(p.Field(HeaderRow::Cc), all.Head(), to);
     }
     bool hasSubject = false;
     StringC subject = SubjectOf(message, hasSubject);
@@ -220,16 +218,9 @@ void SendWinP::AddForwardHeaders(MsgC* message)
             continue;
         if (taken++ > 0)
             AddAs(body.get(), RichTextType::Plain, "\n");
-        HeaderValC* value = header->value;
-        if (!value || (!value->next && !value->charset.data)) {
-            StringC line;
-            AppendAsUtf8(header->raw, CharSpanC(), line);
-            AddAs(body.get(), RichTextType::Plain, line);
-            continue;
-        }
-        AddAs(body.get(), RichTextType::Plain, StringC(header->key) + ": ");
-        for (HeaderValC* piece = value; piece; piece = piece->next)
-            AddAs(body.get(), RichTextType::Plain, piece->Text());
+        StringC line;
+        header->AppendShown(line);
+        AddAs(body.get(), RichTextType::Plain, line);
     }
     if (taken > 0)
         AddAs(body.get(), RichTextType::Plain, "\n\n");

@@ -126,7 +126,7 @@ bool SendWinP::IncludeMessages(const StringC& text, Widget field)
             continue;
         }
         StringC bodyText;
-        message->GetBodyTextHeld(bodyText);
+        message->GetBodyAsText(bodyText);
         InsertText(bodyText, RichTextType::Plain);
     }
     return allFound;

@@ -80,7 +80,9 @@ public:
     HeaderRow RowOf(const MimeRichTextC* field) const;
 
     // Address fields.
-    void SetAddressField(MimeRichTextC* field, const AddressC* list);
+    // elsewhere: addresses another field holds, left out of this one.
+    void SetAddressField(MimeRichTextC* field, const AddressC* list,
+                         const AddressC* elsewhere = nullptr);
     void AutoComma(MimeRichTextC* field);
     void ConnectAliasButtons(SendHeaderLayoutC& layout);
     void ShowAliasPicker(HeaderRow row);

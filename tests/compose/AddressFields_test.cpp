@@ -103,6 +103,30 @@ TEST(AddressFields, FormattingTable)
               "Address +../.bashrc looks like a folder name and was left out");
 }
 
+// A reply to all names each recipient once: the same address in another
+// case or under another name is the same recipient, and one the To field
+// holds already stays out of the Cc field.
+TEST(AddressFields, EachRecipientStandsOnce)
+{
+    AddressC to("Dev List <dev@lists.example.org>");
+    struct Case {
+        const char* list;
+        const AddressC* elsewhere;
+        const char* text;
+    } cases[] = {
+        {"Ann <a@x>, A@X, ann (Ann) <a@X>", nullptr, "Ann <a@x>"},
+        {"dev@lists.example.org, Bob <b@x>, List <DEV@Lists.Example.ORG>", &to, "Bob <b@x>"},
+        {"Dev List <dev@lists.example.org>", &to, ""},
+        {"a@x, b@x", &to, "a@x, b@x"},
+    };
+    for (const Case& c : cases) {
+        AddressC list(c.list);
+        AddressFormatC format{false, false, true};
+        format.elsewhere = c.elsewhere;
+        EXPECT_EQ(Text(FormatAddressList(&list, format).text), c.text) << c.list;
+    }
+}
+
 TEST(AddressFields, AutomaticComma)
 {
     struct Case {

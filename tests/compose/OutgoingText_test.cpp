@@ -42,4 +42,31 @@ TEST(OutgoingText, LabelAndBytesAgree)
     Installed<SendSettingsC>::Set(nullptr);
 }
 
+// A text sent as it is (an attached file) is labelled by its own bytes:
+// the label OutgoingText gives when it would keep them, else utf-8 for
+// UTF-8, else none.
+TEST(OutgoingText, StoredTextKeepsItsBytesAndNamesTheirSet)
+{
+    struct Case {
+        const char* configured;
+        const char* text;
+        const char* charset;
+    } cases[] = {
+        {"us-ascii", "plain", ""},
+        {"iso-8859-1", "plain", "iso-8859-1"},
+        {"us-ascii", "caf\xc3\xa9", "utf-8"},
+        {"iso-8859-1", "caf\xc3\xa9", "utf-8"},
+        {"iso-8859-1", "caf\xe9", "iso-8859-1"},
+        {"us-ascii", "caf\xe9", ""},
+        {"utf-8", "caf\xe9", ""},
+    };
+    SendSettingsC settings;
+    Installed<SendSettingsC>::Set(&settings);
+    for (const Case& c : cases) {
+        settings.charset = c.configured;
+        EXPECT_EQ(Text(StoredTextCharset(c.text)), c.charset) << c.configured << " " << c.text;
+    }
+    Installed<SendSettingsC>::Set(nullptr);
+}
+
 }  // namespace

@@ -101,6 +101,35 @@ TEST_F(SendHeadersTest, OrderOfANewMessageAndOfAReply)
     ASSERT_EQ(recipients.recipients.count, 2u);
 }
 
+// A reply's References carry the parent's thread and id, folded as a
+// header line must be; a new message has none.
+TEST_F(SendHeadersTest, AReplyReferencesItsThread)
+{
+    composition.to = "a@example.org";
+    composition.subject = "Hello";
+    composition.kind = SendKind::Reply;
+    composition.inReplyTo = composition.parentMessageId = "<parent@example.org>";
+    std::string thread;
+    for (int i = 1; i <= 6; ++i)
+        thread += "<message-" + std::to_string(i) + "-of-a-long-thread@example.org> ";
+    composition.parentReferences = thread.c_str();
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(Names(headers),
+              "Date From Message-ID To Subject In-Reply-To References X-Mailer MIME-Version ");
+    std::string line = Text(*headers[6]);
+    std::string unfolded;
+    size_t start = 0;
+    for (size_t end; (end = line.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 78u) << line;
+        unfolded += line.substr(start, end - start);
+    }
+    EXPECT_EQ(unfolded, "References: " + thread + "<parent@example.org>");
+
+    composition.kind = SendKind::New;
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(Names(headers), "Date From Message-ID To Subject X-Mailer MIME-Version ");
+}
+
 // Every message names its sender and has an id of its own; the Other
 // text's lines take their place.
 TEST_F(SendHeadersTest, OwnFromAndMessageIdUnlessTheOtherLinesHoldThem)

@@ -1,6 +1,7 @@
 // The attachment part files, read back by Python's email package.
 #include "compose/SendPartC.h"
 
+#include "compose/SendSettingsC.h"
 #include "content/MimeCodes.h"
 #include "content/MsgPartC.h"
 #include "mailstore/FileMsgC.h"
@@ -148,6 +149,55 @@ TEST_F(SendPartTest, FileFormAndEmptyContainer)
     StringC summary;
     box.PartSummary(summary);
     EXPECT_EQ(Text(summary), "");
+}
+
+// A text file goes out byte for byte under the label of its bytes, from
+// the description dialog (whose charset field starts as us-ascii) and as
+// a file alike: utf-8 for UTF-8, the composition charset for text in it,
+// none for 7-bit text.
+TEST_F(SendPartTest, TextFilesNameTheSetOfTheirBytes)
+{
+    SendSettingsC settings;
+    Installed<SendSettingsC>::Set(&settings);
+    struct Case {
+        const char* configured;
+        std::string bytes;
+        int encoding;
+        const char* charset;
+        const char* text;
+        const char* cte;
+    } cases[] = {
+        {"us-ascii", "Gr\u00fc\u00dfe\n", ENC_8BIT, "utf-8", "Gr\u00fc\u00dfe\n", "8bit"},
+        {"us-ascii", "Gr\u00fc\u00dfe\n", ENC_QUOTED_PRINTABLE, "utf-8", "Gr\u00fc\u00dfe\n",
+         "quoted-printable"},
+        {"iso-8859-1", "Gr\374\337e\n", ENC_8BIT, "iso-8859-1", "Gr\u00fc\u00dfe\n", "8bit"},
+        {"us-ascii", "plain\n", ENC_NONE, "None", "plain\n", "None"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.configured) + " " + c.cte);
+        settings.charset = c.configured;
+        std::string source = Write("text.txt", c.bytes);
+        PartDescriptionC d = Inline(source, "text/plain", c.encoding);
+        d.charset = "us-ascii";
+        SendPartC described;
+        ASSERT_TRUE(described.SetFromDescription(d));
+        EXPECT_EQ(
+            Check(
+                described,
+                {{"param:charset", c.charset}, {"text", c.text}, {"cte", c.cte}, {"defects", ""}}),
+            "");
+        if (c.encoding == ENC_QUOTED_PRINTABLE)
+            continue;
+        SendPartC file;
+        ASSERT_TRUE(file.SetFromFile("text/plain", source.c_str(), "text.txt"));
+        EXPECT_EQ(Check(file, {{"param:charset", c.charset},
+                               {"text", c.text},
+                               {"cte", c.cte},
+                               {"payload", "@" + source}}),
+                  "");
+    }
+    Installed<SendSettingsC>::Set(nullptr);
+    EXPECT_EQ(reports.AllText(), "");
 }
 
 TEST_F(SendPartTest, MessageFormDeclaresEightBitAndKeepsTheSubject)

@@ -181,6 +181,25 @@ TEST_F(IncludeWinTest, OkRefusesWhatCannotBeSent)
     EXPECT_FALSE(dialog->IsShown());
 }
 
+// A text file of 8-bit bytes comes with an encoding that carries them,
+// the one the composition's body takes, so OK accepts it as it stands; the
+// next text file keeps that choice.
+TEST_F(IncludeWinTest, AnEightBitFileComesWithAnEncodingThatCarriesIt)
+{
+    std::string eight = Write("utf8.txt", "Gr\u00fc\u00dfe\n");
+    std::string plain = Write("plain.txt", "plain words\n");
+    dialog->ShowFiles(Files({eight, plain}));
+    Settle();
+    EXPECT_TRUE(On("*includeAsTextTB"));
+    EXPECT_TRUE(On("*encodeQpTB"));
+    SaveScreenshot("fileDataWin-8bit");
+    Ok();
+    ASSERT_EQ(accepted.size(), 1u);
+    EXPECT_EQ(accepted[0].encoding, ENC_QUOTED_PRINTABLE);
+    EXPECT_EQ(Field("*nameTF"), plain);
+    EXPECT_TRUE(On("*encodeQpTB"));
+}
+
 // A second file of the type just described keeps what the user chose.
 TEST_F(IncludeWinTest, SecondFileOfTheSameTypeKeepsTheChoices)
 {

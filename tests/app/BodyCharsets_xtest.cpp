@@ -1,0 +1,274 @@
+// Bodies in the character sets of everyday mail, in an in-box made by
+// Python: single parts sent 8bit in iso-8859-2, koi8-r, windows-1251,
+// GB2312, Big5 and Shift_JIS, iso-2022-jp sent 7bit, quoted-printable and
+// base64 UTF-8, and a multipart, all from a sender whose name is an
+// encoded word.  In the running application every path that turns a body
+// into text reads it as Python's email package does: the reading window,
+// the quote of a reply, a forward, a print and the two finds.
+#include "tests/support/MailAppFixture.h"
+
+#include "app/BodyTermC.h"
+#include "app/MsgFindWinC.h"
+#include "app/MsgItemC.h"
+#include "app/PrintWinC.h"
+#include "prefs/GeneralPrefC.h"
+#include "richtext/MimeRichTextC.h"
+#include "tests/support/CommandOutput.h"
+#include "tests/support/Screenshot.h"
+#include "windows/ReadWinC.h"
+#include "windows/ReadWinP.h"
+#include "windows/SendWinC.h"
+#include "windows/SendWinP.h"
+
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+
+#include <fstream>
+#include <vector>
+
+namespace {
+
+// Writes the in-box to argv[1]/spool and, for message N (from 1), what
+// Python reads in it: N.body (the first text part's content) and N.head
+// (its From and Subject lines, decoded); then argv[1]/counts, for each
+// pattern given after the directory, the number of messages whose stored
+// body holds it or one of whose text parts does.
+const char* const fixtureScript = R"PY(
+import sys, os, mailbox, email, quopri, base64
+from email import policy
+from email.charset import Charset, QP
+from email.mime.multipart import MIMEMultipart
+from email.mime.text import MIMEText
+from email.mime.application import MIMEApplication
+
+d = sys.argv[1]
+sender = '=?utf-8?b?Q2Fyb2wgw5hkZWfDpXJk?= <carol@example.org>'
+
+def single(charset, cte, text):
+    body = text.encode(charset)
+    if cte == 'quoted-printable':
+        body = quopri.encodestring(body)
+    elif cte == 'base64':
+        body = base64.encodebytes(body)
+    head = ('MIME-Version: 1.0\nContent-Type: text/plain; charset=%s\n'
+            'Content-Transfer-Encoding: %s\n' % (charset, cte))
+    return head.encode('ascii'), body
+
+def multipart(text):
+    utf8 = Charset('utf-8')
+    utf8.body_encoding = QP
+    m = MIMEMultipart('mixed')
+    m.attach(MIMEText(text, 'plain', utf8))
+    m.attach(MIMEApplication(b'%PDF-1.4 nothing here', 'pdf'))
+    raw = m.as_bytes()
+    head, _, body = raw.partition(b'\n\n')
+    return head + b'\n', body
+
+cases = [
+    single('iso-8859-2', '8bit', 'Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144.\n'),
+    single('koi8-r', '8bit', '\u041f\u0440\u0438\u0432\u0435\u0442, \u043a\u0430\u043a '
+                             '\u0434\u0435\u043b\u0430?\n'),
+    single('windows-1251', '8bit', '\u0414\u043e\u0431\u0440\u044b\u0439 \u0434\u0435\u043d'
+                                   '\u044c, \u041f\u0440\u0438\u0432\u0435\u0442!\n'),
+    single('gb2312', '8bit', '\u4f60\u597d\uff0c\u4e16\u754c\u3002\n'),
+    single('big5', '8bit', '\u60a8\u597d\uff0c\u4e16\u754c\u3002\n'),
+    single('shift_jis', '8bit', '\u3053\u3093\u306b\u3061\u306f\u3001\u4e16\u754c\u3002\n'),
+    single('iso-2022-jp', '7bit', '\u3053\u3093\u306b\u3061\u306f\u3001\u6771\u4eac\u3002\n'),
+    single('utf-8', 'quoted-printable', 'Viele Gr\u00fc\u00dfe aus K\u00f6ln.\n'),
+    single('utf-8', 'base64', 'Herzliche Gr\u00fc\u00dfe.\n'),
+    single('iso-8859-1', '8bit', 'Gr\u00fc\u00dfe aus Wien.\n'),
+    single('utf-8', '8bit', 'Sch\u00f6ne Gr\u00fc\u00dfe.\n'),
+    multipart('Liebe Gr\u00fc\u00dfe, anbei der Plan.\n'),
+    single('us-ascii', '7bit', 'Nothing special here.\n'),
+]
+
+box = mailbox.mbox(os.path.join(d, 'spool'), create=True)
+messages = []
+for n, (head, body) in enumerate(cases, 1):
+    raw = ('From: %s\nTo: tester@example.org\nSubject: Message %d\n'
+           'Date: Mon, 14 Dec 2026 10:%02d:00 +0000\nMessage-ID: <cs%d@example.org>\n'
+           % (sender, n, n, n)).encode('ascii') + head + b'\n' + body
+    box.add(raw)
+    m = email.message_from_bytes(raw, policy=policy.default)
+    messages.append((body, m))
+    shown = next(p for p in m.walk() if p.get_content_maintype() == 'text')
+    open(os.path.join(d, '%d.body' % n), 'w', encoding='utf-8').write(shown.get_content())
+    open(os.path.join(d, '%d.head' % n), 'w', encoding='utf-8').write(
+        'From: %s\nSubject: %s\n' % (m['from'], m['subject']))
+box.close()
+
+counts = []
+for pattern in sys.argv[2:]:
+    counts.append(str(sum(1 for body, m in messages
+                          if pattern.encode('utf-8') in body
+                          or any(pattern in p.get_content() for p in m.walk()
+                                 if p.get_content_maintype() == 'text'))))
+open(os.path.join(d, 'counts'), 'w').write(' '.join(counts))
+)PY";
+
+// What the finds look for: words in every set of the in-box, and a piece
+// of quoted-printable that only the stored body holds.
+const std::vector<std::string> patterns = {
+    "Gr\u00fc\u00dfe", "\u041f\u0440\u0438\u0432\u0435\u0442", "\u3053\u3093\u306b\u3061\u306f",
+    "\u4e16\u754c",    "Za\u017c\u00f3\u0142\u0107",           "K=C3=B6ln"};
+
+std::string Plain(MimeRichTextC* text)
+{
+    StringC out;
+    text->GetString(out, RichForm::Plain);
+    return out.data ? std::string(out.data, out.length) : std::string();
+}
+
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+class BodyCharsetsTest : public MailAppFixture {
+protected:
+    static constexpr int count = 13;
+
+    void SetUp() override
+    {
+        MailAppFixture::SetUp();
+        // Text parts in line: no viewer of the user's or the system's.
+        testMailcap = false;
+        setenv("MAILCAPS", Write("mailcap", "").c_str(), 1);
+        mkdir(Path("fixture").c_str(), 0700);
+        std::string command = "/usr/bin/python3 " + ShellWord(Write("fixture.py", fixtureScript)) +
+                              " " + ShellWord(Path("fixture"));
+        for (const std::string& pattern : patterns)
+            command += " " + ShellWord(pattern);
+        int status = 0;
+        std::string out = CommandOutput(command + " 2>&1", &status);
+        ASSERT_EQ(status, 0) << out;
+        Start(Read(Path("fixture/spool")));
+        ASSERT_EQ(app->InBox()->MsgCount(), static_cast<unsigned>(count));
+    }
+
+    std::string Expected(int n, const char* what)
+    {
+        return Read(Path("fixture/" + std::to_string(n) + "." + what));
+    }
+
+    ReadWinC* Showing(MsgC* message)
+    {
+        for (unsigned i = 0; i < app->ReadWindows().Size(); ++i) {
+            auto* window = static_cast<ReadWinC*>(*app->ReadWindows()[i]);
+            if (window->Msg() == message && window->IsShown())
+                return window;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(BodyCharsetsTest, TheReadingWindowShowsEachBodyAsPythonReadsIt)
+{
+    for (int n = 1; n <= count; ++n) {
+        SCOPED_TRACE("message " + std::to_string(n));
+        MsgC* message = InBoxMsg(static_cast<unsigned>(n - 1));
+        app->DisplayMessage(message);
+        Settle();
+        ReadWinC* window = Showing(message);
+        ASSERT_NE(window, nullptr);
+        std::string body = Plain(window->Contents()->bodyText.get());
+        EXPECT_NE(body.find(Trimmed(Expected(n, "body"))), std::string::npos) << body;
+        std::string headers = Plain(window->Contents()->headText.get());
+        std::string from = Expected(n, "head");
+        from = from.substr(0, from.find('\n'));
+        EXPECT_NE(headers.find(from), std::string::npos) << headers;
+        if (n == 6)
+            SaveScreenshot("bodycharsets-shift-jis");
+    }
+}
+
+// A reply quotes, and a forward carries, the text the window shows.
+TEST_F(BodyCharsetsTest, RepliesAndForwardsTakeTheDecodedText)
+{
+    for (int n : {1, 2, 7, 12}) {
+        SCOPED_TRACE("message " + std::to_string(n));
+        MsgC* message = InBoxMsg(static_cast<unsigned>(n - 1));
+        std::string text = Trimmed(Expected(n, "body"));
+        SendWinC* reply = app->GetSendWin();
+        ASSERT_NE(reply, nullptr);
+        reply->Reply(message, false, true);
+        Settle();
+        std::string quoted = Plain(reply->Private()->body.get());
+        EXPECT_NE(quoted.find(text), std::string::npos) << quoted;
+        if (n == 2)
+            SaveScreenshot("bodycharsets-reply-koi8-r");
+        SendWinC* forward = app->GetSendWin();
+        MsgListC list;
+        list.Append(message);
+        forward->Forward(list, false);
+        Settle();
+        std::string carried = Plain(forward->Private()->body.get());
+        EXPECT_NE(carried.find(text), std::string::npos) << carried;
+    }
+}
+
+// The message find and the complex search's body term count the messages
+// Python finds the word in, the decoded text of encoded parts included,
+// and what only the stored text holds stays found.
+TEST_F(BodyCharsetsTest, FindsCountWhatPythonFinds)
+{
+    std::ifstream countsFile(Path("fixture/counts"));
+    std::vector<unsigned> counts;
+    for (unsigned value; countsFile >> value;)
+        counts.push_back(value);
+    ASSERT_EQ(counts.size(), patterns.size());
+    auto* find = new MsgFindWinC(app->MainWin()->Shell());
+    find->Show();
+    Settle();
+    XmToggleButtonSetState(find->HeadTB(), False, True);
+    XmToggleButtonSetState(find->BodyTB(), True, True);
+    XmToggleButtonSetState(find->CaseTB(), True, True);
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        SCOPED_TRACE(patterns[i]);
+        EXPECT_GT(counts[i], 0u);
+        XmTextFieldSetString(find->PatternTF(), const_cast<char*>(patterns[i].c_str()));
+        find->DoFindAll();
+        EXPECT_EQ(app->MainWin()->MsgVBox()->SelectedItems().Size(), counts[i]);
+        BodyTermC term(patterns[i].c_str());
+        unsigned matched = 0;
+        for (unsigned n = 0; n < app->InBox()->MsgCount(); ++n)
+            matched += term.Matches(static_cast<MsgItemC*>(InBoxMsg(n)->Item())) ? 1 : 0;
+        EXPECT_EQ(matched, counts[i]);
+    }
+    delete find;
+}
+
+// A printed message's header values read as the reading window shows
+// them, and its body in its character set, plain single part and MIME
+// message alike.
+TEST_F(BodyCharsetsTest, APrintDecodesHeadersAndBody)
+{
+    std::string printed = Path("printed");
+    GeneralPrefs().printCommand = ("cat > " + ShellWord(printed)).c_str();
+    auto* print = new PrintWinC(app->MainWin()->Shell());
+    for (int n : {1, 4, 12}) {
+        SCOPED_TRACE("message " + std::to_string(n));
+        unlink(printed.c_str());
+        print->ActOn(InBoxMsg(static_cast<unsigned>(n - 1)));
+        print->Show();
+        print->DoPrint();
+        std::string text;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                text = Read(printed);
+                return text.find(Trimmed(Expected(n, "body"))) != std::string::npos;
+            },
+            30))
+            << text;
+        std::string head = Expected(n, "head");
+        for (size_t start = 0, end; (end = head.find('\n', start)) != std::string::npos;
+             start = end + 1)
+            EXPECT_NE(text.find(head.substr(start, end - start)), std::string::npos) << text;
+        EXPECT_EQ(text.find("=?utf-8?"), std::string::npos) << text;
+    }
+    delete print;
+}
+
+}  // namespace
