@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     CharSpanC text(data.data(), static_cast<unsigned>(size));
     EncodedWordC word;
     for (unsigned from = 0; word.Find(text, from); from = word.start + word.length) {
-        if (word.start < from || word.length < 7 || word.start + word.length > text.length ||
+        if (word.start < from || word.length < 9 || word.start + word.length > text.length ||
             !word.encoded.length)
             abort();
     }

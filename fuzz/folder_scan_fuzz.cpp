@@ -4,6 +4,7 @@
 // byte's second bit the folder is saved, and the saved file must scan into
 // as many messages again.
 #include "content/MsgPartC.h"
+#include "foundation/FileUtils.h"
 #include "fuzz/FuzzQuiet.h"
 #include "mailstore/MmdfFolderC.h"
 #include "mailstore/MsgC.h"
@@ -18,16 +19,25 @@
 
 namespace {
 
-// One private directory for the whole run; each input replaces its files.
+// One private directory for the whole run, removed at its end; each input
+// replaces its files.
+std::string dir;
+
+void RemoveDirAtExit()
+{
+    RemoveDir(StringC(dir.c_str()));
+}
+
 const std::string& Dir()
 {
-    static std::string dir = [] {
+    if (dir.empty()) {
         const char* tmp = getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzzfolder.XXXXXX";
         if (!mkdtemp(&pattern[0]))
             abort();
-        return pattern;
-    }();
+        dir = pattern;
+        std::atexit(RemoveDirAtExit);
+    }
     return dir;
 }
 

@@ -13,6 +13,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+static void Sections(const MsgPartC* part)
+{
+    ImapPartSection(part, true, true);
+    ImapPartSection(part, false, false);
+    for (const MsgPartC* c = part->child; c; c = c->next)
+        Sections(c);
+}
+
 static void ReadBody(const StringC& text)
 {
     FuzzMsgOwnerC msg;
@@ -22,12 +30,7 @@ static void ReadBody(const StringC& text)
     if (reader.Read(&root) > text.length)
         abort();
     NumberImapParts(&root);
-    for (MsgPartC* part = &root; part; part = part->child) {
-        for (MsgPartC* p = part; p; p = p->next) {
-            ImapPartSection(p, true, true);
-            ImapPartSection(p, false, false);
-        }
-    }
+    Sections(&root);
 }
 
 static void StepThrough(const StringC& reply)
