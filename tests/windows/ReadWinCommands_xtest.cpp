@@ -267,12 +267,13 @@ protected:
     }
 
     // A message of a qrvencryptmime result: its Content-Type line, the body.
-    std::string MimeMessage(const char* mode, const std::string& subject)
+    std::string MimeMessage(const char* mode, const std::string& subject,
+                            const std::string& text = "Caf=C3=A9 at noon.\nFrom the desk.\n")
     {
         std::string in = Write("inner",
                                "Content-Type: text/plain; charset=utf-8\n"
-                               "Content-Transfer-Encoding: quoted-printable\n\n"
-                               "Caf=C3=A9 at noon.\nFrom the desk.\n");
+                               "Content-Transfer-Encoding: quoted-printable\n\n" +
+                                   text);
         std::string out = Path(subject);
         std::string command = SourceTop() + "/app/helpers/qrvencryptmime " + mode + " '" + in +
                               "' '" + out + "' b" + subject + " t@example.org 2>/dev/null";
@@ -356,6 +357,9 @@ sys.stdout.buffer.write(
          {"Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln.\n", "[data.bin: application/octet-stream, 8 bytes]",
           "Good signature from Test <t@example.org>"}},
         {changed, "*fileAuthPB", "Authenticate", {"BAD signature from Test <t@example.org>"}},
+        // A terminal shows a message's control characters, never obeys them.
+        {MimeMessage("s", "controls", "new =1B]0;title=07 here\n"), "*fileDecryptPB", "Decrypt",
+         {"new ^[]0;title^G here\n", "Good signature"}},
     };
     int run = 0;
     for (const CaseC& c : cases) {
@@ -368,6 +372,7 @@ sys.stdout.buffer.write(
             EXPECT_NE(shown.find(seen), std::string::npos) << shown;
         EXPECT_EQ(shown.find("no signed data"), std::string::npos) << shown;
         EXPECT_EQ(shown.find("=C3"), std::string::npos) << "decoded: " << shown;
+        EXPECT_EQ(shown.find('\x1b'), std::string::npos) << "shown, not obeyed: " << shown;
         window->SetMessage(nullptr);
     }
     EXPECT_TRUE(TempFiles("cryp.").empty());
