@@ -11,8 +11,8 @@
 #include "content/MailcapC.h"
 #include "content/MimeCodes.h"
 #include "content/MsgPartC.h"
-#include "foundation/TempFile.h"
 #include "foundation/Trace.h"
+#include "mailstore/LoginCache.h"
 #include "proc/ForkIt.h"
 #include "shell/ModalQuery.h"
 #include "shell/Resources.h"
@@ -145,7 +145,7 @@ bool PrintWinC::FetchLogin(MsgPartC* part)
     if (!loginWin)
         loginWin = std::make_unique<LoginWinC>(shell, "loginWin");
     StringC user, password;
-    if (!loginWin->Query(StringC(*site), user, password)) {
+    if (!loginWin->QuerySite(StringC(*site), user, password)) {
         cancelled = true;
         return false;
     }
@@ -205,7 +205,7 @@ bool PrintWinC::StartFetchFor(MsgPartC* part)
     auto* record = new FetchProcC;
     record->part = part;
     record->owner = this;
-    int fd = MakeTempFile(record->file, "prnt.");
+    int fd = entry->MakeTempFile("prnt.", record->file);
     bool ok = fd >= 0;
     int error = errno;
     if (ok && part->accessType == ACCESS_MAIL_SERVER) {
@@ -255,6 +255,8 @@ void PrintWinC::FinishedGet(MsgPartC* part, const StringC& file, int status, con
         if (status != 0) {
             text += " could not be retrieved.\n";
             text += ForkItReport(command, status, pid);
+            if (part->accessType == ACCESS_FTP)
+                ForgetPartLogin(*part);
         } else {
             text += " will arrive by mail at a later time.";
         }

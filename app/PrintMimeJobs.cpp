@@ -229,16 +229,17 @@ bool PrintWinC::PrintPart(MsgPartC* part)
     bool command = entry && entry->print.length > 0;
     bool printable = command || part->group == GROUP_TEXT ||
                      part->kind == CT_APPLICATION_POSTSCRIPT;
-    if (!printable || !part->CreateDataFile())
+    StringC file;
+    if (!printable || !part->CreateDataFile(command ? entry : nullptr, file))
         return false;
     if (!command) {
         PrintOutput output = part->kind == CT_TEXT_RICHTEXT   ? PrintOutput::Richtext
                              : part->kind == CT_TEXT_ENRICHED ? PrintOutput::Enriched
                                                               : PrintOutput::Plain;
-        return RunPrint(part->dataFile, output, false, -1);
+        return RunPrint(file, output, false, -1);
     }
     bool secret = false;
-    StringC expanded = ExpandPartCommand(entry->print, part, part->dataFile, &secret);
+    StringC expanded = ExpandPartCommand(entry->print, part, file, &secret);
     if (!expanded.length)
         return false;
     StringC label;

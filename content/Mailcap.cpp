@@ -386,10 +386,15 @@ MailcapC* FindMailcapType(const StringC& type, const StringC& subtype, MsgPartC*
 
 StringC TerminalViewCommand(const MailcapC& entry, const CharSpanC& title, const StringC& command)
 {
-    if (!entry.needsTerminal)
+    if (!entry.needsTerminal || command.length == 0)
         return command;
+    // A title may come from a message: its control characters show as blanks.
+    StringC shown(title);
+    for (unsigned i = 0; i < shown.length; i++)
+        if (static_cast<unsigned char>(shown.data[i]) < 0x20 || shown.data[i] == 0x7f)
+            shown.data[i] = ' ';
     StringC out("xtermexec ");
-    if (!ShellQuote(title, out))
+    if (!ShellQuote(shown, out))
         return StringC();
     out += " /bin/sh -c ";
     if (!ShellQuote(command, out))
@@ -417,12 +422,13 @@ bool MailcapTest(MailcapC* entry, MsgPartC* part)
         return true;
     bool secret = false;
     StringC command;
+    StringC file;
     if (!part) {
         command = TypeTestCommand(entry, &secret);
     } else if (!entry->test.Find("%s", 2, 0, true)) {
         command = ExpandPartCommand(entry->test, part, CharSpanC(), &secret);
-    } else if (part->CreateDataFile()) {
-        command = ExpandPartCommand(entry->test, part, part->dataFile, &secret);
+    } else if (part->CreateDataFile(entry, file)) {
+        command = ExpandPartCommand(entry->test, part, file, &secret);
     }
     if (command.length == 0)
         return false;

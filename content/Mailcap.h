@@ -68,8 +68,9 @@ MailcapC* FindMailcapEntry(MsgPartC* part, MailcapUse use = MailcapUse::Any);
 
 // The command to start for an entry's expanded view command: for an entry
 // that needs a terminal, "xtermexec" with the title and "/bin/sh -c" and the
-// command, each quoted as one word; otherwise the command itself.  Empty
-// when the title or the command cannot be quoted (a NUL or line end).
+// command, each quoted as one word; otherwise the command itself.  The
+// title's control characters become blanks.  Empty when the command is
+// empty or cannot be quoted (a NUL or line end).
 StringC TerminalViewCommand(const MailcapC& entry, const CharSpanC& title, const StringC& command);
 
 // Whether the entry's test command passes: no test passes; otherwise the

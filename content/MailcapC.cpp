@@ -1,5 +1,8 @@
 #include "content/MailcapC.h"
 
+#include "foundation/TempFile.h"
+
+#include <cctype>
 #include <cstring>
 
 // One pair of enclosing double quotes goes.
@@ -25,6 +28,7 @@ MailcapC::MailcapC(const CharSpanC& line)
         {"test=", &MailcapC::test},
         {"x11-bitmap=", &MailcapC::x11Bitmap},
         {"description=", &MailcapC::description},
+        {"nametemplate=", &MailcapC::nameTemplate},
     };
 
     int fieldNumber = 0;
@@ -82,4 +86,40 @@ MailcapC::MailcapC(const CharSpanC& line)
     if (subtype.length == 0)
         subtype = "*";
     isText = type.Equals("text", 4, 0, false);
+}
+
+static bool IsNamePiece(const CharSpanC& piece)
+{
+    for (unsigned i = 0; i < piece.length; i++) {
+        unsigned char c = static_cast<unsigned char>(piece.data[i]);
+        if (!std::isalnum(c) && !std::strchr("+-._", c))
+            return false;
+    }
+    return true;
+}
+
+bool MailcapC::NameForm(StringC& before, StringC& after) const
+{
+    before = "";
+    after = "";
+    const char* mark = nameTemplate.Find("%s", 2, 0, true);
+    if (!mark)
+        return false;
+    unsigned at = static_cast<unsigned>(mark - nameTemplate.data);
+    CharSpanC head = nameTemplate.Span(0, at);
+    CharSpanC tail = nameTemplate.Span(at + 2, nameTemplate.length - at - 2);
+    if (!IsNamePiece(head) || !IsNamePiece(tail))
+        return false;
+    before = head;
+    after = tail;
+    return true;
+}
+
+int MailcapC::MakeTempFile(const char* prefix, StringC& path) const
+{
+    StringC before, after;
+    NameForm(before, after);
+    StringC start(prefix);
+    start += before;
+    return ::MakeTempFile(path, start.data, nullptr, after.data);
 }

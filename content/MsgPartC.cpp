@@ -101,6 +101,14 @@ void MsgPartC::ForgetDataFile()
         unlink(dataFile.data);
     dataFile.Clear();
     deleteDataFile = false;
+    ForgetNamedDataFile();
+}
+
+void MsgPartC::ForgetNamedDataFile()
+{
+    if (namedDataFile.length)
+        unlink(namedDataFile.data);
+    namedDataFile.Clear();
 }
 
 void MsgPartC::Reset()

@@ -17,6 +17,7 @@
 
 class HeaderC;
 class HeaderValC;
+class MailcapC;
 class MimeLineReaderC;
 class MimeParamC;
 class MsgPartC;
@@ -181,6 +182,13 @@ public:
     bool Decode(FILE* fp = nullptr);
     // Makes sure the decoded body is in the data file (viewers, printing).
     bool CreateDataFile();
+    // The same for a command of a mailcap entry: file receives the data
+    // file, or, when the entry has a usable name template, a new copy of
+    // it named in the template's form (made as every temporary file is,
+    // with "data." and the unique characters where the template has "%s").
+    // The copy goes with the data file, or when the next one is made.
+    // False after an error report.
+    bool CreateDataFile(const MailcapC* entry, StringC& file);
     // The message enclosed in a message/rfc822 part, made once; null for
     // other parts or when it cannot be made.
     MsgPartOwnerC* EmbeddedMsg();
@@ -259,6 +267,7 @@ public:
     // Set while the data file is ours to remove: a decoded body, data for
     // a viewer, an enclosed message or a fetched external body.
     bool deleteDataFile = false;
+    StringC namedDataFile{NO_TEXT};  // ours: the data under a mailcap entry's name
     MsgPartC* child = nullptr;  // owned, with its siblings
     MsgPartC* parent;
     MsgPartC* prev = nullptr;
@@ -281,6 +290,7 @@ private:
     bool HasFetchedData() const;
     bool UsableDescription(StringC& out) const;
     void ForgetDataFile();
+    void ForgetNamedDataFile();
     void GetLabelFrom(StringC& label, bool load);
     bool AppendDataFile(StringC& out, const char* action);
 

@@ -3,6 +3,7 @@
 #include "content/MsgPartC.h"
 
 #include "content/Base64Coder.h"
+#include "content/MailcapC.h"
 #include "content/MimeCodes.h"
 #include "content/MsgPartOwnerC.h"
 #include "content/MsgPartSupport.h"
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <unistd.h>
 
 using MsgPartSupport::ShowError;
 using MsgPartSupport::ShowFileError;
@@ -209,6 +211,38 @@ bool MsgPartC::Decode(FILE* fp)
     return ok;
 }
 
+// Writes text into a new temporary file named with the prefix, in the
+// form the entry asks for when one is given; path receives its name.
+// False after an error report, with no file left.
+static bool WriteTempData(const CharSpanC& text, const MailcapC* entry, const char* prefix,
+                          StringC& path)
+{
+    int fd = entry ? entry->MakeTempFile(prefix, path) : MakeTempFile(path, prefix);
+    FILE* output = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (!output) {
+        int error = errno;
+        if (fd >= 0) {
+            close(fd);
+            unlink(path.data);
+        }
+        ShowFileError("Could not write file: ", TempDirectory() + "/" + prefix, error);
+        path = "";
+        return false;
+    }
+    bool ok = text.WriteFile(output);
+    int error = errno;
+    if (fclose(output) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok)
+        return true;
+    ShowFileError("Could not write file: ", path, error);
+    unlink(path.data);
+    path = "";
+    return false;
+}
+
 bool MsgPartC::CreateDataFile()
 {
     if (HasFetchedData())
@@ -220,25 +254,29 @@ bool MsgPartC::CreateDataFile()
         return false;
     if (dataFile.length)
         return true;
-    StringC path;
-    FILE* output = OpenTempFile(path, "data.");
-    if (!output) {
-        ShowFileError("Could not write file: ", TempDirectory() + "/data.", errno);
+    if (!WriteTempData(text, nullptr, "data.", dataFile))
         return false;
-    }
-    dataFile = path;
     deleteDataFile = true;
-    bool ok = CharSpanC(text).WriteFile(output);
-    int error = errno;
-    if (fclose(output) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok)
+    return true;
+}
+
+bool MsgPartC::CreateDataFile(const MailcapC* entry, StringC& file)
+{
+    if (!CreateDataFile())
+        return false;
+    StringC before, after;
+    if (!entry || !entry->NameForm(before, after)) {
+        file = dataFile;
         return true;
-    ShowFileError("Could not write file: ", dataFile, error);
-    ForgetDataFile();
-    return false;
+    }
+    StringC text;
+    if (!GetData(text))
+        return false;
+    ForgetNamedDataFile();
+    if (!WriteTempData(text, entry, "data.", namedDataFile))
+        return false;
+    file = namedDataFile;
+    return true;
 }
 
 MsgPartOwnerC* MsgPartC::EmbeddedMsg()

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,16 +12,19 @@ StringC TempDirectory()
     return StringC(dir && *dir ? dir : "/tmp");
 }
 
-int MakeTempFile(StringC& path, const char* prefix, const char* dir)
+int MakeTempFile(StringC& path, const char* prefix, const char* dir, const char* suffix)
 {
     StringC name = dir && *dir ? StringC(dir) : TempDirectory();
     if (!name.EndsWith("/", name.length - 1))
         name += '/';
     name += prefix;
     name += "XXXXXX";
+    int suffixLength = suffix ? static_cast<int>(std::strlen(suffix)) : 0;
+    if (suffixLength)
+        name += suffix;
     // Created with O_EXCL and mode 0600; close-on-exec, so that children
     // started meanwhile do not hold it.
-    int fd = mkostemp(name.data, O_CLOEXEC);
+    int fd = mkostemps(name.data, suffixLength, O_CLOEXEC);
     if (fd < 0) {
         path = "";
         return -1;

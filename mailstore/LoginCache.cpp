@@ -1,5 +1,6 @@
 #include "mailstore/LoginCache.h"
 
+#include "content/MsgPartC.h"
 #include "foundation/PtrList2.h"
 #include "mailstore/ImapAskerC.h"
 
@@ -32,6 +33,12 @@ void ClearSecret(StringC& secret)
             p[i] = 0;
     }
     secret.Clear();
+}
+
+void ForgetPartLogin(MsgPartC& part)
+{
+    ClearSecret(part.remoteUser);
+    ClearSecret(part.remotePassword);
 }
 
 bool GetLogin(const StringC& host, StringC& user, StringC& password)

@@ -6,6 +6,8 @@
 
 #include "foundation/StringC.h"
 
+class MsgPartC;
+
 // The cached login for host (byte comparison), else the login dialog's
 // answer, which is then cached.  False when the user cancels.
 bool GetLogin(const StringC& host, StringC& user, StringC& password);
@@ -16,5 +18,10 @@ void ForgetLogin(const StringC& host);
 
 // Overwrites the bytes of a secret and empties it.
 void ClearSecret(StringC& secret);
+
+// Forgets the user name and password given for an external body's ftp
+// site once a retrieval with them failed, so that the next one asks again
+// instead of offering the site what it refused.
+void ForgetPartLogin(MsgPartC& part);
 
 #endif

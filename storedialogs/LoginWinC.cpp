@@ -4,6 +4,8 @@
 #include "shell/CreateTextField.h"
 #include "foundation/MessageReporterC.h"
 #include "shell/ModalQuery.h"
+#include "shell/Resources.h"
+#include "shell/ShellTitle.h"
 #include "shell/VekAppC.h"
 #include "shell/WidgetColors.h"
 #include "shell/XtText.h"
@@ -191,6 +193,14 @@ bool LoginWinC::Query(const StringC& host, StringC& user, StringC& password)
     password = typedPassword;
     ClearSecret(typedPassword);
     return true;
+}
+
+bool LoginWinC::QuerySite(const StringC& site, StringC& user, StringC& password)
+{
+    StringC title = GetStringResource(dialog, "siteTitle", "FTP Login: $SITE");
+    title.ReplaceAll("$SITE", site.data ? site.data : "");
+    SetShellTitle(shell, title.data, TitleParts::Title);
+    return Query(site, user, password);
 }
 
 bool LoginWinC::QueryPassword(StringC& password)

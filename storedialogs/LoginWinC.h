@@ -18,6 +18,10 @@ public:
 
     // True with both outputs set for OK; false for Cancel or a close.
     bool Query(const StringC& host, StringC& user, StringC& password);
+    // The same for one site of many (an external body's ftp site): the
+    // dialog's title is its resource "siteTitle" (default "FTP Login:
+    // $SITE") with every "$SITE" replaced by the site.
+    bool QuerySite(const StringC& site, StringC& user, StringC& password);
     // The same with the name row hidden.
     bool QueryPassword(StringC& password);
 

@@ -6,6 +6,7 @@
 // process id is never hit.
 void ReadProcC::Kill()
 {
+    killed = true;
     if (pid > 0)
         ForkItEndChildren({pid}, 0);
     Killed();

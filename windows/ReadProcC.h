@@ -27,6 +27,7 @@ public:
     ReadWinP* contents;
     StringC command;
     int pid = -1;  // -1 until started
+    bool killed = false;  // ended by this program, so its end is no news
 
 protected:
     virtual void Killed() {}

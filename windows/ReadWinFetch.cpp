@@ -11,8 +11,8 @@
 #include "content/MailcapC.h"
 #include "content/MimeCodes.h"
 #include "content/MsgPartC.h"
-#include "foundation/TempFile.h"
 #include "foundation/Trace.h"
+#include "mailstore/LoginCache.h"
 #include "proc/ForkIt.h"
 #include "shell/VekAppC.h"
 #include "storedialogs/LoginWinC.h"
@@ -76,8 +76,11 @@ void FetchDone(FetchProcC& record, int status)
             record.completion(icon, contents);
         else if (icon)
             icon->Deselect();
-    } else if (icon) {
-        icon->Deselect();
+    } else {
+        if (status != 0 && part->accessType == ACCESS_FTP)
+            ForgetPartLogin(*part);
+        if (icon)
+            icon->Deselect();
     }
 }
 
@@ -181,7 +184,7 @@ bool ReadWinP::FetchLogin(MsgPartC* part)
     if (!loginWin)
         loginWin = std::make_unique<LoginWinC>(window->Shell(), "loginWin");
     StringC user, password;
-    if (!loginWin->Query(StringC(*site), user, password))
+    if (!loginWin->QuerySite(StringC(*site), user, password))
         return false;
     part->remoteUser = user;
     part->remotePassword = password;
@@ -216,7 +219,7 @@ FetchProcC* ReadWinP::PrepareFetch(MsgPartC* part, const char* file)
         if (part->accessType == ACCESS_MAIL_SERVER)
             fd = open(file, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     } else {
-        fd = MakeTempFile(record->file, "ext.");
+        fd = entry->MakeTempFile("ext.", record->file);
     }
     bool ok = part->accessType != ACCESS_MAIL_SERVER ||
               WriteRequest(window, part, fd, record->file);

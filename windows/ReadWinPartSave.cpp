@@ -232,11 +232,16 @@ void ReadWinP::PrintPart(ReadIconC* icon)
     if (part->accessType == ACCESS_LOCAL_FILE && !CheckReadable(part->dataFile))
         return;
     MailcapC* entry = FindMailcapEntry(part);
-    StringC command = entry && entry->print.length ? entry->print : GeneralPrefs().printCommand;
+    if (entry && !entry->print.length)
+        entry = nullptr;
+    StringC file;
+    if (!part->CreateDataFile(entry, file))
+        return;
+    StringC command = entry ? entry->print : GeneralPrefs().printCommand;
     auto* record = new PrintProcC;
     record->over = window->Shell();
     record->partNumber = part->partNumber;
-    record->command = ExpandPartCommand(command, part, part->dataFile, &record->secret);
+    record->command = ExpandPartCommand(command, part, file, &record->secret);
     if (!record->command.length) {
         delete record;
         return;

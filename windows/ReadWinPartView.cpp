@@ -283,6 +283,9 @@ void ReadWinP::ShowNested(ReadIconC* icon)
     nested->Show();
 }
 
+// A viewer that needs a terminal gets one from the terminal helper, titled
+// with the part's label; any viewer gets the data under the name its entry
+// asks for.
 void ReadWinP::StartViewer(ReadIconC* icon, MailcapC* entry)
 {
     MsgPartC* part = icon->part;
@@ -290,12 +293,16 @@ void ReadWinP::StartViewer(ReadIconC* icon, MailcapC* entry)
         HidePart(icon);
         return;
     }
-    if (!CheckReadable(part->dataFile)) {
+    StringC file;
+    if (!CheckReadable(part->dataFile) || !part->CreateDataFile(entry, file)) {
         HidePart(icon);
         return;
     }
     auto* record = new ViewerProcC(this, icon->serial);
-    record->command = ExpandPartCommand(entry->viewCommand, part, part->dataFile, &record->secret);
+    StringC label;
+    part->GetLabel(label);
+    record->command = TerminalViewCommand(
+        *entry, label, ExpandPartCommand(entry->viewCommand, part, file, &record->secret));
     if (!record->command.length) {
         delete record;
         HidePart(icon);

@@ -11,7 +11,6 @@
 #include "windows/ReadProcC.h"
 #include "windows/ReadWinC.h"
 #include "windows/ViewerProcC.h"
-#include "proc/ForkIt.h"
 
 #include <algorithm>
 
@@ -68,7 +67,7 @@ void ReadWinP::HidePart(ReadIconC* icon)
     for (ReadProcC* process : processes) {
         auto* viewer = dynamic_cast<ViewerProcC*>(process);
         if (viewer && viewer->iconSerial == icon->serial && viewer->pid > 0)
-            ForkItEndChildren({viewer->pid}, 0);
+            viewer->Kill();
     }
     if (noMailcapIcon == icon)
         noMailcapIcon = nullptr;

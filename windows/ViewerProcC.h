@@ -12,8 +12,10 @@ public:
     // The completion given to ForkIt (callData: the wait status, clientData:
     // the record): the record leaves its window's list, the icon, when the
     // window still shows it, stops animating and is no longer marked open,
-    // and the record is freed.  A viewer that could not be found by the
-    // shell (status 127) is reported.
+    // and the record is freed.  A viewer that ended with another status
+    // than 0 (one that failed, or could not be found) is reported on the
+    // window's message line with its status, the first line it wrote and
+    // its command.
     static void DisplayDone(void* callData, void* clientData);
 
     unsigned iconSerial;  // the icon's serial number

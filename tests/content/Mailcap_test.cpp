@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -93,6 +94,49 @@ TEST_F(Mailcap, EntryFields)
     EXPECT_EQ(Str(described.edit), "e");
     EXPECT_EQ(Str(described.compose), "c %s");
     EXPECT_EQ(Str(described.composeTyped), "ct %s");
+}
+
+// RFC 1524 name templates: the text around "%s" goes around the unique
+// part of a temporary name, and only text that keeps the name a plain
+// file name in its directory counts.
+TEST_F(Mailcap, NameTemplates)
+{
+    struct Case {
+        const char* field;
+        bool usable;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"nametemplate=%s.html", true, "", ".html"},
+        {"NameTemplate=\"page-%s.tar.gz\"", true, "page-", ".tar.gz"},
+        {"nametemplate=%s", true, "", ""},
+        {"nametemplate=page.html", false, "", ""},
+        {"nametemplate=%s.a%s", false, "", ""},
+        {"nametemplate=../%s.html", false, "", ""},
+        {"nametemplate=%s/x", false, "", ""},
+        {"nametemplate=%s.$(id)", false, "", ""},
+        {"nametemplate=%s x", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        MailcapC entry(CharSpanC(("text/html; view %s; " + std::string(c.field)).c_str()));
+        StringC before("stale"), after("stale");
+        EXPECT_EQ(entry.NameForm(before, after), c.usable);
+        EXPECT_EQ(Str(before), c.before);
+        EXPECT_EQ(Str(after), c.after);
+    }
+    setenv("TMPDIR", dir.c_str(), 1);
+    MailcapC html(CharSpanC("text/html; view %s; nametemplate=%s.html"));
+    StringC path;
+    int fd = html.MakeTempFile("data.", path);
+    unsetenv("TMPDIR");
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::string name = Str(path);
+    EXPECT_EQ(name.rfind(dir + "/data.", 0), 0u) << name;
+    EXPECT_EQ(name.size(), dir.size() + 6 + 6 + 5) << name;
+    EXPECT_EQ(name.substr(name.size() - 5), ".html");
+    unlink(path.data);
 }
 
 TEST_F(Mailcap, LogicalLines)
@@ -254,7 +298,10 @@ TEST_F(Mailcap, TerminalEntriesRunThroughXtermexec)
     StringC wrapped = TerminalViewCommand(terminal, CharSpanC("it's \"a\" $title"), command);
     std::string out = CommandOutput("PATH=" + Path("bin") + ":$PATH; " + Str(wrapped));
     EXPECT_EQ(out, "[it's \"a\" $title][/bin/sh][-c][" + Str(command) + "]");
-    EXPECT_EQ(Str(TerminalViewCommand(terminal, CharSpanC("two\nlines"), command)), "");
+    wrapped = TerminalViewCommand(terminal, CharSpanC("two\nlines"), command);
+    out = CommandOutput("PATH=" + Path("bin") + ":$PATH; " + Str(wrapped));
+    EXPECT_EQ(out, "[two lines][/bin/sh][-c][" + Str(command) + "]");
+    EXPECT_EQ(Str(TerminalViewCommand(terminal, CharSpanC("t"), StringC())), "");
 }
 
 TEST_F(Mailcap, DefaultPathStartsAtHome)

@@ -15,6 +15,7 @@
 #include "prefs/ReadPrefC.h"
 #include "shell/ModalQuery.h"
 #include "richtext/MimeRichTextC.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/ReadWinTestHost.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SignalLoop.h"
@@ -25,6 +26,8 @@
 #include "windows/SendWinP.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <unistd.h>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -229,6 +232,151 @@ TEST_F(ReadWinCommands, DecryptHelperWithGpg)
     prefs.decryptCommand = saved;
     window->SetMessage(nullptr);
     std::system(("gpgconf --homedir '" + home + "' --kill all 2>/dev/null").c_str());
+}
+
+// The PGP/MIME messages a user gets, checked and read with the default
+// commands as they stand: through xtermexec in a real xterm, whose log is
+// what the user saw.  Two made by the program's own qrvencryptmime (signed;
+// encrypted and signed), one signed and then encrypted by Python's email
+// package and gpg, and a signed one changed on the way.
+class PgpMimeCommands : public ReadWinCommands {
+protected:
+    void SetUp() override
+    {
+        ReadWinCommands::SetUp();
+        if (access("/usr/bin/gpg", X_OK) != 0 || access("/usr/bin/xterm", X_OK) != 0)
+            GTEST_SKIP() << "gpg or xterm is not installed";
+        home = Path("gnupg");
+        mkdir(home.c_str(), 0700);
+        setenv("GNUPGHOME", home.c_str(), 1);
+        ASSERT_EQ(std::system("gpg --batch --quiet --passphrase '' --quick-gen-key "
+                              "'Test <t@example.org>' default default never 2>/dev/null"),
+                  0);
+        oldPath = std::getenv("PATH");
+        setenv("PATH", (SourceTop() + "/app/helpers:" + oldPath).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (!home.empty()) {
+            std::system(("gpgconf --homedir '" + home + "' --kill all 2>/dev/null").c_str());
+            setenv("PATH", oldPath.c_str(), 1);
+            unsetenv("GNUPGHOME");
+            unsetenv("XENVIRONMENT");
+        }
+        ReadWinCommands::TearDown();
+    }
+
+    // A message of a qrvencryptmime result: its Content-Type line, the body.
+    std::string MimeMessage(const char* mode, const std::string& subject,
+                            const std::string& text = "Caf=C3=A9 at noon.\nFrom the desk.\n")
+    {
+        std::string in = Write("inner",
+                               "Content-Type: text/plain; charset=utf-8\n"
+                               "Content-Transfer-Encoding: quoted-printable\n\n" +
+                                   text);
+        std::string out = Path(subject);
+        std::string command = SourceTop() + "/app/helpers/qrvencryptmime " + mode + " '" + in +
+                              "' '" + out + "' b" + subject + " t@example.org 2>/dev/null";
+        EXPECT_EQ(std::system(("GNUPGHOME='" + home + "' " + command).c_str()), 0);
+        return "Subject: " + subject + "\nMIME-Version: 1.0\n" + Read(out + ".head") + "\n" +
+               Read(out);
+    }
+
+    // What the xterm of the command showed, line ends as LF; the helper's
+    // question at its end is answered with Return.
+    std::string Shown(const char* button, const char* title, int run)
+    {
+        std::string log = Path("xterm" + std::to_string(run) + ".log");
+        setenv("XENVIRONMENT",
+               Write("xterm.resources", "XTerm*logging: true\nXTerm*logFile: " + log +
+                                            "\nXTerm*allowSendEvents: true\n")
+                   .c_str(),
+               1);
+        XtCallCallbacks(XtNameToWidget(window->Shell(), button), XmNactivateCallback, nullptr);
+        EXPECT_EQ(window->Contents()->Processes().size(), 1u);
+        // A Return typed before the helper asks waits in the terminal.
+        std::string key = std::string("xdotool search --name '^") + title +
+                          "$' key --window %1 Return >/dev/null 2>&1";
+        EXPECT_TRUE(DispatchUntil(
+            [&] {
+                std::system(key.c_str());
+                return window->Contents()->Processes().empty();
+            },
+            60000));
+        std::string text = Read(log);
+        for (size_t at; (at = text.find('\r')) != std::string::npos;)
+            text.erase(at, 1);
+        return text;
+    }
+
+    std::string home;
+    std::string oldPath;
+};
+
+TEST_F(PgpMimeCommands, DefaultCommandsCheckAndReadPgpMime)
+{
+    std::string signedText = MimeMessage("s", "signed");
+    std::string changed = signedText;
+    changed.replace(changed.find("noon"), 4, "night");
+    std::string python = R"(
+import email.message, email.policy, subprocess, sys
+inner = email.message.EmailMessage()
+inner.set_content("Grüße aus Köln.\n", charset="iso-8859-1", cte="quoted-printable")
+inner.add_attachment(b"\x00\x01binary", maintype="application", subtype="octet-stream",
+                     filename="data.bin")
+data = inner.as_bytes(policy=email.policy.SMTP)
+gpg = ["gpg", "--batch", "--quiet", "--armor", "--trust-model", "always"]
+signature = subprocess.run(gpg + ["--detach-sign"], input=data, stdout=subprocess.PIPE,
+                           check=True).stdout
+signed = (b'Content-Type: multipart/signed; boundary="in"; micalg=pgp-sha256;\r\n'
+          b' protocol="application/pgp-signature"\r\n\r\n--in\r\n' + data +
+          b'\r\n--in\r\nContent-Type: application/pgp-signature\r\n\r\n' + signature +
+          b'\r\n--in--\r\n')
+sealed = subprocess.run(gpg + ["--encrypt", "-r", "t@example.org"], input=signed,
+                        stdout=subprocess.PIPE, check=True).stdout
+sys.stdout.buffer.write(
+    b'Subject: python\nMIME-Version: 1.0\nContent-Type: multipart/encrypted; boundary="out";'
+    b' protocol="application/pgp-encrypted"\n\n--out\nContent-Type: application/pgp-encrypted'
+    b'\n\nVersion: 1\n\n--out\nContent-Type: application/octet-stream\n\n' + sealed +
+    b'\n--out--\n')
+)";
+    std::string byPython = Write("python.py", python);
+    struct CaseC {
+        std::string message;
+        const char* button;
+        const char* title;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {signedText, "*fileAuthPB", "Authenticate", {"Good signature from Test <t@example.org>"}},
+        {signedText, "*fileDecryptPB", "Decrypt",
+         {"Caf\xc3\xa9 at noon.\nFrom the desk.\n", "Good signature from Test <t@example.org>"}},
+        {MimeMessage("es", "sealed"), "*fileDecryptPB", "Decrypt",
+         {"Caf\xc3\xa9 at noon.\nFrom the desk.\n", "Good signature from Test <t@example.org>"}},
+        {CommandOutput("GNUPGHOME='" + home + "' python3 '" + byPython + "'"),
+         "*fileDecryptPB", "Decrypt",
+         {"Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln.\n", "[data.bin: application/octet-stream, 8 bytes]",
+          "Good signature from Test <t@example.org>"}},
+        {changed, "*fileAuthPB", "Authenticate", {"BAD signature from Test <t@example.org>"}},
+        // A terminal shows a message's control characters, never obeys them.
+        {MimeMessage("s", "controls", "new =1B]0;title=07 here\n"), "*fileDecryptPB", "Decrypt",
+         {"new ^[]0;title^G here\n", "Good signature"}},
+    };
+    int run = 0;
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.message.substr(0, c.message.find('\n')) + " " + c.title);
+        std::string file = Write("message" + std::to_string(run), c.message);
+        FileMsgC message(file.c_str(), 0, -1, false);
+        window->SetMessage(&message);
+        std::string shown = Shown(c.button, c.title, run++);
+        for (const std::string& seen : c.seen)
+            EXPECT_NE(shown.find(seen), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("no signed data"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("=C3"), std::string::npos) << "decoded: " << shown;
+        EXPECT_EQ(shown.find('\x1b'), std::string::npos) << "shown, not obeyed: " << shown;
+        window->SetMessage(nullptr);
+    }
+    EXPECT_TRUE(TempFiles("cryp.").empty());
+    EXPECT_TRUE(TempFiles("auth.").empty());
 }
 
 // Edit Message loads the message into the window's own part-edit window;

@@ -11,10 +11,12 @@
 #include "windows/ReadWinC.h"
 
 #include "content/Mailcap.h"
+#include "content/MailcapC.h"
 #include "content/MsgPartC.h"
 #include "shell/ModalQuery.h"
 #include "storedialogs/LoginWinC.h"
 #include "prefs/GeneralPrefC.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/ReadWinTestHost.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SignalLoop.h"
@@ -22,6 +24,7 @@
 #include "windows/FetchProcC.h"
 #include "windows/LocalTextWinC.h"
 #include "windows/ReadIconC.h"
+#include "windows/ReadProcC.h"
 #include "windows/ReadWinP.h"
 
 #include "richtext/MimeRichTextC.h"
@@ -30,6 +33,7 @@
 #include <Xm/TextF.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -138,6 +142,17 @@ bool Alive(int pid)
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
+// The helper scripts first on the PATH while it lives, as where they are
+// installed beside the program.
+struct PathWithHelpers {
+    PathWithHelpers() : old(std::getenv("PATH") ? std::getenv("PATH") : "")
+    {
+        setenv("PATH", (std::string(QRV_HELPERS_DIR) + ":" + old).c_str(), 1);
+    }
+    ~PathWithHelpers() { setenv("PATH", old.c_str(), 1); }
+    std::string old;
+};
+
 int FreePort()
 {
     static int next = 20000 + getpid() % 20000;
@@ -188,6 +203,17 @@ protected:
     {
         std::vector<ReadIconC*> icons = Contents().Icons();
         return i < icons.size() ? icons[i] : nullptr;
+    }
+    // The text of the window's message line.
+    std::string MessageLine()
+    {
+        Widget line = window->InfoMsg();
+        if (!XmIsTextField(line))
+            return ResourceText(line, XmNlabelString);
+        char* text = XmTextFieldGetString(line);
+        std::string shown = text;
+        XtFree(text);
+        return shown;
     }
     bool AskedFor(const std::string& name) const
     {
@@ -271,22 +297,164 @@ TEST_F(ReadWinParts, ViewerGetsTheDecodedBytesAndHideEndsItsGroup)
     EXPECT_FALSE(icon->IsSelected());
     EXPECT_FALSE(icon->IsAnimating());
     ASSERT_TRUE(DispatchUntil([&] { return Contents().Processes().empty(); }));
+    EXPECT_EQ(MessageLine().find("ended with status"), std::string::npos) << "killed, not failed";
     EXPECT_TRUE(DispatchUntil([&] { return !Alive(pid); }, 3000));
     window.reset();
     messages.clear();
     EXPECT_EQ(TempLeft(), std::vector<std::string>{});
 }
 
-TEST_F(ReadWinParts, ViewerThatCannotStartIsReported)
+// A viewer that shows nothing says why on the message line: one that
+// fails and one the shell cannot find.
+TEST_F(ReadWinParts, ViewerThatFailsOrIsMissingIsReportedOnTheMessageLine)
 {
-    Mailcap("image/gif; /nonexistent/viewer %s\n");
-    Show(GifMessage());
-    ReadIconC* icon = Icon();
-    Contents().OpenPart(icon);
+    std::string failing = Write("failing", "#!/bin/sh\necho 'cannot show it' >&2\nexit 1\n");
+    chmod(failing.c_str(), 0700);
+    struct CaseC {
+        std::string viewer;
+        std::string said;
+    } cases[] = {
+        {failing, "The viewer ended with status 1 (cannot show it): "},
+        {"/nonexistent/viewer", "The viewer ended with status 127 ("},
+    };
+    for (const CaseC& c : cases) {
+        Mailcap("image/gif; " + c.viewer + " %s\n");
+        Show(GifMessage());
+        ReadIconC* icon = Icon();
+        Contents().OpenPart(icon);
+        ASSERT_TRUE(DispatchUntil([&] { return Contents().Processes().empty(); }));
+        EXPECT_FALSE(icon->IsSelected());
+        std::string line = MessageLine();
+        EXPECT_EQ(line.rfind(c.said, 0), 0u) << line;
+        EXPECT_NE(line.find("): " + c.viewer + " '" + Path("tmp/")), std::string::npos) << line;
+        Shoot("viewer-failed");
+    }
+    EXPECT_FALSE(AskedFor("msgDialog"));
+}
+
+// A viewer that goes by the file's extension gets the data under the name
+// its entry's template asks for, still made privately and removed with
+// the message.
+TEST_F(ReadWinParts, ViewerGetsTheDataUnderTheNameItsEntryAsksFor)
+{
+    std::string browser = Write("browser", "#!/bin/sh\nprintf '%s' \"$1\" > " + Path("name") +
+                                               "\ncp \"$1\" " + Path("seen") + "\n");
+    chmod(browser.c_str(), 0700);
+    Mailcap("text/html; " + browser + " %s; nametemplate=%s.html\n");
+    Show("MIME-Version: 1.0\nSubject: page\nContent-Type: multipart/mixed; boundary=bb\n\n"
+         "--bb\nContent-Type: text/html\nContent-Transfer-Encoding: quoted-printable\n\n"
+         "<p>caf=C3=A9</p>\n--bb--\n");
+    ASSERT_NE(Icon(), nullptr);
+    Contents().OpenPart(Icon());
     ASSERT_TRUE(DispatchUntil([&] { return Contents().Processes().empty(); }));
-    EXPECT_FALSE(icon->IsSelected());
-    EXPECT_NE(TextOf("msgDialog").find("/nonexistent/viewer"), std::string::npos)
-        << TextOf("msgDialog");
+    std::string name = Read(Path("name"));
+    std::string dataPrefix = Path("tmp/data.");
+    EXPECT_EQ(name.rfind(dataPrefix, 0), 0u) << name;
+    ASSERT_EQ(name.size(), dataPrefix.size() + 6 + 5) << "six unique characters";
+    EXPECT_EQ(name.substr(name.size() - 5), ".html");
+    EXPECT_EQ(Read(Path("seen")), "<p>caf\xc3\xa9</p>");
+    struct stat info;
+    ASSERT_EQ(stat(name.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    window->SetMessage(nullptr);
+    messages.clear();
+    EXPECT_EQ(TempLeft(), std::vector<std::string>{});
+}
+
+// A viewer marked needsterminal runs in an xterm of the terminal helper,
+// titled with the part's label.
+TEST_F(ReadWinParts, ViewerThatNeedsATerminalGetsOneFromTheHelper)
+{
+    if (access("/usr/bin/xterm", X_OK) != 0)
+        GTEST_SKIP() << "xterm is not installed";
+    PathWithHelpers helpers;
+    std::string pager = Write("pager", "#!/bin/sh\n{ [ -t 0 ] && [ -t 2 ] && echo terminal\n"
+                                       "xprop -id \"$WINDOWID\" WM_NAME\ncat \"$1\"; } > " +
+                                           Path("paged.part") + "\nmv " + Path("paged.part") +
+                                           " " + Path("paged") + "\n");
+    chmod(pager.c_str(), 0700);
+    Mailcap("text/plain; " + pager + " %s; needsterminal\n");
+    Show("MIME-Version: 1.0\nSubject: notes\nContent-Type: multipart/mixed; boundary=bb\n\n"
+         "--bb\nContent-Type: text/plain\nContent-Disposition: attachment; filename=notes.txt\n\n"
+         "paged words\n--bb--\n");
+    ASSERT_NE(Icon(), nullptr);
+    StringC label;
+    Icon()->part->GetLabel(label);
+    Contents().OpenPart(Icon());
+    ASSERT_TRUE(DispatchUntil([&] { return Contents().Processes().empty(); }));
+    EXPECT_EQ(Read(Path("paged")), "terminal\nWM_NAME(STRING) = \"" + std::string(label.data) +
+                                       "\"\npaged words");
+    EXPECT_EQ(MessageLine().find("ended with status"), std::string::npos) << MessageLine();
+}
+
+// Debian's own /etc/mailcap as the machine has it: an HTML part reaches
+// sensible-browser as a ".html" file, the browser's failure or its absence
+// is on the message line, and text/plain's pager (needsterminal) runs in an
+// xterm of the terminal helper.
+TEST_F(ReadWinParts, DebiansMailcapReachesTheBrowserAndThePager)
+{
+    std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", dir.c_str(), 1);
+    unsetenv("MAILCAPS");
+    InitMailcap();
+    setenv("HOME", oldHome.c_str(), 1);
+    PathWithHelpers helpers;
+    Show("MIME-Version: 1.0\nSubject: page\nContent-Type: multipart/mixed; boundary=bb\n\n"
+         "--bb\nContent-Type: text/html\n\n<p>a page</p>\n"
+         "--bb\nContent-Type: text/plain\nContent-Disposition: attachment; filename=notes.txt\n\n"
+         "paged words\n--bb--\n");
+    ASSERT_NE(Icon(1), nullptr);
+    MailcapC* html = FindMailcapEntry(Icon(0)->part);
+    ASSERT_NE(html, nullptr);
+    if (!std::strstr(html->viewCommand.data, "sensible-browser"))
+        GTEST_SKIP() << "this machine's mailcap shows HTML by " << html->viewCommand.data;
+
+    struct BrowserCase {
+        const char* script;  // null: no BROWSER
+        const char* said;
+    } browsers[] = {
+        {"printf '%s' \"$1\" > \"$0.name\"", nullptr},
+        {"exit 1", "The viewer ended with status 1: "},
+        {nullptr, "The viewer ended with status 1 (Couldn't find a suitable web browser!): "},
+    };
+    bool machineHasBrowser = access("/usr/bin/x-www-browser", X_OK) == 0 ||
+                             access("/usr/bin/www-browser", X_OK) == 0;
+    for (const BrowserCase& c : browsers) {
+        if (!c.script && machineHasBrowser)
+            continue;
+        std::string browser = Write("browser", std::string("#!/bin/sh\n") + (c.script ? c.script : ""));
+        chmod(browser.c_str(), 0700);
+        if (c.script)
+            setenv("BROWSER", browser.c_str(), 1);
+        else
+            unsetenv("BROWSER");
+        window->ClearMessage();
+        Contents().OpenPart(Icon(0));
+        ASSERT_TRUE(DispatchUntil([&] { return Contents().Processes().empty(); }));
+        std::string line = MessageLine();
+        if (c.said) {
+            EXPECT_EQ(line.rfind(std::string(c.said) + "/usr/bin/sensible-browser '", 0), 0u)
+                << line;
+            EXPECT_EQ(line.substr(line.size() - 6), ".html'") << line;
+        } else {
+            std::string name = Read(browser + ".name");
+            EXPECT_EQ(name.substr(name.size() - 5), ".html") << name;
+            EXPECT_EQ(line.find("ended with status"), std::string::npos) << line;
+        }
+    }
+    unsetenv("BROWSER");
+    Shoot("debian-browser-missing");
+
+    StringC label;
+    Icon(1)->part->GetLabel(label);
+    Contents().OpenPart(Icon(1));
+    ASSERT_EQ(Contents().Processes().size(), 1u);
+    EXPECT_EQ(std::string(Contents().Processes()[0]->command.data).rfind("xtermexec ", 0), 0u);
+    std::string search = "xdotool search --name " + ShellWord("^" + std::string(label.data) + "$");
+    EXPECT_TRUE(DispatchUntil([&] { return !CommandText(search).empty(); }));
+    Contents().HidePart(Icon(1));
+    ASSERT_TRUE(DispatchUntil([&] { return Contents().Processes().empty(); }));
+    EXPECT_TRUE(DispatchUntil([&] { return CommandText(search).empty(); }));
 }
 
 TEST_F(ReadWinParts, NoMailcapQuestionShowsTextOrCloses)
@@ -526,6 +694,46 @@ TEST_F(ReadWinFetch, FtpLogsInWithoutTracingThePasswordAndCancelStops)
     EXPECT_STREQ(FetchCommandText(*record), "the retrieval command");
     ASSERT_TRUE(DispatchUntil([&] { return Icon()->textViewer != nullptr; }));
     EXPECT_EQ(ViewerText(Icon()), "fetched notes\n");
+}
+
+// A refused login is not offered to the site again: the next retrieval
+// asks anew, in the dialog titled for the FTP site.
+TEST_F(ReadWinFetch, RefusedFtpLoginIsAskedForAgain)
+{
+    StartFtp(true);
+    Show(External("ftp"));
+    std::vector<std::string> offered;
+    std::string typed = "wrong";
+    onLogin = [&](Widget) {
+        LoginWinC* login = Contents().loginWin.get();
+        char* name = XmTextFieldGetString(login->nameTF);
+        offered.push_back(name);
+        XtFree(name);
+        XmTextFieldSetString(login->nameTF, const_cast<char*>("ann"));
+        for (char c : typed) {
+            char one[2] = {c, 0};
+            XmTextPosition end = XmTextFieldGetLastPosition(login->passTF);
+            XmTextFieldReplace(login->passTF, end, end, one);
+        }
+    };
+    Contents().OpenPart(Icon());
+    ASSERT_TRUE(DispatchUntil([&] { return PendingFetches().empty(); }));
+    EXPECT_NE(TextOf("msgDialog").find("could not be retrieved"), std::string::npos)
+        << TextOf("msgDialog");
+    EXPECT_EQ(Icon()->part->remoteUser.length, 0u);
+    EXPECT_EQ(Icon()->part->remotePassword.length, 0u);
+    char* title = nullptr;
+    XtVaGetValues(Contents().loginWin->Shell(), XmNtitle, &title, nullptr);
+    EXPECT_STREQ(title, ("FTP Login: 127.0.0.1:" + std::to_string(port)).c_str());
+
+    asked.clear();
+    typed = password;
+    Contents().OpenPart(Icon());
+    EXPECT_TRUE(AskedFor("loginWin"));
+    ASSERT_TRUE(DispatchUntil([&] { return Icon()->textViewer != nullptr; }));
+    EXPECT_EQ(ViewerText(Icon()), "fetched notes\n");
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[1], offered[0]) << "the user's own name, not the refused one";
 }
 
 // Without a mailcap line for external bodies the program's own entry
