@@ -10,6 +10,7 @@
 #include "prefdialogs/MainWinPrefHostC.h"
 #include "prefdialogs/RichTextWalk.h"
 #include "richtext/MimeRichTextC.h"
+#include "richtext/RichDefaultFont.h"
 #include "richtext/RichFontC.h"
 #include "toolkit/FontChooserC.h"
 #include "toolkit/RowColC.h"
@@ -124,35 +125,74 @@ void SetFontList(Widget top, bool (*kind)(Widget), XmFontList list)
                        [list](Widget w) { XtVaSetValues(w, XmNfontList, list, nullptr); });
 }
 
-// The name of the first font of w's font list, as the server names it;
-// empty when it has none the server can name (a client-side font).
+// A loaded core font as the server names it; empty when it has no name.
+StringC ServerName(Display* display, XFontStruct* font)
+{
+    unsigned long atom = 0;
+    if (!font || !XGetFontProperty(font, XA_FONT, &atom))
+        return StringC();
+    char* text = XGetAtomName(display, atom);
+    StringC name = text;
+    XFree(text);
+    return name;
+}
+
+// The font a pattern loads, by its full name; a name the server cannot
+// load (or name) stays as it is.
+StringC Resolved(Display* display, const StringC& pattern)
+{
+    XFontStruct* font = XLoadQueryFont(display, pattern.data);
+    StringC name = ServerName(display, font);
+    if (font)
+        XFreeFont(display, font);
+    return name.length > 0 ? name : pattern;
+}
+
+// A rendition's resource that is neither missing nor left unset.
+bool Given(const void* value)
+{
+    return value && value != reinterpret_cast<const void*>(XmAS_IS);
+}
+
+// What the first rendition of w's font list draws with: a core font by the
+// server's name for it, an Xft font as family and point size in the
+// fontconfig form ("DejaVu Sans Mono-9"); empty when it names neither.
 StringC FontInUse(Widget w)
 {
-    XmFontList list = nullptr;
-    XtVaGetValues(w, XmNfontList, &list, nullptr);
-    XmFontContext context;
-    if (!list || !XmFontListInitFontContext(&context, list))
+    XmRenderTable table = nullptr;
+    XtVaGetValues(w, XmNrenderTable, &table, nullptr);
+    XmStringTag* tags = nullptr;
+    int count = table ? XmRenderTableGetTags(table, &tags) : 0;
+    XmRendition rendition = count > 0 ? XmRenderTableGetRendition(table, tags[0]) : nullptr;
+    for (int i = 0; i < count; i++)
+        XtFree(tags[i]);
+    XtFree(reinterpret_cast<char*>(tags));
+    if (!rendition)
         return StringC();
-    StringC name;
     XmFontType type = XmFONT_IS_FONT;
-    XmFontListEntry entry = XmFontListNextEntry(context);
-    XtPointer font = entry ? XmFontListEntryGetFont(entry, &type) : nullptr;
-    XFontStruct* info = nullptr;
-    if (font && type == XmFONT_IS_FONT) {
-        info = static_cast<XFontStruct*>(font);
-    } else if (font && type == XmFONT_IS_FONTSET) {
+    XtPointer font = nullptr;
+    char* family = nullptr;
+    int size = 0;
+    Arg args[4];
+    XtSetArg(args[0], XmNfontType, &type);
+    XtSetArg(args[1], XmNfont, &font);
+    XtSetArg(args[2], XmNfontName, &family);
+    XtSetArg(args[3], XmNfontSize, &size);
+    XmRenditionRetrieve(rendition, args, 4);
+    StringC name;
+    if (type == XmFONT_IS_XFT && Given(family)) {
+        name = family;
+        if (size > 0)
+            name += ("-" + std::to_string(size)).c_str();
+    } else if (type == XmFONT_IS_FONT && Given(font)) {
+        name = ServerName(XtDisplay(w), static_cast<XFontStruct*>(font));
+    } else if (type == XmFONT_IS_FONTSET && Given(font)) {
         XFontStruct** infos = nullptr;
         char** names = nullptr;
         if (XFontsOfFontSet(static_cast<XFontSet>(font), &infos, &names) > 0)
-            info = infos[0];
+            name = ServerName(XtDisplay(w), infos[0]);
     }
-    unsigned long atom = 0;
-    if (info && XGetFontProperty(info, XA_FONT, &atom)) {
-        char* text = XGetAtomName(XtDisplay(w), atom);
-        name = text;
-        XFree(text);
-    }
-    XmFontListFreeFontContext(context);
+    XmRenditionFree(rendition);
     return name;
 }
 
@@ -200,18 +240,22 @@ FontPrefWinC::FontPrefWinC(Widget parentWidget, FontPrefC& fontRecord)
 }
 
 // A row without a font of its own shows the font its kind of widget has,
-// taken from a widget of that kind (the rich text's font always comes from
-// the resources); Apply leaves such a row alone until its name is changed.
+// taken from a widget of that kind (a rich text without one takes its
+// built-in font); a pattern shows the font it loads.  Apply leaves a row
+// alone until its text differs from what it showed.
 void FontPrefWinC::ShowFontsInUse(Widget label)
 {
     Widget list = XmCreateList(appForm, XtText("listProbe"), nullptr, 0);
     Widget probes[RowCount] = {chooseButtons[ButtonRow], label, fields[TextRow], nullptr, list};
     for (int row = 0; row < RowCount; row++) {
         const StringC& value = Value(static_cast<Row>(row));
-        if (value.length == 0 && probes[row])
-            inUse[row] = FontInUse(probes[row]);
-        const StringC& shown = value.length > 0 ? value : inUse[row];
-        XmTextFieldSetString(fields[row], XtText(shown.data ? shown.data : ""));
+        if (value.length > 0)
+            shown[row] = Resolved(XtDisplay(list), value);
+        else if (row == RichRow)
+            shown[row] = Resolved(XtDisplay(list), richDefaultFont);
+        else
+            shown[row] = FontInUse(probes[row]);
+        XmTextFieldSetString(fields[row], XtText(shown[row].data ? shown[row].data : ""));
     }
     XtDestroyWidget(list);
 }
@@ -242,6 +286,7 @@ void FontPrefWinC::DoChoose(Widget w, XtPointer self, XtPointer)
     me->chooser->ShowPropFonts(!text);
     me->chooser->ShowFixedFonts(true);
     me->chooser->AllowPropFonts(!text);
+    me->chooser->SelectFont(Trimmed(me->target).c_str());
     me->chooser->Show();
     me->BusyCursor(false);
 }
@@ -264,7 +309,7 @@ bool FontPrefWinC::LoadNew(StringC* names)
     for (int row = 0; row < RowCount; row++) {
         std::string text = Trimmed(fields[row]);
         if (text.empty() || Value(static_cast<Row>(row)).Compare(text.c_str()) == 0 ||
-            inUse[row].Compare(text.c_str()) == 0)
+            shown[row].Compare(text.c_str()) == 0)
             continue;
         Trace(1, "%s%s", rowNames[row].trace, text.c_str());
         if (fonts[row])
@@ -319,9 +364,12 @@ bool FontPrefWinC::Apply()
         BusyCursor(false);
         return false;
     }
-    for (int row = 0; row < RowCount; row++)
-        if (names[row].length > 0)
+    for (int row = 0; row < RowCount; row++) {
+        if (names[row].length > 0) {
             Value(static_cast<Row>(row)) = names[row];
+            shown[row] = names[row];
+        }
+    }
     WriteRecord(record);
     SetOnWidgets(names);
     GrowWindows(vekApp->AppShell());

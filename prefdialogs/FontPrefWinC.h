@@ -50,8 +50,9 @@ private:
     Widget target = nullptr;
     std::unique_ptr<FontChooserC> chooser;
     std::unique_ptr<RichFontC> fonts[RowCount];
-    // What a row without a font of its own shows: the font in use.
-    StringC inUse[RowCount];
+    // What each row showed: the font in use, or the font its pattern
+    // loads; Apply counts that text as no change.
+    StringC shown[RowCount];
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "richtext/MimeRichTextC.h"
 
 #include "foundation/Trace.h"
+#include "richtext/RichDefaultFont.h"
 #include "richtext/TextMeasure.h"
 #include "shell/Resources.h"
 
@@ -15,7 +16,6 @@
 namespace {
 
 const char* const richClass = "MimeRichTextC";
-const char* const defaultFont = "-misc-fixed-medium-r-normal--13*";
 
 RichTextType TextTypeFromName(const StringC& name)
 {
@@ -67,9 +67,9 @@ void MimeRichTextC::ReadResources(ArgList args, Cardinal count)
     auto flag = [w](const char* name, bool def) {
         return GetBooleanSubresource(richClass, w, name, def ? True : False) != False;
     };
-    p->fontName = str("font", defaultFont);
+    p->fontName = str("font", richDefaultFont);
     p->font.SetName(p->fontName.data);
-    p->fixedFontName = str("fixedFont", defaultFont);
+    p->fixedFontName = str("fixedFont", richDefaultFont);
     p->fixedFont.SetName(p->fixedFontName.data);
     int spacing = num("lineSpacing", 1);
     p->forceFixed = flag("forceFixed", false);

@@ -27,6 +27,10 @@ public:
     // The toggle becomes sensitive or not; disallowing also turns it off.
     void AllowPropFonts(bool on);
     void AllowFixedFonts(bool on);
+    // Selects the family, style and size of the offered font of that name
+    // (any case), shown in the sample; a name the lists do not offer
+    // selects nothing.  The name field shows the name either way.
+    void SelectFont(const char* name);
 
     void AddCallback(CallbackFn fn, void* data) { ::AddCallback(chosenCalls, fn, data); }
     void RemoveCallback(CallbackFn fn, void* data) { ::RemoveCallback(chosenCalls, fn, data); }
@@ -64,6 +68,7 @@ private:
     void Fill(Column column);
     void FillAll();
     void Select(Column column, const StringC& text);
+    static void ShowSelected(Widget list, int position);
     void UpdateSample();
     bool UseSampleFont(const char* name);
     void KindToggled(bool fixedKind, bool on);

@@ -105,9 +105,19 @@ void FontChooserC::Fill(Column column)
     const StringC& selected = Selection(column);
     for (size_t i = 0; i < texts.size(); i++)
         if (selected.length > 0 && selected.Equals(CharSpanC(texts[i].c_str())))
-            XmListSelectPos(list, static_cast<int>(i) + 1, False);
+            ShowSelected(list, static_cast<int>(i) + 1);
     for (XmString item : items)
         XmStringFree(item);
+}
+
+// Selected and scrolled into view.
+void FontChooserC::ShowSelected(Widget list, int position)
+{
+    XmListSelectPos(list, position, False);
+    int top = 0, visible = 0;
+    XtVaGetValues(list, XmNtopItemPosition, &top, XmNvisibleItemCount, &visible, nullptr);
+    if (position < top || position >= top + visible)
+        XmListSetPos(list, position);
 }
 
 void FontChooserC::FillAll()
@@ -131,6 +141,24 @@ void FontChooserC::Select(Column column, const StringC& text)
         if (other != column)
             Fill(other);
     UpdateSample();
+}
+
+void FontChooserC::SelectFont(const char* name)
+{
+    const FontRecordC* match = nullptr;
+    for (const FontRecordC& font : fonts)
+        if (!match && Offered(font) && font.name.Equals(CharSpanC(name), 0, false))
+            match = &font;
+    selectedFamily = match ? match->family : StringC();
+    selectedStyle = match ? match->style : StringC();
+    selectedSize = match ? SizeText(*match) : StringC();
+    FillAll();
+    UpdateSample();
+    // Fonts that differ only in fields the lists do not show select the
+    // same items; the sample and the name are the named one's.
+    if (match)
+        UseSampleFont(match->name.data);
+    XmTextFieldSetString(nameTF, XtText(match ? match->name.data : name));
 }
 
 bool FontChooserC::UseSampleFont(const char* name)
