@@ -1,12 +1,15 @@
 // The program's question dialogs answered from the keyboard: Escape, sent
 // through XTEST once the question shows, answers as Cancel, with or without
-// an extra button beside it; Return takes the default, OK.
+// an extra button beside it; Return takes the default, OK.  A message,
+// with nothing to cancel, goes with Escape as with OK.
 #include "tests/support/DialogTestApp.h"
 
+#include "shell/MessageDialogC.h"
 #include "shell/ModalQuery.h"
 #include "toolkit/QueryDialog.h"
 
 #include <X11/keysym.h>
+#include <Xm/MessageB.h>
 
 #include <unistd.h>
 
@@ -59,4 +62,17 @@ TEST(QueryDialog, EscapeAnswersAsCancelAndReturnAsTheDefault)
         EXPECT_EQ(AskWithKey(dialog, &answer, XK_Escape), QUERY_CANCEL) << c.name;
         EXPECT_EQ(AskWithKey(dialog, &answer, XK_Return), QUERY_OK) << c.name;
     }
+}
+
+TEST(QueryDialog, EscapeDismissesAMessage)
+{
+    StartApp();
+    KeySym escape = XK_Escape;
+    QueryResponderFn previous = SetQueryResponder(PressKey, &escape);
+    alarm(60);
+    vekApp->PopupMessage("Nothing to cancel.", XmDIALOG_INFORMATION);
+    alarm(0);
+    SetQueryResponder(previous, nullptr);
+    Settle();
+    EXPECT_FALSE(XtIsManaged(MessageDialogC::FirstDialog()));
 }
