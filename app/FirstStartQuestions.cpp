@@ -68,6 +68,14 @@ Widget MakeQuestion(const char* name, int* answer, bool autoUnmanage = true)
     return dialog;
 }
 
+// A question answered only by OK: Escape takes the choices as they are
+// offered, as OK does.
+void OnlyOk(Widget dialog)
+{
+    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+    EscapePresses(dialog, XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON));
+}
+
 Widget MakePrompt(const char* name, int* answer, bool extraBelow)
 {
     Arg args[3];
@@ -274,7 +282,7 @@ int AskDefaultType(const FolderPrefC& folders, bool imap)
     Widget dialog = MakeQuestion("defFolderTypeWin", &answer, false);
     XmRemoveWMProtocolCallback(XtParent(dialog), vekApp->deleteWindowAtom, ReshowQueryCB, dialog);
     XmAddWMProtocolCallback(XtParent(dialog), vekApp->deleteWindowAtom, QueryCloseCB, &answer);
-    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+    OnlyOk(dialog);
     Widget frame = XmCreateFrame(dialog, XtText("typeFrame"), nullptr, 0);
     Widget radio = XmCreateRadioBox(frame, XtText("typeRadio"), nullptr, 0);
     Widget imapTB = imap ? TypeToggle(radio, "imapTB", "IMAP", "IMAP", false) : nullptr;
@@ -321,7 +329,7 @@ void MailAppPrivC::QueryFolderTypes()
     bool imap = app->generalPrefs->usingImap;
     int answer = QUERY_WAITING;
     Widget dialog = MakeQuestion("queryFolderTypeWin", &answer, false);
-    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+    OnlyOk(dialog);
     Widget frame = XmCreateFrame(dialog, XtText("typeFrame"), nullptr, 0);
     auto grid = std::make_unique<RowColC>(frame, "typeRC");
     grid->Defer(true);

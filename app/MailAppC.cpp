@@ -48,6 +48,7 @@
 #include <Xm/AtomMgr.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -217,8 +218,11 @@ void MailAppC::OpenStartFolders()
 
     StringListC words;
     for (int i = 0; i < argc; i++) {
-        if (argv[i][0] == '-')
+        // Every option the program knows is gone by now.
+        if (argv[i][0] == '-') {
+            std::fprintf(stderr, "%s: unknown option %s\n", name.data, argv[i]);
             continue;
+        }
         Trace(1, " Adding folder %s", argv[i]);
         words.Add(argv[i]);
     }

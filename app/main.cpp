@@ -1,7 +1,7 @@
-// The program's entry: the version option, the out-of-memory handler, the
-// name patterns and the expansion set-up, the answers to the lower layers'
-// questions, then the application object and the event loop, which ends
-// only through the orderly exit.
+// The program's entry: the version and help options, the out-of-memory
+// handler, the name patterns and the expansion set-up, the answers to the
+// lower layers' questions, then the application object and the event loop,
+// which ends only through the orderly exit.
 #include "app/AppHostsC.h"
 #include "app/MailAppC.h"
 #include "app/OutOfMemory.h"
@@ -15,10 +15,37 @@
 
 static const char* const versionText = "1.3.3-990123-linux";
 
+static const char* const usageText =
+    "usage: quorvel [-v] [-D level] [-noMemMap] [-editHelp] [-privateColors]\n"
+    "               [X Toolkit options] [folder ...]\n"
+    "  -v               print the version and exit\n"
+    "  -D level         trace at this level (1 or more) on the standard output\n"
+    "  -noMemMap        read folders without mapping them into memory\n"
+    "  -editHelp        let the help cards be edited\n"
+    "  -privateColors   use a colormap of the program's own\n"
+    "  -help, --help    print this summary and exit\n"
+    "The X Toolkit's options include -display, -geometry, -iconic, -name, -xrm,\n"
+    "-fg, -bg and -fn.  Each folder named is opened beside the in-box; \"+name\"\n"
+    "names a folder in the folder directory.  See quorvel(1).\n";
+
+// Asked for anywhere on the command line, as no folder name begins with "-".
+static bool AsksForHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "-help") == 0 || std::strcmp(argv[i], "--help") == 0)
+            return true;
+    }
+    return false;
+}
+
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "-v") == 0) {
         std::printf("%s\n", versionText);
+        return 0;
+    }
+    if (AsksForHelp(argc, argv)) {
+        std::fputs(usageText, stdout);
         return 0;
     }
     InstallOutOfMemoryHandler();

@@ -57,11 +57,12 @@ void RegisterFormats(Display* d)
 
 void CopyFormat(Display* d, Window win, long item, const char* format, const StringC& text)
 {
-    // The clipboard keeps the terminating NUL with the text.
+    // The text alone: the clipboard hands these bytes to other programs as
+    // they are, and a terminating NUL would end up in what they paste.
     std::string copy(text.data ? text.data : "", text.length);
     WhileUnlocked([&] {
-        return XmClipboardCopy(d, win, item, const_cast<char*>(format), &copy[0], copy.size() + 1,
-                               0, nullptr);
+        return XmClipboardCopy(d, win, item, const_cast<char*>(format), &copy[0], copy.size(), 0,
+                               nullptr);
     });
 }
 

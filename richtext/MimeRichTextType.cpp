@@ -6,6 +6,7 @@
 
 #include <Xm/Xm.h>
 #include <Xm/XmIm.h>
+#include <X11/keysym.h>
 
 #include <langinfo.h>
 #include <vector>
@@ -38,8 +39,12 @@ void MimeRichTextC::InsertSelf(XKeyEvent* event)
         buffer.resize(static_cast<size_t>(n) + 1);
         n = XmImMbLookupString(p->area, event, buffer.data(), n, &sym, &status);
     }
-    if (n <= 0)
+    if (n <= 0) {
+        // Shift+Tab comes as a keysym of its own that spells no character.
+        if (sym == XK_ISO_Left_Tab)
+            TypeText(CharSpanC("\t", 1), true);
         return;
+    }
     // The input method writes in the locale's character set; the document
     // holds UTF-8.
     StringC typed;

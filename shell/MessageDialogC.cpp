@@ -41,6 +41,8 @@ MessageDialogC::MessageDialogC(Widget shell) : appShell(shell)
     dialog = XmCreateMessageDialog(appShell, XtText("msgDialog"), args, 1);
     XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
     XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+    // Nothing to cancel: Escape dismisses the message as OK does.
+    EscapePresses(dialog, XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON));
     XtAddCallback(dialog, XmNokCallback, AnsweredCB, this);
     Atom deleteWindow = XmInternAtom(XtDisplay(appShell), XtText("WM_DELETE_WINDOW"), False);
     XmAddWMProtocolCallback(XtParent(dialog), deleteWindow, AnsweredCB, this);

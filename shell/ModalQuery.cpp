@@ -2,6 +2,8 @@
 
 #include "shell/WaitUntilViewable.h"
 
+#include <X11/keysym.h>
+#include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
 static QueryResponderFn responderFn = nullptr;
@@ -25,6 +27,28 @@ void QueryAnswerCB(Widget, XtPointer answer, XtPointer callData)
         break;
     default:
         break;
+    }
+}
+
+static void EscapeEH(Widget, XtPointer button, XEvent* event, Boolean*)
+{
+    if (event->type != KeyPress || XLookupKeysym(&event->xkey, 0) != XK_Escape)
+        return;
+    // The dialog's own buttons are gadgets, which have no actions.
+    XmPushButtonCallbackStruct press = {XmCR_ACTIVATE, event, 1};
+    XtCallCallbacks(static_cast<Widget>(button), XmNactivateCallback, &press);
+}
+
+// A key on a gadget goes to the dialog; a button widget takes its own.
+void EscapePresses(Widget dialog, Widget button)
+{
+    XtAddEventHandler(dialog, KeyPressMask, False, EscapeEH, button);
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(dialog, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; i++) {
+        if (XtIsWidget(children[i]))
+            XtAddEventHandler(children[i], KeyPressMask, False, EscapeEH, button);
     }
 }
 

@@ -16,6 +16,11 @@ void QueryAnswerCB(Widget w, XtPointer answer, XtPointer callData);
 // The window manager's close (WM_DELETE_WINDOW protocol callback): writes 3.
 void QueryCloseCB(Widget w, XtPointer answer, XtPointer callData);
 
+// Escape on any button of the dialog presses button instead.  For a dialog
+// without a managed Cancel, whose widget set then lets Escape go unanswered:
+// button is the answer that changes nothing.
+void EscapePresses(Widget dialog, Widget button);
+
 // Sets *answer to 0, manages the dialog and raises its shell, processes X
 // events and signals (timers wait) until *answer is not 0, then unmanages
 // the dialog and updates the display.  Returns the answer.  An exit signal

@@ -5,12 +5,14 @@
 #include "shell/HelpSystemC.h"
 #include "shell/MessageDialogC.h"
 #include "shell/ModalQuery.h"
+#include "shell/OwnFiles.h"
 #include "foundation/ProcessSwitches.h"
 #include "shell/Resources.h"
 #include "shell/ShellCursor.h"
 #include "foundation/SignalDispatcher.h"
 #include "shell/VekShellC.h"
 #include "shell/WorkingBoxC.h"
+#include "shell/XtText.h"
 
 #include <X11/Shell.h>
 #include <X11/Xatom.h>
@@ -66,6 +68,24 @@ static const int exitSignals[] = {SIGHUP, SIGINT, SIGTERM};
 static DialogReporterC dialogReporter;
 static MessageReporterC* reporterBefore = nullptr;
 
+// The installed program's own defaults come last, as its data folder would
+// at the end of the search path: only when the X Toolkit found no defaults
+// file of the class on the system's or XFILESEARCHPATH's path, and below
+// the user's own file, the server's resources and the command line.
+static void MergeOwnDefaults(Display* display)
+{
+    if (char* found = XtResolvePathname(display, XtText("app-defaults"), nullptr, nullptr,
+                                        nullptr, nullptr, 0, nullptr)) {
+        XtFree(found);
+        return;
+    }
+    StringC own = FindOwnFile(display, "app-defaults", nullptr);
+    if (own.length == 0)
+        return;
+    XrmDatabase database = XtDatabase(display);
+    XrmCombineFileDatabase(own.data, &database, False);
+}
+
 static char* CopyWord(const char* word)
 {
     char* copy = new char[std::strlen(word) + 1];
@@ -120,6 +140,7 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
         std::exit(1);
     }
     Trace(1, "Display opened");
+    MergeOwnDefaults(display);
 
     argv = new char*[*argcPtr + 1];
     for (int i = 1; i < *argcPtr; i++) {

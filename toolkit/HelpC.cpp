@@ -209,8 +209,11 @@ bool HelpC::CheckSave(bool offerCancel)
     XtAddCallback(dialog, XmNokCallback, QueryAnswerCB, &answer);
     XtAddCallback(dialog, XmNcancelCallback, QueryAnswerCB, &answer);
     XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
-    if (!offerCancel)
+    if (!offerCancel) {
+        // Escape answers No, which leaves the help file as it is.
         XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+        EscapePresses(dialog, no);
+    }
     CloseMeansCancel(dialog, &answer);
     QueryLoop(dialog, &answer);
     Display* display = XtDisplay(dialog);

@@ -2,6 +2,7 @@
 
 #include "foundation/MappedFileC.h"
 #include "foundation/Trace.h"
+#include "shell/OwnFiles.h"
 #include "shell/VekAppC.h"
 #include "shell/XtText.h"
 
@@ -67,6 +68,10 @@ bool HelpDbFileC::Locate(const char* name, Display* display)
         if (!found) {
             Trace(2, "Trying default search path.");
             found = Resolve(display, name, nullptr, path);
+        }
+        if (!found && OwnFilesPath().length) {
+            Trace(2, "Looking in path: %s", OwnFilesPath().data);
+            found = Resolve(display, name, OwnFilesPath().data, path);
         }
     }
     if (!found) {

@@ -1,5 +1,6 @@
 #include "toolkit/PixmapC.h"
 
+#include "shell/OwnFiles.h"
 #include "shell/VekAppC.h"
 
 #include <X11/xpm.h>
@@ -55,6 +56,15 @@ void PixmapC::Set(const char* file, Pixel fg, Pixel bg, Pixel fg2, Pixel bg2, Sc
     if (!file || !scr)
         return;
     reg = XmGetPixmap(scr, const_cast<char*>(file), fg, bg);
+    // Not on the widget set's path: the installed program's own pictures.
+    StringC own;
+    if (reg == XmUNSPECIFIED_PIXMAP) {
+        own = FindOwnFile(DisplayOfScreen(scr), "bitmaps", file);
+        if (own.length) {
+            file = own.data;
+            reg = XmGetPixmap(scr, const_cast<char*>(file), fg, bg);
+        }
+    }
     if (reg == XmUNSPECIFIED_PIXMAP) {
         reg = 0;
         ReadXpmFile(file, drawable, colormap);

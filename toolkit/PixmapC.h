@@ -1,6 +1,7 @@
 // X pixmaps made from an image description, for drawing icons: an image
-// file (Motif's image cache first, then an XPM file on the "bitmaps"
-// search path), built-in XBM data or built-in XPM data.  File and bitmap
+// file (Motif's image cache first, then the installed program's own
+// pictures, then an XPM file on the "bitmaps" search path), built-in XBM
+// data or built-in XPM data.  File and bitmap
 // images come as two pixmaps in two colour pairs, the normal and the
 // selected look of an icon; an XPM image is one pixmap, used for both, and
 // its shape mask.  A failed load leaves the pixmap 0 without a message.

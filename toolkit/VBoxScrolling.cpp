@@ -298,12 +298,36 @@ void VBoxWindowC::InputCB(Widget, XtPointer self, XtPointer call)
         case Button3:
             me->PostPopup(&event->xbutton);
             break;
+        case Button4:
+        case Button5:
+            me->Wheel(event->xbutton.button);
+            break;
         default:
             break;
         }
     } else if (event->type == ButtonRelease && event->xbutton.button == Button1) {
         view->HandleButtonRelease(event);
     }
+}
+
+// One step of the wheel (button 4 up, 5 down) moves by three of the
+// vertical bar's arrow steps, about three rows, as the widget set's own
+// scrolled lists and texts do.
+void VBoxWindowC::Wheel(unsigned button)
+{
+    constexpr int wheelSteps = 3;
+    if (!vShown)
+        return;
+    int step = 1;
+    XtVaGetValues(vScrollBar, XmNincrement, &step, nullptr);
+    int by = wheelSteps * std::max(step, 1) * (button == Button4 ? -1 : 1);
+    int moved = std::clamp(scrollY + by, 0, std::max(maxScrollY, 0));
+    if (moved == scrollY)
+        return;
+    scrollY = moved;
+    XtVaSetValues(vScrollBar, XmNvalue, moved, nullptr);
+    if (box->ViewReady())
+        box->currentView->Redisplay();
 }
 
 void VBoxWindowC::PostPopup(XButtonEvent* press)

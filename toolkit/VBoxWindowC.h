@@ -137,6 +137,7 @@ private:
     void JoyStickMoved();
     void DragOut(XButtonEvent* press);
     void PostPopup(XButtonEvent* press);
+    void Wheel(unsigned button);
     static void MapEH(Widget w, XtPointer self, XEvent* event, Boolean* go);
     static void ExposeCB(Widget w, XtPointer self, XtPointer call);
     static void ResizeCB(Widget w, XtPointer self, XtPointer call);

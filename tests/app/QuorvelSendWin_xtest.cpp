@@ -201,4 +201,32 @@ TEST_F(QuorvelSendWinClose, TheWindowManagersCloseAsksKeepsADeadLetterAndReusesT
     EXPECT_EQ(SelectAll(Center(fields[1])), "");
 }
 
+// The one-line header fields move on with Tab and back with Shift+Tab,
+// as the widget set's text fields do, instead of taking a tab in.
+using QuorvelSendWinFields = QuorvelProgramTest;
+
+TEST_F(QuorvelSendWinFields, TabMovesFromToToTheNextFieldAndShiftTabBack)
+{
+    QuorvelProcess run(Environment(), Path("stderr"));
+    ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << Read(Path("stderr"));
+    Window shell = InBoxShown();
+    ASSERT_NE(shell, 0u);
+    Window send = 0;
+    WaitUntil(
+        [&] {
+            ChooseFromMenu(shell, 2, {0});
+            return (send = WaitForShell("sendWin", 10)) != 0;
+        },
+        40);
+    ASSERT_NE(send, 0u) << Read(Path("stderr"));
+    Focus(send);
+    std::vector<Place> fields = TextFields(send);
+    ASSERT_GE(fields.size(), 2u);
+    Click(Center(fields[0]));
+    for (const char* key : {"a", "Tab", "b", "Shift_L+Tab", "c"})
+        Key(key);
+    EXPECT_EQ(SelectAll(Center(fields[0])), "ac");
+    EXPECT_EQ(SelectAll(Center(fields[1])), "b");
+}
+
 }  // namespace

@@ -83,6 +83,31 @@ TEST(QuorvelVersion, PrintsVersionWithoutDisplay)
     EXPECT_EQ(out, "1.3.3-990123-linux\n");
 }
 
+TEST(QuorvelHelpOption, PrintsTheUsageWithoutDisplayAnywhereOnTheLine)
+{
+    for (const char* args : {"-help", "--help", "-D 1 -help +inbox"}) {
+        int status = -1;
+        std::string out = CommandOutput(std::string("env -u DISPLAY ") + QuorvelProcess::Binary() +
+                                            " " + args + " 2>&1",
+                                        &status);
+        EXPECT_EQ(status, 0) << args;
+        EXPECT_EQ(out.rfind("usage: quorvel [-v] [-D level]", 0), 0u) << args << ": " << out;
+        EXPECT_NE(out.find("-privateColors"), std::string::npos) << args;
+    }
+}
+
+TEST_F(QuorvelProgram, NamesAnUnknownOptionAndGoesOn)
+{
+    QuorvelProcess run(Environment(), Path("stderr"), {"-bogus", "-noMemMap"});
+    ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << Read(Path("stderr"));
+    EXPECT_NE(InBoxShown(), 0u);
+    std::string errors = Read(Path("stderr"));
+    EXPECT_NE(errors.find("quorvel: unknown option -bogus\n"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("noMemMap"), std::string::npos) << errors;
+    int status = run.Terminate();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST_F(QuorvelProgram, ShowsTheInBoxTakesNewMailAndExitsOnSigterm)
 {
     const std::string filed = Message("bob@example.org", "file-me now", nullptr, 4);

@@ -10,6 +10,8 @@
 #include <Xm/CutPaste.h>
 #include <X11/Xatom.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -169,6 +171,30 @@ std::string ClipboardText(Widget w)
     return std::string(bytes.c_str());
 }
 
+// What xclip, another program, reads from the CLIPBOARD in the target's
+// form; the widget's events run while it waits for the answer.
+std::string XclipClipboard(const char* target)
+{
+    std::string command = std::string("xclip -o -selection clipboard -t ") + target;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "(no xclip)";
+    int fd = fileno(pipe);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::string bytes;
+    for (int i = 0; i < 4000; ++i) {
+        RunEventsFor(RichTextHost::App(), 5);
+        char block[4096];
+        ssize_t n = read(fd, block, sizeof block);
+        if (n > 0)
+            bytes.append(block, static_cast<size_t>(n));
+        else if (n == 0)
+            break;
+    }
+    pclose(pipe);
+    return bytes;
+}
+
 class MimeRichTextSelection : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -255,6 +281,20 @@ TEST_F(MimeRichTextSelection, OtherClientsGetEachFormAndLosingClearsTheHighlight
     other.TakePrimary("outside");
     other.ServeUntil([&] { return !host.widget->priv->hasSelection; });
     EXPECT_FALSE(host.widget->priv->hasSelection);
+}
+
+TEST_F(MimeRichTextSelection, OtherProgramsReadTheClipboardWithoutATerminator)
+{
+    RichTextHost host("clip");
+    host.widget->SetTextType(RichTextType::Enriched);
+    host.widget->SetString("<bold>abc</bold> Gr\xc3\xbc\xc3\x9f" "e");
+    host.Show();
+    SelectAll(host.widget, other.ServerTime());
+    ASSERT_TRUE(host.widget->priv->hasSelection);
+
+    EXPECT_EQ(XclipClipboard("UTF8_STRING"), "abc Gr\xc3\xbc\xc3\x9f" "e");
+    EXPECT_EQ(XclipClipboard("STRING"), "abc Gr\xfc\xdf" "e");
+    EXPECT_EQ(XclipClipboard("MimeEnrichedText"), "<Bold>abc</Bold> Gr\xc3\xbc\xc3\x9f" "e");
 }
 
 TEST_F(MimeRichTextSelection, DeleteSelectionGivesTheClipboardBackCutKeepsTheText)

@@ -67,7 +67,7 @@ protected:
             Write("mailcap", "text/plain; cat %s; copiousoutput\n");
             setenv("MAILCAPS", Path("mailcap").c_str(), 1);
         }
-        setenv("XBMLANGPATH", QRV_SOURCE_DIR "/app/resources/bitmaps/%B", 1);
+        setenv("XBMLANGPATH", QRV_BITMAPS_PATH, 1);
         if (programDefaults)
             UseProgramAppDefaults();
         static char name[] = "quorvel";

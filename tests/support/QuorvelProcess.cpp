@@ -22,7 +22,8 @@ const char* QuorvelProcess::Binary()
     return QUORVEL_BINARY;
 }
 
-QuorvelProcess::QuorvelProcess(const std::vector<std::string>& env, const std::string& errFile)
+QuorvelProcess::QuorvelProcess(const std::vector<std::string>& env, const std::string& errFile,
+                               const std::vector<std::string>& args, const std::string& binary)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -38,9 +39,12 @@ QuorvelProcess::QuorvelProcess(const std::vector<std::string>& env, const std::s
         for (const std::string& e : env)
             envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(Binary()), const_cast<char*>("-D"),
-                        const_cast<char*>("1"), nullptr};
-        execve(Binary(), argv, envp.data());
+        std::vector<char*> argv = {const_cast<char*>(binary.c_str()), const_cast<char*>("-D"),
+                                   const_cast<char*>("1")};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execve(binary.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(out[1]);

@@ -1,6 +1,7 @@
 // One run of the program quorvel as a child process, for end-to-end tests:
-// started with the environment it is given and "-D 1", its standard output
-// on a pipe the test reads lines from, its error output appended to a file.
+// started with the environment it is given, "-D 1" and the arguments it is
+// given, its standard output on a pipe the test reads lines from, its error
+// output appended to a file.
 // The destructor kills a run that is still going.
 #ifndef QRV_TESTS_SUPPORT_QUORVELPROCESS_H
 #define QRV_TESTS_SUPPORT_QUORVELPROCESS_H
@@ -20,7 +21,10 @@ public:
     // The program's path, fixed when the tests are built.
     static const char* Binary();
 
-    QuorvelProcess(const std::vector<std::string>& env, const std::string& errFile);
+    // args follow "-D 1"; binary is the program to run.
+    QuorvelProcess(const std::vector<std::string>& env, const std::string& errFile,
+                   const std::vector<std::string>& args = {},
+                   const std::string& binary = Binary());
     ~QuorvelProcess();
     QuorvelProcess(const QuorvelProcess&) = delete;
     QuorvelProcess& operator=(const QuorvelProcess&) = delete;

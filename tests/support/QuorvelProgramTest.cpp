@@ -96,7 +96,7 @@ std::vector<std::string> QuorvelProgramTest::Environment() const
             "PATH=/usr/bin:/bin",
             "XUSERFILESEARCHPATH=" QRV_SOURCE_DIR "/app/resources/%N",
             "HELPCARD_PATH=" QRV_SOURCE_DIR "/app/resources/%N",
-            "XBMLANGPATH=" QRV_SOURCE_DIR "/app/resources/bitmaps/%B",
+            "XBMLANGPATH=" QRV_BITMAPS_PATH,
             "ASAN_OPTIONS=detect_leaks=0"};
 }
 

@@ -142,7 +142,7 @@ public:
 // process, for whichever case comes first.
 inline void StartReadApp(const std::string& dir)
 {
-    setenv("XBMLANGPATH", QRV_BITMAPS_DIR "/%B", 1);
+    setenv("XBMLANGPATH", QRV_BITMAPS_PATH, 1);
     StartApp({}, AppDefaultLines(), dir);
 }
 

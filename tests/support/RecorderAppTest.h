@@ -84,7 +84,7 @@ protected:
         setenv("TMPDIR", Path("tmp").c_str(), 1);
         setenv("MAILCAPS", Path("mailcap").c_str(), 1);
         setenv("REC", Path("rec").c_str(), 1);
-        setenv("XBMLANGPATH", (SourceTop() + "/app/resources/bitmaps/%B").c_str(), 1);
+        setenv("XBMLANGPATH", QRV_BITMAPS_PATH, 1);
         UseProgramAppDefaults();
         static char name[] = "quorvel";
         static char* argv[] = {name, nullptr};

@@ -67,7 +67,7 @@ protected:
         setenv("MIMETYPES", Path(".mime.types").c_str(), 1);
         // The program's bitmaps, found as installed ones: the edit frames
         // are loaded once per process, for whichever case comes first.
-        setenv("XBMLANGPATH", QRV_BITMAPS_DIR "/%B", 1);
+        setenv("XBMLANGPATH", QRV_BITMAPS_PATH, 1);
         StartApp({}, AppDefaultLines(), dir);
         // Records of the case's own, read afresh: what a case sets in them
         // goes with it.  The general record comes first, as the others read it.

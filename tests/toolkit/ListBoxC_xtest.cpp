@@ -16,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -308,3 +309,36 @@ TEST_F(ListBox, NotificationsComeOncePerOperation)
 }
 
 }  // namespace
+
+// The wheel over the list, through XTEST: a step down moves the top item
+// down by a few, a step up back.
+TEST_F(ListBox, WheelScrollsTheList)
+{
+    Make("wheelBox");
+    StringListC items;
+    for (int i = 1; i <= 60; i++)
+        items.Add(("item " + std::to_string(i)).c_str());
+    box->SetItems(items);
+    Settle();
+    Widget list = box->ItemList();
+    auto top = [list] {
+        int position = 0;
+        XtVaGetValues(list, XmNtopItemPosition, &position, nullptr);
+        return position;
+    };
+    ASSERT_EQ(top(), 1);
+    Position x = 0, y = 0;
+    XtTranslateCoords(list, 10, 10, &x, &y);
+    Display* display = XtDisplay(list);
+    XTestFakeMotionEvent(display, -1, x, y, 0);
+    for (unsigned button : {5u, 4u}) {
+        int before = top();
+        XTestFakeButtonEvent(display, button, True, 0);
+        XTestFakeButtonEvent(display, button, False, 0);
+        for (int i = 0; i < 400 && top() == before; i++) {
+            Settle();
+            usleep(10000);
+        }
+        EXPECT_EQ(top(), button == 5 ? 4 : 1) << "button " << button;
+    }
+}
