@@ -3,9 +3,9 @@
 // file: the in-box, rewritten in place from a synced copy under its
 // locks; another folder, by a save file renamed over it; and another
 // folder whose file system is full, through a copy in the home directory
-// written back in place.  Once a stale lock is removed, every message is
-// whole in the folder file, or in the copy the save named, which opening
-// the folder again names too.
+// written back in place.  The lock the killed save left is broken by the
+// next opening, and every message is whole in the folder file, or in the
+// copy the save named, which opening the folder again names too.
 #include "mailstore/InboxLockC.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/ReplaceFile.h"
@@ -181,9 +181,9 @@ protected:
             EXPECT_NE(access(LockFile().c_str(), F_OK), 0) << "a finished save left its lock";
         }
 
-        // What the user does after a crash: remove the stale lock; the
-        // folder then opens writable and reads every message of its file.
-        unlink(LockFile().c_str());
+        // The lock a killed save left records its process, which is gone:
+        // the folder opens writable again by itself and reads every
+        // message of its file.
         CapturingReporter reports;
         UnixFolderC folder(folderPath.c_str(), false);
         ASSERT_TRUE(folder.opened);
