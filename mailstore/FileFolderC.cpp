@@ -177,6 +177,37 @@ void FileFolderC::RecordStatus()
         fileStatus.st_size = 0;
 }
 
+static const size_t readTailSize = 64;
+
+// The bytes of fd just before end, as many as there are up to
+// readTailSize.
+static std::string TailBefore(int fd, off_t end)
+{
+    off_t start = end > static_cast<off_t>(readTailSize) ? end - readTailSize : 0;
+    std::string tail(static_cast<size_t>(end - start), '\0');
+    ssize_t got = tail.empty() ? 0 : pread(fd, &tail[0], tail.size(), start);
+    tail.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return tail;
+}
+
+void FileFolderC::NoteReadEnd(int fd, off_t end)
+{
+    readEnd = end;
+    readTail = TailBefore(fd, end);
+    lastBodyClosed = false;
+}
+
+bool FileFolderC::FileAsRead()
+{
+    int fd = OpenRegularFile(name.data, O_RDONLY);
+    if (fd < 0)
+        return errno == ENOENT && readEnd == 0;
+    struct stat now;
+    bool same = fstat(fd, &now) == 0 && now.st_size == readEnd && TailBefore(fd, readEnd) == readTail;
+    close(fd);
+    return same;
+}
+
 // ---- Locking.
 
 bool FileFolderC::Lock(bool lock)
@@ -367,6 +398,8 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
     // A read error is no end of the file: until a scan reads to the end,
     // the list lacks what lies behind it, and no save may drop that.
     readIncomplete = !ok || std::ferror(fp);
+    if (!readIncomplete)
+        NoteReadEnd(fileno(fp), in->Position());
     if (readIncomplete) {
         StringC text = "Could not read file: \"" + name + "\".\n" +
                        SystemErrorText(errno ? errno : EIO);
@@ -450,6 +483,18 @@ FileFolderC::NewScanT FileFolderC::ScanNewMessages()
             return NewScanT::Moved;
         }
         from = last->BodyOffset() + last->BodyBytes();
+        // A body that ran to where the file was last read to may have gone
+        // on since (a delivery still writing it): measured again, it keeps
+        // every byte, and a save cannot cut what followed.
+        if (!lastBodyClosed && from + 1 >= readEnd) {
+            last->ForgetBodyCounts();
+            last->MeasureBody();
+            last->LetHeadersGo();
+            if (last->BodyOffset() + last->BodyBytes() != from) {
+                from = last->BodyOffset() + last->BodyBytes();
+                RewriteIndexEntry(last);
+            }
+        }
     }
     ReadMessages(from, false, true);
     CloseFile();
@@ -659,6 +704,7 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
     // the file.
     if (!inboxLock.Lock(true))
         return fail(errno);
+    bool closesLast = FileAsRead();
     int fd = OpenRegularFile(name.data, O_RDWR | O_APPEND | O_CREAT, FolderPrefs().folderFileMode);
     off_t oldSize = fd >= 0 ? lseek(fd, 0, SEEK_END) : -1;
     FILE* out = oldSize >= 0 ? fdopen(fd, "a+") : nullptr;
@@ -686,6 +732,7 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
         inboxLock.Lock(false);
         return fail(error);
     }
+    lastBodyClosed = lastBodyClosed || closesLast;
     if (IsBusy())
         addedDuringScan = true;
     else if (scanned)
@@ -722,6 +769,38 @@ bool FileFolderC::WriteKept(FILE* out, bool& wroteFileMsg)
     return true;
 }
 
+// How often a save is made again when its file changed meanwhile.
+static const int saveAttempts = 3;
+
+bool FileFolderC::ReplaceWithKept(ReplaceResultT& result, bool& wroteFileMsg)
+{
+    BusyC busy(*this);
+    StoreAppHost().MainWindowMessage((label + " - Checking space ...").data);
+    unsigned long long bytesNeeded = 0;
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        MsgC* message = (*msgList)[i];
+        if (message->IsDeleted())
+            continue;
+        if (message->IsNew() && StoreSettings().MarkNewAsUnread())
+            message->ClearStatus(MSG_NEW, StatusStore::Skip);
+        bytesNeeded += static_cast<unsigned long long>(message->SavedSize());
+    }
+    Trace(1, "need %lld bytes for folder", static_cast<long long>(bytesNeeded));
+    Trace(1, "Writing messages");
+    if (!OpenFile())
+        return false;
+    // The in-box keeps its file: a delivery agent that opened it and
+    // waits for its lock must append to the file that is the in-box.
+    ReplaceOptionsT options;
+    options.targetAsRead = [this] { return FileAsRead(); };
+    result = ReplaceFile(
+        name, bytesNeeded, [&](FILE* out) { return WriteKept(out, wroteFileMsg); }, inBox,
+        options);
+    // The stream read the old file, or the old content of this one.
+    CloseFile(true);
+    return true;
+}
+
 void FileFolderC::ReportSaveFailure(const ReplaceResultT& result)
 {
     StringC text;
@@ -737,6 +816,10 @@ void FileFolderC::ReportSaveFailure(const ReplaceResultT& result)
     case ReplaceStage::Rename:
         text = "Could not rename folder: " + result.copyName + "\nto: " + result.target + ".\n" +
                SystemErrorText(result.error);
+        break;
+    case ReplaceStage::Changed:
+        text = "Could not save folder: " + name + ".\nIts file was changed by another program " +
+               "while it was saved.";
         break;
     case ReplaceStage::CopyBack:
         text = "Could not copy folder: " + result.copyName + "\nto: " + result.target + ".\n" +
@@ -794,43 +877,30 @@ bool FileFolderC::Save()
         Scan();
     // Under the lock, every message that arrived since the last check joins
     // the list (without the POP fetch), so the new file drops none of them.
-    while (ReadChanges(true)) {}
-    if (!scanned || readIncomplete) {
-        StringC text = "Could not save folder: " + name +
-                       ".\nIts file could not be read to its end.";
-        ReportMessage(text.data, ERROR_MESSAGE);
-        endDeferral();
-        Lock(false);
-        return false;
-    }
-
+    // Should the file still change before it is replaced (a program that
+    // writes it without the lock), what it gained is read and the save
+    // made again.
     ReplaceResultT result;
     bool wroteFileMsg = false;
-    {
-        BusyC busy(*this);
-        StoreAppHost().MainWindowMessage((label + " - Checking space ...").data);
-        unsigned long long bytesNeeded = 0;
-        for (unsigned i = 0; i < msgList->Size(); ++i) {
-            MsgC* message = (*msgList)[i];
-            if (message->IsDeleted())
-                continue;
-            if (message->IsNew() && StoreSettings().MarkNewAsUnread())
-                message->ClearStatus(MSG_NEW, StatusStore::Skip);
-            bytesNeeded += static_cast<unsigned long long>(message->SavedSize());
-        }
-        Trace(1, "need %lld bytes for folder", static_cast<long long>(bytesNeeded));
-        Trace(1, "Writing messages");
-        if (!OpenFile()) {
+    for (int attempt = 1;; ++attempt) {
+        while (ReadChanges(true)) {}
+        if (!scanned || readIncomplete) {
+            StringC text = "Could not save folder: " + name +
+                           ".\nIts file could not be read to its end.";
+            ReportMessage(text.data, ERROR_MESSAGE);
             endDeferral();
             Lock(false);
             return false;
         }
-        // The in-box keeps its file: a delivery agent that opened it and
-        // waits for its lock must append to the file that is the in-box.
-        result = ReplaceFile(
-            name, bytesNeeded, [&](FILE* out) { return WriteKept(out, wroteFileMsg); }, inBox);
-        // The stream read the old file, or the old content of this one.
-        CloseFile(true);
+        wroteFileMsg = false;
+        if (!ReplaceWithKept(result, wroteFileMsg)) {
+            endDeferral();
+            Lock(false);
+            return false;
+        }
+        if (result.stage != ReplaceStage::Changed || attempt == saveAttempts)
+            break;
+        Trace(1, "Folder %s changed while it was saved; saving again", name.data);
     }
     if (!result.replaced) {
         ReportSaveFailure(result);
@@ -853,6 +923,10 @@ bool FileFolderC::Save()
     RecordStatus();
     struct timespec times[2] = {fileStatus.st_mtim, fileStatus.st_mtim};
     utimensat(AT_FDCWD, result.target.data, times, 0);
+    if (int fd = OpenRegularFile(name.data, O_RDONLY); fd >= 0) {
+        NoteReadEnd(fd, fileStatus.st_size);
+        close(fd);
+    }
     if (wroteFileMsg) {
         endDeferral();
         Rescan();

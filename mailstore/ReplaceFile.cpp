@@ -104,6 +104,11 @@ static ReplaceResultT& Fail(ReplaceResultT& result, ReplaceStage stage, int erro
     return result;
 }
 
+static bool TargetAsRead(const ReplaceOptionsT& options)
+{
+    return !options.targetAsRead || options.targetAsRead();
+}
+
 // Copies the complete, synced copy over the target in place, then syncs
 // the target; the copy is removed only after that.
 static ReplaceResultT& CopyBack(ReplaceResultT& result, const StringC& copy, bool exists,
@@ -260,7 +265,8 @@ StringListC LeftoverCopies(const StringC& target)
 // Writes the content into a temporary file of the user's in one of the
 // copy places, and copies it back over the target.
 static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long long bytesNeeded,
-                                          const ContentWriterT& writer, bool exists, mode_t mode)
+                                          const ContentWriterT& writer, bool exists, mode_t mode,
+                                          const ReplaceOptionsT& options)
 {
     StringC places[2];
     int count = CopyPlaces(places);
@@ -290,6 +296,10 @@ static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long 
             continue;
         }
         Step("copy written", copy);
+        if (!TargetAsRead(options)) {
+            unlink(copy.data);
+            return Fail(result, ReplaceStage::Changed, EAGAIN);
+        }
         return CopyBack(result, copy, exists, mode);
     }
     if (lackedSpace)
@@ -362,7 +372,7 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
     auto throughCopy = [&](ReplaceStage stage, int error) -> ReplaceResultT {
         if (options.renameOnly)
             return Fail(result, stage, error);
-        return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode);
+        return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode, options);
     };
 
     StringC directory(DirName(result.target));
@@ -375,7 +385,7 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
     saveName += ".qrv-sav";
     unsigned long long freeBytes = 0;
     if (keepFile && !options.renameOnly)
-        return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode);
+        return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode, options);
     bool knowsSpace = freeSpaceQuery(directory.data, &freeBytes);
     if (knowsSpace ? freeBytes < bytesNeeded : !options.renameOnly)
         return throughCopy(ReplaceStage::NoSpace, ENOSPC);
@@ -396,6 +406,10 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
         return Fail(result, ReplaceStage::Write, error);
     }
     Step("save file written", saveName);
+    if (!TargetAsRead(options)) {
+        unlink(saveName.data);
+        return Fail(result, ReplaceStage::Changed, EAGAIN);
+    }
     Trace(1, "Updating original file using rename()");
     if (rename(saveName.data, result.target.data) != 0)
         return Fail(result, ReplaceStage::Rename, errno, saveName);

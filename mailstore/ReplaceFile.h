@@ -35,7 +35,8 @@ enum class ReplaceStage {
     Write,           // the writer or a flush or sync failed; target untouched
     Rename,          // the save file could not be renamed over the target
     SyncDirectory,   // replaced, but the directory could not be synced
-    CopyBack         // copying back over the target failed part-way
+    CopyBack,        // copying back over the target failed part-way
+    Changed          // the target was not as its caller read it; untouched
 };
 
 struct ReplaceResultT {
@@ -61,6 +62,11 @@ struct ReplaceOptionsT {
     // name, so that a listing of the target's kind by name prefix never
     // sees a half-written one.
     bool hiddenSaveFile = false;
+    // Called just before the target is first changed, with the content
+    // complete and synced; false stops the replacement (stage Changed), the
+    // target untouched and no copy kept.  Unset: the target is taken as
+    // it is.
+    std::function<bool()> targetAsRead;
 };
 
 // Replaces the content of the file name; bytesNeeded is the size the writer
