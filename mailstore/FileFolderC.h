@@ -116,6 +116,8 @@ protected:
     bool ReadChanges(bool evenAsleep);
 
 private:
+    void MendFromLeftoverCopies();
+    bool MendFrom(const StringC& copy);
     bool RunScan(bool onlyNew);
     bool ScanFile();
     // Moved when the last known message no longer starts where it did.
