@@ -21,7 +21,9 @@
 #include "mailstore/ReplaceFile.h"
 #include "mailstore/SortMgrC.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
@@ -33,23 +35,126 @@ static StringC Number(long long n)
     return StringC(std::to_string(n).c_str());
 }
 
-// A save stopped while it wrote its complete copy back over the file may
-// have left the file part new, part old.  The user decides which to keep:
-// the copy may hold what the file lacks, or the reverse.
-static void ReportLeftoverCopies(const StringC& name)
+// The copies named, for the leftover-copy warning: one or, newest first,
+// several.
+static StringC CopyList(const StringListC& copies)
 {
-    StringListC copies = LeftoverCopies(name);
-    if (copies.Size() == 0)
-        return;
-    StringC text = "An earlier save of folder \"" + name + "\" did not finish.\n";
-    if (copies.Size() == 1) {
-        text += "A complete copy of the folder is in: " + *copies[0];
-    } else {
-        text += "Complete copies of the folder, newest first, are in:";
-        for (unsigned i = 0; i < copies.Size(); ++i)
-            text += "\n" + *copies[i];
+    if (copies.Size() == 1)
+        return "A complete copy of the folder is in: " + *copies[0];
+    StringC text = "Complete copies of the folder, newest first, are in:";
+    for (unsigned i = 0; i < copies.Size(); ++i)
+        text += "\n" + *copies[i];
+    return text;
+}
+
+// Whether the file name begins with the bytes of copy, all size of them.
+static bool BeginsWithCopy(const StringC& name, const StringC& copy, off_t size)
+{
+    int file = OpenRegularFile(name.data, O_RDONLY);
+    int whole = OpenRegularFile(copy.data, O_RDONLY);
+    bool same = file >= 0 && whole >= 0;
+    static const size_t block = 1 << 16;
+    std::unique_ptr<char[]> a(new char[block]), b(new char[block]);
+    for (off_t at = 0; same && at < size;) {
+        size_t want = static_cast<size_t>(std::min<off_t>(block, size - at));
+        same = pread(file, a.get(), want, at) == static_cast<ssize_t>(want) &&
+               pread(whole, b.get(), want, at) == static_cast<ssize_t>(want) &&
+               std::memcmp(a.get(), b.get(), want) == 0;
+        at += static_cast<off_t>(want);
     }
-    ReportMessage(text.data, WARNING_MESSAGE);
+    if (file >= 0)
+        close(file);
+    if (whole >= 0)
+        close(whole);
+    return same;
+}
+
+// Puts the folder file back together from the complete copy whose copy
+// back began and stopped: the copy, then what was appended to the file
+// after the copy's length since.  A file that already begins with the whole
+// copy only lost the copy's removal.  False, the file as it was, when it is
+// not as such a copy back leaves it or cannot be replaced.
+bool FileFolderC::MendFrom(const StringC& copy)
+{
+    struct stat copyStatus, now;
+    if (stat(copy.data, &copyStatus) != 0 || stat(name.data, &now) != 0 ||
+        now.st_size < copyStatus.st_size)
+        return false;
+    if (BeginsWithCopy(name, copy, copyStatus.st_size)) {
+        Trace(1, "The save from %s had finished; removing the copy", copy.data);
+        unlink(copy.data);
+        return true;
+    }
+    ReplaceOptionsT options;
+    options.targetAsRead = [&] {
+        struct stat status;
+        return stat(name.data, &status) == 0 && status.st_size == now.st_size &&
+               status.st_mtim.tv_sec == now.st_mtim.tv_sec &&
+               status.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
+    };
+    ReplaceResultT result = ReplaceFile(
+        name, static_cast<unsigned long long>(now.st_size),
+        [&](FILE* out) {
+            FILE* whole = std::fopen(copy.data, "re");
+            FILE* since = whole ? std::fopen(name.data, "re") : nullptr;
+            bool ok = since && fseeko(since, copyStatus.st_size, SEEK_SET) == 0 &&
+                      CopyFile(copy.data, nullptr, FinalNewline::Omit, FromLines::Copy, whole,
+                               out) &&
+                      CopyFile(name.data, nullptr, FinalNewline::Omit, FromLines::Copy, since, out);
+            if (whole)
+                std::fclose(whole);
+            if (since)
+                std::fclose(since);
+            return ok;
+        },
+        inBox, options);
+    if (!result.ok)
+        return false;
+    unlink(copy.data);
+    StringC text = "An earlier save of folder \"" + name + "\" did not finish and left it torn.\n" +
+                   "It was put back together from its complete copy, with the mail that arrived " +
+                   "since, and the copy was removed.";
+    ReportMessage(text.data, INFORMATION_MESSAGE);
+    return true;
+}
+
+// A save stopped while it wrote its complete copy back over the file left
+// the file part new, part old: under the folder's lock it is mended from
+// the copy.  Other copies are named for the user to decide on: one whose
+// copy back never began may hold changes the file lacks, and one named the
+// way older versions named copies may be another folder's of that base
+// name.  Partial copies of saves that died are removed first.
+void FileFolderC::MendFromLeftoverCopies()
+{
+    RemoveDeadPartialCopies();
+    StringListC copies = LeftoverCopies(name);
+    StringListC named;
+    bool mended = false;
+    bool locked = false;
+    for (unsigned i = 0; i < copies.Size(); ++i) {
+        const StringC& copy = *copies[i];
+        if (!mended && writable && CopyBackBegun(copy)) {
+            locked = locked || inboxLock.Lock(true);
+            mended = locked && MendFrom(copy);
+            if (mended)
+                continue;
+        }
+        named.Append(copy);
+    }
+    if (locked)
+        inboxLock.Lock(false);
+    StringListC older = OlderLeftoverCopies(name);
+    StringC text;
+    if (named.Size() > 0)
+        text = "An earlier save of folder \"" + name + "\" did not finish.\n" + CopyList(named);
+    if (older.Size() > 0) {
+        if (text.length > 0)
+            text += "\n\n";
+        text += "An earlier save of a folder named \"" + StringC(BaseName(name)) +
+                "\", this one or another of that name, did not finish.\n" + CopyList(older);
+    }
+    if (text.length > 0)
+        ReportMessage(text.data, WARNING_MESSAGE);
 }
 
 FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
@@ -96,7 +201,7 @@ FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
         ReportMessage(text.data, WARNING_MESSAGE);
         writable = false;
     }
-    ReportLeftoverCopies(name);
+    MendFromLeftoverCopies();
     opened = true;
 }
 
@@ -175,6 +280,37 @@ void FileFolderC::RecordStatus()
 {
     if (stat(name.data, &fileStatus) != 0)
         fileStatus.st_size = 0;
+}
+
+static const size_t readTailSize = 64;
+
+// The bytes of fd just before end, as many as there are up to
+// readTailSize.
+static std::string TailBefore(int fd, off_t end)
+{
+    off_t start = end > static_cast<off_t>(readTailSize) ? end - readTailSize : 0;
+    std::string tail(static_cast<size_t>(end - start), '\0');
+    ssize_t got = tail.empty() ? 0 : pread(fd, &tail[0], tail.size(), start);
+    tail.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return tail;
+}
+
+void FileFolderC::NoteReadEnd(int fd, off_t end)
+{
+    readEnd = end;
+    readTail = TailBefore(fd, end);
+    lastBodyClosed = false;
+}
+
+bool FileFolderC::FileAsRead()
+{
+    int fd = OpenRegularFile(name.data, O_RDONLY);
+    if (fd < 0)
+        return errno == ENOENT && readEnd == 0;
+    struct stat now;
+    bool same = fstat(fd, &now) == 0 && now.st_size == readEnd && TailBefore(fd, readEnd) == readTail;
+    close(fd);
+    return same;
 }
 
 // ---- Locking.
@@ -367,6 +503,8 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
     // A read error is no end of the file: until a scan reads to the end,
     // the list lacks what lies behind it, and no save may drop that.
     readIncomplete = !ok || std::ferror(fp);
+    if (!readIncomplete)
+        NoteReadEnd(fileno(fp), in->Position());
     if (readIncomplete) {
         StringC text = "Could not read file: \"" + name + "\".\n" +
                        SystemErrorText(errno ? errno : EIO);
@@ -450,6 +588,18 @@ FileFolderC::NewScanT FileFolderC::ScanNewMessages()
             return NewScanT::Moved;
         }
         from = last->BodyOffset() + last->BodyBytes();
+        // A body that ran to where the file was last read to may have gone
+        // on since (a delivery still writing it): measured again, it keeps
+        // every byte, and a save cannot cut what followed.
+        if (!lastBodyClosed && from + 1 >= readEnd) {
+            last->ForgetBodyCounts();
+            last->MeasureBody();
+            last->LetHeadersGo();
+            if (last->BodyOffset() + last->BodyBytes() != from) {
+                from = last->BodyOffset() + last->BodyBytes();
+                RewriteIndexEntry(last);
+            }
+        }
     }
     ReadMessages(from, false, true);
     CloseFile();
@@ -659,6 +809,7 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
     // the file.
     if (!inboxLock.Lock(true))
         return fail(errno);
+    bool closesLast = FileAsRead();
     int fd = OpenRegularFile(name.data, O_RDWR | O_APPEND | O_CREAT, FolderPrefs().folderFileMode);
     off_t oldSize = fd >= 0 ? lseek(fd, 0, SEEK_END) : -1;
     FILE* out = oldSize >= 0 ? fdopen(fd, "a+") : nullptr;
@@ -686,6 +837,7 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
         inboxLock.Lock(false);
         return fail(error);
     }
+    lastBodyClosed = lastBodyClosed || closesLast;
     if (IsBusy())
         addedDuringScan = true;
     else if (scanned)
@@ -722,6 +874,38 @@ bool FileFolderC::WriteKept(FILE* out, bool& wroteFileMsg)
     return true;
 }
 
+// How often a save is made again when its file changed meanwhile.
+static const int saveAttempts = 3;
+
+bool FileFolderC::ReplaceWithKept(ReplaceResultT& result, bool& wroteFileMsg)
+{
+    BusyC busy(*this);
+    StoreAppHost().MainWindowMessage((label + " - Checking space ...").data);
+    unsigned long long bytesNeeded = 0;
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        MsgC* message = (*msgList)[i];
+        if (message->IsDeleted())
+            continue;
+        if (message->IsNew() && StoreSettings().MarkNewAsUnread())
+            message->ClearStatus(MSG_NEW, StatusStore::Skip);
+        bytesNeeded += static_cast<unsigned long long>(message->SavedSize());
+    }
+    Trace(1, "need %lld bytes for folder", static_cast<long long>(bytesNeeded));
+    Trace(1, "Writing messages");
+    if (!OpenFile())
+        return false;
+    // The in-box keeps its file: a delivery agent that opened it and
+    // waits for its lock must append to the file that is the in-box.
+    ReplaceOptionsT options;
+    options.targetAsRead = [this] { return FileAsRead(); };
+    result = ReplaceFile(
+        name, bytesNeeded, [&](FILE* out) { return WriteKept(out, wroteFileMsg); }, inBox,
+        options);
+    // The stream read the old file, or the old content of this one.
+    CloseFile(true);
+    return true;
+}
+
 void FileFolderC::ReportSaveFailure(const ReplaceResultT& result)
 {
     StringC text;
@@ -737,6 +921,10 @@ void FileFolderC::ReportSaveFailure(const ReplaceResultT& result)
     case ReplaceStage::Rename:
         text = "Could not rename folder: " + result.copyName + "\nto: " + result.target + ".\n" +
                SystemErrorText(result.error);
+        break;
+    case ReplaceStage::Changed:
+        text = "Could not save folder: " + name + ".\nIts file was changed by another program " +
+               "while it was saved.";
         break;
     case ReplaceStage::CopyBack:
         text = "Could not copy folder: " + result.copyName + "\nto: " + result.target + ".\n" +
@@ -794,43 +982,30 @@ bool FileFolderC::Save()
         Scan();
     // Under the lock, every message that arrived since the last check joins
     // the list (without the POP fetch), so the new file drops none of them.
-    while (ReadChanges(true)) {}
-    if (!scanned || readIncomplete) {
-        StringC text = "Could not save folder: " + name +
-                       ".\nIts file could not be read to its end.";
-        ReportMessage(text.data, ERROR_MESSAGE);
-        endDeferral();
-        Lock(false);
-        return false;
-    }
-
+    // Should the file still change before it is replaced (a program that
+    // writes it without the lock), what it gained is read and the save
+    // made again.
     ReplaceResultT result;
     bool wroteFileMsg = false;
-    {
-        BusyC busy(*this);
-        StoreAppHost().MainWindowMessage((label + " - Checking space ...").data);
-        unsigned long long bytesNeeded = 0;
-        for (unsigned i = 0; i < msgList->Size(); ++i) {
-            MsgC* message = (*msgList)[i];
-            if (message->IsDeleted())
-                continue;
-            if (message->IsNew() && StoreSettings().MarkNewAsUnread())
-                message->ClearStatus(MSG_NEW, StatusStore::Skip);
-            bytesNeeded += static_cast<unsigned long long>(message->SavedSize());
-        }
-        Trace(1, "need %lld bytes for folder", static_cast<long long>(bytesNeeded));
-        Trace(1, "Writing messages");
-        if (!OpenFile()) {
+    for (int attempt = 1;; ++attempt) {
+        while (ReadChanges(true)) {}
+        if (!scanned || readIncomplete) {
+            StringC text = "Could not save folder: " + name +
+                           ".\nIts file could not be read to its end.";
+            ReportMessage(text.data, ERROR_MESSAGE);
             endDeferral();
             Lock(false);
             return false;
         }
-        // The in-box keeps its file: a delivery agent that opened it and
-        // waits for its lock must append to the file that is the in-box.
-        result = ReplaceFile(
-            name, bytesNeeded, [&](FILE* out) { return WriteKept(out, wroteFileMsg); }, inBox);
-        // The stream read the old file, or the old content of this one.
-        CloseFile(true);
+        wroteFileMsg = false;
+        if (!ReplaceWithKept(result, wroteFileMsg)) {
+            endDeferral();
+            Lock(false);
+            return false;
+        }
+        if (result.stage != ReplaceStage::Changed || attempt == saveAttempts)
+            break;
+        Trace(1, "Folder %s changed while it was saved; saving again", name.data);
     }
     if (!result.replaced) {
         ReportSaveFailure(result);
@@ -853,6 +1028,10 @@ bool FileFolderC::Save()
     RecordStatus();
     struct timespec times[2] = {fileStatus.st_mtim, fileStatus.st_mtim};
     utimensat(AT_FDCWD, result.target.data, times, 0);
+    if (int fd = OpenRegularFile(name.data, O_RDONLY); fd >= 0) {
+        NoteReadEnd(fd, fileStatus.st_size);
+        close(fd);
+    }
     if (wroteFileMsg) {
         endDeferral();
         Rescan();

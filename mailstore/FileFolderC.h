@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 
 class MimeLineReaderC;
@@ -115,6 +116,8 @@ protected:
     bool ReadChanges(bool evenAsleep);
 
 private:
+    void MendFromLeftoverCopies();
+    bool MendFrom(const StringC& copy);
     bool RunScan(bool onlyNew);
     bool ScanFile();
     // Moved when the last known message no longer starts where it did.
@@ -125,6 +128,16 @@ private:
     bool ReadAgain();
     bool Append(MsgC* message, HeaderC* headers, const char* bodyFile);
     bool WriteKept(FILE* out, bool& wroteFileMsg);
+    // Writes the kept messages and replaces the file with them, unless the
+    // file no longer ends as it was read; false when the folder stream
+    // could not be opened.
+    bool ReplaceWithKept(struct ReplaceResultT& result, bool& wroteFileMsg);
+    // Notes that the file was read up to end, with the bytes just before
+    // it, read through fd.
+    void NoteReadEnd(int fd, off_t end);
+    // The file still ends where it was last read, with the same bytes: a
+    // save then drops nothing it did not read.
+    bool FileAsRead();
     void ReportSaveFailure(const struct ReplaceResultT& result);
     void RemoveDeleted();
     void RecordStatus();
@@ -139,6 +152,12 @@ private:
     bool addedDuringScan = false;
     // The last scan stopped at a read error, short of the file's end.
     bool readIncomplete = false;
+    // Where the last read of the file ended, and the bytes just before.
+    off_t readEnd = 0;
+    std::string readTail;
+    // An append of this folder's began the message after the last one read,
+    // which therefore ended where it was read to.
+    bool lastBodyClosed = false;
     // The file's size and the scan's reader while a scan runs, else -1 and
     // null.
     off_t scanFileSize = -1;

@@ -4,11 +4,16 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/FileUtils.h"
+#include "foundation/TempFile.h"
+#include "foundation/Trace.h"
 #include "mailstore/StoreSettingsC.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <string>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,22 +76,73 @@ static bool Exists(const StringC& name)
     return lstat(name.data, &status) == 0;
 }
 
-// A holder that keeps its lock file refreshes it; one left unchanged for
-// five minutes was left by a program that died holding it.  The lock
-// helper breaks such a file itself, so the direct path does the same.
-static const time_t staleLockAge = 300;
+// A lock file without a process id is taken as left behind only after the
+// delivery agent's own timeout (its LOCKTIMEOUT), and only when nothing
+// shows its holder alive: a slow delivery keeps writing the folder, or
+// holds an fcntl lock on it, long after it made its lock file.
+static const time_t staleLockAge = 1024;
 
-static bool BreakStaleLockFile(const StringC& name)
+// The process id the lock file records, as the lock helper writes it
+// (ASCII digits and a newline); 0 when it records none.
+static pid_t RecordedHolder(const StringC& name)
+{
+    int fd = open(name.data, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[24] = {};
+    ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    char* end = nullptr;
+    long pid = got > 0 ? std::strtol(text, &end, 10) : 0;
+    if (pid <= 0 || end == text || (*end != '\n' && *end != '\0'))
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+static bool OlderThanTimeout(const struct stat& status)
+{
+    return time(nullptr) - status.st_mtime >= staleLockAge;
+}
+
+// Whether a process other than this lock's holds an fcntl lock on any part
+// of the spool.  The own lock (held through spoolFd) does not count.
+bool InboxLockC::SpoolLockedByOthers()
+{
+    int fd = spoolFd >= 0 ? spoolFd : OpenRegularFile(spoolName.data, O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    bool locked = fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    if (fd != spoolFd)
+        close(fd);
+    return locked;
+}
+
+// A lock file whose recorded process is gone from this host, or that
+// records none and outlasted the timeout with the spool as unchanged and
+// unlocked, was left by a program that died holding it.
+bool InboxLockC::LockFileStale(const StringC& name)
 {
     struct stat status;
     if (lstat(name.data, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
-    if (time(nullptr) - status.st_mtime < staleLockAge)
+    if (pid_t holder = RecordedHolder(name))
+        return kill(holder, 0) != 0 && errno == ESRCH;
+    if (!OlderThanTimeout(status))
         return false;
-    if (Debug1()) {
-        std::printf("Removing stale lock file %s\n", name.data);
-        std::fflush(stdout);
-    }
+    struct stat spool;
+    if (stat(spoolName.data, &spool) == 0 && !OlderThanTimeout(spool))
+        return false;
+    return !SpoolLockedByOthers();
+}
+
+bool InboxLockC::BreakStaleLockFile(const StringC& name)
+{
+    if (!LockFileStale(name))
+        return false;
+    Trace(1, "Removing stale lock file %s", name.data);
     return unlink(name.data) == 0;
 }
 
@@ -199,6 +255,31 @@ bool InboxLockC::CreateLockFile(const StringC& name)
     return WaitForLockFile(name, false);
 }
 
+// Makes the lock file whole before it appears, as the lock helper does:
+// this process's id goes into a file of a unique name beside it, which is
+// then linked to the lock file's name, so that no one finds it empty or
+// without its id.  False with errno EEXIST while another holder's exists.
+static bool MakeLockFile(const StringC& name)
+{
+    StringC made;
+    int fd = MakeTempFile(made, ".lk", StringC(DirName(name)).data);
+    if (fd < 0)
+        return false;
+    std::string pid = std::to_string(getpid()) + "\n";
+    bool written = write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size()) &&
+                   fchmod(fd, 0644) == 0;
+    bool linked = written && link(made.data, name.data) == 0;
+    int error = errno ? errno : EIO;
+    struct stat status;
+    // Over NFS the link may be made while its reply is lost.
+    if (written && !linked && error != EEXIST && fstat(fd, &status) == 0 && status.st_nlink == 2)
+        linked = true;
+    close(fd);
+    unlink(made.data);
+    errno = linked ? 0 : error;
+    return linked;
+}
+
 bool InboxLockC::TryLockFile(const StringC& name)
 {
     StringC directory(DirName(name));
@@ -207,7 +288,7 @@ bool InboxLockC::TryLockFile(const StringC& name)
     if (useHelper && access(helper.data, X_OK) != 0)
         return false;
     if (useHelper) {
-        const char* args[] = {helper.data, "-l", "-r", "0", "-q", name.data, nullptr};
+        const char* args[] = {helper.data, "-l", "-r", "0", "-p", "-q", name.data, nullptr};
         int status = RunHelper(args);
         if (status == 0) {
             helperMade = true;
@@ -217,9 +298,7 @@ bool InboxLockC::TryLockFile(const StringC& name)
         return false;
     }
     for (bool broken = false;;) {
-        int fd = open(name.data, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
-        if (fd >= 0) {
-            close(fd);
+        if (MakeLockFile(name)) {
             helperMade = false;
             return true;
         }

@@ -15,8 +15,12 @@
 // shell.
 //
 // Either lock held by another program makes an attempt wait one second and
-// try again; after the 60th wait it fails.  A lock file unchanged for five
-// minutes is taken as left by a program that died, and removed.
+// try again; after the 60th wait it fails.  The lock file records the
+// holder's process id (ASCII digits and a newline), as the lock helper
+// writes it.  A lock file is removed as left by a program that died when
+// its recorded process is gone from this host, or, recording none, when
+// it and the spool stayed unchanged for the delivery agent's lock timeout
+// (1024 seconds) and no other process holds an fcntl lock on the spool.
 #ifndef QRV_MAILSTORE_INBOXLOCKC_H
 #define QRV_MAILSTORE_INBOXLOCKC_H
 
@@ -53,6 +57,9 @@ private:
     // One attempt at the lock file; false with errno EEXIST while another
     // holder has it.
     bool TryLockFile(const StringC& name);
+    bool LockFileStale(const StringC& name);
+    bool BreakStaleLockFile(const StringC& name);
+    bool SpoolLockedByOthers();
     bool LockSpool();
     void UnlockSpool();
     bool RemoveLockFile();

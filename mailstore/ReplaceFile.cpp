@@ -5,12 +5,15 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Trace.h"
 #include "mailstore/FolderPaths.h"
+#include "mailstore/IndexHash.h"
 #include "mailstore/FolderBasicsC.h"
 #include "mailstore/StoreSettingsC.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -104,6 +107,28 @@ static ReplaceResultT& Fail(ReplaceResultT& result, ReplaceStage stage, int erro
     return result;
 }
 
+static bool TargetAsRead(const ReplaceOptionsT& options)
+{
+    return !options.targetAsRead || options.targetAsRead();
+}
+
+// A complete copy is made with mode 0600; read-only, it says that its
+// copy back began.  The mark is not synced: after a power loss the copy
+// may only be named, as one whose copy back never began.
+static const mode_t copyBackBegunMode = 0400;
+
+static bool MarkCopyBackBegun(int copyFd)
+{
+    return fchmod(copyFd, copyBackBegunMode) == 0;
+}
+
+bool CopyBackBegun(const StringC& copy)
+{
+    struct stat status;
+    return lstat(copy.data, &status) == 0 && S_ISREG(status.st_mode) &&
+           (status.st_mode & 0777) == copyBackBegunMode;
+}
+
 // Copies the complete, synced copy over the target in place, then syncs
 // the target; the copy is removed only after that.
 static ReplaceResultT& CopyBack(ReplaceResultT& result, const StringC& copy, bool exists,
@@ -132,6 +157,20 @@ static ReplaceResultT& CopyBack(ReplaceResultT& result, const StringC& copy, boo
         std::fclose(in);
         return Fail(result, ReplaceStage::NoSpace, error, copy);
     }
+    // The target takes the copy's length before a byte of it changes, and
+    // the copy is marked at once: a copy back stopped after that leaves the
+    // copy's length of copy and old text, and whatever was appended since
+    // after it, which the next opening can put together again.  (Stopped
+    // between the two calls, the copy is only named, as before.)
+    // Syncing first keeps the cut quick: it need not wait for the old
+    // content's pages to be written, and the two calls are done at once.
+    if (fdatasync(fd) != 0 || ftruncate(fd, copyStatus.st_size) != 0 ||
+        !MarkCopyBackBegun(fileno(in))) {
+        int error = errno;
+        close(fd);
+        std::fclose(in);
+        return Fail(result, ReplaceStage::CopyBack, error, copy);
+    }
     FILE* out = fdopen(fd, "w");
     if (!out) {
         int error = errno;
@@ -144,7 +183,7 @@ static ReplaceResultT& CopyBack(ReplaceResultT& result, const StringC& copy, boo
     bool ok = CopyFile(copy.data, nullptr, FinalNewline::Omit, FromLines::Copy, in, out);
     int error = errno;
     Step("copied back", copy);
-    if (ok && (ftruncate(fd, copyStatus.st_size) != 0 || fsync(fd) != 0)) {
+    if (ok && fsync(fd) != 0) {
         ok = false;
         error = errno;
     }
@@ -177,16 +216,31 @@ static int CopyPlaces(StringC (&places)[2])
     return count;
 }
 
+// The six unique characters that end the name of a copy, partial or whole.
+static const unsigned uniqueLength = 6;
+// What a partial copy's name is: "save." and the unique part.
+static const char partialPrefix[] = "save.";
+
 // What the name of a complete copy of target's content begins with, before
-// the six unique characters: "save.", the target's base name and ".".  A
-// long base name is cut so that the whole name stays within NAME_MAX.
-static StringC CopyPrefix(const StringC& target)
+// the six unique characters: "save.", the target's base name, ".", sixteen
+// hexadecimal digits that tell its full path and ".".  Older versions left
+// the digits out (oldForm): such a name tells only the base name.  A long
+// base name is cut so that the whole name stays within NAME_MAX.
+static StringC CopyPrefix(const StringC& target, bool oldForm = false)
 {
-    const unsigned room = NAME_MAX - 5 - 1 - 6;  // "save.", "." and the unique part
+    const unsigned tag = oldForm ? 0 : 16 + 1;
+    const unsigned room = NAME_MAX - 5 - 1 - tag - uniqueLength;
     CharSpanC base = BaseName(target);
     StringC prefix("save.");
     prefix += base(0, room);
     prefix += ".";
+    if (!oldForm) {
+        char digits[17];
+        uint64_t hash = IndexHash(indexHashStart, target.data, target.length);
+        std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+        prefix += digits;
+        prefix += ".";
+    }
     return prefix;
 }
 
@@ -197,7 +251,7 @@ static StringC CopyPrefix(const StringC& target)
 static bool NameAfterTarget(StringC& copy, const StringC& target, const StringC& place)
 {
     StringC lasting;
-    int fd = MakeTempFile(lasting, CopyPrefix(target).data, place.data);
+    int fd = MakeTempFile(lasting, CopyNamePrefix(target).data, place.data);
     if (fd < 0)
         return false;
     close(fd);
@@ -211,14 +265,11 @@ static bool NameAfterTarget(StringC& copy, const StringC& target, const StringC&
     return true;
 }
 
-StringListC LeftoverCopies(const StringC& target)
+// Calls found with the path and status of each of the user's own regular
+// files in the copy places whose name is prefix and the unique part.
+static void ForEachCopyNamed(const StringC& prefix,
+                             const std::function<void(const StringC&, const struct stat&)>& found)
 {
-    StringC prefix = CopyPrefix(ResolvePath(target));
-    struct Found {
-        struct timespec modified;
-        StringC name;
-    };
-    std::vector<Found> found;
     StringC places[2];
     int count = CopyPlaces(places);
     for (int i = 0; i < count; ++i) {
@@ -229,21 +280,34 @@ StringListC LeftoverCopies(const StringC& target)
             CharSpanC name(entry->d_name);
             // The length tells this target's copies from those of a longer
             // name that begins with this one and a ".".
-            if (name.length != prefix.length + 6 || !name.StartsWith(CharSpanC(prefix)))
+            if (name.length != prefix.length + uniqueLength || !name.StartsWith(CharSpanC(prefix)))
                 continue;
             StringC path(places[i]);
             path += "/";
             path += name;
             struct stat status;
-            // An empty one is a name made for a copy that was never
-            // renamed to it; copying nothing back cannot have stopped
-            // half-way either.
             if (lstat(path.data, &status) == 0 && S_ISREG(status.st_mode) &&
-                status.st_uid == geteuid() && status.st_size > 0)
-                found.push_back({status.st_mtim, path});
+                status.st_uid == geteuid())
+                found(path, status);
         }
         closedir(directory);
     }
+}
+
+// The non-empty copies named with prefix, newest first.  An empty one is a
+// name made for a copy that was never renamed to it; copying nothing back
+// cannot have stopped half-way either.
+static StringListC CopiesNamed(const StringC& prefix)
+{
+    struct Found {
+        struct timespec modified;
+        StringC name;
+    };
+    std::vector<Found> found;
+    ForEachCopyNamed(prefix, [&](const StringC& path, const struct stat& status) {
+        if (status.st_size > 0)
+            found.push_back({status.st_mtim, path});
+    });
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         if (a.modified.tv_sec != b.modified.tv_sec)
             return a.modified.tv_sec > b.modified.tv_sec;
@@ -257,10 +321,59 @@ StringListC LeftoverCopies(const StringC& target)
     return copies;
 }
 
+StringC CopyNamePrefix(const StringC& target)
+{
+    return CopyPrefix(ResolvePath(target));
+}
+
+StringListC LeftoverCopies(const StringC& target)
+{
+    return CopiesNamed(CopyNamePrefix(target));
+}
+
+StringListC OlderLeftoverCopies(const StringC& target)
+{
+    return CopiesNamed(CopyPrefix(ResolvePath(target), true));
+}
+
+// How long a partial copy that nobody writes must have stood unchanged
+// before it is taken as dead: its writer locks it just after making it,
+// and names it just after its last write.
+static const time_t partialCopyAge = 60;
+
+// Whether some open file description holds a lock on the file.
+static bool LockedByAnyone(const StringC& path)
+{
+    int fd = open(path.data, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno != ENOENT;
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    bool locked = fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+    close(fd);
+    return locked;
+}
+
+int RemoveDeadPartialCopies()
+{
+    int removed = 0;
+    time_t now = time(nullptr);
+    ForEachCopyNamed(StringC(partialPrefix), [&](const StringC& path, const struct stat& status) {
+        if (now - status.st_mtime < partialCopyAge || LockedByAnyone(path))
+            return;
+        Trace(1, "Removing the partial copy of a save that did not finish: %s", path.data);
+        if (unlink(path.data) == 0)
+            ++removed;
+    });
+    return removed;
+}
+
 // Writes the content into a temporary file of the user's in one of the
 // copy places, and copies it back over the target.
 static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long long bytesNeeded,
-                                          const ContentWriterT& writer, bool exists, mode_t mode)
+                                          const ContentWriterT& writer, bool exists, mode_t mode,
+                                          const ReplaceOptionsT& options)
 {
     StringC places[2];
     int count = CopyPlaces(places);
@@ -273,11 +386,18 @@ static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long 
             continue;
         }
         StringC copy;
-        FILE* out = OpenTempFile(copy, "save.", places[i].data, "w");
+        FILE* out = OpenTempFile(copy, partialPrefix, places[i].data, "w");
         if (!out) {
             lastError = errno;
             continue;
         }
+        // Locked while it is written, so that no other start takes it for
+        // the partial copy of a save that died.
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (fcntl(fileno(out), F_OFD_SETLK, &whole) != 0)
+            Trace(1, "Could not lock %s", copy.data);
         Trace(1, "Save file is: %s", copy.data ? copy.data : "");
         Step("copy open");
         if (!WriteComplete(out, writer) || !NameAfterTarget(copy, result.target, places[i]) ||
@@ -290,6 +410,10 @@ static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long 
             continue;
         }
         Step("copy written", copy);
+        if (!TargetAsRead(options)) {
+            unlink(copy.data);
+            return Fail(result, ReplaceStage::Changed, EAGAIN);
+        }
         return CopyBack(result, copy, exists, mode);
     }
     if (lackedSpace)
@@ -362,7 +486,7 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
     auto throughCopy = [&](ReplaceStage stage, int error) -> ReplaceResultT {
         if (options.renameOnly)
             return Fail(result, stage, error);
-        return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode);
+        return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode, options);
     };
 
     StringC directory(DirName(result.target));
@@ -375,7 +499,7 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
     saveName += ".qrv-sav";
     unsigned long long freeBytes = 0;
     if (keepFile && !options.renameOnly)
-        return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode);
+        return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode, options);
     bool knowsSpace = freeSpaceQuery(directory.data, &freeBytes);
     if (knowsSpace ? freeBytes < bytesNeeded : !options.renameOnly)
         return throughCopy(ReplaceStage::NoSpace, ENOSPC);
@@ -396,6 +520,10 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
         return Fail(result, ReplaceStage::Write, error);
     }
     Step("save file written", saveName);
+    if (!TargetAsRead(options)) {
+        unlink(saveName.data);
+        return Fail(result, ReplaceStage::Changed, EAGAIN);
+    }
     Trace(1, "Updating original file using rename()");
     if (rename(saveName.data, result.target.data) != 0)
         return Fail(result, ReplaceStage::Rename, errno, saveName);

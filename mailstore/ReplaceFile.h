@@ -7,10 +7,13 @@
 // directory is synced.  When no save file can be made beside the target
 // (not enough free space, or the directory is not writable, as /var/mail
 // is), the content is written and synced in a temporary file in the home
-// directory or else the temporary directory, which takes the name
-// "save.<target's base name>.*" once it is complete, then copied back over
-// the target in place (keeping its owner, group, mode and links), synced,
-// and only then is the temporary file removed.  A target reached through a
+// directory or else the temporary directory ("save.*", locked while it is
+// written), which takes a name that tells the target's full path once it
+// is complete, then copied back over the target in place (keeping its
+// owner, group, mode and links), synced, and only then is the temporary
+// file removed.  Before the copy back changes a byte the target takes the
+// copy's length and the copy is marked, so that a torn target can be put
+// back together from it.  A target reached through a
 // symbolic link is replaced where the link points; the link stays.
 #ifndef QRV_MAILSTORE_REPLACEFILE_H
 #define QRV_MAILSTORE_REPLACEFILE_H
@@ -35,7 +38,8 @@ enum class ReplaceStage {
     Write,           // the writer or a flush or sync failed; target untouched
     Rename,          // the save file could not be renamed over the target
     SyncDirectory,   // replaced, but the directory could not be synced
-    CopyBack         // copying back over the target failed part-way
+    CopyBack,        // copying back over the target failed part-way
+    Changed          // the target was not as its caller read it; untouched
 };
 
 struct ReplaceResultT {
@@ -61,6 +65,11 @@ struct ReplaceOptionsT {
     // name, so that a listing of the target's kind by name prefix never
     // sees a half-written one.
     bool hiddenSaveFile = false;
+    // Called just before the target is first changed, with the content
+    // complete and synced; false stops the replacement (stage Changed), the
+    // target untouched and no copy kept.  Unset: the target is taken as
+    // it is.
+    std::function<bool()> targetAsRead;
 };
 
 // Replaces the content of the file name; bytesNeeded is the size the writer
@@ -75,10 +84,30 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
 // The complete copies of target's new content that replacements through a
 // copy left behind, when they were stopped before they removed them (a
 // kill or a power loss while copying back may leave the target part new,
-// part old): the user's own non-empty regular files of that name in the
-// places a copy is written, newest first; empty when there are none.
-// Copies of another target with the same base name are listed too.
+// part old): the user's own non-empty regular files named for target's
+// full path in the places a copy is written, newest first; empty when
+// there are none.
 StringListC LeftoverCopies(const StringC& target);
+
+// What the name of a complete copy of target's content begins with, before
+// its six unique characters: "save.", target's base name, ".", sixteen
+// hexadecimal digits that tell target's full path, and ".".
+StringC CopyNamePrefix(const StringC& target);
+
+// The same for copies named the way older versions named them, by the
+// target's base name alone: each may be the copy of another folder of that
+// base name.
+StringListC OlderLeftoverCopies(const StringC& target);
+
+// Whether the copy's writing back over its target had begun.  The target
+// then holds the copy's length of bytes, the copy's in front and the old
+// content's after them, and after that whatever was appended since.
+bool CopyBackBegun(const StringC& copy);
+
+// Removes from the places a copy is written the partial copies that
+// replacements stopped while writing them left behind: those no process
+// holds locked and that stood unchanged for a minute.  Returns how many.
+int RemoveDeadPartialCopies();
 
 // For tests: the free-space query (false when it fails), null restoring the
 // file system's own; and a hook called at each step of a replacement with

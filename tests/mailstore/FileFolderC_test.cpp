@@ -388,28 +388,39 @@ TEST_F(FileFolderTest, FailedCopyBackNamesTheCopy)
 }
 
 // A copy that an interrupted save left is named when its folder opens, and
-// only for its folder; nothing is changed.  A save that finishes leaves
-// nothing to name.
+// only for its folder, not for another of the same base name; a copy named
+// the older way, by the base name alone, is named for each folder of that
+// name.  Nothing is changed.  A save that finishes leaves nothing to name.
 TEST_F(FileFolderTest, LeftoverCopyIsNamedWhenItsFolderOpens)
 {
     mkdir(Path("mail").c_str(), 0700);
+    mkdir(Path("other").c_str(), 0700);
     std::string box = Write("mail/box", Msg(1) + Msg(2));
-    Write("mail/other", Msg(3));
-    std::string copy = Write("save.box.Ab3dEf", Msg(2));
-    std::string others = Write("save.other.Xy9zQw", Msg(3));
-    Write("save.box.old.Qw12er", Msg(4));
+    std::string twin = Write("other/box", Msg(3));
+    auto copyName = [&](const std::string& folder, const char* unique) {
+        return Str(BaseName(CopyNamePrefix(StringC(folder.c_str())))) + unique;
+    };
+    std::string copy = Write(copyName(box, "Ab3dEf"), Msg(2));
+    std::string twins = Write(copyName(twin, "Xy9zQw"), Msg(3));
+    std::string older = Write("save.box.Ol0der", Msg(4));
+    Write("save.box.old.Qw12er", Msg(5));
     const std::string start = "An earlier save of folder \"" + box + "\" did not finish.\n";
+    const std::string olderText = "\n\nAn earlier save of a folder named \"box\", this one or "
+                                  "another of that name, did not finish.\n"
+                                  "A complete copy of the folder is in: " +
+                                  older;
     {
         UnixFolderC folder(box.c_str(), false);
         ASSERT_TRUE(folder.opened);
         ASSERT_EQ(reports.Entries().size(), 1u) << reports.AllText();
         EXPECT_EQ(reports.Entries()[0].text,
-                  start + "A complete copy of the folder is in: " + copy);
+                  start + "A complete copy of the folder is in: " + copy + olderText);
         EXPECT_EQ(reports.Entries()[0].type, WARNING_MESSAGE);
         EXPECT_EQ(Read(box), Msg(1) + Msg(2));
         EXPECT_EQ(Read(copy), Msg(2));
     }
-    std::string newer = Write("save.box.Zz0000", Msg(1));
+    unlink(older.c_str());
+    std::string newer = Write(copyName(box, "Zz0000"), Msg(1));
     struct timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 60, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, newer.c_str(), later, 0), 0);
     reports.Clear();
@@ -422,9 +433,9 @@ TEST_F(FileFolderTest, LeftoverCopyIsNamedWhenItsFolderOpens)
     }
     reports.Clear();
     {
-        UnixFolderC folder(Path("mail/other").c_str(), false);
+        UnixFolderC folder(twin.c_str(), false);
         EXPECT_EQ(reports.AllText().find(copy), std::string::npos) << reports.AllText();
-        EXPECT_NE(reports.AllText().find(others), std::string::npos) << reports.AllText();
+        EXPECT_NE(reports.AllText().find(twins), std::string::npos) << reports.AllText();
     }
 
     unlink(copy.c_str());

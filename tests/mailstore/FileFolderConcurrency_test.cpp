@@ -6,6 +6,7 @@
 // once and whole.
 #include "mailstore/InboxLockC.h"
 #include "mailstore/MsgC.h"
+#include "mailstore/ReplaceFile.h"
 #include "mailstore/UnixFolderC.h"
 #include "tests/mailstore/MailboxFiles.h"
 #include "tests/mailstore/StoreFiles.h"
@@ -14,14 +15,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +129,12 @@ FolderRun FolderRounds(const std::string& spool, const std::function<void()>& ag
     for (unsigned i = 0; i < folder.MsgCount(); ++i)
         run.listed.push_back(Str(folder.MsgAt(i)->Id()));
     return run;
+}
+
+off_t FileSize(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? status.st_size : -1;
 }
 
 bool Exited0(pid_t pid)
@@ -276,3 +288,145 @@ TEST_F(FileFolderConcurrencyTest, UnwritableSpoolDirectoryAsAnotherUser)
 }
 
 }  // namespace
+
+// procmail delivers one large message through a slow pipe, holding its lock
+// file for the whole delivery, in several writes the test paces.  Between
+// the writes the lock file is made to look older than any stale age (and
+// the delivery agent's timeout), while the in-box checks for new mail and
+// tries to save: a lock whose holder still writes the folder is never
+// broken, and no save cuts off what the delivery wrote after a check read
+// part of it.  At the end the in-box holds the kept messages and the
+// whole delivery, as Python's mailbox module reads it.
+TEST_F(FileFolderConcurrencyTest, SlowDeliveryKeepsItsLockAndEveryLine)
+{
+    if (access("/usr/bin/procmail", X_OK) != 0)
+        GTEST_SKIP() << "procmail is not installed";
+    const int writes = 5;
+    SetLockWaits(2, ShortWait);
+    std::string message = NumberedMessage("slow", 1, 200000);
+    Write("message", message);
+    std::string expected;
+    for (int n = 1; n <= kept; ++n) {
+        if (n != 2)
+            expected += NumberedMessage("kept", n, bodySize);
+    }
+    Write("expected", expected + message);
+    const std::string fifo = Path("go"), lockFile = host.spool + ".lock";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Opened for reading and writing, the pipe waits for no reader.
+    int go = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(go, 0);
+    // The message in as many writes, each when the test says so, then the
+    // empty line that ends it.
+    Write("writer.py",
+          "import os, sys\n"
+          "spool, go, writes = sys.argv[1], open(sys.argv[2], 'rb'), int(sys.argv[3])\n"
+          "data = sys.stdin.buffer.read() + b'\\n'\n"
+          "step = len(data) // writes + 1\n"
+          "fd = os.open(spool, os.O_WRONLY | os.O_APPEND)\n"
+          "for k in range(writes):\n"
+          "    if not go.readline():\n"
+          "        sys.exit(3)\n"
+          "    piece = data[k * step:(k + 1) * step]\n"
+          "    while piece:\n"
+          "        piece = piece[os.write(fd, piece):]\n"
+          "    os.fsync(fd)\n");
+    std::string rc = Write("procmailrc", "SHELL=/bin/sh\nDEFAULT=" + Path("lost") + "\nLOGFILE=" +
+                                             Path("procmail.log") + "\n:0 w: " + lockFile +
+                                             "\n| /usr/bin/python3 " + Path("writer.py") + " " +
+                                             host.spool + " " + fifo + " " +
+                                             std::to_string(writes) + "\n");
+    CapturingReporter reports;
+    UnixFolderC folder(host.spool.c_str(), false);
+    ASSERT_TRUE(folder.writable && folder.Scan());
+    folder.MsgAt(1)->SetDeleted();
+
+    pid_t agent = fork();
+    ASSERT_GE(agent, 0);
+    if (agent == 0) {
+        setpgid(0, 0);
+        std::string command = "exec procmail -m " + Quoted(rc) + " < " + Quoted(Path("message"));
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    setpgid(agent, agent);
+    // A test that stops early ends the delivery with it.
+    std::unique_ptr<pid_t, void (*)(pid_t*)> stopAgent(&agent, [](pid_t* pid) {
+        if (*pid > 0 && kill(-*pid, SIGKILL) == 0)
+            waitpid(*pid, nullptr, 0);
+    });
+    auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 3000 && !done(); ++i)
+            usleep(10000);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return access(lockFile.c_str(), F_OK) == 0; }));
+    off_t before = FileSize(host.spool);
+    off_t step = static_cast<off_t>((message.size() + 1) / writes + 1);
+    for (int k = 1; k <= writes; ++k) {
+        SCOPED_TRACE("after write " + std::to_string(k));
+        ASSERT_EQ(write(go, "w\n", 2), 2);
+        off_t written = std::min(before + k * step, before + static_cast<off_t>(message.size() + 1));
+        ASSERT_TRUE(waitFor([&] { return FileSize(host.spool) == written; }));
+        if (k == writes)
+            break;
+        struct timespec old[2] = {{time(nullptr) - 1200, 0}, {time(nullptr) - 1200, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, lockFile.c_str(), old, 0), 0);
+        folder.NewMail();
+        EXPECT_FALSE(folder.Save());
+        struct stat lock;
+        ASSERT_EQ(stat(lockFile.c_str(), &lock), 0) << "the delivery's lock was broken";
+        EXPECT_LT(lock.st_mtime, time(nullptr) - 1000) << "the lock file was made anew";
+        EXPECT_EQ(FileSize(host.spool), written);
+    }
+    close(go);
+    bool delivered = Exited0(agent);
+    agent = -1;
+    ASSERT_TRUE(delivered) << Read(Path("procmail.log"));
+    EXPECT_NE(access(Path("lost").c_str(), F_OK), 0) << Read(Path("procmail.log"));
+    reports.Clear();
+    folder.NewMail();
+    ASSERT_TRUE(folder.Save()) << reports.AllText();
+    std::string census = PythonCensus(Path("expected"));
+    EXPECT_NE(census.find(NumberedId("slow", 1) + " 1 "), std::string::npos) << census;
+    EXPECT_EQ(PythonCensus(host.spool), census);
+    EXPECT_EQ(folder.MsgCount(), static_cast<unsigned>(kept));
+}
+
+// A program that writes the folder without its lock appends a message, and
+// another goes on with the last one, while a save writes its new file: the
+// save finds the file no longer as it read it, reads what was added and
+// saves again, dropping nothing.  Both ways a save replaces a file: the
+// in-box in place from a copy, another folder by renaming.
+TEST_F(FileFolderConcurrencyTest, BytesWrittenWithoutTheLockDuringASaveAreKept)
+{
+    const std::string late = NumberedMessage("late", 1, bodySize);
+    // What follows the kept messages: the last one goes on, then a new one.
+    const std::string more = "more of the last message\n\n" + late;
+    for (const std::string& folderName : {host.spool, Path("spool/box")}) {
+        SCOPED_TRACE(folderName);
+        std::string box;
+        for (int n = 1; n <= kept; ++n)
+            box += NumberedMessage("kept", n, bodySize);
+        box.pop_back();
+        Write(folderName.substr(dir.size() + 1), box);
+        CapturingReporter reports;
+        UnixFolderC folder(folderName.c_str(), false);
+        ASSERT_TRUE(folder.writable && folder.Scan());
+        folder.MsgAt(0)->SetDeleted();
+        int writes = 0;
+        SetReplaceStepHook([&](const char* step, const StringC&) {
+            std::string name = step;
+            if ((name == "copy written" || name == "save file written") && writes++ == 0) {
+                std::ofstream(folderName, std::ios::binary | std::ios::app) << more;
+            }
+        });
+        EXPECT_TRUE(folder.Save()) << reports.AllText();
+        SetReplaceStepHook(nullptr);
+        EXPECT_EQ(writes, 2);
+        std::string expected = box.substr(NumberedMessage("kept", 1, bodySize).size()) + more;
+        Write("expected", expected);
+        EXPECT_EQ(PythonCensus(folderName), PythonCensus(Path("expected")));
+        EXPECT_EQ(folder.MsgCount(), static_cast<unsigned>(kept));
+    }
+}

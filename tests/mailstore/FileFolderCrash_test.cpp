@@ -3,9 +3,10 @@
 // file: the in-box, rewritten in place from a synced copy under its
 // locks; another folder, by a save file renamed over it; and another
 // folder whose file system is full, through a copy in the home directory
-// written back in place.  Once a stale lock is removed, every message is
-// whole in the folder file, or in the copy the save named, which opening
-// the folder again names too.
+// written back in place.  The lock the killed save left is broken by the
+// next opening, and every message is whole in the folder file, or in the
+// copy the save named, from which the next opening puts a torn folder back
+// together.
 #include "mailstore/InboxLockC.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/ReplaceFile.h"
@@ -20,8 +21,10 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,25 +184,39 @@ protected:
             EXPECT_NE(access(LockFile().c_str(), F_OK), 0) << "a finished save left its lock";
         }
 
-        // What the user does after a crash: remove the stale lock; the
-        // folder then opens writable and reads every message of its file.
-        unlink(LockFile().c_str());
+        // The lock a killed save left records its process, which is gone:
+        // the folder opens writable again by itself, a torn file is put
+        // back together from the named copy, and every message of the file
+        // is read.
+        bool marked = !whole && CopyBackBegun(StringC(outcome.lastCopy.c_str()));
         CapturingReporter reports;
         UnixFolderC folder(folderPath.c_str(), false);
         ASSERT_TRUE(folder.opened);
         EXPECT_TRUE(folder.writable) << reports.AllText();
         std::string told = reports.AllText();
-        if (!whole) {
+        std::string after = Read(folderPath);
+        // Killed after the file took the copy's length and before the copy
+        // was marked (the moment between two calls), the file is left as it
+        // is and the copy named; torn at any later moment, it is mended.
+        if (!whole && marked) {
+            EXPECT_EQ(after, saved) << "the folder is still torn: " << told;
+            EXPECT_NE(told.find("did not finish and left it torn.\nIt was put back together"),
+                      std::string::npos)
+                << told;
+            EXPECT_NE(access(outcome.lastCopy.c_str(), F_OK), 0) << "the copy was not removed";
+        } else if (!whole) {
             EXPECT_NE(told.find("did not finish.\nA complete copy of the folder is in: " +
                                 outcome.lastCopy),
                       std::string::npos)
                 << told;
+        } else {
+            EXPECT_EQ(after, folderNow);
         }
         if (!outcome.killed) {
             EXPECT_EQ(told.find("did not finish"), std::string::npos) << told;
         }
         ASSERT_TRUE(folder.Scan());
-        EXPECT_EQ(folder.MsgCount(), SeparatorLines(folderNow));
+        EXPECT_EQ(folder.MsgCount(), SeparatorLines(after));
     }
 
     // How many messages a reader finds in a folder file: one per separator
@@ -292,6 +309,127 @@ TEST_F(FileFolderCrashTest, KilledAtRandomMoments)
             Check(outcome, std::string(way.name) + ", killed after " + std::to_string(wait) +
                                " of " + std::to_string(span) + " us");
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A census line's id and the rest: how often, and each body's hash and
+// line count.
+std::map<std::string, std::string> CensusById(const std::string& census)
+{
+    std::map<std::string, std::string> byId;
+    std::istringstream in(census);
+    for (std::string line; std::getline(in, line);) {
+        size_t blank = line.find(' ');
+        byId[line.substr(0, blank)] = line.substr(blank + 1);
+    }
+    return byId;
+}
+
+// Saves of the in-box killed at random moments while procmail delivers
+// into it: after the next start (which breaks the dead save's lock and
+// puts a torn in-box back together) and the deliveries, every message the
+// save kept and every one delivered is in the in-box once, its body whole,
+// as Python's mailbox module reads it; a message the save deleted is there
+// once or not at all.
+TEST_F(FileFolderCrashTest, KilledWhileProcmailDelivers)
+{
+    if (access("/usr/bin/procmail", X_OK) != 0)
+        GTEST_SKIP() << "procmail is not installed";
+    // The next start waits for procmail's lock as long as a delivery takes.
+    SetLockWaits(6000, [] { usleep(10000); });
+    Use(ways[0]);
+    const int count = 100, runs = 6, deliveries = 3;
+    MakeFolder(count, 4000);
+    std::string rc = Write("procmailrc", "LOCKSLEEP=1\n:0:\n" + folderPath + "\n");
+    std::string everything = original;
+    for (int run = 0; run < runs; ++run) {
+        for (int i = 1; i <= deliveries; ++i) {
+            std::string message = NumberedMessage("run" + std::to_string(run), i, 3000);
+            Write("run" + std::to_string(run) + "." + std::to_string(i), message);
+            everything += message;
+        }
+    }
+    Write("everything", everything);
+    std::map<std::string, std::string> whole = CensusById(PythonCensus(Path("everything")));
+    ASSERT_EQ(whole.size(), static_cast<size_t>(count + runs * deliveries));
+
+    // How long an undisturbed save takes here, to spread the kills over.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    if (pid == 0)
+        SaveInChild(0, false, ready[1]);
+    close(ready[1]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Reap(pid).exitCode, 0);
+    long span = std::chrono::duration_cast<std::chrono::microseconds>(
+                    std::chrono::steady_clock::now() - start)
+                    .count();
+    close(ready[0]);
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<long> delay(0, span);
+
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        Restore();
+        std::string loop;
+        for (int i = 1; i <= deliveries; ++i)
+            loop += "procmail -m " + Quoted(rc) + " < " +
+                    Quoted(Path("run" + std::to_string(run) + "." + std::to_string(i))) +
+                    " || exit 1\n";
+        ASSERT_EQ(pipe(ready), 0);
+        pid = fork();
+        if (pid == 0)
+            SaveInChild(0, false, ready[1]);
+        close(ready[1]);
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        pid_t agent = fork();
+        if (agent == 0) {
+            execl("/bin/sh", "sh", "-c", loop.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        usleep(static_cast<useconds_t>(delay(random)));
+        kill(pid, SIGKILL);
+        Reap(pid);
+        close(ready[0]);
+        std::string told;
+        {
+            CapturingReporter reports;
+            UnixFolderC next(folderPath.c_str(), false);
+            EXPECT_TRUE(next.opened && next.writable) << reports.AllText();
+            told = reports.AllText();
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(agent, &status, 0), agent);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        // Killed between the file's taking the copy's length and the
+        // copy's mark, the folder is left to the user with its copy named.
+        if (told.find("did not finish.\nA complete copy of the folder is in: ") !=
+            std::string::npos)
+            continue;
+
+        std::map<std::string, std::string> found = CensusById(PythonCensus(folderPath));
+        for (const auto& [id, bodies] : whole) {
+            int n = std::atoi(id.c_str() + id.find('.') + 1);
+            bool mayGo = id.rfind("<crash.", 0) == 0 && n % 3 == 0;
+            bool delivered = id.rfind("<run" + std::to_string(run) + ".", 0) == 0;
+            bool expected = id.rfind("<crash.", 0) == 0 || delivered;
+            auto at = found.find(id);
+            if (at == found.end()) {
+                EXPECT_TRUE(mayGo || !expected) << id << " is missing";
+                continue;
+            }
+            EXPECT_TRUE(expected) << id << " does not belong here";
+            EXPECT_EQ(at->second, bodies) << id << " is not there once and whole";
+        }
+        for (const auto& entry : found)
+            EXPECT_TRUE(whole.count(entry.first)) << "a message no one wrote: " << entry.first;
     }
 }
 

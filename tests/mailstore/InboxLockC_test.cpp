@@ -219,26 +219,70 @@ TEST_F(InboxLockTest, RecentLockFileOutlastsTheWaitsAndIsLeftAlone)
     EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
-// A program that died holding the lock leaves its lock file behind; after
-// five unchanged minutes it is broken instead of locking the in-box out.
-TEST_F(InboxLockTest, LockFileLeftFiveMinutesAgoIsBroken)
+// A process id that no process has: a child's, once reaped.
+pid_t GonePid()
 {
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+void SetAge(const std::string& path, time_t age)
+{
+    struct timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// A lock file is broken only when nothing shows its holder alive: its
+// recorded process is gone, or, recording none, it and the spool stayed
+// unchanged past the delivery agent's timeout and nobody holds an fcntl
+// lock on the spool.  A lock of this program's records its process id.
+TEST_F(InboxLockTest, OnlyALockWhoseHolderIsGoneIsBroken)
+{
+    const std::string alive = std::to_string(getppid()) + "\n";
+    const std::string gone = std::to_string(GonePid()) + "\n";
     struct Case {
-        int age;
-        bool taken;
-    } cases[] = {{240, false}, {310, true}, {86400, true}};
+        const char* what;
+        std::string content;
+        time_t lockAge, spoolAge;
+        bool agentLocksSpool;
+        bool broken;
+    } cases[] = {
+        {"no id, past the old five minutes", "", 400, 2000, false, false},
+        {"no id, past the timeout", "", 1100, 2000, false, true},
+        {"no id, a day old", "", 86400, 86400, false, true},
+        {"no id, the spool written lately", "", 1100, 30, false, false},
+        {"no id, the spool fcntl-locked", "", 1100, 2000, true, false},
+        {"a running holder, a day old", alive, 86400, 86400, false, false},
+        {"a holder gone, just made", gone, 0, 0, false, true},
+        {"not an id", "x1\n", 400, 2000, false, false},
+    };
     for (const Case& c : cases) {
-        std::string name = Write("inbox.lock", "");
-        struct timespec times[2] = {{time(nullptr) - c.age, 0}, {time(nullptr) - c.age, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+        SCOPED_TRACE(c.what);
+        std::string name = Write("inbox.lock", c.content);
+        SetAge(name, c.lockAge);
+        SetAge(spool, c.spoolAge);
         waitsMade = 0;
         InboxLockC lock(StringC(spool.c_str()));
-        EXPECT_EQ(lock.Lock(true), c.taken) << c.age;
-        EXPECT_EQ(waitsMade, c.taken ? 0 : 3) << c.age;
-        if (c.taken) {
+        if (c.agentLocksSpool) {
+            // The agent's fcntl lock makes the attempt give up before the
+            // lock file is looked at; the lock file alone is asked for then.
+            DeliveryAgent delivery(spool, true, false);
+            EXPECT_EQ(lock.CreateLockFile(lock.LockFileName()), c.broken);
+        } else {
+            EXPECT_EQ(lock.Lock(true), c.broken);
+            EXPECT_EQ(waitsMade, c.broken ? 0 : 3);
+        }
+        if (c.broken && !c.agentLocksSpool) {
+            EXPECT_EQ(Read(name), std::to_string(getpid()) + "\n");
+            struct stat status;
+            ASSERT_EQ(stat(name.c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 0777, 0644u);
             EXPECT_TRUE(lock.Lock(false));
         }
-        EXPECT_EQ(Exists(spool + ".lock"), !c.taken) << c.age;
+        EXPECT_EQ(Exists(name), !c.broken);
         unlink(name.c_str());
     }
 }

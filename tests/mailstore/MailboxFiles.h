@@ -10,6 +10,7 @@
 #define QRV_TESTS_MAILSTORE_MAILBOXFILES_H
 
 #include "foundation/ShellQuote.h"
+#include "tests/support/CommandOutput.h"
 
 #include <cstdio>
 #include <string>
@@ -177,6 +178,25 @@ inline std::string Quoted(const std::string& text)
 {
     StringC quoted = ShellQuoted(CharSpanC(text.data(), text.size()));
     return quoted.data ? quoted.data : "";
+}
+
+// What Python's mailbox module reads in a "From "-separated file: for each
+// message its Message-ID with how often it occurs, the MD5 of its body
+// (the newlines at its end taken off) and that body's line count, one line
+// per id, in sorted order.  Two folders hold the same messages, once each
+// and whole, when their censuses agree.
+inline std::string PythonCensus(const std::string& file)
+{
+    static const char script[] =
+        "import collections, hashlib, mailbox, sys\n"
+        "seen = collections.defaultdict(list)\n"
+        "for m in mailbox.mbox(sys.argv[1], create=False):\n"
+        "    body = m.get_payload().rstrip('\\n')\n"
+        "    seen[m['message-id']].append('%s %d' % (hashlib.md5(body.encode('latin-1')).hexdigest(),"
+        " body.count('\\n') + 1))\n"
+        "for key in sorted(seen):\n"
+        "    print(key, len(seen[key]), ' '.join(sorted(seen[key])))\n";
+    return CommandOutput("/usr/bin/python3 -c " + ShellWord(script) + " " + ShellWord(file));
 }
 
 }  // namespace mailbox

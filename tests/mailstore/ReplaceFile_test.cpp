@@ -1,6 +1,8 @@
 #include "mailstore/ReplaceFile.h"
 
+#include "foundation/FileUtils.h"
 #include "tests/mailstore/StoreFiles.h"
+#include "tests/support/CommandOutput.h"
 
 #include <cerrno>
 #include <climits>
@@ -187,51 +189,65 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheTargetOrNameACompleteCopy)
 }
 
 // What a replacement through a copy leaves is found for its folder (also
-// through a link to it) and for no other: the user's own non-empty files
-// of that name in the home and the temporary directory, newest first.
+// through a link to it) and for no other, not even another folder of the
+// same base name: the user's own non-empty files named for its full path,
+// in the home and the temporary directory, newest first.  Copies named the
+// older way, by the base name alone, are found apart, for every folder of
+// that base name.
 TEST_F(ReplaceFileTest, LeftoverCopiesAreFoundForTheirFolderNewestFirst)
 {
+    mkdir(Path("elsewhere").c_str(), 0700);
+    std::string twin = Write("elsewhere/box", "another box\n");
+    const std::string own = Str(BaseName(CopyNamePrefix(StringC(folder.c_str()))));
+    const std::string twins = Str(BaseName(CopyNamePrefix(StringC(twin.c_str()))));
+    ASSERT_NE(own, twins);
+    enum Kind { Own, Twins, Older, None };
     struct Planted {
-        const char* name;
+        std::string name;
         const char* content;
-        bool found;
+        Kind kind;
     };
     // Oldest first.
     const Planted planted[] = {
-        {"home/save.box.Aa0001", "oldest\n", true},
-        {"tmp/save.box.Bb0002", "in the temporary directory\n", true},
-        {"home/save.box.Cc0003", "newest\n", true},
-        {"home/save.box.Dd0004", "", false},  // named, never filled
-        {"home/save.box.old.Ee0005", "box.old's\n", false},
-        {"home/save.bo.Ff0006", "bo's\n", false},
-        {"home/save.box.Gg00077", "no unique part\n", false},
-        {"home/save.Hh0008", "not yet complete\n", false},
-        {"folders/save.box.Ii0009", "elsewhere\n", false},
+        {"home/" + own + "Aa0001", "oldest\n", Own},
+        {"tmp/" + own + "Bb0002", "in the temporary directory\n", Own},
+        {"home/save.box.Cc0003", "named the older way\n", Older},
+        {"home/" + twins + "Dd0004", "the other box's\n", Twins},
+        {"home/" + own + "Ee0005", "newest\n", Own},
+        {"home/" + own + "Ff0006", "", None},  // named, never filled
+        {"home/save.box.old.Gg0007", "box.old's\n", None},
+        {"home/" + own + "Hh00088", "no unique part\n", None},
+        {"home/save.Ii0009", "not yet complete\n", None},
+        {"folders/" + own + "Jj0010", "elsewhere\n", None},
     };
-    std::vector<std::string> expected;
+    std::vector<std::string> expected[3];
     for (size_t i = 0; i < sizeof planted / sizeof planted[0]; ++i) {
         std::string path = Write(planted[i].name, planted[i].content);
         struct timespec times[2] = {{1700000000 + static_cast<time_t>(i), 0},
                                     {1700000000 + static_cast<time_t>(i), 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-        if (planted[i].found)
-            expected.insert(expected.begin(), path);
+        if (planted[i].kind != None)
+            expected[planted[i].kind].insert(expected[planted[i].kind].begin(), path);
     }
-    ASSERT_EQ(symlink(Path("home/save.box.Aa0001").c_str(), Path("home/save.box.Ln0010").c_str()),
+    ASSERT_EQ(symlink(Path("home/" + own + "Aa0001").c_str(), Path("home/" + own + "Ln0011").c_str()),
               0);
-    mkdir(Path("home/save.box.Dr0011").c_str(), 0700);
-    Write("home/save.box.Dr0011/inside", "x");
+    mkdir(Path("home/" + own + "Dr0012").c_str(), 0700);
     std::string link = Path("link");
     ASSERT_EQ(symlink(folder.c_str(), link.c_str()), 0);
 
-    for (const std::string& name : {folder, link}) {
-        SCOPED_TRACE(name);
-        StringListC copies = LeftoverCopies(StringC(name.c_str()));
+    auto names = [](const StringListC& copies) {
         std::vector<std::string> found;
         for (unsigned i = 0; i < copies.Size(); ++i)
             found.push_back(Str(*copies[i]));
-        EXPECT_EQ(found, expected);
+        return found;
+    };
+    for (const std::string& name : {folder, link}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(names(LeftoverCopies(StringC(name.c_str()))), expected[Own]);
+        EXPECT_EQ(names(OlderLeftoverCopies(StringC(name.c_str()))), expected[Older]);
     }
+    EXPECT_EQ(names(LeftoverCopies(StringC(twin.c_str()))), expected[Twins]);
+    EXPECT_EQ(names(OlderLeftoverCopies(StringC(twin.c_str()))), expected[Older]);
     EXPECT_EQ(LeftoverCopies(StringC(Path("folders/other").c_str())).Size(), 0u);
 
     // The longest base name still leaves room for its copy's name.
@@ -248,6 +264,67 @@ TEST_F(ReplaceFileTest, LeftoverCopiesAreFoundForTheirFolderNewestFirst)
     EXPECT_TRUE(result.ok);
     EXPECT_TRUE(copyFound);
     EXPECT_EQ(Read(longest), "new\n");
+}
+
+// The partial copy of a save that died while writing it is removed; one
+// being written (locked by its writer), one just made and every complete
+// copy stay.
+TEST_F(ReplaceFileTest, PartialCopiesOfDeadSavesAreRemoved)
+{
+    SetFreeSpaceQuery(FolderDiskFull);
+    // A save killed while it writes its copy, as a kill -9 leaves it.
+    pid_t pid = fork();
+    if (pid == 0) {
+        SetReplaceStepHook([](const char* step, const StringC&) {
+            if (std::string(step) == "copy open")
+                raise(SIGKILL);
+        });
+        ReplaceFile(StringC(folder.c_str()), 100000, WriterOf(std::string(100000, 'n')));
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::string killed = CommandOutput("ls " + ShellWord(Path("home")));
+    ASSERT_EQ(killed.size(), std::string("save.XXXXXX\n").size()) << killed;
+    killed = Path("home/" + killed.substr(0, killed.size() - 1));
+
+    const std::string own = Str(BaseName(CopyNamePrefix(StringC(folder.c_str()))));
+    struct Planted {
+        std::string name;
+        bool old, locked, removed;
+    } planted[] = {
+        {killed.substr(dir.size() + 1), true, false, true},
+        {"tmp/save.Bb0002", true, false, true},
+        {"home/save.Cc0003", false, false, false},
+        {"home/save.Dd0004", true, true, false},
+        {"home/" + own + "Ee0005", true, false, false},
+        {"home/save.box.Ff0006", true, false, false},
+    };
+    std::vector<int> held;
+    for (const Planted& p : planted) {
+        std::string path = Path(p.name);
+        if (!Exists(path))
+            Write(p.name, "partial\n");
+        if (p.old) {
+            struct timespec times[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        }
+        if (p.locked) {
+            int fd = open(path.c_str(), O_RDWR);
+            struct flock whole = {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &whole), 0);
+            held.push_back(fd);
+        }
+    }
+    EXPECT_EQ(RemoveDeadPartialCopies(), 2);
+    for (const Planted& p : planted)
+        EXPECT_EQ(Exists(Path(p.name)), !p.removed) << p.name;
+    for (int fd : held)
+        close(fd);
+    EXPECT_EQ(Read(folder), "old content\n");
 }
 
 // A replacement killed at any instant leaves the old or the new content
