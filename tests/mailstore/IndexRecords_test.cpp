@@ -599,6 +599,7 @@ TEST(IndexRecordC, ReadsBackWhatItWroteAndNothingElse)
         std::string(text).insert(field(7), "\\q"),        // an unknown escape
         text + "\\",                                      // an escape cut off
         std::string(text).replace(8, 1, "\t"),            // counts not as written
+        std::string(text).replace(7, 1, "6"),             // a status word changed
         "00000002 00000007 00000001 <a1@example.de>",     // a line of the first form
         "",
     };
