@@ -382,9 +382,26 @@ StampFit FileFolderC::FitsStamp(const IndexStampC& stamp)
 
 MsgC* FileFolderC::MsgFromRecord(const IndexRecordC& record, int number)
 {
-    if (record.status & MSG_PARTIAL)
+    if ((record.status & MSG_PARTIAL) || !RecordStartsMessage(record))
         return nullptr;
     return MsgOfRecord(record, number);
+}
+
+// A file that only grew may have been rewritten in its middle all the same
+// (a status line added to one message, as much cut from another): what
+// lies before the recorded header block must be the message's separator
+// line.  One small read per record, at a fraction of a scan's cost.
+bool FileFolderC::RecordStartsMessage(const IndexRecordC& record)
+{
+    if (!folderStream)
+        return false;
+    const long window = record.separator.length + 64;
+    const long from = record.headerOffset > window ? record.headerOffset - window : 0;
+    std::string before(static_cast<size_t>(record.headerOffset - from), '\0');
+    ssize_t got = pread(fileno(folderStream), &before[0], before.size(), from);
+    return got == static_cast<ssize_t>(before.size()) &&
+           SeparatorEnds(CharSpanC(before.data(), static_cast<unsigned>(before.size())), from == 0,
+                         record);
 }
 
 bool FileFolderC::ScanNew()

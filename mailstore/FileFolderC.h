@@ -100,6 +100,12 @@ protected:
     virtual MsgC* MsgStartingAt(MimeLineReaderC& in, int number) = 0;
     // The format's message made from its index record.
     virtual MsgC* MsgOfRecord(const IndexRecordC& record, int number) = 0;
+    // Whether before, the bytes of the file that end where the record's
+    // header block begins (the file's first bytes when atFileStart; the
+    // record's separator line and 64 bytes more at most), ends with the
+    // separator line that opens the message as recorded.
+    virtual bool SeparatorEnds(const CharSpanC& before, bool atFileStart,
+                               const IndexRecordC& record) const = 0;
     // Reads past the framing after a body, from where the reader stands.
     virtual void SkipFraming(MimeLineReaderC& in);
     // The storage code of the format's messages, and the class name the
@@ -119,6 +125,7 @@ private:
     void MendFromLeftoverCopies();
     bool MendFrom(const StringC& copy);
     bool RunScan(bool onlyNew);
+    bool RecordStartsMessage(const IndexRecordC& record);
     bool ScanFile();
     // Moved when the last known message no longer starts where it did.
     enum class NewScanT { Read, Unreadable, Moved };

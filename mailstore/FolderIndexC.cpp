@@ -180,8 +180,23 @@ bool FolderIndexC::RewriteEntry(MsgC* message)
     }
     std::string line;
     FormatLine(line, message->Status(), message->BodyBytes(), message->BodyLines(), message->Id());
-    // A record keeps the rest of its line: only its counts change.
-    size_t length = ReadsRecords() ? 26 : line.size();
+    // A record keeps the rest of its line: its counts and its hash change.
+    // One that does not read as a record gets its counts alone, which
+    // prove nothing.
+    size_t length = line.size();
+    if (ReadsRecords()) {
+        CharSpanC stored;
+        IndexRecordC counts;
+        counts.status = message->Status() & ~static_cast<uint32_t>(MSG_VIEWED);
+        counts.bodyBytes = message->BodyBytes();
+        counts.bodyLines = message->BodyLines();
+        std::string record;
+        bool whole = ReadIndexLine(stream, stored) && counts.Recount(stored, record);
+        if (whole)
+            line = record;
+        length = whole ? line.size() : 26;
+        std::fseek(stream, message->IndexOffset(), SEEK_SET);
+    }
     std::fwrite(line.data(), 1, length, stream);
     std::fflush(stream);
     Close();
@@ -218,6 +233,7 @@ void FolderIndexC::Create()
         return;
     }
     createReported = false;
+    staleRecords = false;
     openCount = 1;
     statusSummary = 0;
     form = Form::Lines;
@@ -255,7 +271,7 @@ void FolderIndexC::ReadForm()
 
 bool FolderIndexC::ReadEntry(MsgC* message)
 {
-    return message->ReadIndexEntry(stream, ReadsRecords());
+    return message->ReadIndexEntry(stream, ReadsRecords(), &staleRecords);
 }
 
 // A stamp that proves nothing is written again at the next update, when
@@ -320,7 +336,7 @@ void FolderIndexC::Sync()
             }
             AppendFor(*this, message);
         }
-        if (!recreated && convert) {
+        if (!recreated && (convert || staleRecords)) {
             Close();
             Create();
         } else if (!recreated) {
@@ -344,7 +360,7 @@ void FolderIndexC::Update()
     Trace(1, "Updating index file \"%s\"", file.data);
     if (Open()) {
         ReadForm();
-        if (folder.KeepsIndexRecords() && !ReadsRecords()) {
+        if (folder.KeepsIndexRecords() && (!ReadsRecords() || staleRecords)) {
             Close();
             Create();
             folder.Lock(false);
@@ -542,10 +558,12 @@ bool FolderIndexC::ReadRecords(long& scanFrom)
     IndexRecordC record;
     long offset = firstEntry;
     bool ok = true;
+    MsgC* last = nullptr;
     while (ReadIndexLine(stream, line)) {
         // Each message lies after the one before, its body after its
-        // header block.
-        ok = record.Parse(line) && !record.Has(IndexRecordC::FOREIGN) &&
+        // header block; only a hash over the status word lets it say a
+        // message is deleted.
+        ok = record.Parse(line) && record.countsProven && !record.Has(IndexRecordC::FOREIGN) &&
              record.headerOffset >= scanFrom &&
              record.headerOffset + record.headerBytes <= record.bodyOffset;
         if (!ok || record.End() > stamp.Size())
@@ -557,9 +575,15 @@ bool FolderIndexC::ReadRecords(long& scanFrom)
         }
         message->SetIndexOffset(offset);
         messages.AppendNew(message);
+        last = message;
         scanFrom = record.End();
         offset = std::ftell(stream);
     }
+    // Where every message began was checked; where the last one ends, the
+    // start of what follows it, must be too: a scan of new mail goes on
+    // from there.
+    if (ok && last && !folder.IndexCountsFit(last, last->BodyBytes(), last->BodyLines()))
+        ok = false;
     if (ok) {
         Truncate(offset);
         Trace(1, "Took %u messages from index records of \"%s\"", messages.Size(), file.data);

@@ -50,9 +50,11 @@ public:
     // makes a message of every record that lies within the stamped size
     // and appends it to the list, cutting the records after the first one
     // that does not; scanFrom becomes where the scan of the rest of the
-    // storage starts.  False, having appended messages the caller must
-    // drop again, when the index cannot serve (the folder is then scanned
-    // as without records).
+    // storage starts.  Every record must be whole, hash and counts, and
+    // start a message of the storage (MsgFromRecord), and the last must
+    // end where a message may.  False, having appended messages the
+    // caller must drop again, when the index cannot serve (the folder is
+    // then scanned as without records).
     bool ReadRecords(long& scanFrom);
     // Writes the message's line again over the old one at its offset (of a
     // record, only its counts).
@@ -120,6 +122,9 @@ private:
     long firstEntry = 0;
     // Records were added or cut since the stamp was written.
     bool stampStale = false;
+    // An entry was read from a record that wants writing anew (see
+    // MsgC::ReadIndexEntry): the file is, once the folder is read.
+    bool staleRecords = false;
 };
 
 #endif

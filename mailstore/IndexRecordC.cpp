@@ -5,8 +5,7 @@
 
 #include <cstring>
 
-// "%08x %08x %08x ": a status change rewrites them in place, so the hash
-// that ends a record covers the rest of its line.
+// "%08x %08x %08x ": the counts that open every line.
 static const unsigned countsLength = 27;
 
 // The width of the hash field.
@@ -88,10 +87,21 @@ void IndexRecordC::Format(std::string& out) const
     PutText(out, separator);
     PutText(out, fromItems);
     out += '\t';
-    PutHex(out, IndexHash(indexHashStart, out.data() + start + countsLength,
-                          out.size() - start - countsLength),
-           hashDigits);
+    PutHex(out, IndexHash(indexHashStart, out.data() + start, out.size() - start), hashDigits);
     out += '\n';
+}
+
+bool IndexRecordC::Recount(const CharSpanC& line, std::string& out) const
+{
+    IndexRecordC stored;
+    if (!stored.Parse(line))
+        return false;
+    size_t start = out.size();
+    FormatCounts(out);
+    unsigned hashed = line.length - hashDigits;
+    out.append(line.data + countsLength, hashed - countsLength);
+    PutHex(out, IndexHash(indexHashStart, out.data() + start, out.size() - start), hashDigits);
+    return true;
 }
 
 // ---- Reading.
@@ -197,15 +207,19 @@ bool IndexRecordC::Parse(const CharSpanC& line)
     status = counts.status;
     bodyBytes = counts.bytes;
     bodyLines = counts.lines;
-    // A record whose line was changed or cut is none.
+    // A record whose line was changed or cut is none.  The hash covers the
+    // whole line; that of an older record, all but its counts.
     if (line.length < countsLength + hashDigits + 1 ||
         line.data[line.length - hashDigits - 1] != '\t')
         return false;
     unsigned hashed = line.length - hashDigits;
-    std::string stored;
-    PutHex(stored, IndexHash(indexHashStart, line.data + countsLength, hashed - countsLength),
-           hashDigits);
-    if (std::memcmp(stored.data(), line.data + hashed, hashDigits) != 0)
+    auto hashIs = [&](unsigned from) {
+        std::string stored;
+        PutHex(stored, IndexHash(indexHashStart, line.data + from, hashed - from), hashDigits);
+        return std::memcmp(stored.data(), line.data + hashed, hashDigits) == 0;
+    };
+    countsProven = hashIs(0);
+    if (!countsProven && !hashIs(countsLength))
         return false;
     FieldReaderC fields(line(0, hashed - 1), countsLength);
     long long flagWord = 0;

@@ -3,12 +3,15 @@
 // file is proven unchanged (see IndexStampC) opens without reading a single
 // block.  The line begins as a line of the first form does ("%08x %08x
 // %08x " status word, body bytes, body lines), so a status change still
-// rewrites those 26 bytes in place; then come tab-separated fields, texts
-// escaped ("\\", "\t", "\n"), numbers in hexadecimal:
+// rewrites the line in place, those 26 bytes and its hash; then come
+// tab-separated fields, texts escaped ("\\", "\t", "\n"), numbers in
+// hexadecimal:
 //   id, header offset, header bytes, header lines, body offset, flags,
 //   date, subject, date text, thread key, separator line, From items,
-// and last the hash of the line from the id on (16 hexadecimal digits): a
-// record changed or cut anywhere but in its counts reads as none.
+// and last the hash of the whole line before it (16 hexadecimal digits): a
+// record changed or cut anywhere reads as none.  A record written before
+// the hash took in the counts has one of the line from the id on: it is
+// read, but its counts prove nothing (countsProven).
 // A message without a From header of a "From "-separated folder takes its
 // sender from the separator line again.
 // Every field is stored on disk: new fields may only be added at the end.
@@ -51,6 +54,9 @@ public:
     // The From list's addresses as cut from their lines, joined by ", ".
     StringC fromItems;
 
+    // Whether the hash read covered the counts too.
+    bool countsProven = false;
+
     bool Has(Flag flag) const { return (flags & flag) != 0; }
     // Where a scan of what follows the message starts.
     long End() const { return bodyOffset + bodyBytes; }
@@ -63,6 +69,11 @@ public:
     // Reads a line (without its newline); false, with the record in no
     // defined state, when it is no whole record.
     bool Parse(const CharSpanC& line);
+    // Appends line (a record without its newline) with this record's counts
+    // in place of its own and its hash made again, without a newline; the
+    // same length.  False, with nothing appended, when line is no whole
+    // record: a damaged record is never given a hash that proves it.
+    bool Recount(const CharSpanC& line, std::string& out) const;
 
     // The id of a record line, escaped as stored, after the counts up to
     // the first tab; empty in a line too short to be a record.

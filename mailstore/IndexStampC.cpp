@@ -37,6 +37,8 @@ bool IndexStampC::Take(int fd, const struct stat& status)
     size = static_cast<uint64_t>(status.st_size);
     seconds = static_cast<uint64_t>(status.st_mtim.tv_sec);
     nanoseconds = static_cast<uint64_t>(status.st_mtim.tv_nsec);
+    changeSeconds = static_cast<uint64_t>(status.st_ctim.tv_sec);
+    changeNanoseconds = static_cast<uint64_t>(status.st_ctim.tv_nsec);
     zone = static_cast<uint32_t>(LocalZone());
     bool ok = false;
     hash = HashWindows(fd, status.st_size, ok);
@@ -52,10 +54,13 @@ StampFit IndexStampC::Fit(int fd) const
         zone != static_cast<uint32_t>(LocalZone()))
         return StampFit::Stale;
     bool grown = static_cast<uint64_t>(now.st_size) > size;
-    // A file written again to its old size has another time; one that grew
-    // has one too, and its old bytes decide.
+    // A file written again to its old size has another change time, even
+    // with its modification time put back; one that grew has both anew,
+    // and its old bytes decide.
     if (!grown && (static_cast<uint64_t>(now.st_mtim.tv_sec) != seconds ||
-                   static_cast<uint64_t>(now.st_mtim.tv_nsec) != nanoseconds))
+                   static_cast<uint64_t>(now.st_mtim.tv_nsec) != nanoseconds ||
+                   static_cast<uint64_t>(now.st_ctim.tv_sec) != changeSeconds ||
+                   static_cast<uint64_t>(now.st_ctim.tv_nsec) != changeNanoseconds))
         return StampFit::Stale;
     bool ok = false;
     if (HashWindows(fd, static_cast<off_t>(size), ok) != hash || !ok)
@@ -72,14 +77,15 @@ static void PutField(std::string& out, uint64_t value, int width)
 
 // The fields' widths; with the word, the mark and the blanks they make
 // lineLength.
-static const int fieldWidths[] = {16, 16, 16, 16, 8, 8, 16};
+static const int fieldWidths[] = {16, 16, 16, 16, 8, 16, 8, 8, 16};
 
 void IndexStampC::Format(std::string& out) const
 {
     size_t start = out.size();
     out += stampWord;
     out += proves ? 'y' : 'n';
-    const uint64_t values[] = {device, inode, size, seconds, nanoseconds, zone, hash};
+    const uint64_t values[] = {
+        device, inode, size, seconds, nanoseconds, changeSeconds, changeNanoseconds, zone, hash};
     for (size_t i = 0; i < sizeof values / sizeof values[0]; ++i)
         PutField(out, proves ? values[i] : 0, fieldWidths[i]);
     out.append(lineLength - 1 - (out.size() - start), ' ');
@@ -100,7 +106,9 @@ bool IndexStampC::Parse(const CharSpanC& line)
     char mark = line.data[at++];
     if (mark != 'y' && mark != 'n')
         return false;
-    uint64_t* const values[] = {&device, &inode, &size, &seconds, &nanoseconds, &zone, &hash};
+    uint64_t* const values[] = {
+        &device, &inode, &size, &seconds, &nanoseconds, &changeSeconds, &changeNanoseconds,
+        &zone,   &hash};
     for (size_t i = 0; i < sizeof values / sizeof values[0]; ++i) {
         if (line.data[at++] != ' ')
             return false;

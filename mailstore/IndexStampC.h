@@ -1,11 +1,14 @@
 // The first line of a folder index file of the record form: the proof that
 // the folder file is still the one the records describe.  It names the
-// file (device and inode), its size, modification time and the time zone
-// the dates were read in, and a hash of the file's first and last bytes up
-// to that size.  An unchanged file fits it whole; a file that only grew
-// keeps its first bytes, the bytes before the old end and its inode, and
-// fits up to the old end, so only the new mail is read.  Anything else is
-// stale.  The line has a fixed width and is rewritten in place.
+// file (device and inode), its size, modification and change times and
+// the time zone the dates were read in, and a hash of the file's first and
+// last bytes up to that size.  An unchanged file fits it whole: a write in
+// place moves the change time even when the modification time is put
+// back.  A file that only grew keeps its first bytes, the bytes before the
+// old end and its inode, and fits up to the old end, so only the new mail
+// is read; its middle may still have been rewritten, which the records'
+// own check finds (FolderIndexC).  Anything else is stale.  The line has a
+// fixed width and is rewritten in place.
 #ifndef QRV_MAILSTORE_INDEXSTAMPC_H
 #define QRV_MAILSTORE_INDEXSTAMPC_H
 
@@ -51,6 +54,8 @@ private:
     uint64_t size = 0;
     uint64_t seconds = 0;
     uint64_t nanoseconds = 0;
+    uint64_t changeSeconds = 0;
+    uint64_t changeNanoseconds = 0;
     uint64_t zone = 0;
     uint64_t hash = 0;
 };

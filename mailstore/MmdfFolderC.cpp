@@ -5,6 +5,8 @@
 #include "foundation/FileUtils.h"
 #include "mailstore/MmdfMsgC.h"
 
+#include <cstring>
+
 static bool IsSeparatorPiece(const MimeLineReaderC& in)
 {
     return in.LineStart() && IsMmdfSeparator(nullptr, in.Piece(), false);
@@ -20,6 +22,17 @@ MmdfFolderC::MmdfFolderC(const char* folderName, bool create)
 MsgC* MmdfFolderC::MsgOfRecord(const IndexRecordC& record, int number)
 {
     return new MmdfMsgC(this, number, record);
+}
+
+bool MmdfFolderC::SeparatorEnds(const CharSpanC& before, bool atFileStart,
+                                const IndexRecordC&) const
+{
+    if (before.length < MMDF_SEPARATOR_LENGTH ||
+        std::memcmp(before.data + before.length - MMDF_SEPARATOR_LENGTH, MMDF_SEPARATOR,
+                    MMDF_SEPARATOR_LENGTH) != 0)
+        return false;
+    unsigned start = before.length - MMDF_SEPARATOR_LENGTH;
+    return start > 0 ? before.data[start - 1] == '\n' : atFileStart;
 }
 
 MsgC* MmdfFolderC::MsgStartingAt(MimeLineReaderC& in, int number)

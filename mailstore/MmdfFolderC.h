@@ -23,6 +23,9 @@ protected:
     // message of its own.
     MsgC* MsgStartingAt(MimeLineReaderC& in, int number) override;
     MsgC* MsgOfRecord(const IndexRecordC& record, int number) override;
+    // The separator line of four Ctrl-A, at a line start.
+    bool SeparatorEnds(const CharSpanC& before, bool atFileStart,
+                       const IndexRecordC& record) const override;
     // Up to and including the closing separator line.
     void SkipFraming(MimeLineReaderC& in) override;
     int MsgStorage() const override { return MMDF_MSG; }

@@ -5,7 +5,10 @@
 #include "mailstore/IndexLine.h"
 #include "mailstore/IndexRecordC.h"
 
-bool MsgC::ReadIndexEntry(FILE* index, bool record)
+#include <cstring>
+#include <string>
+
+bool MsgC::ReadIndexEntry(FILE* index, bool record, bool* stale)
 {
     // Lines are read in order while a scan matches them: the stream
     // mostly stands at the line already, and a seek would cost a call.
@@ -20,11 +23,15 @@ bool MsgC::ReadIndexEntry(FILE* index, bool record)
     // The whole line, however long: an id is as long as the message made it.
     CharSpanC line;
     IndexLineT fields;
+    IndexRecordC stored;
     // A damaged record is no match: it is written anew with the rest.
     if (!ReadIndexLine(index, line) || ParseIndexLine(line, fields) != 3 ||
-        (record && !IndexRecordC().Parse(line)))
+        (record && !stored.Parse(line)))
         return false;
     uint32_t newStatus = fields.status;
+    bool proven = !record || stored.countsProven;
+    if (!proven)
+        newStatus &= ~static_cast<uint32_t>(MSG_DELETED);
     unsigned bytes = fields.bytes;
     unsigned lines = fields.lines;
     CharSpanC id = record ? IndexRecordC::StoredId(line)
@@ -39,7 +46,20 @@ bool MsgC::ReadIndexEntry(FILE* index, bool record)
         return false;
     }
     TakeIndexCounts(newStatus, bytes, lines);
+    if (record && stale && !*stale)
+        *stale = !proven || !RecordReads(line);
     return true;
+}
+
+// Whether line is the record the message would write now.
+bool MsgC::RecordReads(const CharSpanC& line)
+{
+    IndexRecordC now;
+    FillIndexRecord(now);
+    now.status &= ~static_cast<uint32_t>(MSG_VIEWED);
+    std::string text;
+    now.Format(text);
+    return text.size() == line.length + 1 && std::memcmp(text.data(), line.data, line.length) == 0;
 }
 
 void MsgC::TakeIndexCounts(uint32_t newStatus, long bytes, long lines)

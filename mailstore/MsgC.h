@@ -238,8 +238,12 @@ public:
     // Takes status and body counts from the message's index line (with
     // record, a record, whose id ends at its first tab).  False, leaving the
     // message as it was, when the line is missing, unreadable or for
-    // another message.
-    bool ReadIndexEntry(FILE* index, bool record = false);
+    // another message.  A status word that a record's hash does not cover
+    // is taken without its Deleted bit (damage alone never deletes a
+    // message).  *stale, when given, is set when the record wants writing
+    // anew: its hash leaves out its counts, or it no longer says what the
+    // message holds (the file was changed around it).
+    bool ReadIndexEntry(FILE* index, bool record = false, bool* stale = nullptr);
     // What the message's index record holds; a record of a message that
     // no folder file holds is marked foreign.
     virtual void FillIndexRecord(IndexRecordC& record);
@@ -460,6 +464,7 @@ private:
     static void TakeHeaderLine(MsgPartOwnerC* owner, const CharSpanC& name, const CharSpanC& text);
     void MakeThreadKey(const StringC& subject);
     void NotifyIndex(bool notify);
+    bool RecordReads(const CharSpanC& line);
 };
 
 // The Subject reduced for threading: reply prefixes ("Re:", "Re[2]:",

@@ -7,8 +7,10 @@
 #include "foundation/MimeLineReaderC.h"
 #include "foundation/RegexC.h"
 #include "foundation/FileUtils.h"
+#include "mailstore/IndexRecordC.h"
 #include "mailstore/UnixMsgC.h"
 
+#include <cstring>
 #include <ctime>
 
 // "From ", the sender, weekday, month, day, time with optional seconds, and
@@ -34,6 +36,24 @@ UnixFolderC::UnixFolderC(const char* folderName, bool create)
 MsgC* UnixFolderC::MsgOfRecord(const IndexRecordC& record, int number)
 {
     return new UnixMsgC(this, number, record);
+}
+
+bool UnixFolderC::SeparatorEnds(const CharSpanC& before, bool atFileStart,
+                                const IndexRecordC& record) const
+{
+    unsigned end = before.length;
+    if (end == 0 || before.data[end - 1] != '\n')
+        return false;
+    // The line was stored with the blanks at its end trimmed.
+    --end;
+    while (end > 0 && (before.data[end - 1] == ' ' || before.data[end - 1] == '\t'))
+        --end;
+    const StringC& line = record.separator;
+    if (line.length == 0 || end < line.length ||
+        std::memcmp(before.data + end - line.length, line.data, line.length) != 0)
+        return false;
+    unsigned start = end - line.length;
+    return start > 0 ? before.data[start - 1] == '\n' : atFileStart;
 }
 
 MsgC* UnixFolderC::MsgStartingAt(MimeLineReaderC& in, int number)

@@ -30,6 +30,9 @@ protected:
     // A separator line begins a message, whose header block follows it.
     MsgC* MsgStartingAt(MimeLineReaderC& in, int number) override;
     MsgC* MsgOfRecord(const IndexRecordC& record, int number) override;
+    // The recorded separator line, blanks after it aside, at a line start.
+    bool SeparatorEnds(const CharSpanC& before, bool atFileStart,
+                       const IndexRecordC& record) const override;
     int MsgStorage() const override { return UNIX_MSG; }
     const char* ClassName() const override { return "UnixFolderC"; }
 };

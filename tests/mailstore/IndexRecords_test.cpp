@@ -5,6 +5,7 @@
 // form, another folder's) is never taken for one that does.
 #include "content/AddressC.h"
 #include "foundation/ProcessSwitches.h"
+#include "mailstore/IndexHash.h"
 #include "mailstore/IndexRecordC.h"
 #include "mailstore/MmdfFolderC.h"
 #include "mailstore/MmdfMsgC.h"
@@ -13,13 +14,17 @@
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/CommandOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -296,9 +301,213 @@ TEST_F(IndexRecordsTest, StaleIndexIsNeverTaken)
         Write(".box-idx", index);
         auto again = Open<UnixFolderC>("box", &usedRecords);
         EXPECT_TRUE(usedRecords);
-        EXPECT_EQ(again->MsgCount(), c.messages);
+        ASSERT_EQ(again->MsgCount(), c.messages);
         EXPECT_EQ(again->MsgAt(0)->IsRead(), c.keepsFirstStatus);
+        for (unsigned i = 0; i < c.messages; ++i)
+            EXPECT_EQ(FactsBesideStatus(again->MsgAt(i)), FactsBesideStatus(read->MsgAt(i))) << i;
     }
+}
+
+// What Python's mailbox module reads of a folder file: each message's
+// subject and body, in order (a multipart body as "(parts)").
+std::vector<std::string> PythonMessages(const std::string& kind, const std::string& path)
+{
+    const char* script =
+        "import mailbox, sys\n"
+        "box = {'mbox': mailbox.mbox, 'mmdf': mailbox.MMDF}[sys.argv[1]](sys.argv[2], "
+        "create=False)\n"
+        "for m in box:\n"
+        "    body = '(parts)' if m.is_multipart() else m.get_payload()\n"
+        "    print(str(m['Subject']) + ' | ' + body.rstrip('\\n').replace('\\n', '|'))\n";
+    std::istringstream out(
+        CommandOutput("python3 -c " + ShellWord(script) + " " + kind + " " + ShellWord(path)));
+    std::vector<std::string> messages;
+    for (std::string line; std::getline(out, line);)
+        messages.push_back(line);
+    return messages;
+}
+
+template <class Folder>
+std::vector<std::string> OurMessages(Folder& folder)
+{
+    std::vector<std::string> messages;
+    for (unsigned i = 0; i < folder.MsgCount(); ++i) {
+        std::string body = BodyOf(folder.MsgAt(i));
+        while (!body.empty() && body.back() == '\n')
+            body.pop_back();
+        std::replace(body.begin(), body.end(), '\n', '|');
+        messages.push_back(SubjectOf(folder.MsgAt(i)) + " | " + body);
+    }
+    return messages;
+}
+
+// Messages of 1800 bytes, so that the middle of a folder of ten (messages
+// 3 to 6) lies beyond the bytes the stamp hashes at both ends.  Messages 1
+// to 9 have one size.
+std::string LongMessage(int n, bool mmdf)
+{
+    std::string body;
+    for (int line = 0; line < 50; ++line)
+        body += "line " + std::to_string(100 + line) + " of message " + std::to_string(10 + n) +
+                " xxxxxxxxxx\n";
+    std::string block = "From: a@example.org\nSubject: subject " + std::to_string(10 + n) +
+                        "\nMessage-ID: <" + std::to_string(10 + n) + "@example.org>\n\n";
+    return mmdf ? "\1\1\1\1\n" + block + body + "\1\1\1\1\n"
+                : "From a@example.org Mon Mar  1 10:00:00 1999\n" + block + body + "\n";
+}
+
+// A folder changed behind the index by another program, in place, as
+// tools that rewrite status lines do: whatever the index says, the
+// messages shown are those of the file, subject and body, as Python's
+// mailbox module reads them.
+TEST_F(IndexRecordsTest, FolderRewrittenInPlaceShowsItsOwnMessages)
+{
+    auto folderText = [](bool mmdf, int count) {
+        std::string text;
+        for (int n = 0; n < count; ++n)
+            text += LongMessage(n, mmdf);
+        return text;
+    };
+    auto keepTimes = [&](const std::function<void()>& change) {
+        struct stat before;
+        stat(Path("box").c_str(), &before);
+        change();
+        struct timespec times[2] = {before.st_atim, before.st_mtim};
+        utimensat(AT_FDCWD, Path("box").c_str(), times, 0);
+    };
+    struct Case {
+        const char* what;
+        bool mmdf;
+        std::function<void(std::string& text)> change;
+        bool keepTime;
+    } const cases[] = {
+        // 7 bytes move from the body of message 6 into the header block
+        // of message 3; then new mail arrives.
+        {"bytes moved between two messages, then grown", false,
+         [](std::string& text) {
+             text.erase(text.find("line 120 of message 16"), 7);
+             text.insert(text.find("Message-ID: <13@"), "X-S: O\n");
+             text += LongMessage(10, false);
+         },
+         false},
+        {"bytes moved between two messages, then grown", true,
+         [](std::string& text) {
+             text.erase(text.find("line 120 of message 16"), 7);
+             text.insert(text.find("Message-ID: <13@"), "X-S: O\n");
+             text += LongMessage(10, true);
+         },
+         false},
+        // Messages 4 and 5, of one size and one separator line, change
+        // places; the file's time is put back.
+        {"two messages of one size swapped, time put back", false,
+         [](std::string& text) {
+             size_t four = text.find(LongMessage(4, false)), size = LongMessage(4, false).size();
+             text.replace(four, 2 * size, LongMessage(5, false) + LongMessage(4, false));
+         },
+         true},
+        {"two messages of one size swapped, time put back", true,
+         [](std::string& text) {
+             size_t four = text.find(LongMessage(4, true)), size = LongMessage(4, true).size();
+             text.replace(four, 2 * size, LongMessage(5, true) + LongMessage(4, true));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (c.mmdf ? " (MMDF)" : ""));
+        std::string text = folderText(c.mmdf, 10);
+        ASSERT_EQ(LongMessage(4, c.mmdf).size(), LongMessage(5, c.mmdf).size());
+        Write("box", text);
+        unlink(IndexPath("box").c_str());
+        auto open = [&](bool* usedRecords) -> std::vector<std::string> {
+            if (c.mmdf) {
+                auto folder = Open<MmdfFolderC>("box", usedRecords);
+                return OurMessages(*folder);
+            }
+            auto folder = Open<UnixFolderC>("box", usedRecords);
+            return OurMessages(*folder);
+        };
+        open(nullptr);
+        c.change(text);
+        if (c.keepTime)
+            keepTimes([&] {
+                std::fstream file(Path("box"), std::ios::in | std::ios::out | std::ios::binary);
+                file.write(text.data(), static_cast<std::streamsize>(text.size()));
+            });
+        else
+            Write("box", text);
+        bool usedRecords = true;
+        std::vector<std::string> ours = open(&usedRecords);
+        EXPECT_FALSE(usedRecords);
+        std::vector<std::string> python = PythonMessages(c.mmdf ? "mmdf" : "mbox", Path("box"));
+        ASSERT_EQ(python.size(), c.keepTime ? 10u : 11u);
+        EXPECT_EQ(ours, python);
+        // The index written then serves the next reopen, rightly.
+        EXPECT_EQ(open(&usedRecords), python);
+        EXPECT_TRUE(usedRecords);
+    }
+}
+
+// A record whose status word its hash does not cover (damaged, or written
+// before the hash covered it) never deletes a message: the next save keeps
+// it.  The index is written anew then, and serves the next reopen.
+TEST_F(IndexRecordsTest, StatusOutsideTheHashDeletesNothing)
+{
+    const std::string text = UnixFolderText();
+    auto setDeleted = [&](std::string& index, size_t record) {
+        char digit = index[record + 7];
+        index[record + 7] = "0123456789abcdef"[std::stoi(std::string(1, digit), nullptr, 16) | 4];
+    };
+    auto damaged = [&](std::string& index) {
+        setDeleted(index, index.find("\n00", index.find("<b2")) + 1);
+    };
+    // The hash of an older record: the line from the id on, counts left out.
+    auto older = [&](std::string& index) {
+        size_t record = index.find("\n00", index.find("<b2")) + 1;
+        size_t end = index.find('\n', record);
+        setDeleted(index, record);
+        std::string hashed = index.substr(record + 27, end - 16 - record - 27);
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx",
+                      static_cast<unsigned long long>(
+                          IndexHash(indexHashStart, hashed.data(), hashed.size())));
+        index.replace(end - 16, 16, hex);
+    };
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> change;
+    } cases[] = {{"damaged status word", damaged}, {"record of the older form", older}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("box", text);
+        unlink(IndexPath("box").c_str());
+        Open<UnixFolderC>("box")->MsgAt(0)->SetStatus(MSG_READ);
+        std::string index = Read(IndexPath("box"));
+        c.change(index);
+        Write(".box-idx", index);
+        const std::vector<std::string> before = PythonMessages("mbox", Path("box"));
+        {
+            bool usedRecords = true;
+            auto folder = Open<UnixFolderC>("box", &usedRecords);
+            EXPECT_FALSE(usedRecords);
+            EXPECT_EQ(folder->DeletedMsgCount(), 0);
+            EXPECT_TRUE(folder->MsgAt(0)->IsRead());
+            ASSERT_TRUE(folder->Save());
+        }
+        EXPECT_EQ(PythonMessages("mbox", Path("box")), before);
+        bool usedRecords = false;
+        auto again = Open<UnixFolderC>("box", &usedRecords);
+        EXPECT_TRUE(usedRecords);
+        EXPECT_EQ(again->MsgCount(), 6u);
+        EXPECT_TRUE(again->MsgAt(0)->IsRead());
+    }
+    // A deletion the hash covers is kept, as ever.
+    Write("box", text);
+    unlink(IndexPath("box").c_str());
+    Open<UnixFolderC>("box")->MsgAt(2)->SetStatus(MSG_DELETED);
+    bool usedRecords = false;
+    auto folder = Open<UnixFolderC>("box", &usedRecords);
+    EXPECT_TRUE(usedRecords);
+    EXPECT_TRUE(folder->MsgAt(2)->IsDeleted());
 }
 
 // The bytes this process has read so far, as the kernel counts them.
@@ -390,6 +599,7 @@ TEST(IndexRecordC, ReadsBackWhatItWroteAndNothingElse)
         std::string(text).insert(field(7), "\\q"),        // an unknown escape
         text + "\\",                                      // an escape cut off
         std::string(text).replace(8, 1, "\t"),            // counts not as written
+        std::string(text).replace(7, 1, "6"),             // a status word changed
         "00000002 00000007 00000001 <a1@example.de>",     // a line of the first form
         "",
     };
