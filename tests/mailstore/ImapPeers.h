@@ -7,6 +7,9 @@
 #define QRV_TESTS_MAILSTORE_IMAPPEERS_H
 
 #include "mailstore/ImapAskerC.h"
+#include "mailstore/ImapTransportC.h"
+#include "tests/support/StepUntil.h"
+#include "tests/support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -153,12 +156,7 @@ public:
             execlp("dovecot", "dovecot", "-F", "-c", conf.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (int wait = 0; wait < 200; wait++) {
-            if (PortAnswers(address))
-                return true;
-            usleep(20000);
-        }
-        return false;
+        return StepUntil([this] { return PortAnswers(address); }, [] { usleep(20000); });
     }
 
     ~DovecotPeer()
@@ -166,8 +164,7 @@ public:
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
-            for (int wait = 0; wait < 150 && PortAnswers(address); wait++)
-                usleep(20000);
+            StepUntil([this] { return !PortAnswers(address); }, [] { usleep(20000); });
         }
         if (!dir.empty())
             std::system(("rm -rf '" + dir + "'").c_str());
@@ -437,5 +434,15 @@ public:
 private:
     ImapAskerC* previous;
 };
+
+// Counts the list slots and the bytes the IMAP reader touched in one
+// operation, as name + " slots" and name + " bytes touched".
+template <class Operation>
+void CountImapWork(WorkCountsT& counts, const std::string& name, Operation operation)
+{
+    unsigned long long bytes = ImapTransportC::BytesTouchedForTests();
+    CountListWork(counts, name, operation);
+    counts[name + " bytes touched"] = ImapTransportC::BytesTouchedForTests() - bytes;
+}
 
 #endif
