@@ -1,16 +1,21 @@
 // Speed of taking messages' headers apart: header blocks into lines with
 // decoded values, address lists and Date headers, as a folder scan does for
 // every message.  Prints microseconds per message and messages per second
-// (medians of three runs); asserts nothing.
+// (medians of three runs); then the scan of one body part's header block of
+// 10,000 and of 100,000 lines, with the ratio (linear work gives about 10,
+// a walk of the list for each line about 100).  Asserts nothing.
 #include "content/AddressC.h"
 #include "content/HeaderC.h"
 #include "content/MailDate.h"
+#include "content/MsgPartC.h"
+#include "foundation/TempFile.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -51,6 +56,26 @@ void Print(const char* what, double seconds)
                 MESSAGES / seconds);
 }
 
+// The median seconds of scanning a part whose header block has lines lines.
+double HeaderBlockSeconds(int lines)
+{
+    StringC path;
+    FILE* file = OpenTempFile(path, "bench.");
+    if (!file)
+        return 0;
+    for (int i = 0; i < lines; i++)
+        std::fprintf(file, "X-Line: %d\n", i);
+    std::fputs("Content-Type: text/plain\n\nbody\n", file);
+    std::fclose(file);
+    double seconds = Seconds([&] {
+        MsgPartC root;
+        root.messageFile = path;
+        root.ScanHeaders();
+    });
+    unlink(path.data);
+    return seconds;
+}
+
 }  // namespace
 
 int main()
@@ -79,5 +104,10 @@ int main()
                   sink += static_cast<unsigned>(
                       ParseDate("Tue, 15 Dec 2026 04:31:02 +0100 (CET)", &now));
           }));
+
+    double small = HeaderBlockSeconds(10000);
+    double large = HeaderBlockSeconds(100000);
+    std::printf("%-34s %8.2f ms %8.2f ms   ratio %5.1f\n", "header block of 10,000/100,000 lines",
+                small * 1e3, large * 1e3, small > 0 ? large / small : 0.0);
     return sink == 0;
 }

@@ -5,12 +5,18 @@
 // without blank lines at 1 MB and 10 MB (linear work gives a ratio of about
 // 10), a 10 MB token scrolled to its right end, and redraw times at the
 // top, middle and end of the large document (they should not grow).
+// Then, without drawing, reading and writing back single long lines of
+// 30 kB and 300 kB made of one repeated piece (plain words, colons, URLs,
+// commands), with the ratio: linear work gives about 10, a search of the
+// line from its start at each URL or colon about 100.
 // Each case runs in a fresh process of its own, so no case reuses memory
 // an earlier one touched; the peaks are each case's own.
 // The server helper first: the X headers define None.
 #include "tests/support/XvfbEnvironment.h"
+#include "richtext/DocumentForms.h"
 #include "tests/support/RichTextHost.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +110,42 @@ void Token(size_t bytes)
         "one token", bytes / 1e6, first, scrolled * 1000, Seconds(steps) * 1000 / 20);
 }
 
+// The seconds of reading text as enriched text and writing the document
+// back in both forms; the best of three.
+double ReadAndWrite(const std::string& text)
+{
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        MimeRichTextP doc;
+        doc.editable = false;
+        AppendInForm(doc, RichTextType::Enriched, CharSpanC(text.data(), text.size()));
+        for (RichForm form : {RichForm::Plain, RichForm::Enriched}) {
+            StringC out;
+            WriteDocument(doc, out, form);
+        }
+        double seconds = Seconds(start);
+        best = run == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
+void LongLines()
+{
+    for (const char* piece :
+         {"abcdefgh", "a:b:c:d:", "http://x", "see http://a.b/c ", "<bold>x</bold>y"}) {
+        std::string small, large;
+        while (small.size() < 30000)
+            small += piece;
+        while (large.size() < 300000)
+            large += piece;
+        double smallSeconds = ReadAndWrite(small), largeSeconds = ReadAndWrite(large);
+        std::printf("long line of \"%s\"%*s %8.3f ms %8.3f ms   ratio %5.1f\n", piece,
+                    static_cast<int>(20 - std::string(piece).size()), "", smallSeconds * 1000,
+                    largeSeconds * 1000, smallSeconds > 0 ? largeSeconds / smallSeconds : 0.0);
+    }
+}
+
 // Runs one case by its name; false for an unknown name.
 bool RunCase(const std::string& name)
 {
@@ -112,10 +154,11 @@ bool RunCase(const std::string& name)
     else if (name == "enriched-1")
         FirstPaint("enriched, one paragraph", RichTextType::Enriched, EnrichedParagraph(1u << 20));
     else if (name == "enriched-10")
-        FirstPaint("enriched, one paragraph", RichTextType::Enriched,
-                   EnrichedParagraph(10u << 20));
+        FirstPaint("enriched, one paragraph", RichTextType::Enriched, EnrichedParagraph(10u << 20));
     else if (name == "token-10")
         Token(10u << 20);
+    else if (name == "long-lines")
+        LongLines();
     else
         return false;
     return true;
@@ -137,7 +180,7 @@ int main(int argc, char** argv)
     if (length <= 0)
         return 1;
     self[length] = '\0';
-    for (const char* name : {"plain-10", "enriched-1", "enriched-10", "token-10"}) {
+    for (const char* name : {"plain-10", "enriched-1", "enriched-10", "token-10", "long-lines"}) {
         std::fflush(stdout);
         std::string command = std::string("'") + self + "' " + name;
         if (std::system(command.c_str()) != 0)

@@ -1,5 +1,6 @@
-// What the two list templates share: the growth arithmetic and the two
-// conditions that end the program from inside a list.
+// What the two list templates share: the growth arithmetic, the two
+// conditions that end the program from inside a list, and the count of
+// their work.
 #ifndef QRV_FOUNDATION_LISTSUPPORT_H
 #define QRV_FOUNDATION_LISTSUPPORT_H
 
@@ -20,6 +21,20 @@ using ListAllocationGateT = bool (*)(uint64_t slots);
 ListAllocationGateT SetListAllocationGate(ListAllocationGateT gate);
 bool ListAllocationAllowed(uint64_t slots);
 
+// For tests: every slot the lists (and their membership indexes) read,
+// move or copy adds to one count for the process, so that a test bounds
+// how the work grows with a list's size by counting it instead of timing
+// it.  Comparisons through a caller's comparator are the caller's to count.
+inline uint64_t listSlotsTouched = 0;
+inline void CountListSlots(uint64_t slots)
+{
+    listSlotsTouched += slots;
+}
+inline uint64_t ListSlotsTouchedForTests()
+{
+    return listSlotsTouched;
+}
+
 // The index where a sorted list inserts a new element x, over n elements
 // reached through compareAt (i) = the comparison of x with element i: 0
 // when n is 0 or x orders before element 0, n when it orders after element
@@ -37,6 +52,7 @@ unsigned OrderedSearch(unsigned n, CompareAt compareAt)
     int high = static_cast<int>(n) - 1;
     int mid = 0;
     while (high >= low) {
+        CountListSlots(1);
         mid = (low + high) / 2;
         int c = compareAt(static_cast<unsigned>(mid));
         if (c == 0)

@@ -143,6 +143,7 @@ public:
     {
         if (i >= count)
             ListIndexOutOfBounds(Traits::Name(), i, count);
+        CountListSlots(1);
         return &data[i];
     }
 
@@ -150,6 +151,7 @@ public:
     {
         if (i >= count)
             ListIndexOutOfBounds(Traits::Name(), i, count);
+        CountListSlots(1);
         return &data[i];
     }
 
@@ -198,16 +200,21 @@ public:
     {
         if (!sorted) {
             for (unsigned i = 0; i < count; ++i) {
-                if (Traits::Equal(x, data[i]))
+                if (Traits::Equal(x, data[i])) {
+                    CountListSlots(i + 1);
                     return static_cast<int>(i);
+                }
             }
+            CountListSlots(count);
             return nullIndex;
         }
         unsigned at = OrderedIndex(x);
         unsigned low = at;
         while (low > 0 && Traits::Compare(x, data[low - 1]) == 0)
             --low;
+        CountListSlots(at - low);
         for (unsigned i = low; i < count && (i < at || Traits::Compare(x, data[i]) == 0); ++i) {
+            CountListSlots(1);
             if (Traits::Equal(x, data[i]))
                 return static_cast<int>(i);
         }
@@ -239,6 +246,7 @@ public:
             for (unsigned i = count; i > index; --i)
                 data[i] = data[i - 1];
         }
+        CountListSlots(count - index + 1);
         data[index] = *source;
         ++count;
         return &data[index];
@@ -248,6 +256,7 @@ public:
     {
         if (i >= count)
             return;
+        CountListSlots(count - i);
         if constexpr (std::is_trivially_copyable_v<T>) {
             std::memmove(data + i, data + i + 1, (count - i - 1) * sizeof(T));
         } else {
@@ -264,6 +273,7 @@ public:
     template <class Test>
     void RemoveIf(Test test)
     {
+        CountListSlots(count);
         unsigned kept = 0;
         for (unsigned i = 0; i < count; ++i) {
             if (test(data[i]))
@@ -332,6 +342,7 @@ private:
 
     void SortWith(ComparatorT comparator)
     {
+        CountListSlots(count);
         if (count < 2)
             return;
         if constexpr (std::is_trivially_copyable_v<T>) {
@@ -362,6 +373,7 @@ private:
             ListAllocationFailed("OListC", slots);
         for (unsigned i = 0; i < count; ++i)
             fresh[i] = data[i];
+        CountListSlots(count);
         delete[] data;
         data = fresh;
         capacity = static_cast<unsigned>(slots);

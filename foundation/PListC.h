@@ -171,6 +171,7 @@ public:
     {
         if (i >= count)
             ListIndexOutOfBounds(Traits::Name(), i, count);
+        CountListSlots(1);
         return data[i];
     }
 
@@ -230,9 +231,12 @@ public:
                     return at;
             }
             for (unsigned i = 0; i < count; ++i) {
-                if (data[i] && Traits::Equal(x, *data[i]))
+                if (data[i] && Traits::Equal(x, *data[i])) {
+                    CountListSlots(i + 1);
                     return static_cast<int>(i);
+                }
             }
+            CountListSlots(count);
             return nullIndex;
         }
     }
@@ -255,9 +259,12 @@ public:
                 return at;
         }
         for (unsigned i = 0; i < count; ++i) {
-            if (data[i] == wanted)
+            if (data[i] == wanted) {
+                CountListSlots(i + 1);
                 return static_cast<int>(i);
+            }
         }
+        CountListSlots(count);
         return nullIndex;
     }
 
@@ -303,6 +310,7 @@ public:
             return;
         T* gone = data[i];
         std::memmove(data + i, data + i + 1, (count - i - 1) * sizeof(T*));
+        CountListSlots(count - i);
         --count;
         if (membership)
             membership->Removed(gone, i < count);
@@ -360,6 +368,7 @@ public:
             merged.resize(batch.Size());
             batch.CopyTo(merged.data());
         }
+        CountListSlots(n + merged.size());
         if (merged.size() > capacity)
             Grow(static_cast<unsigned>(merged.size()));
         for (size_t i = 0; i < merged.size(); ++i)
@@ -374,6 +383,7 @@ public:
     template <class Gone>
     unsigned RemoveWhere(Gone gone)
     {
+        CountListSlots(count);
         unsigned kept = 0;
         for (unsigned i = 0; i < count; ++i) {
             if (!gone(data[i]))
@@ -392,6 +402,7 @@ public:
 
     void RemoveNulls()
     {
+        CountListSlots(count);
         unsigned kept = 0;
         for (unsigned i = 0; i < count; ++i) {
             if (data[i])
@@ -439,6 +450,7 @@ public:
 
     void Sort()
     {
+        CountListSlots(count);
         if (count > 1)
             std::qsort(data, count, sizeof(T*), CompareSlots);
         if (membership)
@@ -452,6 +464,7 @@ public:
     {
         if (!comparator)
             return;
+        CountListSlots(count);
         if (count > 1)
             std::qsort(data, count, sizeof(T*), comparator);
         if (membership)
@@ -468,6 +481,7 @@ private:
         if (count >= capacity)
             Grow(0);
         std::memmove(data + index + 1, data + index, (count - index) * sizeof(T*));
+        CountListSlots(count - index + 1);
         data[index] = p;
         ++count;
         if (membership)
@@ -521,7 +535,9 @@ private:
         unsigned low = at;
         while (low > 0 && CompareElements(x, data[low - 1]) == 0)
             --low;
+        CountListSlots(at - low);
         for (unsigned i = low; i < count && (i < at || CompareElements(x, data[i]) == 0); ++i) {
+            CountListSlots(1);
             if (matches(data[i]))
                 return static_cast<int>(i);
         }
@@ -537,6 +553,7 @@ private:
             ListAllocationFailed("PListC", slots);
         if (count)
             std::memcpy(fresh, data, count * sizeof(T*));
+        CountListSlots(count);
         delete[] data;
         data = fresh;
         capacity = static_cast<unsigned>(slots);

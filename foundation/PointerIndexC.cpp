@@ -1,5 +1,7 @@
 #include "foundation/PointerIndexC.h"
 
+#include "foundation/ListSupport.h"
+
 #include <cstdint>
 
 // Past this many moves since the last rebuild, a search rebuilds the hints
@@ -18,6 +20,7 @@ const PointerIndexC::EntryC* PointerIndexC::Find(const void* p) const
     if (cells.empty())
         return nullptr;
     for (size_t i = Home(p);; i = (i + 1) & (cells.size() - 1)) {
+        CountListSlots(1);
         const EntryC& e = cells[i];
         if (e.copies == 0)
             return nullptr;
@@ -28,6 +31,7 @@ const PointerIndexC::EntryC* PointerIndexC::Find(const void* p) const
 
 void PointerIndexC::Resize(size_t capacity)
 {
+    CountListSlots(cells.size());
     std::vector<EntryC> old;
     old.swap(cells);
     cells.assign(capacity, EntryC{nullptr, 0, 0});
@@ -127,6 +131,7 @@ int PointerIndexC::IndexOf(const void* p, void* const* slots, unsigned count)
     if (found->copies > 1) {
         // Several copies: only a scan from the start finds the first.
         for (unsigned i = 0; i < count; ++i) {
+            CountListSlots(1);
             if (slots[i] == p)
                 return static_cast<int>(i);
         }
@@ -137,6 +142,7 @@ int PointerIndexC::IndexOf(const void* p, void* const* slots, unsigned count)
         unsigned low = hint > removedSince ? hint - removedSince : 0;
         unsigned high = hint + insertedSince;
         for (unsigned i = low; i <= high && i < count; ++i) {
+            CountListSlots(1);
             if (slots[i] == p) {
                 found->hint = i;
                 return static_cast<int>(i);

@@ -32,6 +32,8 @@ const unsigned long literalStep = 64 * 1024;
 const std::chrono::seconds literalStepTime(16);
 const std::chrono::seconds literalGrace(60);
 
+unsigned long long bytesTouched = 0;
+
 std::chrono::seconds commandTime(ImapTransportC::commandSeconds);
 
 const char timeoutQuestion[] = "Timeout trying to select the IMAP server\n\n\nRetry?";
@@ -54,6 +56,11 @@ ImapTransportC::ImapTransportC(const StringC& hostName)
 void ImapTransportC::SetCommandDeadlineForTests(int seconds)
 {
     commandTime = std::chrono::seconds(seconds > 0 ? seconds : commandSeconds);
+}
+
+unsigned long long ImapTransportC::BytesTouchedForTests()
+{
+    return bytesTouched;
 }
 
 void ImapTransportC::StartDeadline()
@@ -325,7 +332,10 @@ bool ImapTransportC::FillBuffer()
     SigpipeScopeC expectSigpipe;
     Compact();
     unsigned had = buffer.length;
+    unsigned room = buffer.capacity;
     buffer.Reserve(had + readSize, false);
+    if (buffer.capacity != room)
+        bytesTouched += had;
     bool forWrite = false;
     for (;;) {
         bool failed = false;
@@ -365,6 +375,7 @@ void ImapTransportC::Compact()
     if (head < compactAfter || head < buffer.length / 2)
         return;
     buffer.CutHead(head);
+    bytesTouched += buffer.length;
     scanned -= head;
     head = 0;
 }
@@ -385,6 +396,8 @@ bool ImapTransportC::GetLine(StringC& line)
         const void* end = buffer.length > std::max(head, scanned)
                               ? std::memchr(from, '\n', buffer.data + buffer.length - from)
                               : nullptr;
+        bytesTouched += (end ? static_cast<const char*>(end) + 1 : buffer.data + buffer.length) -
+                        from;
         if (end) {
             unsigned stop = static_cast<unsigned>(static_cast<const char*>(end) - buffer.data);
             unsigned length = stop - head;
@@ -424,6 +437,7 @@ bool ImapTransportC::GetLiteral(unsigned long n, StringC& bytes)
         unsigned available = buffer.length - head;
         unsigned take = available < missing ? available : missing;
         bytes.Append(buffer.data + head, take);
+        bytesTouched += take;
         head += take;
         scanned = std::max(scanned, head);
         if (bytes.length - stepFrom >= literalStep) {

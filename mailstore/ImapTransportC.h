@@ -54,6 +54,10 @@ public:
 
     // Test hook: the overall time of a command (0 restores the default).
     static void SetCommandDeadlineForTests(int seconds);
+    // Test hook: the bytes every connection's reader has searched for line
+    // ends, moved in its buffer or copied out as literals, so a test can
+    // bound how reading grows with a reply without timing it.
+    static unsigned long long BytesTouchedForTests();
 
 protected:
     explicit ImapTransportC(const StringC& host);

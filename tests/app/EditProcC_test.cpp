@@ -6,6 +6,7 @@
 #include "proc/EditProcC.h"
 #include "tests/support/CapturingReporter.h"
 #include "tests/support/SignalLoop.h"
+#include "tests/support/StepUntil.h"
 #include "tests/support/TempDirTest.h"
 
 #include <cerrno>
@@ -139,10 +140,11 @@ TEST_F(EditProcTest, EndedOnRequestIsNotReported)
     SeenC seen;
     CapturingReporter reporter;
     CallbackEntryC modified(Modified, &seen), done(Done, &seen);
-    int pid = StartEditProc("echo x >> $FILE; trap '' TERM; sleep 30", file.c_str(), modified,
+    // The edit shows that the trap is set: the TERM below meets it.
+    int pid = StartEditProc("trap '' TERM; echo x >> $FILE; sleep 30", file.c_str(), modified,
                             done);
     ASSERT_GT(pid, 0);
-    usleep(300000);
+    ASSERT_TRUE(StepUntil([&] { return Read(file) == "old text\nx\n"; }, [] { usleep(10000); }));
     EndEditProcs({pid}, 300);
     EXPECT_TRUE(DispatchUntil([&] { return !seen.done.empty(); }));
     EXPECT_EQ(seen.calls, 1);

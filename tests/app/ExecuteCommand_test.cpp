@@ -6,6 +6,7 @@
 #include "foundation/ProcessSwitches.h"
 #include "foundation/SignalDispatcher.h"
 #include "proc/ExecuteCommand.h"
+#include "tests/support/SignalLoop.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -64,11 +65,7 @@ TEST_F(ExecuteCommandTest, AsynchronousChildEndingDuringTheCallIsReported)
     struct sigaction after = {};
     sigaction(SIGCHLD, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
-    for (int i = 0; i < 100 && ended.empty(); ++i) {
-        DispatchPendingSignals();
-        if (ended.empty())
-            usleep(10000);
-    }
+    DispatchUntil([] { return !ended.empty(); });
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0].pid, async);
     EXPECT_TRUE(WIFEXITED(ended[0].status));

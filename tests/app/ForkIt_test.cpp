@@ -7,6 +7,7 @@
 #include "proc/ForkIt.h"
 #include "proc/SafeSystem.h"
 #include "tests/support/SignalLoop.h"
+#include "tests/support/StepUntil.h"
 #include "tests/support/TempDirTest.h"
 
 #include <cerrno>
@@ -249,7 +250,8 @@ TEST_F(ForkItTest, EndingChildrenTermsFirstAndSkipsCollectedOnes)
 {
     EndC plain, stubborn, done;
     plain.command = "sleep 30";
-    stubborn.command = "trap '' TERM; while :; do sleep 0.1; done";
+    // It says when its trap is set, so the TERM below meets the trap.
+    stubborn.command = "trap '' TERM; : > '" + Path("trapped") + "'; while :; do sleep 0.1; done";
     done.command = "exit 0";
     ASSERT_TRUE(Run(done));
     for (EndC* end : {&plain, &stubborn}) {
@@ -257,9 +259,10 @@ TEST_F(ForkItTest, EndingChildrenTermsFirstAndSkipsCollectedOnes)
         end->pid = ForkIt(end->command.c_str(), &completion);
         ASSERT_GT(end->pid, 0);
     }
-    usleep(200000);
+    ASSERT_TRUE(StepUntil([this] { return access(Path("trapped").c_str(), F_OK) == 0; },
+                          [] { usleep(10000); }));
     ForkItEndChildren({plain.pid, stubborn.pid, done.pid}, 300);
-    ASSERT_TRUE(DispatchUntil([&] { return plain.calls > 0 && stubborn.calls > 0; }, 5000));
+    ASSERT_TRUE(DispatchUntil([&] { return plain.calls > 0 && stubborn.calls > 0; }));
     EXPECT_EQ(plain.status, SIGTERM);
     EXPECT_EQ(stubborn.status, SIGKILL);
     EXPECT_EQ(done.calls, 1);

@@ -49,10 +49,11 @@ protected:
 
     void Choose(const char* toggle) { XmToggleButtonSetState(Part(toggle), True, True); }
 
-    // Runs the event loop until done() holds, for at most 15 s.
+    // Runs the event loop until done() holds, for at most 30 s (a ceiling
+    // against a hang).
     bool WaitUntil(const std::function<bool()>& done)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end)
                 return false;
@@ -278,12 +279,7 @@ TEST_F(PrintWinTest, AtTheExitRunningFetchesAreTerminated)
     app->SetExiting(true);
     delete win;
     win = nullptr;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!PendingFetches().empty() && std::chrono::steady_clock::now() < end) {
-        Settle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(PendingFetches().empty());
+    EXPECT_TRUE(WaitUntil([] { return PendingFetches().empty(); }));
     app->SetExiting(false);
 }
 
@@ -322,16 +318,10 @@ TEST_F(PrintWinTest, MimeMessagePrintsAsOneEnrichedDocumentAndItsPicture)
     Print();
     // The picture's data file stays with its part, so only the records
     // tell that both runs ended.
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    auto written = [this] {
+    EXPECT_TRUE(WaitUntil([this] {
         std::vector<std::string> texts = Records();
         return texts.size() == 2 && !texts[0].empty() && !texts[1].empty();
-    };
-    while (!written() && std::chrono::steady_clock::now() < end) {
-        Settle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    usleep(200000);
+    }));
     std::vector<std::string> records = Records();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1], std::string("GIF89a\x01\x00\x01\x00", 10));

@@ -5,6 +5,7 @@
 
 #include "proc/SafeSystem.h"
 #include "foundation/SignalDispatcher.h"
+#include "tests/support/SignalLoop.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -57,10 +58,7 @@ TEST(ProgramOnPipe, ChildCollectedByTheDispatcherFirst)
     pid_t pid = StartProgramOnPipe(args, &fd);
     ASSERT_GT(pid, 0);
     close(fd);
-    for (int i = 0; i < 500 && seen != pid; i++) {
-        usleep(10000);
-        DispatchPendingSignals();
-    }
+    EXPECT_TRUE(DispatchUntil([&] { return seen == pid; }));
     EXPECT_EQ(seen, pid);
     EXPECT_EQ(WaitForProgram(pid), -1);
     RemoveSignalCallback(SIGCHLD, Collected, &seen);

@@ -112,7 +112,7 @@ TEST_P(QuorvelSendWin, OpensFilledForItsKind)
         40);
     ASSERT_NE(send, 0u) << Read(Path("stderr"));
     // Resend mode comes after the window is shown.
-    EXPECT_TRUE(WaitUntil([&] { return WindowName(send) == c.title; }, 10)) << WindowName(send);
+    EXPECT_TRUE(WaitUntil([&] { return WindowName(send) == c.title; }, 30)) << WindowName(send);
     SaveScreenshot((std::string("quorvel-sendwin-") + c.name).c_str());
 
     Focus(send);

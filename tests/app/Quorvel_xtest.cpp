@@ -117,14 +117,14 @@ TEST_F(QuorvelProgram, ShowsTheInBoxTakesNewMailAndExitsOnSigterm)
         ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << Read(Path("stderr"));
         Window shell = MainShell();
         ASSERT_NE(shell, 0u);
-        EXPECT_EQ(WaitForIconName(shell, "Quorvel: In-Box (3 messages)", 10),
+        EXPECT_EQ(WaitForIconName(shell, "Quorvel: In-Box (3 messages)", 30),
                   "Quorvel: In-Box (3 messages)");
         Pixmap readIcon = IconPixmap(shell);
         EXPECT_NE(readIcon, 0u);
 
         Append(spool, filed + arrival);
         const std::string expected = EXPECTED_AFTER_ARRIVAL;
-        EXPECT_EQ(WaitForIconName(shell, expected, 10), expected);
+        EXPECT_EQ(WaitForIconName(shell, expected, 30), expected);
         EXPECT_NE(IconPixmap(shell), readIcon);
         SaveScreenshot("quorvel-main-window");
         // Later checks find nothing more.
@@ -136,9 +136,7 @@ TEST_F(QuorvelProgram, ShowsTheInBoxTakesNewMailAndExitsOnSigterm)
         std::string alerted = Read(dir + "/alerted");
         std::string body = arrival.substr(arrival.find('\n') + 1);
         EXPECT_EQ(alerted + "\n", body);
-        for (int i = 0; i < 100 && !DirEntries(dir + "/tmp").empty(); i++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_TRUE(DirEntries(dir + "/tmp").empty());
+        EXPECT_TRUE(WaitUntil([&] { return DirEntries(dir + "/tmp").empty(); }, 30));
         EXPECT_NE(Read(dir + "/mail/filed").find("Subject: file-me now"), std::string::npos);
 
         std::string before = Read(spool);
@@ -154,7 +152,7 @@ TEST_F(QuorvelProgram, ShowsTheInBoxTakesNewMailAndExitsOnSigterm)
     Window shell = MainShell();
     ASSERT_NE(shell, 0u);
     const std::string expected = EXPECTED_AFTER_ARRIVAL;
-    EXPECT_EQ(WaitForIconName(shell, expected, 10), expected);
+    EXPECT_EQ(WaitForIconName(shell, expected, 30), expected);
     int status = again.Terminate();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
@@ -168,7 +166,7 @@ TEST_F(QuorvelProgram, AHangUpSavesTheChangedInBox)
         ASSERT_NE(shell, 0u);
         Append(spool, Message("bob@example.org", "file-me now", nullptr, 4));
         const std::string filed = "Quorvel: In-Box (4 messages, 1 saved, 1 marked for deletion)";
-        EXPECT_EQ(WaitForIconName(shell, filed, 10), filed);
+        EXPECT_EQ(WaitForIconName(shell, filed, 30), filed);
         int status = run.Terminate(SIGHUP);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
@@ -195,8 +193,7 @@ TEST_F(QuorvelProgram, TheFirstStartMailsTheWelcomeOnce)
     for (int start = 0; start < 2; start++) {
         QuorvelProcess run(env, Path("stderr"));
         ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << Read(Path("stderr"));
-        for (int i = 0; i < 100 && Read(dir + "/sent.mail").empty(); i++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        WaitUntil([&] { return !Read(dir + "/sent.mail").empty(); }, 30);
         int status = run.Terminate();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
@@ -237,7 +234,7 @@ TEST_F(QuorvelProgram, EveryExitPathLeavesTheInBoxExactlyRight)
         ASSERT_NE(shell, 0u) << path.name;
         Append(spool, filed);
         const std::string changed = "Quorvel: In-Box (4 messages, 1 saved, 1 marked for deletion)";
-        ASSERT_EQ(WaitForIconName(shell, changed, 10), changed) << path.name;
+        ASSERT_EQ(WaitForIconName(shell, changed, 30), changed) << path.name;
         int status = -1;
         if (path.signal) {
             status = run.Terminate(path.signal);

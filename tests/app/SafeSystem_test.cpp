@@ -5,6 +5,7 @@
 #include "proc/SafeSystem.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/SignalDispatcher.h"
+#include "tests/support/SignalLoop.h"
 #include "foundation/TempFile.h"
 
 #include <cerrno>
@@ -156,7 +157,8 @@ TEST_F(SafeSystemTest, OtherChildrenEndingMeanwhileStillReachTheirCallbacks)
     EXPECT_EQ(SafeSystem("sleep 0.2; echo done", &output), 0);
     EXPECT_STREQ(output.data, "done\n");
     EXPECT_EQ(SafeSystem("exit 9", nullptr), 9);
-    DispatchPendingSignals();
+    // A loaded machine may let a child end only after the calls.
+    DispatchUntil([&] { return otherEnds == others; });
     EXPECT_EQ(otherEnds, others);
     RemoveSignalCallback(SIGCHLD, NoteEnd, nullptr);
 }

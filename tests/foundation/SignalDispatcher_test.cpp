@@ -179,7 +179,9 @@ TEST(SignalDispatcher, WaitForChildWorksWithoutCallbacksAndRestoresDefault)
     pid_t child = fork();
     if (child == 0)
         _exit(7);
-    usleep(50000);  // ends before anything handles SIGCHLD
+    // It has ended, unreaped, before anything handles SIGCHLD.
+    siginfo_t ended = {};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT), 0);
     int status = 0;
     ASSERT_TRUE(WaitForChild(child, &status));
     EXPECT_EQ(WEXITSTATUS(status), 7);

@@ -1,18 +1,18 @@
 // Opening a "From "-separated folder grows with its size and no faster: a
-// folder of ten times the messages takes at most about fifteen times as
-// long, without and with its index file.  Each open runs in a fresh child
-// process, so that no size reuses memory an earlier open left, and counts
-// processor time, so that a busy machine does not decide the result.
+// folder of ten times the messages costs at most about fifteen times the
+// list work and the bytes read, without and with its index file.  Each
+// open runs in a fresh child process, so that nothing an earlier open left
+// (a cache, a list grown already) changes what one costs.
 #include "mailstore/UnixFolderC.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/support/StoreHosts.h"
+#include "tests/support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,49 +35,47 @@ protected:
         return Write(name, text);
     }
 
-    // Processor seconds (user and system) of an open in a fresh child;
-    // negative when the child saw another number of messages or failed.
-    static double OpenSeconds(const std::string& file, bool withIndex, unsigned expected)
+    // The list slots and the bytes read of an open in a fresh child, as
+    // counts named after what; false when the child saw another number of
+    // messages or failed.
+    static bool CountOpen(const std::string& file, bool withIndex, unsigned expected,
+                          const std::string& what, WorkCountsT& counts)
     {
         if (!withIndex)
             unlink(IndexOf(file).c_str());
         int fds[2];
         if (pipe(fds) != 0)
-            return -1;
+            return false;
         std::fflush(nullptr);
         pid_t pid = fork();
         if (pid == 0) {
             close(fds[0]);
-            double seconds = -1;
+            uint64_t found[2] = {0, 0};
             {
                 StoreHostsC hosts;
-                UnixFolderC folder(file.c_str(), false);
-                folder.Scan();
-                struct rusage usage;
-                getrusage(RUSAGE_SELF, &usage);
-                if (folder.MsgCount() == expected)
-                    seconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+                WorkCountsT mine;
+                unsigned seen = 0;
+                CountStoreWork(mine, "open", [&] {
+                    UnixFolderC folder(file.c_str(), false);
+                    folder.Scan();
+                    seen = folder.MsgCount();
+                });
+                if (seen == expected) {
+                    found[0] = mine["open slots"];
+                    found[1] = mine["open bytes read"];
+                }
             }
-            _exit(write(fds[1], &seconds, sizeof seconds) == sizeof seconds ? 0 : 1);
+            _exit(write(fds[1], found, sizeof found) == sizeof found ? 0 : 1);
         }
         close(fds[1]);
-        double seconds = -1;
-        if (read(fds[0], &seconds, sizeof seconds) != sizeof seconds)
-            seconds = -1;
+        uint64_t found[2] = {0, 0};
+        bool ok = read(fds[0], found, sizeof found) == sizeof found && found[1] > 0;
         close(fds[0]);
         waitpid(pid, nullptr, 0);
-        return seconds;
+        counts[what + " slots"] = found[0];
+        counts[what + " bytes read"] = found[1];
+        return ok;
     }
-
-    // The better of two opens: a busy machine only ever adds time.
-    static double BestOpenSeconds(const std::string& file, bool withIndex, unsigned expected)
-    {
-        double first = OpenSeconds(file, withIndex, expected);
-        double second = OpenSeconds(file, withIndex, expected);
-        return first < 0 || second < 0 ? -1 : std::min(first, second);
-    }
-
-    static double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
 
     static std::string IndexOf(const std::string& file)
     {
@@ -86,23 +84,18 @@ protected:
     }
 };
 
-TEST_F(FileFolderScalingTest, TenTimesTheMessagesTakeAtMostAboutFifteenTimesAsLong)
+TEST_F(FileFolderScalingTest, TenTimesTheMessagesCostAtMostAboutFifteenTimesTheWork)
 {
     std::string small = MakeFolder("small", 10000);
     std::string large = MakeFolder("large", 100000);
     // The first open of each size makes the index file the second one uses.
-    double smallTimes[2], largeTimes[2];
+    WorkCountsT smallCounts, largeCounts;
     for (bool withIndex : {false, true}) {
-        smallTimes[withIndex] = BestOpenSeconds(small, withIndex, 10000);
-        largeTimes[withIndex] = BestOpenSeconds(large, withIndex, 100000);
+        std::string what = withIndex ? "with the index" : "without the index";
+        ASSERT_TRUE(CountOpen(small, withIndex, 10000, what, smallCounts)) << what;
+        ASSERT_TRUE(CountOpen(large, withIndex, 100000, what, largeCounts)) << what;
     }
-    for (bool withIndex : {false, true}) {
-        ASSERT_GE(smallTimes[withIndex], 0);
-        ASSERT_GE(largeTimes[withIndex], 0);
-        EXPECT_LE(largeTimes[withIndex], 15 * std::max(smallTimes[withIndex], 0.01))
-            << (withIndex ? "with" : "without") << " the index file: " << smallTimes[withIndex]
-            << " s for 10,000, " << largeTimes[withIndex] << " s for 100,000";
-    }
+    ExpectGrowthAtMost(smallCounts, largeCounts);
 }
 
 }  // namespace

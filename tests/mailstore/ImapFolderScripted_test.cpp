@@ -10,8 +10,6 @@
 #include "mailstore/LoginCache.h"
 #include "tests/support/CapturingReporter.h"
 
-#include "tests/support/CpuClock.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -496,6 +494,8 @@ TEST_F(ImapFolderScripted, ExpungeNumbersOutsideTheMailboxAreIgnored)
     EXPECT_EQ(Str(body), "body of three\n");
 }
 
+// Ten times the expunges cost at most about fifteen times the list work
+// and the reading.
 TEST_F(ImapFolderScripted, ManyExpungesTakeLinearTime)
 {
     auto expunging = [this](int count) {
@@ -516,18 +516,16 @@ TEST_F(ImapFolderScripted, ManyExpungesTakeLinearTime)
         EXPECT_TRUE(server.Start());
         ImapFolderC folder(("{" + server.address + "}box").c_str(), false);
         EXPECT_TRUE(folder.Scan());
-        double started = CpuSeconds();
-        folder.NewMail();
-        double seconds = CpuSeconds() - started;
+        WorkCountsT counts;
+        CountImapWork(counts, "expunges", [&] { folder.NewMail(); });
         EXPECT_EQ(folder.MsgCount(), static_cast<unsigned>(count / 2));
         EXPECT_EQ(folder.MsgAt(folder.MsgCount() - 1)->Number(), count / 2);
         EXPECT_EQ(Subject(folder.MsgAt(1)), "m4");
         CloseImapServers();
-        return seconds;
+        return counts;
     };
-    double small = expunging(800);
-    double large = expunging(8000);
-    EXPECT_LT(large, 15 * small + 0.5) << small << " s, then " << large;
+    WorkCountsT small = expunging(800);
+    ExpectGrowthAtMost(small, expunging(8000));
 }
 
 TEST_F(ImapFolderScripted, RefusedHeaderFetchesEndTheScan)

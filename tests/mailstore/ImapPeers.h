@@ -8,6 +8,9 @@
 #define QRV_TESTS_MAILSTORE_IMAPPEERS_H
 
 #include "mailstore/ImapAskerC.h"
+#include "mailstore/ImapTransportC.h"
+#include "tests/support/StepUntil.h"
+#include "tests/support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -160,12 +163,7 @@ public:
             execlp("dovecot", "dovecot", "-F", "-c", conf.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (int wait = 0; wait < 200; wait++) {
-            if (PortAnswers(address, port))
-                return true;
-            usleep(20000);
-        }
-        return false;
+        return StepUntil([this] { return PortAnswers(address, port); }, [] { usleep(20000); });
     }
 
     ~DovecotPeer()
@@ -173,8 +171,7 @@ public:
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
-            for (int wait = 0; wait < 150 && PortAnswers(address, port); wait++)
-                usleep(20000);
+            StepUntil([this] { return !PortAnswers(address, port); }, [] { usleep(20000); });
         }
         if (!dir.empty())
             std::system(("rm -rf '" + dir + "'").c_str());
@@ -537,5 +534,15 @@ private:
         return answer;
     }
 };
+
+// Counts the list slots and the bytes the IMAP reader touched in one
+// operation, as name + " slots" and name + " bytes touched".
+template <class Operation>
+void CountImapWork(WorkCountsT& counts, const std::string& name, Operation operation)
+{
+    unsigned long long bytes = ImapTransportC::BytesTouchedForTests();
+    CountListWork(counts, name, operation);
+    counts[name + " bytes touched"] = ImapTransportC::BytesTouchedForTests() - bytes;
+}
 
 #endif

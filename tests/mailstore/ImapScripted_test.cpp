@@ -8,8 +8,6 @@
 #include "mailstore/LoginCache.h"
 #include "tests/support/CapturingReporter.h"
 
-#include "tests/support/CpuClock.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,8 +69,10 @@ TEST(ImapScripted, GreetingForms)
         ScriptedPeer peer;
         peer.Send(c.greeting);
         if (c.logsIn)
-            peer.Receive().Send(capabilityReply).Receive().Send(
-                "* CAPABILITY IMAP4rev1 IDLE\r\n$T OK logged in\r\n");
+            peer.Receive()
+                .Send(capabilityReply)
+                .Receive()
+                .Send("* CAPABILITY IMAP4rev1 IDLE\r\n$T OK logged in\r\n");
         if (c.connects)
             peer.Receive().Send(capabilityReply).Receive().Send("$T OK bye\r\n");
         ASSERT_TRUE(peer.Start());
@@ -442,8 +442,11 @@ TEST(ImapScripted, AHostThatNeverTakesTheConnectionIsGivenUp)
 TEST(ImapScripted, AServerOnIpv6IsReached)
 {
     ScriptedPeer peer;
-    peer.Send("* PREAUTH welcome\r\n").Receive().Send(capabilityReply).Receive().Send(
-        "$T OK bye\r\n");
+    peer.Send("* PREAUTH welcome\r\n")
+        .Receive()
+        .Send(capabilityReply)
+        .Receive()
+        .Send("$T OK bye\r\n");
     if (!peer.Start(true))
         GTEST_SKIP() << "no IPv6 loopback address to listen on";
     CapturingReporter reporter;
@@ -492,9 +495,9 @@ TEST(ImapScripted, AppendedMessagesGoOutWithCrLfLineEnds)
 
 // ---- Hostile replies: sizes, counts and a server that drips.
 
-// The seconds a NOOP takes whose reply is reply (the tagged line added),
-// and its reply lines.
-static double NoopSeconds(const std::string& reply, StringListC& replies, bool& ran)
+// The work of a NOOP whose reply is reply (the tagged line added), and its
+// reply lines.
+static WorkCountsT NoopWork(const std::string& reply, StringListC& replies, bool& ran)
 {
     TestAsker asker;
     ScriptedPeer peer;
@@ -503,9 +506,9 @@ static double NoopSeconds(const std::string& reply, StringListC& replies, bool& 
     LogoutAnswer(peer);
     EXPECT_TRUE(peer.Start());
     ImapServerC server(peer.address.c_str());
-    double started = CpuSeconds();
-    ran = server.Noop(replies);
-    return CpuSeconds() - started;
+    WorkCountsT counts;
+    CountImapWork(counts, "noop", [&] { ran = server.Noop(replies); });
+    return counts;
 }
 
 static std::string Repeated(const std::string& line, size_t times)
@@ -521,13 +524,13 @@ TEST(ImapScripted, IdenticalUntaggedLinesAreAllKept)
 {
     StringListC replies;
     bool ran;
-    NoopSeconds("* OK same\r\n* OK same\r\n* 3 EXISTS\r\n* OK same\r\n", replies, ran);
+    NoopWork("* OK same\r\n* OK same\r\n* 3 EXISTS\r\n* OK same\r\n", replies, ran);
     ASSERT_TRUE(ran);
     EXPECT_EQ(Lines(replies), (std::vector<std::string>{"* OK same", "* OK same", "* 3 EXISTS",
                                                         "* OK same", "OK noop"}));
 }
 
-// Ten times the reply takes at most about fifteen times as long.
+// Ten times the reply costs at most about fifteen times the work.
 TEST(ImapScripted, LongRepliesReadInLinearTime)
 {
     const struct {
@@ -542,19 +545,15 @@ TEST(ImapScripted, LongRepliesReadInLinearTime)
          2},
     };
     for (const auto& c : cases) {
-        // A busy machine can slow one run down; the best of up to three
-        // runs of each size shows the work.
-        double small = 1e9, large = 1e9;
-        for (int attempt = 0; attempt < 3 && !(large < 15 * small + 0.5); attempt++) {
-            StringListC smallReplies, largeReplies;
-            bool ran;
-            small = std::min(small, NoopSeconds(c.reply(c.small), smallReplies, ran));
-            EXPECT_TRUE(ran) << c.what;
-            large = std::min(large, NoopSeconds(c.reply(c.small * 10), largeReplies, ran));
-            EXPECT_TRUE(ran) << c.what;
-            EXPECT_EQ(largeReplies.Size(), c.largeLines) << c.what;
-        }
-        EXPECT_LT(large, 15 * small + 0.5) << c.what << ": " << small << " s, then " << large;
+        SCOPED_TRACE(c.what);
+        StringListC smallReplies, largeReplies;
+        bool ran;
+        WorkCountsT small = NoopWork(c.reply(c.small), smallReplies, ran);
+        EXPECT_TRUE(ran);
+        WorkCountsT large = NoopWork(c.reply(c.small * 10), largeReplies, ran);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(largeReplies.Size(), c.largeLines);
+        ExpectGrowthAtMost(small, large);
     }
 }
 
@@ -589,8 +588,9 @@ TEST(ImapScripted, ServerDrippingBytesIsGivenUpAtTheDeadline)
 {
     TestAsker asker;
     ScriptedPeer peer;
-    // A byte every half second never lets one read wait time out.
-    peer.Drip("* PREAUTH " + std::string(40, 'x') + "\r\n", 500);
+    // A byte every half second never lets one read wait time out; the
+    // greeting would take more than three minutes.
+    peer.Drip("* PREAUTH " + std::string(400, 'x') + "\r\n", 500);
     ASSERT_TRUE(peer.Start());
     ImapTransportC::SetCommandDeadlineForTests(3);
     auto started = std::chrono::steady_clock::now();
@@ -599,7 +599,8 @@ TEST(ImapScripted, ServerDrippingBytesIsGivenUpAtTheDeadline)
                          .count();
     ImapTransportC::SetCommandDeadlineForTests(0);
     EXPECT_FALSE(server->connected);
-    EXPECT_LT(seconds, 10);
+    // A watchdog, not a measure: only the deadline ends the wait this soon.
+    EXPECT_LT(seconds, 60);
     EXPECT_EQ(asker.questions.size(), 0u) << "no retry question while connecting";
     delete server;
 }
@@ -619,17 +620,18 @@ TEST(ImapScripted, LargeListingsTakeLinearTime)
         EXPECT_TRUE(peer.Start());
         ImapServerC server(peer.address.c_str());
         StringListC replies;
-        double started = CpuSeconds();
-        EXPECT_TRUE(server.FindMailboxes("*", names, replies));
+        WorkCountsT counts;
+        CountImapWork(counts, "listing",
+                      [&] { EXPECT_TRUE(server.FindMailboxes("*", names, replies)); });
         EXPECT_EQ(Lines(replies), (std::vector<std::string>{"OK listed"}));
-        return CpuSeconds() - started;
+        return counts;
     };
     StringListC small, large;
-    double smallSeconds = listing(4000, small);
-    double largeSeconds = listing(40000, large);
+    WorkCountsT smallCounts = listing(4000, small);
+    WorkCountsT largeCounts = listing(40000, large);
     // A name listed twice is one mailbox.
     EXPECT_EQ(small.Size(), 4000u);
     ASSERT_EQ(large.Size(), 40000u);
     EXPECT_EQ(Str(*large[39999]), "box39999");
-    EXPECT_LT(largeSeconds, 15 * smallSeconds + 0.5) << smallSeconds << " s, then " << largeSeconds;
+    ExpectGrowthAtMost(smallCounts, largeCounts);
 }

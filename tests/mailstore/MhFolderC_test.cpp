@@ -9,7 +9,7 @@
 #include "mailstore/ReplaceFile.h"
 #include "tests/mailstore/NmhFolderTest.h"
 
-#include "tests/support/CpuClock.h"
+#include "tests/support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -73,44 +73,27 @@ TEST_F(MhFolderTest, SpecialFilesAndZeroPaddedNamesAreNoMessages)
 }
 
 // Scans and checks that look each file up in the list would grow with the
-// square of the folder.
+// square of the folder: ten times the files may cost at most about fifteen
+// times the list work and the bytes read.
 TEST_F(MhFolderTest, LargeFoldersScanAndCheckInLinearTime)
 {
-    auto timed = [this](int files, int attempt, double& scan, double& check) {
-        std::string dirName = folder + std::to_string(files) + "-" + std::to_string(attempt);
+    auto counted = [this](int files) {
+        std::string dirName = folder + std::to_string(files);
         mkdir(dirName.c_str(), 0700);
         for (int n = 1; n <= files; ++n)
             Write(dirName.substr(dir.size() + 1) + "/" + std::to_string(n), "Subject: s\n\nb\n");
         MhFolderC f(dirName.c_str(), false);
-        double started = CpuSeconds();
-        EXPECT_TRUE(f.Scan());
-        double scanned = CpuSeconds();
+        WorkCountsT counts;
+        CountStoreWork(counts, "scan", [&] { EXPECT_TRUE(f.Scan()); });
         Write(dirName.substr(dir.size() + 1) + "/" + std::to_string(files + 1), Mail(1));
         struct timespec later[2] = {{0, UTIME_OMIT}, {time(nullptr) + 5, 0}};
         utimensat(AT_FDCWD, dirName.c_str(), later, 0);
-        EXPECT_TRUE(f.NewMail());
-        double checked = CpuSeconds();
+        CountStoreWork(counts, "check", [&] { EXPECT_TRUE(f.NewMail()); });
         EXPECT_EQ(f.MsgCount(), static_cast<unsigned>(files + 1));
-        scan = scanned - started;
-        check = checked - scanned;
+        return counts;
     };
-    // A busy machine can slow one run down; the best of up to three runs
-    // of each size shows the work.
-    double smallScan = 1e9, smallCheck = 1e9, largeScan = 1e9, largeCheck = 1e9;
-    auto linear = [&] {
-        return largeScan < 15 * smallScan + 0.5 && largeCheck < 15 * smallCheck + 0.5;
-    };
-    for (int attempt = 0; attempt < 3 && !linear(); attempt++) {
-        double scan, check;
-        timed(1500, attempt, scan, check);
-        smallScan = std::min(smallScan, scan);
-        smallCheck = std::min(smallCheck, check);
-        timed(15000, attempt, scan, check);
-        largeScan = std::min(largeScan, scan);
-        largeCheck = std::min(largeCheck, check);
-    }
-    EXPECT_LT(largeScan, 15 * smallScan + 0.5) << smallScan << " s, then " << largeScan << " s";
-    EXPECT_LT(largeCheck, 15 * smallCheck + 0.5) << smallCheck << " s, then " << largeCheck << " s";
+    WorkCountsT small = counted(500);
+    ExpectGrowthAtMost(small, counted(5000));
 }
 
 TEST_F(MhFolderTest, OpeningFailuresAreShown)

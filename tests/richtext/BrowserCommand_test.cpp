@@ -5,6 +5,7 @@
 
 #include "proc/ExecuteCommand.h"
 #include "richtext/BrowserCommand.h"
+#include "tests/support/StepUntil.h"
 #include "tests/support/TempDirTest.h"
 
 #include <sys/stat.h>
@@ -30,8 +31,8 @@ protected:
     {
         unlink((recorder + ".out").c_str());
         EXPECT_EQ(ExecuteCommand(command.c_str()), 0);
-        for (int i = 0; i < 400 && access((recorder + ".out").c_str(), F_OK) != 0; ++i)
-            usleep(10000);
+        StepUntil([this] { return access((recorder + ".out").c_str(), F_OK) == 0; },
+                  [] { usleep(10000); });
         return Read(recorder + ".out");
     }
 

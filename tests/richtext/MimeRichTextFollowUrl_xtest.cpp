@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/RichTextHost.h"
+#include "tests/support/StepUntil.h"
 #include "tests/support/TempDirTest.h"
 
 #include <sys/stat.h>
@@ -45,8 +46,7 @@ protected:
     std::string Recorded()
     {
         std::string out = recorder + ".out";
-        for (int i = 0; i < 300 && access(out.c_str(), F_OK) != 0; ++i)
-            usleep(10000);
+        StepUntil([&] { return access(out.c_str(), F_OK) == 0; }, [] { usleep(10000); });
         std::string text = Read(out);
         unlink(out.c_str());
         return text;

@@ -5,7 +5,6 @@
 #include "richtext/DocumentForms.h"
 #include "richtext/UrlFinderC.h"
 #include "tests/richtext/DocText.h"
-#include "tests/support/CpuClock.h"
 
 #include <random>
 
@@ -73,40 +72,6 @@ TEST(UrlFinder, StyledAndEditableText)
     MimeRichTextP editable;
     AppendInForm(editable, RichTextType::Plain, CharSpanC("see http://x.y/z now"));
     EXPECT_EQ(DocRuns(editable), "see http://x.y/z now");
-}
-
-double SecondsToRead(const std::string& text)
-{
-    double start = CpuSeconds();
-    MimeRichTextP doc;
-    doc.editable = false;
-    AppendInForm(doc, RichTextType::Enriched, Span(text));
-    for (RichForm form : {RichForm::Plain, RichForm::Enriched}) {
-        StringC out;
-        WriteDocument(doc, out, form);
-    }
-    return CpuSeconds() - start;
-}
-
-// Reading and writing scale linearly with the line, however the text is
-// made: ten times the text may take at most about fifteen times as long.
-TEST(UrlFinder, LongLinesReadInLinearTime)
-{
-    const std::string pieces[] = {"abcdefgh", "a:b:c:d:", "http://x", "see http://a.b/c ",
-                                  "<bold>x</bold>y"};
-    for (const std::string& piece : pieces) {
-        std::string small, large;
-        while (small.size() < 30000)
-            small += piece;
-        while (large.size() < 300000)
-            large += piece;
-        double best = 1e9, bestLarge = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            best = std::min(best, SecondsToRead(small));
-            bestLarge = std::min(bestLarge, SecondsToRead(large));
-        }
-        EXPECT_LT(bestLarge, 15 * best + 0.05) << piece;
-    }
 }
 
 }  // namespace

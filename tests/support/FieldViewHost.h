@@ -10,6 +10,7 @@
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"
 #include "tests/support/FakeClicks.h"
+#include "tests/support/StepUntil.h"
 #include "toolkit/FieldViewC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
@@ -126,8 +127,7 @@ public:
     void Show()
     {
         XtRealizeWidget(shell);
-        for (int i = 0; i < 200 && !box->Realized(); ++i)
-            Pump(10);
+        StepUntil([this] { return box->Realized(); }, [] { Pump(2); });
         Settle();
     }
 

@@ -9,6 +9,7 @@
 
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"
+#include "tests/support/StepUntil.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
 #include "toolkit/LargeIconViewC.h"
@@ -102,8 +103,7 @@ public:
     void Show()
     {
         XtPopup(shell, XtGrabNone);
-        for (int i = 0; i < 200 && !box->Realized(); ++i)
-            Pump(10);
+        PumpUntil([this] { return box->Realized(); });
         Settle();
     }
 
@@ -117,6 +117,12 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         Settle();
+    }
+    // Events and timers until done holds (see StepUntil).
+    template <class Done>
+    static bool PumpUntil(Done done)
+    {
+        return StepUntil(done, [] { Pump(2); });
     }
     // The pointer to a point of the view's window.
     void MoveTo(int x, int y) const

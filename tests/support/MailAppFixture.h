@@ -93,9 +93,11 @@ protected:
         }
     }
 
-    // Runs the event loop until done says so or the seconds ran out.
+    // Runs the event loop until done says so or the seconds ran out (by
+    // default a ceiling against a hang, far above what a loaded machine
+    // takes).
     template <class DoneT>
-    bool RunUntil(DoneT done, int seconds = 10)
+    bool RunUntil(DoneT done, int seconds = 30)
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!done()) {

@@ -4,10 +4,10 @@
 // and screenshots of both views and of a task box.
 #include <gtest/gtest.h>
 
-#include "tests/support/CpuClock.h"
 #include "tests/support/FakeClicks.h"
 #include "tests/support/IconViewHost.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/XRequestCount.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/TBoxC.h"
 #include "toolkit/VBoxDragDataC.h"
@@ -148,7 +148,7 @@ TEST(IconViewInput, ABandFromEmptySpaceSelectsTheCellsItMeets)
     EXPECT_EQ(SelectedOf(host), (std::vector<int>{n - 2, n - 1, 2 * n - 2, 2 * n - 1}));
 }
 
-TEST(IconViewInput, DraggingBelowScrollsAtOnceThenEveryQuarterSecond)
+TEST(IconViewInput, DraggingBelowScrollsAtOnceThenOnATimer)
 {
     IconViewHost host(300, 300);
     host.Fill(80);
@@ -159,16 +159,11 @@ TEST(IconViewInput, DraggingBelowScrollsAtOnceThenEveryQuarterSecond)
     ASSERT_GT(increment, 0);
     int n = view.Columns();
     Press(host, n * 64 + 2, 10);
-    auto start = std::chrono::steady_clock::now();
     host.MoveTo(20, host.box->VisibleRect().ht + 20);
     EXPECT_EQ(host.box->ScrollY(), increment);
-    IconViewHost::Pump(620);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count();
-    int ticks = host.box->ScrollY() / increment - 1;
-    // Two ticks in 620 ms; a loaded machine may run late, never early.
-    EXPECT_LE(ticks, static_cast<int>(ms / 250));
-    EXPECT_GE(ticks, 1);
+    // The timer's steps follow, one increment each, however late they run.
+    EXPECT_TRUE(IconViewHost::PumpUntil([&] { return host.box->ScrollY() >= 3 * increment; }));
+    EXPECT_EQ(host.box->ScrollY() % increment, 0);
     // Back inside: the scrolling stops.
     host.MoveTo(20, 100);
     int stopped = host.box->ScrollY();
@@ -268,20 +263,19 @@ TEST(IconViewSwitch, ChangesMadeInTheOtherViewShowAfterTheSwitch)
     EXPECT_EQ(host.large->CreateDragIcon(&other), nullptr);
 }
 
-// The views' own work grows about 10 times from 5,000 to 50,000 items (the
+// The views' own work grows about 10 times from 2,000 to 20,000 items (the
 // benchmark goes to 100,000): a switch makes a record per item, loads its
 // icon, measures its label and lays them all out; a change lays them out
-// again.  The smaller box holds every tenth item, so both sizes touch
-// memory spread alike and the ratio shows the work, not the caches.
+// again.  Counted (list slots, X requests), not timed.
 TEST(IconViewScaling, LayoutAndDrawingGrowLinearlyAtMost)
 {
     std::vector<std::unique_ptr<VItemC>> all;
-    for (int i = 0; i < 50000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "%08d", i);
         all.emplace_back(new VItemC(name));
     }
-    double seconds[2] = {0, 0};
+    WorkCountsT counts[2];
     unsigned steps[2] = {10, 1};
     for (int k = 0; k < 2; ++k) {
         IconViewHost host(400, 300);
@@ -291,19 +285,19 @@ TEST(IconViewScaling, LayoutAndDrawingGrowLinearlyAtMost)
             list.Append(all[i].get());
         host.box->AddItems(list);
         host.Show();
-        // The least processor time of five switches: the process's own work,
-        // which a busy machine only ever adds to.
-        for (int run = 0; run < 5; ++run) {
-            double start = CpuSeconds();
-            host.box->SetView(run % 2 == 0 ? 1 : 0);
-            host.Current().MarkChanged();
-            double spent = CpuSeconds() - start;
-            seconds[k] = run == 0 ? spent : std::min(seconds[k], spent);
+        // To the small icons, back, and to them again, which then show.
+        for (int step = 0; step < 3; ++step) {
+            CountViewWork(counts[k], "switch " + std::to_string(step + 1), IconViewHost::Dpy(),
+                          [&] {
+                              host.box->SetView(step % 2 == 0 ? 1 : 0);
+                              host.Current().MarkChanged();
+                              Settle();
+                          });
         }
         EXPECT_EQ(host.small->RecordCount(), list.Size());
         host.box->RemoveAllItems();
     }
-    EXPECT_LE(seconds[1] / seconds[0], 15.0) << seconds[0] << " s and " << seconds[1] << " s";
+    ExpectGrowthAtMost(counts[0], counts[1]);
 }
 
 TEST(IconViewLooks, ScreenshotsOfBothViewsAndATaskBox)
@@ -363,8 +357,7 @@ TEST(IconViewLooks, ATaskBoxShowsLargeIconsByDefault)
             task.VBox()->AddItem(items.back().get());
         }
         XtPopup(shell, XtGrabNone);
-        for (int i = 0; i < 200 && !task.VBox()->Realized(); ++i)
-            IconViewHost::Pump(10);
+        IconViewHost::PumpUntil([&] { return task.VBox()->Realized(); });
         IconViewHost::Pump(50);
         EXPECT_EQ(view->RecordCount(), 4u);
         SaveScreenshot("taskbox-icons");

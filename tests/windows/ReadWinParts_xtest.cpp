@@ -20,6 +20,7 @@
 #include "tests/support/ReadWinTestHost.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SignalLoop.h"
+#include "tests/support/StepUntil.h"
 #include "toolkit/FileChooserWinC.h"
 #include "windows/FetchProcC.h"
 #include "windows/LocalTextWinC.h"
@@ -32,15 +33,18 @@
 #include <Xm/MessageB.h>
 #include <Xm/TextF.h>
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,13 +125,26 @@ public:
 // Waits until something listens on the loopback port.
 bool Listening(int port)
 {
-    for (int i = 0; i < 100; ++i) {
-        std::string probe = "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(port);
-        if (system(("bash -c '" + probe + "' 2>/dev/null").c_str()) == 0)
-            return true;
-        usleep(50000);
-    }
-    return false;
+    std::string probe = "bash -c 'exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(port) +
+                        "' 2>/dev/null";
+    return StepUntil([&] { return system(probe.c_str()) == 0; }, [] { usleep(50000); });
+}
+
+// Whether a server has bound the UDP port on 127.0.0.1 (a bind of our own
+// is then refused), waiting for it.
+bool UdpBound(int port)
+{
+    auto taken = [port] {
+        int probe = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bool refused = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+        close(probe);
+        return refused;
+    };
+    return StepUntil(taken, [] { usleep(20000); });
 }
 
 // A process that ended but was not yet collected by its new parent counts
@@ -761,7 +778,7 @@ TEST_F(ReadWinFetch, TftpBodyIsFetched)
     port = FreePort();
     server = std::make_unique<ServerC>(std::vector<std::string>{
         "/usr/sbin/in.tftpd", "-L", "-s", Path("site"), "-a", "127.0.0.1:" + std::to_string(port)});
-    usleep(300000);
+    ASSERT_TRUE(UdpBound(port));
     Show(External("tftp"));
     Contents().OpenPart(Icon());
     EXPECT_NE(TextOf("getQueryWin").find("tftp"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "tests/support/CommandOutput.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SignalLoop.h"
+#include "tests/support/StepUntil.h"
 
 #include <Xm/MessageB.h>
 
@@ -259,9 +260,8 @@ TEST_F(SendCloseTest, CloseWhileEditingKeepsTheEditorsText)
     int pid = p.editPid;
     std::string file = p.editFile.data;
     EXPECT_FALSE(XtIsSensitive(p.editPD));
-    for (int i = 0; i < 250 && ReadAll(file).find("EDITED") == std::string::npos; i++)
-        usleep(20000);
-    ASSERT_NE(ReadAll(file).find("EDITED"), std::string::npos);
+    ASSERT_TRUE(StepUntil([&] { return ReadAll(file).find("EDITED") != std::string::npos; },
+                          [] { usleep(20000); }));
     EXPECT_TRUE(w->Changed());
 
     answer.answer = QUERY_OK;

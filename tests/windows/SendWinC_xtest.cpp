@@ -8,6 +8,7 @@
 #include "tests/support/SendWinFixture.h"
 
 #include "tests/support/Screenshot.h"
+#include "tests/support/StepUntil.h"
 #include "windows/MessageDragC.h"
 #include "windows/ReadHostC.h"
 #include "windows/SendIconC.h"
@@ -328,11 +329,17 @@ TEST_F(SendWinTest, ShowingAgainKeepsOneAutoSaveTimer)
 
     w->Private()->ArmAutoSave();
     w->SetSubject("Draft two");
-    usleep(1300000);
-    Settle();
-    std::string saved = w->Private()->autoSaveFile.data ? w->Private()->autoSaveFile.data : "";
-    EXPECT_EQ(saved.rfind(Path("comp/comp."), 0), 0u) << saved;
-    EXPECT_NE(ReadAll(saved).find("Subject: Draft two"), std::string::npos);
+    auto saved = [w] {
+        return std::string(w->Private()->autoSaveFile.data ? w->Private()->autoSaveFile.data : "");
+    };
+    // The first save comes when the timer runs, however late.
+    EXPECT_TRUE(
+        StepUntil([&] { return ReadAll(saved()).find("Subject: Draft two") != std::string::npos; },
+                  [] {
+                      usleep(10000);
+                      Settle();
+                  }));
+    EXPECT_EQ(saved().rfind(Path("comp/comp."), 0), 0u) << saved();
     prefs.composeAutoSave = false;
 }
 

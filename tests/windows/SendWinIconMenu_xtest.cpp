@@ -182,10 +182,11 @@ TEST_F(SendWinIconMenuTest, RetypedContainerKeepsItsBoundary)
 
 namespace {
 
-// Runs the event loop, timers included, until done() holds or 5 s pass.
+// Runs the event loop, timers included, until done() holds or 30 s (a
+// ceiling against a hang) pass.
 bool RunUntil(const std::function<bool()>& done)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done() && std::chrono::steady_clock::now() < end) {
         if (XtAppPending(vekApp->context))
             XtAppProcessEvent(vekApp->context, XtIMAll);
