@@ -22,11 +22,13 @@ const int kFrameFailurePoints = 128;
 // Enough for a loop that keeps a point per byte over a line of a megabyte.
 const int kMaxFailurePoints = 1 << 20;
 const int kFrameLoggedPositions = 64;
-// The instructions one match or search may run: patterns are the user's
-// and subjects come from strangers, and a backtracking matcher can take
-// time exponential in the subject (nested loops such as \(a*\)*b).
-// Ordinary patterns run a few instructions per byte and start position;
-// these bounds leave them far below the budget.
+// The instructions one attempt at one start position may run: patterns are
+// the user's and subjects come from strangers, and a backtracking matcher
+// can take time exponential in the subject (nested loops such as
+// \(a*\)*b).  Ordinary patterns run a few instructions per byte at each
+// start position, so these bounds leave them far below the budget, and a
+// search that tries every position of a long line (.*x) keeps its budget
+// for each of them.
 const long long kBaseSteps = 1LL << 22;
 const long long kStepsPerByte = 1LL << 10;
 // A register is logged at most once per failure point, so the log can
@@ -166,10 +168,11 @@ using FailureStackT = SpillingStackC<FailurePointT, kFrameFailurePoints>;
 // What the attempts of one match or search share, set up once rather than
 // at every start position; heap blocks grown by one attempt serve the next.
 struct AttemptStateT {
-    explicit AttemptStateT(int size) : stepsLeft(kBaseSteps + kStepsPerByte * size) {}
+    explicit AttemptStateT(int size) : budget(kBaseSteps + kStepsPerByte * size) {}
     FailureStackT points;
     PathRegistersC groups;
-    long long stepsLeft;  // instructions the attempts may still run
+    long long budget;     // instructions each attempt may run
+    long long stepsLeft;  // instructions the running attempt may still run
 };
 
 // Subject bytes always go through a table: without a translation table,
@@ -546,6 +549,7 @@ done:
 int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_registers* registers,
             AttemptStateT& state)
 {
+    state.stepsLeft = state.budget;
     if (buffer->uses_registers)
         return Attempt(buffer, s, position, registers, state.points, state.groups,
                        state.stepsLeft);
