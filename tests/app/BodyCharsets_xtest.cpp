@@ -112,20 +112,6 @@ const std::vector<std::string> patterns = {
     "Gr\u00fc\u00dfe", "\u041f\u0440\u0438\u0432\u0435\u0442", "\u3053\u3093\u306b\u3061\u306f",
     "\u4e16\u754c",    "Za\u017c\u00f3\u0142\u0107",           "K=C3=B6ln"};
 
-std::string Plain(MimeRichTextC* text)
-{
-    StringC out;
-    text->GetString(out, RichForm::Plain);
-    return out.data ? std::string(out.data, out.length) : std::string();
-}
-
-std::string Trimmed(std::string text)
-{
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text;
-}
-
 class BodyCharsetsTest : public MailAppFixture {
 protected:
     static constexpr int count = 13;
@@ -173,9 +159,9 @@ TEST_F(BodyCharsetsTest, TheReadingWindowShowsEachBodyAsPythonReadsIt)
         Settle();
         ReadWinC* window = Showing(message);
         ASSERT_NE(window, nullptr);
-        std::string body = Plain(window->Contents()->bodyText.get());
-        EXPECT_NE(body.find(Trimmed(Expected(n, "body"))), std::string::npos) << body;
-        std::string headers = Plain(window->Contents()->headText.get());
+        std::string body = PlainText(window->Contents()->bodyText.get());
+        EXPECT_NE(body.find(WithoutFinalNewlines(Expected(n, "body"))), std::string::npos) << body;
+        std::string headers = PlainText(window->Contents()->headText.get());
         std::string from = Expected(n, "head");
         from = from.substr(0, from.find('\n'));
         EXPECT_NE(headers.find(from), std::string::npos) << headers;
@@ -190,12 +176,12 @@ TEST_F(BodyCharsetsTest, RepliesAndForwardsTakeTheDecodedText)
     for (int n : {1, 2, 7, 12}) {
         SCOPED_TRACE("message " + std::to_string(n));
         MsgC* message = InBoxMsg(static_cast<unsigned>(n - 1));
-        std::string text = Trimmed(Expected(n, "body"));
+        std::string text = WithoutFinalNewlines(Expected(n, "body"));
         SendWinC* reply = app->GetSendWin();
         ASSERT_NE(reply, nullptr);
         reply->Reply(message, false, true);
         Settle();
-        std::string quoted = Plain(reply->Private()->body.get());
+        std::string quoted = PlainText(reply->Private()->body.get());
         EXPECT_NE(quoted.find(text), std::string::npos) << quoted;
         if (n == 2)
             SaveScreenshot("bodycharsets-reply-koi8-r");
@@ -204,7 +190,7 @@ TEST_F(BodyCharsetsTest, RepliesAndForwardsTakeTheDecodedText)
         list.Append(message);
         forward->Forward(list, false);
         Settle();
-        std::string carried = Plain(forward->Private()->body.get());
+        std::string carried = PlainText(forward->Private()->body.get());
         EXPECT_NE(carried.find(text), std::string::npos) << carried;
     }
 }
@@ -258,7 +244,7 @@ TEST_F(BodyCharsetsTest, APrintDecodesHeadersAndBody)
         ASSERT_TRUE(RunUntil(
             [&] {
                 text = Read(printed);
-                return text.find(Trimmed(Expected(n, "body"))) != std::string::npos;
+                return text.find(WithoutFinalNewlines(Expected(n, "body"))) != std::string::npos;
             },
             30))
             << text;

@@ -32,13 +32,6 @@
 
 namespace {
 
-std::string Plain(MimeRichTextC* text)
-{
-    StringC out;
-    text->GetString(out, RichForm::Plain);
-    return out.data ? std::string(out.data, out.length) : std::string();
-}
-
 class MailAppWindowsTest : public MailAppFixture {
 protected:
     void SetUp() override
@@ -50,7 +43,7 @@ protected:
     }
 
     ReadWinC* ReadWin(unsigned i) { return static_cast<ReadWinC*>(*app->ReadWindows()[i]); }
-    static std::string Body(ReadWinC* window) { return Plain(window->Contents()->bodyText.get()); }
+    static std::string Body(ReadWinC* window) { return PlainText(window->Contents()->bodyText.get()); }
     // The managed push button (or cascade) of the pulldown labelled so.
     static Widget Child(Widget pulldown, const std::string& label, bool cascade = false)
     {
@@ -166,10 +159,10 @@ TEST_F(MailAppWindowsTest, ReplyFromTheReadingWindowQuotesTheMessage)
     ASSERT_EQ(app->SendWindows().Size(), 1u);
     auto* reply = static_cast<SendWinC*>(*app->SendWindows()[0]);
     EXPECT_TRUE(reply->IsReply());
-    EXPECT_EQ(Plain(reply->Private()->Field(HeaderRow::Subject)), "Re: Alpha");
-    EXPECT_NE(Plain(reply->Private()->Field(HeaderRow::To)).find("ann@example.org"),
+    EXPECT_EQ(PlainText(reply->Private()->Field(HeaderRow::Subject)), "Re: Alpha");
+    EXPECT_NE(PlainText(reply->Private()->Field(HeaderRow::To)).find("ann@example.org"),
               std::string::npos);
-    std::string body = Plain(reply->BodyText());
+    std::string body = PlainText(reply->BodyText());
     EXPECT_NE(body.find("> Body 1."), std::string::npos) << body;
     SaveScreenshot("app-reply");
 }
@@ -202,8 +195,8 @@ TEST_F(MailAppWindowsTest, ReplyMenuItemsSetUpThePooledWindow)
         ASSERT_EQ(app->SendWindows().Size(), 1u) << c.item;
         auto* window = static_cast<SendWinC*>(*app->SendWindows()[0]);
         EXPECT_EQ(window->Kind(), c.kind) << c.item;
-        EXPECT_EQ(Plain(window->Private()->Field(HeaderRow::Subject)), c.subject) << c.item;
-        std::string body = Plain(window->BodyText());
+        EXPECT_EQ(PlainText(window->Private()->Field(HeaderRow::Subject)), c.subject) << c.item;
+        std::string body = PlainText(window->BodyText());
         if (c.inBody)
             EXPECT_NE(body.find(c.inBody), std::string::npos) << c.item << body;
         else
@@ -232,8 +225,8 @@ TEST_F(MailAppWindowsTest, ClosedAndEmptyCompositionWindowsAreReused)
 
     first->Close(false);
     EXPECT_EQ(app->GetSendWin(), first);
-    EXPECT_EQ(Plain(first->Private()->Field(HeaderRow::Subject)), "");
-    EXPECT_EQ(Plain(first->BodyText()), "");
+    EXPECT_EQ(PlainText(first->Private()->Field(HeaderRow::Subject)), "");
+    EXPECT_EQ(PlainText(first->BodyText()), "");
     EXPECT_EQ(app->SendWindows().Size(), 2u);
     SetQueryResponder(nullptr, nullptr);
 }

@@ -162,20 +162,6 @@ for t in sys.argv[5:]:
 print('\n'.join(out))
 )PY";
 
-std::string Plain(MimeRichTextC* text)
-{
-    StringC out;
-    text->GetString(out, RichForm::Plain);
-    return out.data ? std::string(out.data, out.length) : std::string();
-}
-
-std::string Trimmed(std::string text)
-{
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text;
-}
-
 class MailTextTest : public MailAppFixture {
 protected:
     static constexpr int count = 12;
@@ -234,9 +220,9 @@ TEST_F(MailTextTest, EveryMessageShowsItsTextInLineAndItsSubjectInTheList)
         Settle();
         ReadWinC* window = Showing(message);
         ASSERT_NE(window, nullptr);
-        std::string body = Plain(window->Contents()->bodyText.get());
-        EXPECT_NE(body.find(Trimmed(Expected(n, "body"))), std::string::npos) << body;
-        std::string headers = Plain(window->Contents()->headText.get());
+        std::string body = PlainText(window->Contents()->bodyText.get());
+        EXPECT_NE(body.find(WithoutFinalNewlines(Expected(n, "body"))), std::string::npos) << body;
+        std::string headers = PlainText(window->Contents()->headText.get());
         EXPECT_NE(headers.find("Subject: " + Expected(n, "subject")), std::string::npos)
             << headers;
         if (n == 6)
@@ -310,11 +296,11 @@ TEST_F(MailTextReplyTest, RepliesKeepTheCharactersAndNameTheirCharset)
         SendWinP* p = reply->Private();
         std::string subject = "Re: " + Expected(c.source, "subject");
         std::string name = Expected(c.source, "name");
-        std::string quoted = Trimmed(Expected(c.source, "body"));
-        EXPECT_EQ(Plain(p->Field(HeaderRow::Subject)), subject);
-        EXPECT_EQ(Plain(p->Field(HeaderRow::To)),
+        std::string quoted = WithoutFinalNewlines(Expected(c.source, "body"));
+        EXPECT_EQ(PlainText(p->Field(HeaderRow::Subject)), subject);
+        EXPECT_EQ(PlainText(p->Field(HeaderRow::To)),
                   name + " <sender" + std::to_string(c.source) + "@example.org>");
-        std::string body = Plain(p->body.get());
+        std::string body = PlainText(p->body.get());
         EXPECT_NE(body.find(name), std::string::npos) << body;
         EXPECT_NE(body.find(quoted), std::string::npos) << body;
         if (c.source == 6 && sent == 0)
@@ -329,7 +315,7 @@ TEST_F(MailTextReplyTest, RepliesKeepTheCharactersAndNameTheirCharset)
         int status = 0;
         std::string out = CommandOutput(command + " 2>&1", &status);
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(Trimmed(out), "") << Read(arrived);
+        EXPECT_EQ(WithoutFinalNewlines(out), "") << Read(arrived);
     }
 }
 

@@ -76,13 +76,6 @@ for arg in sys.argv[2:]:
 print('\n'.join(out))
 )PY";
 
-std::string Plain(MimeRichTextC* text)
-{
-    StringC out;
-    text->GetString(out, RichForm::Plain);
-    return out.data ? std::string(out.data, out.length) : std::string();
-}
-
 class OutgoingMailTest : public MailAppFixture {
 protected:
     void SetUp() override
@@ -152,7 +145,7 @@ TEST_F(OutgoingMailTest, AReplyToAllNamesEachRecipientOnceAndReferencesItsThread
     reply->Reply(InBoxMsg(0), true, false);
     Settle();
     SendWinP* p = reply->Private();
-    EXPECT_EQ(Plain(p->Field(HeaderRow::To)), "Dev List <dev@lists.example.org>");
+    EXPECT_EQ(PlainText(p->Field(HeaderRow::To)), "Dev List <dev@lists.example.org>");
     SaveScreenshot("outgoing-reply-all");
     p->body->SetString("The plans are made.\n");
     EXPECT_EQ(SendAndCheck(p, {"to=dev@lists.example.org", "cc=bob@example.org,carol@example.org",

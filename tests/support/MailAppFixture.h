@@ -18,6 +18,7 @@
 #include "app/MainWinC.h"
 #include "app/MainWinP.h"
 #include "mailstore/FolderC.h"
+#include "richtext/MimeRichTextC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/CaseProcesses.h"
 #include "tests/support/FakeClicks.h"
@@ -44,6 +45,22 @@ inline std::string SpoolMsg(int n, const char* from, const char* subject)
     text += "Date: Mon, 14 Dec 2026 10:00:0" + std::to_string(n % 10) + " +0000\n";
     text += "Message-Id: <w" + std::to_string(n) + "@example.org>\n";
     text += "\nBody " + std::to_string(n) + ".\n\n";
+    return text;
+}
+
+// The plain text a rich-text widget holds.
+inline std::string PlainText(MimeRichTextC* text)
+{
+    StringC out;
+    text->GetString(out, RichForm::Plain);
+    return out.data ? std::string(out.data, out.length) : std::string();
+}
+
+// text without its final newlines.
+inline std::string WithoutFinalNewlines(std::string text)
+{
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
     return text;
 }
 
