@@ -534,3 +534,16 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
     result.ok = true;
     return result;
 }
+
+ReplaceResultT ReplaceWithText(const StringC& name, const StringC& text)
+{
+    ReplaceOptionsT options;
+    options.renameOnly = true;
+    options.newFileMode = 0600;
+    return ReplaceFile(
+        name, text.length,
+        [&text](FILE* out) {
+            return text.length == 0 || std::fwrite(text.data, 1, text.length, out) == text.length;
+        },
+        false, options);
+}

@@ -81,6 +81,12 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
                            const ContentWriterT& writer, bool keepFile = false,
                            const ReplaceOptionsT& options = ReplaceOptionsT());
 
+// Replaces the file name with text by renaming a whole new file into place
+// (made with mode 0600 when name is new): the user's small files of
+// settings.  The result as ReplaceFile's; a directory that could not be
+// synced still holds the new file (result.replaced).
+ReplaceResultT ReplaceWithText(const StringC& name, const StringC& text);
+
 // The complete copies of target's new content that replacements through a
 // copy left behind, when they were stopped before they removed them (a
 // kill or a power loss while copying back may leave the target part new,

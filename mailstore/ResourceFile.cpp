@@ -169,16 +169,7 @@ bool WriteResFile(const StringListC& lines)
     StringC fileName = ResourceFileName();
     Trace(1, "Writing resource file: %s", fileName.data);
     StringC content = ResFileText(lines);
-    ReplaceOptionsT options;
-    options.renameOnly = true;
-    options.newFileMode = 0600;
-    ReplaceResultT result = ReplaceFile(
-        fileName, content.length,
-        [&content](FILE* out) {
-            return content.length == 0 ||
-                   std::fwrite(content.data, 1, content.length, out) == content.length;
-        },
-        false, options);
+    ReplaceResultT result = ReplaceWithText(fileName, content);
     // A directory that could not be synced still holds the new file.
     if (result.ok || result.replaced)
         return true;

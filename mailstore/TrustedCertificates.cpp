@@ -60,15 +60,7 @@ bool TrustCertificate(const StringC& host, const StringC& fingerprint)
         content += '\n';
     });
     content += host + ' ' + fingerprint + '\n';
-    ReplaceOptionsT options;
-    options.renameOnly = true;
-    options.newFileMode = 0600;
-    ReplaceResultT result = ReplaceFile(
-        fileName, content.length,
-        [&content](FILE* out) {
-            return std::fwrite(content.data, 1, content.length, out) == content.length;
-        },
-        false, options);
+    ReplaceResultT result = ReplaceWithText(fileName, content);
     if (result.ok || result.replaced)
         return true;
     StringC message = "Could not write file: \"" + fileName + "\".\n" +

@@ -264,16 +264,7 @@ bool AliasPrefC::WriteMailrc(const StringC& path, const StringDictC& dict)
         lines.push_back(line);
     UpdateMailrcLines(lines, dict);
     StringC content = AliasFileText(lines);
-    ReplaceOptionsT options;
-    options.renameOnly = true;
-    options.newFileMode = 0600;
-    ReplaceResultT result = ReplaceFile(
-        path, content.length,
-        [&content](FILE* out) {
-            return content.length == 0 ||
-                   std::fwrite(content.data, 1, content.length, out) == content.length;
-        },
-        false, options);
+    ReplaceResultT result = ReplaceWithText(path, content);
     if (result.ok || result.replaced)
         return true;
     errno = result.error;
