@@ -328,6 +328,12 @@ TEST_F(MsgPartTest, RealWorldFormsAsTheStandardReadsThem)
          "--=?us-ascii?q?abc?=\n\none\n--abc\n--=?us-ascii?q?abc?=\n\ntwo\n"
          "--=?us-ascii?q?abc?=--\n",
          "multipart/mixed\n  1 text/plain [one\n--abc]\n  2 text/plain [two]\n", ""},
+        // RFC 2045, 5.2: a type without its subtype reads as text/plain.
+        {"type without its subtype",
+         "Content-Type: multipart/mixed; boundary=n\n\n"
+         "--n\nContent-Type: TEXT; charset=us-ascii\n\none\n"
+         "--n\nContent-Type: image\n\ntwo\n--n--\n",
+         "multipart/mixed\n  1 text/plain [one]\n  2 text/plain [two]\n", ""},
         {"boundary holding a NUL byte",
          std::string("Content-Type: multipart/mixed; boundary=\"x\0y\"\n\n--x\0y\n\none\n--x\n"
                      "--x\0y--\n",
