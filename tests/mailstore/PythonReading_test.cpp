@@ -253,11 +253,12 @@ const std::map<std::string, const char*> deliberate = {
     // Each delimiter line opens a part, so two in a row hold an empty
     // text/plain part, which shows nothing; Python passes over them.
     {"msg_37.txt tree", "delimiter lines in a row"},
-    // A header block runs to its first empty line, and a line in it
-    // without a colon is a header line with an empty key; Python starts
-    // the body at the first line that is not a header field.
-    {"msg_19.txt 0.text", "body text with no header block before it"},
-    {"msg_35.txt 0.text", "body text with no empty line before it"},
+    // A message's header block, and a body part's that holds no header
+    // line, runs to its first empty line; a line in it without a colon is
+    // a header line with an empty key.  Python starts the body at the
+    // first line that is not a header field.
+    {"msg_19.txt 0.text", "message text with no header block before it"},
+    {"msg_35.txt 0.text", "message text with no empty line before it"},
     {"msg_38.txt 4.text", "part text with no header block before it"},
     {"msg_38.txt 5.text", "part text with no header block before it"},
 };
@@ -321,8 +322,9 @@ TEST_F(PythonReadingTest, EveryMessageReadsAsPythonReadsIt)
     }
     // An older corpus may lack a message the table names.
     for (const auto& [where, why] : deliberate) {
-        if (std::count(names.begin(), names.end(), where.substr(0, where.find(' '))))
-            EXPECT_TRUE(found.count(where)) << where << " (" << why << ") now reads as Python does";
+        if (!std::count(names.begin(), names.end(), where.substr(0, where.find(' '))))
+            continue;
+        EXPECT_TRUE(found.count(where)) << where << " (" << why << ") now reads as Python does";
     }
 }
 
