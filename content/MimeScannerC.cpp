@@ -98,6 +98,19 @@ bool MimeScannerC::EndsHeaderBlock() const
     return in.BlankLine() || (in.LineStart() && in.Piece().Equals("\r\n", 2, 0, true));
 }
 
+// A body part whose sender left out the empty line after its header
+// lines: a line that is neither a continuation nor holds a colon is no
+// header field (RFC 5322, 2.2) and begins the body.  Only inside a
+// multipart and after a header line, where the part's extent already
+// says where it ends: a message's own header block still runs to its
+// empty line, so a folder writes back what it read.
+bool MimeScannerC::StartsPartBody(const OpenDelimiterT* open, long blockBytes) const
+{
+    CharSpanC line = in.Piece();
+    return open && blockBytes > 0 && in.LineStart() && !IsHeaderSpace(line.data[0]) &&
+           !line.Find(':');
+}
+
 int MimeScannerC::DelimiterLevel(const OpenDelimiterT* open, bool& closing) const
 {
     CharSpanC line = in.Piece();
@@ -161,6 +174,13 @@ MimeScannerC::BlockEnd MimeScannerC::ReadHeaderBlock(MsgPartC& part, const OpenD
             if (bytes > 0)
                 bytes -= crlf && bytes >= 2 ? 2 : 1;
             how = BlockEnd::DELIMITER;
+            break;
+        }
+        if (StartsPartBody(open, bytes)) {
+            // The last header line's LF stands for the empty line.
+            Unread();
+            bytes--;
+            how = BlockEnd::BLANK_LINE;
             break;
         }
         if (EndsHeaderBlock()) {

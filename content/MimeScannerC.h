@@ -70,6 +70,9 @@ private:
     int DelimiterLevel(const OpenDelimiterT* open, bool& closing) const;
     // The piece is a line that ends a header block.
     bool EndsHeaderBlock() const;
+    // The piece is the first line of a part's body that follows its header
+    // lines (blockBytes of them so far) with no empty line between.
+    bool StartsPartBody(const OpenDelimiterT* open, long blockBytes) const;
     // What becomes of the header line whose first piece is first: kept,
     // passed over, or not known until the line is whole (no colon in the
     // piece, or every line kept).

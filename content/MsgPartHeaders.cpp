@@ -130,6 +130,10 @@ void MsgPartC::SetContentType(const CharSpanC& value)
     typeSpan.Trim();
     typeText = typeSpan;
     typeText.ToLower();
+    // A type without its subtype ("text") is not one (RFC 2045, 5.2): the
+    // part reads as the default, its parameters kept.
+    if (typeText.length && !typeText.Find('/'))
+        typeText = "text/plain";
     if (paramSpan.length)
         typeParams = new MimeParamC(paramSpan);
 

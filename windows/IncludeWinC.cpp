@@ -100,6 +100,10 @@ const char* const cascadeNames[][3] = {
 
 IncludeWinC::IncludeWinC(Widget parent) : VekDialogC("fileDataWin", parent)
 {
+    // The parameter rows come and go with the include choice: the dialog
+    // grows and shrinks with them, so that the choice panes, whose height
+    // is pinned, never take the rows' room.
+    XtVaSetValues(shell, XmNallowShellResize, True, nullptr);
     appPanes = XmCreatePanedWindow(appForm, XtText("appPanes"), nullptr, 0);
     XtVaSetValues(appPanes, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
                   XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);

@@ -328,6 +328,22 @@ TEST_F(MsgPartTest, RealWorldFormsAsTheStandardReadsThem)
          "--=?us-ascii?q?abc?=\n\none\n--abc\n--=?us-ascii?q?abc?=\n\ntwo\n"
          "--=?us-ascii?q?abc?=--\n",
          "multipart/mixed\n  1 text/plain [one\n--abc]\n  2 text/plain [two]\n", ""},
+        {"parts without the empty line after their headers",
+         "Content-Type: multipart/mixed; boundary=f\n\n"
+         "--f\nContent-Type: text/plain\nbar: no header\n\n"
+         "--f\nContent-Type: text/plain\nbar\n\n"
+         "--f\nContent-Type: text/html\r\n<p>baz</p>\r\n--f--\n",
+         "multipart/mixed\n"
+         "  1 text/plain []\n"
+         "  2 text/plain [bar\n]\n"
+         "  3 text/html [<p>baz</p>]\n",
+         ""},
+        // RFC 2045, 5.2: a type without its subtype reads as text/plain.
+        {"type without its subtype",
+         "Content-Type: multipart/mixed; boundary=n\n\n"
+         "--n\nContent-Type: TEXT; charset=us-ascii\n\none\n"
+         "--n\nContent-Type: image\n\ntwo\n--n--\n",
+         "multipart/mixed\n  1 text/plain [one]\n  2 text/plain [two]\n", ""},
         {"boundary holding a NUL byte",
          std::string("Content-Type: multipart/mixed; boundary=\"x\0y\"\n\n--x\0y\n\none\n--x\n"
                      "--x\0y--\n",

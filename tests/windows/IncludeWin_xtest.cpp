@@ -120,6 +120,39 @@ TEST_F(IncludeWinTest, RowsFollowTheChoices)
     EXPECT_EQ(Rows()[0], '1');
 }
 
+// A text file switched from the body to an attachment brings the
+// parameter rows back into view: the pane is mapped, holds every row it
+// shows, and lies inside the dialog.
+TEST_F(IncludeWinTest, ParameterRowsComeBackWhenTextBecomesAnAttachment)
+{
+    dialog->ShowFiles(Files({Write("notes.txt", "plain words\n")}));
+    Settle();
+    ASSERT_EQ(Rows(), "hidden");
+    Choose("*includeAsFileTB");
+    Settle();
+    EXPECT_EQ(Rows(), "110010000000111");
+    Widget pane = W("*paramRC");
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(XtDisplay(pane), XtWindow(pane), &attributes));
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    auto bottom = [](Widget w, Widget in) {
+        Position x = 0, y = 0, inX = 0, inY = 0;
+        XtTranslateCoords(w, 0, 0, &x, &y);
+        XtTranslateCoords(in, 0, 0, &inX, &inY);
+        Dimension height = 0;
+        XtVaGetValues(w, XmNheight, &height, nullptr);
+        return y - inY + static_cast<int>(height);
+    };
+    Dimension paneHeight = 0, shellHeight = 0;
+    XtVaGetValues(pane, XmNheight, &paneHeight, nullptr);
+    XtVaGetValues(dialog->Shell(), XmNheight, &shellHeight, nullptr);
+    for (const char* row : {"*charForm", "*outNameTF", "*otherText", "*expTF", "*sizeTF",
+                            "*permFrame"})
+        EXPECT_LE(bottom(W(row), pane), paneHeight) << row;
+    EXPECT_LE(bottom(pane, dialog->Shell()), shellHeight);
+    SaveScreenshot("fileDataWin-text-to-attachment");
+}
+
 // A taller dialog keeps the file rows and the two choice panes at their
 // height; the parameter rows take the room once their rows have changed.
 TEST_F(IncludeWinTest, TallerDialogGrowsOnlyTheParameterRows)
