@@ -1,7 +1,10 @@
 // Speed of the Base64 and quoted-printable coders on 256 MiB, text to text,
 // file to file and file to text, beside a plain memory copy of the same data and the
-// coreutils base64 program on the same files.  Prints MB/s (medians of
-// three runs); asserts nothing.
+// coreutils base64 program on the same files.  Text to text runs twice:
+// into a fresh string, as a caller has it, and into a string whose buffer
+// was written before, which shows the coder apart from the first writes
+// to new memory; both are set beside the file-to-file form.  Prints MB/s
+// (medians of three runs); asserts nothing.
 #include "content/Base64Coder.h"
 #include "content/QpCoder.h"
 #include "foundation/StringC.h"
@@ -37,13 +40,14 @@ double Seconds(const std::function<void()>& work)
     return times[RUNS / 2];
 }
 
-void Print(const char* what, size_t bytes, double seconds, double reference = 0)
+void Print(const char* what, size_t bytes, double seconds, double reference = 0,
+           const char* peer = "coreutils")
 {
     double rate = bytes / seconds / 1e6;
     if (reference > 0)
-        printf("%-44s %9.1f MB/s  (%.2f x coreutils)\n", what, rate, reference / seconds);
+        printf("%-50s %9.1f MB/s  (%.2f x %s)\n", what, rate, reference / seconds, peer);
     else
-        printf("%-44s %9.1f MB/s\n", what, rate);
+        printf("%-50s %9.1f MB/s\n", what, rate);
     fflush(stdout);
 }
 
@@ -107,29 +111,43 @@ int main()
     std::vector<char> copy(DATA_SIZE);
     Print("memcpy", DATA_SIZE, Seconds([&] { memcpy(copy.data(), binary.data(), DATA_SIZE); }));
 
-    // Text to text, each run into a fresh string as a caller has it.
+    // Text to text, each run into a fresh string as a caller has it, and
+    // into one whose buffer is already written (its length only reset).
     StringC encoded, decoded;
     auto fresh = [](StringC& string) { string.Set(nullptr, 0); };
-    Print("Base64 encode, text to text", DATA_SIZE, Seconds([&] {
-              fresh(encoded);
-              Base64EncodeText(binarySpan, encoded, false, true);
-          }));
-    Print("Base64 decode, text to text", DATA_SIZE, Seconds([&] {
-              fresh(decoded);
-              Base64DecodeText(CharSpanC(encoded), decoded, false);
-          }));
-    if (decoded.length != DATA_SIZE || memcmp(decoded.data, binary.data(), DATA_SIZE) != 0)
-        printf("  Base64 round trip FAILED\n");
-    Print("QP encode, text to text (mail text)", DATA_SIZE, Seconds([&] {
-              fresh(encoded);
-              QpEncodeText(textSpan, encoded, true);
-          }));
-    Print("QP decode, text to text", DATA_SIZE, Seconds([&] {
-              fresh(decoded);
-              QpDecodeText(CharSpanC(encoded), decoded);
-          }));
-    if (decoded.length != DATA_SIZE || memcmp(decoded.data, text.data(), DATA_SIZE) != 0)
-        printf("  QP round trip FAILED\n");
+    auto written = [](StringC& string) {
+        string.length = 0;
+        if (string.data)
+            string.data[0] = '\0';
+    };
+    double textTimes[2][4];
+    for (int reuse = 0; reuse < 2; ++reuse) {
+        auto clear = [&](StringC& string) { reuse ? written(string) : fresh(string); };
+        textTimes[reuse][0] = Seconds([&] {
+            clear(encoded);
+            Base64EncodeText(binarySpan, encoded, false, true);
+        });
+        textTimes[reuse][1] = Seconds([&] {
+            clear(decoded);
+            Base64DecodeText(CharSpanC(encoded), decoded, false);
+        });
+        if (decoded.length != DATA_SIZE || memcmp(decoded.data, binary.data(), DATA_SIZE) != 0)
+            printf("  Base64 round trip FAILED\n");
+        clear(encoded);
+        clear(decoded);
+        textTimes[reuse][2] = Seconds([&] {
+            clear(encoded);
+            QpEncodeText(textSpan, encoded, true);
+        });
+        textTimes[reuse][3] = Seconds([&] {
+            clear(decoded);
+            QpDecodeText(CharSpanC(encoded), decoded);
+        });
+        if (decoded.length != DATA_SIZE || memcmp(decoded.data, text.data(), DATA_SIZE) != 0)
+            printf("  QP round trip FAILED\n");
+        clear(encoded);
+        clear(decoded);
+    }
     fresh(encoded);
     fresh(decoded);
 
@@ -147,12 +165,11 @@ int main()
         [&] { Run("base64 -d < '" + codedFile + "' > '" + backFile + "'"); });
     Print("coreutils base64 -w 72, file to file", DATA_SIZE, toolEncode);
     Print("coreutils base64 -d, file to file", DATA_SIZE, toolDecode);
-    Print("Base64 encode, file to file", DATA_SIZE,
-          Seconds([&] { Base64EncodeFile(plain, coded, false, nullptr, nullptr, 0, 0); }),
-          toolEncode);
-    Print("Base64 decode, file to file", DATA_SIZE,
-          Seconds([&] { Base64DecodeFile(coded, back, false, nullptr, nullptr, 0, 0); }),
-          toolDecode);
+    double fileTimes[4];
+    fileTimes[0] = Seconds([&] { Base64EncodeFile(plain, coded, false, nullptr, nullptr, 0, 0); });
+    fileTimes[1] = Seconds([&] { Base64DecodeFile(coded, back, false, nullptr, nullptr, 0, 0); });
+    Print("Base64 encode, file to file", DATA_SIZE, fileTimes[0], toolEncode);
+    Print("Base64 decode, file to file", DATA_SIZE, fileTimes[1], toolDecode);
     if (system(("cmp -s '" + plainFile + "' '" + backFile + "'").c_str()) != 0)
         printf("  Base64 file round trip FAILED\n");
     Print("Base64 encode, file to text", DATA_SIZE, Seconds([&] {
@@ -169,10 +186,10 @@ int main()
     fresh(decoded);
 
     WriteFile(plainFile, text);
-    Print("QP encode, file to file (mail text)", DATA_SIZE,
-          Seconds([&] { QpEncodeFile(plain, coded, nullptr, nullptr, 0, 0); }));
-    Print("QP decode, file to file", DATA_SIZE,
-          Seconds([&] { QpDecodeFile(coded, back, nullptr, nullptr, 0, 0); }));
+    fileTimes[2] = Seconds([&] { QpEncodeFile(plain, coded, nullptr, nullptr, 0, 0); });
+    fileTimes[3] = Seconds([&] { QpDecodeFile(coded, back, nullptr, nullptr, 0, 0); });
+    Print("QP encode, file to file (mail text)", DATA_SIZE, fileTimes[2]);
+    Print("QP decode, file to file", DATA_SIZE, fileTimes[3]);
     if (system(("cmp -s '" + plainFile + "' '" + backFile + "'").c_str()) != 0)
         printf("  QP file round trip FAILED\n");
     Print("QP encode, file to text (mail text)", DATA_SIZE, Seconds([&] {
@@ -185,6 +202,16 @@ int main()
           }));
     if (decoded.length != DATA_SIZE || memcmp(decoded.data, text.data(), DATA_SIZE) != 0)
         printf("  QP file to text round trip FAILED\n");
+
+    static const char* const forms[4] = {"Base64 encode", "Base64 decode", "QP encode (mail text)",
+                                         "QP decode"};
+    for (int reuse = 0; reuse < 2; ++reuse) {
+        for (int i = 0; i < 4; ++i) {
+            std::string what = std::string(forms[i]) +
+                               (reuse ? ", text to written text" : ", text to fresh text");
+            Print(what.c_str(), DATA_SIZE, textTimes[reuse][i], fileTimes[i], "file to file");
+        }
+    }
 
     unlink(plain);
     unlink(coded);

@@ -1,19 +1,27 @@
-// How fast an IMAP folder scans a mailbox of 10,000 messages on a private
-// Dovecot: the SELECT and the pipelined fetch of every message's flags,
-// size and header block, with the header lines parsed.  Prints messages
-// per second (median of three scans after one that warms the server's
-// index); asserts nothing.  Without Dovecot (or the rights to start it)
-// it says so and exits 0.
+// How fast an IMAP folder opens a mailbox of 20,000 messages on a private
+// Dovecot (the login, the SELECT and the pipelined fetch of every
+// message's flags, size and header block, with the header lines parsed),
+// beside mutt's time to its index of the same mailbox on the same server,
+// and what the open folder keeps per message beyond the same mail opened
+// as a local file.  Prints medians of three runs after one that warms the
+// server's index; asserts nothing.  Without Dovecot (or the rights to start
+// it) it says so and exits 0.
 #include "mailstore/ImapFolderC.h"
+#include "mailstore/UnixFolderC.h"
 #include "tests/mailstore/ImapPeers.h"
+
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
-static const int messageCount = 10000;
+static const int messageCount = 20000;
 
 static std::string Mailbox()
 {
@@ -51,39 +59,115 @@ static std::string Mailbox()
     return mbox;
 }
 
+static double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+static double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Heap bytes in use, big blocks included.
+static size_t HeapInUse()
+{
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// mutt, in a terminal of its own, logs in, reads the headers of every
+// message into its index (no header cache) and quits at once.  Returns
+// the seconds, or a negative figure when mutt could not run; peakKb is
+// its largest resident size.
+static double MuttToIndex(const std::string& home, const std::string& address, long& peakKb)
+{
+    std::string url = "imap://benchuser:secret@" + address + "/INBOX";
+    std::string peakFile = home + "/peak";
+    std::string command = "HOME='" + home + "' TERM=vt100 script -qec \"/usr/bin/time -o '" +
+                          peakFile + "' -f %M mutt -n -R -F '" + home + "/muttrc' -f " + url +
+                          " -e 'push <quit>'\" /dev/null >/dev/null 2>&1";
+    auto start = std::chrono::steady_clock::now();
+    int status = std::system(command.c_str());
+    double seconds = Since(start);
+    std::ifstream(peakFile) >> peakKb;
+    return status == 0 ? seconds : -1;
+}
+
+static bool PrepareMutt(const std::string& home)
+{
+    mkdir(home.c_str(), 0700);
+    mkdir((home + "/Mail").c_str(), 0700);
+    std::ofstream rc(home + "/muttrc");
+    rc << "set header_cache=\"\"\nset message_cachedir=\"\"\nset imap_passive=no\n"
+          "set timeout=1\nset mail_check=3600\nset sort=mailbox-order\n"
+          "set ssl_starttls=no\nset ssl_force_tls=no\nset imap_check_subscribed=no\n";
+    return rc.good();
+}
+
 int main()
 {
+    const std::string mbox = Mailbox();
     DovecotPeer dovecot;
-    if (!dovecot.Start({{"benchuser", "secret"}}, Mailbox())) {
+    if (!dovecot.Start({{"benchuser", "secret"}}, mbox)) {
         std::printf("imapfolder_bench: skipped, Dovecot could not be started\n");
         return 0;
     }
     TestAsker asker;
     asker.logins = {{"benchuser", "secret"}};
-    std::string name = "{" + dovecot.address + "}INBOX";
-    std::vector<double> rates;
-    {
-        ImapFolderC folder(name.c_str(), false);
-        if (!folder.connection) {
-            std::printf("imapfolder_bench: skipped, no login to the private Dovecot\n");
-            return 0;
-        }
-        for (int run = 0; run < 4; run++) {
-            auto start = std::chrono::steady_clock::now();
-            bool scanned = folder.Rescan();
-            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                                 .count();
-            if (!scanned || folder.MsgCount() != static_cast<unsigned>(messageCount)) {
-                std::printf("imapfolder_bench: scan failed (%u messages)\n", folder.MsgCount());
+    const std::string name = "{" + dovecot.address + "}INBOX";
+    const std::string home = dovecot.dir + "/mutt";
+    const bool haveMutt = PrepareMutt(home);
+
+    std::vector<double> ours, mutts, ratios;
+    size_t imapBytes = 0;
+    long muttPeakKb = 0;
+    for (int run = 0; run < 4; run++) {
+        size_t before = HeapInUse();
+        auto start = std::chrono::steady_clock::now();
+        {
+            ImapFolderC folder(name.c_str(), false);
+            if (!folder.connection || !folder.Scan() ||
+                folder.MsgCount() != static_cast<unsigned>(messageCount)) {
+                std::printf("imapfolder_bench: open failed (%u messages)\n", folder.MsgCount());
                 return 1;
             }
-            if (run > 0)
-                rates.push_back(messageCount / seconds);
+            double seconds = Since(start);
+            imapBytes = HeapInUse() - before;
+            double mutt = haveMutt ? MuttToIndex(home, dovecot.address, muttPeakKb) : -1;
+            if (run > 0) {
+                ours.push_back(seconds);
+                if (mutt > 0) {
+                    mutts.push_back(mutt);
+                    ratios.push_back(seconds / mutt);
+                }
+            }
         }
+        CloseImapServers();
     }
-    CloseImapServers();
-    std::sort(rates.begin(), rates.end());
-    std::printf("imapfolder_bench: scan of %d messages: %.0f messages per second (median of %zu)\n",
-                messageCount, rates[rates.size() / 2], rates.size());
+
+    const std::string file = dovecot.dir + "/local.mbox";
+    std::ofstream(file, std::ios::binary) << mbox;
+    size_t localBytes;
+    {
+        size_t before = HeapInUse();
+        UnixFolderC folder(file.c_str(), false);
+        folder.Scan();
+        localBytes = HeapInUse() - before;
+    }
+
+    std::printf("imapfolder_bench: open of %d messages: %.3f s, mutt to its index %s; "
+                "ratio %.2fx (medians of %zu)\n",
+                messageCount, Median(ours),
+                mutts.empty() ? "not measured"
+                              : (std::to_string(Median(mutts)).substr(0, 5) + " s").c_str(),
+                ratios.empty() ? 0.0 : Median(ratios), ours.size());
+    std::printf("imapfolder_bench: heap of the open folder %.1f MB (%.0f bytes per message), "
+                "the same mail as a local file %.1f MB (%.0f); %.0f bytes per message more; "
+                "mutt's peak resident size %.1f MB\n",
+                imapBytes / 1e6, double(imapBytes) / messageCount, localBytes / 1e6,
+                double(localBytes) / messageCount,
+                (double(imapBytes) - double(localBytes)) / messageCount, muttPeakKb / 1024.0);
     return 0;
 }

@@ -271,12 +271,23 @@ bool Decode(CoderIoC& io, bool headerWord)
     return io.Finish();
 }
 
-// A guess for plain text: a few escapes and soft breaks; more grows the
-// output by its string's step.
-size_t EncodedSize(const CoderIoC& io)
+// For a text, a bound: every byte but a plain one or a blank may take
+// three characters, and a soft break comes at most once per line's worth
+// of them; the string is then never grown and copied, and the room beyond
+// what is written is never touched.  For a file, a guess for plain text;
+// more grows the output by its string's step.
+size_t EncodedSize(const CharSpanC& text, const CoderIoC& io)
 {
     size_t bytes = io.InputSize();
-    return bytes + bytes / 8 + 2;
+    if (!text.data)
+        return bytes + bytes / 8 + 2;
+    size_t widened = 0;
+    for (unsigned i = 0; i < text.length; i++) {
+        const ByteClassT kind = TABLES.body[static_cast<unsigned char>(text.data[i])];
+        widened += kind != PLAIN && kind != BLANK;
+    }
+    const size_t unbroken = bytes + 2 * widened;
+    return unbroken + 2 * (unbroken / (MAX_COLUMN + 1) + 1);
 }
 
 const char ENCODING[] = "encoding";
@@ -288,7 +299,7 @@ bool QpEncodeText(const CharSpanC& text, StringC& output, bool softBreaks)
 {
     CoderIoC io("QP", ENCODING, CoderIoC::SHORT_TEXT_PLURAL);
     io.InputText(text);
-    io.OutputText(output, EncodedSize(io));
+    io.OutputText(output, EncodedSize(text, io));
     return Encode(io, softBreaks, GUARD_FROM_WORD);
 }
 
@@ -318,7 +329,7 @@ bool QpEncodeFileToText(const char* inputName, StringC& output, bool softBreaks,
     CoderIoC io("QP", ENCODING, CoderIoC::SHORT_TEXT_PLURAL);
     if (!io.InputFile(inputName, inputStream, offset, count))
         return false;
-    io.OutputText(output, EncodedSize(io));
+    io.OutputText(output, EncodedSize(CharSpanC(), io));
     return Encode(io, softBreaks, GUARD_LETTER_F);
 }
 

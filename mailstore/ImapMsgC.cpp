@@ -64,13 +64,14 @@ void ImapMsgC::LoadHeaders()
         return;
     // The block is read by the same rules as a header block in a file; the
     // blank line after it ends it.
-    StringC withEnd = block + "\n";
-    FILE* in = fmemopen(withEnd.data, withEnd.length, "r");
+    block += "\n";
+    headerBlock = CharSpanC(block);
+    FILE* in = fmemopen(headerBlock.data, headerBlock.length, "r");
     if (!in)
         return;
-    ScanHeaders(in);
+    ScanHeaders(in, KeptHeaders::None);
     std::fclose(in);
-    body->headerBytes = block.length;
+    body->headerBytes = headerBlock.length - 1;
     body->headerOffset = body->bodyOffset = -1;
     NumberImapParts(body);
     body->headersScanned = true;
@@ -82,6 +83,18 @@ void ImapMsgC::LoadHeaders()
         else
             LoadExternalHeaders();
     }
+}
+
+void ImapMsgC::ReadHeadersAgain()
+{
+    FILE* in = fmemopen(headerBlock.data, headerBlock.length, "r");
+    if (!in)
+        return;
+    MsgPartC block;
+    block.msg = this;
+    if (block.ScanHeaders(in, SeparatorFn()))
+        body->TakeHeaders(block);
+    std::fclose(in);
 }
 
 void ImapMsgC::LoadExternalHeaders()

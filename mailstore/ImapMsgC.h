@@ -62,6 +62,10 @@ public:
     ImapServerC* connection;    // the folder's, not owned
     ImapMsgOwnerC* imapFolder;  // the owner
 
+protected:
+    // The lines are read again from the block as it was fetched.
+    void ReadHeadersAgain() override;
+
 private:
     void LoadHeaders();
     // The body's bytes: the message's size less its header blocks.
@@ -77,6 +81,9 @@ private:
     bool PartText(MsgPartC* part, StringC& out, bool headers, bool externalHeaders, bool body,
                   bool held);
 
+    // The header block as fetched, its blank line included: the open
+    // folder keeps this one text of each message, not its parsed lines.
+    StringC headerBlock;
     unsigned long uid = 0;
     long size = -1;  // RFC822.SIZE, -1 unknown
     bool expunged = false;

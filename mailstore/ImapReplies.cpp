@@ -3,6 +3,8 @@
 #include "foundation/SpanCursorC.h"
 #include "mailstore/ImapText.h"
 
+#include <cstring>
+
 static bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -13,10 +15,13 @@ static StringC LiteralText(const StringC& bytes)
 {
     StringC text;
     text.Reserve(bytes.length, false);
-    for (unsigned i = 0; i < bytes.length; i++) {
-        if (bytes.data[i] == '\r' && i + 1 < bytes.length && bytes.data[i + 1] == '\n')
-            continue;
-        text += bytes.data[i];
+    const char* from = bytes.data;
+    const char* end = bytes.data + bytes.length;
+    while (from < end) {
+        const char* cr = static_cast<const char*>(std::memchr(from, '\r', end - from));
+        const char* stop = cr && cr + 1 < end && cr[1] == '\n' ? cr : cr ? cr + 1 : end;
+        text.Append(from, static_cast<unsigned>(stop - from));
+        from = stop == cr ? cr + 1 : stop;
     }
     return text;
 }

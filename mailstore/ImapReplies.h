@@ -7,9 +7,10 @@
 #include "foundation/StringC.h"
 
 // One item of a "* n FETCH (...)" reply, name and value.
+// name points into the reply the item was read from.
 struct FetchItemC {
-    StringC name;
-    StringC value;
+    CharSpanC name;
+    StringC value{static_cast<const char*>(nullptr)};
 };
 
 const unsigned maxFetchItems = 16;

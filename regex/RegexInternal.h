@@ -78,4 +78,51 @@ struct VreFirstBytesT {
 // Returns false when the walk's working memory could not be had.
 bool vre_first_bytes(const unsigned char* code, int used, int start, VreFirstBytesT* found);
 
+// Which start positions the bytes there allow: the code's leading
+// alternatives are read up to their first jump, and a position passes when
+// its next bytes meet, offset by offset, the byte tests of at least one of
+// them.  It tells no match from no match and misses none: a position it
+// rejects cannot begin one.
+class VreStartFilterC {
+public:
+    // A filter that is not usable.
+    VreStartFilterC() = default;
+    // Reads the code; translate as in the pattern buffer, or null.
+    VreStartFilterC(const unsigned char* code, int used, const unsigned char* translate);
+
+    // False when the filter would judge no more than the fastmap does.
+    bool Usable() const { return reach_ >= 2; }
+    // The bytes that judging one position reads, the position's own included.
+    int Reach() const { return reach_; }
+
+    // The first position in [from, end) that passes, else end; every byte
+    // up to end + Reach() - 1 is read.
+    const unsigned char* Next(const unsigned char* from, const unsigned char* end) const;
+
+    // The filter for the buffer's code as it stands.  The last one made on
+    // this thread is kept while code and table stay the same, so a caller
+    // stepping through the matches of one pattern sets it up once.
+    static const VreStartFilterC& For(const vre_pattern_buffer& buffer);
+
+private:
+    static const int kMaxWays = 8;
+    static const int kMaxReach = 8;
+
+    int Accept(int offset, unsigned char bit, const unsigned char* instruction,
+               const unsigned char* translate);
+    void ChooseScanRows(const int* single, const int* weight);
+    bool Passes(const unsigned char* p) const;
+
+    int reach_ = 0;
+    // Bit w of accepts_[k][c]: way w takes byte c at offset k (or ends before).
+    unsigned char accepts_[kMaxReach][256];
+    int scanRow_ = 0;
+    int secondRow_ = 0;
+    int scanByte_ = -1;  // the one byte scanRow_ takes, found with memchr
+    // One way of plain bytes, all of them frequent in text: searched for
+    // whole, since hits of any one of its bytes come too often.
+    bool literal_ = false;
+    unsigned char literalBytes_[kMaxReach] = {};
+};
+
 #endif

@@ -551,8 +551,7 @@ int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
 {
     state.stepsLeft = state.budget;
     if (buffer->uses_registers)
-        return Attempt(buffer, s, position, registers, state.points, state.groups,
-                       state.stepsLeft);
+        return Attempt(buffer, s, position, registers, state.points, state.groups, state.stepsLeft);
     NoGroupsT none;
     return Attempt(buffer, s, position, registers, state.points, none, state.stepsLeft);
 }
@@ -571,50 +570,6 @@ SubjectT MakeSubject(const vre_pattern_buffer* buffer, const char* part1, int si
     s.translate = buffer->translate ? buffer->translate : kIdentity;
     return s;
 }
-
-// The literal bytes that every way through the leading alternatives of the
-// code starts with: a position whose bytes begin none of them cannot start
-// a match, and the matcher need not be set up there.
-class LeadingLiteralsC {
-public:
-    explicit LeadingLiteralsC(const unsigned char* code)
-    {
-        const unsigned char* ip = code;
-        for (;;) {
-            const bool alternative = *ip == Cfailure_jump;
-            const unsigned char* way = alternative ? ip + 3 : ip;
-            if (*way != Cchar || count_ == kMaxWays) {
-                count_ = 0;
-                return;
-            }
-            first_[count_] = way[1];
-            second_[count_] = way[2] == Cchar ? way[3] : -1;
-            ++count_;
-            if (!alternative)
-                return;
-            ip += 3 + vre_displacement(ip + 1);
-        }
-    }
-
-    bool Known() const { return count_ > 0; }
-
-    // Whether no way can start at position.
-    bool Exclude(const SubjectT& s, int position) const
-    {
-        const int first = s.ByteAt(position);
-        const int second = position + 1 < s.stop ? s.ByteAt(position + 1) : -2;
-        for (int i = 0; i < count_; ++i)
-            if (first == first_[i] && (second_[i] < 0 || second == second_[i]))
-                return false;
-        return true;
-    }
-
-private:
-    static const int kMaxWays = 8;
-    int count_ = 0;
-    int first_[kMaxWays] = {};
-    int second_[kMaxWays] = {};
-};
 
 // The stretch of part that holds position from, up to last: its bytes
 // [begin, end) and the joined position of begin.
@@ -655,6 +610,24 @@ int SkipForward(const SubjectT& s, const unsigned char* map, int single, int fro
             return from;
     }
     return last;
+}
+
+// The first position in [from, last) where a match can begin: judged by the
+// start filter while its bytes lie in the first part before its consumable
+// end, by the map beyond; last when there is none.
+int SkipToCandidate(const SubjectT& s, const VreStartFilterC* filter, const unsigned char* map,
+                    int single, int from, int last)
+{
+    if (filter) {
+        const int bound = last < s.end1 - filter->Reach() + 1 ? last : s.end1 - filter->Reach() + 1;
+        if (from < bound) {
+            const unsigned char* hit = filter->Next(s.part1 + from, s.part1 + bound);
+            if (hit != s.part1 + bound)
+                return static_cast<int>(hit - s.part1);
+            from = bound;
+        }
+    }
+    return SkipForward(s, map, single, from, last);
 }
 
 // The position just after the first newline in [from, last), or -1.
@@ -730,11 +703,12 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
     }
 
     if (range >= 0) {
-        const LeadingLiteralsC literals(buffer->code);
+        const VreStartFilterC& filter = VreStartFilterC::For(*buffer);
+        const VreStartFilterC* usable = filter.Usable() ? &filter : nullptr;
         int position = start;
         for (;;) {
             if (map) {
-                position = SkipForward(s, map, single, position, last);
+                position = SkipToCandidate(s, usable, map, single, position, last);
                 if (position == s.total && buffer->can_be_empty == 0)
                     return -1;
             }
@@ -744,13 +718,11 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
                     return -1;
                 continue;
             }
-            if (position >= s.stop || !literals.Known() || !literals.Exclude(s, position)) {
-                const int length = MatchAt(buffer, s, position, registers, state);
-                if (length >= 0)
-                    return position;
-                if (length == -2)
-                    return -2;
-            }
+            const int length = MatchAt(buffer, s, position, registers, state);
+            if (length >= 0)
+                return position;
+            if (length == -2)
+                return -2;
             if (position >= last)
                 return -1;
             ++position;

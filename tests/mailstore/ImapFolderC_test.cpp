@@ -4,6 +4,7 @@
 #include "mailstore/ImapFolderC.h"
 
 #include "ImapPeers.h"
+#include "content/AddressC.h"
 #include "content/HeaderC.h"
 #include "content/MimeCodes.h"
 #include "mailstore/FileMsgC.h"
@@ -246,6 +247,32 @@ TEST_F(ImapFolderTest, ScanReadsEveryPartOfEveryKindOfMessage)
     // A header block asked for after the scan is fetched on its own.
     text.Clear();
     ASSERT_TRUE(mixed->GetHeaderBlock(text));
+    EXPECT_EQ(Str(text).substr(0, 22), "From: ann@example.org\n");
+}
+
+// The open folder keeps each message's header block as fetched, not its
+// lines: a line the list does not show is read again from that block,
+// folded lines and all.
+TEST_F(ImapFolderTest, HeaderLinesAreReadAgainFromTheFetchedBlock)
+{
+    Seed(box, {"From: ann@example.org\nTo: bob@example.org, carl@example.org\n"
+               "X-Note: first half\n second half\nSubject: kept\n\nBody\n"});
+    auto folder = Open(box);
+    ASSERT_EQ(folder->MsgCount(), 1u);
+    MsgC* message = folder->MsgAt(0);
+    HeaderValC* note = message->HeaderValue(CharSpanC("X-Note"));
+    ASSERT_NE(note, nullptr);
+    StringC text;
+    note->GetText(text);
+    EXPECT_EQ(Str(text), "first half second half");
+    AddressC* to = message->To();
+    ASSERT_TRUE(to && to->next);
+    EXPECT_EQ(std::string(to->next->address.data, to->next->address.length), "carl@example.org");
+    text.Clear();
+    message->GetSubject(text);
+    EXPECT_EQ(Str(text), "kept");
+    text.Clear();
+    ASSERT_TRUE(message->GetHeaderBlock(text));
     EXPECT_EQ(Str(text).substr(0, 22), "From: ann@example.org\n");
 }
 

@@ -1,5 +1,7 @@
 #include "mailstore/ImapText.h"
 
+#include "mailstore/ImapReplies.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,4 +87,23 @@ TEST(ImapText, ListsAndLiteralAnnouncements)
     EXPECT_EQ(TrailingLiteralLength("text }"), -1);
     EXPECT_EQ(TrailingLiteralLength("{}"), -1);
     EXPECT_EQ(TrailingLiteralLength("{12a}"), -1);
+}
+
+// Fetch items of one reply: a literal's CR LF line ends become LF, any other
+// CR stays; NIL is empty.
+TEST(ImapText, FetchItemsOfAReply)
+{
+    const std::string literal = "a\r\nb\rc\r\r\nd\r";
+    StringC reply(("(FLAGS (\\Seen) RFC822.HEADER {" + std::to_string(literal.size()) + "}\r\n" +
+                   literal + " BODY[1] NIL)")
+                      .c_str());
+    FetchItemC items[maxFetchItems];
+    unsigned count = 0;
+    ASSERT_TRUE(ParseFetchItems(reply, items, count, maxFetchItems));
+    ASSERT_EQ(count, 3u);
+    EXPECT_EQ(std::string(items[0].name.data, items[0].name.length), "FLAGS");
+    EXPECT_EQ(std::string(items[0].value.data, items[0].value.length), "(\\Seen)");
+    EXPECT_EQ(std::string(items[1].value.data, items[1].value.length), "a\nb\rc\r\nd\r");
+    EXPECT_EQ(std::string(items[2].name.data, items[2].name.length), "BODY[1]");
+    EXPECT_EQ(items[2].value.length, 0u);
 }

@@ -492,6 +492,68 @@ TEST(RegexEngine, SearchDirectionsRangesAndAnchors)
     EXPECT_EQ(tail.Search("ab", 2, -2), 2);
 }
 
+// A search judges start positions by the leading byte tests of every
+// alternative: ways of unequal length near the end, sets, classes and
+// zero-width tests in the ways, more ways than it keeps, and literals found
+// whole must still find the first match.
+TEST(RegexEngine, SearchesSkipOnlyStartsNoAlternativeCanBegin)
+{
+    CheckSearches({
+        {"invoice\\|ur", "xx invoic ur", 10, 2},
+        {"invoice\\|ur", "invoicur", 6, 2},
+        {"meeting\\|me", "a mee", 2, 2},
+        {"[0-9][0-9]:[0-9][0-9]", "1:23 12:3 12:34", 10, 5},
+        {"[0-9][0-9]:[0-9][0-9]", "12:3", -1, 0},
+        {"x\\wz\\|.q", "x_z\nq xaz", 6, 3},
+        {"a\\<bc\\|^d", "abc d\nd", 6, 1},
+        {"ab\\>c\\|b", "abc", 1, 1},
+        {"abcdefghij\\|zz", "abcdefghiX abcdefghij", 11, 10},
+        {"a1\\|a2\\|a3\\|a4\\|a5\\|a6\\|a7\\|a8\\|a9", "a0 a9", 3, 2},
+        {"ab?c", "abac ac", 2, 2},
+        {"ab*c", "abbd ac", 5, 2},
+        {"\\(ab\\|cd\\)e", "abcde", 2, 3},
+        {"password", "passwor pass password", 13, 8},
+        {"password", "passwor", -1, 0},
+        {"From ", "From:From From ", 5, 5},
+    });
+
+    // A literal across the seam of a two-part subject.
+    PatternT literal("password");
+    vre_registers r;
+    EXPECT_EQ(vre_search_2(&literal.buffer, "a pass", 6, "word", 4, 0, 10, &r, 10), 2);
+    EXPECT_EQ(vre_search_2(&literal.buffer, "a pass", 6, "word", 4, 0, 10, &r, 9), -1);
+}
+
+// What a search keeps of its last pattern must follow the code and the
+// table: a buffer compiled anew, or a table changed in place, is judged
+// afresh.
+TEST(RegexEngine, SearchesFollowRecompiledCodeAndChangedTables)
+{
+    vre_pattern_buffer b;
+    unsigned char map[256];
+    b.fastmap = map;
+    const std::string subject = "the meeting, not the invoice";
+    const int size = static_cast<int>(subject.size());
+    for (const char* pattern : {"invoice\\|holiday", "meeting\\|urgent"}) {
+        ASSERT_EQ(vre_compile_pattern(pattern, static_cast<int>(std::strlen(pattern)), &b),
+                  nullptr);
+        EXPECT_EQ(vre_search_text(&b, subject.data(), size, 0, size, nullptr),
+                  pattern[0] == 'i' ? 21 : 4);
+    }
+
+    unsigned char table[256];
+    for (int c = 0; c < 256; ++c)
+        table[c] = static_cast<unsigned char>(c);
+    b.translate = table;
+    const char* folded = "meeting\\|invoice";
+    ASSERT_EQ(vre_compile_pattern(folded, static_cast<int>(std::strlen(folded)), &b), nullptr);
+    EXPECT_EQ(vre_search_text(&b, "MEETING invoice", 15, 0, 15, nullptr), 8);
+    for (int c = 'A'; c <= 'Z'; ++c)
+        table[c] = static_cast<unsigned char>(c + 32);
+    EXPECT_EQ(vre_search_text(&b, "MEETING invoice", 15, 0, 15, nullptr), 0);
+    delete[] b.code;
+}
+
 TEST(RegexEngine, TwoPartSubjects)
 {
     PatternT p("bc");
