@@ -33,6 +33,8 @@ const std::chrono::seconds literalStepTime(16);
 const std::chrono::seconds literalGrace(60);
 
 unsigned long long bytesTouched = 0;
+unsigned long long bytesMoved = 0;
+unsigned long long bytesReceived = 0;
 
 std::chrono::seconds commandTime(ImapTransportC::commandSeconds);
 
@@ -61,6 +63,16 @@ void ImapTransportC::SetCommandDeadlineForTests(int seconds)
 unsigned long long ImapTransportC::BytesTouchedForTests()
 {
     return bytesTouched;
+}
+
+unsigned long long ImapTransportC::BytesMovedForTests()
+{
+    return bytesMoved;
+}
+
+unsigned long long ImapTransportC::BytesReceivedForTests()
+{
+    return bytesReceived;
 }
 
 void ImapTransportC::StartDeadline()
@@ -335,7 +347,7 @@ bool ImapTransportC::FillBuffer()
     unsigned room = buffer.capacity;
     buffer.Reserve(had + readSize, false);
     if (buffer.capacity != room)
-        bytesTouched += had;
+        bytesMoved += had;
     bool forWrite = false;
     for (;;) {
         bool failed = false;
@@ -353,6 +365,7 @@ bool ImapTransportC::FillBuffer()
         if (step == IoStep::Done) {
             buffer.length = had + got;
             buffer.data[buffer.length] = '\0';
+            bytesReceived += got;
             Trace(3, "Buffer [%.*s]", static_cast<int>(got), buffer.data + had);
             return true;
         }
@@ -375,7 +388,7 @@ void ImapTransportC::Compact()
     if (head < compactAfter || head < buffer.length / 2)
         return;
     buffer.CutHead(head);
-    bytesTouched += buffer.length;
+    bytesMoved += buffer.length;
     scanned -= head;
     head = 0;
 }

@@ -54,10 +54,15 @@ public:
 
     // Test hook: the overall time of a command (0 restores the default).
     static void SetCommandDeadlineForTests(int seconds);
-    // Test hook: the bytes every connection's reader has searched for line
-    // ends, moved in its buffer or copied out as literals, so a test can
-    // bound how reading grows with a reply without timing it.
+    // Test hooks, so a test can bound how reading grows with a reply
+    // without timing it.  Touched: the bytes every connection's reader has
+    // searched for line ends or copied out as literals, which depends only
+    // on the replies.  Moved: the bytes shifted or copied inside its buffer,
+    // which depends on how the replies happened to arrive, so it is bounded
+    // against the bytes received rather than compared between sizes.
     static unsigned long long BytesTouchedForTests();
+    static unsigned long long BytesMovedForTests();
+    static unsigned long long BytesReceivedForTests();
 
 protected:
     explicit ImapTransportC(const StringC& host);

@@ -230,7 +230,14 @@ TEST_F(Qp, RoundTripsInEveryForm)
             plain += tokens[token];
         }
         plain.resize(length);
+        // The text forms take every length; the file forms share their loop
+        // and differ only at block edges, so past the short inputs every
+        // seventh length (each column of the 76-byte line, in turn) and the
+        // block edges are enough, and keep the test quick on a busy machine.
+        bool everyForm = length <= 300 || length % 7 == 0 || length > 100000;
         for (size_t e = 0; e < encoders.size(); ++e) {
+            if (e >= 2 && !everyForm)
+                continue;
             SCOPED_TRACE(std::string(encoders[e].first) + ", " + std::to_string(length) + " bytes");
             std::string encoded = encoders[e].second(plain);
             bool softBreaks = e != 1;

@@ -536,13 +536,24 @@ private:
 };
 
 // Counts the list slots and the bytes the IMAP reader touched in one
-// operation, as name + " slots" and name + " bytes touched".
+// operation, as name + " slots" and name + " bytes touched".  The bytes it
+// moved inside its buffer depend on how the replies arrived, so they are
+// not compared between sizes but bounded here by the bytes received: a
+// buffer that compacts once it is half consumed and grows by half again
+// moves at most about four times what came in.
 template <class Operation>
 void CountImapWork(WorkCountsT& counts, const std::string& name, Operation operation)
 {
     unsigned long long bytes = ImapTransportC::BytesTouchedForTests();
+    unsigned long long moved = ImapTransportC::BytesMovedForTests();
+    unsigned long long received = ImapTransportC::BytesReceivedForTests();
     CountListWork(counts, name, operation);
     counts[name + " bytes touched"] = ImapTransportC::BytesTouchedForTests() - bytes;
+    moved = ImapTransportC::BytesMovedForTests() - moved;
+    received = ImapTransportC::BytesReceivedForTests() - received;
+    EXPECT_LE(moved, 4 * received + (1u << 20))
+        << name << ": " << moved << " bytes moved in the reader's buffer for " << received
+        << " received";
 }
 
 #endif
