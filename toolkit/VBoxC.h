@@ -179,6 +179,7 @@ public:
     int ScrollY() const;
     Widget VScrollBar() const;
     Widget HScrollBar() const;
+    JoyStickC* JoyStick() const;
     void UpdateScrollBars();
     // The label font and font list; HasOwnFont tells whether the font is
     // the one the box loaded (views put it into their contexts only then).
