@@ -4,6 +4,8 @@
 // the server synchronised before each stop.  Run it on an X server of its
 // own, for example:
 //   xvfb-run -s "-screen 0 1280x1024x24" build/release/bench/fieldview_bench
+// Arguments, for a profile of one size: the runs, then the row counts
+// (fieldview_bench 1 100000).
 #include "foundation/StringListC.h"
 #include "shell/VekAppC.h"
 #include "toolkit/FieldViewC.h"
@@ -145,9 +147,18 @@ void RunOnce(int n, bool fontList, Figures& figures)
         return;
     }
     auto& s = figures.seconds;
-    std::unique_ptr<VItemC> extra = std::move(MakeRows(1).front());
-    extra->SetName("00050000x");
-    s["one new row"].push_back(Timed([&] { box->AddItem(extra.get()); }));
+    std::vector<std::unique_ptr<VItemC>> extra = MakeRows(2);
+    extra[0]->SetName("00050000x");
+    s["one new row"].push_back(Timed([&] { box->AddItem(extra[0].get()); }));
+    // As a folder shows new mail: under a deferred refresh, the row going
+    // in last in the list's order and scrolled to.
+    extra[1]->SetName("99999999");
+    s["one new row, as new mail"].push_back(Timed([&] {
+        box->DeferRefresh(true);
+        box->AddItem(extra[1].get());
+        box->CurrentView()->ShowItem(extra[1].get());
+        box->DeferRefresh(false);
+    }));
     s["one status change"].push_back(
         Timed([&] { rows[static_cast<size_t>(n / 2)]->SetField(1, "D"); }));
     s["scroll step, top"].push_back(ScrollStep(*box, 0));
@@ -181,6 +192,16 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {10000, 30000, 100000};
+    if (runs < 1) {
+        std::fprintf(stderr, "usage: fieldview_bench [runs [rows...]]\n");
+        return 1;
+    }
     if (!getenv("DISPLAY")) {
         std::fprintf(stderr, "fieldview_bench: no display (see the comment at the top)\n");
         return 1;
@@ -189,30 +210,34 @@ int main(int argc, char** argv)
     new VekAppC(&argc, argv, "quorvel", "Quorvel", nullptr);
     app = vekApp->context;
     display = vekApp->display;
-    std::printf("%-30s %10s %10s %10s   target at 100,000\n", "", "10,000", "30,000", "100,000");
+    std::printf("%-30s", "");
+    for (int n : sizes)
+        std::printf(" %10d", n);
+    std::printf("   target at 100,000\n");
     std::map<int, Figures> bySize;
     std::map<int, Figures> bySizeList;
-    for (int n : {10000, 30000, 100000}) {
-        for (int run = 0; run < 5; ++run) {
+    for (int n : sizes) {
+        for (int run = 0; run < runs; ++run) {
             RunOnce(n, false, bySize[n]);
             RunOnce(n, true, bySizeList[n]);
         }
     }
     const std::map<std::string, std::string> targets = {{"fill", "0.3 s"},
                                                         {"fill (font list)", "1.5 s"},
-                                                        {"one new row", "10 ms"},
+                                                        {"one new row", "5 ms"},
+                                                        {"one new row, as new mail", "5 ms"},
                                                         {"one status change", "10 ms"},
                                                         {"scroll step, top", "5 ms"},
                                                         {"scroll step, middle", "5 ms"},
                                                         {"scroll step, bottom", "5 ms"},
                                                         {"Sort (subject, descending)", "300 ms"},
-                                                        {"SelectAll", "100 ms"},
-                                                        {"DeselectAll", "100 ms"},
+                                                        {"SelectAll", "50 ms"},
+                                                        {"DeselectAll", "50 ms"},
                                                         {"RemoveItems, every second", "200 ms"},
                                                         {"RemoveAllItems", "100 ms"}};
     for (const auto& [name, target] : targets) {
         std::printf("%-30s", name.c_str());
-        for (int n : {10000, 30000, 100000}) {
+        for (int n : sizes) {
             Figures& f = name == "fill (font list)" ? bySizeList[n] : bySize[n];
             const std::string key = name == "fill (font list)" ? "fill (font list)" : name;
             std::printf(" %8.1fms", Median(f.seconds[key]) * 1000);
@@ -220,7 +245,7 @@ int main(int argc, char** argv)
         std::printf("   %s\n", target.c_str());
     }
     std::printf("%-30s", "heap per row (box and view)");
-    for (int n : {10000, 30000, 100000})
+    for (int n : sizes)
         std::printf(" %9.0fB", Median(bySize[n].bytesPerRow));
     std::printf("   2 KB\n");
     return 0;

@@ -435,7 +435,7 @@ void FieldViewC::ItemPixmapsChanged(VItemC* item)
 void FieldViewC::FreeAllRecords()
 {
     records.Clear();
-    rows.clear();
+    rows.Clear(vertSpacing);
     layoutStale = true;
 }
 

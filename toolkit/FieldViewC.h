@@ -5,7 +5,8 @@
 //
 // Built for folders of 100,000 rows: a row is a small record of measured
 // widths (the texts stay the item's), rows are measured only when new or
-// changed, the first visible row is found by binary search, and every
+// changed, a new row goes into the layout without the others being laid
+// out again, the first visible row is found by binary search, and every
 // drawing outside the off-screen redraw is culled to the visible area.
 //
 // Column indexes outside the columns are ignored by the setters; the
@@ -17,6 +18,7 @@
 #include "foundation/StringListC.h"
 #include "toolkit/ColumnC.h"
 #include "toolkit/ItemViewC.h"
+#include "toolkit/RowBlocksC.h"
 #include "toolkit/RowDataC.h"
 #include "toolkit/ViewRecordsC.h"
 
@@ -121,6 +123,9 @@ public:
     Widget TitleArea() const { return titleDA; }
     int TitleHeight() const { return titleHeight; }
     const RowDataC* RowOf(const VItemC* item) const { return RowDataC::Of(item, this); }
+    // The item's row in content coordinates, corners inclusive; 0, 0, -1,
+    // -1 for an item the last layout did not place.
+    RectC RowRect(const VItemC* item) const { return RectOf(RowDataC::Of(item, this)); }
     // The x of column's left text edge and of its right border in the title
     // area's window (scroll offset applied); -1 for a hidden column.
     int ColumnLeft(int column) const;
@@ -148,9 +153,12 @@ private:
     IntListC sortKeys;
     // Every record, each knowing its slot; removal swaps the last one in.
     ViewRecordsC<RowDataC, FieldViewC> records{this};
-    // The rows of the last layout in displayed order, ascending in y; only
-    // valid while the layout is not stale.
-    std::vector<RowDataC*> rows;
+    // The rows of the last layout in displayed order; only valid while the
+    // layout is not stale.
+    RowBlocksC rows;
+    // The displayed list's count of changes the layout follows: while it
+    // holds and the layout is not stale, a layout has nothing to do.
+    unsigned long displayedStamp = 0;
     VItemCompareFn savedCompare = nullptr;
     bool compareSaved = false;
 
@@ -195,14 +203,11 @@ private:
     ShownColumnsC ShownColumns() const;
     void TakeRowWidths(RowDataC* row, const ShownColumnsC& shown);
     int ContentWidthOf(const ShownColumnsC& shown) const;
-    // Lays out rows from first on below the one before it.
-    void PlaceRowsFrom(size_t first);
+    int RowHeightOf(const RowDataC* row) const;
+    RectC RectOf(const RowDataC* row) const;
     bool PlaceNewItem(VItemC* item) override;
     void EnsureLayout() override;
     int PixmapCellWidth() const;
-    // The first laid-out row whose bottom, extended by below pixels,
-    // reaches y, or rows.size (): rows ascend in y, so a binary search.
-    size_t FirstRowReaching(int y, int below) const;
 
     // Drawing (FieldViewDraw.cpp).
     bool RowVisible(const RowDataC* row) const;

@@ -26,10 +26,11 @@ Display* DisplayOf(VBoxC* box)
 
 bool FieldViewC::RowVisible(const RowDataC* row) const
 {
+    RectC rect = RectOf(row);
     const RectC& visible = viewBox->VisibleRect();
     int left = viewBox->ScrollX(), top = viewBox->ScrollY();
-    return row->rect.x2 >= left && row->rect.x1 <= left + visible.wd - 1 &&
-           row->rect.y2 + vertSpacing >= top && row->rect.y1 <= top + visible.ht - 1;
+    return rect.x2 >= left && rect.x1 <= left + visible.wd - 1 &&
+           rect.y2 + vertSpacing >= top && rect.y1 <= top + visible.ht - 1;
 }
 
 void FieldViewC::Redraw(const RectC& area)
@@ -39,7 +40,7 @@ void FieldViewC::Redraw(const RectC& area)
     if (visibleCountPending)
         SetVisibleItemCount(visibleItemCount);
     if (!focusItem || !viewBox->DisplayedItems().Includes(focusItem))
-        focusItem = rows.empty() ? nullptr : rows.front()->item;
+        focusItem = rows.Size() ? rows.First()->item : nullptr;
     Display* display = DisplayOf(viewBox);
     GC gc = viewBox->ViewGC();
     XSetForeground(display, gc, background);
@@ -48,9 +49,12 @@ void FieldViewC::Redraw(const RectC& area)
                    static_cast<unsigned>(std::max(area.ht, 0)));
     int top = area.y1 + viewBox->ScrollY(), bottom = area.y2 + viewBox->ScrollY();
     if (contentWidth - 1 >= area.x1 + viewBox->ScrollX()) {
-        for (size_t i = FirstRowReaching(top, vertSpacing);
-             i < rows.size() && rows[i]->rect.y1 <= bottom; ++i)
-            DrawRow(rows[i], RowLook::AsSelection, viewBox->ViewPixmap());
+        rows.VisitFrom(top, vertSpacing, [this, bottom](RowDataC* row) {
+            if (rows.Top(row) > bottom)
+                return false;
+            DrawRow(row, RowLook::AsSelection, viewBox->ViewPixmap());
+            return true;
+        });
     }
     ShowPixmap();
     DrawTitles();
@@ -74,6 +78,7 @@ void FieldViewC::FillRect(Drawable drawable, int x, int y, int w, int h)
 // rectangle copied to the window, which leaves both alike.
 void FieldViewC::DrawRow(RowDataC* row, RowLook look, Drawable drawable)
 {
+    RectC rect = RectOf(row);
     bool direct = drawable == 0;
     if (direct && (!RowVisible(row) || layoutStale))
         return;
@@ -81,26 +86,27 @@ void FieldViewC::DrawRow(RowDataC* row, RowLook look, Drawable drawable)
     bool selected = ItemLooksSelected(row->item, look);
     Display* display = DisplayOf(viewBox);
     GC gc = viewBox->ViewGC();
-    int x = row->rect.x1 - viewBox->ScrollX(), y = row->rect.y1 - viewBox->ScrollY();
+    int x = rect.x1 - viewBox->ScrollX(), y = rect.y1 - viewBox->ScrollY();
     int inset = highlightThickness;
     XSetForeground(display, gc, selected ? selectedBackground : background);
-    FillRect(target, x + inset, y + inset, row->rect.wd - 2 * inset, row->rect.ht - 2 * inset);
+    FillRect(target, x + inset, y + inset, rect.wd - 2 * inset, rect.ht - 2 * inset);
     DrawFields(row, selected, target);
     DrawSeparators(row, look, target);
     if (hasFocus && row->item == focusItem)
         DrawFocusBox(row, highlightColor, target);
     if (direct)
         XCopyArea(display, target, viewBox->ViewWindow(), gc, x, y,
-                  static_cast<unsigned>(row->rect.wd),
-                  static_cast<unsigned>(row->rect.ht + vertSpacing), x, y);
+                  static_cast<unsigned>(rect.wd),
+                  static_cast<unsigned>(rect.ht + vertSpacing), x, y);
 }
 
 void FieldViewC::DrawFields(RowDataC* row, bool selected, Drawable drawable)
 {
+    RectC rect = RectOf(row);
     Display* display = DisplayOf(viewBox);
     GC gc = viewBox->ViewGC();
-    int x = row->rect.x1 - viewBox->ScrollX() + highlightThickness + itemMarginWidth;
-    int y = row->rect.y1 - viewBox->ScrollY() + highlightThickness + itemMarginHeight;
+    int x = rect.x1 - viewBox->ScrollX() + highlightThickness + itemMarginWidth;
+    int y = rect.y1 - viewBox->ScrollY() + highlightThickness + itemMarginHeight;
     if (showPixmaps)
         DrawPixmap(row, selected, x, drawable);
     x += PixmapCellWidth();
@@ -122,13 +128,14 @@ void FieldViewC::DrawFields(RowDataC* row, bool selected, Drawable drawable)
 // Centred in the pixmap cell, through the icon's mask when it has one.
 void FieldViewC::DrawPixmap(RowDataC* row, bool selected, int x, Drawable drawable)
 {
+    RectC rect = RectOf(row);
     PixmapC* icon = row->pixmap;
     Pixmap picture = icon ? (selected && icon->Inv() ? icon->Inv() : icon->Reg()) : 0;
     if (!picture)
         return;
     int w = static_cast<int>(icon->Width()), h = static_cast<int>(icon->Height());
     int px = x + (maxPixmapWidth - w) / 2;
-    int py = row->rect.y1 - viewBox->ScrollY() + (row->rect.ht - h) / 2;
+    int py = rect.y1 - viewBox->ScrollY() + (rect.ht - h) / 2;
     CopyIcon(icon, picture, drawable, px, py);
 }
 
@@ -173,6 +180,7 @@ void FieldViewC::DrawField(RowDataC* row, int index, int x, int y, int w, Drawab
 
 void FieldViewC::DrawSeparators(RowDataC* row, RowLook look, Drawable drawable)
 {
+    RectC rect = RectOf(row);
     if (separatorThickness < 1)
         return;
     if (!drawable) {
@@ -182,11 +190,11 @@ void FieldViewC::DrawSeparators(RowDataC* row, RowLook look, Drawable drawable)
     Display* display = DisplayOf(viewBox);
     GC gc = viewBox->ViewGC();
     bool selected = ItemLooksSelected(row->item, look);
-    bool last = !rows.empty() && rows.back() == row;
-    int top = row->rect.y1 - viewBox->ScrollY();
-    int height = row->rect.ht + (last ? 0 : vertSpacing);
-    int inner = row->rect.ht - 2 * highlightThickness;
-    int x = row->rect.x1 - viewBox->ScrollX() + highlightThickness;
+    bool last = rows.Last() == row;
+    int top = rect.y1 - viewBox->ScrollY();
+    int height = rect.ht + (last ? 0 : vertSpacing);
+    int inner = rect.ht - 2 * highlightThickness;
+    int x = rect.x1 - viewBox->ScrollX() + highlightThickness;
     if (showPixmaps)
         x += maxPixmapWidth + 2 * itemMarginWidth + separatorThickness;
     int count = static_cast<int>(columnOrder.Size());
@@ -208,6 +216,7 @@ void FieldViewC::DrawSeparators(RowDataC* row, RowLook look, Drawable drawable)
 
 void FieldViewC::DrawFocusBox(RowDataC* row, Pixel colour, Drawable drawable)
 {
+    RectC rect = RectOf(row);
     int t = highlightThickness;
     if (t <= 0)
         return;
@@ -217,8 +226,8 @@ void FieldViewC::DrawFocusBox(RowDataC* row, Pixel colour, Drawable drawable)
     Drawable target = direct ? viewBox->ViewPixmap() : drawable;
     Display* display = DisplayOf(viewBox);
     GC gc = viewBox->ViewGC();
-    int x = row->rect.x1 - viewBox->ScrollX(), y = row->rect.y1 - viewBox->ScrollY();
-    int w = row->rect.wd, h = row->rect.ht;
+    int x = rect.x1 - viewBox->ScrollX(), y = rect.y1 - viewBox->ScrollY();
+    int w = rect.wd, h = rect.ht;
     XSetForeground(display, gc, colour);
     FillRect(target, x, y, w, t);
     FillRect(target, x, y + h - t, w, t);

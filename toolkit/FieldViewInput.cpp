@@ -66,9 +66,7 @@ VItemC* FieldViewC::ItemAt(int x, int y)
         return nullptr;
     if (found.Size() == 1)
         return found[0];
-    const RectC& upper = RowDataC::Of(found[0], this)->rect;
-    const RectC& lower = RowDataC::Of(found[1], this)->rect;
-    return PicksLowerRow(y, upper, lower) ? found[1] : found[0];
+    return PicksLowerRow(y, RowRect(found[0]), RowRect(found[1])) ? found[1] : found[0];
 }
 
 void FieldViewC::ItemsInRect(const RectC& area, VItemListC& found)
@@ -76,13 +74,14 @@ void FieldViewC::ItemsInRect(const RectC& area, VItemListC& found)
     EnsureLayout();
     if (layoutStale)
         return;
-    for (size_t i = FirstRowReaching(area.y1, 0); i < rows.size(); ++i) {
-        const RectC& r = rows[i]->rect;
+    rows.VisitFrom(area.y1, 0, [this, &area, &found](RowDataC* row) {
+        RectC r = RectOf(row);
         if (r.y1 > area.y2)
-            break;
+            return false;
         if (area.x2 >= r.x1 && r.x2 >= area.x1)
-            found.Append(rows[i]->item);
-    }
+            found.Append(row->item);
+        return true;
+    });
 }
 
 // Picking -------------------------------------------------------------
@@ -121,25 +120,28 @@ bool FieldViewC::PickFromShift()
     const VItemListC& selected = viewBox->SelectedItems();
     RowDataC* nearest = nullptr;
     int best = 0;
+    RectC near;
     for (unsigned i = 0; i < selected.Size(); ++i) {
         RowDataC* row = RowDataC::Of(selected[i], this);
-        if (!row)
+        if (!rows.Holds(row))
             continue;
-        int d = std::min(std::abs(row->rect.y1 - pressY), std::abs(row->rect.y2 - pressY));
+        RectC rect = RectOf(row);
+        int d = std::min(std::abs(rect.y1 - pressY), std::abs(rect.y2 - pressY));
         if (!nearest || d < best) {
             nearest = row;
+            near = rect;
             best = d;
         }
     }
-    if (!nearest || (pressY >= nearest->rect.y1 && pressY <= nearest->rect.y2))
+    if (!nearest || (pressY >= near.y1 && pressY <= near.y2))
         return false;
     int width = viewBox->VisibleRect().wd;
-    if (pressY < nearest->rect.y1) {
-        pickRect = RectC(0, pressY, width, nearest->rect.y2 - 1 - pressY + 1);
-        pressY = nearest->rect.y2 - 1;
+    if (pressY < near.y1) {
+        pickRect = RectC(0, pressY, width, near.y2 - 1 - pressY + 1);
+        pressY = near.y2 - 1;
     } else {
-        pickRect = RectC(0, nearest->rect.y1, width, pressY - 1 - nearest->rect.y1 + 1);
-        pressY = nearest->rect.y1;
+        pickRect = RectC(0, near.y1, width, pressY - 1 - near.y1 + 1);
+        pressY = near.y1;
     }
     pickList.RemoveAll();
     ItemsInRect(pickRect, pickList);
@@ -188,7 +190,8 @@ void FieldViewC::ShowItem(VItemC* item)
     if (!row || !viewBox->Realized())
         return;
     EnsureLayout();
-    ScrollIntoView(viewBox, row->rect, row->textHeight, vertSpacing);
+    if (rows.Holds(row))
+        ScrollIntoView(viewBox, RectOf(row), row->textHeight, vertSpacing);
 }
 
 // Drag and drop -------------------------------------------------------

@@ -1,5 +1,6 @@
 // The field view's measuring and layout: rows are measured once when new
-// or changed; a layout walks the displayed rows once.
+// or changed; a layout walks the displayed rows once, and a new row goes
+// into the layout without one.
 #include "toolkit/FieldViewC.h"
 
 #include "foundation/StringC.h"
@@ -112,6 +113,7 @@ void FieldViewC::TakeFonts()
         column->ForgetTitleSize();
     for (std::unique_ptr<RowDataC>& row : records)
         row->textHeight = 0;
+    layoutStale = true;
 }
 
 int FieldViewC::PixmapCellWidth() const
@@ -155,23 +157,30 @@ int FieldViewC::ContentWidthOf(const ShownColumnsC& shown) const
     return width;
 }
 
-void FieldViewC::PlaceRowsFrom(size_t first)
+int FieldViewC::RowHeightOf(const RowDataC* row) const
 {
-    int frame = 2 * (itemMarginHeight + highlightThickness);
-    int y = first == 0 ? 0 : rows[first - 1]->rect.y2 + 1 + vertSpacing;
-    for (size_t i = first; i < rows.size(); ++i) {
-        RowDataC* row = rows[i];
-        row->rect = RectC(0, y, contentWidth, frame + row->textHeight);
-        y += row->rect.ht + vertSpacing;
-    }
-    contentHeight = rows.empty() ? 0 : y - vertSpacing;
+    return 2 * (itemMarginHeight + highlightThickness) + row->textHeight;
+}
+
+RectC FieldViewC::RectOf(const RowDataC* row) const
+{
+    if (!rows.Holds(row))
+        return RectC();
+    return RectC(0, rows.Top(row), contentWidth, row->place.height);
 }
 
 void FieldViewC::Layout()
 {
     TakeFonts();
-    titleHeight = 0;
+    const VItemListC& displayed = viewBox->DisplayedItems();
     ShownColumnsC shown = ShownColumns();
+    if (!layoutStale && displayed.Changes() == displayedStamp) {
+        // Nothing the rows' places depend on changed; the widths of the
+        // columns are worked out anew, as a whole layout would.
+        contentWidth = ContentWidthOf(shown);
+        return;
+    }
+    titleHeight = 0;
     for (ColumnC* column : shown.columns) {
         if (column->titleHeight == 0)
             MeasureTitle(column);
@@ -179,29 +188,28 @@ void FieldViewC::Layout()
         titleHeight = std::max(titleHeight, column->titleHeight);
     }
     maxPixmapWidth = 0;
-    const VItemListC& displayed = viewBox->DisplayedItems();
-    rows.clear();
-    rows.reserve(displayed.Size());
+    rows.Clear(vertSpacing);
     for (unsigned i = 0; i < displayed.Size(); ++i) {
         if (RowDataC* row = RowDataC::Of(displayed[i], this)) {
             TakeRowWidths(row, shown);
-            rows.push_back(row);
+            rows.Append(row, RowHeightOf(row));
         }
     }
     contentWidth = ContentWidthOf(shown);
-    PlaceRowsFrom(0);
+    contentHeight = rows.Height();
+    displayedStamp = displayed.Changes();
     layoutStale = false;
 }
 
 // The current layout is what Layout would make of the displayed items
-// without this one: the row goes in at its place, the rows below move
-// down, and only a wider content width touches the rows above.
+// without this one, which has just gone into the displayed list: the row
+// goes in at its place and the rows below move down.
 bool FieldViewC::PlaceNewItem(VItemC* item)
 {
     RowDataC* row = RowDataC::Of(item, this);
     const VItemListC& displayed = viewBox->DisplayedItems();
-    if (!row || displayed.Size() != rows.size() + 1 || viewBox->FontList() != fontList ||
-        viewBox->Font() != font)
+    if (!row || displayed.Changes() != displayedStamp + 1 || displayed.Size() != rows.Size() + 1 ||
+        viewBox->FontList() != fontList || viewBox->Font() != font)
         return false;
     int at = displayed.IndexOf(item);
     if (at < 0)
@@ -211,12 +219,16 @@ bool FieldViewC::PlaceNewItem(VItemC* item)
         if (column->titleHeight == 0)
             return false;
     }
+    unsigned after = static_cast<unsigned>(at) + 1;
+    RowDataC* next = after < displayed.Size() ? RowDataC::Of(displayed[after], this) : nullptr;
+    if (after < displayed.Size() && !next)
+        return false;
     TakeRowWidths(row, shown);
-    rows.insert(rows.begin() + at, row);
-    int width = ContentWidthOf(shown);
-    bool wider = width != contentWidth;
-    contentWidth = width;
-    PlaceRowsFrom(wider ? 0 : static_cast<size_t>(at));
+    if (!rows.Insert(row, RowHeightOf(row), next))
+        return false;
+    contentWidth = ContentWidthOf(shown);
+    contentHeight = rows.Height();
+    displayedStamp = displayed.Changes();
     return true;
 }
 
@@ -226,13 +238,6 @@ void FieldViewC::EnsureLayout()
 {
     if (layoutStale && viewBox->Realized())
         Layout();
-}
-
-size_t FieldViewC::FirstRowReaching(int y, int below) const
-{
-    auto reaches = [below](const RowDataC* row, int probe) { return row->rect.y2 + below < probe; };
-    return static_cast<size_t>(std::lower_bound(rows.begin(), rows.end(), y, reaches) -
-                               rows.begin());
 }
 
 int FieldViewC::VisibleRows() const

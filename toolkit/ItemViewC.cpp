@@ -108,12 +108,14 @@ void ItemViewC::AddItem(VItemC* item)
     if (!viewBox->Realized() || !item)
         return;
     // A new message arriving in a folder of 100,000 rows: one row placed,
-    // not every row laid out again.
-    bool current = !layoutStale && !viewBox->RefreshDeferred();
+    // not every row laid out again, also inside a deferral (as a folder
+    // shows new mail), whose refresh then has no layout to do.
+    bool current = !layoutStale;
     CreateRecord(item);
     if (current && PlaceNewItem(item)) {
         layoutStale = false;
-        viewBox->UpdateScrollBars();
+        if (!viewBox->RefreshDeferred())
+            viewBox->UpdateScrollBars();
     }
     Refresh();
 }

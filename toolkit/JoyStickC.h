@@ -35,6 +35,9 @@ public:
     static int Displacement(int tip, int size);
 
     JoyStickState State() const { return state; }
+    // Whether the stick reports at its interval, as while the button is
+    // held in it.
+    bool Repeating() const { return timer != 0; }
     Widget DrawingArea() const { return da; }
     operator Widget() const { return da; }
 

@@ -1,16 +1,25 @@
-// A field view's record of one item: the row's rectangle in content
-// coordinates, the measured fields and the row's content height.  An item's
+// A field view's record of one item: where the layout put the row, the
+// measured fields and the row's content height.  An item's
 // view-data word counts as a view's record only when it names that view
 // (BelongsTo), so a record of another view is never mistaken for one.
 #ifndef QRV_TOOLKIT_ROWDATAC_H
 #define QRV_TOOLKIT_ROWDATAC_H
 
 #include "toolkit/FieldSizesC.h"
-#include "toolkit/RectC.h"
 
 class FieldViewC;
 class PixmapC;
 class VItemC;
+struct RowBlockC;
+
+// The row's place in the view's layout (RowBlocksC): its block, which
+// layout placed it, its top below the block's top and its height.
+struct RowPlaceC {
+    RowBlockC* block = nullptr;
+    unsigned long layout = 0;
+    int offset = 0;
+    int height = 0;
+};
 
 class RowDataC {
 public:
@@ -22,7 +31,7 @@ public:
     VItemC* const item;
     FieldViewC* const view;
     unsigned slot;  // the record's place in the view's record table
-    RectC rect;     // corners inclusive; 0, 0, -1, -1 until laid out
+    RowPlaceC place;
     FieldSizesC fields;
     int textHeight = 0;         // 0 = not measured
     PixmapC* pixmap = nullptr;  // the small icon, from the view's caches

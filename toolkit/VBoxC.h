@@ -36,6 +36,7 @@
 #include <functional>
 #include <memory>
 
+class JoyStickC;
 class StringC;
 class VBoxWindowC;
 class VekDialogC;
@@ -179,6 +180,7 @@ public:
     int ScrollY() const;
     Widget VScrollBar() const;
     Widget HScrollBar() const;
+    JoyStickC* JoyStick() const;
     void UpdateScrollBars();
     // The label font and font list; HasOwnFont tells whether the font is
     // the one the box loaded (views put it into their contexts only then).
@@ -240,7 +242,14 @@ private:
     void Unhook(VItemC* item);
     bool Place(VItemC* item, VItemListC* toDisplay);
     void PlaceAll(const VItemListC& items, bool selectEach, bool notify, VItemListC& added);
+    // SelectItem of an item known to be displayed.
+    void SelectDisplayed(VItemC* item, bool notify);
+    // SelectItems; displayed: every listed item is known to be displayed.
+    void SelectEach(const VItemListC& items, bool notify, bool displayed);
     void Deselected(VItemC* item, bool notify);
+    // The same for items that have left the selected list, under one
+    // deferred refresh and one held notice.
+    void Deselected(const VItemListC& gone, bool notify);
     void SelectionChanged();
     void CountsOrPending();
     void RefreshOrPending();

@@ -8,7 +8,13 @@
 
 void VBoxC::SelectItem(VItemC* item, bool notify)
 {
-    if (!item || selectItems.Includes(item) || !displayItems.Includes(item))
+    if (item && displayItems.Includes(item))
+        SelectDisplayed(item, notify);
+}
+
+void VBoxC::SelectDisplayed(VItemC* item, bool notify)
+{
+    if (selectItems.Includes(item))
         return;
     selectItems.Append(item);
     if (deferCount > 0)
@@ -43,6 +49,11 @@ void VBoxC::DeselectItem(VItemC* item, bool notify)
 
 void VBoxC::SelectItems(const VItemListC& items, bool notify)
 {
+    SelectEach(items, notify, false);
+}
+
+void VBoxC::SelectEach(const VItemListC& items, bool notify, bool displayed)
+{
     if (items.Size() == 0)
         return;
     if (items.Size() == 1) {
@@ -51,8 +62,12 @@ void VBoxC::SelectItems(const VItemListC& items, bool notify)
     }
     DeferSelectionNotify(true);
     DeferRefresh(true);
-    for (unsigned i = 0; i < items.Size(); ++i)
-        SelectItem(items[i], notify);
+    for (unsigned i = 0; i < items.Size(); ++i) {
+        if (displayed)
+            SelectDisplayed(items[i], notify);
+        else
+            SelectItem(items[i], notify);
+    }
     DeferRefresh(false);
     DeferSelectionNotify(false);
 }
@@ -65,8 +80,6 @@ void VBoxC::DeselectItems(const VItemListC& items, bool notify)
         DeselectItem(items[0], notify);
         return;
     }
-    DeferSelectionNotify(true);
-    DeferRefresh(true);
     // The selected list loses them all in one pass (removing one at a time
     // from the middle of a long selection would move it each time); then
     // each one's redraw and callbacks follow in the list's order.
@@ -77,8 +90,15 @@ void VBoxC::DeselectItems(const VItemListC& items, bool notify)
             leaving.Append(items[i]);
     }
     selectItems.RemoveWhere([&leaving](const VItemC* item) { return leaving.Includes(item); });
-    for (unsigned i = 0; i < leaving.Size(); ++i)
-        Deselected(leaving[i], notify);
+    Deselected(leaving, notify);
+}
+
+void VBoxC::Deselected(const VItemListC& gone, bool notify)
+{
+    DeferSelectionNotify(true);
+    DeferRefresh(true);
+    for (unsigned i = 0; i < gone.Size(); ++i)
+        Deselected(gone[i], notify);
     DeferRefresh(false);
     DeferSelectionNotify(false);
 }
@@ -140,9 +160,10 @@ void VBoxC::SelectItemsOnly(const VItemListC& items, bool notify)
     DeferSelectionNotify(false);
 }
 
+// Every displayed item: none is looked for in the displayed list.
 void VBoxC::SelectAll(bool notify)
 {
-    SelectItems(displayItems, notify);
+    SelectEach(displayItems, notify, true);
 }
 
 void VBoxC::DeselectAll(bool notify)
@@ -153,9 +174,11 @@ void VBoxC::DeselectAll(bool notify)
         DeselectItem(selectItems[0], notify);
         return;
     }
+    // Every selected item leaves, so none is looked for.
     VItemListC lastFirst;
     Reversed(selectItems, lastFirst);
-    DeselectItems(lastFirst, notify);
+    selectItems.RemoveAll();
+    Deselected(lastFirst, notify);
 }
 
 void VBoxC::ToggleItem(VItemC* item, bool notify)

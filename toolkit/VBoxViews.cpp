@@ -113,6 +113,11 @@ Widget VBoxC::HScrollBar() const
     return window ? window->hScrollBar : nullptr;
 }
 
+JoyStickC* VBoxC::JoyStick() const
+{
+    return window ? window->joyStick.get() : nullptr;
+}
+
 void VBoxC::UpdateScrollBars()
 {
     if (window)

@@ -42,16 +42,13 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <chrono>
 #include <algorithm>
 #include <csignal>
-#include <thread>
 #include <functional>
 #include <map>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -723,34 +720,54 @@ TEST_F(MainWinCommandsTest, SleepDeactivatesAndTheNextMapWakes)
 
 class MenuShotsTest : public MainWinCommandsTest {
 protected:
-    void Pause(int ms)
+    // Whether the widget's window (a menu's: its shell's) is viewable.
+    bool Viewable(Widget w)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            Settle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        Widget shown = !XtIsShell(w) && XtIsShell(XtParent(w)) ? XtParent(w) : w;
+        XWindowAttributes attributes;
+        return XtWindow(shown) && XGetWindowAttributes(app->display, XtWindow(shown), &attributes) &&
+               attributes.map_state == IsViewable;
     }
-    void Click(Widget w)
+    // Until the widget is shown (or hidden) and its drawing done.
+    void AwaitShown(Widget w, bool shown = true)
     {
+        ASSERT_TRUE(RunUntil([&] { return Viewable(w) == shown; })) << XtName(w);
+        Settle();
+    }
+    // A click on a menu bar's cascade, which posts its pulldown when it
+    // has one (the Help cascade is insensitive without help files).
+    void Post(Widget cascade)
+    {
+        Widget menu = nullptr;
+        XtVaGetValues(cascade, XmNsubMenuId, &menu, nullptr);
         Dimension width = 0, height = 0;
-        XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+        XtVaGetValues(cascade, XmNwidth, &width, XmNheight, &height, nullptr);
         Position x = 0, y = 0;
-        XtTranslateCoords(w, width / 2, height / 2, &x, &y);
+        XtTranslateCoords(cascade, width / 2, height / 2, &x, &y);
         Display* d = app->display;
         XTestFakeMotionEvent(d, -1, x, y, 0);
         XTestFakeButtonEvent(d, 1, True, 0);
         XTestFakeButtonEvent(d, 1, False, 0);
-        Pause(300);
+        posted = menu;
+        if (menu)
+            AwaitShown(menu);
+        else
+            Settle();
     }
+    // Escape until the posted pulldown is gone, then twice more, which
+    // leaves the menu bar's keyboard traversal.
     void Escape()
     {
         Display* d = app->display;
         KeyCode key = XKeysymToKeycode(d, XK_Escape);
-        for (int i = 0; i < 3; i++) {
+        XTestFakeKeyEvent(d, key, True, 0);
+        XTestFakeKeyEvent(d, key, False, 0);
+        if (posted)
+            AwaitShown(posted, false);
+        for (int i = 0; i < 2; i++) {
             XTestFakeKeyEvent(d, key, True, 0);
             XTestFakeKeyEvent(d, key, False, 0);
-            Pause(100);
+            Settle();
         }
     }
     void Popup(Widget menu, Widget over)
@@ -764,8 +781,15 @@ protected:
         event.button = 3;
         XmMenuPosition(menu, &event);
         XtManageChild(menu);
-        Pause(300);
+        AwaitShown(menu);
     }
+    void Unpost(Widget menu)
+    {
+        XtUnmanageChild(menu);
+        AwaitShown(menu, false);
+    }
+
+    Widget posted = nullptr;
 };
 
 TEST_F(MenuShotsTest, EveryPulldownAndPopup)
@@ -775,34 +799,32 @@ TEST_F(MenuShotsTest, EveryPulldownAndPopup)
     Open("other", Msg(4, "Four"));
     GeneralPrefs().AddRecentFolder(Path("Mail/other").c_str());
     win->Show();
-    Pause(500);
+    AwaitShown(win->Shell());
     SelectRows({0});
     const char* cascades[] = {nullptr, "folderCB", "msgCB", "optCB"};
     for (const char* name : cascades) {
         Widget cascade = name ? priv->Item(name) : win->FileCB();
         ASSERT_NE(cascade, nullptr);
-        Click(cascade);
+        Post(cascade);
         SaveScreenshot((std::string("menu-") + (name ? name : "fileCB")).c_str());
         Escape();
     }
-    Click(win->HelpCB());
+    Post(win->HelpCB());
     SaveScreenshot("menu-helpCB");
     Escape();
     MainWinP::MsgMenuCB(app->InBox()->MsgAt(1)->Item(), priv);
     Popup(priv->msgPU, win->MsgVBox()->ViewDA());
     SaveScreenshot("popup-msgPU");
-    XtUnmanageChild(priv->msgPU);
-    Pause(100);
+    Unpost(priv->msgPU);
     FolderC* other = FolderPrefs().OpenFolders()[0];
     MainWinP::FolderMenuCB(other->icon, priv);
     Popup(priv->folderPU, win->FolderVBox()->ViewDA());
     SaveScreenshot("popup-folderPU");
-    XtUnmanageChild(priv->folderPU);
-    Pause(100);
+    Unpost(priv->folderPU);
     SelectRows({0, 2});
     Run("msgDelPB");
     Run("msgUndelListPB");
-    Pause(400);
+    AwaitShown(app->UndelWin()->Shell());
     SaveScreenshot("undelWin");
     EXPECT_EQ(app->UndelWin()->Box()->AllItems().Size(), 2u);
 }
@@ -836,18 +858,10 @@ protected:
         std::vector<PointC> path = StraightPath(start, end);
         Display* d = app->display;
         XTestFakeMotionEvent(d, -1, start.x, start.y, 0);
-        Pause(100);
+        Settle();
         if (copy)
             XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Control_L), True, 0);
-        pid_t mover = DragAlong(path, copy);
-        ASSERT_GT(mover, 0);
-        XTestFakeButtonEvent(d, 2, True, 0);
-        XSync(d, False);
-        Pause(1500);
-        int status = 0;
-        waitpid(mover, &status, 0);
-        ASSERT_EQ(status, 0);
-        Pause(500);
+        ASSERT_TRUE(DragAlong(win->MsgVBox()->ViewDA(), path, copy, [this] { Settle(); }));
     }
 };
 
@@ -858,9 +872,9 @@ TEST_F(DragTest, AMoveSavesAndDeletesACopyOnlySavesAndTheSourceRefuses)
     FolderC* source = Open("source", Msg(1, "S1") + Msg(2, "S2") + Msg(3, "S3"));
     FolderC* target = Open("target", Msg(9, "T9"));
     win->Show();
-    Pause(500);
+    AwaitShown(win->Shell());
     MakeCurrent(source);
-    Pause(300);
+    Settle();
 
     Drag(source->MsgAt(0)->Item(), target->icon, false);
     EXPECT_TRUE(source->MsgAt(0)->IsDeleted()) << "a move deletes";

@@ -108,9 +108,10 @@ protected:
             std::string line = "row";
             for (unsigned f = 0; f < rows[i]->FieldList().Size(); f++)
                 line += std::string(" |") + rows[i]->FieldList()[f].data;
+            RectC rect = view->RowRect(rows[i]);
             line += " picture " + std::to_string(reinterpret_cast<uintptr_t>(row->pixmap)) +
-                    " at " + std::to_string(row->rect.x1) + "," + std::to_string(row->rect.y1) +
-                    " " + std::to_string(row->rect.x2) + "," + std::to_string(row->rect.y2);
+                    " at " + std::to_string(rect.x1) + "," + std::to_string(rect.y1) + " " +
+                    std::to_string(rect.x2) + "," + std::to_string(rect.y2);
             lines.push_back(line);
         }
         return lines;

@@ -31,11 +31,8 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
-#include <sys/wait.h>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -74,15 +71,6 @@ bool Holds(const ListBoxC& box, const char* name)
     StringListC items;
     box.Items(items);
     return items.Includes(name);
-}
-
-void Pause(int ms)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        Settle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
 }
 
 // The screen point of the middle of an item (position 0: of the list).
@@ -292,18 +280,9 @@ TEST_F(HeadPrefWinTest, ANameDraggedOntoTheOtherListMovesThere)
     Widget from = win.DisplayedBox().ItemList();
     PointC start = PointOfItem(from, 1);
     PointC end = PointOfItem(win.IgnoredBox().ItemList(), 0);
-    Display* display = vekApp->display;
-    XTestFakeMotionEvent(display, -1, start.x, start.y, 0);
-    Pause(100);
-    pid_t mover = DragAlong(StraightPath(start, end), false);
-    ASSERT_GT(mover, 0);
-    XTestFakeButtonEvent(display, 2, True, 0);
-    XSync(display, False);
-    Pause(1500);
-    int status = 0;
-    waitpid(mover, &status, 0);
-    ASSERT_EQ(status, 0);
-    Pause(500);
+    XTestFakeMotionEvent(vekApp->display, -1, start.x, start.y, 0);
+    Settle();
+    ASSERT_TRUE(DragAlong(from, StraightPath(start, end), false, [] { Settle(); }));
     EXPECT_EQ(Items(win.DisplayedBox()), "Date,From,Subject,To");
     EXPECT_TRUE(Holds(win.IgnoredBox(), "Cc"));
     EXPECT_TRUE(errors.empty());

@@ -207,7 +207,7 @@ public:
     // The window y of a row's middle.
     int RowMiddle(int index) const
     {
-        const RectC& r = view->RowOf(items[static_cast<size_t>(index)].get())->rect;
+        RectC r = view->RowRect(items[static_cast<size_t>(index)].get());
         return (r.y1 + r.y2) / 2 - box->ScrollY();
     }
 

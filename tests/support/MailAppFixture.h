@@ -154,7 +154,7 @@ protected:
     void DoubleClickRow(MsgC* message)
     {
         VBoxC* box = app->MainWin()->MsgVBox();
-        const RectC& r = app->MainWin()->FieldView()->RowOf(message->Item())->rect;
+        RectC r = app->MainWin()->FieldView()->RowRect(message->Item());
         Position x = 0, y = 0;
         XtTranslateCoords(box->ViewDA(), 20,
                           static_cast<Position>((r.y1 + r.y2) / 2 - box->ScrollY()), &x, &y);

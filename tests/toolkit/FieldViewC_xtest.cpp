@@ -67,7 +67,7 @@ TEST(FieldViewLayout, TitlesColumnsAndRowsAreLaidOut)
     // "fixed" is 6 by 13: the subject's 39 characters make its column.
     EXPECT_EQ(view.ColumnWidth(4), 39 * 6);
     EXPECT_EQ(view.TitleHeight(), 13);
-    const RectC& second = view.RowOf(host.items[1].get())->rect;
+    RectC second = view.RowRect(host.items[1].get());
     EXPECT_EQ(second.y1, 15);
     EXPECT_EQ(second.ht, 13);
     int width = 0, height = 0;
@@ -91,9 +91,9 @@ TEST(FieldViewLayout, TitlesColumnsAndRowsAreLaidOut)
     EXPECT_EQ(Order(view), (std::vector<int>{0, 3, 1, 2}));
 }
 
-// One new row goes into the current layout at its place; every row,
-// the content size and the scroll range must come out as a whole layout
-// makes them.
+// One new row goes into the current layout at its place, also inside a
+// deferral as a folder shows new mail; every row, the content size and
+// the scroll range must come out as a whole layout makes them.
 TEST(FieldViewLayout, ANewRowLandsWhereAWholeLayoutPutsIt)
 {
     FieldViewHost host(500, 200, {"*viewDA.vertSpacing: 2", "*viewDA.itemMarginHeight: 1"});
@@ -104,17 +104,21 @@ TEST(FieldViewLayout, ANewRowLandsWhereAWholeLayoutPutsIt)
         const char* what;
         const char* name;  // null keeps the made name: the last place
         const char* subject;
+        bool deferred;
     };
     const Case cases[] = {
-        {"in the middle", "00000005x", "A short subject"},
-        {"at the end", nullptr, "A short subject"},
-        {"first, widening the subject column", "0", "A subject far longer than any other row's subject"},
+        {"in the middle", "00000005x", "A short subject", false},
+        {"at the end", nullptr, "A short subject", false},
+        {"first, widening the subject column", "0", "A subject far longer than any other row's subject", false},
+        {"deferred, in the middle", "00000007x", "A short subject", true},
+        {"deferred, at the end", nullptr, "A short subject", true},
+        {"deferred, widening the subject column", "00000002x", "An even longer subject than any other row's subject", true},
     };
     using Layout = std::vector<std::vector<int>>;
     auto snapshot = [&host] {
         Layout layout;
         for (auto& item : host.items) {
-            const RectC& r = host.view->RowOf(item.get())->rect;
+            RectC r = host.view->RowRect(item.get());
             layout.push_back({r.x1, r.y1, r.wd, r.ht});
         }
         int width = 0, height = 0, maximum = 0;
@@ -127,7 +131,13 @@ TEST(FieldViewLayout, ANewRowLandsWhereAWholeLayoutPutsIt)
         VItemListC made = host.MakeRows(1, c.subject);
         if (c.name)
             made[0]->SetName(c.name);
+        if (c.deferred)
+            host.box->DeferRefresh(true);
         host.box->AddItem(made[0]);
+        if (c.deferred) {
+            host.view->ShowItem(made[0]);
+            host.box->DeferRefresh(false);
+        }
         host.Settle();
         Layout placed = snapshot();
         host.view->MarkChanged();
@@ -288,7 +298,7 @@ TEST_F(FieldViewPick, ControlAndShiftChangeThePick)
 
 TEST_F(FieldViewPick, TheTopLineOfARowHitsIt)
 {
-    const RectC& r = host.view->RowOf(host.items[4].get())->rect;
+    RectC r = host.view->RowRect(host.items[4].get());
     EXPECT_EQ(host.view->ItemAt(20, r.y1), host.items[4].get());
     EXPECT_EQ(host.view->ItemAt(20, r.y2), host.items[4].get());
     host.Click(20, r.y1);
@@ -462,7 +472,7 @@ TEST_F(FieldViewPick, SwitchingViewsAwayAndBack)
     FieldViewHost::Settle();
     EXPECT_TRUE(XtIsManaged(host.view->TitleArea()));
     ASSERT_NE(host.view->RowOf(host.items[199].get()), nullptr);
-    EXPECT_EQ(host.view->RowOf(host.items[199].get())->rect.y1, 199 * 13);
+    EXPECT_EQ(host.view->RowRect(host.items[199].get()).y1, 199 * 13);
 }
 
 // Title gestures -------------------------------------------------------
@@ -582,8 +592,8 @@ TEST(FieldViewDraw, LooksSeparatorsAndTheFocusFrame)
     host.Show();
     host.box->SelectItem(host.items[1].get());
     FieldViewHost::Settle();
-    const RectC& normal = host.view->RowOf(host.items[0].get())->rect;
-    const RectC& chosen = host.view->RowOf(host.items[1].get())->rect;
+    RectC normal = host.view->RowRect(host.items[0].get());
+    RectC chosen = host.view->RowRect(host.items[1].get());
     int blank = host.view->ColumnBorder(2) - 1;  // past the date's text
     EXPECT_EQ(host.PixelAt(blank, normal.y1 + 6), white);
     EXPECT_EQ(host.PixelAt(blank, chosen.y1 + 6), blue);
@@ -594,7 +604,7 @@ TEST(FieldViewDraw, LooksSeparatorsAndTheFocusFrame)
 
     // The focus frame follows the pointer in and out.
     host.MoveTo(host.ViewDA(), 5, host.RowMiddle(3));
-    const RectC& focus = host.view->RowOf(host.items[3].get())->rect;
+    RectC focus = host.view->RowRect(host.items[3].get());
     EXPECT_EQ(host.view->FocusItem(), host.items[3].get());
     EXPECT_EQ(host.PixelAt(blank, focus.y1), red);
     EXPECT_EQ(host.PixelAt(blank, focus.y2 - 1), red);
@@ -622,8 +632,8 @@ TEST(FieldViewDraw, SeparatorsByThickness)
         unsigned long line = thickness ? black : white;
         EXPECT_EQ(host.PixelAt(border, host.RowMiddle(1)), thickness ? white : blue);
         EXPECT_EQ(host.PixelAt(border, host.RowMiddle(0)), line);
-        const RectC& first = host.view->RowOf(host.items[0].get())->rect;
-        const RectC& last = host.view->RowOf(host.items[2].get())->rect;
+        RectC first = host.view->RowRect(host.items[0].get());
+        RectC last = host.view->RowRect(host.items[2].get());
         EXPECT_EQ(host.PixelAt(border, first.y2 + 1), line);
         EXPECT_EQ(host.PixelAt(border, last.y2 + 1), white);
         EXPECT_EQ(FieldViewHost::PixelOf(XtWindow(host.view->TitleArea()), border, 3), line);
@@ -643,7 +653,7 @@ TEST(FieldViewDraw, DropTargetFrame)
     host.view->DragOver(&drag);
     EXPECT_EQ(drag.dropSiteStatus, XmVALID_DROP_SITE);
     EXPECT_EQ(host.view->DropTarget(), host.items[4].get());
-    const RectC& target = host.view->RowOf(host.items[4].get())->rect;
+    RectC target = host.view->RowRect(host.items[4].get());
     EXPECT_EQ(host.PixelAt(40, target.y1), 0x00ff00ul);
     drag.y = static_cast<Position>(host.RowMiddle(5));  // refuses drops
     host.view->DragOver(&drag);
@@ -670,13 +680,13 @@ TEST(FieldViewDraw, PixmapCellAndDragIcon)
     EXPECT_EQ(icon, host.view->RowOf(host.items[4].get())->pixmap);  // one per picture
     int cell = static_cast<int>(icon->Width()) + 1 + 2;
     int withCell = host.view->ColumnLeft(0);
-    const RectC& row = host.view->RowOf(host.items[1].get())->rect;
+    RectC row = host.view->RowRect(host.items[1].get());
     EXPECT_EQ(row.ht, std::max(13, static_cast<int>(icon->Height())));
     EXPECT_GT(BlackPixels(host, 1, row.y1, static_cast<int>(icon->Width()), row.ht), 0);
     host.view->HidePixmaps();
     FieldViewHost::Settle();
     EXPECT_EQ(host.view->ColumnLeft(0), withCell - cell);
-    EXPECT_EQ(host.view->RowOf(host.items[1].get())->rect.ht, 13);
+    EXPECT_EQ(host.view->RowRect(host.items[1].get()).ht, 13);
     host.view->ShowPixmaps();
     FieldViewHost::Settle();
     EXPECT_EQ(host.view->ColumnLeft(0), withCell);
@@ -727,7 +737,7 @@ using InkC = std::set<std::pair<int, int>>;
 InkC CellInk(const FieldViewHost& host, int row)
 {
     InkC ink;
-    const RectC& r = host.view->RowOf(host.items[static_cast<size_t>(row)].get())->rect;
+    RectC r = host.view->RowRect(host.items[static_cast<size_t>(row)].get());
     int left = host.view->ColumnLeft(0);
     for (int x = left; x < left + host.view->ColumnWidth(0); ++x)
         for (int y = r.y1; y <= r.y2; ++y)
@@ -830,7 +840,7 @@ TEST(FieldViewRows, TextsAreShownSortedAndChangedInPlace)
         std::vector<std::vector<int>> placed, whole;
         for (auto* out : {&placed, &whole}) {
             for (auto& item : host.items) {
-                const RectC& r = host.view->RowOf(item.get())->rect;
+                RectC r = host.view->RowRect(item.get());
                 out->push_back({r.x1, r.y1, r.wd, r.ht});
             }
             host.view->MarkChanged();

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/DialogTestApp.h"
+#include "tests/support/StepUntil.h"
 #include "toolkit/JoyStickC.h"
 
 #include <X11/Shell.h>
 #include <X11/extensions/XTest.h>
 
-#include <chrono>
 #include <unistd.h>
 #include <vector>
 
@@ -35,14 +35,19 @@ void MoveTo(Widget w, int x, int y)
     XSync(XtDisplay(w), False);
 }
 
-void RunFor(int ms)
+// The event loop, timers included, until done holds.
+template <class Done>
+bool RunUntil(Done done)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        while (XtAppPending(vekApp->context))
-            XtAppProcessEvent(vekApp->context, XtIMAll);
+    return StepUntil(done, [] {
+        Settle();
         usleep(1000);
-    }
+    });
+}
+
+void FiredCB(XtPointer fired, XtIntervalId*)
+{
+    *static_cast<bool*>(fired) = true;
 }
 
 }  // namespace
@@ -76,18 +81,21 @@ TEST(JoyStickC, PressDragHoldAndReleaseReport)
     EXPECT_EQ(85, reports.back().dx);
     EXPECT_EQ(JoyStickState::Dragged, reports.back().state);
 
+    // Held, it reports 25 ms apart.  A timer never fires early, so until
+    // one of 100 ms armed now has fired there are five reports at most,
+    // however loaded the machine; and the reports go on.
     reports.clear();
-    RunFor(500);
-    // 25 ms apart: about 20 in half a second, fewer on a loaded machine.
-    EXPECT_GE(reports.size(), 5u);
-    EXPECT_LE(reports.size(), 22u);
+    bool fired = false;
+    XtAppAddTimeOut(vekApp->context, 100, FiredCB, &fired);
+    ASSERT_TRUE(RunUntil([&fired] { return fired; }));
+    EXPECT_LE(reports.size(), 5u);
+    ASSERT_TRUE(RunUntil([&reports] { return reports.size() >= 6; }));
+    EXPECT_EQ(JoyStickState::Dragged, reports.back().state);
     XTestFakeButtonEvent(vekApp->display, 1, False, 0);
     Settle();
     EXPECT_EQ(JoyStickState::Released, reports.back().state);
     EXPECT_EQ(85, reports.back().dx);
-    size_t afterRelease = reports.size();
-    RunFor(100);
-    EXPECT_EQ(afterRelease, reports.size());
+    EXPECT_FALSE(stick.Repeating());
     stick.GetDisplacement(&dx, &dy);
     EXPECT_EQ(0, dx);
 }

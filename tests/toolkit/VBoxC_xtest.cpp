@@ -7,6 +7,8 @@
 #include "tests/support/AppDefaults.h"
 #include "tests/support/DialogTestApp.h"
 #include "tests/support/RecordingView.h"
+#include "tests/support/StepUntil.h"
+#include "toolkit/JoyStickC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VBoxDragDataC.h"
 #include "toolkit/VItemC.h"
@@ -16,7 +18,7 @@
 #include <Xm/ScrollBar.h>
 #include <Xm/ToggleB.h>
 
-#include <chrono>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -134,16 +136,19 @@ void Release(Widget w, unsigned button)
     XSync(XtDisplay(w), False);
 }
 
-// Runs the event loop, timers included, for about ms milliseconds.
-void RunFor(int ms)
+// The event loop, timers included, until done holds.
+template <class Done>
+bool RunUntil(Done done)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        while (XtAppPending(vekApp->context))
-            XtAppProcessEvent(vekApp->context, XtIMAll);
-        XSync(vekApp->display, False);
+    return StepUntil(done, [] {
+        Settle();
         usleep(2000);
-    }
+    });
+}
+
+void CountReportCB(void*, void* reports)
+{
+    ++*static_cast<int*>(reports);
 }
 
 void DragCB(void* drag, void* seen)
@@ -336,16 +341,19 @@ TEST_F(BoxWindowTest, HoldingTheJoyStickScrollsBothWaysAndRedrawsOnRelease)
     Dimension width = 0, height = 0;
     XtVaGetValues(stick, XmNwidth, &width, XmNheight, &height, nullptr);
     ASSERT_GE(width, 4);
-    // At the centre the stick does not move the view.
+    // At the centre the stick does not move the view, however often it
+    // reports.
+    int reports = 0;
+    box->JoyStick()->AddCallback(CountReportCB, &reports);
     Press(stick, width / 2, height / 2, 1);
-    RunFor(100);
+    ASSERT_TRUE(RunUntil([&reports] { return reports >= 4; }));
     Release(stick, 1);
     Settle();
     EXPECT_EQ(0, box->ScrollX());
     EXPECT_EQ(0, box->ScrollY());
 
     Press(stick, width - 1, height - 1, 1);
-    RunFor(200);
+    ASSERT_TRUE(RunUntil([this] { return box->ScrollX() > 0 && box->ScrollY() > 0; }));
     int redraws = view->Count("Redisplay");
     Release(stick, 1);
     Settle();
