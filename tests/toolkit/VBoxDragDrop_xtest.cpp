@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/DialogTestApp.h"
+#include "tests/support/PointerDrag.h"
 #include "tests/support/RecordingView.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VBoxDragDataC.h"
@@ -14,11 +15,8 @@
 #include <X11/extensions/XTest.h>
 #include <Xm/DragDrop.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -103,64 +101,11 @@ void TakeDropCB(void* data, void* outcome)
     XmDropTransferStart(drop->dropData->dragContext, args, 2);
 }
 
-void RunFor(int ms)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        while (XtAppPending(vekApp->context))
-            XtAppProcessEvent(vekApp->context, XtIMAll);
-        XSync(vekApp->display, False);
-        usleep(2000);
-    }
-}
-
-struct PointC {
-    int x, y;
-};
-
 PointC RootOf(Widget w, int x, int y)
 {
     Position rx = 0, ry = 0;
     XtTranslateCoords(w, static_cast<Position>(x), static_cast<Position>(y), &rx, &ry);
     return {rx, ry};
-}
-
-// Motif runs a drag in a loop of its own until the drop and grabs the
-// server meanwhile, so the pointer has to move from outside: a child with
-// a connection of its own that the grab does not stop (XTEST's grab
-// control) moves it along the path with button 2 held and lets go.  It
-// answers on the pipe once connected.
-pid_t DragAlong(const std::vector<PointC>& path)
-{
-    int ready[2];
-    if (pipe(ready) != 0)
-        return -1;
-    pid_t child = fork();
-    if (child == 0) {
-        close(ready[0]);
-        Display* display = XOpenDisplay(nullptr);
-        if (!display)
-            _exit(1);
-        XTestGrabControl(display, True);
-        XSync(display, False);
-        if (write(ready[1], "k", 1) != 1)
-            _exit(1);
-        usleep(300000);
-        for (const PointC& p : path) {
-            XTestFakeMotionEvent(display, -1, p.x, p.y, 0);
-            XSync(display, False);
-            usleep(40000);
-        }
-        XTestFakeButtonEvent(display, 2, False, 0);
-        XSync(display, False);
-        _exit(0);
-    }
-    close(ready[1]);
-    char answer = 0;
-    if (read(ready[0], &answer, 1) != 1)
-        child = -1;
-    close(ready[0]);
-    return child;
 }
 
 enum class Target { NoView, ViewWithoutTaker, ViewWithTaker };
@@ -231,18 +176,16 @@ TEST_P(BoxDragDropTest, EveryDropIsAnsweredAndATakerGetsTheItemUnderThePointer)
     path.push_back(RootOf(into->ViewDA(), 32, 26));
     XTestFakeMotionEvent(vekApp->display, -1, start.x, start.y, 0);
     Settle();
-    pid_t mover = DragAlong(path);
-    ASSERT_GT(mover, 0);
-    XTestFakeButtonEvent(vekApp->display, 2, True, 0);
-    XSync(vekApp->display, False);
-    RunFor(1500);
-    int status = 0;
-    waitpid(mover, &status, 0);
-    ASSERT_EQ(0, status);
-    RunFor(500);
+    // An unanswered drop is finished only when the source gives up waiting,
+    // after the selection timeout: made far longer than the drag's ceiling,
+    // so a finish seen below was an answer.
+    unsigned long timeout = XtAppGetSelectionTimeout(vekApp->context);
+    XtAppSetSelectionTimeout(vekApp->context, 10 * 60 * 1000);
+    bool dragged = DragAlong(from->ViewDA(), path, false, [] { Settle(); });
+    XtAppSetSelectionTimeout(vekApp->context, timeout);
+    ASSERT_TRUE(dragged);
+    Settle();
 
-    // Without the answer the source would wait for Motif's drop timeout,
-    // far longer than this.
     EXPECT_EQ(1, outcome.finishes);
     EXPECT_EQ(XmDROP_FAILURE, outcome.completion);
     if (target == Target::ViewWithTaker) {
