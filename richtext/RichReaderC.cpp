@@ -13,6 +13,7 @@ void RichReaderC::Read(const CharSpanC& input)
     RichTextType saved = doc.textType;
     doc.textType = type;
     doc.PrepareCurrentRun();
+    doc.store.Reserve(text.length);
     if (doc.AtLineStart())
         Unquote();
     ReadText();
