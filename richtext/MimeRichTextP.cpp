@@ -28,6 +28,7 @@ MimeRichTextP::MimeRichTextP(RichTextEnvC* environment) : env(environment), exce
         ownEnv.reset(new RichTextEnvC);
         env = ownEnv.get();
     }
+    pending.AutoShrink(false);
     charsets.AllowDuplicates(true);
     charsets.Append(StringC("us-ascii"));
     EmptyDocument();
@@ -81,6 +82,7 @@ void MimeRichTextP::EmptyDocument()
         hasSelection = false;
     }
     pending.Clear();
+    readStyles.Clear();
     breakPending = false;
     currentLine = nullptr;
     currentRun = nullptr;
@@ -366,7 +368,9 @@ bool MimeRichTextP::ProcessCommand(const CharSpanC& name, bool closing)
             breakPending = true;
         StartRunIfText();
     }
-    command.Change(currentRun->state.Edit(), closing);
+    TextStateC changed = currentRun->state;
+    command.Change(changed, closing);
+    currentRun->state = readStyles.Share(changed);
     return true;
 }
 

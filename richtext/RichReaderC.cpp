@@ -3,6 +3,12 @@
 #include <cctype>
 #include <cstring>
 
+namespace {
+
+const unsigned pendingKept = 65536;
+
+}  // namespace
+
 void RichReaderC::Read(const CharSpanC& input)
 {
     text = input;
@@ -18,6 +24,9 @@ void RichReaderC::Read(const CharSpanC& input)
         Unquote();
     ReadText();
     doc.Flush();
+    // A long line read leaves a large buffer behind.
+    if (doc.pending.capacity > pendingKept)
+        doc.pending.Set(nullptr, 0);
     doc.textType = saved;
     doc.Changed();
     if (busy)

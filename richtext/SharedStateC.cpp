@@ -58,6 +58,25 @@ TextStateC& SharedStateC::Edit()
     return body->style;
 }
 
+SharedStateC RecentStylesC::Share(const TextStateC& style)
+{
+    for (const SharedStateC& recent : styles) {
+        if (recent == style)
+            return recent;
+    }
+    styles[next] = SharedStateC(style);
+    SharedStateC made = styles[next];
+    next = (next + 1) % kept;
+    return made;
+}
+
+void RecentStylesC::Clear()
+{
+    for (SharedStateC& recent : styles)
+        recent = SharedStateC();
+    next = 0;
+}
+
 void SharedStateC::Release()
 {
     if (--body->refs == 0)

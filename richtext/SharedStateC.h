@@ -42,4 +42,18 @@ private:
     void Release();
 };
 
+// The styles a reader gave its runs lately, so that a run returning to an
+// earlier style (the text after a closing command) shares it again.
+class RecentStylesC {
+public:
+    // A handle to a style equal to style: a recent one, else a new one.
+    SharedStateC Share(const TextStateC& style);
+    void Clear();
+
+private:
+    static constexpr int kept = 8;
+    SharedStateC styles[kept];
+    int next = 0;
+};
+
 #endif
