@@ -1,73 +1,17 @@
-// What reading a text into a document allocates, per byte of text: the
-// program replaces the global allocation functions to count the bytes and
-// the requests.  A document that copied each line and each run into
-// buffers and styles of its own asked for about eleven times a plain text
-// in eleven requests per line, and twice that for enriched text.
+// What reading a text into a document allocates, per byte of text, counted
+// by the replaced global allocation functions.  A document that copied each
+// line and each run into buffers and styles of its own asked for about
+// eleven times a plain text in eleven requests per line, and twice that
+// for enriched text.
 #include <gtest/gtest.h>
 
 #include "richtext/DocumentForms.h"
 #include "richtext/MimeRichTextP.h"
 
-#include <cstdint>
+#include "tests/support/ReplacedAllocation.h"
+
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
-
-namespace {
-
-uint64_t requests = 0;
-uint64_t bytesRequested = 0;
-
-void* Allocate(std::size_t size)
-{
-    ++requests;
-    bytesRequested += size;
-    return std::malloc(size ? size : 1);
-}
-
-void* AllocateOrThrow(std::size_t size)
-{
-    void* p = Allocate(size);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    return AllocateOrThrow(size);
-}
-void* operator new[](std::size_t size)
-{
-    return AllocateOrThrow(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -105,11 +49,14 @@ TEST(DocumentMemory, ReadingAllocatesAFewBytesPerByteOfText)
     for (CaseC& c : cases) {
         MimeRichTextP doc;
         doc.editable = c.editable;
-        uint64_t bytesBefore = bytesRequested, requestsBefore = requests;
+        uint64_t bytesBefore = replaced_allocation::bytesRequested;
+        uint64_t requestsBefore = replaced_allocation::requests;
         AppendInForm(doc, c.type, CharSpanC(c.text.data(), static_cast<unsigned>(c.text.size())));
         double size = static_cast<double>(c.text.size());
-        double bytes = static_cast<double>(bytesRequested - bytesBefore) / size;
-        double perKilo = static_cast<double>(requests - requestsBefore) * 1000 / size;
+        double bytes = static_cast<double>(replaced_allocation::bytesRequested - bytesBefore) /
+                       size;
+        double perKilo = static_cast<double>(replaced_allocation::requests - requestsBefore) *
+                         1000 / size;
         std::printf("%-24s %6.2f bytes per byte, %6.1f requests per 1000 bytes\n", c.name, bytes,
                     perKilo);
         EXPECT_LE(bytes, c.bytesPerByte) << c.name;
