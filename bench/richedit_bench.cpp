@@ -242,14 +242,16 @@ void CompositionWindow(size_t megabytes)
     auto start = Clock::now();
     window.SetBody(text.c_str());
     window.Show();
-    for (int i = 0; i < 400 && !body->priv->realized; ++i)
+    // Shown once the body is laid out and drawn.
+    for (int i = 0; i < 400 && (!body->priv->realized || body->priv->formatCount == 0); ++i)
         Settle();
     Settle();
     double ms = Ms(start);
     double floor = LineCountMs(text);
-    std::printf("composition window shown with a %2zu MB body %8.3f s; floor: memchr line count "
-                "%.3f ms (%.0fx)\n",
-                megabytes, ms / 1000, floor, ms / floor);
+    std::printf("composition window shown with a %2zu MB body %8.3f s (%ld layouts, %d pixels "
+                "high); floor: memchr line count %.3f ms (%.0fx)\n",
+                megabytes, ms / 1000, body->priv->formatCount, body->priv->docHeight, floor,
+                ms / floor);
     window.Hide();
     Settle();
 }
