@@ -51,7 +51,7 @@ std::string Describe(MimeRichTextC& pane)
             }
             if (!run->text.Length())
                 continue;
-            std::string text(run->text->data, run->text.Length());
+            std::string text(run->text.Data(), run->text.Length());
             for (char code = 'h'; code <= 'p'; ++code)
                 if (run->state->HasFont(code))
                     text = "{" + std::string(doc.CharsetName(code - 'h' + 1).data) + ":" + text +
