@@ -228,9 +228,9 @@ double LineCountMs(const std::string& text)
     for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
          ++p)
         ++lines;
-    // Kept, so the count is not optimised away.
-    static volatile size_t counted;
-    counted = lines;
+    // Used, so the count is not optimised away.
+    if (lines == 0)
+        std::printf("    (no lines counted)\n");
     return Ms(start);
 }
 

@@ -55,9 +55,9 @@ double LineCountSeconds(const std::string& text)
     for (const char* p = text.data();
          (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p))); ++p)
         ++lines;
-    // Kept, so the count is not optimised away.
-    static volatile size_t counted;
-    counted = lines;
+    // Used, so the count is not optimised away.
+    if (lines == 0)
+        std::printf("    (no lines counted)\n");
     return Seconds(start);
 }
 
