@@ -7,13 +7,17 @@
 // backward with a regular expression in a 100 kB run; and pasting 1 to
 // 1000 lines into the middle of the large document, where the lines
 // behind the paste are renumbered and placed once per paste, so the time
-// grows far slower than the number of lines pasted.
+// grows far slower than the number of lines pasted.  Last, a composition
+// window shown with a 10 MB and a 30 MB plain body, from setting the body
+// to the first paint, beside a memchr count of the body's lines.
 // The server helper first: the X headers define None.
 #include "tests/support/XvfbEnvironment.h"
 #include "tests/support/DialogTestApp.h"
 
 #include "richtext/MimeRichTextC.h"
 #include "richtext/RichSearchWinC.h"
+#include "windows/SendWinC.h"
+#include "windows/SendWinP.h"
 
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
@@ -25,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -214,6 +219,43 @@ void Pasting(Pane& big)
     }
 }
 
+// The floor: counting the text's lines with memchr.
+double LineCountMs(const std::string& text)
+{
+    auto start = Clock::now();
+    size_t lines = 0;
+    const char* end = text.data() + text.size();
+    for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
+         ++p)
+        ++lines;
+    // Used, so the count is not optimised away.
+    if (lines == 0)
+        std::printf("    (no lines counted)\n");
+    return Ms(start);
+}
+
+void CompositionWindow(size_t megabytes)
+{
+    std::string text = PlainLines(megabytes << 20);
+    SendWinC window("sendWin", vekApp->AppShell());
+    MimeRichTextC* body = window.Private()->body.get();
+    auto start = Clock::now();
+    window.SetBody(text.c_str());
+    window.Show();
+    // Shown once the body is laid out and drawn.
+    for (int i = 0; i < 400 && (!body->priv->realized || body->priv->formatCount == 0); ++i)
+        Settle();
+    Settle();
+    double ms = Ms(start);
+    double floor = LineCountMs(text);
+    std::printf("composition window shown with a %2zu MB body %8.3f s (%ld layouts, %d pixels "
+                "high); floor: memchr line count %.3f ms (%.0fx)\n",
+                megabytes, ms / 1000, body->priv->formatCount, body->priv->docHeight, floor,
+                ms / floor);
+    window.Hide();
+    Settle();
+}
+
 }  // namespace
 
 int main()
@@ -232,5 +274,7 @@ int main()
     }
     TypingInAParagraph();
     FindInARun();
+    for (size_t megabytes : {10, 30})
+        CompositionWindow(megabytes);
     return 0;
 }

@@ -1,10 +1,12 @@
 // The rich-text widget's layout and drawing on large messages, on a
 // private X server: an 80x40 widget in misc-fixed with the cursor timer
 // off.  Prints the time from SetString to the first paint of a 10 MB plain
-// message of short lines with the peak memory, the layout of enriched text
-// without blank lines at 1 MB and 10 MB (linear work gives a ratio of about
-// 10), a 10 MB token scrolled to its right end, and redraw times at the
-// top, middle and end of the large document (they should not grow).
+// message of short lines with the peak memory and the new resident memory
+// per byte of text, beside a memchr count of its lines; the layout of
+// enriched text without blank lines at 10 MB beside ten times the 1 MB
+// figure measured first in the same process (linear work matches it), a
+// 10 MB token scrolled to its right end, and redraw times at the top,
+// middle and end of the large document (they should not grow).
 // Then, without drawing, reading and writing back single long lines of
 // 30 kB and 300 kB made of one repeated piece (plain words, colons, URLs,
 // commands), with the ratio: linear work gives about 10, a search of the
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -29,6 +32,33 @@ namespace {
 double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Resident bytes now, from /proc/self/statm.
+long ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The floor: the seconds of counting the text's lines with memchr.
+double LineCountSeconds(const std::string& text)
+{
+    auto start = std::chrono::steady_clock::now();
+    size_t lines = 0;
+    for (const char* p = text.data();
+         (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p))); ++p)
+        ++lines;
+    // Used, so the count is not optimised away.
+    if (lines == 0)
+        std::printf("    (no lines counted)\n");
+    return Seconds(start);
 }
 
 long PeakMegabytes()
@@ -56,9 +86,11 @@ std::string EnrichedParagraph(size_t bytes)
     return text;
 }
 
-void FirstPaint(const char* name, RichTextType type, const std::string& text)
+// The seconds from SetString to the first paint, printed with the memory.
+double FirstPaint(const char* name, RichTextType type, const std::string& text)
 {
     RichTextHost host(name);
+    long residentBefore = ResidentBytes();
     auto start = std::chrono::steady_clock::now();
     host.widget->SetTextType(type);
     host.widget->SetString(CharSpanC(text.data(), text.size()));
@@ -72,6 +104,10 @@ void FirstPaint(const char* name, RichTextType type, const std::string& text)
                 "peak %ld MB (%ld MB after reading)\n",
                 name, text.size() / 1e6, first, read,
                 double(p->charsMeasured) / double(text.size()), PeakMegabytes(), readPeak);
+    std::printf("    new resident memory %.2f bytes per byte of text; floor: memchr line count "
+                "%.4f s (first paint %.0fx)\n",
+                double(ResidentBytes() - residentBefore) / double(text.size()),
+                LineCountSeconds(text), first / LineCountSeconds(text));
     const char* places[] = {"top", "middle", "end"};
     int offsets[] = {0, (p->vsbMax - p->textHeight) / 2, p->vsbMax - p->textHeight};
     for (int i = 0; i < 3; ++i) {
@@ -82,6 +118,19 @@ void FirstPaint(const char* name, RichTextType type, const std::string& text)
         XSync(RichTextHost::GetDisplay(), False);
         std::printf("    redraw at the %-6s %8.3f ms\n", places[i], Seconds(draw) * 1000 / 20);
     }
+    return first;
+}
+
+// 10 MB of enriched text beside ten times the first paint of 1 MB.
+void EnrichedLinearity()
+{
+    double small = FirstPaint("enriched, one paragraph", RichTextType::Enriched,
+                              EnrichedParagraph(1u << 20));
+    double large = FirstPaint("enriched, one paragraph", RichTextType::Enriched,
+                              EnrichedParagraph(10u << 20));
+    std::printf("enriched 10 MB first paint %.3f s; floor: 10 x the 1 MB figure %.3f s "
+                "(ratio %.2f, linear 1.0)\n",
+                large, small * 10, large / (small * 10));
 }
 
 void Token(size_t bytes)
@@ -151,10 +200,10 @@ bool RunCase(const std::string& name)
 {
     if (name == "plain-10")
         FirstPaint("plain, 150,000 lines", RichTextType::Plain, PlainLines(10u << 20));
-    else if (name == "enriched-1")
-        FirstPaint("enriched, one paragraph", RichTextType::Enriched, EnrichedParagraph(1u << 20));
-    else if (name == "enriched-10")
-        FirstPaint("enriched, one paragraph", RichTextType::Enriched, EnrichedParagraph(10u << 20));
+    else if (name == "plain-1")  // small enough to profile
+        FirstPaint("plain, 15,000 lines", RichTextType::Plain, PlainLines(1u << 20));
+    else if (name == "enriched")
+        EnrichedLinearity();
     else if (name == "token-10")
         Token(10u << 20);
     else if (name == "long-lines")
@@ -180,7 +229,7 @@ int main(int argc, char** argv)
     if (length <= 0)
         return 1;
     self[length] = '\0';
-    for (const char* name : {"plain-10", "enriched-1", "enriched-10", "token-10", "long-lines"}) {
+    for (const char* name : {"plain-10", "enriched", "token-10", "long-lines"}) {
         std::fflush(stdout);
         std::string command = std::string("'") + self + "' " + name;
         if (std::system(command.c_str()) != 0)

@@ -26,8 +26,8 @@ bool Is8Bit(const TextRunC& run)
 {
     if (!run.IsText())
         return false;
-    for (unsigned i = 0; i < run.text->length; ++i) {
-        if (static_cast<unsigned char>(run.text->data[i]) >= 0x80)
+    for (unsigned i = 0; i < run.text.Length(); ++i) {
+        if (static_cast<unsigned char>(run.text.Data()[i]) >= 0x80)
             return true;
     }
     return false;
@@ -97,7 +97,7 @@ bool IsOnlyGraphic(const RichDocC& doc)
     bool text = AnyRun(doc, [&graphics](const TextRunC& run) {
         if (!run.IsText())
             return ++graphics > 1;
-        return run.text->length > 0;
+        return run.text.Length() > 0;
     });
     return !text;
 }

@@ -120,7 +120,7 @@ Pixel MimeRichTextC::PieceColor(const TextStateC& state)
 void MimeRichTextC::DrawPrefixes(SoftLineC* s, int baseline)
 {
     RichScreenP* p = priv;
-    int level = s->owner->Run(0)->state.excerptLevel;
+    int level = s->owner->Run(0)->state->excerptLevel;
     if (level <= 0 || !p->excerptPrefix.length)
         return;
     Display* d = p->GetDisplay();
@@ -203,7 +203,8 @@ void MimeRichTextC::DrawPiece(SoftRunC* piece, int baseline, Font& curFont, Pixe
             XDrawLine(d, GetDrawable(), p->gc, x1, y, x2, y);
         }
     }
-    if (!piece->text.length || piece->text.data[0] == '\t' || !piece->font)
+    CharSpanC text = piece->Text();
+    if (!text.length || text.data[0] == '\t' || !piece->font)
         return;
     if (piece->font->fid != curFont) {
         XSetFont(d, p->gc, piece->font->fid);
@@ -215,8 +216,9 @@ void MimeRichTextC::DrawPiece(SoftRunC* piece, int baseline, Font& curFont, Pixe
 void MimeRichTextC::DrawPieceText(SoftRunC* piece, int baseline)
 {
     RichScreenP* p = priv;
-    const char* text = piece->text.data;
-    size_t count = piece->text.length;
+    CharSpanC chars = piece->Text();
+    const char* text = chars.data;
+    size_t count = chars.length;
     int x = piece->x - p->scrollX;
     const TextMeasureC& m = MeasureOf(piece->font->font);
     if (piece->width > longPiece) {

@@ -29,10 +29,10 @@ void MimeRichTextC::FollowUrl(XEvent* event)
             XBell(p->GetDisplay(), 0);
             return;
         }
-        if (run->IsText() && run->state.HasFont('q')) {
-            url = *run->text;
-        } else if (run->state.link) {
-            StringC link(*run->state.link);
+        if (run->IsText() && run->state->HasFont('q')) {
+            url = run->text.Chars();
+        } else if (run->state->link) {
+            StringC link(*run->state->link);
             CallCallbacks(p->linkCallbacks, &link);
             return;
         } else {

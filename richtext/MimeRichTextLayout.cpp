@@ -39,9 +39,9 @@ void MimeRichTextC::NewSoftLine(LayoutC& lay, TextRunC* run)
 {
     RichScreenP* p = priv;
     if (run) {
-        lay.excerpt = run->state.excerptLevel;
-        lay.left = run->state.leftIndent;
-        lay.right = run->state.rightIndent;
+        lay.excerpt = run->state->excerptLevel;
+        lay.left = run->state->leftIndent;
+        lay.right = run->state->rightIndent;
     }
     lay.avail = p->resizeWidth ? unlimitedWidth
                                : p->textWidth - p->indentWidth * (lay.left + lay.right) -
@@ -69,7 +69,7 @@ SoftRunC* Place(SoftLineC* soft, int& penX, int& avail, int index, int offset,
     piece->width = width;
     piece->runIndex = index;
     piece->offset = offset;
-    piece->text = StringC(text);
+    piece->count = static_cast<int>(text.length);
     soft->Append(piece);
     penX += width;
     avail -= width;
@@ -135,8 +135,8 @@ void MimeRichTextC::FormatTextRun(LayoutC& lay, TextRunC* run, int index)
     RichScreenP* p = priv;
     RichFontC* font = p->FontFor(run->state);
     const TextMeasureC& m = MeasureOf(font->font);
-    bool underline = run->state.underline > 0;
-    const StringC& text = *run->text;
+    bool underline = run->state->underline > 0;
+    CharSpanC text = run->text.Chars();
     int len = static_cast<int>(text.length);
     auto place = [&](int from, int count, long width) {
         SoftRunC* piece = Place(lay.soft, lay.penX, lay.avail, index, from,
@@ -246,14 +246,14 @@ void MimeRichTextC::FormatLine(TextLineC* line)
     for (SoftLineC* s = line->firstSoft; s; s = s == line->lastSoft ? nullptr : s->next) {
         if (s->IsEmpty()) {
             TextRunC* first = line->Run(0);
-            int penX = p->marginWidth + first->state.excerptLevel * p->prefixWidth +
-                       p->indentWidth * first->state.leftIndent;
+            int penX = p->marginWidth + first->state->excerptLevel * p->prefixWidth +
+                       p->indentWidth * first->state->leftIndent;
             int avail = 0;
             int index = previous ? previous->runIndex : 0;
             int offset = previous ? previous->offset + previous->Count() : 0;
             SoftRunC* piece = Place(s, penX, avail, index, offset, CharSpanC(), 0);
             piece->font = previous ? previous->font : p->FontFor(first->state);
-            piece->underline = previous ? previous->underline : first->state.underline > 0;
+            piece->underline = previous ? previous->underline : first->state->underline > 0;
         }
         MeasureSoftLine(s);
         height += (s == line->firstSoft ? 0 : p->lineSpacing) + s->height;

@@ -28,6 +28,7 @@ MimeRichTextP::MimeRichTextP(RichTextEnvC* environment) : env(environment), exce
         ownEnv.reset(new RichTextEnvC);
         env = ownEnv.get();
     }
+    pending.AutoShrink(false);
     charsets.AllowDuplicates(true);
     charsets.Append(StringC("us-ascii"));
     EmptyDocument();
@@ -81,6 +82,7 @@ void MimeRichTextP::EmptyDocument()
         hasSelection = false;
     }
     pending.Clear();
+    readStyles.Clear();
     breakPending = false;
     currentLine = nullptr;
     currentRun = nullptr;
@@ -241,7 +243,7 @@ void MimeRichTextP::InsertCurrentRun(TextRunC* run)
 
 void MimeRichTextP::StartRunIfText()
 {
-    if (currentRun->IsText() && currentRun->text->length)
+    if (currentRun->IsText() && currentRun->text.Length())
         InsertCurrentRun(new TextRunC(currentRun->state, CharSpanC()));
 }
 
@@ -249,13 +251,13 @@ void MimeRichTextP::AppendToCurrent(const CharSpanC& text)
 {
     if (!text.length)
         return;
-    StringC& runText = *currentRun->text;
-    int from = static_cast<int>(runText.length);
-    runText += text;
+    RunTextC& runText = currentRun->text;
+    int from = static_cast<int>(runText.Length());
+    runText.Append(text, store);
     for (int i = 0; i < trackedCount; ++i) {
         if (Tracked(i).line == currentLine) {
             SettleTies(currentLine, currentLine->runs.IndexFromEnd(currentRun), from,
-                       static_cast<int>(runText.length));
+                       static_cast<int>(runText.Length()));
             break;
         }
     }
@@ -302,14 +304,16 @@ void MimeRichTextP::SplitUrls(const CharSpanC& text)
         if (before.length && Debug2())
             TraceText("Adding text ", before);
         AppendToCurrent(before);
-        TextStateC style = currentRun->state;
-        style.fontCodes += 'q';
+        SharedStateC plain = currentRun->state;
+        SharedStateC style = plain;
+        style.Edit().fontCodes += 'q';
         CharSpanC url(text.data + match.start, match.end - match.start);
         if (Debug2())
             TraceText("Adding URL text ", url);
-        InsertCurrentRun(new TextRunC(style, url));
-        TextStateC::Pop(style.fontCodes);
-        InsertCurrentRun(new TextRunC(style, CharSpanC()));
+        TextRunC* urlRun = new TextRunC(style, CharSpanC());
+        urlRun->text.Append(url, store);
+        InsertCurrentRun(urlRun);
+        InsertCurrentRun(new TextRunC(plain, CharSpanC()));
         done = match.end;
     } while (finder.NextUrl(done, match));
     AppendToCurrent(CharSpanC(text.data + done, text.length - done));
@@ -364,7 +368,9 @@ bool MimeRichTextP::ProcessCommand(const CharSpanC& name, bool closing)
             breakPending = true;
         StartRunIfText();
     }
-    command.Change(currentRun->state, closing);
+    TextStateC changed = currentRun->state;
+    command.Change(changed, closing);
+    currentRun->state = readStyles.Share(changed);
     return true;
 }
 
@@ -383,7 +389,7 @@ void MimeRichTextP::ApplyParamCommand(const CharSpanC& name, const StringC& para
     Flush();
     StartRunIfText();
     if (color)
-        currentRun->state.colors.Append(pixel);
+        currentRun->state.Edit().colors.Append(pixel);
     else
-        currentRun->state.link.reset(new StringC(param));
+        currentRun->state.Edit().link.reset(new StringC(param));
 }

@@ -40,6 +40,8 @@ public:
     // Reading state: where the readers append.
     TextLineC* currentLine = nullptr;
     TextRunC* currentRun = nullptr;
+    // Keeps its buffer while reading: it takes one line or stretch after
+    // another.
     StringC pending;
     bool pendingEndedInWhite = true;
     // A closing paragraph command ended the line: the break is made when
@@ -102,6 +104,7 @@ protected:
 private:
     std::unique_ptr<RichTextEnvC> ownEnv;
     bool flushing = false;
+    RecentStylesC readStyles;
 
     void AppendToCurrent(const CharSpanC& text);
     void InsertCurrentRun(TextRunC* run);

@@ -48,7 +48,7 @@ void MimeRichTextC::ChangeJustify(char code)
     TextLineC* last = p->selectionEnd.line;
     for (TextLineC* l = first;; l = l->next) {
         for (int r = 0; r < l->runs.Count(); ++r)
-            change.Apply(l->Run(r)->state);
+            change.Apply(l->Run(r)->state.Edit());
         if (l == last)
             break;
     }

@@ -71,7 +71,7 @@ namespace {
 
 int ClassAt(const TextRunC* run, int offset)
 {
-    return MimeRichTextC::CharClass(static_cast<unsigned char>(run->text->data[offset]));
+    return MimeRichTextC::CharClass(static_cast<unsigned char>(run->text.Data()[offset]));
 }
 
 // The class of the word at pos, or -1 where no word is (graphic or empty run).

@@ -107,7 +107,7 @@ bool MimeRichTextC::PrevWordPos(const TextPosC& from, TextPosC& out)
             break;
         }
         if (run->IsText() && o > 0) {
-            if (IsWhite(run->text->data[o - 1])) {
+            if (IsWhite(run->text.Data()[o - 1])) {
                 if (inWord)
                     break;
             } else {
@@ -150,7 +150,7 @@ bool MimeRichTextC::NextWordPos(const TextPosC& from, TextPosC& out)
             continue;
         }
         if (run->IsText() && o < run->End()) {
-            if (IsWhite(run->text->data[o])) {
+            if (IsWhite(run->text.Data()[o])) {
                 inWhite = true;
             } else if (inWhite) {
                 p.Set(line, r, o);

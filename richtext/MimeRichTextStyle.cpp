@@ -127,7 +127,7 @@ void MimeRichTextC::ApplyToRange(const StyleChangeC& change)
     TextPosC q = p->selectionBegin;
     const TextPosC finish = p->selectionEnd;
     for (;;) {
-        change.Apply(q.Run()->state);
+        change.Apply(q.Run()->state.Edit());
         if ((q.line == finish.line && q.run >= finish.run) || !q.NextRun(q))
             break;
     }
@@ -175,7 +175,7 @@ void MimeRichTextC::ChangeAtCursor(const StyleChangeC& change)
         return;
     }
     TextRunC* run = c.Run();
-    if (run->IsText() && run->text->length > 0) {
+    if (run->IsText() && run->text.Length() > 0) {
         if (c.offset == 0) {
             c = p->InsertEmptyRun(RunKind::Text, false, c);
         } else if (c.offset >= run->End()) {
@@ -187,7 +187,7 @@ void MimeRichTextC::ChangeAtCursor(const StyleChangeC& change)
         p->cursor = c;
         p->selectionBegin = p->selectionEnd = c;
     }
-    change.Apply(p->cursor.Run()->state);
+    change.Apply(p->cursor.Run()->state.Edit());
     ReformatLine(p->cursor.line);
     FinishStyleChange();
 }
@@ -258,7 +258,7 @@ void MimeRichTextC::ChangeMargin(char code)
         TextPosC second = p->SplitRun(TextPosC(p->cursor));
         p->cursor = p->selectionBegin = p->selectionEnd = second;
     }
-    change.Apply(p->cursor.Run()->state);
+    change.Apply(p->cursor.Run()->state.Edit());
     ReformatLine(p->cursor.line);
     FinishStyleChange();
 }

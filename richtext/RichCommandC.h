@@ -26,7 +26,7 @@ public:
     void Change(TextStateC& s, bool closing) const;
 
     // The charset name as looked up in the widget's list.
-    StringC charsetName;
+    StringC charsetName{static_cast<const char*>(nullptr)};
 
 private:
     int8_t& Counter(TextStateC& s) const;

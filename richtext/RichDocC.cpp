@@ -163,6 +163,7 @@ void RichDocC::DestroyLines()
     lineIndex.clear();
     linesIndexed = 0;
     DestroyChain(kept);
+    store.Drop();
     for (int i = 0; i < trackedCount; ++i)
         Tracked(i) = TextPosC();
 }
@@ -233,10 +234,8 @@ TextPosC RichDocC::SplitRun(const TextPosC& at)
     TextRunC* run = at.Run();
     TextRunC* fresh = new TextRunC(run->state, CharSpanC());
     int cut = at.offset;
-    if (run->IsText() && cut < static_cast<int>(run->text->length)) {
-        fresh->text->Set(run->text->data + cut, run->text->length - cut);
-        run->text->Clear(cut);
-    }
+    if (run->IsText() && cut < static_cast<int>(run->text.Length()))
+        fresh->text.TakeTail(run->text, static_cast<unsigned>(cut));
     // Behind a graphic only the place after it moves to the new run.
     bool moves = run->IsText() || cut == run->End();
     AddRun(at.line->runs, fresh, at.run + 1);
@@ -254,7 +253,7 @@ TextPosC RichDocC::SplitRun(const TextPosC& at)
 
 TextPosC RichDocC::InsertEmptyRun(RunKind kind, bool after, const TextPosC& at)
 {
-    const TextStateC& style = at.Run()->state;
+    const SharedStateC& style = at.Run()->state;
     TextRunC* run = kind == RunKind::Text
                         ? new TextRunC(style, CharSpanC())
                         : new TextRunC(style, static_cast<RichGraphicC*>(nullptr));
@@ -274,12 +273,8 @@ void RichDocC::InsertChars(const TextPosC& at, const CharSpanC& chars)
     TextRunC* run = at.Run();
     if (chars.length == 0 || !run->IsText())
         return;
-    StringC& text = *run->text;
-    int from = std::min(at.offset, static_cast<int>(text.length));
-    StringC tail(text.Span(static_cast<unsigned>(from), text.length - static_cast<unsigned>(from)));
-    text.Clear(static_cast<unsigned>(from));
-    text += chars;
-    text += tail;
+    int from = std::min(at.offset, static_cast<int>(run->text.Length()));
+    run->text.Insert(static_cast<unsigned>(from), chars);
     int n = static_cast<int>(chars.length);
     for (int i = 0; i < trackedCount; ++i) {
         TextPosC& p = Tracked(i);
@@ -294,13 +289,11 @@ void RichDocC::DeleteChars(const TextPosC& at, int count)
     TextRunC* run = at.Run();
     if (count < 1 || !run->IsText())
         return;
-    StringC& text = *run->text;
     unsigned from = static_cast<unsigned>(at.offset);
-    if (from >= text.length)
+    if (from >= run->text.Length())
         return;
-    unsigned n = std::min(static_cast<unsigned>(count), text.length - from);
-    std::memmove(text.data + from, text.data + from + n, text.length - from - n);
-    text.Clear(text.length - n);
+    unsigned n = std::min(static_cast<unsigned>(count), run->text.Length() - from);
+    run->text.Remove(from, n);
     for (int i = 0; i < trackedCount; ++i) {
         TextPosC& p = Tracked(i);
         if (p.line == at.line && p.run == at.run && p.offset > at.offset)
@@ -313,7 +306,9 @@ void RichDocC::CutChars(const TextPosC& at, int count, TextRunListC& dest, int i
     TextRunC* run = at.Run();
     if (count < 1 || !run->IsText())
         return;
-    AddRun(dest, new TextRunC(run->state, run->text->Span(at.offset, count)), index);
+    TextRunC* cut = new TextRunC(run->state, CharSpanC());
+    cut->text.Share(run->text, static_cast<unsigned>(at.offset), static_cast<unsigned>(count));
+    AddRun(dest, cut, index);
     DeleteChars(at, count);
 }
 
@@ -338,7 +333,7 @@ void RichDocC::DeleteRun(const TextPosC& at)
 {
     TextRunC* run = at.Run();
     if (at.line->runs.Count() == 1 && run->IsText()) {
-        DeleteChars(TextPosC(at.line, at.run, 0), static_cast<int>(run->text->length));
+        DeleteChars(TextPosC(at.line, at.run, 0), run->End());
         return;
     }
     at.line->runs.Remove(static_cast<unsigned>(at.run));
@@ -350,7 +345,7 @@ void RichDocC::MoveRun(const TextPosC& at, TextRunListC& dest, int index)
 {
     TextRunC* run = at.Run();
     if (at.line->runs.Count() == 1 && run->IsText()) {
-        CutChars(TextPosC(at.line, at.run, 0), static_cast<int>(run->text->length), dest, index);
+        CutChars(TextPosC(at.line, at.run, 0), run->End(), dest, index);
         return;
     }
     at.line->runs.Remove(static_cast<unsigned>(at.run));
@@ -371,7 +366,7 @@ TextPosC RichDocC::SplitLine(const TextPosC& at)
 {
     TextPosC pos = at;
     TextRunC* run = pos.Run();
-    if (run->IsText() && pos.offset > 0 && pos.offset < static_cast<int>(run->text->length))
+    if (run->IsText() && pos.offset > 0 && pos.offset < run->End())
         pos = SplitRun(pos);
     TextLineC* old = pos.line;
     int first = pos.offset > 0 ? pos.run + 1 : pos.run;
@@ -430,9 +425,9 @@ void RichDocC::JoinTextRuns(const TextPosC& a, const TextPosC& b)
 {
     TextRunC* ra = a.Run();
     TextRunC* rb = b.Run();
-    int shift = static_cast<int>(ra->text->length);
-    *ra->text += *rb->text;
-    rb->text->Clear();
+    int shift = ra->End();
+    ra->text.Append(rb->text.Chars());
+    rb->text.Clear();
     for (int i = 0; i < trackedCount; ++i) {
         TextPosC& p = Tracked(i);
         if (p.line == b.line && p.run == b.run)

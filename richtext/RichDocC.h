@@ -28,6 +28,8 @@ public:
     TextLineC* firstDeleted = nullptr;
     TextLineC* lastDeleted = nullptr;
     RichGraphicListC graphics;
+    // Where the readers put the text they read.
+    TextStoreC store;
 
     TextPosC cursor;
     TextPosC selectionBegin;

@@ -3,6 +3,12 @@
 #include <cctype>
 #include <cstring>
 
+namespace {
+
+const unsigned pendingKept = 65536;
+
+}  // namespace
+
 void RichReaderC::Read(const CharSpanC& input)
 {
     text = input;
@@ -13,10 +19,14 @@ void RichReaderC::Read(const CharSpanC& input)
     RichTextType saved = doc.textType;
     doc.textType = type;
     doc.PrepareCurrentRun();
+    doc.store.Reserve(text.length);
     if (doc.AtLineStart())
         Unquote();
     ReadText();
     doc.Flush();
+    // A long line read leaves a large buffer behind.
+    if (doc.pending.capacity > pendingKept)
+        doc.pending.Set(nullptr, 0);
     doc.textType = saved;
     doc.Changed();
     if (busy)

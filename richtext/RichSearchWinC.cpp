@@ -123,7 +123,7 @@ void RichSearchWinC::FindCB(Widget, XtPointer self, XtPointer)
     static_cast<RichSearchWinC*>(self)->Find();
 }
 
-int RichSearchWinC::SearchRun(const StringC& subject, int from, int& length)
+int RichSearchWinC::SearchRun(const CharSpanC& subject, int from, int& length)
 {
     int size = static_cast<int>(subject.length);
     if (wild) {
@@ -179,7 +179,7 @@ bool RichSearchWinC::SearchLine(TextLineC* line, int first, int last, int startR
         if (backward && from == 0)
             continue;
         int length = 0;
-        int start = SearchRun(*run->text, from, length);
+        int start = SearchRun(run->text.Chars(), from, length);
         if (start >= 0) {
             hit.Set(line, r, start);
             hitLength = length;

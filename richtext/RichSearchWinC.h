@@ -42,7 +42,7 @@ private:
     static void FindCB(Widget, XtPointer self, XtPointer);
     static void ToggleCB(Widget w, XtPointer self, XtPointer);
     // The match in one run's text from the offset: its start, or -1.
-    int SearchRun(const StringC& subject, int from, int& length);
+    int SearchRun(const CharSpanC& subject, int from, int& length);
     // Runs first..last of the line; startRun is searched from offset.
     bool SearchLine(TextLineC* line, int first, int last, int startRun, int offset);
     bool SearchAll();

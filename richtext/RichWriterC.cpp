@@ -284,17 +284,19 @@ void RichWriterC::WriteStateAt(const TextPosC& at, StringC& out, RichForm form)
 {
     TextPosC prev;
     TextStateC empty;
-    const TextStateC* old = at.PrevRun(prev) ? &prev.Run()->state : &empty;
-    WriteStateChange(old, &at.Run()->state, out, form);
+    const TextStateC* old = at.PrevRun(prev) ? &prev.Run()->state.Get() : &empty;
+    WriteStateChange(old, &at.Run()->state.Get(), out, form);
 }
 
 void RichWriterC::WriteRunPart(TextRunC* run, int from, int to, StringC& out, RichForm form,
                                int width)
 {
     if (run->IsText()) {
-        int end = std::min(to, static_cast<int>(run->text->length));
+        int end = std::min(to, run->End());
         if (from < end)
-            WriteText(run->text->Span(from, end - from), out, form, run->state, width);
+            WriteText(
+                run->text.Span(static_cast<unsigned>(from), static_cast<unsigned>(end - from)), out,
+                form, run->state, width);
         return;
     }
     if (from > 0 || to < 1 || !run->graphic)
@@ -322,7 +324,7 @@ void RichWriterC::WriteLinePart(const TextPosC* from, const TextPosC* to, String
     for (int r = a.run + 1; r <= b.run; ++r) {
         TextRunC* run = line->Run(r);
         if (form != RichForm::Plain)
-            WriteStateChange(&line->Run(r - 1)->state, &run->state, out, form);
+            WriteStateChange(&line->Run(r - 1)->state.Get(), &run->state.Get(), out, form);
         WriteRunPart(run, 0, r == b.run ? b.offset : INT_MAX, out, form, width);
     }
 }
@@ -354,7 +356,7 @@ void RichWriterC::WriteRange(TextPosC a, TextPosC b, StringC& out, RichForm form
     }
     if (close && form != RichForm::Plain) {
         TextStateC empty;
-        WriteStateChange(&b.Run()->state, &empty, out, form);
+        WriteStateChange(&b.Run()->state.Get(), &empty, out, form);
     }
 }
 
@@ -371,7 +373,7 @@ void RichWriterC::GetSelection(StringC& out, RichForm form)
     TextPosC prev;
     if (form != RichForm::Plain && a.PrevRun(prev)) {
         TextStateC empty;
-        WriteStateChange(&empty, &prev.Run()->state, out, form);
+        WriteStateChange(&empty, &prev.Run()->state.Get(), out, form);
     }
     WriteRange(a, b, out, form, true, 0);
     doc.writeExcerpts = true;

@@ -5,6 +5,7 @@
 #include "richtext/TextMeasure.h"
 #include "richtext/RichFontC.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 int PieceXAt(SoftRunC* piece, int n)
@@ -13,9 +14,9 @@ int PieceXAt(SoftRunC* piece, int n)
         return piece->x;
     if (n >= piece->Count() || piece->graphic || piece->IsTab() || !piece->font)
         return piece->x + piece->width;
-    return piece->x +
-           static_cast<int>(
-               MeasureOf(piece->font->font).Width(piece->text.data, static_cast<size_t>(n)));
+    CharSpanC text = piece->Text();
+    size_t count = std::min(static_cast<size_t>(n), static_cast<size_t>(text.length));
+    return piece->x + static_cast<int>(MeasureOf(piece->font->font).Width(text.data, count));
 }
 
 ScreenPosC::ScreenPosC(const TextPosC& pos)
@@ -87,10 +88,11 @@ int CharAtX(SoftRunC* piece, int x)
     if (piece->graphic || piece->IsTab() || !piece->font)
         return x - piece->x >= piece->x + piece->width - x ? piece->Count() : 0;
     const TextMeasureC& m = MeasureOf(piece->font->font);
-    size_t count = piece->text.length;
+    CharSpanC text = piece->Text();
+    size_t count = text.length;
     int right = piece->x;
     for (size_t n = 0; n < count;) {
-        right += m.Width(piece->text.data, count, n);
+        right += m.Width(text.data, count, n);
         if (x <= right - 1)
             return static_cast<int>(n);
     }
@@ -108,9 +110,10 @@ int SnapToCharBoundary(SoftRunC* piece, int x)
     const TextMeasureC& m = MeasureOf(piece->font->font);
     int best = piece->x;
     int right = piece->x;
-    size_t count = piece->text.length;
+    CharSpanC text = piece->Text();
+    size_t count = text.length;
     for (size_t n = 0; n < count;) {
-        right += m.Width(piece->text.data, count, n);
+        right += m.Width(text.data, count, n);
         if (n >= count)
             break;
         int candidate = right - 1;

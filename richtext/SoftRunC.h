@@ -3,7 +3,7 @@
 #ifndef QRV_RICHTEXT_SOFTRUNC_H
 #define QRV_RICHTEXT_SOFTRUNC_H
 
-#include "foundation/StringC.h"
+#include "foundation/CharSpanC.h"
 
 #include <vector>
 
@@ -16,7 +16,7 @@ public:
     int x = 0;  // document pixels
     int width = 0;
     RichFontC* font = nullptr;  // null for a graphic
-    StringC text;
+    int count = 0;              // bytes of the run's text it shows
     bool underline = false;
     SoftLineC* softLine = nullptr;
     int runIndex = 0;
@@ -34,9 +34,12 @@ public:
     std::vector<StepC> steps;
     static constexpr int stepChars = 4096;
 
-    bool IsTab() const { return text.length == 1 && text.data[0] == '\t'; }
+    // The bytes it shows, read from its run; a piece left from before an
+    // edit shows what of that stretch the run still holds.
+    CharSpanC Text() const;
+    bool IsTab() const;
     // Bytes of the run this piece stands for (1 for a graphic).
-    int Count() const { return graphic ? 1 : static_cast<int>(text.length); }
+    int Count() const { return graphic ? 1 : count; }
     int Right() const { return x + width; }
 };
 

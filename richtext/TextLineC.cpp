@@ -19,11 +19,15 @@ int TextRunListC::IndexFromEnd(const TextRunC* run) const
     return -1;
 }
 
-TextLineC::TextLineC() : TextLineC(TextStateC())
+TextLineC::TextLineC() : TextLineC(SharedStateC())
 {
 }
 
-TextLineC::TextLineC(const TextStateC& style)
+TextLineC::TextLineC(const TextStateC& style) : TextLineC(SharedStateC(style))
+{
+}
+
+TextLineC::TextLineC(const SharedStateC& style)
 {
     runs.Append(new TextRunC(style, CharSpanC()));
 }
@@ -46,7 +50,8 @@ bool TextLineC::HasNoText() const
 void TextLineC::ClearExcerpt()
 {
     for (int i = 0; i < runs.Count(); ++i)
-        Run(i)->state.excerptLevel = 0;
+        if (Run(i)->state->excerptLevel != 0)
+            Run(i)->state.Edit().excerptLevel = 0;
 }
 
 void TextLineC::DeleteSoftLines()

@@ -5,6 +5,7 @@
 
 #include "richtext/TextRunListC.h"
 
+class SharedStateC;
 class SoftLineC;
 class TextStateC;
 
@@ -31,6 +32,8 @@ public:
     TextLineC();
     // One empty text run with a copy of style.
     explicit TextLineC(const TextStateC& style);
+    // One empty text run sharing style.
+    explicit TextLineC(const SharedStateC& style);
     TextLineC(const TextLineC&) = delete;
     TextLineC& operator=(const TextLineC&) = delete;
     // Deletes its soft lines (taking them out of the chain) and its runs.

@@ -1,6 +1,8 @@
 #include "richtext/TextStateC.h"
 
+// The stacks start without a buffer: most styles never push a code.
 TextStateC::TextStateC()
+    : fontCodes(static_cast<const char*>(nullptr)), justification(static_cast<const char*>(nullptr))
 {
     fontCodes.AutoShrink(false);
     justification.AutoShrink(false);

@@ -5,72 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include "tests/support/ReplacedAllocation.h"
+
 #include <string>
-
-namespace {
-
-int nothrowRequestsBeforeFailure = -1;  // -1: never fail
-
-void* Allocate(std::size_t size)
-{
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
-
-void* AllocateOrRefuse(std::size_t size)
-{
-    if (nothrowRequestsBeforeFailure == 0) {
-        nothrowRequestsBeforeFailure = -1;
-        return nullptr;
-    }
-    if (nothrowRequestsBeforeFailure > 0)
-        --nothrowRequestsBeforeFailure;
-    return std::malloc(size ? size : 1);
-}
-
-void RefuseNothrowRequest(int after)
-{
-    nothrowRequestsBeforeFailure = after;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return AllocateOrRefuse(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return AllocateOrRefuse(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 

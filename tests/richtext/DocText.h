@@ -18,7 +18,7 @@ inline std::string DocText(const RichDocC& doc)
         for (int r = 0; r < line->runs.Count(); ++r) {
             TextRunC* run = line->Run(r);
             if (run->IsText())
-                out.append(run->text->data, run->text->length);
+                out.append(run->text.Data(), run->text.Length());
             else
                 out += '@';
         }
@@ -38,10 +38,10 @@ inline std::string DocRuns(const RichDocC& doc)
             TextRunC* run = line->Run(r);
             if (r)
                 out += '|';
-            if (run->state.fontCodes.length)
-                out += std::string(run->state.fontCodes.data, run->state.fontCodes.length) + ":";
+            if (run->state->fontCodes.length)
+                out += std::string(run->state->fontCodes.data, run->state->fontCodes.length) + ":";
             if (run->IsText())
-                out.append(run->text->data, run->text->length);
+                out.append(run->text.Data(), run->text.Length());
             else
                 out += '@';
         }

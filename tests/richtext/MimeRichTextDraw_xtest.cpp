@@ -75,7 +75,7 @@ TEST_F(Draw, ColourPrecedence)
     std::vector<std::set<unsigned long>> seen;
     for (SoftLineC* s = p->softLines.First(); s; s = s->Next())
         for (SoftRunC* piece = s->firstRun; piece; piece = piece->next)
-            if (piece->text.length > 2 && piece->text.data[0] != ' ')
+            if (piece->Text().length > 2 && piece->Text().data[0] != ' ')
                 seen.push_back(Ink(piece));
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0], std::set<unsigned long>{Named("blue")})

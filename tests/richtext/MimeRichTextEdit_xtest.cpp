@@ -298,12 +298,12 @@ TEST_F(MimeRichTextEdit, ReturnAfterAnExcerptGivesAPlainLine)
 {
     Load("<excerpt>quoted</excerpt>\n");
     TextLineC* quoted = p->firstLine;
-    ASSERT_EQ(quoted->Run(0)->state.excerptLevel, 1);
+    ASSERT_EQ(quoted->Run(0)->state->excerptLevel, 1);
     p->cursor = TextPosC(quoted, 0, 6);
     w->TypeText(CharSpanC("\r"));
     w->TypeText(CharSpanC("new"));
-    EXPECT_EQ(quoted->Run(0)->state.excerptLevel, 1);
-    EXPECT_EQ(p->cursor.line->Run(0)->state.excerptLevel, 0);
+    EXPECT_EQ(quoted->Run(0)->state->excerptLevel, 1);
+    EXPECT_EQ(p->cursor.line->Run(0)->state->excerptLevel, 0);
     EXPECT_EQ(DocText(*p).substr(0, 10), "quoted\nnew");
 }
 
@@ -376,9 +376,9 @@ TEST_F(MimeRichTextEdit, SizesCancelAndStyleAtTheCursorGoesIntoTyping)
     EXPECT_EQ(DocRuns(*p), "ab|b:X|cde");
     w->ChangeColor("NONE");
     w->ChangeColor("red");
-    EXPECT_EQ(p->cursor.Run()->state.colors.Size(), 1u);
+    EXPECT_EQ(p->cursor.Run()->state->colors.Size(), 1u);
     w->ChangeColor("none");
-    EXPECT_EQ(p->cursor.Run()->state.colors.Size(), 0u);
+    EXPECT_EQ(p->cursor.Run()->state->colors.Size(), 0u);
 }
 
 TEST_F(MimeRichTextEdit, CenterWithoutSelectionTakesTheWholeParagraph)
@@ -392,12 +392,12 @@ TEST_F(MimeRichTextEdit, CenterWithoutSelectionTakesTheWholeParagraph)
     w->ChangeJustify('d');
     EXPECT_EQ(DocText(*p).find('\n', 16), 16u + static_cast<unsigned>(LineLength(middle)));
     EXPECT_EQ(p->firstLine->next, middle);
-    EXPECT_EQ(TextStateC::Last(middle->Run(0)->state.justification), 'd');
-    EXPECT_EQ(TextStateC::Last(p->firstLine->Run(0)->state.justification), 0);
+    EXPECT_EQ(TextStateC::Last(middle->Run(0)->state->justification), 'd');
+    EXPECT_EQ(TextStateC::Last(p->firstLine->Run(0)->state->justification), 0);
     w->ChangeJustify('g');  // excerpt less at level 0: nothing
-    EXPECT_EQ(middle->Run(0)->state.excerptLevel, 0);
+    EXPECT_EQ(middle->Run(0)->state->excerptLevel, 0);
     w->ChangeJustify('f');
-    EXPECT_EQ(middle->Run(0)->state.excerptLevel, 1);
+    EXPECT_EQ(middle->Run(0)->state->excerptLevel, 1);
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ std::string Dump(MimeRichTextC* w)
             << ":";
         for (SoftRunC* p = s->firstRun; p; p = p->next)
             out << " [" << p->x << ":" << p->width << " r" << p->runIndex << "@" << p->offset
-                << " '" << std::string(p->text.data ? p->text.data : "", p->text.length) << "']";
+                << " '" << std::string(p->Text().data ? p->Text().data : "", p->Text().length)
+                << "']";
         out << "\n";
     }
     out << "doc " << w->priv->docWidth << "x" << w->priv->docHeight << "\n";
@@ -33,7 +34,7 @@ std::vector<std::string> Texts(MimeRichTextC* w)
     for (SoftLineC* s = w->priv->softLines.First(); s; s = s->Next()) {
         std::string line;
         for (SoftRunC* p = s->firstRun; p; p = p->next)
-            line += std::string(p->text.data ? p->text.data : "", p->text.length);
+            line += std::string(p->Text().data ? p->Text().data : "", p->Text().length);
         lines.push_back(line);
     }
     return lines;
@@ -163,12 +164,12 @@ TEST_F(Layout, IncrementalEqualsFresh)
         TextLineC* line = w->priv->firstLine;
         for (int i = 0; i < index && line->next; ++i)
             line = line->next;
-        StringC& text = *line->Run(0)->text;
-        StringC word(words[random() % 6]);
-        if (random() % 3 == 0 && text.length > 3)
-            text = StringC(CharSpanC(text.data, text.length - 3));
+        RunTextC& text = line->Run(0)->text;
+        CharSpanC word(words[random() % 6]);
+        if (random() % 3 == 0 && text.Length() > 3)
+            text.Truncate(text.Length() - 3);
         else
-            text += word;
+            text.Append(word);
         w->ReformatLine(line);
         std::string incremental = Dump(w);
         w->priv->changePending = true;

@@ -470,7 +470,7 @@ TEST(RichDocModel, CountersSaturateInsteadOfWrapping)
         text += "<excerpt>";
     text += "x";
     AppendInForm(doc, RichTextType::Enriched, Span(text));
-    EXPECT_EQ(doc.lastLine->LastRun()->state.excerptLevel, 127);
+    EXPECT_EQ(doc.lastLine->LastRun()->state->excerptLevel, 127);
 }
 
 }  // namespace

@@ -104,10 +104,10 @@ TEST(RichReaders, ParamCommandsTakeTheirParamOnlyRightAway)
         std::string link;
         for (int r = 0; r < doc.firstLine->runs.Count(); ++r) {
             TextRunC* run = doc.firstLine->Run(r);
-            if (run->state.colors.Size() && run->text->length)
+            if (run->state->colors.Size() && run->text.Length())
                 ++coloured;
-            if (run->state.link && run->text->length)
-                link = Str(*run->state.link);
+            if (run->state->link && run->text.Length())
+                link = Str(*run->state->link);
         }
         EXPECT_EQ(coloured, c.colouredRuns) << c.input;
         EXPECT_EQ(link, c.link) << c.input;
@@ -182,7 +182,7 @@ TEST(RichReaders, CharsetCommandsUseTheCharsetList)
     AppendInForm(doc, RichTextType::Enriched, Span(text));
     EXPECT_EQ(doc.charsets.Size(), 10u);
     // The tenth distinct name no longer fits: the command is unknown.
-    EXPECT_EQ(Str(doc.lastLine->LastRun()->state.fontCodes), "ijklmnop");
+    EXPECT_EQ(Str(doc.lastLine->LastRun()->state->fontCodes), "ijklmnop");
 }
 
 TEST(RichReaders, ReadersDeferOneRefreshPerString)

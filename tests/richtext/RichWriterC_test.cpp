@@ -51,11 +51,11 @@ TEST(RichWriters, StyleChangesWriteTheDifference)
 
     Build(doc, {{{"", "a"}, {"", "b"}, {"", "c"}, {"", "d"}}});
     TextLineC* line = doc.firstLine;
-    line->Run(0)->state.leftIndent = 2;
-    line->Run(1)->state.link.reset(new StringC("http://a/"));
-    line->Run(2)->state.link.reset(new StringC("http://a/"));
-    line->Run(3)->state.link.reset(new StringC("x<y"));
-    line->Run(3)->state.colors.Append(3);
+    line->Run(0)->state.Edit().leftIndent = 2;
+    line->Run(1)->state.Edit().link.reset(new StringC("http://a/"));
+    line->Run(2)->state.Edit().link.reset(new StringC("http://a/"));
+    line->Run(3)->state.Edit().link.reset(new StringC("x<y"));
+    line->Run(3)->state.Edit().colors.Append(3);
     EXPECT_EQ(Write(doc, RichForm::Enriched),
               "<Indent><Indent>a</Indent></Indent><X-Link><Param>http://a/</Param>bc"
               "</X-Link><X-Link><Param>x<<y</Param><X-Color><Param>dark "
@@ -125,7 +125,7 @@ TEST(RichWriters, NeverBreaksInsideAParam)
     MimeRichTextP doc(&env);
     Build(doc, {{{"", "0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 01"},
                  {"", "x"}}});
-    doc.firstLine->Run(1)->state.link.reset(new StringC("a b c d e f"));
+    doc.firstLine->Run(1)->state.Edit().link.reset(new StringC("a b c d e f"));
     std::string out = Write(doc, RichForm::Enriched);
     EXPECT_NE(out.find("<Param>a b c d e f</Param>"), std::string::npos) << out;
 }
@@ -137,7 +137,7 @@ TEST(RichWriters, PlainPrefixesExcerptsAndIndents)
     for (int i = 0; i < 30; ++i)
         long_text += "quoted ";
     Build(doc, {{{"", long_text.c_str()}}});
-    doc.firstLine->Run(0)->state.excerptLevel = 2;
+    doc.firstLine->Run(0)->state.Edit().excerptLevel = 2;
     std::string out = Write(doc, RichForm::Plain, 60);
     ASSERT_EQ(out.compare(0, 4, "> > "), 0) << out;
     for (size_t nl = out.find('\n'); nl != std::string::npos; nl = out.find('\n', nl + 1))
@@ -167,7 +167,7 @@ TEST(RichWriters, PrefixWiderThanTheWidthKeepsAWordPerLine)
     for (const auto& c : cases) {
         MimeRichTextP doc;
         Build(doc, {{{"", "aa bb cc dd ee ff gg hh ii jj"}}});
-        doc.firstLine->Run(0)->state.leftIndent = static_cast<int8_t>(c.indents);
+        doc.firstLine->Run(0)->state.Edit().leftIndent = static_cast<int8_t>(c.indents);
         std::string prefix(3 * c.indents, ' '), expected;
         for (const std::string& line : c.lines)
             expected += (expected.empty() ? "" : "\n") + prefix + line;
@@ -226,7 +226,7 @@ std::vector<std::vector<std::pair<std::string, std::string>>> Normal(const MimeR
             if (run->IsEmptyText())
                 continue;
             const TextStateC& s = run->state;
-            std::string text = Str(*run->text);
+            std::string text = Str(run->text.Chars());
             if (last && *last == s) {
                 lines.back().back().second += text;
                 continue;
@@ -272,7 +272,7 @@ void Generate(MimeRichTextP& doc, std::mt19937& rng, bool params)
                 text += std::string(pick(2) ? "word" : "a<b") + " ";
             TextRunC* last = line->runs.Last();
             if (last && last->state == style)
-                *last->text += text.c_str();
+                last->text.Append(CharSpanC(text.c_str()));
             else
                 line->runs.Append(new TextRunC(style, Span(text)));
         }

@@ -353,7 +353,7 @@ TEST(HelpWin, RichCardsLinkToTheGlossaryAndAreEditedAsEnriched)
     CapturingReporter reporter;
     int gone = -1;
     for (int r = 0; r < line->runs.Count() && gone < 0; ++r)
-        if (const StringC* link = line->Run(r)->state.link.get())
+        if (const StringC* link = line->Run(r)->state->link.get())
             if (link->Equals(CharSpanC("missingglo")))
                 gone = r;
     ASSERT_GE(gone, 0);

@@ -49,18 +49,18 @@ std::string Describe(MimeRichTextC& pane)
                        "]";
                 continue;
             }
-            if (!run->text->length)
+            if (!run->text.Length())
                 continue;
-            std::string text(run->text->data, run->text->length);
+            std::string text(run->text.Data(), run->text.Length());
             for (char code = 'h'; code <= 'p'; ++code)
-                if (run->state.HasFont(code))
+                if (run->state->HasFont(code))
                     text = "{" + std::string(doc.CharsetName(code - 'h' + 1).data) + ":" + text +
                            "}";
-            if (run->state.HasFont('b'))
+            if (run->state->HasFont('b'))
                 text = "*" + text + "*";
-            if (run->state.underline > 0)
+            if (run->state->underline > 0)
                 text = "_" + text + "_";
-            if (run->state.excerptLevel > 0)
+            if (run->state->excerptLevel > 0)
                 text = ">" + text;
             out += text;
         }
