@@ -133,12 +133,15 @@ void FileFolderC::MendFromLeftoverCopies()
     bool locked = false;
     for (unsigned i = 0; i < copies.Size(); ++i) {
         const StringC& copy = *copies[i];
-        if (!mended && writable && CopyBackBegun(copy)) {
+        bool begun = CopyBackBegun(copy, name);
+        if (!mended && writable && begun) {
             locked = locked || inboxLock.Lock(true);
             mended = locked && MendFrom(copy);
             if (mended)
                 continue;
         }
+        if (!begun)
+            ForgetCutRecord(copy);
         named.Append(copy);
     }
     if (locked)
