@@ -5,7 +5,7 @@
 // its index file, beside Dovecot's "doveadm mailbox status" on a copy of the file with the index
 // its first sync made (when Dovecot is installed; private configuration in a temporary
 // directory), noticing 1,000 appended messages at half and at the full size, and saving after 1%
-// of the messages were deleted.  Each phase runs in a fresh child process with the file in the
+// of the messages were deleted, beside cp copying the kept file in the same run.  Each phase runs in a fresh child process with the file in the
 // page cache, best of several runs; each prints its time, its ratio to the plain pass, its messages
 // and megabytes per second, the child's peak resident memory beyond the plain pass's and that per
 // message.  Asserts nothing.
@@ -55,6 +55,7 @@ struct Result {
     double seconds = 0;
     long peakKiB = 0;
     long messages = 0;
+    double peerSeconds = 0;  // the peer's time for the same work, where a phase has one
 };
 
 // Runs phase in a fresh child and reports its time, its peak resident
@@ -282,6 +283,8 @@ Result NewMail(const std::string& file, long base)
     return r;
 }
 
+// Each run deletes 1% of what the last one kept; its peer is cp copying
+// the kept file beside it, right after the save.
 Result SaveAfterDeleting(const std::string& file)
 {
     UnixFolderC folder(file.c_str(), false);
@@ -293,6 +296,11 @@ Result SaveAfterDeleting(const std::string& file)
     Result r;
     r.seconds = Since(start);
     r.messages = folder.MsgCount();
+    std::string copy = file + ".cp";
+    start = Clock::now();
+    if (std::system(("cp '" + file + "' '" + copy + "'").c_str()) == 0)
+        r.peerSeconds = Since(start);
+    unlink(copy.c_str());
     return r;
 }
 
@@ -383,7 +391,10 @@ int main(int argc, char** argv)
     unlink(half.c_str());
     unlink(IndexOf(half).c_str());
     Result save = Best([&] { return SaveAfterDeleting(file); });
-    Print("save after deleting 1%", save, plain, megabytes, save.messages);
+    double keptMegabytes = SizeOf(file) / 1e6;
+    Print("save after deleting 1%", save, plain, keptMegabytes, save.messages);
+    std::printf("%-38s %8.3f s  save %.2fx cp\n", "cp of the kept file, same run",
+                save.peerSeconds, save.peerSeconds > 0 ? save.seconds / save.peerSeconds : 0.0);
 
     // Memory per message against the size of a header block.
     double headerBytes = 0;

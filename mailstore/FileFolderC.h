@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 
 class MimeLineReaderC;
+class RangeWriterC;
 
 class FileFolderC : public FolderC {
 public:
@@ -81,6 +82,9 @@ public:
     // position.
     virtual bool WriteMsg(MsgC* message, FILE* out) = 0;
     virtual bool WriteFileMsg(HeaderC* headers, const char* bodyFile, FILE* out) = 0;
+    // The writing of one kept message on a save: by WriteMsg, unless the
+    // format copies stored bytes as ranges.
+    virtual bool WriteKeptMsg(MsgC* message, RangeWriterC& out);
 
     const StringC& LockFileName() const { return inboxLock.LockFileName(); }
     // The file's status as last seen: the reference of the new-mail check.
