@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/RangeWriterC.h"
+#include "tests/support/StreamText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,18 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string Contents(FILE* f)
-{
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    char block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, f)) > 0)
-        text.append(block, got);
-    return text;
-}
 
 FILE* FileOf(const std::string& text)
 {
@@ -72,7 +61,7 @@ TEST(RangeWriterC, PiecesGoOutInOrderWhereThePositionSays)
         range(a, first, 70000, 150000);
         EXPECT_TRUE(writer.Flush());
     }
-    EXPECT_EQ(Contents(out), expected);
+    EXPECT_EQ(StreamText(out), expected);
     std::fclose(a);
     std::fclose(b);
     std::fclose(out);
