@@ -38,6 +38,8 @@ public:
     void CloseFile(bool force = false);
     // The open stream, or null.
     FILE* Stream() const { return folderStream; }
+    // Whether the stream stays open after one more close.
+    bool StreamStaysOpen() const { return fileOpenCount > 1; }
     void KeepStorageOpen(bool keep) override;
 
     // Only the in-box of a writable folder is locked (an fcntl lock and

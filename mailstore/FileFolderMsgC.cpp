@@ -332,6 +332,10 @@ bool FileFolderMsgC::CopyStored(RangeWriterC& out, const CharSpanC& before, cons
             ok = ok && out.Range(fd, bodyEnd, bodyEnd + after.length);
         copied = true;
     }
+    // The ranges are copied from the stream's file: they go out before it
+    // closes.
+    if (!fileFolder->StreamStaysOpen() && !out.Flush())
+        ok = false;
     fileFolder->CloseFile();
     return ok;
 }

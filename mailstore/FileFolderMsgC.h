@@ -38,8 +38,9 @@ public:
     // the block; the body is no external body.  before, the message's
     // framing, goes out first, and after follows the body where the file
     // holds it after the body; each as a range of the file where the file
-    // holds it there.  copied tells whether it copied (nothing went out
-    // when not); false on a read or write error.
+    // holds it there; they go out by the time the folder stream closes.
+    // copied tells whether it copied (nothing went out when not); false on
+    // a read or write error.
     bool CopyStored(RangeWriterC& out, const CharSpanC& before, const CharSpanC& after,
                     bool& copied);
 
