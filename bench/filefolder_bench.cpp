@@ -56,7 +56,7 @@ struct Result {
     double seconds = 0;
     long peakKiB = 0;
     long messages = 0;
-    double peerSeconds = 0;  // the peer's time for the same work, where a phase has one
+    double peerSeconds = 0;        // the peer's time for the same work, where a phase has one
     double syncedPeerSeconds = 0;  // the same with the peer's output synced, as a save's is
 };
 
@@ -400,8 +400,8 @@ int main(int argc, char** argv)
     Result save = Best([&] { return SaveAfterDeleting(file); });
     double keptMegabytes = SizeOf(file) / 1e6;
     Print("save after deleting 1%", save, plain, keptMegabytes, save.messages);
-    std::printf("%-38s %8.3f s  save %.2fx cp\n", "cp of the kept file, same run",
-                save.peerSeconds, save.peerSeconds > 0 ? save.seconds / save.peerSeconds : 0.0);
+    std::printf("%-38s %8.3f s  save %.2fx cp\n", "cp of the kept file, same run", save.peerSeconds,
+                save.peerSeconds > 0 ? save.seconds / save.peerSeconds : 0.0);
     std::printf("%-38s %8.3f s  save %.2fx cp and sync\n", "cp and sync of the kept file, same run",
                 save.syncedPeerSeconds,
                 save.syncedPeerSeconds > 0 ? save.seconds / save.syncedPeerSeconds : 0.0);
