@@ -5,9 +5,10 @@
 // its index file, beside Dovecot's "doveadm mailbox status" on a copy of the file with the index
 // its first sync made (when Dovecot is installed; private configuration in a temporary
 // directory), noticing 1,000 appended messages at half and at the full size, and saving after 1%
-// of the messages were deleted.  Each phase runs in a fresh child process with the file in the
-// page cache, best of several runs; each prints its time, its ratio to the plain pass, its messages
-// and megabytes per second, the child's peak resident memory beyond the plain pass's and that per
+// of the messages were deleted, beside cp copying the kept file in the same run (and copying it
+// with the copy synced).  Each phase runs in a fresh child process with the file in the page
+// cache, best of several runs; each prints its time, its ratio to the plain pass, its messages and
+// megabytes per second, the child's peak resident memory beyond the plain pass's and that per
 // message.  Asserts nothing.
 //
 // Usage: filefolder_bench [messages] [directory]
@@ -55,6 +56,8 @@ struct Result {
     double seconds = 0;
     long peakKiB = 0;
     long messages = 0;
+    double peerSeconds = 0;        // the peer's time for the same work, where a phase has one
+    double syncedPeerSeconds = 0;  // the same with the peer's output synced, as a save's is
 };
 
 // Runs phase in a fresh child and reports its time, its peak resident
@@ -282,6 +285,9 @@ Result NewMail(const std::string& file, long base)
     return r;
 }
 
+// Each run deletes 1% of what the last one kept; its peer is cp copying
+// the kept file beside it, right after the save, and then cp with its copy
+// synced to disk (a save syncs what it wrote).
 Result SaveAfterDeleting(const std::string& file)
 {
     UnixFolderC folder(file.c_str(), false);
@@ -293,6 +299,15 @@ Result SaveAfterDeleting(const std::string& file)
     Result r;
     r.seconds = Since(start);
     r.messages = folder.MsgCount();
+    std::string copy = file + ".cp";
+    start = Clock::now();
+    if (std::system(("cp '" + file + "' '" + copy + "'").c_str()) == 0)
+        r.peerSeconds = Since(start);
+    unlink(copy.c_str());
+    start = Clock::now();
+    if (std::system(("cp '" + file + "' '" + copy + "' && sync '" + copy + "'").c_str()) == 0)
+        r.syncedPeerSeconds = Since(start);
+    unlink(copy.c_str());
     return r;
 }
 
@@ -383,7 +398,13 @@ int main(int argc, char** argv)
     unlink(half.c_str());
     unlink(IndexOf(half).c_str());
     Result save = Best([&] { return SaveAfterDeleting(file); });
-    Print("save after deleting 1%", save, plain, megabytes, save.messages);
+    double keptMegabytes = SizeOf(file) / 1e6;
+    Print("save after deleting 1%", save, plain, keptMegabytes, save.messages);
+    std::printf("%-38s %8.3f s  save %.2fx cp\n", "cp of the kept file, same run", save.peerSeconds,
+                save.peerSeconds > 0 ? save.seconds / save.peerSeconds : 0.0);
+    std::printf("%-38s %8.3f s  save %.2fx cp and sync\n", "cp and sync of the kept file, same run",
+                save.syncedPeerSeconds,
+                save.syncedPeerSeconds > 0 ? save.seconds / save.syncedPeerSeconds : 0.0);
 
     // Memory per message against the size of a header block.
     double headerBytes = 0;

@@ -7,6 +7,7 @@
 #include "foundation/MimeLineReaderC.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
+#include "foundation/RangeWriterC.h"
 #include "foundation/ShellQuote.h"
 #include "foundation/FileUtils.h"
 #include "mailstore/FolderPaths.h"
@@ -133,12 +134,15 @@ void FileFolderC::MendFromLeftoverCopies()
     bool locked = false;
     for (unsigned i = 0; i < copies.Size(); ++i) {
         const StringC& copy = *copies[i];
-        if (!mended && writable && CopyBackBegun(copy)) {
+        bool begun = CopyBackBegun(copy, name);
+        if (!mended && writable && begun) {
             locked = locked || inboxLock.Lock(true);
             mended = locked && MendFrom(copy);
             if (mended)
                 continue;
         }
+        if (!begun)
+            ForgetCutRecord(copy);
         named.Append(copy);
     }
     if (locked)
@@ -866,8 +870,15 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
 
 // ---- Saving.
 
+bool FileFolderC::WriteKeptMsg(MsgC* message, RangeWriterC& out)
+{
+    FILE* stream = out.Stream();
+    return stream && WriteMsg(message, stream);
+}
+
 bool FileFolderC::WriteKept(FILE* out, bool& wroteFileMsg)
 {
+    RangeWriterC writer(out);
     long written = 0;
     for (unsigned i = 0; i < msgList->Size(); ++i) {
         MsgC* message = (*msgList)[i];
@@ -881,14 +892,14 @@ bool FileFolderC::WriteKept(FILE* out, bool& wroteFileMsg)
         // The lines read again for the copy go again: a save must not
         // bring every header block of the folder back into memory.
         bool dropped = message->HeadersDropped();
-        if (!WriteMsg(message, out))
+        if (!WriteKeptMsg(message, writer))
             return false;
         if (dropped)
             message->LetHeadersGo();
         ++written;
     }
     StoreAppHost().MainWindowMessage((label + " - Writing messages: " + Number(written)).data);
-    return true;
+    return writer.Flush();
 }
 
 // How often a save is made again when its file changed meanwhile.

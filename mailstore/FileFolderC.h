@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 
 class MimeLineReaderC;
+class RangeWriterC;
 
 class FileFolderC : public FolderC {
 public:
@@ -37,6 +38,8 @@ public:
     void CloseFile(bool force = false);
     // The open stream, or null.
     FILE* Stream() const { return folderStream; }
+    // Whether the stream stays open after one more close.
+    bool StreamStaysOpen() const { return fileOpenCount > 1; }
     void KeepStorageOpen(bool keep) override;
 
     // Only the in-box of a writable folder is locked (an fcntl lock and
@@ -81,6 +84,9 @@ public:
     // position.
     virtual bool WriteMsg(MsgC* message, FILE* out) = 0;
     virtual bool WriteFileMsg(HeaderC* headers, const char* bodyFile, FILE* out) = 0;
+    // The writing of one kept message on a save: by WriteMsg, unless the
+    // format copies stored bytes as ranges.
+    virtual bool WriteKeptMsg(MsgC* message, RangeWriterC& out);
 
     const StringC& LockFileName() const { return inboxLock.LockFileName(); }
     // The file's status as last seen: the reference of the new-mail check.

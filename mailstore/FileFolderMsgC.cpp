@@ -2,14 +2,16 @@
 
 #include "content/HeaderC.h"
 #include "content/MimeCodes.h"
-#include "foundation/CopyBytes.h"
 #include "foundation/MimeLineReaderC.h"
+#include "foundation/RangeWriterC.h"
 #include "mailstore/IndexRecordC.h"
 #include "mailstore/FileFolderC.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 // The bytes a header scan takes as continuing the line before.
 static bool IsHeaderSpace(char c)
@@ -268,7 +270,8 @@ bool FileFolderMsgC::GetPartTextHeld(MsgPartC* part, StringC& out, bool headers,
     return ok;
 }
 
-bool FileFolderMsgC::CopyStored(FILE* out, bool& copied)
+bool FileFolderMsgC::CopyStored(RangeWriterC& out, const CharSpanC& before, const CharSpanC& after,
+                                bool& copied)
 {
     copied = false;
     const MsgPartC* root = body.IfHeld();
@@ -280,34 +283,59 @@ bool FileFolderMsgC::CopyStored(FILE* out, bool& copied)
         return true;
     if (!fileFolder->OpenFile())
         return false;
-    FILE* in = fileFolder->Stream();
-    std::string block(static_cast<size_t>(blockBytes) + 1, '\0');
+    int fd = fileno(fileFolder->Stream());
+    off_t headerOffset = HeaderOffset();
+    off_t bodyOffset = BodyOffset();
+    off_t bodyEnd = bodyOffset + bytes;
+    // The block with the bytes before it where the framing may stand, and
+    // the body's last byte with those after it.
+    off_t lead = std::min<off_t>(before.length, headerOffset);
+    std::string block(static_cast<size_t>(lead + blockBytes) + 1, '\0');
+    std::string end(after.length + 1, '\0');
+    off_t endAt = bytes > 0 ? bodyEnd - 1 : bodyEnd;
     // A block that cannot be read here is left to the line-by-line write,
     // which tells what failed.
-    bool readable = fseeko(in, HeaderOffset(), SEEK_SET) == 0 &&
-                    std::fread(&block[0], 1, block.size(), in) == block.size();
+    bool readable = pread(fd, &block[0], block.size(), headerOffset - lead) ==
+                    static_cast<ssize_t>(block.size());
+    ssize_t endBytes = pread(fd, &end[0], end.size(), endAt);
+    end.resize(endBytes > 0 ? static_cast<size_t>(endBytes) : 0);
     const char* statusLine = IsSet(MSG_NEW) ? "" : IsSet(MSG_READ) ? "Status: RO" : "Status: O";
-    CharSpanC text(block.data(), static_cast<unsigned>(blockBytes));
-    bool ok = true;
+    CharSpanC text(block.data() + lead, static_cast<unsigned>(blockBytes));
     WriteBack written = readable && block.back() == '\n' && !text.Find('\r')
                             ? WrittenBlock(text, CharSpanC(statusLine), bytes)
                             : WriteBack::Changed;
+    bool ok = true;
     if (written != WriteBack::Changed) {
-        writtenHeaderOffset = std::ftell(out);
-        // A status line to add goes last, before the empty line.
-        if (written == WriteBack::StatusAdded)
-            ok = std::fwrite(block.data(), 1, blockBytes, out) == static_cast<size_t>(blockBytes) &&
-                 std::fprintf(out, "%s\n\n", statusLine) > 0;
+        // Each piece of framing goes out as the file's own bytes where the
+        // file holds it there.
+        if (lead == before.length && std::memcmp(block.data(), before.data, before.length) == 0)
+            ok = out.Range(fd, headerOffset - lead, headerOffset);
         else
-            ok = std::fwrite(block.data(), 1, block.size(), out) == block.size();
-        writtenBodyOffset = std::ftell(out);
-        char last = '\n';
-        ok = ok && CopyBytes(in, out, bytes, last) == CopyEnd::Done;
+            ok = out.Write(before.data, before.length);
+        writtenHeaderOffset = out.Position();
+        // A status line to add goes last, before the empty line.
+        if (written == WriteBack::StatusAdded) {
+            std::string added = std::string(statusLine) + "\n\n";
+            ok = ok && out.Range(fd, headerOffset, headerOffset + blockBytes) &&
+                 out.Write(added.data(), added.size());
+        } else {
+            ok = ok && out.Range(fd, headerOffset, bodyOffset);
+        }
+        writtenBodyOffset = out.Position();
+        ok = ok && out.Range(fd, bodyOffset, bodyEnd);
         // As a copy of the body: a last line without its newline gets one.
-        if (ok && bytes > 0 && last != '\n')
-            ok = std::fputc('\n', out) != EOF;
+        unsigned skip = std::min<unsigned>(bytes > 0 ? 1 : 0, static_cast<unsigned>(end.size()));
+        CharSpanC following(end.data() + skip, static_cast<unsigned>(end.size()) - skip);
+        if (bytes > 0 && (end.empty() || end[0] != '\n'))
+            ok = ok && out.Write("\n", 1);
+        if (following.StartsWith(after))
+            ok = ok && out.Range(fd, bodyEnd, bodyEnd + after.length);
         copied = true;
     }
+    // The ranges are copied from the stream's file: they go out before it
+    // closes.
+    if (!fileFolder->StreamStaysOpen() && !out.Flush())
+        ok = false;
     fileFolder->CloseFile();
     return ok;
 }

@@ -7,6 +7,7 @@
 #include "mailstore/MsgC.h"
 
 class FileFolderC;
+class RangeWriterC;
 
 class FileFolderMsgC : public MsgC {
 public:
@@ -34,9 +35,14 @@ public:
     // held in memory, where they could have changed; no status line is to
     // be moved or changed; a Content-Length line
     // states the body's size; no line ends in CR LF; an empty line ends
-    // the block; the body is no external body.  copied tells whether it
-    // copied; false on a read or write error.
-    bool CopyStored(FILE* out, bool& copied);
+    // the block; the body is no external body.  before, the message's
+    // framing, goes out first, and after follows the body where the file
+    // holds it after the body; each as a range of the file where the file
+    // holds it there; they go out by the time the folder stream closes.
+    // copied tells whether it copied (nothing went out when not); false on
+    // a read or write error.
+    bool CopyStored(RangeWriterC& out, const CharSpanC& before, const CharSpanC& after,
+                    bool& copied);
 
     // Whether the stored header block ends with its empty line (a block
     // without one runs up to the next message).

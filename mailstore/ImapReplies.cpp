@@ -127,3 +127,36 @@ bool IsAnyFetch(const StringC& reply)
     CharSpanC digits = at.TakeWhile(IsDigit);
     return digits.length > 0 && at.Skip(CharSpanC(" FETCH "), false);
 }
+
+bool ImapAlertText(const StringC& reply, StringC& text)
+{
+    SpanCursorC at(reply);
+    if (!at.Skip(CharSpanC("* ")) ||
+        !(at.Skip(CharSpanC("OK "), false) || at.Skip(CharSpanC("NO "), false) ||
+          at.Skip(CharSpanC("BAD "), false)))
+        return false;
+    at.SkipBlanks();
+    if (!at.Skip(CharSpanC("[ALERT]"), false))
+        return false;
+    text = at.Rest();
+    text.Trim();
+    return true;
+}
+
+StringC ImapShownText(const CharSpanC& text)
+{
+    StringC shown;
+    shown.Reserve(text.length, false);
+    for (unsigned i = 0; i < text.length; i++) {
+        unsigned char c = static_cast<unsigned char>(text.data[i]);
+        if (c == '\t') {
+            shown += ' ';
+        } else if (c < 0x20 || c == 0x7f) {
+            shown += '^';
+            shown += static_cast<char>(c ^ 0x40);
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}

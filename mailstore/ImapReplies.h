@@ -1,5 +1,6 @@
 // The shapes of an IMAP server's untagged replies (RFC 3501, 7): the item
-// list of a FETCH reply and the counts of EXISTS, RECENT and EXPUNGE.
+// list of a FETCH reply, the counts of EXISTS, RECENT and EXPUNGE, and
+// alerts.
 // Every function takes any bytes and gives a defined answer.
 #ifndef QRV_MAILSTORE_IMAPREPLIES_H
 #define QRV_MAILSTORE_IMAPREPLIES_H
@@ -35,5 +36,16 @@ bool IsMailboxCount(const StringC& reply);
 // An untagged FETCH of any message: other clients' flag changes come as
 // such replies before or after the one asked for.
 bool IsAnyFetch(const StringC& reply);
+
+// The text of an untagged OK, NO or BAD reply whose response code is
+// ALERT (RFC 3501, 7.1: a text the user must be shown), trimmed, as the
+// server sent it; false for any other reply.
+bool ImapAlertText(const StringC& reply, StringC& text);
+
+// A server's text as the user may be shown it: each control character
+// (tab excepted, which becomes a blank) written as "^" and its letter, DEL
+// as "^?", so that no server's text can end a line, move the cursor or
+// ring the bell where it is shown.
+StringC ImapShownText(const CharSpanC& text);
 
 #endif

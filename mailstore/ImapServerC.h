@@ -184,6 +184,9 @@ private:
     bool TrustRefusedCertificate();
     bool LoginLoop();
     bool GetReply(StringC& reply);
+    // Shows the user the text of an untagged alert (ImapAlertText); false
+    // when reply is none.
+    bool ShowAlert(const StringC& reply);
     // Hands an untagged EXPUNGE, EXISTS or RECENT reply to the watchers.
     void NoteMailboxReply(const StringC& reply);
     // A tagged line ended a reply: the watchers renumber after expunges.

@@ -6,6 +6,7 @@
 #include "foundation/Trace.h"
 #include "mailstore/ClearLoginServers.h"
 #include "mailstore/ImapAskerC.h"
+#include "mailstore/ImapReplies.h"
 #include "mailstore/ImapServerSupport.h"
 #include "mailstore/ImapText.h"
 #include "mailstore/LoginCache.h"
@@ -86,6 +87,7 @@ bool ImapServerC::ConnectOnce()
     StringC greeting;
     if (GetLine(greeting) && (!greeting.StartsWith(CharSpanC("ld.so:")) || GetLine(greeting))) {
         if (greeting.StartsWith(CharSpanC("* OK "))) {
+            ShowAlert(greeting);
             usable = SecureLogin() && LoginLoop();
         } else if (greeting.StartsWith(CharSpanC("* PREAUTH"))) {
             usable = true;
@@ -93,7 +95,7 @@ bool ImapServerC::ConnectOnce()
             StringC reason = greeting.Span(5, greeting.length);
             reason.Trim();
             StringC text = "The IMAP server on host " + host +
-                           "\nwould not accept a connection:\n\n" + reason;
+                           "\nwould not accept a connection:\n\n" + ImapShownText(reason);
             ReportMessage(text.data, ERROR_MESSAGE);
         } else {
             UnexpectedReply(greeting);
@@ -116,7 +118,7 @@ bool ImapServerC::SecureLogin()
             return false;
         StringC status = *replies[replies.Size() - 1];
         if (!StartsWithCaseless(status, "OK")) {
-            ReportTlsFailure("It answered STARTTLS with: " + status);
+            ReportTlsFailure("It answered STARTTLS with: " + ImapShownText(status));
             return false;
         }
         // RFC 3501, 6.2.1: what the server said before TLS is not to be
@@ -186,7 +188,7 @@ bool ImapServerC::LoginLoop()
             }
             ForgetLogin(host);
             ClearSecret(password);
-            StringC reason = line.Span(skip, line.length);
+            StringC reason = ImapShownText(line.Span(skip, line.length));
             reason.Trim();
             // RFC 5530: the server wants encryption; the same password
             // would cross the network unencrypted again.
@@ -256,10 +258,24 @@ bool ImapServerC::PutLine(const StringC& text, bool addLineEnd, unsigned traceLe
     return written;
 }
 
+bool ImapServerC::ShowAlert(const StringC& reply)
+{
+    StringC alert;
+    if (!ImapAlertText(reply, alert))
+        return false;
+    StringC text = "The IMAP server on host " + host + " says:\n\n" + ImapShownText(alert);
+    ReportMessage(text.data, WARNING_MESSAGE);
+    return true;
+}
+
 bool ImapServerC::GetReply(StringC& reply)
 {
-    if (!GetLine(reply))
-        return false;
+    // An alert is for the user, whichever command it came with (RFC 3501,
+    // 7.1): it is shown and goes no further.
+    do {
+        if (!GetLine(reply))
+            return false;
+    } while (ShowAlert(reply));
     // Tagged status lines and continuation requests carry no literals.
     if (reply.StartsWith(CharSpanC("QRV"))) {
         EndReplies();

@@ -12,12 +12,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -122,11 +125,114 @@ static bool MarkCopyBackBegun(int copyFd)
     return fchmod(copyFd, copyBackBegunMode) == 0;
 }
 
-bool CopyBackBegun(const StringC& copy)
+// Before the target is cut to the copy's length, the copy records the
+// target's length and last bytes, so that a stop between the cut and the
+// mark still tells the next start whether the target was cut.  Where the
+// copy's file system keeps no such record, that moment is left as it was:
+// the copy is only named.
+static const char cutRecordName[] = "user.quorvel.cut";
+static const size_t cutTailSize = 64;
+
+struct CutRecordC {
+    off_t length = 0;
+    std::string tail;  // the bytes just before length, up to cutTailSize
+};
+
+static void RecordCut(int copyFd, int targetFd, off_t length)
+{
+    off_t start = length > static_cast<off_t>(cutTailSize) ? length - cutTailSize : 0;
+    std::string value = std::to_string(static_cast<long long>(length)) + " ";
+    std::string tail(static_cast<size_t>(length - start), '\0');
+    if (!tail.empty() &&
+        pread(targetFd, &tail[0], tail.size(), start) != static_cast<ssize_t>(tail.size()))
+        return;
+    value += tail;
+    if (fsetxattr(copyFd, cutRecordName, value.data(), value.size(), 0) != 0)
+        Trace(1, "The copy keeps no record of the cut: %s", SystemErrorText(errno).data);
+}
+
+static bool ReadCutRecord(const StringC& copy, CutRecordC& record)
+{
+    char value[32 + cutTailSize];
+    ssize_t got = lgetxattr(copy.data, cutRecordName, value, sizeof value);
+    if (got <= 0)
+        return false;
+    std::string text(value, static_cast<size_t>(got));
+    size_t blank = text.find(' ');
+    if (blank == std::string::npos || blank == 0)
+        return false;
+    char* end = nullptr;
+    long long length = std::strtoll(text.c_str(), &end, 10);
+    if (end != text.c_str() + blank || length < 0)
+        return false;
+    record.length = static_cast<off_t>(length);
+    record.tail = text.substr(blank + 1);
+    return record.tail.size() == std::min<size_t>(cutTailSize, static_cast<size_t>(length));
+}
+
+// Whether the size bytes of fd from at are all there and all zero.
+static bool ReadsAsZeros(int fd, off_t at, off_t size)
+{
+    char block[1 << 14];
+    while (size > 0) {
+        size_t want = static_cast<size_t>(std::min<off_t>(sizeof block, size));
+        if (pread(fd, block, want, at) != static_cast<ssize_t>(want) ||
+            std::count(block, block + want, '\0') != static_cast<long>(want))
+            return false;
+        at += static_cast<off_t>(want);
+        size -= static_cast<off_t>(want);
+    }
+    return true;
+}
+
+// Whether fd, of size bytes, still holds the record's tail just before its
+// length.
+static bool EndsAsRecorded(int fd, off_t size, const CutRecordC& record)
+{
+    std::string now(record.tail.size(), '\0');
+    off_t start = record.length - static_cast<off_t>(now.size());
+    return size >= record.length &&
+           (now.empty() ||
+            pread(fd, &now[0], now.size(), start) == static_cast<ssize_t>(now.size())) &&
+           now == record.tail;
+}
+
+// Whether the target, recorded before its cut, was cut to copyLength.
+// Nothing but appending happens to it meanwhile: cut shorter, its old last
+// bytes are gone from where they were; cut longer, it grew by zeros, which
+// no appended mail begins with.  Either way round it ends as the copy's
+// length of bytes and what was appended.
+static bool TargetWasCut(const StringC& target, const CutRecordC& record, off_t copyLength)
+{
+    if (record.length == copyLength)
+        return true;
+    int fd = OpenRegularFile(target.data, O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct stat now;
+    bool cut = fstat(fd, &now) == 0 &&
+               (record.length > copyLength
+                    ? !EndsAsRecorded(fd, now.st_size, record)
+                    : now.st_size >= copyLength &&
+                          ReadsAsZeros(fd, record.length, copyLength - record.length));
+    close(fd);
+    return cut;
+}
+
+bool CopyBackBegun(const StringC& copy, const StringC& target)
 {
     struct stat status;
-    return lstat(copy.data, &status) == 0 && S_ISREG(status.st_mode) &&
-           (status.st_mode & 0777) == copyBackBegunMode;
+    if (lstat(copy.data, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    if ((status.st_mode & 0777) == copyBackBegunMode)
+        return true;
+    CutRecordC record;
+    return ReadCutRecord(copy, record) && TargetWasCut(target, record, status.st_size);
+}
+
+void ForgetCutRecord(const StringC& copy)
+{
+    lremovexattr(copy.data, cutRecordName);
 }
 
 // Copies the complete, synced copy over the target in place, then syncs
@@ -142,7 +248,7 @@ static ReplaceResultT& CopyBack(ReplaceResultT& result, const StringC& copy, boo
     struct stat copyStatus;
     int fd = fstat(fileno(in), &copyStatus) == 0
                  ? open(result.target.data,
-                        O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (exists ? 0 : O_CREAT), mode)
+                        O_RDWR | O_NOFOLLOW | O_CLOEXEC | (exists ? 0 : O_CREAT), mode)
                  : -1;
     if (fd < 0) {
         int error = errno;
@@ -160,12 +266,18 @@ static ReplaceResultT& CopyBack(ReplaceResultT& result, const StringC& copy, boo
     // The target takes the copy's length before a byte of it changes, and
     // the copy is marked at once: a copy back stopped after that leaves the
     // copy's length of copy and old text, and whatever was appended since
-    // after it, which the next opening can put together again.  (Stopped
-    // between the two calls, the copy is only named, as before.)
+    // after it, which the next opening can put together again.  Stopped
+    // between the cut and the mark, the copy's record of the target tells.
     // Syncing first keeps the cut quick: it need not wait for the old
-    // content's pages to be written, and the two calls are done at once.
-    if (fdatasync(fd) != 0 || ftruncate(fd, copyStatus.st_size) != 0 ||
-        !MarkCopyBackBegun(fileno(in))) {
+    // content's pages to be written, and the calls are done at once.
+    struct stat before;
+    bool cut = fdatasync(fd) == 0 && fstat(fd, &before) == 0;
+    if (cut)
+        RecordCut(fileno(in), fd, before.st_size);
+    cut = cut && ftruncate(fd, copyStatus.st_size) == 0;
+    if (cut)
+        Step("cut", copy);
+    if (!cut || !MarkCopyBackBegun(fileno(in))) {
         int error = errno;
         close(fd);
         std::fclose(in);

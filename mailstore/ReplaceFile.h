@@ -12,8 +12,9 @@
 // is complete, then copied back over the target in place (keeping its
 // owner, group, mode and links), synced, and only then is the temporary
 // file removed.  Before the copy back changes a byte the target takes the
-// copy's length and the copy is marked, so that a torn target can be put
-// back together from it.  A target reached through a
+// copy's length and the copy is marked (having recorded the target's length
+// and last bytes before the cut), so that a torn target can be put back
+// together from it.  A target reached through a
 // symbolic link is replaced where the link points; the link stays.
 #ifndef QRV_MAILSTORE_REPLACEFILE_H
 #define QRV_MAILSTORE_REPLACEFILE_H
@@ -105,10 +106,15 @@ StringC CopyNamePrefix(const StringC& target);
 // base name.
 StringListC OlderLeftoverCopies(const StringC& target);
 
-// Whether the copy's writing back over its target had begun.  The target
+// Whether the copy's writing back over target had begun.  The target
 // then holds the copy's length of bytes, the copy's in front and the old
 // content's after them, and after that whatever was appended since.
-bool CopyBackBegun(const StringC& copy);
+bool CopyBackBegun(const StringC& copy, const StringC& target);
+
+// Drops what the copy recorded of its target before cutting it: for a copy
+// whose target CopyBackBegun found uncut, which the copy is then only the
+// named leftover of, whatever later happens to the target.
+void ForgetCutRecord(const StringC& copy);
 
 // Removes from the places a copy is written the partial copies that
 // replacements stopped while writing them left behind: those no process

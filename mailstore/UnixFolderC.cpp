@@ -7,6 +7,7 @@
 #include "foundation/MimeLineReaderC.h"
 #include "foundation/RegexC.h"
 #include "foundation/FileUtils.h"
+#include "foundation/RangeWriterC.h"
 #include "mailstore/IndexRecordC.h"
 #include "mailstore/UnixMsgC.h"
 
@@ -108,29 +109,36 @@ void MakeFromLine(MsgC* message, StringC& out)
 
 bool UnixFolderC::WriteMsg(MsgC* message, FILE* out)
 {
+    RangeWriterC writer(out);
+    bool ok = WriteKeptMsg(message, writer);
+    return writer.Flush() && ok;
+}
+
+bool UnixFolderC::WriteKeptMsg(MsgC* message, RangeWriterC& writer)
+{
     StringC line;
     // A message of this format keeps its framing as it was stored: the
     // empty lines after its header block and after its body, where it had
     // them, so that a save gives back exactly what was read.
     UnixMsgC* unixMsg = message->IsUnixMsg() ? static_cast<UnixMsgC*>(message) : nullptr;
-    bool bodyBlank = true;
-    if (unixMsg) {
+    if (unixMsg)
         line = unixMsg->FromLine();
-        bodyBlank = unixMsg->FramedByEmptyLine();
-    } else {
+    else
         MakeFromLine(message, line);
-    }
     line += "\n";
-    bool ok = std::fwrite(line.data, 1, line.length, out) == line.length;
     // An unchanged message is copied as it stands, without reading its
     // header lines again.
     bool copied = false;
-    ok = ok && (!unixMsg || unixMsg->CopyStored(out, copied));
-    if (!copied) {
-        ok = ok && (unixMsg ? unixMsg->WriteStoredHeaders(out)
-                            : message->WriteHeaders(out, MsgHeaders::All, StatusLine::Add));
-        ok = ok && message->WriteBody(out, BlankAfter::Omit, FromLines::Escape);
-    }
+    if (unixMsg && !unixMsg->CopyStored(writer, CharSpanC(line), CharSpanC("\n"), copied))
+        return false;
+    if (copied)
+        return true;
+    bool bodyBlank = !unixMsg || unixMsg->FramedByEmptyLine();
+    FILE* out = writer.Stream();
+    bool ok = out && std::fwrite(line.data, 1, line.length, out) == line.length;
+    ok = ok && (unixMsg ? unixMsg->WriteStoredHeaders(out)
+                        : message->WriteHeaders(out, MsgHeaders::All, StatusLine::Add));
+    ok = ok && message->WriteBody(out, BlankAfter::Omit, FromLines::Escape);
     return ok && (!bodyBlank || std::fputc('\n', out) != EOF);
 }
 

@@ -22,6 +22,9 @@ public:
     // line after it.
     bool WriteMsg(MsgC* message, FILE* out) override;
     bool WriteFileMsg(HeaderC* headers, const char* bodyFile, FILE* out) override;
+    // The same, a message of this format that stands as it will be written
+    // going out as a range of the folder file.
+    bool WriteKeptMsg(MsgC* message, RangeWriterC& out) override;
 
 protected:
     // A body ends before the next separator line, or the end of the file,

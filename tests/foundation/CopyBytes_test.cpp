@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/CopyBytes.h"
+#include "tests/support/StreamText.h"
 
 #include <cstdio>
 #include <string>
@@ -12,18 +13,6 @@ std::string Pattern(size_t n)
     std::string text(n, '\0');
     for (size_t i = 0; i < n; i++)
         text[i] = static_cast<char>('a' + (i * 7) % 26);
-    return text;
-}
-
-std::string Contents(FILE* f)
-{
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    char block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, f)) > 0)
-        text.append(block, got);
     return text;
 }
 
@@ -43,7 +32,7 @@ TEST(CopyBytes, CopiesTheRunAskedForFromWhereTheInputStands)
         std::fseek(in, 10, SEEK_SET);
         char last = '#';
         EXPECT_EQ(CopyBytes(in, out, static_cast<long>(length), last), CopyEnd::Done);
-        EXPECT_EQ(Contents(out), text.substr(10, length));
+        EXPECT_EQ(StreamText(out), text.substr(10, length));
         EXPECT_EQ(last, length ? text[10 + length - 1] : '#');
         EXPECT_EQ(std::ftell(in), static_cast<long>(10 + length));
         std::fclose(in);
@@ -60,7 +49,7 @@ TEST(CopyBytes, TellsAShortInputFromAFailedWrite)
     std::rewind(in);
     char last = '#';
     EXPECT_EQ(CopyBytes(in, out, 10, last), CopyEnd::ShortInput);
-    EXPECT_EQ(Contents(out), "abc");
+    EXPECT_EQ(StreamText(out), "abc");
     EXPECT_EQ(last, 'c');
     std::fclose(out);
 

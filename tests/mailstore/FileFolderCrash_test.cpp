@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -53,9 +54,9 @@ struct Way {
 };
 
 const Way ways[] = {
-    {"the in-box, in place", true, false, 5},
+    {"the in-box, in place", true, false, 6},
     {"a folder, beside", false, false, 3},
-    {"a folder on a full disk, through a copy", false, true, 5},
+    {"a folder on a full disk, through a copy", false, true, 6},
 };
 
 struct Outcome {
@@ -85,8 +86,9 @@ protected:
 
     void Use(const Way& way) { folderPath = way.inBox ? host.spool : Path("spool/box"); }
 
-    // count messages of about size bytes each; every third one is deleted
-    // by the save under test, every other one marked read.
+    // count messages of about size bytes each; every deleteEvery-th one
+    // (none with 0) is deleted by the save under test, every other one
+    // marked read.
     void MakeFolder(int count, size_t size)
     {
         original.clear();
@@ -94,7 +96,7 @@ protected:
         for (int n = 1; n <= count; ++n) {
             std::string message = NumberedMessage("crash", n, size);
             original += message;
-            if (n % 3 == 0)
+            if (Deleted(n))
                 continue;
             // Read: the status line joins the header block.
             size_t blank = message.find("\n\n");
@@ -137,7 +139,7 @@ protected:
             _exit(21);
         for (unsigned i = 0; i < folder.MsgCount(); ++i) {
             MsgC* message = folder.MsgAt(i);
-            if ((i + 1) % 3 == 0)
+            if (Deleted(static_cast<int>(i + 1)))
                 message->SetDeleted();
             else
                 message->SetRead();
@@ -188,27 +190,22 @@ protected:
         // the folder opens writable again by itself, a torn file is put
         // back together from the named copy, and every message of the file
         // is read.
-        bool marked = !whole && CopyBackBegun(StringC(outcome.lastCopy.c_str()));
+        bool marked = !whole && CopyBackBegun(StringC(outcome.lastCopy.c_str()),
+                                              StringC(folderPath.c_str()));
         CapturingReporter reports;
         UnixFolderC folder(folderPath.c_str(), false);
         ASSERT_TRUE(folder.opened);
         EXPECT_TRUE(folder.writable) << reports.AllText();
         std::string told = reports.AllText();
         std::string after = Read(folderPath);
-        // Killed after the file took the copy's length and before the copy
-        // was marked (the moment between two calls), the file is left as it
-        // is and the copy named; torn at any later moment, it is mended.
-        if (!whole && marked) {
+        // Torn at any moment, it is mended.
+        if (!whole) {
+            EXPECT_TRUE(marked) << "a torn folder's copy is not marked";
             EXPECT_EQ(after, saved) << "the folder is still torn: " << told;
             EXPECT_NE(told.find("did not finish and left it torn.\nIt was put back together"),
                       std::string::npos)
                 << told;
             EXPECT_NE(access(outcome.lastCopy.c_str(), F_OK), 0) << "the copy was not removed";
-        } else if (!whole) {
-            EXPECT_NE(told.find("did not finish.\nA complete copy of the folder is in: " +
-                                outcome.lastCopy),
-                      std::string::npos)
-                << told;
         } else {
             EXPECT_EQ(after, folderNow);
         }
@@ -236,10 +233,12 @@ protected:
     }
 
     std::string LockFile() const { return folderPath + ".lock"; }
+    bool Deleted(int n) const { return deleteEvery > 0 && n % deleteEvery == 0; }
 
     RowHost host;
     std::string folderPath;
     std::string original, saved;
+    int deleteEvery = 3;
 };
 
 TEST_F(FileFolderCrashTest, KilledAtEachStepOfTheReplacement)
@@ -408,11 +407,6 @@ TEST_F(FileFolderCrashTest, KilledWhileProcmailDelivers)
         int status = 0;
         ASSERT_EQ(waitpid(agent, &status, 0), agent);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        // Killed between the file's taking the copy's length and the
-        // copy's mark, the folder is left to the user with its copy named.
-        if (told.find("did not finish.\nA complete copy of the folder is in: ") !=
-            std::string::npos)
-            continue;
 
         std::map<std::string, std::string> found = CensusById(PythonCensus(folderPath));
         for (const auto& [id, bodies] : whole) {
@@ -430,6 +424,57 @@ TEST_F(FileFolderCrashTest, KilledWhileProcmailDelivers)
         }
         for (const auto& entry : found)
             EXPECT_TRUE(whole.count(entry.first)) << "a message no one wrote: " << entry.first;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Killed in the moment between the in-box's cut to its copy's length and
+// the copy's mark, and procmail delivering once the dead save's lock is
+// gone: the next start tells from what the copy recorded that the in-box
+// was cut, and puts it back together with the delivery after it, whether
+// the copy is shorter than the old in-box (messages deleted) or longer
+// (status lines added, nothing deleted).
+TEST_F(FileFolderCrashTest, KilledBetweenTheCutAndTheMarkWhileProcmailDelivers)
+{
+    if (access("/usr/bin/procmail", X_OK) != 0)
+        GTEST_SKIP() << "procmail is not installed";
+    Use(ways[0]);
+    std::string rc = Write("procmailrc", ":0:\n" + folderPath + "\n");
+    std::string late = NumberedMessage("late", 1, 3000);
+    Write("late", late);
+    const int cutStep = 3;  // after "copy open" and "copy written"
+    for (int every : {3, 0}) {
+        SCOPED_TRACE(every ? "a copy shorter than the in-box" : "a copy longer than the in-box");
+        deleteEvery = every;
+        MakeFolder(40, 2000);
+        pid_t pid = fork();
+        if (pid == 0)
+            SaveInChild(cutStep, false, -1);
+        ASSERT_TRUE(Reap(pid).killed);
+        std::string steps = Read(Path("steps"));
+        size_t last = steps.rfind('\n', steps.size() - 2) + 1;
+        ASSERT_EQ(steps.substr(last, 4), "cut\t") << steps;
+        std::string copy = steps.substr(last + 4, steps.size() - last - 5);
+        std::string torn = Read(folderPath);
+        ASSERT_EQ(torn.size(), Read(copy).size());
+        ASSERT_NE(torn, saved);
+
+        unlink(LockFile().c_str());
+        ASSERT_EQ(std::system(("procmail -m " + Quoted(rc) + " < " + Quoted(Path("late"))).c_str()),
+                  0);
+        CapturingReporter reports;
+        UnixFolderC next(folderPath.c_str(), false);
+        EXPECT_TRUE(next.opened && next.writable) << reports.AllText();
+        EXPECT_NE(reports.AllText().find("It was put back together"), std::string::npos)
+            << reports.AllText();
+        EXPECT_NE(access(copy.c_str(), F_OK), 0) << "the copy was not removed";
+        Write("expected", saved + late);
+        std::string expected = PythonCensus(Path("expected"));
+        EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 40 - (every ? 13 : 0) + 1);
+        EXPECT_EQ(PythonCensus(folderPath), expected);
     }
 }
 

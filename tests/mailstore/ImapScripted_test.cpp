@@ -530,6 +530,48 @@ TEST(ImapScripted, IdenticalUntaggedLinesAreAllKept)
                                                         "* OK same", "OK noop"}));
 }
 
+// An alert (RFC 3501, 7.1) is shown to the user, with its control
+// characters made visible, whether it comes with the greeting, the login or
+// any command, as OK, NO or BAD in any case; it reaches neither the error
+// stream nor the caller's replies, and costs no login.  An alert inside a
+// tagged status line stays the caller's.
+TEST(ImapScripted, AlertsAreShownSafelyAndNeverReachTheErrorStream)
+{
+    TestAsker asker;
+    asker.logins = {{"ann", "pw"}};
+    CapturingReporter reporter;
+    ScriptedPeer peer;
+    peer.Send("* OK [ALERT] Down at five\r\n").Receive().Send(capabilityReply);
+    peer.Receive().Send("* NO [ALERT] Your password expires\r\n$T OK logged in\r\n");
+    peer.Receive().Send(capabilityReply);
+    peer.Receive().Send(
+        "* BAD [ALERT] a\x1b[2Jb\x07" "c\rd\x7f\te\r\n* ok  [alert]  lower case \r\n"
+        "* OK [ALERTED] not one\r\n* 3 EXISTS\r\n$T NO [ALERT] tagged\r\n");
+    LogoutAnswer(peer);
+    ASSERT_TRUE(peer.Start());
+    testing::internal::CaptureStderr();
+    {
+        ImapServerC server(peer.address.c_str());
+        EXPECT_TRUE(server.connected);
+        StringListC replies;
+        EXPECT_TRUE(server.Noop(replies));
+        EXPECT_EQ(Lines(replies), (std::vector<std::string>{"* OK [ALERTED] not one", "* 3 EXISTS",
+                                                            "NO [ALERT] tagged"}));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(asker.loginHosts.size(), 1u);
+    std::vector<std::string> shown;
+    for (const auto& entry : reporter.Entries()) {
+        EXPECT_EQ(entry.type, WARNING_MESSAGE) << entry.text;
+        shown.push_back(entry.text);
+    }
+    const std::string says = "The IMAP server on host " + peer.address + " says:\n\n";
+    EXPECT_EQ(shown, (std::vector<std::string>{says + "Down at five",
+                                               says + "Your password expires",
+                                               says + "a^[[2Jb^Gc^Md^? e", says + "lower case"}));
+    ForgetLogin(peer.address.c_str());
+}
+
 // Ten times the reply costs at most about fifteen times the work.
 TEST(ImapScripted, LongRepliesReadInLinearTime)
 {

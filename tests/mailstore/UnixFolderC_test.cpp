@@ -540,4 +540,29 @@ TEST_F(UnixFolderTest, AppendsWriteEveryFormatsSeparator)
     EXPECT_NE(text.find("\n>From me Mon Jan 25"), std::string::npos);
 }
 
+// Messages copied into another folder arrive as they stand, whether their
+// own folder's file is open meanwhile or not, one after another and, from
+// the folder itself, behind its own last message.
+TEST_F(UnixFolderTest, CopiedMessagesArriveAsTheyStand)
+{
+    std::string box = Msg(1) + Msg(2, "two\nlines\n") + Msg(3);
+    Write("box", box);
+    Write("copies", "");
+    auto source = Open("box");
+    auto target = Open("copies");
+    ASSERT_TRUE(source->Scan());
+    ASSERT_TRUE(target->Scan());
+    for (unsigned i = 0; i < source->MsgCount(); ++i)
+        ASSERT_TRUE(target->AddMsg(source->MsgAt(i))) << i;
+    EXPECT_EQ(Read(Path("copies")), box);
+    source->KeepStorageOpen(true);
+    ASSERT_TRUE(target->AddMsg(source->MsgAt(1)));
+    source->KeepStorageOpen(false);
+    ASSERT_TRUE(source->AddMsg(source->MsgAt(0)));
+    EXPECT_EQ(Read(Path("copies")), box + Msg(2, "two\nlines\n"));
+    EXPECT_EQ(Read(Path("box")), box + Msg(1));
+    ASSERT_EQ(target->MsgCount(), 4u);
+    EXPECT_EQ(BodyOf(target->MsgAt(3)), "two\nlines\n");
+}
+
 }  // namespace

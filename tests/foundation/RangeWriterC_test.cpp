@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "foundation/RangeWriterC.h"
+#include "tests/support/StreamText.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+FILE* FileOf(const std::string& text)
+{
+    FILE* f = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fflush(f);
+    return f;
+}
+
+}  // namespace
+
+// Ranges of two files, adjoining and not, short and long, between bytes of
+// the writer's own and direct writes to its stream: the output is every
+// piece in order, and the position before each piece is where it landed.
+TEST(RangeWriterC, PiecesGoOutInOrderWhereThePositionSays)
+{
+    std::string first = "0123456789abcdefghij", second = "ABCDEFGHIJ";
+    for (int i = 0; i < 30000; ++i)
+        first += std::to_string(i) + "\n";
+    FILE* a = FileOf(first);
+    FILE* b = FileOf(second);
+    FILE* out = std::tmpfile();
+    std::string expected;
+    {
+        RangeWriterC writer(out);
+        auto range = [&](FILE* f, const std::string& text, off_t start, off_t end) {
+            EXPECT_EQ(writer.Position(), static_cast<off_t>(expected.size()));
+            EXPECT_TRUE(writer.Range(fileno(f), start, end));
+            expected += text.substr(start, end - start);
+        };
+        range(a, first, 0, 4);
+        range(a, first, 4, 10);  // adjoins: one copy with the last
+        range(b, second, 10, 10);
+        range(b, second, 2, 5);
+        range(a, first, 12, 20);
+        EXPECT_EQ(writer.Position(), static_cast<off_t>(expected.size()));
+        EXPECT_TRUE(writer.Write("--", 2));
+        expected += "--";
+        range(a, first, 0, 3);
+        FILE* direct = writer.Stream();
+        ASSERT_EQ(direct, out);
+        EXPECT_EQ(ftello(direct), static_cast<off_t>(expected.size()));
+        std::fputs("!!", direct);
+        expected += "!!";
+        range(b, second, 0, 10);
+        range(a, first, 5, 100000);
+        range(a, first, 100000, static_cast<off_t>(first.size()));
+        EXPECT_TRUE(writer.Write("", 0));
+        range(a, first, 1, 2);
+        range(a, first, 70000, 150000);
+        EXPECT_TRUE(writer.Flush());
+    }
+    EXPECT_EQ(StreamText(out), expected);
+    std::fclose(a);
+    std::fclose(b);
+    std::fclose(out);
+}
+
+// A range that runs past the end of its file fails when it goes out.
+TEST(RangeWriterC, ARangePastTheFileEndFails)
+{
+    FILE* a = FileOf("short");
+    FILE* out = std::tmpfile();
+    RangeWriterC writer(out);
+    EXPECT_TRUE(writer.Range(fileno(a), 2, 40));
+    errno = 0;
+    EXPECT_FALSE(writer.Flush());
+    EXPECT_NE(errno, 0);
+    std::fclose(a);
+    std::fclose(out);
+}
