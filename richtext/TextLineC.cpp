@@ -59,3 +59,17 @@ void TextLineC::DeleteSoftLines()
     ::DeleteSoftLines(firstSoft, lastSoft);
     firstSoft = lastSoft = nullptr;
 }
+
+// A piece of a soft line reads its bytes from the run of the text line that
+// laid it out; it is defined here, where the lines and their runs are known,
+// so that the soft lines need not know the text lines.
+CharSpanC SoftRunC::Text() const
+{
+    const TextLineC* line = softLine ? softLine->owner : nullptr;
+    if (graphic || !line || runIndex < 0 || runIndex >= line->runs.Count())
+        return CharSpanC();
+    const TextRunC* run = line->Run(runIndex);
+    if (!run->IsText() || count <= 0)
+        return CharSpanC();
+    return run->text.Span(static_cast<unsigned>(offset), static_cast<unsigned>(count));
+}
