@@ -271,14 +271,7 @@ void AddressC::Parse(const CharSpanC& item)
         proper = AddressText(tokens, quotedName ? first + 1 : 0, tokens.size(), at);
         nameText = quotedName ? tokens[first].Content() : CommentText(tokens, 0, tokens.size());
     }
-    address = CharSpanC(proper);
-    if (at != None) {
-        mailbox = address(0, static_cast<unsigned>(at));
-        site = address(static_cast<unsigned>(at) + 1, address.length - static_cast<unsigned>(at) - 1);
-    } else {
-        mailbox = address;
-        site = CharSpanC(address.data + address.length, 0);
-    }
+    SplitAt(at != None ? static_cast<int>(at) : -1);
 
     nameText.Trim();
     // A name that is one comment, "(Name) <a@b>", loses its parentheses.
@@ -290,6 +283,35 @@ void AddressC::Parse(const CharSpanC& item)
     }
     if (nameText.length > 0)
         name = new HeaderValC(nameText);
+}
+
+void AddressC::SplitAt(int at)
+{
+    address = CharSpanC(proper);
+    if (at >= 0) {
+        mailbox = address(0, static_cast<unsigned>(at));
+        site = address(static_cast<unsigned>(at) + 1, address.length - static_cast<unsigned>(at) - 1);
+    } else {
+        mailbox = address;
+        site = CharSpanC(address.data + address.length, 0);
+    }
+}
+
+AddressC* AddressC::Rebuilt(const CharSpanC& text, const CharSpanC& address, int at,
+                            const CharSpanC& nameText)
+{
+    AddressC* element = new AddressC;
+    element->text = text;
+    element->proper = address;
+    element->SplitAt(at >= 0 && static_cast<unsigned>(at) < address.length ? at : -1);
+    if (nameText.length > 0)
+        element->name = new HeaderValC(nameText);
+    return element;
+}
+
+int AddressC::SiteAt() const
+{
+    return mailbox.length < address.length ? static_cast<int>(mailbox.length) : -1;
 }
 
 void AddressC::Print(std::ostream& out) const

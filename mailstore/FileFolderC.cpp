@@ -388,20 +388,31 @@ MsgC* FileFolderC::MsgFromRecord(const IndexRecordC& record, int number)
 }
 
 // A file that only grew may have been rewritten in its middle all the same
-// (a status line added to one message, as much cut from another): what
-// lies before the recorded header block must be the message's separator
-// line.  One small read per record, at a fraction of a scan's cost.
+// (a status line added to one message, as much cut from another; two
+// messages of one size and separator line swapped): what lies before the
+// recorded header block must be the message's separator line, and the
+// block's first bytes must have the recorded sample.  One small read per
+// record, at a fraction of a scan's cost.
 bool FileFolderC::RecordStartsMessage(const IndexRecordC& record)
 {
     if (!folderStream)
         return false;
     const long window = record.separator.length + 64;
     const long from = record.headerOffset > window ? record.headerOffset - window : 0;
-    std::string before(static_cast<size_t>(record.headerOffset - from), '\0');
-    ssize_t got = pread(fileno(folderStream), &before[0], before.size(), from);
-    return got == static_cast<ssize_t>(before.size()) &&
-           SeparatorEnds(CharSpanC(before.data(), static_cast<unsigned>(before.size())), from == 0,
-                         record);
+    const long before = record.headerOffset - from;
+    const unsigned sample = IndexRecordC::SampleLength(record.headerBytes);
+    char bytes[4096];
+    std::string large;
+    char* at = bytes;
+    size_t length = static_cast<size_t>(before) + sample;
+    if (length > sizeof bytes) {
+        large.resize(length);
+        at = &large[0];
+    }
+    ssize_t got = pread(fileno(folderStream), at, length, from);
+    return got == static_cast<ssize_t>(length) &&
+           SeparatorEnds(CharSpanC(at, static_cast<unsigned>(before)), from == 0, record) &&
+           IndexRecordC::HeaderSample(at + before, record.headerBytes) == record.headerSample;
 }
 
 bool FileFolderC::ScanNew()

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,9 +36,8 @@ std::string JsonString(const std::string& text)
     return out + "\"";
 }
 
-std::vector<std::string> Elements(const char* list)
+std::vector<std::string> ElementsOf(const AddressC& addresses)
 {
-    AddressC addresses(list);
     std::vector<std::string> out;
     for (const AddressC* a = &addresses; a; a = a->next) {
         if (!a->text.data) {
@@ -54,6 +54,29 @@ std::vector<std::string> Elements(const char* list)
                       (a->name ? std::string(name.data) : "-"));
     }
     return out;
+}
+
+std::vector<std::string> Elements(const char* list)
+{
+    return ElementsOf(AddressC(list));
+}
+
+// The list made again, element by element, from what its parse gave.
+std::vector<std::string> RebuiltElements(const char* list)
+{
+    AddressC parsed(list);
+    std::unique_ptr<AddressC> first;
+    AddressC** link = nullptr;
+    for (const AddressC* a = &parsed; a; a = a->next) {
+        AddressC* element = AddressC::Rebuilt(CharSpanC(a->text), a->address, a->SiteAt(),
+                                              a->name ? CharSpanC(a->name->raw) : CharSpanC());
+        if (!first)
+            first.reset(element);
+        else
+            *link = element;
+        link = &element->next;
+    }
+    return ElementsOf(*first);
 }
 
 }  // namespace
@@ -139,8 +162,11 @@ TEST(AddressC, ReadsListsAsPythonDoes)
     };
     std::vector<std::string> python = PythonAddresses(lists);
     ASSERT_EQ(lists.size(), python.size());
-    for (size_t i = 0; i < lists.size(); i++)
+    for (size_t i = 0; i < lists.size(); i++) {
         EXPECT_EQ(python[i], OurAddresses(lists[i])) << lists[i];
+        // As the folder index keeps it: made again from its parts.
+        EXPECT_EQ(Elements(lists[i].c_str()), RebuiltElements(lists[i].c_str())) << lists[i];
+    }
 }
 
 // Where the Part's own rules decide, or Python reads a broken list badly.
@@ -177,8 +203,10 @@ TEST(AddressC, CutsListsAndSplitsAddresses)
         {" , ,, \n", {"<empty>"}},
         {"undisclosed-recipients:;", {"<empty>"}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.elements, Elements(c.list)) << c.list;
+        EXPECT_EQ(c.elements, RebuiltElements(c.list)) << c.list;
+    }
 }
 
 TEST(AddressC, TellsMailAddressesFromOtherWords)
