@@ -64,6 +64,11 @@ public:
 private:
     AddressC() = default;
     void Parse(const CharSpanC& item);
+    // The form nearly every From line has, "Name <mailbox@site>" or
+    // "mailbox@site" in plain words, dots and blanks: cut and split as
+    // Items and Parse would, without their tokens.  False, nothing set,
+    // for any other text.
+    bool ParseSimple(const CharSpanC& list);
     // Points address, mailbox and site into proper, split at at (or -1).
     void SplitAt(int at);
 

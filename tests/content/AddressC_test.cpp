@@ -159,6 +159,11 @@ TEST(AddressC, ReadsListsAsPythonDoes)
         "first.last@[192.168.0.1]",
         "a@b,,c@d",
         "localuser",
+        "Ann Smith <ann@example.org>",
+        "  Ann \t Smith   <a.b@c.d>  ",
+        "J. R. Smith <j@x>",
+        "ann@example.org",
+        "=?utf-8?q?J=C3=B6rg?= <j@x>",
     };
     std::vector<std::string> python = PythonAddresses(lists);
     ASSERT_EQ(lists.size(), python.size());
@@ -187,6 +192,13 @@ TEST(AddressC, CutsListsAndSplitsAddresses)
         {"a\\,b@c, d", {"a\\,b@c | a\\,b@c | a\\,b | c | -", "d | d | d |  | -"}},
         {"x)y, z", {"x)y | x)y | x)y |  | -", "z | z | z |  | -"}},
         {"Foo Bar", {"Foo Bar | Foo Bar | Foo Bar |  | -"}},
+        {"  Ann \t Smith   <a.b@c.d>  ", {"Ann \t Smith   <a.b@c.d> | a.b@c.d | a.b | c.d | Ann Smith"}},
+        {"<a@b>", {"<a@b> | a@b | a | b | -"}},
+        {"a@", {"a@ | a@ | a |  | -"}},
+        {"@b", {"@b | @b |  | b | -"}},
+        {"Ann <a@b@c>", {"Ann <a@b@c> | a@b@c | a | b@c | Ann"}},
+        {"Ann Smith <a@b> x", {"Ann Smith <a@b> | a@b | a | b | Ann Smith", "x | x | x |  | -"}},
+        {"J\xc3\xb6rg <j@x>", {"J\xc3\xb6rg <j@x> | j@x | j | x | J\xc3\xb6rg"}},
         {"a@b; c@d", {"a@b | a@b | a | b | -", "c@d | c@d | c | d | -"}},
         // No ";" closes it: no group, and no address either.
         {"ann@example.org\nBcc: evil@example.org",
