@@ -391,28 +391,38 @@ MsgC* FileFolderC::MsgFromRecord(const IndexRecordC& record, int number)
 // (a status line added to one message, as much cut from another; two
 // messages of one size and separator line swapped): what lies before the
 // recorded header block must be the message's separator line, and the
-// block's first bytes must have the recorded sample.  One small read per
-// record, at a fraction of a scan's cost.
+// block's first bytes must have the recorded sample.
 bool FileFolderC::RecordStartsMessage(const IndexRecordC& record)
 {
-    if (!folderStream)
-        return false;
     const long window = record.separator.length + 64;
     const long from = record.headerOffset > window ? record.headerOffset - window : 0;
     const long before = record.headerOffset - from;
-    const unsigned sample = IndexRecordC::SampleLength(record.headerBytes);
-    char bytes[4096];
-    std::string large;
-    char* at = bytes;
-    size_t length = static_cast<size_t>(before) + sample;
-    if (length > sizeof bytes) {
-        large.resize(length);
-        at = &large[0];
-    }
-    ssize_t got = pread(fileno(folderStream), at, length, from);
-    return got == static_cast<ssize_t>(length) &&
-           SeparatorEnds(CharSpanC(at, static_cast<unsigned>(before)), from == 0, record) &&
+    const char* at = RecordBytes(from, before + IndexRecordC::SampleLength(record.headerBytes));
+    return at && SeparatorEnds(CharSpanC(at, static_cast<unsigned>(before)), from == 0, record) &&
            IndexRecordC::HeaderSample(at + before, record.headerBytes) == record.headerSample;
+}
+
+// The records come in file order.  Where messages lie a few kilobytes
+// apart, one read serves the records of many (a call costs about what
+// copying some 16 KiB does); where they are larger, only the bytes wanted
+// are read.
+const char* FileFolderC::RecordBytes(long from, long length)
+{
+    static constexpr long close = 16384, readAhead = 1 << 18;
+    if (!folderStream || length < 0)
+        return nullptr;
+    long previous = recordLastFrom;
+    recordLastFrom = from;
+    if (from >= recordBlockStart &&
+        from + length <= recordBlockStart + static_cast<long>(recordBlock.size()))
+        return recordBlock.data() + (from - recordBlockStart);
+    bool near = previous >= 0 && from > previous && from - previous < close;
+    size_t size = static_cast<size_t>(near ? std::max(readAhead, length) : length);
+    recordBlock.resize(size);
+    ssize_t got = pread(fileno(folderStream), &recordBlock[0], size, from);
+    recordBlock.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    recordBlockStart = from;
+    return got >= length ? recordBlock.data() : nullptr;
 }
 
 bool FileFolderC::ScanNew()
@@ -565,6 +575,8 @@ bool FileFolderC::ScanFile()
         // only what follows the last of them is read.
         long from = 0;
         bool recorded = ReadIndexRecords(from);
+        std::string().swap(recordBlock);
+        recordBlockStart = recordLastFrom = -1;
         if (!recorded && msgList->Size() > 0)
             ClearMsgs();
         ReadMessages(recorded ? from : 0, !recorded, false);
