@@ -413,14 +413,15 @@ const char* FileFolderC::RecordBytes(long from, long length)
         return nullptr;
     long previous = recordLastFrom;
     recordLastFrom = from;
-    if (from >= recordBlockStart &&
-        from + length <= recordBlockStart + static_cast<long>(recordBlock.size()))
+    if (from >= recordBlockStart && from + length <= recordBlockStart + recordBlockLength)
         return recordBlock.data() + (from - recordBlockStart);
     bool near = previous >= 0 && from > previous && from - previous < close;
     size_t size = static_cast<size_t>(near ? std::max(readAhead, length) : length);
-    recordBlock.resize(size);
+    // Grown, never filled: the read fills what it uses.
+    if (recordBlock.size() < size)
+        recordBlock.resize(size);
     ssize_t got = pread(fileno(folderStream), &recordBlock[0], size, from);
-    recordBlock.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    recordBlockLength = got > 0 ? got : 0;
     recordBlockStart = from;
     return got >= length ? recordBlock.data() : nullptr;
 }
@@ -577,6 +578,7 @@ bool FileFolderC::ScanFile()
         bool recorded = ReadIndexRecords(from);
         std::string().swap(recordBlock);
         recordBlockStart = recordLastFrom = -1;
+        recordBlockLength = 0;
         if (!recorded && msgList->Size() > 0)
             ClearMsgs();
         ReadMessages(recorded ? from : 0, !recorded, false);

@@ -176,6 +176,7 @@ private:
     // What RecordBytes read last, while the index records are read.
     std::string recordBlock;
     long recordBlockStart = -1;
+    long recordBlockLength = 0;
     long recordLastFrom = -1;
 };
 
