@@ -188,6 +188,8 @@ bool TakeDomainLiteral(SpanCursorC& in)
 
 AddressC::AddressC(const CharSpanC& list)
 {
+    if (ParseSimple(list))
+        return;
     // Iterative, so that a list of a million addresses is no deeper a call.
     std::vector<ItemC> items = Items(list);
     AddressC* element = this;
@@ -198,6 +200,65 @@ AddressC::AddressC(const CharSpanC& list)
         }
         element->Parse(list(items[i].start, items[i].end - items[i].start));
     }
+}
+
+// Bytes that are words to the lexer and nothing else to the parse.
+static bool IsPlainWordByte(char c)
+{
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 128 || (u > ' ' && u < 127 && !std::strchr("()<>@,;:\"\\[]", c));
+}
+
+bool AddressC::ParseSimple(const CharSpanC& list)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    unsigned start = 0, end = list.length;
+    while (start < end && blank(list.data[start]))
+        ++start;
+    while (end > start && blank(list.data[end - 1]))
+        --end;
+    if (start == end)
+        return false;
+    const CharSpanC item = list(start, end - start);
+    unsigned addressStart = 0, addressEnd = item.length;
+    // The phrase as the parse gives it: its words, one blank between two.
+    StringC phrase;
+    if (const char* open = static_cast<const char*>(std::memchr(item.data, '<', item.length))) {
+        if (item.data[item.length - 1] != '>')
+            return false;
+        addressStart = static_cast<unsigned>(open - item.data) + 1;
+        addressEnd = item.length - 1;
+        bool space = false;
+        for (unsigned i = 0; i + 1 < addressStart; ++i) {
+            char c = item.data[i];
+            if (blank(c)) {
+                space = true;
+                continue;
+            }
+            if (!IsPlainWordByte(c))
+                return false;
+            if (space && phrase.length)
+                phrase += ' ';
+            space = false;
+            phrase += c;
+        }
+    }
+    int at = -1;
+    for (unsigned i = addressStart; i < addressEnd; ++i) {
+        char c = item.data[i];
+        if (c == '@' && at < 0)
+            at = static_cast<int>(i - addressStart);
+        else if (!IsPlainWordByte(c))
+            return false;
+    }
+    if (addressEnd == addressStart)
+        return false;
+    text = item;
+    proper = item(addressStart, addressEnd - addressStart);
+    SplitAt(at);
+    if (phrase.length)
+        name = new HeaderValC(phrase);
+    return true;
 }
 
 AddressC::~AddressC()
@@ -271,14 +332,7 @@ void AddressC::Parse(const CharSpanC& item)
         proper = AddressText(tokens, quotedName ? first + 1 : 0, tokens.size(), at);
         nameText = quotedName ? tokens[first].Content() : CommentText(tokens, 0, tokens.size());
     }
-    address = CharSpanC(proper);
-    if (at != None) {
-        mailbox = address(0, static_cast<unsigned>(at));
-        site = address(static_cast<unsigned>(at) + 1, address.length - static_cast<unsigned>(at) - 1);
-    } else {
-        mailbox = address;
-        site = CharSpanC(address.data + address.length, 0);
-    }
+    SplitAt(at != None ? static_cast<int>(at) : -1);
 
     nameText.Trim();
     // A name that is one comment, "(Name) <a@b>", loses its parentheses.
@@ -290,6 +344,35 @@ void AddressC::Parse(const CharSpanC& item)
     }
     if (nameText.length > 0)
         name = new HeaderValC(nameText);
+}
+
+void AddressC::SplitAt(int at)
+{
+    address = CharSpanC(proper);
+    if (at >= 0) {
+        mailbox = address(0, static_cast<unsigned>(at));
+        site = address(static_cast<unsigned>(at) + 1, address.length - static_cast<unsigned>(at) - 1);
+    } else {
+        mailbox = address;
+        site = CharSpanC(address.data + address.length, 0);
+    }
+}
+
+AddressC* AddressC::Rebuilt(const CharSpanC& text, const CharSpanC& address, int at,
+                            const CharSpanC& nameText)
+{
+    AddressC* element = new AddressC;
+    element->text = text;
+    element->proper = address;
+    element->SplitAt(at >= 0 && static_cast<unsigned>(at) < address.length ? at : -1);
+    if (nameText.length > 0)
+        element->name = new HeaderValC(nameText);
+    return element;
+}
+
+int AddressC::SiteAt() const
+{
+    return mailbox.length < address.length ? static_cast<int>(mailbox.length) : -1;
 }
 
 void AddressC::Print(std::ostream& out) const

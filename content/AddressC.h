@@ -52,9 +52,25 @@ public:
     // their ":" and ";" left out.
     static std::vector<ItemC> Items(const CharSpanC& text);
 
+    // One element made again, without parsing, from what a parse gave it:
+    // its text, its address proper with the place of the "@" that splits
+    // it (-1 for none) and its name's text as given (name->raw; empty for
+    // no name).  A list's stored form (the folder index) opens this way.
+    static AddressC* Rebuilt(const CharSpanC& text, const CharSpanC& address, int at,
+                             const CharSpanC& nameText);
+    // The place of the "@" between mailbox and site, or -1.
+    int SiteAt() const;
+
 private:
     AddressC() = default;
     void Parse(const CharSpanC& item);
+    // The form nearly every From line has, "Name <mailbox@site>" or
+    // "mailbox@site" in plain words, dots and blanks: cut and split as
+    // Items and Parse would, without their tokens.  False, nothing set,
+    // for any other text.
+    bool ParseSimple(const CharSpanC& list);
+    // Points address, mailbox and site into proper, split at at (or -1).
+    void SplitAt(int at);
 
     // Holds the text that address, mailbox and site point into.
     StringC proper;

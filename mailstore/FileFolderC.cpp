@@ -392,20 +392,42 @@ MsgC* FileFolderC::MsgFromRecord(const IndexRecordC& record, int number)
 }
 
 // A file that only grew may have been rewritten in its middle all the same
-// (a status line added to one message, as much cut from another): what
-// lies before the recorded header block must be the message's separator
-// line.  One small read per record, at a fraction of a scan's cost.
+// (a status line added to one message, as much cut from another; two
+// messages of one size and separator line swapped): what lies before the
+// recorded header block must be the message's separator line, and the
+// block's first bytes must have the recorded sample.
 bool FileFolderC::RecordStartsMessage(const IndexRecordC& record)
 {
-    if (!folderStream)
-        return false;
     const long window = record.separator.length + 64;
     const long from = record.headerOffset > window ? record.headerOffset - window : 0;
-    std::string before(static_cast<size_t>(record.headerOffset - from), '\0');
-    ssize_t got = pread(fileno(folderStream), &before[0], before.size(), from);
-    return got == static_cast<ssize_t>(before.size()) &&
-           SeparatorEnds(CharSpanC(before.data(), static_cast<unsigned>(before.size())), from == 0,
-                         record);
+    const long before = record.headerOffset - from;
+    const char* at = RecordBytes(from, before + IndexRecordC::SampleLength(record.headerBytes));
+    return at && SeparatorEnds(CharSpanC(at, static_cast<unsigned>(before)), from == 0, record) &&
+           IndexRecordC::HeaderSample(at + before, record.headerBytes) == record.headerSample;
+}
+
+// The records come in file order.  Where messages lie a few kilobytes
+// apart, one read serves the records of many (a call costs about what
+// copying some 16 KiB does); where they are larger, only the bytes wanted
+// are read.
+const char* FileFolderC::RecordBytes(long from, long length)
+{
+    static constexpr long close = 16384, readAhead = 1 << 18;
+    if (!folderStream || length < 0)
+        return nullptr;
+    long previous = recordLastFrom;
+    recordLastFrom = from;
+    if (from >= recordBlockStart && from + length <= recordBlockStart + recordBlockLength)
+        return recordBlock.data() + (from - recordBlockStart);
+    bool near = previous >= 0 && from > previous && from - previous < close;
+    size_t size = static_cast<size_t>(near ? std::max(readAhead, length) : length);
+    // Grown, never filled: the read fills what it uses.
+    if (recordBlock.size() < size)
+        recordBlock.resize(size);
+    ssize_t got = pread(fileno(folderStream), &recordBlock[0], size, from);
+    recordBlockLength = got > 0 ? got : 0;
+    recordBlockStart = from;
+    return got >= length ? recordBlock.data() : nullptr;
 }
 
 bool FileFolderC::ScanNew()
@@ -558,6 +580,9 @@ bool FileFolderC::ScanFile()
         // only what follows the last of them is read.
         long from = 0;
         bool recorded = ReadIndexRecords(from);
+        std::string().swap(recordBlock);
+        recordBlockStart = recordLastFrom = -1;
+        recordBlockLength = 0;
         if (!recorded && msgList->Size() > 0)
             ClearMsgs();
         ReadMessages(recorded ? from : 0, !recorded, false);

@@ -132,6 +132,10 @@ private:
     bool MendFrom(const StringC& copy);
     bool RunScan(bool onlyNew);
     bool RecordStartsMessage(const IndexRecordC& record);
+    // length bytes of the file from from, read with those of the records
+    // that follow; null when the file holds fewer.  Valid until the next
+    // call.
+    const char* RecordBytes(long from, long length);
     bool ScanFile();
     // Moved when the last known message no longer starts where it did.
     enum class NewScanT { Read, Unreadable, Moved };
@@ -175,6 +179,11 @@ private:
     // null.
     off_t scanFileSize = -1;
     MimeLineReaderC* scanReader = nullptr;
+    // What RecordBytes read last, while the index records are read.
+    std::string recordBlock;
+    long recordBlockStart = -1;
+    long recordBlockLength = 0;
+    long recordLastFrom = -1;
 };
 
 #endif

@@ -68,25 +68,83 @@ FileFolderMsgC::FileFolderMsgC(FileFolderC* folder, int messageNumber, long head
     body->messageFile = folder->name;
 }
 
+// A record whose texts are not stored has its block read through a root
+// part of its own, as a scan reads it.
+FileFolderMsgC::FileFolderMsgC(FileFolderC* folder, int messageNumber, const IndexRecordC& record)
+    : MsgC(folder, RootLetGoT()), fileFolder(folder)
+{
+    number = messageNumber;
+    extent.headerOffset = record.headerOffset;
+    if (record.Has(IndexRecordC::READ_BLOCK)) {
+        auto root = std::make_unique<MsgPartC>();
+        root->msg = this;
+        root->headerOffset = record.headerOffset;
+        root->messageFile = folder->name;
+        body.Hold(std::move(root));
+    }
+}
+
 bool FileFolderMsgC::ReadHeaders(MimeLineReaderC* in)
 {
     if (!fileFolder->OpenFile())
         return false;
+    // The sample is taken from the scan's reader, whose block holds the
+    // header block's start already; without one, when a record is written.
+    char start[IndexRecordC::sampleBytes];
+    unsigned got = 0;
+    if (in) {
+        // The header scan moves to the block's start itself.
+        MimeLineReaderC::MarkT mark = in->Mark();
+        bool placed = in->Seek(HeaderOffset());
+        while (placed && got < sizeof start && in->Next(static_cast<long>(sizeof start - got)) > 0) {
+            std::memcpy(start + got, in->Piece().data, in->Piece().length);
+            got += in->Piece().length;
+        }
+        in->Return(mark);
+    }
     // The list needs only a few of the lines: the rest are read again
     // from the folder file when asked for.
     bool ok = in ? ScanHeaders(*in, KeptHeaders::None)
                  : ScanHeaders(fileFolder->Stream(), KeptHeaders::None);
     fileFolder->CloseFile();
+    headerSample = 0;
+    if (ok && in && got >= IndexRecordC::SampleLength(HeaderBytes())) {
+        headerSample = IndexRecordC::HeaderSample(start, HeaderBytes());
+        sampleHeaderBytes = HeaderBytes();
+    }
     return ok;
+}
+
+uint64_t FileFolderMsgC::HeaderSample()
+{
+    // A block written anew by a save (a status line added) has other
+    // bytes: its sample is taken again from the file.
+    if (headerSample != 0 && sampleHeaderBytes == HeaderBytes())
+        return headerSample;
+    headerSample = 0;
+    unsigned length = IndexRecordC::SampleLength(HeaderBytes());
+    char start[IndexRecordC::sampleBytes];
+    if (HeaderBytes() >= 0 && fileFolder->OpenFile()) {
+        if (pread(fileno(fileFolder->Stream()), start, length, HeaderOffset()) ==
+            static_cast<ssize_t>(length)) {
+            headerSample = IndexRecordC::HeaderSample(start, HeaderBytes());
+            sampleHeaderBytes = HeaderBytes();
+        }
+        fileFolder->CloseFile();
+    }
+    return headerSample;
 }
 
 void FileFolderMsgC::TakeRecord(const IndexRecordC& record)
 {
+    headerSample = record.headerSample;
+    sampleHeaderBytes = record.headerBytes;
     if (!record.Has(IndexRecordC::READ_BLOCK)) {
         TakeIndexRecord(record);
         return;
     }
     ReadHeaders();
+    headerSample = record.headerSample;
     TakeIndexCounts(record.status, record.bodyBytes, record.bodyLines);
     LetHeadersGo();
 }
@@ -95,6 +153,7 @@ void FileFolderMsgC::FillIndexRecord(IndexRecordC& record)
 {
     MsgC::FillIndexRecord(record);
     record.flags &= ~static_cast<unsigned>(IndexRecordC::FOREIGN);
+    record.headerSample = HeaderSample();
 }
 
 // The lines are read into a part of their own by the rules of the first

@@ -6,6 +6,8 @@
 
 #include "mailstore/MsgC.h"
 
+#include <cstdint>
+
 class FileFolderC;
 class RangeWriterC;
 
@@ -13,6 +15,9 @@ class FileFolderMsgC : public MsgC {
 public:
     // The message's header block starts at headerOffset of the folder file.
     FileFolderMsgC(FileFolderC* folder, int number, long headerOffset);
+    // The message of the index record, which the subclass takes
+    // (TakeRecord): its root part is built only when it is used.
+    FileFolderMsgC(FileFolderC* folder, int number, const IndexRecordC& record);
 
     bool ScanBody() override;
     bool GetPartText(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
@@ -66,6 +71,10 @@ public:
     void BuildRootPart() override;
     // A record of the folder's own storage.
     void FillIndexRecord(IndexRecordC& record) override;
+    // The hash of the header block's first bytes (IndexRecordC::
+    // HeaderSample), read from the file when the scan did not take it or
+    // the block was written anew; 0 when it cannot be read.
+    uint64_t HeaderSample();
 
 protected:
     // The byte every separator line of the format begins with, or -1 when
@@ -90,6 +99,9 @@ private:
     // Whether nothing outside the message can hold on to the root part.
     bool RootIsPlain() const;
     bool MeasureWith(MimeLineReaderC& in);
+
+    uint64_t headerSample = 0;      // 0: not taken
+    long sampleHeaderBytes = 0;     // the block's size when it was taken
 };
 
 #endif

@@ -1,7 +1,6 @@
 #include "mailstore/IndexRecordC.h"
 
 #include "mailstore/IndexHash.h"
-#include "mailstore/IndexLine.h"
 
 #include <cstring>
 
@@ -85,26 +84,51 @@ void IndexRecordC::Format(std::string& out) const
     PutText(out, dateText);
     PutText(out, threadKey);
     PutText(out, separator);
-    PutText(out, fromItems);
+    PutNumber(out, static_cast<long long>(headerSample >> 32));
+    PutNumber(out, static_cast<long long>(headerSample & 0xffffffffULL));
+    PutNumber(out, fromCount);
+    for (unsigned i = 0; i < fromCount; ++i) {
+        PutText(out, from[i].text);
+        PutText(out, from[i].address);
+        PutNumber(out, from[i].at);
+        PutText(out, from[i].name);
+    }
     out += '\t';
-    PutHex(out, IndexHash(indexHashStart, out.data() + start, out.size() - start), hashDigits);
+    PutHex(out, IndexWordHash(out.data() + start, out.size() - start), hashDigits);
     out += '\n';
+}
+
+unsigned IndexRecordC::SampleLength(long headerBytes)
+{
+    return headerBytes <= 0                                 ? 0
+           : headerBytes < static_cast<long>(sampleBytes) ? static_cast<unsigned>(headerBytes)
+                                                            : sampleBytes;
+}
+
+uint64_t IndexRecordC::HeaderSample(const char* block, long headerBytes)
+{
+    return IndexWordHash(block, SampleLength(headerBytes));
 }
 
 bool IndexRecordC::Recount(const CharSpanC& line, std::string& out) const
 {
     IndexRecordC stored;
-    if (!stored.Parse(line))
+    if (!stored.Parse(line) || stored.older)
         return false;
     size_t start = out.size();
     FormatCounts(out);
     unsigned hashed = line.length - hashDigits;
     out.append(line.data + countsLength, hashed - countsLength);
-    PutHex(out, IndexHash(indexHashStart, out.data() + start, out.size() - start), hashDigits);
+    PutHex(out, IndexWordHash(out.data() + start, out.size() - start), hashDigits);
     return true;
 }
 
 // ---- Reading.
+
+static int HexDigit(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
 
 namespace {
 
@@ -126,26 +150,28 @@ public:
         at = end + 1;
         return true;
     }
+    // Read in place, without looking for the tab first: a record holds a
+    // dozen numbers.
     bool Number(long long& value)
     {
-        CharSpanC field;
-        if (!Next(field) || field.length == 0 || field.length > 17)
+        if (at > line.length)
             return false;
-        unsigned i = field.data[0] == '-' ? 1 : 0;
-        if (i == field.length)
-            return false;
+        unsigned i = at;
+        bool negative = i < line.length && line.data[i] == '-';
+        if (negative)
+            ++i;
+        unsigned first = i;
         unsigned long long magnitude = 0;
-        for (; i < field.length; ++i) {
-            char c = field.data[i];
-            int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-            if (digit < 0)
+        for (; i < line.length && line.data[i] != '\t'; ++i) {
+            int digit = HexDigit(line.data[i]);
+            if (digit < 0 || i - first == 16)
                 return false;
             magnitude = magnitude * 16 + static_cast<unsigned>(digit);
         }
-        if (magnitude > 0x7fffffffffffffffULL)
+        if (i == first || magnitude > 0x7fffffffffffffffULL)
             return false;
-        value = field.data[0] == '-' ? -static_cast<long long>(magnitude)
-                                     : static_cast<long long>(magnitude);
+        value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+        at = i + 1;
         return true;
     }
     bool Number(long& value)
@@ -165,6 +191,8 @@ public:
 
     static bool Unescape(const CharSpanC& field, StringC& out)
     {
+        // A record read again and again keeps its strings' room.
+        out.autoShrink = false;
         out.Clear();
         if (field.length == 0 || !std::memchr(field.data, '\\', field.length)) {
             out.Append(field.data, field.length);
@@ -198,39 +226,68 @@ private:
 
 bool IndexRecordC::Parse(const CharSpanC& line)
 {
-    IndexLineT counts;
     // The counts as the record writes them, eight digits and a blank each;
     // an id may begin with white space.
-    if (line.length < countsLength || ParseIndexLine(line(0, countsLength), counts) != 3 ||
-        line.data[8] != ' ' || line.data[17] != ' ' || line.data[countsLength - 1] != ' ')
+    uint32_t counts[3];
+    if (line.length < countsLength)
         return false;
-    status = counts.status;
-    bodyBytes = counts.bytes;
-    bodyLines = counts.lines;
+    for (int n = 0; n < 3; ++n) {
+        const char* field = line.data + 9 * n;
+        uint32_t value = 0;
+        for (int i = 0; i < 8; ++i) {
+            int digit = HexDigit(field[i]);
+            if (digit < 0)
+                return false;
+            value = value << 4 | static_cast<unsigned>(digit);
+        }
+        if (field[8] != ' ')
+            return false;
+        counts[n] = value;
+    }
+    status = counts[0];
+    bodyBytes = counts[1];
+    bodyLines = counts[2];
     // A record whose line was changed or cut is none.  The hash covers the
     // whole line; that of an older record, all but its counts.
     if (line.length < countsLength + hashDigits + 1 ||
         line.data[line.length - hashDigits - 1] != '\t')
         return false;
     unsigned hashed = line.length - hashDigits;
-    auto hashIs = [&](unsigned from) {
-        std::string stored;
-        PutHex(stored, IndexHash(indexHashStart, line.data + from, hashed - from), hashDigits);
-        return std::memcmp(stored.data(), line.data + hashed, hashDigits) == 0;
-    };
-    countsProven = hashIs(0);
-    if (!countsProven && !hashIs(countsLength))
-        return false;
+    uint64_t storedHash = 0;
+    for (unsigned i = hashed; i < line.length; ++i) {
+        int digit = HexDigit(line.data[i]);
+        if (digit < 0)
+            return false;
+        storedHash = storedHash << 4 | static_cast<unsigned>(digit);
+    }
+    older = false;
+    countsProven = IndexWordHash(line.data, hashed) == storedHash;
+    if (!countsProven) {
+        older = true;
+        countsProven = IndexHash(indexHashStart, line.data, hashed) == storedHash;
+        return countsProven ||
+               IndexHash(indexHashStart, line.data + countsLength, hashed - countsLength) ==
+                   storedHash;
+    }
     FieldReaderC fields(line(0, hashed - 1), countsLength);
-    long long flagWord = 0;
+    long long flagWord = 0, sampleHigh = 0, sampleLow = 0, count = 0;
     bool ok = fields.Text(id) && fields.Number(headerOffset) && fields.Number(headerBytes) &&
               fields.Number(headerLines) && fields.Number(bodyOffset) &&
               fields.Number(flagWord) && fields.Number(date) && fields.Text(subject) &&
               fields.Text(dateText) && fields.Text(threadKey) && fields.Text(separator) &&
-              fields.Text(fromItems);
+              fields.Number(sampleHigh) && fields.Number(sampleLow) && fields.Number(count) &&
+              count >= 0 && count <= line.length;
+    headerSample = static_cast<uint64_t>(sampleHigh) << 32 | static_cast<uint64_t>(sampleLow);
+    fromCount = ok ? static_cast<unsigned>(count) : 0;
+    if (from.size() < fromCount)
+        from.resize(fromCount);
+    for (unsigned i = 0; ok && i < fromCount; ++i)
+        ok = fields.Text(from[i].text) && fields.Text(from[i].address) &&
+             fields.Number(from[i].at) && fields.Text(from[i].name);
     flags = static_cast<unsigned>(flagWord);
     return ok && fields.AtEnd() && flagWord >= 0 && flagWord <= 0xff && headerOffset >= 0 &&
-           bodyOffset >= headerOffset;
+           bodyOffset >= headerOffset && sampleHigh >= 0 && sampleHigh <= 0xffffffffLL &&
+           sampleLow >= 0 && sampleLow <= 0xffffffffLL;
 }
 
 CharSpanC IndexRecordC::StoredId(const CharSpanC& line)

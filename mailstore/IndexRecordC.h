@@ -7,11 +7,18 @@
 // tab-separated fields, texts escaped ("\\", "\t", "\n"), numbers in
 // hexadecimal:
 //   id, header offset, header bytes, header lines, body offset, flags,
-//   date, subject, date text, thread key, separator line, From items,
-// and last the hash of the whole line before it (16 hexadecimal digits): a
-// record changed or cut anywhere reads as none.  A record written before
-// the hash took in the counts has one of the line from the id on: it is
-// read, but its counts prove nothing (countsProven).
+//   date, subject, date text, thread key, separator line, header sample,
+//   the number of From addresses and for each its text, its address
+//   proper, the place of its "@" and its name as given,
+// and last the hash of the whole line before it (IndexWordHash, 16
+// hexadecimal digits): a record changed or cut anywhere reads as none.
+// The From list is kept as a parse left it, so that it is made again
+// without parsing; the header sample is the hash of the first bytes of the
+// header block (HeaderSample), which tells a message from another of the
+// same size and separator line put in its place.
+// Records of older index files are hashed with IndexHash, over the whole
+// line or (older still) over the line from the id on, whose counts prove
+// nothing (countsProven); of those only the counts and the id are read.
 // A message without a From header of a "From "-separated folder takes its
 // sender from the separator line again.
 // Every field is stored on disk: new fields may only be added at the end.
@@ -23,6 +30,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class IndexRecordC {
 public:
@@ -33,7 +41,7 @@ public:
         HAS_FROM = 0x4,          // the From items are the From address list
         EXTERNAL_HEADERS = 0x8,
         EXTERNAL_BODY = 0x10,
-        READ_BLOCK = 0x20,       // the texts could not be stored: read the block
+        READ_BLOCK = 0x20,       // the block's texts are not stored: read it
         FOREIGN = 0x40           // a message of another storage than the folder's
     };
 
@@ -51,11 +59,23 @@ public:
     StringC dateText;
     StringC threadKey;
     StringC separator;
-    // The From list's addresses as cut from their lines, joined by ", ".
-    StringC fromItems;
+    uint64_t headerSample = 0;
+    // One address of the From list as a parse gave it (AddressC::Rebuilt).
+    struct AddressPartsC {
+        StringC text;
+        StringC address;
+        long at = -1;
+        StringC name;
+    };
+    // The From list (HAS_FROM); only the first fromCount are in use, so
+    // that a record read again and again keeps its strings' room.
+    std::vector<AddressPartsC> from;
+    unsigned fromCount = 0;
 
     // Whether the hash read covered the counts too.
     bool countsProven = false;
+    // A record of an older index file: only the counts and the id were read.
+    bool older = false;
 
     bool Has(Flag flag) const { return (flags & flag) != 0; }
     // Where a scan of what follows the message starts.
@@ -69,10 +89,17 @@ public:
     // Reads a line (without its newline); false, with the record in no
     // defined state, when it is no whole record.
     bool Parse(const CharSpanC& line);
+    // The hash of the header block's first bytes, the block's own bytes
+    // being headerBytes: at most sampleBytes of them are taken.  block
+    // holds at least that many.
+    static constexpr unsigned sampleBytes = 256;
+    static uint64_t HeaderSample(const char* block, long headerBytes);
+    static unsigned SampleLength(long headerBytes);
     // Appends line (a record without its newline) with this record's counts
     // in place of its own and its hash made again, without a newline; the
     // same length.  False, with nothing appended, when line is no whole
-    // record: a damaged record is never given a hash that proves it.
+    // record of this form: a damaged record is never given a hash that
+    // proves it.
     bool Recount(const CharSpanC& line, std::string& out) const;
 
     // The id of a record line, escaped as stored, after the counts up to

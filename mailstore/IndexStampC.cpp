@@ -8,7 +8,9 @@
 // The bytes at both ends that the hash covers.
 static constexpr off_t windowBytes = 4096;
 
-static const char stampWord[] = "QRVIDX 2 ";
+static const char stampWord[] = "QRVIDX 3 ";
+// The stamp of an index whose records are read for their statuses only.
+static const char olderStampWord[] = "QRVIDX 2 ";
 
 uint64_t IndexStampC::HashWindows(int fd, off_t fileSize, bool& ok)
 {
@@ -94,13 +96,15 @@ void IndexStampC::Format(std::string& out) const
 
 bool IndexStampC::IsStampLine(const CharSpanC& line)
 {
-    return line.StartsWith(stampWord, sizeof stampWord - 1, 0, true);
+    return line.StartsWith(stampWord, sizeof stampWord - 1, 0, true) ||
+           line.StartsWith(olderStampWord, sizeof olderStampWord - 1, 0, true);
 }
 
 bool IndexStampC::Parse(const CharSpanC& line)
 {
     proves = false;
-    if (line.length != lineLength - 1 || !IsStampLine(line))
+    if (line.length != lineLength - 1 ||
+        !line.StartsWith(stampWord, sizeof stampWord - 1, 0, true))
         return false;
     unsigned at = sizeof stampWord - 1;
     char mark = line.data[at++];

@@ -39,9 +39,10 @@ public:
     off_t Size() const { return static_cast<off_t>(size); }
 
     void Format(std::string& out) const;
-    // False when line (without its newline) is no stamp line.
+    // False when line (without its newline) is no stamp line of this form.
     bool Parse(const CharSpanC& line);
-    // Whether line begins as a stamp line does: an index of the record form.
+    // Whether line begins as a stamp line does, of this form or an older
+    // one: an index of the record form.
     static bool IsStampLine(const CharSpanC& line);
 
 private:

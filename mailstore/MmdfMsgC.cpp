@@ -18,7 +18,7 @@ MmdfMsgC::MmdfMsgC(FileFolderC* folder, int messageNumber, long headerOffset, Mi
 }
 
 MmdfMsgC::MmdfMsgC(FileFolderC* folder, int messageNumber, const IndexRecordC& record)
-    : FileFolderMsgC(folder, messageNumber, record.headerOffset)
+    : FileFolderMsgC(folder, messageNumber, record)
 {
     type = MMDF_MSG;
     TakeRecord(record);

@@ -15,11 +15,16 @@ static bool NeverSeparator(MsgPartOwnerC*, const CharSpanC&, bool)
     return false;
 }
 
-MsgC::MsgC(MsgOwnerC* owningFolder) : body(this, std::make_unique<MsgPartC>()), folder(owningFolder)
+MsgC::MsgC(MsgOwnerC* owningFolder) : MsgC(owningFolder, RootLetGoT())
+{
+    body.Hold(std::make_unique<MsgPartC>());
+    body->msg = this;
+}
+
+MsgC::MsgC(MsgOwnerC* owningFolder, RootLetGoT) : body(this, nullptr), folder(owningFolder)
 {
     if (!threadKeyPattern)
         threadKeyPattern = new RegexC("^[ \t]*[Rr][Ee][[(]?[0-9]*[])]?:[ \t]*");
-    body->msg = this;
 }
 
 MsgC::~MsgC()

@@ -351,6 +351,11 @@ public:
     virtual void BuildRootPart();
 
 protected:
+    // A message whose root part is let go from the start: one made from
+    // its index record needs none until it is used.
+    struct RootLetGoT {};
+    MsgC(MsgOwnerC* folder, RootLetGoT);
+
     // The message's root part, held only while it is wanted.  Storage that
     // can read its header block again lets the part go once a folder scan
     // has what the list shows, and the first use afterwards (through -> or

@@ -5,67 +5,38 @@
 #include "content/AddressC.h"
 #include "mailstore/IndexRecordC.h"
 
-// Whether two address lists hold the same addresses, names and texts.
-static bool SameAddresses(const AddressC* one, const AddressC* other)
+// The list as a parse left it, to be made again without parsing.
+static void StoreAddresses(const AddressC* list, IndexRecordC& record)
 {
-    for (; one && other; one = one->next, other = other->next) {
-        StringC oneName, otherName;
-        if (one->name)
-            one->name->GetText(oneName);
-        if (other->name)
-            other->name->GetText(otherName);
-        if ((one->name == nullptr) != (other->name == nullptr) ||
-            CharSpanC(oneName).Compare(otherName) != 0 ||
-            CharSpanC(one->text).Compare(other->text) != 0 ||
-            one->address.Compare(other->address) != 0 || one->mailbox.Compare(other->mailbox) != 0 ||
-            one->site.Compare(other->site) != 0)
-            return false;
+    unsigned count = 0;
+    for (const AddressC* address = list; address; address = address->next)
+        ++count;
+    if (record.from.size() < count)
+        record.from.resize(count);
+    record.fromCount = count;
+    IndexRecordC::AddressPartsC* parts = record.from.data();
+    for (const AddressC* address = list; address; address = address->next, ++parts) {
+        parts->text = address->text;
+        parts->address = address->address;
+        parts->at = address->SiteAt();
+        parts->name.Clear();
+        if (address->name)
+            parts->name = address->name->raw;
     }
-    return !one && !other;
 }
 
-// Whether an address's text is cut from a list of such texts as it stands:
-// nothing in it can end an item or open a group, a comment or an escape.
-static bool CutAsItStands(const StringC& text)
+// The list made again from its stored parts.
+static AddressC* RebuiltAddresses(const IndexRecordC& record)
 {
-    if (text.length == 0)
-        return false;
-    for (unsigned i = 0; i < text.length; ++i) {
-        switch (text.data[i]) {
-        case ',':
-        case ';':
-        case ':':
-        case '(':
-        case '\\':
-        case '\n':
-        case '\r':
-            return false;
-        default:
-            break;
-        }
+    AddressC* first = nullptr;
+    AddressC** link = &first;
+    for (unsigned i = 0; i < record.fromCount; ++i) {
+        const IndexRecordC::AddressPartsC& parts = record.from[i];
+        *link = AddressC::Rebuilt(CharSpanC(parts.text), CharSpanC(parts.address),
+                                  static_cast<int>(parts.at), CharSpanC(parts.name));
+        link = &(*link)->next;
     }
-    return true;
-}
-
-// The list's addresses as cut from their lines, joined so that a parse
-// cuts them again as they were; false when the parse would give another
-// list (an empty address, a group left empty), which is then read again
-// from the header block.  Texts that a parse cannot cut otherwise are not
-// parsed to prove it.
-static bool StoreAddresses(const AddressC* list, StringC& out)
-{
-    out.Clear();
-    bool plain = true;
-    for (const AddressC* address = list; address; address = address->next) {
-        if (address != list)
-            out += ", ";
-        out += address->text;
-        plain = plain && CutAsItStands(address->text);
-    }
-    if (plain)
-        return true;
-    AddressC again{CharSpanC(out)};
-    return SameAddresses(list, &again);
+    return first;
 }
 
 void MsgC::FillIndexRecord(IndexRecordC& record)
@@ -100,10 +71,12 @@ void MsgC::FillIndexRecord(IndexRecordC& record)
         record.flags |= IndexRecordC::HAS_THREAD_KEY;
     }
     record.separator.Clear();
-    record.fromItems.Clear();
-    if (from)
-        record.flags |= StoreAddresses(from, record.fromItems) ? IndexRecordC::HAS_FROM
-                                                               : IndexRecordC::READ_BLOCK;
+    record.headerSample = 0;
+    record.fromCount = 0;
+    if (from) {
+        StoreAddresses(from, record);
+        record.flags |= IndexRecordC::HAS_FROM;
+    }
 }
 
 void MsgC::TakeIndexRecord(const IndexRecordC& record)
@@ -129,6 +102,6 @@ void MsgC::TakeIndexRecord(const IndexRecordC& record)
     }
     messageId = record.id;
     if (record.Has(IndexRecordC::HAS_FROM))
-        from = new AddressC(CharSpanC(record.fromItems));
+        from = RebuiltAddresses(record);
     TakeIndexCounts(record.status, record.bodyBytes, record.bodyLines);
 }

@@ -32,7 +32,7 @@ UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, long headerOffset, co
 }
 
 UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, const IndexRecordC& record)
-    : FileFolderMsgC(folder, messageNumber, record.headerOffset), fromLine(record.separator)
+    : FileFolderMsgC(folder, messageNumber, record), fromLine(record.separator)
 {
     type = UNIX_MSG;
     TakeRecord(record);
@@ -56,7 +56,7 @@ void UnixMsgC::FillIndexRecord(IndexRecordC& record)
     FileFolderMsgC::FillIndexRecord(record);
     record.separator = fromLine;
     if (hasEnvelopeFrom) {
-        record.fromItems.Clear();
+        record.fromCount = 0;
         record.flags &= ~static_cast<unsigned>(IndexRecordC::HAS_FROM);
     }
 }

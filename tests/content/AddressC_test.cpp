@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,9 +36,8 @@ std::string JsonString(const std::string& text)
     return out + "\"";
 }
 
-std::vector<std::string> Elements(const char* list)
+std::vector<std::string> ElementsOf(const AddressC& addresses)
 {
-    AddressC addresses(list);
     std::vector<std::string> out;
     for (const AddressC* a = &addresses; a; a = a->next) {
         if (!a->text.data) {
@@ -54,6 +54,29 @@ std::vector<std::string> Elements(const char* list)
                       (a->name ? std::string(name.data) : "-"));
     }
     return out;
+}
+
+std::vector<std::string> Elements(const char* list)
+{
+    return ElementsOf(AddressC(list));
+}
+
+// The list made again, element by element, from what its parse gave.
+std::vector<std::string> RebuiltElements(const char* list)
+{
+    AddressC parsed(list);
+    std::unique_ptr<AddressC> first;
+    AddressC** link = nullptr;
+    for (const AddressC* a = &parsed; a; a = a->next) {
+        AddressC* element = AddressC::Rebuilt(CharSpanC(a->text), a->address, a->SiteAt(),
+                                              a->name ? CharSpanC(a->name->raw) : CharSpanC());
+        if (!first)
+            first.reset(element);
+        else
+            *link = element;
+        link = &element->next;
+    }
+    return ElementsOf(*first);
 }
 
 }  // namespace
@@ -136,11 +159,19 @@ TEST(AddressC, ReadsListsAsPythonDoes)
         "first.last@[192.168.0.1]",
         "a@b,,c@d",
         "localuser",
+        "Ann Smith <ann@example.org>",
+        "  Ann \t Smith   <a.b@c.d>  ",
+        "J. R. Smith <j@x>",
+        "ann@example.org",
+        "=?utf-8?q?J=C3=B6rg?= <j@x>",
     };
     std::vector<std::string> python = PythonAddresses(lists);
     ASSERT_EQ(lists.size(), python.size());
-    for (size_t i = 0; i < lists.size(); i++)
+    for (size_t i = 0; i < lists.size(); i++) {
         EXPECT_EQ(python[i], OurAddresses(lists[i])) << lists[i];
+        // As the folder index keeps it: made again from its parts.
+        EXPECT_EQ(Elements(lists[i].c_str()), RebuiltElements(lists[i].c_str())) << lists[i];
+    }
 }
 
 // Where the Part's own rules decide, or Python reads a broken list badly.
@@ -161,6 +192,13 @@ TEST(AddressC, CutsListsAndSplitsAddresses)
         {"a\\,b@c, d", {"a\\,b@c | a\\,b@c | a\\,b | c | -", "d | d | d |  | -"}},
         {"x)y, z", {"x)y | x)y | x)y |  | -", "z | z | z |  | -"}},
         {"Foo Bar", {"Foo Bar | Foo Bar | Foo Bar |  | -"}},
+        {"  Ann \t Smith   <a.b@c.d>  ", {"Ann \t Smith   <a.b@c.d> | a.b@c.d | a.b | c.d | Ann Smith"}},
+        {"<a@b>", {"<a@b> | a@b | a | b | -"}},
+        {"a@", {"a@ | a@ | a |  | -"}},
+        {"@b", {"@b | @b |  | b | -"}},
+        {"Ann <a@b@c>", {"Ann <a@b@c> | a@b@c | a | b@c | Ann"}},
+        {"Ann Smith <a@b> x", {"Ann Smith <a@b> | a@b | a | b | Ann Smith", "x | x | x |  | -"}},
+        {"J\xc3\xb6rg <j@x>", {"J\xc3\xb6rg <j@x> | j@x | j | x | J\xc3\xb6rg"}},
         {"a@b; c@d", {"a@b | a@b | a | b | -", "c@d | c@d | c | d | -"}},
         // No ";" closes it: no group, and no address either.
         {"ann@example.org\nBcc: evil@example.org",
@@ -177,8 +215,10 @@ TEST(AddressC, CutsListsAndSplitsAddresses)
         {" , ,, \n", {"<empty>"}},
         {"undisclosed-recipients:;", {"<empty>"}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.elements, Elements(c.list)) << c.list;
+        EXPECT_EQ(c.elements, RebuiltElements(c.list)) << c.list;
+    }
 }
 
 TEST(AddressC, TellsMailAddressesFromOtherWords)

@@ -190,7 +190,7 @@ protected:
             AllFacts(*read);
             expected = AllFacts(*read);
         }
-        EXPECT_EQ(Read(IndexPath(name)).rfind("QRVIDX 2 y ", 0), 0u);
+        EXPECT_EQ(Read(IndexPath(name)).rfind("QRVIDX 3 y ", 0), 0u);
         bool usedRecords = false;
         auto recorded = Open<Folder>(name, &usedRecords);
         EXPECT_TRUE(usedRecords);
@@ -411,6 +411,22 @@ TEST_F(IndexRecordsTest, FolderRewrittenInPlaceShowsItsOwnMessages)
              text.replace(four, 2 * size, LongMessage(5, true) + LongMessage(4, true));
          },
          true},
+        // The same swap, and then new mail: the file only grew, as far as
+        // its first and last bytes and its separator lines tell.
+        {"two messages of one size swapped, then grown", false,
+         [](std::string& text) {
+             size_t four = text.find(LongMessage(4, false)), size = LongMessage(4, false).size();
+             text.replace(four, 2 * size, LongMessage(5, false) + LongMessage(4, false));
+             text += LongMessage(10, false);
+         },
+         false},
+        {"two messages of one size swapped, then grown", true,
+         [](std::string& text) {
+             size_t four = text.find(LongMessage(4, true)), size = LongMessage(4, true).size();
+             text.replace(four, 2 * size, LongMessage(5, true) + LongMessage(4, true));
+             text += LongMessage(10, true);
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + (c.mmdf ? " (MMDF)" : ""));
@@ -510,6 +526,45 @@ TEST_F(IndexRecordsTest, StatusOutsideTheHashDeletesNothing)
     EXPECT_TRUE(folder->MsgAt(2)->IsDeleted());
 }
 
+// An index written by the version before, records hashed over their whole
+// line: its statuses are taken, deletions too, and it is written anew in
+// the present form, which the next reopen reads.
+TEST_F(IndexRecordsTest, IndexOfTheFormBeforeKeepsItsStatuses)
+{
+    Write("box", UnixFolderText());
+    unlink(IndexPath("box").c_str());
+    {
+        auto folder = Open<UnixFolderC>("box");
+        folder->MsgAt(1)->SetStatus(MSG_FLAGGED);
+        folder->MsgAt(2)->SetStatus(MSG_DELETED);
+    }
+    std::string index = Read(IndexPath("box"));
+    ASSERT_EQ(index.rfind("QRVIDX 3 ", 0), 0u);
+    index.replace(0, 9, "QRVIDX 2 ");
+    for (size_t record = index.find('\n') + 1; record < index.size();) {
+        size_t end = index.find('\n', record);
+        std::string hashed = index.substr(record, end - 16 - record);
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx",
+                      static_cast<unsigned long long>(
+                          IndexHash(indexHashStart, hashed.data(), hashed.size())));
+        index.replace(end - 16, 16, hex);
+        record = end + 1;
+    }
+    Write(".box-idx", index);
+    for (bool fromRecords : {false, true}) {
+        SCOPED_TRACE(fromRecords ? "reopened" : "index of the form before");
+        bool usedRecords = !fromRecords;
+        auto folder = Open<UnixFolderC>("box", &usedRecords);
+        EXPECT_EQ(usedRecords, fromRecords);
+        ASSERT_EQ(folder->MsgCount(), 6u);
+        EXPECT_TRUE(folder->MsgAt(1)->IsSet(MSG_FLAGGED));
+        EXPECT_TRUE(folder->MsgAt(2)->IsDeleted());
+        EXPECT_FALSE(folder->MsgAt(3)->IsDeleted());
+        EXPECT_EQ(Read(IndexPath("box")).rfind("QRVIDX 3 y ", 0), 0u);
+    }
+}
+
 // The bytes this process has read so far, as the kernel counts them.
 long long BytesRead()
 {
@@ -566,7 +621,15 @@ TEST(IndexRecordC, ReadsBackWhatItWroteAndNothingElse)
     record.dateText = "";
     record.threadKey = "key";
     record.separator = "From a@b Mon Jan 25 10:00:00 1999";
-    record.fromItems = "A <a@b>, c@d";
+    record.headerSample = 0x0123456789abcdefULL;
+    record.fromCount = 2;
+    record.from.resize(2);
+    record.from[0].text = "A <a@b>";
+    record.from[0].address = "a@b";
+    record.from[0].at = 1;
+    record.from[0].name = "A";
+    record.from[1].text = "c\td";
+    record.from[1].address = "c\td";
     std::string line;
     record.Format(line);
     ASSERT_EQ(line.back(), '\n');
@@ -581,6 +644,12 @@ TEST(IndexRecordC, ReadsBackWhatItWroteAndNothingElse)
     EXPECT_EQ(Str(back.id), Str(record.id));
     EXPECT_EQ(back.headerOffset, record.headerOffset);
     EXPECT_EQ(back.date, -1);
+    EXPECT_EQ(back.headerSample, record.headerSample);
+    ASSERT_EQ(back.fromCount, 2u);
+    EXPECT_EQ(Str(back.from[0].name), "A");
+    EXPECT_EQ(back.from[0].at, 1);
+    EXPECT_EQ(Str(back.from[1].address), "c\td");
+    EXPECT_EQ(back.from[1].at, -1);
     EXPECT_TRUE(IndexRecordC::SameText(IndexRecordC::StoredId(CharSpanC(text.data(),
                                                                         static_cast<unsigned>(
                                                                             text.size()))),
