@@ -310,6 +310,7 @@ void ComplexFindWinC::FindOne(ExpNodeC* expression, RowDirection direction)
     if (!expression)
         return;
     BeginLongSearch();
+    SearchPassC pass(mailApp->MainWin()->CurFolder());
     bool stopped = false;
     FindRow(*this, position, direction, [&](MsgItemC* row) {
         stopped = stopped || Interrupted();
@@ -327,6 +328,7 @@ void ComplexFindWinC::FindAll(ExpNodeC* expression)
         return;
     mailApp->MainWin()->BusyCursor(true);
     BeginLongSearch();
+    SearchPassC pass(mailApp->MainWin()->CurFolder());
     bool stopped = false;
     FindAllRows(*this, position, [&](MsgItemC* row) {
         stopped = stopped || Interrupted();

@@ -187,25 +187,21 @@ bool MsgFindWinC::MsgMatches(MsgC* message, const StringC& pattern) const
     return MsgMatches(message, TextFinderC(pattern.data, pattern.length, ToggleSet(caseTB)));
 }
 
-// The lines read again for the test go again: a find over the folder must
-// not bring every header block back into memory.
 bool MsgFindWinC::MsgMatches(MsgC* message, const TextFinderC& finder) const
 {
-    bool dropped = message->HeadersDropped();
-    bool found = false;
-    if (ToggleSet(headTB)) {
-        for (HeaderC* line = message->Headers(); line && !found; line = line->next) {
-            StringC value;
-            line->GetValueText(value);
-            found = finder.In(value.data, value.length);
+    return message->TestAndLetGo([&] {
+        if (ToggleSet(headTB)) {
+            for (HeaderC* line = message->Headers(); line; line = line->next) {
+                StringC value;
+                line->GetValueText(value);
+                if (finder.In(value.data, value.length))
+                    return true;
+            }
         }
-    }
-    if (!found && ToggleSet(bodyTB))
-        found = message->BodyTextFound(
-            [&finder](const CharSpanC& text) { return finder.In(text.data, text.length); });
-    if (dropped)
-        message->LetHeadersGo();
-    return found;
+        return ToggleSet(bodyTB) &&
+               message->BodyTextFound(
+                   [&finder](const CharSpanC& text) { return finder.In(text.data, text.length); });
+    });
 }
 
 // Header lines are held locally for IMAP messages too: only a body
@@ -228,9 +224,7 @@ bool MsgFindWinC::ImapSearch(const StringC& pattern)
 bool MsgFindWinC::PrepareTest(const StringC& pattern)
 {
     if (!ServerSearches()) {
-        heldFolder = CurrentFolder();
-        if (heldFolder)
-            heldFolder->KeepStorageOpen(true);
+        heldPass = std::make_unique<SearchPassC>(CurrentFolder());
         return true;
     }
     return !matches.Needed(CurrentFolder()) || ImapSearch(pattern);
@@ -261,9 +255,7 @@ bool MsgFindWinC::ReadPattern(StringC& pattern)
 // After a failed server search the next find asks again.
 void MsgFindWinC::EndFind(bool searched)
 {
-    if (heldFolder)
-        heldFolder->KeepStorageOpen(false);
-    heldFolder = nullptr;
+    heldPass.reset();
     if (searched)
         matches.Done();
     if (mailApp && mailApp->MainWin())

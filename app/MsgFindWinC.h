@@ -84,8 +84,8 @@ private:
     std::unique_ptr<ComplexImapFindWinC> complexImapWin;
     bool imapMode = false;
     ImapMatchesC matches;
-    // The folder whose storage a local pass keeps open until EndFind.
-    FolderC* heldFolder = nullptr;
+    // The folder storage a local pass keeps open until EndFind.
+    std::unique_ptr<SearchPassC> heldPass;
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
 #include "app/MsgItemC.h"
+#include "mailstore/FolderC.h"
 #include "shell/VekShellC.h"
 #include "prefs/GeneralPrefC.h"
 #include "toolkit/FieldViewC.h"
@@ -18,6 +19,18 @@ void RingFindBell()
 {
     if (mailApp && mailApp->DisplayOpen())
         XBell(mailApp->display, GeneralPrefs().bellVolume);
+}
+
+SearchPassC::SearchPassC(FolderC* held) : folder(held)
+{
+    if (folder)
+        folder->KeepStorageOpen(true);
+}
+
+SearchPassC::~SearchPassC()
+{
+    if (folder)
+        folder->KeepStorageOpen(false);
 }
 
 static VBoxC* Box()

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class FolderC;
 class MsgItemC;
 class VekShellC;
 
@@ -24,6 +25,20 @@ bool FindAllRows(VekShellC& dialog, int& position, const RowTestT& test);
 // Find next or previous, for the dialogs that do both the same way.
 enum class RowDirection { Next, Previous };
 bool FindRow(VekShellC& dialog, int& position, RowDirection direction, const RowTestT& test);
+
+// Keeps a folder's storage open over one pass of a search, so that its
+// messages are read one after another from one buffer.  A null folder
+// holds nothing.
+class SearchPassC {
+public:
+    explicit SearchPassC(FolderC* folder);
+    ~SearchPassC();
+    SearchPassC(const SearchPassC&) = delete;
+    SearchPassC& operator=(const SearchPassC&) = delete;
+
+private:
+    FolderC* folder;
+};
 
 // The display bell at the general preferences' volume.
 void RingFindBell();

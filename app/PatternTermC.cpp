@@ -12,9 +12,26 @@
 
 #include <Xm/Label.h>
 
+// Whether the compiled pattern is plain characters alone (each an
+// operand of Cchar, the last instruction Cend), and then their bytes.
+static bool LiteralBytes(const vre_pattern_buffer& code, std::string& bytes)
+{
+    if (!code.complete || code.translate || code.used < 1 || code.code[code.used - 1] != Cend)
+        return false;
+    for (int i = 0; i + 1 < code.used; i += 2) {
+        if (code.code[i] != Cchar)
+            return false;
+        bytes += static_cast<char>(code.code[i + 1]);
+    }
+    return code.used % 2 == 1;
+}
+
 PatternTermC::PatternTermC(const StringC& text, const char* name, const char* defaultText)
     : pattern(text), labelName(name), labelText(defaultText)
 {
+    std::string bytes;
+    if (LiteralBytes(pattern.buffer, bytes))
+        literal.emplace(bytes.data(), bytes.size(), true);
 }
 
 PatternTermC::~PatternTermC() = default;
@@ -28,12 +45,15 @@ const char* PatternTermC::CheckPattern(const StringC& text)
 
 bool PatternTermC::Matches(void* row)
 {
-    return Examine(static_cast<MsgItemC*>(row)->Msg());
+    MsgC* message = static_cast<MsgItemC*>(row)->Msg();
+    return message->TestAndLetGo([&] { return Examine(message); });
 }
 
-bool PatternTermC::Found(const StringC& text)
+bool PatternTermC::Found(const CharSpanC& text)
 {
-    return pattern.Search(CharSpanC(text), 0) >= 0;
+    if (literal)
+        return literal->In(text.data, text.length);
+    return pattern.Search(text, 0) >= 0;
 }
 
 bool PatternTermC::AddressMatches(AddressC* address)
@@ -60,8 +80,7 @@ bool PatternTermC::HeaderFound(MsgC* message)
 
 bool PatternTermC::BodyFound(MsgC* message)
 {
-    return message->BodyTextFound(
-        [this](const CharSpanC& text) { return pattern.Search(text, 0) >= 0; });
+    return message->BodyTextFound([this](const CharSpanC& text) { return Found(text); });
 }
 
 Widget PatternTermC::CreateLabel(Widget parent, ArgList args, Cardinal count)

@@ -4,8 +4,11 @@
 #ifndef QRV_APP_PATTERNTERMC_H
 #define QRV_APP_PATTERNTERMC_H
 
+#include "app/TextFinderC.h"
 #include "foundation/RegexC.h"
 #include "toolkit/ExpTermC.h"
+
+#include <optional>
 
 class AddressC;
 class MsgC;
@@ -24,7 +27,7 @@ protected:
     // Whether the pattern occurs in the part of the message the term
     // examines.
     virtual bool Examine(MsgC* message) = 0;
-    bool Found(const StringC& text);
+    bool Found(const CharSpanC& text);
     // The address's full text, or else its decoded display name.
     bool AddressMatches(AddressC* address);
     bool HeaderFound(MsgC* message);
@@ -32,6 +35,10 @@ protected:
 
 private:
     RegexC pattern;
+    // The bytes the pattern stands for when it holds no operator: a plain
+    // byte search then finds it where the expression would, and at the
+    // speed of memory over a folder's bodies.
+    std::optional<TextFinderC> literal;
     const char* labelName;
     const char* labelText;
 };

@@ -7,7 +7,8 @@
 // (MsgFindWinC::MsgMatches) over every message of the folder as a find
 // pass makes it, on a private X server: two passes per case, each beside
 // `grep -c -F` over the same file, with the memory held before and after.
-// Prints figures; asserts nothing.
+// Then the complex search's Body AND From over every row of a folder just
+// opened, two passes, the same way.  Prints figures; asserts nothing.
 // Before X's headers, which define names the messages use.
 #include "mailstore/MsgC.h"
 
@@ -15,7 +16,11 @@
 #include "tests/support/DialogTestApp.h"
 
 #include "GeneratedFolder.h"
+#include "app/BodyTermC.h"
+#include "app/FromTermC.h"
 #include "app/ImapMatchesC.h"
+#include "app/MsgItemC.h"
+#include "app/MsgRowSearch.h"
 #include "app/MsgFindWinC.h"
 #include "app/TextFinderC.h"
 #include "content/HeaderC.h"
@@ -23,6 +28,7 @@
 #include "foundation/TempFile.h"
 #include "mailstore/UnixFolderC.h"
 #include "tests/support/StoreHosts.h"
+#include "toolkit/ExpNodeC.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,6 +149,16 @@ double GrepSeconds(const std::string& file, const char* pattern, bool matchCase)
     return status < 0 ? 0 : seconds;
 }
 
+void PrintPass(const char* what, int pass, unsigned found, double seconds, double grep)
+{
+    long resident, peak;
+    Memory(resident, peak);
+    std::printf("%-40s pass %d: %6u found %7.2f s = %5.1f x grep (%.2f s)  %ld MB resident, "
+                "peak %ld MB\n",
+                what, pass, found, seconds, grep > 0 ? seconds / grep : 0.0, grep, resident, peak);
+    std::fflush(stdout);
+}
+
 void MeasureDialog(const std::string& file)
 {
     StartApp({}, {});
@@ -171,20 +187,74 @@ void MeasureDialog(const std::string& file)
             // The file held open over the pass, as the dialog's find does.
             Clock::time_point start = Clock::now();
             unsigned found = 0;
-            folder.KeepStorageOpen(true);
-            for (unsigned i = 0; i < folder.MsgCount(); ++i)
-                found += win.MsgMatches(folder.MsgAt(i), pattern);
-            folder.KeepStorageOpen(false);
-            double seconds = Since(start);
-            Memory(resident, peak);
-            std::printf("%-16s %-12s case %-3s pass %d: %6u found %7.2f s = %5.1f x grep "
-                        "(%.2f s)  %ld MB resident, peak %ld MB\n",
-                        c.pattern, c.head && c.body ? "headers+body" : c.head ? "headers" : "body",
-                        c.matchCase ? "on" : "off", pass, found, seconds,
-                        grep > 0 ? seconds / grep : 0.0, grep, resident, peak);
-            std::fflush(stdout);
+            {
+                SearchPassC held(&folder);
+                for (unsigned i = 0; i < folder.MsgCount(); ++i)
+                    found += win.MsgMatches(folder.MsgAt(i), pattern);
+            }
+            std::string what = std::string(c.pattern) + " " +
+                               (c.head && c.body ? "headers+body" : c.head ? "headers" : "body") +
+                               " case " + (c.matchCase ? "on" : "off");
+            PrintPass(what.c_str(), pass, found, Since(start), grep);
         }
     }
+}
+
+// The complex search's test of each row as its find all makes it: the
+// expression over the rows, the folder's file held over the pass, on the
+// folder opened afresh without its index.
+void MeasureComplex(const std::string& file)
+{
+    StartApp({}, {});
+    // Opened as for the first time: no "From " line of a body checked yet.
+    unlink(UnixFolderC(file.c_str(), false).IndexFile().data);
+    UnixFolderC folder(file.c_str(), false);
+    folder.Scan();
+    std::vector<std::unique_ptr<MsgItemC>> rows;
+    for (unsigned i = 0; i < folder.MsgCount(); ++i)
+        rows.push_back(std::make_unique<MsgItemC>(folder.MsgAt(i)));
+    long resident, peak;
+    Memory(resident, peak);
+    std::printf("Complex search over %u rows: after the scan %ld MB resident, peak %ld MB\n",
+                folder.MsgCount(), resident, peak);
+    // Found nowhere, so every body is searched; then in every body, so
+    // every From is tested too.
+    for (const char* body : {"zebra crossing", "lazy dog"}) {
+        BodyTermC bodyTerm(body);
+        FromTermC fromTerm("alice");
+        std::unique_ptr<ExpNodeC> expression =
+            ExpNodeC::MakeBinary(ExpNodeC::MakeTerminal(&bodyTerm), ExpOperator::And,
+                                 ExpNodeC::MakeTerminal(&fromTerm));
+        double grep = GrepSeconds(file, body, true);
+        std::string what = std::string("Body \"") + body + "\" AND From \"alice\"";
+        for (int pass = 1; pass <= 2; ++pass) {
+            Clock::time_point start = Clock::now();
+            unsigned found = 0;
+            {
+                SearchPassC held(&folder);
+                for (const auto& row : rows)
+                    found += expression->Evaluate(row.get());
+            }
+            PrintPass(what.c_str(), pass, found, Since(start), grep);
+        }
+    }
+}
+
+// Runs measure in a child of its own, so its memory figures are its alone.
+template <typename Fn>
+void InChild(Fn measure)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        StoreHostsC hosts;
+        XvfbEnvironment server;
+        if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+            server.SetUp();
+        measure();
+        std::fflush(stdout);
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
 }
 
 }  // namespace
@@ -200,19 +270,8 @@ int main(int argc, char** argv)
         std::printf("Could not write the folder file.\n");
         return 1;
     }
-    // The dialog's passes first, in a child of their own, so the memory
-    // figures are theirs alone.
-    pid_t child = fork();
-    if (child == 0) {
-        StoreHostsC hosts;
-        XvfbEnvironment server;
-        if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
-            server.SetUp();
-        MeasureDialog(file);
-        std::fflush(stdout);
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
+    InChild([&] { MeasureDialog(file); });
+    InChild([&] { MeasureComplex(file); });
 
     StoreHostsC hosts;
     TextsC texts;

@@ -10,7 +10,6 @@
 #include "content/PartHandlersC.h"
 #include "content/QpCoder.h"
 #include "foundation/FromLinePattern.h"
-#include "foundation/MimeLineReaderC.h"
 #include "foundation/TempFile.h"
 
 #include <sys/stat.h>
@@ -97,25 +96,11 @@ bool MsgPartC::ReadRange(StringC& out, FILE* fp, long offset, long length, bool 
     if (fseeko(fp, offset, SEEK_SET) != 0) {
         ShowFileError("Could not read file: ", messageFile, errno);
         ok = false;
-    } else if (!unescape) {
-        ok = length <= 0x7fffffffL && out.AppendFile(fp, static_cast<int>(length));
     } else {
-        MimeLineReaderC in(fp);
-        long left = length;
-        while (left > 0) {
-            unsigned n = in.Next(left);
-            if (n == 0) {
-                ShowFileError("Could not read file: ", messageFile, in.Failed() ? errno : EIO);
-                ok = false;
-                break;
-            }
-            left -= n;
-            CharSpanC line = in.Piece();
-            if (in.LineStart() && line.StartsWith(">From ", 6, 0, true) &&
-                IsFromLine(line(1, line.length)))
-                line.CutHead(1);
-            out += line;
-        }
+        unsigned start = out.length;
+        ok = length <= 0x7fffffffL && out.AppendFile(fp, static_cast<int>(length));
+        if (ok && unescape)
+            UnescapeFromLines(out, start);
     }
     if (opened)
         fclose(opened);

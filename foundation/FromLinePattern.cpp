@@ -1,6 +1,9 @@
 #include "foundation/FromLinePattern.h"
 
 #include "foundation/RegexC.h"
+#include "foundation/StringC.h"
+
+#include <cstring>
 
 RegexC* FromLinePattern = nullptr;
 
@@ -90,4 +93,27 @@ bool IsFromLine(const CharSpanC& text)
 bool NeedsFromEscape(const CharSpanC& text)
 {
     return text.StartsWith("From ", 5, 0, true);
+}
+
+void UnescapeFromLines(StringC& text, unsigned start)
+{
+    char* data = text.data;
+    unsigned end = text.length;
+    unsigned kept = start;
+    for (unsigned line = start; line < end;) {
+        const void* newline = std::memchr(data + line, '\n', end - line);
+        unsigned next = newline ? static_cast<unsigned>(static_cast<const char*>(newline) - data) + 1
+                                : end;
+        CharSpanC rest(data + line, next - line);
+        unsigned from = line;
+        if (rest.StartsWith(">From ", 6, 0, true) && IsFromLine(rest(1, rest.length)))
+            ++from;
+        if (kept != from)
+            std::memmove(data + kept, data + from, next - from);
+        kept += next - from;
+        line = next;
+    }
+    text.length = kept;
+    if (data)
+        data[kept] = '\0';
 }

@@ -8,6 +8,7 @@
 #include "foundation/CharSpanC.h"
 
 class RegexC;
+class StringC;
 
 // Null until the Unix folder class has built it.
 extern RegexC* FromLinePattern;
@@ -24,5 +25,10 @@ bool IsFromLine(const CharSpanC& text);
 // "From " (exact case), as mbox writers escape them (RFC 4155), since
 // readers other than ours split a folder at any such line.
 bool NeedsFromEscape(const CharSpanC& text);
+
+// Removes the ">" of every line of text from offset start on (start begins
+// a line) that is ">" and then a From line: the body of a message as it
+// was before a "From "-separated file escaped it.
+void UnescapeFromLines(StringC& text, unsigned start);
 
 #endif

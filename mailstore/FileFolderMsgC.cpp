@@ -2,6 +2,7 @@
 
 #include "content/HeaderC.h"
 #include "content/MimeCodes.h"
+#include "foundation/FromLinePattern.h"
 #include "foundation/MimeLineReaderC.h"
 #include "foundation/RangeWriterC.h"
 #include "mailstore/IndexRecordC.h"
@@ -317,15 +318,25 @@ bool FileFolderMsgC::GetPartText(MsgPartC* part, StringC& out, bool headers, boo
     return GetPartTextHeld(part, out, headers, externalHeaders, bodyText);
 }
 
+// The body's text before its "From " lines are checked is read once: the
+// check takes the stored text, which is then unescaped in memory.
 bool FileFolderMsgC::GetPartTextHeld(MsgPartC* part, StringC& out, bool headers,
                                      bool externalHeaders, bool bodyText)
 {
-    bool unescape = bodyText && CheckSafeFroms();
+    bool checkAfter = bodyText && !headers && externalHeaders && part == body.IfHeld() &&
+                      !IsSet(MSG_FROMS_CHECKED);
+    bool unescape = bodyText && !checkAfter && CheckSafeFroms();
     if (!fileFolder->OpenFile())
         return false;
+    unsigned start = out.length;
     bool ok = part->GetText(out, fileFolder->Stream(), headers, externalHeaders, bodyText,
                             unescape);
     fileFolder->CloseFile();
+    if (ok && checkAfter) {
+        CheckFroms(CharSpanC(out.data + start, out.length - start));
+        if (CheckSafeFroms())
+            UnescapeFromLines(out, start);
+    }
     return ok;
 }
 

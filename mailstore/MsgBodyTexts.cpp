@@ -1,5 +1,6 @@
 // The texts a search of a message's body looks in: what is stored, and the
-// decoded text of the parts whose stored bytes are not their text.
+// decoded text of the parts whose stored bytes are not their text; and
+// what a search lets go again after each message.
 #include "mailstore/MsgC.h"
 
 #include "content/MimeCodes.h"
@@ -70,4 +71,16 @@ bool MsgC::BodyTextFound(const FoundFn& found)
         return found(text);
     }
     return NamesConvertedText(stored) && PartTextFound(*this, Body()->child, found);
+}
+
+bool MsgC::TestAndLetGo(const std::function<bool()>& test)
+{
+    bool rootHeld = body.IfHeld() != nullptr;
+    bool dropped = headersDropped;
+    bool result = test();
+    if (!rootHeld)
+        LetRootGo();
+    else if (dropped)
+        LetHeadersGo();
+    return result;
 }

@@ -138,6 +138,11 @@ public:
     // or a character set that converts; any other message costs nothing
     // beyond its stored body.  False when the body cannot be read.
     bool BodyTextFound(const std::function<bool(const CharSpanC&)>& found);
+    // Runs test, then lets go again what it made of the message: a root
+    // part built for it goes with its header lines and part tree, and
+    // header lines read again go again.  A search over a large folder so
+    // keeps nothing per message.
+    bool TestAndLetGo(const std::function<bool()>& test);
     virtual bool GetHeaderBlock(StringC& out) = 0;
     virtual bool GetHeaderBlockHeld(StringC& out) = 0;
     virtual HeaderValC* DateHeader();
@@ -338,6 +343,8 @@ public:
     bool BodyKnown() const { return bodyKnown; }
     // Whether the header lines are let go for now (see DropHeaders).
     bool HeadersDropped() const { return headersDropped; }
+    // Whether the root part is in memory now (see RootC).
+    bool RootHeld() const { return body.IfHeld() != nullptr; }
     // For storage that can read them again: finds the body's extent
     // without building its parts (false when the storage cannot be read),
     // and lets the header lines go once the list has what it needs.

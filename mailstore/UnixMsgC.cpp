@@ -10,6 +10,7 @@
 #include "mailstore/FileFolderC.h"
 
 #include <cstdlib>
+#include <cstring>
 
 bool IsFromSeparator(MsgPartOwnerC*, const CharSpanC& line, bool)
 {
@@ -148,12 +149,20 @@ int UnixMsgC::SeparatorLead() const
     return 'F';
 }
 
+// Where text holds lead, found with memmem: the check runs over every body
+// a search reads first.
+static const char* LineStarting(const CharSpanC& text, const char* lead, size_t length)
+{
+    return text.data ? static_cast<const char*>(memmem(text.data, text.length, lead, length))
+                     : nullptr;
+}
+
 // A separator-like line at the very start of the text or after a newline.
 static bool HasOpenFrom(const CharSpanC& text)
 {
     if (IsFromLine(text))
         return true;
-    const char* at = text.Find(CharSpanC("\nFrom "));
+    const char* at = LineStarting(text, "\nFrom ", 6);
     if (!at)
         return false;
     ++at;
@@ -162,7 +171,7 @@ static bool HasOpenFrom(const CharSpanC& text)
 
 static bool HasSafeFrom(const CharSpanC& text)
 {
-    return text.StartsWith(">From ", 6, 0, true) || text.Find(CharSpanC("\n>From ")) != nullptr;
+    return text.StartsWith(">From ", 6, 0, true) || LineStarting(text, "\n>From ", 7) != nullptr;
 }
 
 void UnixMsgC::CheckFroms(const CharSpanC& bodyText)

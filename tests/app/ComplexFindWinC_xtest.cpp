@@ -99,6 +99,8 @@ TEST_F(ComplexFindWinTest, EachTermSelectsTheMessagesItHoldsFor)
         {Row::Head, "c\\.org", 0, {1, 3}},
         {Row::Head, "Subject", 0, {}},  // field names are not searched
         {Row::Body, "needle", 0, {3, 4}},
+        {Row::Body, "n..dle", 0, {3, 4}},
+        {Row::Body, "ne\\.dle", 0, {}},  // an escaped dot stands for itself
         {Row::Msg, "Hello", 0, {4}},
         {Row::Date, "14 Dec 2026", EQ, {1}},  // by day: 10:00 is 14 Dec
         {Row::Date, "14 Dec 2026 23:59", EQ, {1}},
@@ -155,6 +157,23 @@ TEST_F(ComplexFindWinTest, OperatorsCombineTerms)
     // An empty expression holds for every message.
     win->Clear();
     EXPECT_EQ(FindAll(), (std::vector<int>{1, 2, 3, 4}));
+}
+
+// A search keeps nothing of what it read for its test: the header lines
+// and part trees of the messages go again.
+TEST_F(ComplexFindWinTest, ASearchKeepsNothingItRead)
+{
+    // Let go as a large folder's scan leaves them.
+    for (int n = 1; n <= 4; ++n) {
+        M(n)->LetHeadersGo();
+        ASSERT_FALSE(M(n)->RootHeld()) << n;
+    }
+    ASSERT_TRUE(Term(Row::Msg, "zebra"));
+    EXPECT_EQ(FindAll(), std::vector<int>{});
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_FALSE(M(n)->RootHeld()) << n;
+        EXPECT_TRUE(M(n)->HeadersDropped()) << n;
+    }
 }
 
 TEST_F(ComplexFindWinTest, LabelsAndInsertButtons)

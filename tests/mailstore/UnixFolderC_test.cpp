@@ -13,12 +13,14 @@
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -428,6 +430,45 @@ TEST_F(UnixFolderTest, EscapedFromLinesShowUnescaped)
     EXPECT_TRUE(message->IsSafeFroms());
     EXPECT_FALSE(message->IsOpenFroms());
     EXPECT_TRUE(message->IsFromsChecked());
+}
+
+// A search's first pass over a folder just opened reads each body once
+// (the check of its "From " lines takes the text the search reads) and
+// keeps nothing of what it read, part trees and header lines alike.
+TEST_F(UnixFolderTest, ASearchPassReadsEachBodyOnceAndKeepsNothing)
+{
+    std::string big;
+    for (int n = 0; n < 20000; ++n)
+        big += "The quick brown fox jumps over the lazy dog, line " + std::to_string(n) + ".\n";
+    const std::string multipart =
+        "--b\nContent-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: base64\n\n"
+        "YSBuZWVkbGUgaGVyZQo=\n--b--\n";
+    const std::string text =
+        Msg(1, big) + Msg(2, ">From me Mon Jan 25 10:00:00 1999\n" + big) +
+        Msg(3, multipart, "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b\"\n") +
+        Msg(4, big);
+    Write("box", text);
+    auto folder = Open("box");
+    ASSERT_TRUE(folder->Scan());
+    ASSERT_EQ(folder->MsgCount(), 4u);
+    std::vector<bool> found;
+    folder->KeepStorageOpen(true);
+    uint64_t before = BytesReadByProcess();
+    for (unsigned i = 0; i < folder->MsgCount(); ++i) {
+        MsgC* message = folder->MsgAt(i);
+        EXPECT_FALSE(message->RootHeld());
+        found.push_back(message->TestAndLetGo([message] {
+            return message->BodyTextFound([](const CharSpanC& text) {
+                return text.StartsWith("From me ", 8, 0, true) || text.Find("needle", 6, 0, true);
+            });
+        }));
+        EXPECT_FALSE(message->RootHeld());
+        EXPECT_TRUE(message->HeadersDropped());
+    }
+    uint64_t read = BytesReadByProcess() - before;
+    folder->KeepStorageOpen(false);
+    EXPECT_EQ(found, (std::vector<bool>{false, true, true, false}));
+    EXPECT_LE(read, text.size() * 5 / 4);
 }
 
 TEST_F(UnixFolderTest, NewMailReadsOnlyWhatWasAppended)
