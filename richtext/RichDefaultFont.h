@@ -2,6 +2,7 @@
 #ifndef QRV_RICHTEXT_RICHDEFAULTFONT_H
 #define QRV_RICHTEXT_RICHDEFAULTFONT_H
 
-constexpr const char* richDefaultFont = "-misc-fixed-medium-r-normal--13*";
+// Ten points at the display's resolution (shell/FontSizes.h).
+constexpr const char* richDefaultFont = "-misc-fixed-medium-r-normal--*-100-*-*-c-*-iso8859-1";
 
 #endif
