@@ -56,28 +56,30 @@ int PixelsAt(int pointTenths, double dpi)
     return static_cast<int>(std::lround(pointTenths * dpi / 720.0));
 }
 
-std::string NearestBitmapFont(Display* display, const std::string& pattern, int pixels, int lowest,
-                              int highest)
+std::string NearestBitmapFont(Display* display, const std::vector<std::string>& patterns,
+                              int pixels, int lowest, int highest)
 {
-    int count = 0;
-    char** names = XListFonts(display, pattern.c_str(), 1000, &count);
     std::string best;
     int bestDiff = 0;
-    for (int i = 0; i < count; ++i) {
-        std::vector<std::string> listed = XlfdFields(names[i]);
-        int size = listed.empty() ? 0 : std::atoi(listed[Pixels].c_str());
-        if (size == 0 || listed[AverageWidth] == "0" || size < pixels + lowest ||
-            size > pixels + highest)
-            continue;
-        // Below a larger size equally near, so that a line never grows by a tie.
-        int diff = 2 * std::abs(size - pixels) + (size > pixels ? 1 : 0);
-        if (best.empty() || diff < bestDiff) {
-            best = names[i];
-            bestDiff = diff;
+    for (const std::string& pattern : patterns) {
+        int count = 0;
+        char** names = XListFonts(display, pattern.c_str(), 1000, &count);
+        for (int i = 0; i < count; ++i) {
+            std::vector<std::string> listed = XlfdFields(names[i]);
+            int size = listed.empty() ? 0 : std::atoi(listed[Pixels].c_str());
+            if (size == 0 || listed[AverageWidth] == "0" || size < pixels + lowest ||
+                size > pixels + highest)
+                continue;
+            // Below a larger size equally near, so that a line never grows by a tie.
+            int diff = 2 * std::abs(size - pixels) + (size > pixels ? 1 : 0);
+            if (best.empty() || diff < bestDiff) {
+                best = names[i];
+                bestDiff = diff;
+            }
         }
+        if (names)
+            XFreeFontNames(names);
     }
-    if (names)
-        XFreeFontNames(names);
     return best;
 }
 
@@ -91,7 +93,7 @@ std::string SizedFontName(Display* display, const std::string& name)
         return name;
     fields[Points] = fields[ResolutionX] = fields[ResolutionY] = "*";
     std::string pattern = Joined(fields);
-    std::string best = NearestBitmapFont(display, pattern, wanted, -wanted, 1000);
+    std::string best = NearestBitmapFont(display, {pattern}, wanted, -wanted, 1000);
     if (!best.empty())
         return best;
     // Scalable fonts only: the server draws them at the size asked for.

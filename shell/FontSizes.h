@@ -24,11 +24,12 @@ double DisplayDpi(Display* display);
 // Pixels of a point size given in tenths (the XLFD's unit) at dpi.
 int PixelsAt(int pointTenths, double dpi);
 
-// The listed bitmap font (no scaled outline) nearest in pixel size to
-// pixels, among the sizes from pixels + lowest to pixels + highest; the
-// smaller of two equally near.  Empty when none is listed.
-std::string NearestBitmapFont(Display* display, const std::string& pattern, int pixels, int lowest,
-                              int highest);
+// The bitmap font (no scaled outline) listed for any of the patterns that
+// is nearest in pixel size to pixels, among the sizes from pixels + lowest
+// to pixels + highest; the smaller of two equally near, then the one of the
+// earlier pattern.  Empty when none is listed.
+std::string NearestBitmapFont(Display* display, const std::vector<std::string>& patterns,
+                              int pixels, int lowest, int highest);
 
 // The listed bitmap font nearest in pixel size to what the name asks for,
 // by its full name; the smaller one of two equally near.  A name that asks

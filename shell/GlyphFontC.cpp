@@ -120,30 +120,34 @@ void GlyphFontC::AddSources(const std::vector<std::string>& f)
     const std::string chinese = "-wenquanyi-*-medium-r-*--*-*" + tail;
     const std::string japanese = "-misc-fixed-medium-r-*-ja-*-*" + tail;
     sources.push_back({{"-misc-fixed-" + weight + "-" + slant + "-*--*-*" + tail}, any, 0});
+    sources.push_back({{medium}, any, 0});
+    // The nearer of the Chinese and the Japanese font, then each.
+    sources.push_back({{chinese, japanese}, any, 0});
     for (const std::string& pattern :
-         {medium, chinese, japanese, std::string("-misc-fixed-medium-r-*-ko-*-*" + tail)})
+         {japanese, chinese, std::string("-misc-fixed-medium-r-*-ko-*-*" + tail)})
         sources.push_back({{pattern}, any, 0});
     // Not every size has every script (9x18 has no Arabic, 9x15 has).
     sources.push_back({{medium}, any, -1});
     sources.push_back({{medium}, 1, 1});
     sources.push_back({{medium}, 2, 2});
-    for (const std::string& pattern : {chinese, japanese})
-        sources.push_back({{pattern}, 1, 2});
+    sources.push_back({{chinese, japanese}, 1, 2});
+    sources.push_back({{japanese}, 1, 2});
 }
 
 void GlyphFontC::Load(SourceC& source)
 {
     source.tried = true;
-    for (const std::string& pattern : source.patterns) {
-        std::string name = NearestBitmapFont(display, pattern, pixelSize, source.lowest,
-                                             source.highest);
-        if (name.empty())
-            continue;
-        source.font = XLoadQueryFont(display, name.c_str());
-        source.wide = true;
-        if (source.font)
-            return;
-    }
+    std::string name = NearestBitmapFont(display, source.patterns, pixelSize, source.lowest,
+                                         source.highest);
+    // A font an earlier source has holds nothing new.
+    for (const SourceC& earlier : sources)
+        if (&earlier != &source && earlier.name == name)
+            name.clear();
+    if (name.empty())
+        return;
+    source.name = name;
+    source.font = XLoadQueryFont(display, name.c_str());
+    source.wide = true;
 }
 
 bool GlyphFontC::SourceHolds(SourceC& source, unsigned code)

@@ -3,8 +3,9 @@
 // font); any other character is drawn 16 bits wide from the ISO 10646
 // fonts that complete it, each at the base font's pixel size or the
 // nearest below it: the same family, weight and slant, then the fixed
-// font in that weight and slant, then in medium, then the Chinese, the
-// Japanese and the Korean bitmap fonts, then the next smaller fixed font;
+// font in that weight and slant, then in medium, then the nearer of the
+// Chinese and the Japanese bitmap fonts, then each of them, then the
+// Korean one, then the next smaller fixed font;
 // a character none of these holds may come from a fixed or CJK font up to
 // two pixels larger.  A character no font holds is one replacement mark
 // (U+FFFD, or "?" where no font has that), except the invisible joiners
@@ -49,8 +50,9 @@ public:
 
 private:
     struct SourceC {
-        std::vector<std::string> patterns;  // tried in order; the first match wins
+        std::vector<std::string> patterns;  // the font nearest in size of any of them
         int lowest = 0, highest = 0;        // the sizes it may have, from the base's
+        std::string name{};  // the font loaded, empty when none
         XFontStruct* font = nullptr;
         bool wide = false;  // 16-bit (ISO 10646) drawing
         bool tried = false;
