@@ -60,7 +60,7 @@ std::string NearestBitmapFont(Display* display, const std::vector<std::string>& 
                               int pixels, int lowest, int highest)
 {
     std::string best;
-    int bestDiff = 0;
+    int bestDiff = 0, bestWidth = 0;
     for (const std::string& pattern : patterns) {
         int count = 0;
         char** names = XListFonts(display, pattern.c_str(), 1000, &count);
@@ -72,9 +72,11 @@ std::string NearestBitmapFont(Display* display, const std::vector<std::string>& 
                 continue;
             // Below a larger size equally near, so that a line never grows by a tie.
             int diff = 2 * std::abs(size - pixels) + (size > pixels ? 1 : 0);
-            if (best.empty() || diff < bestDiff) {
+            int width = std::atoi(listed[AverageWidth].c_str());
+            if (best.empty() || diff < bestDiff || (diff == bestDiff && width < bestWidth)) {
                 best = names[i];
                 bestDiff = diff;
+                bestWidth = width;
             }
         }
         if (names)

@@ -26,13 +26,13 @@ int PixelsAt(int pointTenths, double dpi);
 
 // The bitmap font (no scaled outline) listed for any of the patterns that
 // is nearest in pixel size to pixels, among the sizes from pixels + lowest
-// to pixels + highest; the smaller of two equally near, then the one of the
-// earlier pattern.  Empty when none is listed.
+// to pixels + highest; the smaller of two equally near, then the narrower
+// (6x13 before 7x13), then the one listed first.  Empty when none is listed.
 std::string NearestBitmapFont(Display* display, const std::vector<std::string>& patterns,
                               int pixels, int lowest, int highest);
 
 // The listed bitmap font nearest in pixel size to what the name asks for,
-// by its full name; the smaller one of two equally near.  A name that asks
+// by its full name (as NearestBitmapFont chooses).  A name that asks
 // for no point size, or one that lists no bitmap font, comes back as it is
 // (with the pixel size filled in where only scalable fonts are listed).
 std::string SizedFontName(Display* display, const std::string& name);

@@ -54,6 +54,7 @@ TEST_F(FontSizesTest, PointSizesBecomeTheNearestBitmapAtTheDisplaysResolution)
         const char* name;
         int pixelsAt96;
         int pixelsAt144;
+        int widthAt96 = 0;  // the average width in tenths, 0 for any
     } cases[] = {
         // 13.3 and 20 pixels: the fixed font's 13 and 20.
         {"-misc-fixed-medium-r-normal--*-100-*-*-c-*-iso8859-1", 13, 20},
@@ -63,6 +64,9 @@ TEST_F(FontSizesTest, PointSizesBecomeTheNearestBitmapAtTheDisplaysResolution)
         {"-adobe-helvetica-medium-r-normal--*-120-*-*-p-*-iso8859-1", 17, 24},
         // 11.3 pixels lies between 10 and 13, nearer 10; 17 between 15 and 18.
         {"-misc-fixed-medium-r-normal--*-85-*-*-c-*-iso10646-1", 10, 18},
+        // 12.7 and 19 pixels; of 6x13, 7x13 and 8x13 the narrowest, and of
+        // 18 and 20 the smaller.
+        {"-misc-fixed-medium-r-*--*-95-*-*-c-*-iso8859-1", 13, 18, 60},
     };
     ASSERT_FALSE(at96->Name().empty());
     ASSERT_FALSE(at144->Name().empty());
@@ -77,6 +81,9 @@ TEST_F(FontSizesTest, PointSizesBecomeTheNearestBitmapAtTheDisplaysResolution)
         std::string name144 = SizedFontName(high, c.name);
         EXPECT_EQ(Pixels(name96), c.pixelsAt96) << name96;
         EXPECT_EQ(Pixels(name144), c.pixelsAt144) << name144;
+        if (c.widthAt96) {
+            EXPECT_EQ(std::atoi(XlfdFields(name96)[11].c_str()), c.widthAt96) << name96;
+        }
         XFontStruct* font = XLoadQueryFont(high, name144.c_str());
         EXPECT_NE(font, nullptr) << "the name loads as it is";
         if (font)
