@@ -62,6 +62,7 @@ std::string NearestBitmapFont(Display* display, const std::vector<std::string>& 
     std::string best;
     int bestDiff = 0, bestWidth = 0;
     for (const std::string& pattern : patterns) {
+        bool earlierPattern = !best.empty();
         int count = 0;
         char** names = XListFonts(display, pattern.c_str(), 1000, &count);
         for (int i = 0; i < count; ++i) {
@@ -73,7 +74,8 @@ std::string NearestBitmapFont(Display* display, const std::vector<std::string>& 
             // Below a larger size equally near, so that a line never grows by a tie.
             int diff = 2 * std::abs(size - pixels) + (size > pixels ? 1 : 0);
             int width = std::atoi(listed[AverageWidth].c_str());
-            if (best.empty() || diff < bestDiff || (diff == bestDiff && width < bestWidth)) {
+            bool narrower = diff == bestDiff && width < bestWidth && !earlierPattern;
+            if (best.empty() || diff < bestDiff || narrower) {
                 best = names[i];
                 bestDiff = diff;
                 bestWidth = width;

@@ -26,8 +26,9 @@ int PixelsAt(int pointTenths, double dpi);
 
 // The bitmap font (no scaled outline) listed for any of the patterns that
 // is nearest in pixel size to pixels, among the sizes from pixels + lowest
-// to pixels + highest; the smaller of two equally near, then the narrower
-// (6x13 before 7x13), then the one listed first.  Empty when none is listed.
+// to pixels + highest; the smaller of two equally near, then the one of the
+// earlier pattern, then the narrower (6x13 before 7x13).  Empty when none
+// is listed.
 std::string NearestBitmapFont(Display* display, const std::vector<std::string>& patterns,
                               int pixels, int lowest, int highest);
 
