@@ -2,6 +2,7 @@
 
 #include "foundation/Trace.h"
 #include "shell/CreateTextField.h"
+#include "shell/FontSizes.h"
 #include "shell/GrowShell.h"
 #include "shell/VekAppC.h"
 #include "shell/WidgetColors.h"
@@ -141,7 +142,7 @@ StringC ServerName(Display* display, XFontStruct* font)
 // load (or name) stays as it is.
 StringC Resolved(Display* display, const StringC& pattern)
 {
-    XFontStruct* font = XLoadQueryFont(display, pattern.data);
+    XFontStruct* font = XLoadQueryFont(display, SizedFontName(display, pattern.data).c_str());
     StringC name = ServerName(display, font);
     if (font)
         XFreeFont(display, font);

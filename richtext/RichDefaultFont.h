@@ -2,6 +2,9 @@
 #ifndef QRV_RICHTEXT_RICHDEFAULTFONT_H
 #define QRV_RICHTEXT_RICHDEFAULTFONT_H
 
-constexpr const char* richDefaultFont = "-misc-fixed-medium-r-normal--13*";
+// 9.5 points at the display's resolution (shell/FontSizes.h): 13 pixels at
+// 96 and 100 dpi, 18 at 144.  No ISO 8859 name, so that the text's own
+// character set stays US-ASCII.
+constexpr const char* richDefaultFont = "-misc-fixed-medium-r-normal--*-95-*-*-c-*-iso10646-1";
 
 #endif

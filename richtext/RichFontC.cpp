@@ -172,12 +172,12 @@ void RichFontC::Release()
 void RichFontC::SetName(const char* fontName)
 {
     Release();
-    name = fontName;
+    RichFontServerC* server = CurrentRichFontServer();
+    name = server && fontName ? server->SizedName(fontName) : StringC(fontName);
     name.ToLower();
     for (CharSpanC& part : parts)
         part = CharSpanC();
     pixelSize = pointSize = 0;
-    RichFontServerC* server = CurrentRichFontServer();
     if (name.length) {
         StringListC found;
         if (server)

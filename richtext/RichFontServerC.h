@@ -22,6 +22,9 @@ public:
     virtual XFontStruct* DefaultFont() = 0;
     // False once the display is closed: fonts are then not freed.
     virtual bool DisplayOpen() = 0;
+    // The font name at the display's resolution (shell/FontSizes.h); the
+    // name itself where there is no display.
+    virtual StringC SizedName(const char* name) { return StringC(name); }
     // The display whose fonts complete these for characters beyond them
     // (shell/GlyphFontC.h); null where there is none.
     virtual Display* GlyphDisplay() { return nullptr; }

@@ -1,5 +1,7 @@
 #include "richtext/XRichFontServerC.h"
 
+#include "shell/FontSizes.h"
+
 XRichFontServerC::XRichFontServerC(Display* d) : display(d)
 {
 }
@@ -34,6 +36,11 @@ void XRichFontServerC::FreeFont(XFontStruct* font)
 {
     if (display && font)
         XFreeFont(display, font);
+}
+
+StringC XRichFontServerC::SizedName(const char* name)
+{
+    return display ? StringC(SizedFontName(display, name).c_str()) : StringC(name);
 }
 
 XFontStruct* XRichFontServerC::DefaultFont()

@@ -1,6 +1,7 @@
 #include "shell/GlyphFontC.h"
 
 #include "foundation/Utf8Text.h"
+#include "shell/FontSizes.h"
 
 #include <X11/Xatom.h>
 
@@ -14,25 +15,6 @@
 namespace {
 
 enum Field { Foundry, Family, Weight, Slant, SetWidth, AddStyle, Pixels, Points, Registry = 12 };
-
-// The fourteen fields of an XLFD name; empty when it has fewer.
-std::vector<std::string> XlfdFields(const std::string& name)
-{
-    std::vector<std::string> fields;
-    if (name.empty() || name[0] != '-')
-        return fields;
-    size_t start = 1;
-    for (;;) {
-        size_t dash = name.find('-', start);
-        fields.push_back(name.substr(start, dash == std::string::npos ? dash : dash - start));
-        if (dash == std::string::npos)
-            break;
-        start = dash + 1;
-    }
-    if (fields.size() != 14)
-        fields.clear();
-    return fields;
-}
 
 std::string FontName(Display* display, XFontStruct* font)
 {
@@ -59,35 +41,19 @@ const XCharStruct* CharOf(const XFontStruct* f, unsigned code)
     if (!f->per_char)
         return &f->max_bounds;
     unsigned columns = f->max_char_or_byte2 - f->min_char_or_byte2 + 1;
-    const XCharStruct* c = &f->per_char[(b1 - f->min_byte1) * columns + (b2 - f->min_char_or_byte2)];
+    const XCharStruct* c =
+        &f->per_char[(b1 - f->min_byte1) * columns + (b2 - f->min_char_or_byte2)];
     return Exists(*c) ? c : nullptr;
 }
 
-// The listed name nearest in pixel size (a scaled outline, average width
-// 0, only when nothing else is listed); empty when none is within maxDiff.
-std::string Nearest(Display* display, const std::string& pattern, int pixels, int maxDiff)
-{
-    int count = 0;
-    char** names = XListFonts(display, pattern.c_str(), 200, &count);
-    std::string best;
-    int bestDiff = maxDiff + 1;
-    for (int i = 0; i < count; ++i) {
-        std::vector<std::string> f = XlfdFields(names[i]);
-        int size = f.empty() ? 0 : std::atoi(f[Pixels].c_str());
-        if (size == 0 || f[11] == "0")
-            continue;
-        int diff = std::abs(size - pixels);
-        if (diff < bestDiff) {
-            best = names[i];
-            bestDiff = diff;
-        }
-    }
-    if (names)
-        XFreeFontNames(names);
-    return best;
-}
-
 }  // namespace
+
+bool GlyphFontC::TakesNoRoom(unsigned code)
+{
+    return (code >= 0x200B && code <= 0x200F) || (code >= 0x2060 && code <= 0x2064) ||
+           (code >= 0xFE00 && code <= 0xFE0F) || code == 0xFEFF ||
+           (code >= 0x1F3FB && code <= 0x1F3FF) || (code >= 0xE0000 && code <= 0xE01EF);
+}
 
 GlyphFontC& GlyphFontC::Of(Display* display, XFontStruct* font)
 {
@@ -134,41 +100,54 @@ GlyphFontC::~GlyphFontC()
 }
 
 // Fields without a name (an alias such as "fixed") keep only the fixed
-// fonts, in medium upright.
+// fonts, in medium upright.  Every font is at the base's size or below it,
+// so that no glyph reaches into the lines around; only a character none of
+// them holds may come from one up to two pixels larger (the fixed fonts
+// draw Arabic from 15 pixels on).
 void GlyphFontC::AddSources(const std::vector<std::string>& f)
 {
     const std::string tail = "-*-*-*-*-iso10646-1";
+    const int any = -1000;
     std::string weight = f.empty() ? "medium" : f[Weight];
     std::string slant = f.empty() ? "r" : f[Slant] == "i" ? "o" : f[Slant];
-    if (!f.empty() && !sources[0].wide) {
-        SourceC same;
-        same.sameSize = true;
-        same.patterns = {"-" + f[Foundry] + "-" + f[Family] + "-" + weight + "-" + f[Slant] + "-" +
-                             f[SetWidth] + "-*-*-*" + tail,
-                         "-*-" + f[Family] + "-" + weight + "-" + f[Slant] + "-*-*-*-*" + tail};
-        sources.push_back(same);
-    }
-    SourceC styled, medium, japanese, korean;
-    styled.patterns = {"-misc-fixed-" + weight + "-" + slant + "-*--*-*" + tail};
-    medium.patterns = {"-misc-fixed-medium-r-*--*-*" + tail};
-    japanese.patterns = {"-misc-fixed-medium-r-*-ja-*-*" + tail};
-    korean.patterns = {"-misc-fixed-medium-r-*-ko-*-*" + tail};
-    for (SourceC* s : {&styled, &medium, &japanese, &korean})
-        sources.push_back(*s);
+    if (!f.empty() && !sources[0].wide)
+        sources.push_back({{"-" + f[Foundry] + "-" + f[Family] + "-" + weight + "-" + f[Slant] +
+                                "-" + f[SetWidth] + "-*-*-*" + tail,
+                            "-*-" + f[Family] + "-" + weight + "-" + f[Slant] + "-*-*-*-*" + tail},
+                           -1,
+                           0});
+    const std::string medium = "-misc-fixed-medium-r-*--*-*" + tail;
+    const std::string chinese = "-wenquanyi-*-medium-r-*--*-*" + tail;
+    const std::string japanese = "-misc-fixed-medium-r-*-ja-*-*" + tail;
+    sources.push_back({{"-misc-fixed-" + weight + "-" + slant + "-*--*-*" + tail}, any, 0});
+    sources.push_back({{medium}, any, 0});
+    // The nearer of the Chinese and the Japanese font, then each.
+    sources.push_back({{chinese, japanese}, any, 0});
+    for (const std::string& pattern :
+         {japanese, chinese, std::string("-misc-fixed-medium-r-*-ko-*-*" + tail)})
+        sources.push_back({{pattern}, any, 0});
+    // Not every size has every script (9x18 has no Arabic, 9x15 has).
+    sources.push_back({{medium}, any, -1});
+    sources.push_back({{medium}, 1, 1});
+    sources.push_back({{medium}, 2, 2});
+    sources.push_back({{chinese, japanese}, 1, 2});
+    sources.push_back({{japanese}, 1, 2});
 }
 
 void GlyphFontC::Load(SourceC& source)
 {
     source.tried = true;
-    for (const std::string& pattern : source.patterns) {
-        std::string name = Nearest(display, pattern, pixelSize, source.sameSize ? 1 : 1000);
-        if (name.empty())
-            continue;
-        source.font = XLoadQueryFont(display, name.c_str());
-        source.wide = true;
-        if (source.font)
-            return;
-    }
+    std::string name = NearestBitmapFont(display, source.patterns, pixelSize, source.lowest,
+                                         source.highest);
+    // A font an earlier source has holds nothing new.
+    for (const SourceC& earlier : sources)
+        if (&earlier != &source && earlier.name == name)
+            name.clear();
+    if (name.empty())
+        return;
+    source.name = name;
+    source.font = XLoadQueryFont(display, name.c_str());
+    source.wide = true;
 }
 
 bool GlyphFontC::SourceHolds(SourceC& source, unsigned code)
@@ -197,10 +176,12 @@ GlyphFontC::GlyphC GlyphFontC::Resolve(unsigned code)
     auto found = resolved.find(code);
     if (found != resolved.end())
         return found->second;
-    GlyphC glyph{FindSource(code), code};
-    if (glyph.source < 0)
+    GlyphC glyph{invisible, code};
+    if (!TakesNoRoom(code))
+        glyph.source = FindSource(code);
+    if (glyph.source == -1)
         glyph = {FindSource(replacementChar), replacementChar};
-    if (glyph.source < 0)
+    if (glyph.source == -1)
         glyph = {0, '?'};
     resolved[code] = glyph;
     return glyph;
@@ -211,11 +192,22 @@ int GlyphFontC::CharWidth(unsigned code)
     if (code < 0x80 && asciiWidths[code] >= 0)
         return asciiWidths[code];
     GlyphC glyph = Resolve(code);
+    if (glyph.source == invisible)
+        return 0;
     const XCharStruct* c = CharOf(sources[static_cast<size_t>(glyph.source)].font, glyph.code);
     int width = c ? c->width : base->max_bounds.width;
     if (code < 0x80)
         asciiWidths[code] = width;
     return width;
+}
+
+const XCharStruct* GlyphFontC::Glyph(unsigned code)
+{
+    GlyphC glyph = Resolve(code);
+    if (glyph.source == invisible)
+        return nullptr;
+    const XCharStruct* c = CharOf(sources[static_cast<size_t>(glyph.source)].font, glyph.code);
+    return c ? c : &base->max_bounds;
 }
 
 int GlyphFontC::Width(const CharSpanC& utf8)
@@ -259,6 +251,8 @@ void GlyphFontC::Draw(Drawable drawable, GC gc, int x, int y, const CharSpanC& u
         Utf8CharC c = DecodeUtf8(utf8, at);
         at += c.length;
         GlyphC glyph = Resolve(c.code);
+        if (glyph.source == invisible)
+            continue;
         if (glyph.source != current) {
             flush();
             current = glyph.source;

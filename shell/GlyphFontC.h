@@ -1,11 +1,16 @@
 // A core X font made able to show any UTF-8 text.  Characters the font
 // holds are drawn with it as they always were (8-bit drawing for a Latin-1
 // font); any other character is drawn 16 bits wide from the ISO 10646
-// fonts that complete it: the same family, weight, slant and size, then
-// the fixed font nearest in size in that weight and slant, then in medium,
-// then the Japanese and the Korean fixed fonts.  A character none of them
-// holds is one replacement mark (U+FFFD, or "?" where no font has that).
-// The completing fonts are looked for and loaded on first need.
+// fonts that complete it, each at the base font's pixel size or the
+// nearest below it: the same family, weight and slant, then the fixed
+// font in that weight and slant, then in medium, then the nearer of the
+// Chinese and the Japanese bitmap fonts, then each of them, then the
+// Korean one, then the next smaller fixed font;
+// a character none of these holds may come from a fixed or CJK font up to
+// two pixels larger.  A character no font holds is one replacement mark
+// (U+FFFD, or "?" where no font has that), except the invisible joiners
+// and selectors of emoji sequences, which take no room.  The completing
+// fonts are looked for and loaded on first need.
 #ifndef QRV_SHELL_GLYPHFONTC_H
 #define QRV_SHELL_GLYPHFONTC_H
 
@@ -25,12 +30,19 @@ public:
 
     GlyphFontC(Display* display, XFontStruct* font);
     ~GlyphFontC();
+    // Joiners, variation selectors, emoji modifiers and tags: they shape
+    // the character before them, which stands as one mark where no font
+    // has it.
+    static bool TakesNoRoom(unsigned code);
     GlyphFontC(const GlyphFontC&) = delete;
     GlyphFontC& operator=(const GlyphFontC&) = delete;
 
     // The width of one character, and of UTF-8 text, in pixels.
     int CharWidth(unsigned code);
     int Width(const CharSpanC& utf8);
+    // The metrics of the glyph that draws code; null for a character that
+    // takes no room.
+    const XCharStruct* Glyph(unsigned code);
 
     // Draws UTF-8 text with its baseline at y.  The gc's font is the base
     // font again afterwards whenever another one was needed.
@@ -38,14 +50,16 @@ public:
 
 private:
     struct SourceC {
-        std::vector<std::string> patterns;  // tried in order; the first match wins
-        bool sameSize = false;              // only a size within a pixel will do
+        std::vector<std::string> patterns;  // the font nearest in size of any of them
+        int lowest = 0, highest = 0;        // the sizes it may have, from the base's
+        std::string name{};  // the font loaded, empty when none
         XFontStruct* font = nullptr;
-        bool wide = false;                  // 16-bit (ISO 10646) drawing
+        bool wide = false;  // 16-bit (ISO 10646) drawing
         bool tried = false;
     };
+    static constexpr int invisible = -2;
     struct GlyphC {
-        int source;
+        int source;     // or invisible: nothing is drawn
         unsigned code;  // the code drawn in that source
     };
 

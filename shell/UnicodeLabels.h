@@ -1,16 +1,26 @@
 // Motif's own widgets (labels, buttons, menus, lists, text fields) draw the
 // program's UTF-8 texts once their fonts are client-side fonts: in a UTF-8
 // locale, unless the user has chosen fonts of their own, every widget gets
-// one Xft rendition, which Debian's libXm draws through fontconfig.  The
-// program's own views draw with core fonts (shell/GlyphFontC.h).
+// Xft renditions, which Debian's libXm draws through fontconfig: the text
+// font first, then one of the same size for Chinese, Japanese and Korean.
+// A rendition draws only from its own font, so a label that shows message
+// text is given its text run by run (LabelText).  The program's own views
+// draw with core fonts (shell/GlyphFontC.h).
 #ifndef QRV_SHELL_UNICODELABELS_H
 #define QRV_SHELL_UNICODELABELS_H
 
-#include <X11/Xlib.h>
+#include <Xm/Xm.h>
 
 // Puts the rendition into the display's resource database; nothing in a
 // locale that is not UTF-8, or when the database names fonts for the
 // widgets already.  Call before the first widget is made.
 void UseUnicodeLabels(Display* display, const char* appName, const char* appClass);
+
+// UTF-8 text as a label string for w: each run of characters in the first
+// Xft rendition of w's render table whose font holds them; a character none
+// holds is one replacement mark in the first, and the joiners and selectors
+// of emoji sequences are left out.  Where w draws with core fonts the text
+// is taken as it is.  Lines end at "\n".  The caller frees the string.
+XmString LabelText(Widget w, const char* utf8);
 
 #endif

@@ -6,6 +6,7 @@
 #include "shell/Resources.h"
 #include "shell/ShellCursor.h"
 #include "shell/ShellServicesC.h"
+#include "shell/UnicodeLabels.h"
 #include "shell/WaitUntilViewable.h"
 #include "shell/XtText.h"
 
@@ -28,9 +29,10 @@ static bool DisplayOpen()
     return ShellServices().DisplayOpen();
 }
 
+// Message lines show subjects and senders.
 static void SetLabelText(Widget label, const char* text)
 {
-    XmString string = XmStringCreateLtoR(XtText(text ? text : ""), XmFONTLIST_DEFAULT_TAG);
+    XmString string = LabelText(label, text);
     XtVaSetValues(label, XmNlabelString, string, nullptr);
     XmStringFree(string);
 }

@@ -1,5 +1,6 @@
 #include "toolkit/VBoxWindowC.h"
 
+#include "shell/FontSizes.h"
 #include "shell/Resources.h"
 #include "shell/VekAppC.h"
 #include "shell/XtText.h"
@@ -192,7 +193,9 @@ void VBoxWindowC::ReadFonts()
             fontList = XmFontListCopy(fontList);  // the converter's result is cached
     }
     StringC fontName = GetStringSubresource("VBoxC", viewDA, "font", "fixed");
-    font = XLoadQueryFont(XtDisplay(viewDA), fontName.data ? fontName.data : "fixed");
+    Display* display = XtDisplay(viewDA);
+    font = XLoadQueryFont(display,
+                          SizedFontName(display, fontName.data ? fontName.data : "fixed").c_str());
     loadedFont = ownFont = font != nullptr;
     if (!font)
         font = vekApp ? vekApp->font : nullptr;

@@ -78,7 +78,7 @@ void MimeIconC::LoadFont(const StringC& fontName)
     if (!server)
         return;
     if (fontName.length)
-        font = server->LoadFont(fontName.data);
+        font = server->LoadFont(server->SizedName(fontName.data).data);
     ownFont = font != nullptr;
     if (!font)
         font = server->DefaultFont();

@@ -5,7 +5,7 @@
 #include "windows/ReadWinC.h"
 
 #include "foundation/Trace.h"
-#include "shell/XtText.h"
+#include "shell/UnicodeLabels.h"
 #include "prefs/ButtonBarC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/ReadButtonPrefC.h"
@@ -98,8 +98,7 @@ void ReadWinC::UpdateTitle(int number)
     } else {
         title = contents->noMessageString;
     }
-    XmString label = XmStringCreateLtoR(XtText(title.data ? title.data : ""),
-                                        XtText(XmFONTLIST_DEFAULT_TAG));
+    XmString label = LabelText(contents->msgTitle, title.data);
     XtVaSetValues(appForm, XmNresizePolicy, XmRESIZE_NONE, nullptr);
     XtVaSetValues(contents->msgTitle, XmNlabelString, label, nullptr);
     XtVaSetValues(appForm, XmNresizePolicy, XmRESIZE_ANY, nullptr);

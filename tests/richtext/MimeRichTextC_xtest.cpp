@@ -6,6 +6,7 @@
 
 #include "tests/support/RichTextHost.h"
 
+#include "richtext/RichDefaultFont.h"
 #include "shell/XtText.h"
 
 #include <Xm/Form.h>
@@ -98,8 +99,8 @@ TEST(MimeRichTextResources, DefaultsReadBack)
     RichTextHost host("defaults");
     RichScreenP* p = host.widget->priv;
     EXPECT_EQ(p->highlightThickness, 1);
-    EXPECT_STREQ(p->fontName.data, "-misc-fixed-medium-r-normal--13*");
-    EXPECT_STREQ(p->fixedFontName.data, "-misc-fixed-medium-r-normal--13*");
+    EXPECT_STREQ(p->fontName.data, richDefaultFont);
+    EXPECT_STREQ(p->fixedFontName.data, richDefaultFont);
     EXPECT_EQ(p->lineSpacing, 1);
     EXPECT_FALSE(p->forceFixed);
     EXPECT_EQ(p->marginWidth, 5);

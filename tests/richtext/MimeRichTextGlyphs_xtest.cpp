@@ -17,9 +17,10 @@ class Glyphs : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        RichTextHost::AddResources({"*timerOk: False", "*rowCount: 12", "*columnCount: 30",
-                                    "*glyphs.font: -misc-fixed-medium-r-normal--13-*-iso8859-1",
-                                    "*glyphs.fixedFont: -misc-fixed-medium-r-normal--13-*-iso8859-1"});
+        RichTextHost::AddResources(
+            {"*timerOk: False", "*rowCount: 12", "*columnCount: 30",
+             "*glyphs.font: -misc-fixed-medium-r-normal--13-*-iso8859-1",
+             "*glyphs.fixedFont: -misc-fixed-medium-r-normal--13-*-iso8859-1"});
     }
     void Make(const std::string& text)
     {
@@ -63,13 +64,13 @@ protected:
 // character wide; Latin-1 text still draws from the font itself.
 TEST_F(Glyphs, CharactersBeyondTheFontHaveTheirGlyphs)
 {
-    Make("\xd0\x96\n"             // Ж
-         "\xe2\x82\xac\n"         // €
-         "\xef\xbf\xbd\n"         // the replacement mark
-         "\xc3\x90\xc2\x96\n"     // Ð and U+0096: the bytes of Ж as Latin-1
+    Make("\xd0\x96\n"                  // Ж
+         "\xe2\x82\xac\n"              // €
+         "\xef\xbf\xbd\n"              // the replacement mark
+         "\xc3\x90\xc2\x96\n"          // Ð and U+0096: the bytes of Ж as Latin-1
          "\xc3\xa2\xc2\x82\xc2\xac\n"  // the bytes of € as Latin-1
-         "\xc3\xa9t\xc3\xa9\n"    // été
-         "\xff\xfe\n");           // bytes that are no UTF-8
+         "\xc3\xa9t\xc3\xa9\n"         // été
+         "\xff\xfe\n");                // bytes that are no UTF-8
     SaveScreenshot("richtext-glyphs");
     InkC zhe = Ink(0), euro = Ink(1), mark = Ink(2);
     EXPECT_FALSE(zhe.empty());
@@ -93,10 +94,52 @@ TEST_F(Glyphs, CharactersBeyondTheFontHaveTheirGlyphs)
     EXPECT_EQ(first, mark);
 }
 
+// Lines of Chinese, Japanese, Korean and Arabic are as high as a Latin
+// one and their glyphs stay inside them (the empty line between two keeps
+// no ink); an emoji no font has is one replacement mark, its joiners and
+// modifiers nothing.
+TEST_F(Glyphs, OtherScriptsKeepTheLineAndEmojiAreOneMarkEach)
+{
+    // 中文汉语简体, 日本かな, 한국어, العربية, 😀, the mark itself, and 👍 with a
+    // skin tone before a man and a woman joined.
+    Make("\xe4\xb8\xad\xe6\x96\x87\xe6\xb1\x89\xe8\xaf\xad\xe7\xae\x80\xe4\xbd\x93\n\n"
+         "\xe6\x97\xa5\xe6\x9c\xac\xe3\x81\x8b\xe3\x81\xaa\n\n"
+         "\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4\n\n"
+         "\xd8\xa7\xd9\x84\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a\xd8\xa9\n\n"
+         "\xf0\x9f\x98\x80\n"
+         "\xef\xbf\xbd\n"
+         "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\n"
+         "Subject: hello");
+    SaveScreenshot("richtext-scripts");
+    SoftLineC* first = p->softLines.First();
+    ASSERT_NE(first, nullptr);
+    int line = 0;
+    for (SoftLineC* s = first; s; s = s->Next(), ++line) {
+        EXPECT_EQ(s->y2 - s->y, first->y2 - first->y) << "line " << line;
+        if (line % 2 == 0 || line > 7)
+            continue;
+        EXPECT_FALSE(Ink(line - 1).empty()) << "line " << line - 1;
+        // Arabic comes from the fixed font two pixels larger, whose alef and
+        // descenders may reach one pixel further.
+        int top = s->y + (line == 7 ? 1 : 0), bottom = s->y2 - (line == 5 ? 1 : 0);
+        int inked = 0;
+        for (int y = top; y <= bottom; ++y)
+            inked += host->InkInRow(y - p->scrollY, 0, 200);
+        EXPECT_EQ(inked, 0) << "ink between lines " << line - 1 << " and " << line + 1;
+    }
+    EXPECT_EQ(line, 12);
+    InkC mark = Ink(9);
+    ASSERT_FALSE(mark.empty());
+    EXPECT_EQ(Ink(8), mark);
+    EXPECT_EQ(FirstPiece(8)->width, FirstPiece(9)->width);
+    EXPECT_EQ(FirstPiece(10)->width, 3 * FirstPiece(9)->width);
+}
+
 // Moving, clicking and deleting go by characters, never into one.
 TEST_F(Glyphs, CursorStepsOverWholeCharacters)
 {
-    Make("a\xd0\x96\xe2\x82\xac" "b");
+    Make("a\xd0\x96\xe2\x82\xac"
+         "b");
     TextPosC pos(p->firstLine, 0, 0);
     std::vector<int> offsets;
     for (TextPosC next; w->NextCharPos(pos, next); pos = next)

@@ -21,14 +21,18 @@ pid_t XvfbEnvironment::ServerPid()
     return serverPid;
 }
 
-void XvfbEnvironment::SetUp()
+// Starts Xvfb with the extra arguments; its display name, or empty when it
+// did not start.
+static std::string StartServer(const std::vector<std::string>& extra, pid_t& pid)
 {
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0) << std::strerror(errno);
+    if (pipe(fds) != 0)
+        return std::string();
     pid_t parent = getpid();
-    serverPid = fork();
-    ASSERT_GE(serverPid, 0) << std::strerror(errno);
-    if (serverPid == 0) {
+    pid = fork();
+    if (pid < 0)
+        return std::string();
+    if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(127);
@@ -42,8 +46,14 @@ void XvfbEnvironment::SetUp()
         std::string fd = std::to_string(fds[1]);
         // No key repeat ("-r"): a key a loaded test holds down between its
         // press and its release must not type twice.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", "-noreset", "-r", (char*)nullptr);
+        std::vector<std::string> args = {"Xvfb",         "-displayfd", fd,    "-screen",  "0",
+                                         "1280x1024x24", "-nolisten",  "tcp", "-noreset", "-r"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(&arg[0]);
+        argv.push_back(nullptr);
+        execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(fds[1]);
@@ -53,17 +63,36 @@ void XvfbEnvironment::SetUp()
     while ((n = read(fds[0], &c, 1)) == 1 && c != '\n')
         number += c;
     close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start (is it installed?)";
-    displayName = ":" + number;
+    return number.empty() ? std::string() : ":" + number;
+}
+
+static void StopServer(pid_t& pid)
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        // The code under test may already have reaped it.
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+        pid = -1;
+    }
+}
+
+void XvfbEnvironment::SetUp()
+{
+    displayName = StartServer({}, serverPid);
+    ASSERT_FALSE(displayName.empty()) << "Xvfb did not start (is it installed?)";
     setenv("DISPLAY", displayName.c_str(), 1);
 }
 
 void XvfbEnvironment::TearDown()
 {
-    if (serverPid > 0) {
-        kill(serverPid, SIGTERM);
-        // The code under test may already have reaped it.
-        while (waitpid(serverPid, nullptr, 0) < 0 && errno == EINTR) {}
-        serverPid = -1;
-    }
+    StopServer(serverPid);
+}
+
+XvfbAtDpiC::XvfbAtDpiC(int dpi) : name(StartServer({"-dpi", std::to_string(dpi)}, pid))
+{
+}
+
+XvfbAtDpiC::~XvfbAtDpiC()
+{
+    StopServer(pid);
 }

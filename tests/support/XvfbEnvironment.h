@@ -12,6 +12,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 class XvfbEnvironment : public ::testing::Environment {
 public:
@@ -22,6 +23,24 @@ public:
     static const std::string& DisplayName();
     // The server's process id (code that reaps every child may reap it too).
     static pid_t ServerPid();
+};
+
+// One more private X server like it, at a resolution of its own (dots per
+// inch), for tests that open a second display with Xlib alone; stopped
+// when this goes.
+class XvfbAtDpiC {
+public:
+    explicit XvfbAtDpiC(int dpi);
+    ~XvfbAtDpiC();
+    XvfbAtDpiC(const XvfbAtDpiC&) = delete;
+    XvfbAtDpiC& operator=(const XvfbAtDpiC&) = delete;
+
+    // The display name; empty when the server did not start.
+    const std::string& Name() const { return name; }
+
+private:
+    pid_t pid = -1;
+    std::string name;
 };
 
 #endif

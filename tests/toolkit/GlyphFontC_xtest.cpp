@@ -69,3 +69,63 @@ TEST_F(GlyphFontTest, EachFontKeepsItsGlyphSet)
     EXPECT_EQ(theirs.Width("WWW"), XTextWidth(other, "WWW", 3));
     XFreeFont(display, other);
 }
+
+// Characters from other scripts come at the base font's size or below, so
+// that they fit its line: Chinese, Japanese and Korean have glyphs of
+// their own in the fonts the program installs at every size it uses;
+// Arabic does from 13 pixels, at most two pixels larger.  Emoji, which no
+// bitmap font has, are one replacement mark each, their joiners and
+// modifiers nothing.
+TEST_F(GlyphFontTest, OtherScriptsFitTheLineAndEmojiAreOneMarkEach)
+{
+    struct CaseC {
+        const char* base;
+        bool arabic;  // whether an Arabic glyph is expected
+    } cases[] = {
+        {"fixed", true},
+        {"-misc-fixed-medium-r-normal--13-*-*-*-c-70-iso8859-1", true},
+        {"-misc-fixed-bold-r-normal--13-*-*-*-c-70-iso8859-1", true},
+        {"-adobe-helvetica-medium-r-normal--12-*-*-*-p-*-iso8859-1", false},
+        {"-misc-fixed-medium-r-normal--18-*-*-*-c-90-iso8859-1", true},
+        {"-misc-fixed-medium-r-normal--20-*-*-*-c-100-iso8859-1", true},
+    };
+    // 中文汉语简体; 日本かな한국; العربي
+    const unsigned chinese[] = {0x4E2D, 0x6587, 0x6C49, 0x8BED, 0x7B80, 0x4F53};
+    const unsigned others[] = {0x65E5, 0x672C, 0x304B, 0x306A, 0xD55C, 0xAD6D};
+    const unsigned arabic[] = {0x0627, 0x0644, 0x0639, 0x0631, 0x0628, 0x064A};
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.base);
+        XFontStruct* base = XLoadQueryFont(display, c.base);
+        ASSERT_NE(base, nullptr);
+        GlyphFontC glyphs(display, base);
+        const XCharStruct* mark = glyphs.Glyph(0xFFFD);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_LE(mark->ascent, base->ascent);
+        EXPECT_LE(mark->descent, base->descent);
+        auto expectOwnGlyph = [&](unsigned code, int slack) {
+            const XCharStruct* glyph = glyphs.Glyph(code);
+            ASSERT_NE(glyph, nullptr);
+            EXPECT_NE(glyph, mark) << std::hex << code;
+            EXPECT_LE(glyph->ascent, base->ascent + slack) << std::hex << code;
+            EXPECT_LE(glyph->descent, base->descent + slack) << std::hex << code;
+        };
+        for (unsigned code : chinese)
+            expectOwnGlyph(code, 0);
+        for (unsigned code : others)
+            expectOwnGlyph(code, 0);
+        for (unsigned code : arabic) {
+            if (c.arabic)
+                expectOwnGlyph(code, 1);
+            else
+                EXPECT_EQ(glyphs.Glyph(code), mark);
+        }
+        // 😀, 👍 with a skin tone, and a family of three joined by two joiners.
+        EXPECT_EQ(glyphs.Glyph(0x1F600), mark);
+        EXPECT_EQ(glyphs.Width(CharSpanC("\xf0\x9f\x98\x80")), mark->width);
+        EXPECT_EQ(glyphs.Width(CharSpanC("\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd")), mark->width);
+        EXPECT_EQ(glyphs.Width(CharSpanC("\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d"
+                                         "\xf0\x9f\x91\xa7")),
+                  3 * mark->width);
+        XFreeFont(display, base);
+    }
+}

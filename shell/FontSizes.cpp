@@ -1,0 +1,112 @@
+#include "shell/FontSizes.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+enum Field { Pixels = 6, Points = 7, ResolutionX = 8, ResolutionY = 9, AverageWidth = 11 };
+
+std::string Joined(const std::vector<std::string>& fields)
+{
+    std::string name;
+    for (const std::string& field : fields)
+        name += "-" + field;
+    return name;
+}
+
+bool IsNumber(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> XlfdFields(const std::string& name)
+{
+    std::vector<std::string> fields;
+    if (name.empty() || name[0] != '-')
+        return fields;
+    size_t start = 1;
+    for (;;) {
+        size_t dash = name.find('-', start);
+        fields.push_back(name.substr(start, dash == std::string::npos ? dash : dash - start));
+        if (dash == std::string::npos)
+            break;
+        start = dash + 1;
+    }
+    if (fields.size() != 14)
+        fields.clear();
+    return fields;
+}
+
+double DisplayDpi(Display* display)
+{
+    const char* resource = XGetDefault(display, "Xft", "dpi");
+    double dpi = resource ? std::atof(resource) : 0;
+    if (dpi > 0)
+        return dpi;
+    int screen = DefaultScreen(display);
+    int millimetres = DisplayHeightMM(display, screen);
+    return millimetres > 0 ? DisplayHeight(display, screen) * 25.4 / millimetres : 75;
+}
+
+int PixelsAt(int pointTenths, double dpi)
+{
+    return static_cast<int>(std::lround(pointTenths * dpi / 720.0));
+}
+
+std::string NearestBitmapFont(Display* display, const std::vector<std::string>& patterns,
+                              int pixels, int lowest, int highest)
+{
+    std::string best;
+    int bestDiff = 0, bestWidth = 0;
+    for (const std::string& pattern : patterns) {
+        bool earlierPattern = !best.empty();
+        int count = 0;
+        char** names = XListFonts(display, pattern.c_str(), 1000, &count);
+        for (int i = 0; i < count; ++i) {
+            std::vector<std::string> listed = XlfdFields(names[i]);
+            int size = listed.empty() ? 0 : std::atoi(listed[Pixels].c_str());
+            if (size == 0 || listed[AverageWidth] == "0" || size < pixels + lowest ||
+                size > pixels + highest)
+                continue;
+            // Below a larger size equally near, so that a line never grows by a tie.
+            int diff = 2 * std::abs(size - pixels) + (size > pixels ? 1 : 0);
+            int width = std::atoi(listed[AverageWidth].c_str());
+            bool narrower = diff == bestDiff && width < bestWidth && !earlierPattern;
+            if (best.empty() || diff < bestDiff || narrower) {
+                best = names[i];
+                bestDiff = diff;
+                bestWidth = width;
+            }
+        }
+        if (names)
+            XFreeFontNames(names);
+    }
+    return best;
+}
+
+std::string SizedFontName(Display* display, const std::string& name)
+{
+    std::vector<std::string> fields = XlfdFields(name);
+    if (fields.empty() || fields[Pixels] != "*" || !IsNumber(fields[Points]))
+        return name;
+    int wanted = PixelsAt(std::atoi(fields[Points].c_str()), DisplayDpi(display));
+    if (wanted <= 0)
+        return name;
+    fields[Points] = fields[ResolutionX] = fields[ResolutionY] = "*";
+    std::string pattern = Joined(fields);
+    std::string best = NearestBitmapFont(display, {pattern}, wanted, -wanted, 1000);
+    if (!best.empty())
+        return best;
+    // Scalable fonts only: the server draws them at the size asked for.
+    int count = 0;
+    char** names = XListFonts(display, pattern.c_str(), 1, &count);
+    if (names)
+        XFreeFontNames(names);
+    if (count == 0)
+        return name;
+    fields[Pixels] = std::to_string(wanted);
+    return Joined(fields);
+}

@@ -1,0 +1,41 @@
+// Core font names at the display's resolution.  A name that gives a point
+// size but no pixel size ("-misc-fixed-medium-r-normal--*-100-*-*-c-*-
+// iso8859-1") asks for that size as this display shows it: the bitmap font
+// nearest to it in pixels, so that text drawn with core fonts keeps its
+// proportion to the labels, whose Xft fonts are sized the same way.  A
+// name with a pixel size, an alias ("fixed") or anything that is no
+// fourteen-field XLFD is used as it is.
+#ifndef QRV_SHELL_FONTSIZES_H
+#define QRV_SHELL_FONTSIZES_H
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+// The fourteen fields of an XLFD name, foundry first; empty when the name
+// has another number of fields.
+std::vector<std::string> XlfdFields(const std::string& name);
+
+// Dots per inch: the Xft.dpi resource when it is set, else the screen's
+// height in pixels over its height in millimetres, as Xft reckons it.
+double DisplayDpi(Display* display);
+
+// Pixels of a point size given in tenths (the XLFD's unit) at dpi.
+int PixelsAt(int pointTenths, double dpi);
+
+// The bitmap font (no scaled outline) listed for any of the patterns that
+// is nearest in pixel size to pixels, among the sizes from pixels + lowest
+// to pixels + highest; the smaller of two equally near, then the one of the
+// earlier pattern, then the narrower (6x13 before 7x13).  Empty when none
+// is listed.
+std::string NearestBitmapFont(Display* display, const std::vector<std::string>& patterns,
+                              int pixels, int lowest, int highest);
+
+// The listed bitmap font nearest in pixel size to what the name asks for,
+// by its full name (as NearestBitmapFont chooses).  A name that asks
+// for no point size, or one that lists no bitmap font, comes back as it is
+// (with the pixel size filled in where only scalable fonts are listed).
+std::string SizedFontName(Display* display, const std::string& name);
+
+#endif
