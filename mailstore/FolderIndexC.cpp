@@ -246,8 +246,10 @@ void FolderIndexC::Create()
         firstEntry = appendEnd = static_cast<long>(line.size());
     }
     MsgListC& messages = folder.Messages();
+    folder.KeepStorageOpen(true);
     for (unsigned i = 0; i < messages.Size(); ++i)
         AppendFor(*this, messages[i]);
+    folder.KeepStorageOpen(false);
     Close();
     WriteStamp();
     chmod(file.data, FolderBasics().folderFileMode);

@@ -40,6 +40,9 @@ public:
     // A message made from its record, numbered number; null when the
     // record does not fit the storage.
     virtual MsgC* MsgFromRecord(const IndexRecordC& record, int number) = 0;
+    // Keeps the storage open between paired calls, so that writing every
+    // record (which may read a little of each message) opens it once.
+    virtual void KeepStorageOpen(bool keep) = 0;
 
 protected:
     ~IndexedFolderC() = default;
