@@ -4,6 +4,7 @@
 #include "content/MailIdentityC.h"
 #include "foundation/ProcessSwitches.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/SmallStack.h"
 
 #include <cstdio>
 #include <fstream>
@@ -275,15 +276,19 @@ TEST(AddressC, IsMyAddressComparesWholeAddresses)
         EXPECT_FALSE(IsMyAddress(other)) << other;
 }
 
-TEST(AddressC, AMillionAddressesNeedNoDeepStack)
+// A hundred thousand on a small stack: a step of recursion per address
+// would need megabytes.
+TEST(AddressC, LongListsNeedNoDeepStack)
 {
     std::string list;
-    for (int i = 0; i < 1000000; i++)
+    for (int i = 0; i < 100000; i++)
         list += "a@b, ";
-    AddressC* addresses = new AddressC(list.c_str());
-    unsigned count = 0;
-    for (const AddressC* a = addresses; a; a = a->next)
-        count++;
-    EXPECT_EQ(1000000u, count);
-    delete addresses;
+    ASSERT_TRUE(RunOnSmallStack([&] {
+        AddressC* addresses = new AddressC(list.c_str());
+        unsigned count = 0;
+        for (const AddressC* a = addresses; a; a = a->next)
+            count++;
+        EXPECT_EQ(100000u, count);
+        delete addresses;
+    }));
 }

@@ -2,6 +2,7 @@
 
 #include "content/HeaderC.h"
 #include "foundation/ProcessSwitches.h"
+#include "tests/support/SmallStack.h"
 
 #include <sstream>
 #include <string>
@@ -141,15 +142,17 @@ TEST(HeaderC, Print)
               full.str());
 }
 
-TEST(HeaderC, AMillionLinesNeedNoDeepStack)
+TEST(HeaderC, LongBlocksNeedNoDeepStack)
 {
     std::string block;
-    for (int i = 0; i < 1000000; i++)
+    for (int i = 0; i < 100000; i++)
         block += "X: y\n";
-    HeaderC* list = ParseHeaders(block.c_str());
-    unsigned count = 0;
-    for (const HeaderC* h = list; h; h = h->next)
-        count++;
-    EXPECT_EQ(1000000u, count);
-    delete list;
+    ASSERT_TRUE(RunOnSmallStack([&] {
+        HeaderC* list = ParseHeaders(block.c_str());
+        unsigned count = 0;
+        for (const HeaderC* h = list; h; h = h->next)
+            count++;
+        EXPECT_EQ(100000u, count);
+        delete list;
+    }));
 }

@@ -3,6 +3,7 @@
 #include "content/HeaderC.h"
 #include "content/HeaderValC.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/SmallStack.h"
 
 #include <sstream>
 #include <string>
@@ -112,18 +113,20 @@ TEST(HeaderValC, Print)
     EXPECT_EQ("Re: (utf-8)caf\xc3\xa9", out.str());
 }
 
-TEST(HeaderValC, AMillionPiecesNeedNoDeepStack)
+TEST(HeaderValC, LongValuesNeedNoDeepStack)
 {
     std::string text;
     // A word and a gap of text: two pieces each.
-    for (int i = 0; i < 500000; i++)
+    for (int i = 0; i < 50000; i++)
         text += "=?x?Q?a?= - ";
-    HeaderValC* value = new HeaderValC(text.c_str());
-    unsigned count = 0;
-    for (const HeaderValC* piece = value; piece; piece = piece->next)
-        count++;
-    EXPECT_EQ(1000000u, count);
-    delete value;
+    ASSERT_TRUE(RunOnSmallStack([&] {
+        HeaderValC* value = new HeaderValC(text.c_str());
+        unsigned count = 0;
+        for (const HeaderValC* piece = value; piece; piece = piece->next)
+            count++;
+        EXPECT_EQ(100000u, count);
+        delete value;
+    }));
 }
 
 // RFC 2047, 6.2: all the white space between two encoded words goes, folds

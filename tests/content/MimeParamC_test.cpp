@@ -2,6 +2,7 @@
 
 #include "content/MimeParamC.h"
 #include "foundation/ProcessSwitches.h"
+#include "tests/support/SmallStack.h"
 
 #include <sstream>
 #include <string>
@@ -136,15 +137,17 @@ TEST(MimeParamC, Print)
     EXPECT_EQ("Parameter [format=flowed]\n      Key [format]\n    Value [flowed]\n", full.str());
 }
 
-TEST(MimeParamC, AMillionParametersNeedNoDeepStack)
+TEST(MimeParamC, LongListsNeedNoDeepStack)
 {
     std::string text;
-    for (int i = 0; i < 1000000; i++)
+    for (int i = 0; i < 100000; i++)
         text += "k=v;";
-    MimeParamC* list = new MimeParamC(text.c_str());
-    unsigned count = 0;
-    for (const MimeParamC* p = list; p; p = p->next)
-        count++;
-    EXPECT_EQ(1000000u, count);
-    delete list;
+    ASSERT_TRUE(RunOnSmallStack([&] {
+        MimeParamC* list = new MimeParamC(text.c_str());
+        unsigned count = 0;
+        for (const MimeParamC* p = list; p; p = p->next)
+            count++;
+        EXPECT_EQ(100000u, count);
+        delete list;
+    }));
 }
