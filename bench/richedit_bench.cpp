@@ -9,9 +9,17 @@
 // behind the paste are renumbered and placed once per paste, so the time
 // grows far slower than the number of lines pasted.  Last, a composition
 // window shown with a 10 MB and a 30 MB plain body, from setting the body
-// to the first paint, beside a memchr count of the body's lines.
+// to the first paint, beside a memchr count of the body's lines; then the
+// ways users bring a big body in (a reply quoting a plain and a MIME
+// message, a forward in line, editing a message again, loading a saved
+// composition, including a text file, the external editor's text read
+// back), each timed to the first paint.  "richedit_bench paths" runs only
+// these.
 // The server helper first: the X headers define None.
 #include "tests/support/XvfbEnvironment.h"
+// Before X's headers, whose None would stand for the message layer's.
+#include "mailstore/FileMsgC.h"
+
 #include "tests/support/DialogTestApp.h"
 
 #include "richtext/MimeRichTextC.h"
@@ -31,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -256,14 +265,147 @@ void CompositionWindow(size_t megabytes)
     Settle();
 }
 
+// Seconds from the start until the window's body is laid out and drawn.
+double UntilShown(SendWinC& window, Clock::time_point start)
+{
+    MimeRichTextC* body = window.Private()->body.get();
+    for (int i = 0; i < 400 && (!body->priv->realized || body->priv->formatCount == 0); ++i)
+        Settle();
+    Settle();
+    return Ms(start) / 1000;
+}
+
+std::string MessageFile(const char* name, const std::string& headers, const std::string& body)
+{
+    std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                       "/richedit." + std::to_string(getpid()) + "." + name;
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    if (out) {
+        std::fwrite(headers.data(), 1, headers.size(), out);
+        std::fwrite(body.data(), 1, body.size(), out);
+        std::fclose(out);
+    }
+    return path;
+}
+
+const int compositionWays = 8;
+
+const char* const plainHeaders = "From: ann@example.org\nTo: bob@example.org\n"
+                                 "Subject: big\n\n";
+const char* const mimeHeaders = "From: ann@example.org\nTo: bob@example.org\nSubject: big\n"
+                                "MIME-Version: 1.0\nContent-Type: text/plain; charset=us-ascii\n\n";
+
+// One of the ways a user puts a big body into a composition window (the
+// one numbered), timed from the command to the first paint.
+void CompositionPaths(size_t megabytes, int only)
+{
+    std::string text = PlainLines(megabytes << 20);
+    std::string plainFile = MessageFile("plain", plainHeaders, text);
+    std::string mimeFile = MessageFile("mime", mimeHeaders, text);
+    std::string textFile = MessageFile("text", "", text);
+    auto report = [megabytes](const char* what, double seconds) {
+        std::printf("composition window, %-36s %2zu MB body %8.3f s\n", what, megabytes, seconds);
+        std::fflush(stdout);
+    };
+    if (only == 0) {
+        SendWinC window("sendWin", vekApp->AppShell());
+        auto start = Clock::now();
+        window.SetBody(text.c_str());
+        window.Show();
+        report("its body set directly", UntilShown(window, start));
+        window.Hide();
+    }
+    if (only == 1) {
+        FileMsgC message(plainFile.c_str(), 0, -1, false);
+        SendWinC window("sendWin", vekApp->AppShell());
+        auto start = Clock::now();
+        window.Reply(&message, false, true);
+        report("reply quoting a plain message", UntilShown(window, start));
+        window.Hide();
+    }
+    if (only == 2) {
+        FileMsgC message(mimeFile.c_str(), 0, -1, false);
+        SendWinC window("sendWin", vekApp->AppShell());
+        auto start = Clock::now();
+        window.Reply(&message, false, true);
+        report("reply quoting a MIME message", UntilShown(window, start));
+        window.Hide();
+    }
+    if (only == 3) {
+        FileMsgC message(mimeFile.c_str(), 0, -1, false);
+        MsgListC list;
+        list.Append(&message);
+        SendWinC window("sendWin", vekApp->AppShell());
+        auto start = Clock::now();
+        window.Forward(list, false);
+        report("forward in line", UntilShown(window, start));
+        window.Hide();
+    }
+    if (only == 4) {
+        FileMsgC message(plainFile.c_str(), 0, -1, false);
+        SendWinC window("sendWin", vekApp->AppShell(), SendKind::PartEdit);
+        auto start = Clock::now();
+        window.Show();
+        window.EditPart(&message, true, nullptr, nullptr);
+        report("editing a message again", UntilShown(window, start));
+        window.Hide();
+    }
+    if (only == 5) {
+        SendWinC window("sendWin", vekApp->AppShell());
+        auto start = Clock::now();
+        window.LoadFile(mimeFile.c_str());
+        window.Show();
+        report("loading a saved composition", UntilShown(window, start));
+        window.Hide();
+    }
+    if (only == 6) {
+        SendWinC window("sendWin", vekApp->AppShell());
+        window.Show();
+        UntilShown(window, Clock::now());
+        auto start = Clock::now();
+        StringC included;
+        included.ReadFile(textFile.c_str());
+        window.Private()->InsertText(included, RichTextType::Plain);
+        Settle();
+        report("including a text file", Ms(start) / 1000);
+        window.Hide();
+    }
+    if (only == 7) {
+        SendWinC window("sendWin", vekApp->AppShell());
+        window.SetBody(text.c_str());
+        window.Show();
+        UntilShown(window, Clock::now());
+        SendWinP* p = window.Private();
+        StringC written;
+        p->body->GetString(written, RichForm::Enriched);
+        std::string edited = MessageFile("edited", "", std::string(written.data, written.length));
+        p->enriched = true;
+        auto start = Clock::now();
+        p->EditedFileChanged(edited.c_str());
+        Settle();
+        report("external editor's text read back", Ms(start) / 1000);
+        window.Hide();
+        unlink(edited.c_str());
+    }
+    Settle();
+    for (const std::string& file : {plainFile, mimeFile, textFile})
+        unlink(file.c_str());
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     XvfbEnvironment server;
     if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
         server.SetUp();
     StartApp({}, {"*timerOk: False"});
+    // "paths megabytes number": one way a big body comes into a
+    // composition window, in a process of its own.
+    if (argc == 4 && std::string(argv[1]) == "paths") {
+        CompositionPaths(std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]));
+        return 0;
+    }
     for (size_t megabytes : {1, 10, 30}) {
         Pane big("big", PlainLines(megabytes << 20));
         TypingAtTheEnd(big, megabytes);
@@ -276,5 +418,21 @@ int main()
     FindInARun();
     for (size_t megabytes : {10, 30})
         CompositionWindow(megabytes);
+    // Each way in a fresh process: none reuses memory an earlier case
+    // touched, as none does when a user opens a composition.
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return 1;
+    self[length] = '\0';
+    for (size_t megabytes : {10, 30}) {
+        for (int way = 0; way < compositionWays; ++way) {
+            std::fflush(stdout);
+            std::string command = std::string("'") + self + "' paths " + std::to_string(megabytes) +
+                                  " " + std::to_string(way);
+            if (std::system(command.c_str()) != 0)
+                std::printf("composition way %d FAILED\n", way);
+        }
+    }
     return 0;
 }

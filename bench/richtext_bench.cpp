@@ -204,6 +204,8 @@ bool RunCase(const std::string& name)
         FirstPaint("plain, 15,000 lines", RichTextType::Plain, PlainLines(1u << 20));
     else if (name == "enriched")
         EnrichedLinearity();
+    else if (name == "enriched-1")  // small enough to profile
+        FirstPaint("enriched, one paragraph", RichTextType::Enriched, EnrichedParagraph(1u << 20));
     else if (name == "token-10")
         Token(10u << 20);
     else if (name == "long-lines")

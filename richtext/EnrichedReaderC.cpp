@@ -12,7 +12,7 @@ void EnrichedReaderC::ReadText()
         } else if (c == '\n') {
             Newlines();
         } else {
-            unsigned end = NextOf("<\n");
+            unsigned end = NextOf('<', '\n');
             Text(CharSpanC(text.data + pos, end - pos));
             pos = end;
         }
@@ -36,7 +36,7 @@ void EnrichedReaderC::Command()
     bool closing;
     CharSpanC name;
     ReadCommand(closing, name);
-    bool param = name.Equals(CharSpanC("param"), 0, false);
+    bool param = name.Equals(CharSpanC("param", 5), 0, false);
     if (paramDepth > 0) {
         if (param)
             ParamCommand(closing, name);
@@ -46,8 +46,8 @@ void EnrichedReaderC::Command()
         paramDepth = closing ? 0 : 1;
         return;
     }
-    if (!closing && (name.Equals(CharSpanC("x-color"), 0, false) ||
-                     name.Equals(CharSpanC("x-link"), 0, false))) {
+    if (!closing && (name.Equals(CharSpanC("x-color", 7), 0, false) ||
+                     name.Equals(CharSpanC("x-link", 6), 0, false))) {
         paramCommand = name;
         return;
     }

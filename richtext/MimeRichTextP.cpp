@@ -368,9 +368,18 @@ bool MimeRichTextP::ProcessCommand(const CharSpanC& name, bool closing)
             breakPending = true;
         StartRunIfText();
     }
-    TextStateC changed = currentRun->state;
+    // A text repeats few changes of style: one taken lately from this very
+    // style is taken again without building the style.
+    unsigned step = command.Step(closing);
+    if (const SharedStateC* known = readStyles.Step(currentRun->state, step)) {
+        currentRun->state = *known;
+        return true;
+    }
+    SharedStateC from = currentRun->state;
+    TextStateC changed = from;
     command.Change(changed, closing);
     currentRun->state = readStyles.Share(changed);
+    readStyles.KeepStep(from, step, currentRun->state);
     return true;
 }
 

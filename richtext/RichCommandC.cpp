@@ -4,6 +4,7 @@ namespace {
 
 struct CommandNameC {
     const char* name;
+    unsigned length;
     RichCommandC::Kind kind;
     char letter;
     bool paragraph;
@@ -12,22 +13,22 @@ struct CommandNameC {
 
 // Counters: 0 underline, 1 left indent, 2 right indent, 3 excerpt.
 const CommandNameC commands[] = {
-    {"bold", RichCommandC::Kind::Font, 'b', false, -1},
-    {"italic", RichCommandC::Kind::Font, 'c', false, -1},
-    {"fixed", RichCommandC::Kind::Font, 'd', false, -1},
-    {"smaller", RichCommandC::Kind::Size, 'e', false, -1},
-    {"bigger", RichCommandC::Kind::Size, 'f', false, -1},
-    {"flushleft", RichCommandC::Kind::Justify, 'a', true, -1},
-    {"flushright", RichCommandC::Kind::Justify, 'b', true, -1},
-    {"flushboth", RichCommandC::Kind::Justify, 'c', true, -1},
-    {"center", RichCommandC::Kind::Justify, 'd', true, -1},
-    {"nofill", RichCommandC::Kind::Justify, 'e', true, -1},
-    {"underline", RichCommandC::Kind::Counter, 0, false, 0},
-    {"indent", RichCommandC::Kind::Counter, 0, false, 1},
-    {"indentright", RichCommandC::Kind::Counter, 0, false, 2},
-    {"excerpt", RichCommandC::Kind::Counter, 0, true, 3},
-    {"x-color", RichCommandC::Kind::Color, 0, false, -1},
-    {"x-link", RichCommandC::Kind::Link, 0, false, -1},
+    {"bold", 4, RichCommandC::Kind::Font, 'b', false, -1},
+    {"italic", 6, RichCommandC::Kind::Font, 'c', false, -1},
+    {"fixed", 5, RichCommandC::Kind::Font, 'd', false, -1},
+    {"smaller", 7, RichCommandC::Kind::Size, 'e', false, -1},
+    {"bigger", 6, RichCommandC::Kind::Size, 'f', false, -1},
+    {"flushleft", 9, RichCommandC::Kind::Justify, 'a', true, -1},
+    {"flushright", 10, RichCommandC::Kind::Justify, 'b', true, -1},
+    {"flushboth", 9, RichCommandC::Kind::Justify, 'c', true, -1},
+    {"center", 6, RichCommandC::Kind::Justify, 'd', true, -1},
+    {"nofill", 6, RichCommandC::Kind::Justify, 'e', true, -1},
+    {"underline", 9, RichCommandC::Kind::Counter, 0, false, 0},
+    {"indent", 6, RichCommandC::Kind::Counter, 0, false, 1},
+    {"indentright", 11, RichCommandC::Kind::Counter, 0, false, 2},
+    {"excerpt", 7, RichCommandC::Kind::Counter, 0, true, 3},
+    {"x-color", 7, RichCommandC::Kind::Color, 0, false, -1},
+    {"x-link", 6, RichCommandC::Kind::Link, 0, false, -1},
 };
 
 }  // namespace
@@ -43,7 +44,7 @@ RichCommandC::RichCommandC(const CharSpanC& name)
         return;
     }
     for (const CommandNameC& c : commands) {
-        if (name.Equals(CharSpanC(c.name), 0, false)) {
+        if (name.length == c.length && name.Equals(CharSpanC(c.name, c.length), 0, false)) {
             kind = c.kind;
             letter = c.letter;
             paragraph = c.paragraph;
@@ -122,4 +123,10 @@ void RichCommandC::Change(TextStateC& s, bool closing) const
     default:
         break;
     }
+}
+
+unsigned RichCommandC::Step(bool closing) const
+{
+    return static_cast<unsigned>(kind) << 16 | static_cast<unsigned char>(letter) << 8 |
+           static_cast<unsigned>(counter + 1) << 2 | (closing ? 2u : 0u) | 1u;
 }

@@ -24,6 +24,9 @@ public:
     // The closing form applies only to what is open.
     bool Applies(const TextStateC& s, bool closing) const;
     void Change(TextStateC& s, bool closing) const;
+    // A number above 0 that names this change (command, letter and form):
+    // equal numbers change equal styles alike.
+    unsigned Step(bool closing) const;
 
     // The charset name as looked up in the widget's list.
     StringC charsetName{static_cast<const char*>(nullptr)};

@@ -1,7 +1,6 @@
 #include "richtext/RichReaderC.h"
 
 #include <cctype>
-#include <cstring>
 
 namespace {
 
@@ -39,17 +38,11 @@ void RichReaderC::Unquote()
         ++pos;
 }
 
-unsigned RichReaderC::NextOf(const char* stops) const
+unsigned RichReaderC::NextOf(char a, char b) const
 {
     unsigned i = pos;
-    while (i < text.length && !std::strchr(stops, text.data[i]))
+    while (i < text.length && text.data[i] != a && text.data[i] != b)
         ++i;
-    // strchr finds the terminator too: a NUL byte is ordinary text.
-    while (i < text.length && text.data[i] == '\0') {
-        ++i;
-        while (i < text.length && !std::strchr(stops, text.data[i]))
-            ++i;
-    }
     return i;
 }
 

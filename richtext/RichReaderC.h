@@ -30,9 +30,9 @@ protected:
     // pos is at "<": reads "/" and the name up to ">" and moves past it;
     // without a ">" the name is empty and pos stays after "<" or "</".
     void ReadCommand(bool& closing, CharSpanC& name);
-    // The index of the next character at or after pos that is one of
-    // stops, or the end.
-    unsigned NextOf(const char* stops) const;
+    // The index of the next character at or after pos that is a or b, or
+    // the end.
+    unsigned NextOf(char a, char b) const;
     // After an unknown command: one space unless the pending text is empty
     // or already ends in white space.
     void SpaceForUnknown();

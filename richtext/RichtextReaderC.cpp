@@ -12,7 +12,7 @@ void RichtextReaderC::ReadText()
                 doc.pending += ' ';
             Unquote();
         } else {
-            unsigned end = NextOf("<\n");
+            unsigned end = NextOf('<', '\n');
             if (commentDepth == 0)
                 doc.pending += CharSpanC(text.data + pos, end - pos);
             pos = end;

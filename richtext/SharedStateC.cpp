@@ -70,11 +70,32 @@ SharedStateC RecentStylesC::Share(const TextStateC& style)
     return made;
 }
 
+const SharedStateC* RecentStylesC::Step(const SharedStateC& from, unsigned step) const
+{
+    for (const StepC& kept : steps) {
+        if (kept.step == step && kept.from.SharesWith(from))
+            return &kept.to;
+    }
+    return nullptr;
+}
+
+void RecentStylesC::KeepStep(const SharedStateC& from, unsigned step, const SharedStateC& to)
+{
+    StepC& slot = steps[nextStep];
+    slot.from = from;
+    slot.step = step;
+    slot.to = to;
+    nextStep = (nextStep + 1) % stepsKept;
+}
+
 void RecentStylesC::Clear()
 {
     for (SharedStateC& recent : styles)
         recent = SharedStateC();
     next = 0;
+    for (StepC& kept : steps)
+        kept = StepC();
+    nextStep = 0;
 }
 
 void SharedStateC::Release()

@@ -23,6 +23,9 @@ public:
     // keep the style as it was.
     TextStateC& Edit();
 
+    // True when both handles share one record (and so one style).
+    bool SharesWith(const SharedStateC& other) const { return body == other.body; }
+
     bool operator==(const SharedStateC& other) const
     {
         return body == other.body || body->style == other.body->style;
@@ -43,17 +46,35 @@ private:
 };
 
 // The styles a reader gave its runs lately, so that a run returning to an
-// earlier style (the text after a closing command) shares it again.
+// earlier style (the text after a closing command) shares it again, and
+// the steps between them: a text that repeats its commands finds the style
+// each command leads to without building it again.
 class RecentStylesC {
 public:
     // A handle to a style equal to style: a recent one, else a new one.
     SharedStateC Share(const TextStateC& style);
+    // The style that step led to from from when it was kept lately, or
+    // null.  A step is any number above 0 that names one change of style.
+    const SharedStateC* Step(const SharedStateC& from, unsigned step) const;
+    void KeepStep(const SharedStateC& from, unsigned step, const SharedStateC& to);
     void Clear();
 
 private:
     static constexpr int kept = 8;
     SharedStateC styles[kept];
     int next = 0;
+
+    // The handle on from keeps its record alive and unchanged (a change
+    // through another handle copies it), so sharing the record means the
+    // same style.
+    struct StepC {
+        SharedStateC from;
+        unsigned step = 0;
+        SharedStateC to;
+    };
+    static constexpr int stepsKept = 16;
+    StepC steps[stepsKept];
+    int nextStep = 0;
 };
 
 #endif

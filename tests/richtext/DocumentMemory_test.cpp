@@ -64,4 +64,25 @@ TEST(DocumentMemory, ReadingAllocatesAFewBytesPerByteOfText)
     }
 }
 
+// A text that repeats a few commands finds each change of style it made
+// before: a command then costs the request for its new run and little
+// more, where building each style afresh asked for its letters and its
+// colour stack again.
+TEST(DocumentMemory, RepeatedCommandsTakeTheirStylesAgain)
+{
+    std::string text;
+    for (int i = 0; i < 4000; ++i)
+        text += "a <bold>b <italic>c</italic></bold> <underline>d</underline> ";
+    const double commands = 4000 * 6;
+    MimeRichTextP doc;
+    doc.editable = true;
+    uint64_t requestsBefore = replaced_allocation::requests;
+    AppendInForm(doc, RichTextType::Enriched,
+                 CharSpanC(text.data(), static_cast<unsigned>(text.size())));
+    double perCommand = static_cast<double>(replaced_allocation::requests - requestsBefore) /
+                        commands;
+    std::printf("%.2f requests per command\n", perCommand);
+    EXPECT_LE(perCommand, 1.2);
+}
+
 }  // namespace

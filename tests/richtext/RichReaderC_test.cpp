@@ -43,6 +43,10 @@ TEST(RichReaders, ReadTheFormsIntoRuns)
         {Form::Enriched, "a<bold", "a bold"},
         {Form::Enriched, "<param>a<bold>b</param>c", "c"},
         {Form::Enriched, "</param>a", "a"},
+        // The same command from another style, and again from the same one.
+        {Form::Enriched, "<italic><bold>a</bold></italic><bold>b</bold>c", "cb:a|b:b|c"},
+        {Form::Enriched, "<bold><italic>a</italic></bold><italic>b</italic>c", "bc:a|c:b|c"},
+        {Form::Enriched, "<bold>a</bold>b<bold>c</bold>d<italic>e</italic>", "b:a|b|b:c|d|c:e|"},
         {Form::Richtext, "<comment>x<comment>y</comment>z</comment>w", "w"},
         {Form::Richtext, "a\n\n\nb", "a b"},
         {Form::Richtext, "a<nl>b", "a\nb"},
