@@ -57,6 +57,19 @@ int DelimiterKind(const CharSpanC& line, const CharSpanC& delimiter, bool cut)
     return closing ? 2 : 1;
 }
 
+// A line that begins a header field: its name, printable characters
+// other than the colon (RFC 5322, 2.2), then the colon; blanks before the
+// colon stand as the obsolete syntax allowed them (RFC 5322, 4.5).
+bool StartsField(const CharSpanC& line)
+{
+    unsigned i = 0;
+    while (i < line.length && line.data[i] > ' ' && line.data[i] < 127 && line.data[i] != ':')
+        i++;
+    while (i < line.length && (line.data[i] == ' ' || line.data[i] == '\t'))
+        i++;
+    return i < line.length && line.data[i] == ':';
+}
+
 void DeleteChildren(MsgPartC& part)
 {
     for (MsgPartC* c = part.child; c;) {
@@ -99,16 +112,15 @@ bool MimeScannerC::EndsHeaderBlock() const
 }
 
 // A body part whose sender left out the empty line after its header
-// lines: a line that is neither a continuation nor holds a colon is no
-// header field (RFC 5322, 2.2) and begins the body.  Only inside a
-// multipart and after a header line, where the part's extent already
-// says where it ends: a message's own header block still runs to its
-// empty line, so a folder writes back what it read.
-bool MimeScannerC::StartsPartBody(const OpenDelimiterT* open, long blockBytes) const
+// lines, or every header line: a line that is neither a continuation nor
+// begins a field is text and begins the body.  Only inside a multipart,
+// where the part's extent already says where it ends: a message's own
+// header block still runs to its empty line, so a folder writes back what
+// it read.
+bool MimeScannerC::StartsPartBody(const OpenDelimiterT* open) const
 {
     CharSpanC line = in.Piece();
-    return open && blockBytes > 0 && in.LineStart() && !IsHeaderSpace(line.data[0]) &&
-           !line.Find(':');
+    return open && in.LineStart() && !IsHeaderSpace(line.data[0]) && !StartsField(line);
 }
 
 int MimeScannerC::DelimiterLevel(const OpenDelimiterT* open, bool& closing) const
@@ -176,11 +188,9 @@ MimeScannerC::BlockEnd MimeScannerC::ReadHeaderBlock(MsgPartC& part, const OpenD
             how = BlockEnd::DELIMITER;
             break;
         }
-        if (StartsPartBody(open, bytes)) {
-            // The last header line's LF stands for the empty line.
+        if (StartsPartBody(open)) {
             Unread();
-            bytes--;
-            how = BlockEnd::BLANK_LINE;
+            how = BlockEnd::TEXT;
             break;
         }
         if (EndsHeaderBlock()) {
@@ -239,6 +249,9 @@ bool MimeScannerC::ReadHeaders(MsgPartC& part, const OpenDelimiterT* open)
         return false;
     }
     BlockEnd how = ReadHeaderBlock(part, open, false, part.headerLines, part.headerBytes);
+    // A part whose text or next delimiter follows its header lines, if
+    // any, with no empty line between spans no line for one.
+    part.headerSeparator = how == BlockEnd::TEXT || how == BlockEnd::DELIMITER ? 0 : 1;
 
     if (part.accessType != ACCESS_INLINE) {
         part.ClearExtHeaders();

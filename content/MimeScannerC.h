@@ -50,7 +50,9 @@ private:
         CharSpanC text;
         const OpenDelimiterT* outer;
     };
-    enum class BlockEnd { BLANK_LINE, DELIMITER, EXTENT };
+    // How a header block ended: at its empty line, at a delimiter, at a
+    // line that is already text, or with the extent.
+    enum class BlockEnd { BLANK_LINE, DELIMITER, TEXT, EXTENT };
     // How a body ended: at its own delimiter or the end of an extent that
     // has no delimiter; at the delimiter of a multipart further out (left
     // unread for it); or with a failure that ends the whole scan.
@@ -71,8 +73,8 @@ private:
     // The piece is a line that ends a header block.
     bool EndsHeaderBlock() const;
     // The piece is the first line of a part's body that follows its header
-    // lines (blockBytes of them so far) with no empty line between.
-    bool StartsPartBody(const OpenDelimiterT* open, long blockBytes) const;
+    // lines, if any, with no empty line between.
+    bool StartsPartBody(const OpenDelimiterT* open) const;
     // What becomes of the header line whose first piece is first: kept,
     // passed over, or not known until the line is whole (no colon in the
     // piece, or every line kept).

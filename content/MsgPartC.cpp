@@ -65,6 +65,7 @@ void MsgPartC::Init()
     headerOffset = 0;
     totalBytes = totalLines = -1;
     headerBytes = headerLines = -1;
+    headerSeparator = 1;
     extHeaderOffset = extHeaderBytes = extHeaderLines = -1;
     separator = 0;
     bodyOffset = bodyBytes = bodyLines = -1;

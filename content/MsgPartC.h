@@ -255,6 +255,9 @@ public:
     long headerOffset;
     long totalBytes, totalLines;
     long headerBytes, headerLines;
+    // 1 when an empty line ends the header block; 0 for a body part whose
+    // text or next delimiter follows its header lines, if any, directly.
+    int headerSeparator;
     long extHeaderOffset, extHeaderBytes, extHeaderLines;
     int separator;
     long bodyOffset, bodyBytes, bodyLines;

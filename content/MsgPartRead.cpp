@@ -42,7 +42,7 @@ bool MsgPartC::SelectRange(bool wantHeaders, bool wantExt, bool wantBody, bool f
         length = totalBytes;
     } else if (wantHeaders && wantExt) {
         offset = headerOffset;
-        length = extHeaderBytes + headerBytes + 1;
+        length = extHeaderBytes + headerBytes + headerSeparator;
     } else if (wantExt && wantBody) {
         offset = extHeaderOffset;
         length = extHeaderBytes + (forCopy ? 1 : separator) + bodyBytes;

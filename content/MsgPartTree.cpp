@@ -30,8 +30,8 @@ void MsgPartC::ComputeSizes()
 {
     if (headerLines < 0 || bodyLines < 0)
         return;
-    totalLines = headerLines + 1 + bodyLines;
-    totalBytes = headerBytes + 1 + bodyBytes;
+    totalLines = headerLines + headerSeparator + bodyLines;
+    totalBytes = headerBytes + headerSeparator + bodyBytes;
     if (extHeaderLines > 0) {
         totalLines += extHeaderLines + separator;
         totalBytes += extHeaderBytes + separator;

@@ -360,10 +360,17 @@ void ConvertPart()
     conv.contentLength = conv.contentLines = 0;
     Trace(2, "Looking for body part headers...");
 
+    // The later pieces of a long line go where its start went: out with a
+    // line passed through, nowhere with one whose value was taken.
+    bool passing = false;
     while (ReadLine() && !IsBlankLine()) {
         if (!conv.lineStart) {
-            WriteLine(conv.out);
-        } else if (Begins(conv.line, "X-Sun-Data-Type: ")) {
+            if (passing)
+                WriteLine(conv.out);
+            continue;
+        }
+        passing = false;
+        if (Begins(conv.line, "X-Sun-Data-Type: ")) {
             char value[128];
             TakeValue("X-Sun-Data-Type: ", value, sizeof value);
             conv.typeCode = DataTypeCode(value);
@@ -391,6 +398,7 @@ void ConvertPart()
                 Trace(2, "Content length: %li", conv.contentLength);
             }
             WriteLine(conv.out);
+            passing = true;
         }
     }
     Trace(2, "End of body part headers.");

@@ -338,6 +338,16 @@ TEST_F(MsgPartTest, RealWorldFormsAsTheStandardReadsThem)
          "  2 text/plain [bar\n]\n"
          "  3 text/html [<p>baz</p>]\n",
          ""},
+        {"parts whose first line is already text",
+         "Content-Type: multipart/mixed; boundary=f\n\n"
+         "--f\nand \n--f\nbut: a field\nmore\n--f\nHello world: no field\nsecond\n"
+         "--f\r\nno header\r\n--f--\n",
+         "multipart/mixed\n"
+         "  1 text/plain [and ]\n"
+         "  2 text/plain [more]\n"
+         "  3 text/plain [Hello world: no field\nsecond]\n"
+         "  4 text/plain [no header]\n",
+         ""},
         // RFC 2045, 5.2: a type without its subtype reads as text/plain.
         {"type without its subtype",
          "Content-Type: multipart/mixed; boundary=n\n\n"
@@ -447,6 +457,52 @@ TEST_F(MsgPartTest, ExtentsOfHeadersBodiesAndBlankLinesBeforeDelimiters)
                   ")\n"
                   "   Parameter [name=\"data.bin\"]\n"
                   "   Parameter [filename=\"data.bin\"]\n");
+}
+
+// A body part with no empty line after its header lines, or with no
+// header line at all, spans exactly the bytes and lines up to the line end
+// that belongs to the next delimiter.
+TEST_F(MsgPartTest, PartsWithoutTheirEmptyLineSpanTheirOwnBytes)
+{
+    const std::string text = "Content-Type: multipart/mixed; boundary=f\n\n"
+                             "--f\nno header\nat all\n"
+                             "--f\nContent-Type: text/plain\ntext at once\n"
+                             "--f\nContent-Type: text/plain\n"
+                             "--f\r\nCRLF text\r\n"
+                             "--f\nContent-Type: text/plain\n\nas ever\n"
+                             "--f--\n";
+    const struct {
+        std::string whole;
+        long headerLines;
+        long bodyLines;
+        int separator;
+    } parts[] = {
+        {"no header\nat all", 0, 2, 0},
+        {"Content-Type: text/plain\ntext at once", 1, 1, 0},
+        {"Content-Type: text/plain", 1, 0, 0},
+        {"CRLF text", 0, 1, 0},
+        {"Content-Type: text/plain\n\nas ever", 1, 1, 1},
+    };
+    MsgPartC& root = Parse(text);
+    EXPECT_EQ(reporter.AllText(), "");
+    EXPECT_EQ(root.totalBytes, static_cast<long>(text.size()));
+    MsgPartC* part = root.child;
+    for (const auto& p : parts) {
+        ASSERT_NE(part, nullptr);
+        SCOPED_TRACE(p.whole);
+        StringC whole;
+        ASSERT_TRUE(part->GetText(whole, nullptr, true, true, true));
+        EXPECT_EQ(Str(whole), p.whole);
+        EXPECT_EQ(part->headerSeparator, p.separator);
+        EXPECT_EQ(part->headerLines, p.headerLines);
+        EXPECT_EQ(part->bodyLines, p.bodyLines);
+        EXPECT_EQ(part->totalLines, p.headerLines + p.separator + p.bodyLines);
+        if (p.bodyLines) {
+            EXPECT_EQ(part->bodyOffset + part->bodyBytes, part->headerOffset + part->totalBytes);
+        }
+        part = part->next;
+    }
+    EXPECT_EQ(part, nullptr);
 }
 
 TEST_F(MsgPartTest, HeaderLinesFoldAndParametersSkipDoubleSemicolons)

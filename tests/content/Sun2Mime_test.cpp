@@ -91,6 +91,8 @@ TEST_F(Sun2Mime, TextAndUuencodedPicture)
         0u)
         << converted;
     EXPECT_EQ(converted.find("NOTE"), std::string::npos);
+    // The rest of the long description line is not left behind as a line.
+    EXPECT_EQ(converted.find("\nddd"), std::string::npos);
     std::vector<std::string> parts = Parts(converted);
     ASSERT_EQ(parts.size(), 4u) << converted;
     EXPECT_EQ(parts[0], "multipart/mixed");
@@ -128,6 +130,8 @@ TEST_F(Sun2Mime, LongLinesAreReadWhole)
                           std::string(2100, 'd') + "\nX-Sun-Content-Lines: 1\n\nlast\n";
     std::string converted = Convert(message);
     EXPECT_EQ(converted.find("NOTE"), std::string::npos);
+    // The rest of the long description line is not left behind as a line.
+    EXPECT_EQ(converted.find("\nddd"), std::string::npos);
     std::vector<std::string> parts = Parts(converted);
     ASSERT_EQ(parts.size(), 4u);
     EXPECT_EQ(parts[2], "text/plain [] " + hyphens);

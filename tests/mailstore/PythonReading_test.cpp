@@ -253,14 +253,12 @@ const std::map<std::string, const char*> deliberate = {
     // Each delimiter line opens a part, so two in a row hold an empty
     // text/plain part, which shows nothing; Python passes over them.
     {"msg_37.txt tree", "delimiter lines in a row"},
-    // A message's header block, and a body part's that holds no header
-    // line, runs to its first empty line; a line in it without a colon is
-    // a header line with an empty key.  Python starts the body at the
-    // first line that is not a header field.
+    // A message's own header block runs to its first empty line, so that
+    // a folder writes back what it read; a line in it without a colon is a
+    // header line with an empty key.  Python starts the body at the first
+    // line that is not a header field, as ours does in a body part.
     {"msg_19.txt 0.text", "message text with no header block before it"},
     {"msg_35.txt 0.text", "message text with no empty line before it"},
-    {"msg_38.txt 4.text", "part text with no header block before it"},
-    {"msg_38.txt 5.text", "part text with no header block before it"},
 };
 
 class PythonReadingTest : public StoreFiles {
