@@ -176,6 +176,8 @@ void MimeRichTextC::HandleFocus(Widget, XtPointer client, XEvent* event, Boolean
 
 void MimeRichTextC::ScrollToCursor()
 {
+    // The cursor may have been put anywhere, bracket or not.
+    LayOutAll();
     ScrollToPos(ScreenPosC(priv->cursor));
 }
 
