@@ -27,6 +27,8 @@
 
 #include <memory>
 
+class TextMeasureC;
+
 class MimeRichTextC final : public RichScreenHostC, public RichSearchTargetC {
 public:
     MimeRichTextC(Widget parent, const char* name, ArgList args = nullptr, Cardinal argCount = 0);
@@ -101,6 +103,18 @@ public:
     }
     void FormatLine(TextLineC* line) override;
     void PlaceLines(TextLineC* from);
+    // The layout breaks into soft lines only the document's first lines,
+    // through what is shown and the cursor and selection: every other
+    // line is only measured.  These lay out more of it (the lines before
+    // the given one too); LayOutAll before anything works on positions
+    // beyond the shown part.
+    void LayOutThrough(TextLineC* line);
+    void LayOutThroughY(int y);
+    void LayOutAll()
+    {
+        if (priv->realized && !priv->deferCount)
+            LayOutThrough(priv->lastLine);
+    }
     void JustifySoftLine(SoftLineC* line);
     void JustifyAll();
     void GrowPixmap();
@@ -111,6 +125,8 @@ public:
     void DrawSoftLine(SoftLineC* line, bool clear);
     void DrawSoftLines(SoftLineC* first, SoftLineC* last);
     void HideCursor();
+    // The bracket of a redraw, which lays out no more than it draws.
+    void HideCursorToDraw();
     void ShowCursor();
     void ScrollToCursor();
     void ScrollToPos(const ScreenPosC& pos);
@@ -273,6 +289,22 @@ private:
     void FormatGraphicRun(LayoutC& lay, TextRunC* run, int index);
     void NewSoftLine(LayoutC& lay, TextRunC* run);
     void MeasureSoftLine(SoftLineC* sl);
+    // The line's height and width as FormatLine would give them, leaving
+    // it without soft lines.
+    // The font of the style measured last, within one layout pass.
+    struct MeasuredStyleC {
+        const TextStateC* state = nullptr;
+        RichFontC* font = nullptr;
+        const TextMeasureC* table = nullptr;
+    };
+    void MeasureLine(TextLineC* line, MeasuredStyleC& measured);
+    // The same without building the soft line, for a line of one text run
+    // without tabs that fits the width; false (nothing set) for any other.
+    bool MeasureSimpleLine(TextLineC* line, MeasuredStyleC& measured);
+    void SettleHeight(const TextStateC& state, int& height, int& descent);
+    int NeededWidth(const TextStateC& state, int width);
+    int AvailableWidth(int excerpt, int left, int right);
+    void PlaceLine(TextLineC* line);
     void LinkLineSoftLines(TextLineC* line);
     // True when laying out at the current text width would give the same
     // soft lines as the layout there is.

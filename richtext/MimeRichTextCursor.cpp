@@ -82,6 +82,13 @@ void MimeRichTextC::StartBlinking()
 
 void MimeRichTextC::HideCursor()
 {
+    // What follows may work on any position: every line gets its soft lines.
+    LayOutAll();
+    HideCursorToDraw();
+}
+
+void MimeRichTextC::HideCursorToDraw()
+{
     RichScreenP* p = priv;
     if (p->bracketDepth++ > 0)
         return;
@@ -169,6 +176,8 @@ void MimeRichTextC::HandleFocus(Widget, XtPointer client, XEvent* event, Boolean
 
 void MimeRichTextC::ScrollToCursor()
 {
+    // The cursor may have been put anywhere, bracket or not.
+    LayOutAll();
     ScrollToPos(ScreenPosC(priv->cursor));
 }
 

@@ -34,6 +34,7 @@ SoftLineC* MimeRichTextC::FirstVisible(int y)
                                [](const TextLineC* l, int v) { return l->bottom < v; });
     for (; it != lines.end(); ++it) {
         TextLineC* line = *it;
+        LayOutThrough(line);
         for (SoftLineC* s = line->firstSoft; s; s = s == line->lastSoft ? nullptr : s->next) {
             if (s->y2 >= y)
                 return s;
@@ -63,7 +64,7 @@ void MimeRichTextC::DrawScreen(int x, int y, int width, int height)
     if (x2 <= x || y2 <= y)
         return;
     ++p->drawCount;
-    HideCursor();
+    HideCursorToDraw();
     if (p->InScrolledWindow())
         SyncScrolledArea();
     Display* d = p->GetDisplay();
@@ -78,6 +79,7 @@ void MimeRichTextC::DrawScreen(int x, int y, int width, int height)
     if (!XtIsSensitive(p->area))
         XSetFillStyle(d, p->gc, FillStippled);
     int top = y + p->scrollY, bottom = y2 - 1 + p->scrollY;
+    LayOutThroughY(bottom);
     for (SoftLineC* s = FirstVisible(top); s && s->y <= bottom; s = s->Next()) {
         if (Tracing(3))
             Trace(3, "Checking soft line: %d %d %d %d", s->x, s->y, s->width, s->height);
@@ -278,7 +280,7 @@ void MimeRichTextC::DrawSoftLines(SoftLineC* first, SoftLineC* last)
         return;
     // The cursor and the highlight are XOR drawings: redrawing under them
     // would leave their flags set over text that no longer shows them.
-    HideCursor();
+    HideCursorToDraw();
     Display* d = p->GetDisplay();
     // The band starts with the spacing above the first line, where the
     // highlight's rectangles start too.

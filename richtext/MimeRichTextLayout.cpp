@@ -35,6 +35,14 @@ struct MimeRichTextC::LayoutC {
     int right = 0;
 };
 
+int MimeRichTextC::AvailableWidth(int excerpt, int left, int right)
+{
+    RichScreenP* p = priv;
+    return p->resizeWidth ? unlimitedWidth
+                          : p->textWidth - p->indentWidth * (left + right) -
+                                excerpt * p->prefixWidth - p->marginWidth2;
+}
+
 void MimeRichTextC::NewSoftLine(LayoutC& lay, TextRunC* run)
 {
     RichScreenP* p = priv;
@@ -43,11 +51,10 @@ void MimeRichTextC::NewSoftLine(LayoutC& lay, TextRunC* run)
         lay.left = run->state->leftIndent;
         lay.right = run->state->rightIndent;
     }
-    lay.avail = p->resizeWidth ? unlimitedWidth
-                               : p->textWidth - p->indentWidth * (lay.left + lay.right) -
-                                     lay.excerpt * p->prefixWidth - p->marginWidth2;
+    lay.avail = AvailableWidth(lay.excerpt, lay.left, lay.right);
     lay.penX = p->marginWidth + lay.excerpt * p->prefixWidth + p->indentWidth * lay.left;
     SoftLineC* s = new SoftLineC;
+    ++p->softLinesBuilt;
     s->owner = lay.line;
     if (lay.soft) {
         lay.soft->next = s;
@@ -262,6 +269,7 @@ void MimeRichTextC::FormatLine(TextLineC* line)
     }
     line->height = std::max(1, height);
     line->width = width;
+    line->wrapped = line->firstSoft != line->lastSoft;
     line->right = line->left + width - 1;
     line->bottom = line->top + line->height - 1;
     int y = line->top;
@@ -276,7 +284,6 @@ void MimeRichTextC::FormatLine(TextLineC* line)
 
 void MimeRichTextC::MeasureSoftLine(SoftLineC* s)
 {
-    RichScreenP* p = priv;
     int width = 0, height = 0, descent = 0;
     for (SoftRunC* piece = s->firstRun; piece; piece = piece->next) {
         width += piece->width;
@@ -288,21 +295,83 @@ void MimeRichTextC::MeasureSoftLine(SoftLineC* s)
             descent = std::max(descent, f->descent);
         }
     }
-    XFontStruct* main = p->MainFont().font;
-    int mainHeight = main ? main->ascent + main->descent : 1;
     const TextStateC& state = s->owner->Run(s->firstRun->runIndex)->state;
+    SettleHeight(state, height, descent);
+    s->width = width;
+    s->height = height;
+    s->descent = descent;
+    s->x2 = s->x + width - 1;
+    s->neededWidth = NeededWidth(state, width);
+}
+
+// An excerpt line is at least as tall as the main font, and a line with
+// nothing of height takes its height.
+void MimeRichTextC::SettleHeight(const TextStateC& state, int& height, int& descent)
+{
+    XFontStruct* main = priv->MainFont().font;
+    int mainHeight = main ? main->ascent + main->descent : 1;
     if (state.excerptLevel > 0)
         height = std::max(height, mainHeight);
     if (height == 0) {
         height = mainHeight;
         descent = main ? main->descent : 0;
     }
-    s->width = width;
-    s->height = height;
-    s->descent = descent;
-    s->x2 = s->x + width - 1;
-    s->neededWidth = width + p->indentWidth * (state.leftIndent + state.rightIndent) +
-                     state.excerptLevel * p->prefixWidth + p->marginWidth2;
+}
+
+int MimeRichTextC::NeededWidth(const TextStateC& state, int width)
+{
+    RichScreenP* p = priv;
+    return width + p->indentWidth * (state.leftIndent + state.rightIndent) +
+           state.excerptLevel * p->prefixWidth + p->marginWidth2;
+}
+
+// Most lines of a plain text: one soft line holding the whole run.  Text
+// narrower than the available width is placed whole by FormatTextRun, so
+// its height and width follow from the font; anything else (tabs, several
+// runs, graphics, wrapping, a width at the limit) is laid out for real.
+bool MimeRichTextC::MeasureSimpleLine(TextLineC* line, MeasuredStyleC& measured)
+{
+    RichScreenP* p = priv;
+    if (line->runs.Count() != 1 || !line->Run(0)->IsText())
+        return false;
+    TextRunC* run = line->Run(0);
+    const TextStateC& state = run->state;
+    CharSpanC text = run->text.Chars();
+    if (text.length && std::memchr(text.data, '\t', text.length))
+        return false;
+    // Lines in a row share their style: its font is looked up once.
+    if (&state != measured.state) {
+        measured.state = &state;
+        measured.font = p->FontFor(state);
+        measured.table = &MeasureOf(measured.font->font);
+    }
+    RichFontC* font = measured.font;
+    int avail = AvailableWidth(state.excerptLevel, state.leftIndent, state.rightIndent);
+    size_t i = 0;
+    long width = measured.table->WidthBelow(text.data, text.length, avail, i);
+    p->charsMeasured += static_cast<long long>(i);
+    if (text.length && width >= avail)
+        return false;
+    int height = 0, descent = 0;
+    if (XFontStruct* f = font->font) {
+        height = f->ascent + f->descent;
+        descent = f->descent;
+    }
+    SettleHeight(state, height, descent);
+    line->height = std::max(1, height);
+    line->width = NeededWidth(state, static_cast<int>(width));
+    line->wrapped = false;
+    line->right = line->left + line->width - 1;
+    line->bottom = line->top + line->height - 1;
+    return true;
+}
+
+void MimeRichTextC::MeasureLine(TextLineC* line, MeasuredStyleC& measured)
+{
+    if (MeasureSimpleLine(line, measured))
+        return;
+    FormatLine(line);
+    line->DeleteSoftLines();
 }
 
 void MimeRichTextC::JustifySoftLine(SoftLineC* s)

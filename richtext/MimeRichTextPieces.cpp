@@ -29,6 +29,8 @@ bool MimeRichTextC::NextPiece(StringC& out, RichForm form, RichGraphicC** graphi
     TextPosC& pos = p->piecePosition;
     if (!p->morePieces || pos.IsNowhere())
         return false;
+    // A graphic's display line decides what follows it.
+    LayOutAll();
     TextRunC* run = pos.Run();
     if (run->IsText() || pos.offset == 1) {
         if (!run->IsText()) {

@@ -1,5 +1,6 @@
-// The whole-document layout passes: formatting everything or a few lines,
-// stacking the lines, the document's size and the scroll bars.
+// The whole-document layout passes: measuring every line and laying out
+// the first ones, laying out more, stacking the lines, the document's size
+// and the scroll bars.
 #include "richtext/MimeRichTextC.h"
 
 #include "foundation/Trace.h"
@@ -30,6 +31,9 @@ void MimeRichTextC::LinkLineSoftLines(TextLineC* line)
     priv->softLines.LinkAfter(line->firstSoft, line->lastSoft, after);
 }
 
+// Every line is measured, so the document's size and each line's place
+// are exact; soft lines are made for the first lines only, through the
+// shown part and the lines of the cursor and the selection.
 void MimeRichTextC::FormatScreen()
 {
     RichScreenP* p = priv;
@@ -41,21 +45,76 @@ void MimeRichTextC::FormatScreen()
         l->DeleteSoftLines();
     p->softLines.head.next = p->softLines.head.prev = &p->softLines.head;
     int width = 0;
-    SoftLineC* after = nullptr;
+    int y = p->marginHeight + 2, shownBottom = p->scrollY + p->textHeight;
+    MeasuredStyleC measured;
     for (TextLineC* l = p->firstLine; l; l = l->next) {
-        FormatLine(l);
-        p->softLines.LinkAfter(l->firstSoft, l->lastSoft, after);
-        after = l->lastSoft;
+        if (y <= shownBottom) {
+            FormatLine(l);
+            p->softLines.LinkAfter(l->firstSoft, l->lastSoft, p->softLines.Last());
+        } else {
+            MeasureLine(l, measured);
+        }
+        y += l->height + p->lineSpacing;
         width = std::max(width, l->width);
     }
     p->docWidth = width;
     JustifyAll();
     PlaceLines(nullptr);
+    // The bars may have moved or narrowed the shown part.
+    LayOutThroughY(p->scrollY + p->textHeight);
+    LayOutThrough(p->cursor.line);
+    if (p->hasSelection)
+        LayOutThrough(p->selectionEnd.line);
     ResetPieces();
     p->changePending = false;
     ++p->formatCount;
     if (Tracing(2))
         Trace(2, "Leaving FormatScreen");
+}
+
+void MimeRichTextC::LayOutThrough(TextLineC* target)
+{
+    RichScreenP* p = priv;
+    // The laid-out lines are the document's first ones; a line whose soft
+    // lines are not in the chain yet is laid out again.
+    if (!target || (target->firstSoft && target->firstSoft->prev))
+        return;
+    SoftLineC* after = p->softLines.Last();
+    for (TextLineC* l = after ? after->owner->next : p->firstLine; l; l = l->next) {
+        FormatLine(l);
+        p->softLines.LinkAfter(l->firstSoft, l->lastSoft, after);
+        after = l->lastSoft;
+        PlaceLine(l);
+        for (SoftLineC* s = l->firstSoft; s; s = s == l->lastSoft ? nullptr : s->next)
+            JustifySoftLine(s);
+        if (l == target)
+            break;
+    }
+}
+
+void MimeRichTextC::LayOutThroughY(int y)
+{
+    const std::vector<TextLineC*>& lines = priv->Lines();
+    auto it = std::lower_bound(lines.begin(), lines.end(), y,
+                               [](const TextLineC* l, int v) { return l->bottom < v; });
+    LayOutThrough(it == lines.end() ? priv->lastLine : *it);
+}
+
+// Its soft lines stacked from its top, with lineSpacing between them; a
+// graphic sits on the bottom of its soft line.
+void MimeRichTextC::PlaceLine(TextLineC* line)
+{
+    int y = line->top;
+    for (SoftLineC* s = line->firstSoft; s; s = s == line->lastSoft ? nullptr : s->next) {
+        s->PlaceAt(y);
+        for (SoftRunC* piece = s->firstRun; piece; piece = piece->next) {
+            if (RichGraphicC* g = piece->graphic) {
+                g->bottom = s->y2;
+                g->top = g->bottom - g->height + 1;
+            }
+        }
+        y += s->height + priv->lineSpacing;
+    }
 }
 
 void MimeRichTextC::PlaceLines(TextLineC* from)
@@ -67,17 +126,7 @@ void MimeRichTextC::PlaceLines(TextLineC* from)
     for (TextLineC* l = from; l; l = l->next) {
         l->top = y;
         l->bottom = y + l->height - 1;
-        int sy = y;
-        for (SoftLineC* s = l->firstSoft; s; s = s == l->lastSoft ? nullptr : s->next) {
-            s->PlaceAt(sy);
-            for (SoftRunC* piece = s->firstRun; piece; piece = piece->next) {
-                if (RichGraphicC* g = piece->graphic) {
-                    g->bottom = s->y2;
-                    g->top = g->bottom - g->height + 1;
-                }
-            }
-            sy += s->height + p->lineSpacing;
-        }
+        PlaceLine(l);
         y += p->lineSpacing + l->height;
     }
     int oldHeight = p->docHeight;
@@ -133,7 +182,7 @@ bool MimeRichTextC::WrapsTheSame()
     if (p->resizeWidth)
         return true;
     for (TextLineC* l = p->firstLine; l; l = l->next) {
-        if (!l->firstSoft || l->firstSoft != l->lastSoft || l->width > p->textWidth)
+        if (l->wrapped || l->width > p->textWidth)
             return false;
     }
     return true;
@@ -222,6 +271,7 @@ void MimeRichTextC::ReformatLines(TextLineC* first, TextLineC* last, bool force)
         p->changePending = true;
         return;
     }
+    LayOutAll();
     bool heightChanged = false, shrank = false;
     int grown = p->docWidth;
     int oldScrollY = p->scrollY;

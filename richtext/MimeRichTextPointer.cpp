@@ -30,6 +30,7 @@ TextPosC MimeRichTextC::PosAtPoint(int x, int y)
     int docX = x + p->scrollX;
     SoftLineC* line = SoftLineAt(y + p->scrollY);
     if (!line) {
+        LayOutAll();
         line = p->softLines.Last();
         docX = farRight;
     }

@@ -122,6 +122,8 @@ public:
 
     // Characters measured by the layout since construction (tests bound it).
     long long charsMeasured = 0;
+    // Soft lines made since construction (tests bound it).
+    long long softLinesBuilt = 0;
     // Full layouts and redraws done (tests count them).
     long formatCount = 0;
     long drawCount = 0;

@@ -29,6 +29,8 @@ TextLineC::TextLineC(const TextStateC& style) : TextLineC(SharedStateC(style))
 
 TextLineC::TextLineC(const SharedStateC& style)
 {
+    // Most lines keep the one run: room for one, grown when a second comes.
+    runs.SetCapacity(1);
     runs.Append(new TextRunC(style, CharSpanC()));
 }
 

@@ -21,6 +21,8 @@ public:
     int width = 0;
     int height = 0;
     int number = -1;  // -1 while not in a document
+    // Broken into more than one soft line when last laid out or measured.
+    bool wrapped = false;
     // Its display lines, chained in the document's soft-line chain; null
     // until laid out.
     SoftLineC* firstSoft = nullptr;

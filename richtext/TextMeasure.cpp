@@ -40,6 +40,22 @@ long TextMeasureC::Width(const char* s, size_t n) const
     return w;
 }
 
+long TextMeasureC::WidthBelow(const char* s, size_t n, long limit, size_t& i) const
+{
+    long w = 0;
+    i = 0;
+    while (i < n && w < limit) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            w += widths[c];
+            ++i;
+        } else {
+            w += Width(s, n, i);
+        }
+    }
+    return w;
+}
+
 const TextMeasureC& MeasureOf(XFontStruct* font)
 {
     static std::map<std::pair<XFontStruct*, Font>, std::unique_ptr<TextMeasureC>> tables;

@@ -18,6 +18,9 @@ public:
     // past it.
     int Width(const char* s, size_t n, size_t& i) const;
     long Width(const char* s, size_t n) const;
+    // The width of s[0..n) measured while it stays below limit; i ends
+    // after the last character measured.
+    long WidthBelow(const char* s, size_t n, long limit, size_t& i) const;
     // The glyph set that draws the font's text; null without a display.
     GlyphFontC* Glyphs() const { return glyphs; }
 

@@ -14,6 +14,7 @@ namespace {
 // "y+height x..x2 [x:width 'text'] ..." for every soft line.
 std::string Dump(MimeRichTextC* w)
 {
+    w->LayOutAll();
     std::ostringstream out;
     for (SoftLineC* s = w->priv->softLines.First(); s; s = s->Next()) {
         out << s->y << "+" << s->height << " " << s->x << ".." << s->x2 << " n" << s->neededWidth
@@ -30,6 +31,7 @@ std::string Dump(MimeRichTextC* w)
 
 std::vector<std::string> Texts(MimeRichTextC* w)
 {
+    w->LayOutAll();
     std::vector<std::string> lines;
     for (SoftLineC* s = w->priv->softLines.First(); s; s = s->Next()) {
         std::string line;
@@ -192,6 +194,88 @@ TEST_F(Layout, LongParagraphsMeasureEachCharacterAFewTimes)
     EXPECT_LE(measured, 3 * static_cast<long long>(text.size()));
 }
 
+long SoftLinesChained(RichScreenP* p)
+{
+    long count = 0;
+    for (SoftLineC* s = p->softLines.First(); s; s = s->Next())
+        ++count;
+    return count;
+}
+
+// Lines of every kind the layout treats apart: wrapping words, tabs, empty
+// lines, a URL's runs, a word wider than the area.
+std::string VariedLines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "line " + std::to_string(i) + "\n";
+        if (i % 7 == 0)
+            text += "words that wrap around the narrow area\n";
+        if (i % 11 == 0)
+            text += "\ttab\t\n\n";
+        if (i % 13 == 0)
+            text += "see http://example.org/x here " + std::string(40, 'w') + "\n";
+    }
+    return text;
+}
+
+// A long text's first display makes soft lines for what it shows only; the
+// other lines are measured, so the height is the whole layout's and lines
+// laid out later land where they were placed.
+TEST_F(Layout, FirstDisplayLaysOutOnlyWhatItShows)
+{
+    std::string plain;
+    for (int i = 0; i < 20000; ++i)
+        plain += "line " + std::to_string(i) + "\n";
+    Make("lazyPlain", RichTextType::Plain, plain.c_str());
+    EXPECT_LT(SoftLinesChained(w->priv), 30) << "about the 10 rows shown";
+    EXPECT_LT(w->priv->softLinesBuilt, 30);
+
+    std::string text = VariedLines(3000);
+    Make("lazy", RichTextType::Plain, text.c_str());
+    RichScreenP* p = w->priv;
+    EXPECT_LT(SoftLinesChained(p), 30);
+    int height = p->docHeight, width = p->docWidth;
+    w->ScrollBy(MimeRichTextC::ScrollStep::Bottom);
+    SettleEvents(RichTextHost::App());
+    ASSERT_GT(p->scrollY, 0);
+    ASSERT_NE(p->lastLine->firstSoft, nullptr) << "drawing the end lays it out";
+    EXPECT_EQ(p->docHeight, height);
+    EXPECT_EQ(p->docWidth, width);
+    for (TextLineC* l = p->firstLine; l; l = l->next) {
+        ASSERT_NE(l->firstSoft, nullptr) << l->number;
+        ASSERT_EQ(l->firstSoft->y, l->top) << l->number;
+        ASSERT_EQ(l->lastSoft->y2, l->bottom) << l->number;
+        if (l->next) {
+            ASSERT_EQ(l->next->top, l->bottom + 1 + p->lineSpacing) << l->number;
+        }
+    }
+    EXPECT_EQ(p->docHeight, p->marginHeight + p->lastLine->bottom + 1);
+}
+
+// Whatever works on positions first lays out the rest: the cursor can go
+// to the end, and an edit there reformats a laid-out line.
+TEST_F(Layout, MotionAndEditsReachTheLinesNotYetLaidOut)
+{
+    std::string text = VariedLines(2000);
+    Make("lazyEdit", RichTextType::Plain, text.c_str());
+    RichScreenP* p = w->priv;
+    ASSERT_EQ(p->lastLine->firstSoft, nullptr);
+    w->MoveCursor(MimeRichTextC::Motion::FileEnd);
+    SettleEvents(RichTextHost::App());
+    EXPECT_EQ(p->cursor.line, p->lastLine);
+    ScreenPosC at(p->cursor);
+    ASSERT_NE(at.softLine, nullptr);
+    EXPECT_GT(p->scrollY, 0) << "scrolled to the end";
+    EXPECT_LT(at.softLine->y, p->scrollY + p->textHeight);
+    w->MoveCursor(MimeRichTextC::Motion::UpLine);
+    EXPECT_EQ(p->cursor.line, p->lastLine->prev);
+    std::string before = Dump(w);
+    p->changePending = true;
+    w->FormatScreen();
+    EXPECT_EQ(Dump(w), before) << "a lazy layout completed is the whole layout";
+}
+
 TEST_F(Layout, PixelsToPositions)
 {
     Make("pixels", RichTextType::Plain, "abc de");
@@ -231,6 +315,7 @@ TEST_F(Layout, TheBarShowsWhenTheDocumentGrowsAndTheTextRewraps)
     SettleEvents(RichTextHost::App());
     EXPECT_TRUE(p->vsbShown);
     EXPECT_EQ(p->textWidth, wide - (p->vsbRoom - p->formRightOffset));
+    w->LayOutAll();
     for (SoftLineC* s = p->softLines.First(); s; s = s->Next())
         ASSERT_LE(s->x2, p->textWidth - p->marginWidth) << "re-wrapped to the narrower width";
     Dimension areaWidth = 0;
