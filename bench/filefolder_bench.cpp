@@ -433,6 +433,13 @@ int main(int argc, char** argv)
     std::printf("%-38s %8.3f s  save %.2fx cp and sync\n", "cp and sync of the kept file, same run",
                 save.syncedPeerSeconds,
                 save.syncedPeerSeconds > 0 ? save.seconds / save.syncedPeerSeconds : 0.0);
+    // The save syncs its file to disk before it replaces the folder (what
+    // keeps the mail safe through a crash); cp alone leaves its copy in
+    // the page cache, so cp and sync is the peer that does the same work.
+    std::printf("save after deleting 1%%: %.2fx cp and sync of the kept file (same work: the save "
+                "syncs what it wrote), %.2fx cp alone\n",
+                save.syncedPeerSeconds > 0 ? save.seconds / save.syncedPeerSeconds : 0.0,
+                save.peerSeconds > 0 ? save.seconds / save.peerSeconds : 0.0);
 
     // Memory per message against the size of a header block.
     double headerBytes = 0;

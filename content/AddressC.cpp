@@ -254,8 +254,7 @@ bool AddressC::ParseSimple(const CharSpanC& list)
     if (addressEnd == addressStart)
         return false;
     text = item;
-    proper = item(addressStart, addressEnd - addressStart);
-    SplitAt(at);
+    SplitAt(CharSpanC(text)(addressStart, addressEnd - addressStart), at);
     if (phrase.length)
         name = new HeaderValC(phrase);
     return true;
@@ -332,7 +331,7 @@ void AddressC::Parse(const CharSpanC& item)
         proper = AddressText(tokens, quotedName ? first + 1 : 0, tokens.size(), at);
         nameText = quotedName ? tokens[first].Content() : CommentText(tokens, 0, tokens.size());
     }
-    SplitAt(at != None ? static_cast<int>(at) : -1);
+    SplitAt(CharSpanC(proper), at != None ? static_cast<int>(at) : -1);
 
     nameText.Trim();
     // A name that is one comment, "(Name) <a@b>", loses its parentheses.
@@ -346,9 +345,9 @@ void AddressC::Parse(const CharSpanC& item)
         name = new HeaderValC(nameText);
 }
 
-void AddressC::SplitAt(int at)
+void AddressC::SplitAt(const CharSpanC& whole, int at)
 {
-    address = CharSpanC(proper);
+    address = whole;
     if (at >= 0) {
         mailbox = address(0, static_cast<unsigned>(at));
         site = address(static_cast<unsigned>(at) + 1, address.length - static_cast<unsigned>(at) - 1);
@@ -363,8 +362,23 @@ AddressC* AddressC::Rebuilt(const CharSpanC& text, const CharSpanC& address, int
 {
     AddressC* element = new AddressC;
     element->text = text;
-    element->proper = address;
-    element->SplitAt(at >= 0 && static_cast<unsigned>(at) < address.length ? at : -1);
+    // The address is nearly always the text itself or the part of it in
+    // angle brackets at its end: then it points there and needs no copy of
+    // its own.
+    const CharSpanC whole(element->text);
+    const char* within = nullptr;
+    if (address.length > 0 && address.length == whole.length &&
+        std::memcmp(whole.data, address.data, address.length) == 0)
+        within = whole.data;
+    else if (address.length > 0 && address.length + 2 <= whole.length &&
+             whole.data[whole.length - 1] == '>' &&
+             std::memcmp(whole.data + whole.length - 1 - address.length, address.data,
+                         address.length) == 0)
+        within = whole.data + whole.length - 1 - address.length;
+    if (!within)
+        element->proper = address;
+    element->SplitAt(within ? CharSpanC(within, address.length) : CharSpanC(element->proper),
+                     at >= 0 && static_cast<unsigned>(at) < address.length ? at : -1);
     if (nameText.length > 0)
         element->name = new HeaderValC(nameText);
     return element;

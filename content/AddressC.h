@@ -69,11 +69,14 @@ private:
     // Items and Parse would, without their tokens.  False, nothing set,
     // for any other text.
     bool ParseSimple(const CharSpanC& list);
-    // Points address, mailbox and site into proper, split at at (or -1).
-    void SplitAt(int at);
+    // Points address at whole (within text or proper), and mailbox and
+    // site into it, split at at (or -1).
+    void SplitAt(const CharSpanC& whole, int at);
 
-    // Holds the text that address, mailbox and site point into.
-    StringC proper;
+    // Holds the text that address, mailbox and site point into, unless
+    // they point into text (an element made again whose address is part of
+    // its text, as nearly every one is).
+    StringC proper{static_cast<const char*>(nullptr)};
 };
 
 // Whether address is an RFC 5322 addr-spec (3.4.1) or a local name alone:

@@ -384,9 +384,10 @@ StampFit FileFolderC::FitsStamp(const IndexStampC& stamp)
     return folderStream ? stamp.Fit(fileno(folderStream)) : StampFit::Stale;
 }
 
-MsgC* FileFolderC::MsgFromRecord(const IndexRecordC& record, int number)
+MsgC* FileFolderC::MsgFromRecord(const IndexRecordC& record, int number, RecordCheck check)
 {
-    if ((record.status & MSG_PARTIAL) || !RecordStartsMessage(record))
+    if ((record.status & MSG_PARTIAL) ||
+        (check == RecordCheck::Storage && !RecordStartsMessage(record)))
         return nullptr;
     return MsgOfRecord(record, number);
 }

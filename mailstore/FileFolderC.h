@@ -79,7 +79,7 @@ public:
     StampFit FitsStamp(const IndexStampC& stamp) override;
     // Null for a piece of a message/partial set: the pieces are joined as
     // a scan finds them.
-    MsgC* MsgFromRecord(const IndexRecordC& record, int number) override;
+    MsgC* MsgFromRecord(const IndexRecordC& record, int number, RecordCheck check) override;
     // What the formats provide: the writing of one message at out's
     // position.
     virtual bool WriteMsg(MsgC* message, FILE* out) = 0;

@@ -30,6 +30,7 @@ enum class WriteBack { Unchanged, StatusAdded, Changed };
 // it, or something else.
 static WriteBack WrittenBlock(const CharSpanC& block, const CharSpanC& statusLine, long bodyBytes)
 {
+    static const CharSpanC statusName("Status", 6), lengthName("Content-Length", 14);
     int statusLines = 0;
     bool statusLast = false;
     CharSpanC status;
@@ -44,11 +45,11 @@ static WriteBack WrittenBlock(const CharSpanC& block, const CharSpanC& statusLin
         } while (end < block.length && IsHeaderSpace(block.data[end]));
         CharSpanC raw(block.data + i, end - i - 1);
         CharSpanC key = HeaderC::NameOf(raw);
-        if (key.Equals(CharSpanC("Status"), 0, false)) {
+        if (key.Equals(statusName, 0, false)) {
             ++statusLines;
             statusLast = end == block.length;
             status = raw;
-        } else if (key.Equals(CharSpanC("Content-Length"), 0, false) &&
+        } else if (key.Equals(lengthName, 0, false) &&
                    MsgC::StatedLength(raw) != bodyBytes) {
             return WriteBack::Changed;
         }

@@ -183,7 +183,7 @@ StampFit FolderC::FitsStamp(const IndexStampC&)
     return StampFit::Stale;
 }
 
-MsgC* FolderC::MsgFromRecord(const IndexRecordC&, int)
+MsgC* FolderC::MsgFromRecord(const IndexRecordC&, int, RecordCheck)
 {
     return nullptr;
 }

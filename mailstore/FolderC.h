@@ -213,7 +213,7 @@ public:
     bool KeepsIndexRecords() const override;
     bool StampStorage(IndexStampC& stamp) override;
     StampFit FitsStamp(const IndexStampC& stamp) override;
-    MsgC* MsgFromRecord(const IndexRecordC& record, int number) override;
+    MsgC* MsgFromRecord(const IndexRecordC& record, int number, RecordCheck check) override;
 
     bool changed = false;
     int scrollPosition = 0;  // of the message box when last hidden

@@ -124,9 +124,7 @@ long FolderIndexC::Append(const std::string& line, uint32_t status)
         return -1;
     // Right after an append the stream stands at the end: a seek to the
     // end would flush and look up the file's size for every line.
-    long offset = std::ftell(stream);
-    if (offset < 0 || offset != appendEnd)
-        offset = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
+    long offset = EndOffset();
     if (offset >= 0) {
         std::fwrite(line.data(), 1, line.size(), stream);
         appendEnd = offset + static_cast<long>(line.size());
@@ -148,20 +146,79 @@ long FolderIndexC::AppendEntry(uint32_t status, long bytes, long lines, const St
     return Append(line, status);
 }
 
-long FolderIndexC::AppendMessage(MsgC* message)
+uint32_t FolderIndexC::FormatEntry(MsgC* message, std::string& out)
 {
-    if (!folder.KeepsIndexRecords())
-        return AppendEntry(message->Status(), message->BodyBytes(), message->BodyLines(),
-                           message->Id());
-    // One record and line serve every append: a first scan makes one per
-    // message.
+    if (!folder.KeepsIndexRecords()) {
+        FormatLine(out, message->Status(), message->BodyBytes(), message->BodyLines(),
+                   message->Id());
+        return message->Status();
+    }
+    // One record serves every message, keeping its texts' room.
     static IndexRecordC record;
-    static std::string line;
     message->FillIndexRecord(record);
     record.status &= ~static_cast<uint32_t>(MSG_VIEWED);
+    record.Format(out);
+    return record.status;
+}
+
+long FolderIndexC::AppendMessage(MsgC* message)
+{
+    static std::string line;
     line.clear();
-    record.Format(line);
-    return Append(line, record.status);
+    uint32_t status = FormatEntry(message, line);
+    return Append(line, status);
+}
+
+// Where the last append left the stream it stands at the end; else it is
+// put there.  -1 when it cannot be.
+long FolderIndexC::EndOffset()
+{
+    long offset = std::ftell(stream);
+    if (offset < 0 || offset != appendEnd)
+        offset = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
+    return offset;
+}
+
+// The entries are put together in a buffer and written a megabyte at a
+// time, their offsets counted along: a save writes one per message.
+void FolderIndexC::AppendMessages(bool onlyWithout)
+{
+    if (!Open())
+        return;
+    long offset = EndOffset();
+    MsgListC& messages = folder.Messages();
+    static constexpr size_t writeAt = 1 << 20;
+    std::string batch;
+    bool appended = false;
+    for (unsigned i = 0; i < messages.Size(); ++i) {
+        MsgC* message = messages[i];
+        if (onlyWithout && message->IndexOffset() >= 0)
+            continue;
+        if (offset < 0) {
+            message->SetIndexOffset(-1);
+            continue;
+        }
+        size_t start = batch.size();
+        statusSummary |= FormatEntry(message, batch) & ~static_cast<uint32_t>(MSG_VIEWED);
+        message->SetIndexOffset(offset + static_cast<long>(start));
+        appended = true;
+        if (batch.size() >= writeAt) {
+            std::fwrite(batch.data(), 1, batch.size(), stream);
+            offset += static_cast<long>(batch.size());
+            batch.clear();
+        }
+    }
+    if (!batch.empty()) {
+        std::fwrite(batch.data(), 1, batch.size(), stream);
+        offset += static_cast<long>(batch.size());
+    }
+    if (appended) {
+        appendEnd = offset;
+        stampStale = true;
+        summaryTime = std::time(nullptr);
+    }
+    Close();
+    RefreshStatus();
 }
 
 bool FolderIndexC::RewriteEntry(MsgC* message)
@@ -245,10 +302,8 @@ void FolderIndexC::Create()
         form = Form::Records;
         firstEntry = appendEnd = static_cast<long>(line.size());
     }
-    MsgListC& messages = folder.Messages();
     folder.KeepStorageOpen(true);
-    for (unsigned i = 0; i < messages.Size(); ++i)
-        AppendFor(*this, messages[i]);
+    AppendMessages(false);
     folder.KeepStorageOpen(false);
     Close();
     WriteStamp();
@@ -368,11 +423,7 @@ void FolderIndexC::Update()
             folder.Lock(false);
             return;
         }
-        MsgListC& messages = folder.Messages();
-        for (unsigned i = 0; i < messages.Size(); ++i) {
-            if (messages[i]->IndexOffset() < 0)
-                AppendFor(*this, messages[i]);
-        }
+        AppendMessages(true);
         Close();
         if (stampStale)
             WriteStamp();
@@ -556,6 +607,11 @@ bool FolderIndexC::ReadRecords(long& scanFrom)
     }
     form = Form::Records;
     firstEntry = std::ftell(stream);
+    // A file that fits its stamp whole was not written since the records
+    // were: what they say of it holds without reading it.  One that grew
+    // may have been rewritten in its middle too, so each record is held
+    // against the bytes it names.
+    const RecordCheck check = fit == StampFit::Same ? RecordCheck::Stamp : RecordCheck::Storage;
     MsgListC& messages = folder.Messages();
     IndexRecordC record;
     long offset = firstEntry;
@@ -571,7 +627,7 @@ bool FolderIndexC::ReadRecords(long& scanFrom)
              record.headerOffset + record.headerBytes <= record.bodyOffset;
         if (!ok || record.End() > stamp.Size())
             break;
-        MsgC* message = folder.MsgFromRecord(record, static_cast<int>(messages.Size()) + 1);
+        MsgC* message = folder.MsgFromRecord(record, static_cast<int>(messages.Size()) + 1, check);
         if (!message) {
             ok = false;
             break;
@@ -582,9 +638,9 @@ bool FolderIndexC::ReadRecords(long& scanFrom)
         scanFrom = record.End();
         offset = std::ftell(stream);
     }
-    // Where every message began was checked; where the last one ends, the
-    // start of what follows it, must be too: a scan of new mail goes on
-    // from there.
+    // Where every message begins is proven, by the stamp or by the check
+    // of each record; where the last one ends, the start of what follows
+    // it, is checked too: a scan of new mail goes on from there.
     if (ok && last && !folder.IndexCountsFit(last, last->BodyBytes(), last->BodyLines()))
         ok = false;
     if (ok) {

@@ -50,9 +50,9 @@ public:
     // makes a message of every record that lies within the stamped size
     // and appends it to the list, cutting the records after the first one
     // that does not; scanFrom becomes where the scan of the rest of the
-    // storage starts.  Every record must be whole, hash and counts, and
-    // start a message of the storage (MsgFromRecord), and the last must
-    // end where a message may.  False, having appended messages the
+    // storage starts.  Every record must be whole, hash and counts; in a
+    // storage that grew since the stamp each must start a message of it
+    // (MsgFromRecord), and the last must end where a message may.  False, having appended messages the
     // caller must drop again, when the index cannot serve (the folder is
     // then scanned as without records).
     bool ReadRecords(long& scanFrom);
@@ -102,6 +102,13 @@ private:
     // Writes the stamp line over the first line of a record file.
     void WriteStamp();
     long Append(const std::string& line, uint32_t status);
+    // Appends the message's line or record to out; returns the status word
+    // it holds.
+    uint32_t FormatEntry(MsgC* message, std::string& out);
+    // Appends an entry for every message (onlyWithout: every message
+    // without one) through the open stream, setting their offsets.
+    void AppendMessages(bool onlyWithout);
+    long EndOffset();
     void RefreshStatus();
     void ReadStatusSummary();
     void Truncate(long offset);

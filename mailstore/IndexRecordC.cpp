@@ -10,54 +10,108 @@ static const unsigned countsLength = 27;
 // The width of the hash field.
 static const int hashDigits = 16;
 
+IndexRecordC::IndexRecordC()
+{
+    for (StringC* text : {&id, &subject, &dateText, &threadKey, &separator})
+        text->autoShrink = false;
+}
+
+IndexRecordC::AddressPartsC::AddressPartsC()
+{
+    for (StringC* part : {&text, &address, &name})
+        part->autoShrink = false;
+}
+
 // ---- Writing.
+
+// Writes value in hexadecimal, at least width digits, at at; returns the
+// end.
+static char* PutHexAt(char* at, unsigned long long value, int width)
+{
+    char digits[16];
+    int first = 16;
+    do {
+        digits[--first] = "0123456789abcdef"[value & 15];
+        value >>= 4;
+    } while (value != 0 || 16 - first < width);
+    std::memcpy(at, digits + first, static_cast<size_t>(16 - first));
+    return at + (16 - first);
+}
 
 static void PutHex(std::string& out, unsigned long long value, int width)
 {
     char digits[16];
-    int at = 16;
-    do {
-        digits[--at] = "0123456789abcdef"[value & 15];
-        value >>= 4;
-    } while (value != 0 || 16 - at < width);
-    out.append(digits + at, static_cast<size_t>(16 - at));
+    out.append(digits, static_cast<size_t>(PutHexAt(digits, value, width) - digits));
 }
 
-static void PutNumber(std::string& out, long long value)
-{
-    out += '\t';
-    if (value < 0) {
-        out += '-';
-        PutHex(out, static_cast<unsigned long long>(-(value + 1)) + 1, 1);
-    } else {
-        PutHex(out, static_cast<unsigned long long>(value), 1);
-    }
-}
+namespace {
 
-static void PutText(std::string& out, const StringC& text, bool tabFirst = true)
-{
-    if (tabFirst)
-        out += '\t';
-    // Most texts need no escape: three fast searches spare a test per byte.
-    if (text.length == 0 || (!std::memchr(text.data, '\\', text.length) &&
-                             !std::memchr(text.data, '\t', text.length) &&
-                             !std::memchr(text.data, '\n', text.length))) {
-        out.append(text.data ? text.data : "", text.length);
-        return;
+// The fields of a record written one after another straight into room
+// made at the end of a string: a save writes a record per message.
+class FieldWriterC {
+public:
+    // room bounds what is written.
+    FieldWriterC(std::string& text, size_t room) : out(text), start(text.size())
+    {
+        out.resize(start + room);
+        at = &out[start];
     }
-    unsigned start = 0;
-    for (unsigned i = 0; i < text.length; ++i) {
-        char c = text.data[i];
-        if (c != '\\' && c != '\t' && c != '\n')
-            continue;
-        out.append(text.data + start, i - start);
-        out += '\\';
-        out += c == '\t' ? 't' : c == '\n' ? 'n' : '\\';
-        start = i + 1;
+    // The room not used goes again.
+    ~FieldWriterC() { out.resize(Written()); }
+    FieldWriterC(const FieldWriterC&) = delete;
+    FieldWriterC& operator=(const FieldWriterC&) = delete;
+
+    size_t Written() const { return static_cast<size_t>(at - out.data()); }
+    const char* Start() const { return out.data() + start; }
+
+    void Char(char c) { *at++ = c; }
+    void Hex(unsigned long long value, int width) { at = PutHexAt(at, value, width); }
+    void Number(long long value)
+    {
+        *at++ = '\t';
+        if (value < 0) {
+            *at++ = '-';
+            Hex(static_cast<unsigned long long>(-(value + 1)) + 1, 1);
+        } else {
+            Hex(static_cast<unsigned long long>(value), 1);
+        }
     }
-    if (text.length > start)
-        out.append(text.data + start, text.length - start);
-}
+    void Text(const StringC& text, bool tabFirst = true)
+    {
+        if (tabFirst)
+            *at++ = '\t';
+        // Most texts need no escape: three fast searches spare a test per
+        // byte.
+        if (text.length == 0)
+            return;
+        if (!std::memchr(text.data, '\\', text.length) &&
+            !std::memchr(text.data, '\t', text.length) &&
+            !std::memchr(text.data, '\n', text.length)) {
+            std::memcpy(at, text.data, text.length);
+            at += text.length;
+            return;
+        }
+        for (unsigned i = 0; i < text.length; ++i) {
+            char c = text.data[i];
+            if (c == '\\' || c == '\t' || c == '\n') {
+                *at++ = '\\';
+                c = c == '\t' ? 't' : c == '\n' ? 'n' : '\\';
+            }
+            *at++ = c;
+        }
+    }
+    // The room a text may take, escaped, with its tab.
+    static size_t TextRoom(const StringC& text) { return 1 + 2 * static_cast<size_t>(text.length); }
+    // The room a number may take: a tab, a sign and 16 digits.
+    static constexpr size_t numberRoom = 18;
+
+private:
+    std::string& out;
+    size_t start;
+    char* at;
+};
+
+}  // namespace
 
 void IndexRecordC::FormatCounts(std::string& out) const
 {
@@ -71,31 +125,41 @@ void IndexRecordC::FormatCounts(std::string& out) const
 
 void IndexRecordC::Format(std::string& out) const
 {
-    size_t start = out.size();
-    FormatCounts(out);
-    PutText(out, id, false);
-    PutNumber(out, headerOffset);
-    PutNumber(out, headerBytes);
-    PutNumber(out, headerLines);
-    PutNumber(out, bodyOffset);
-    PutNumber(out, flags);
-    PutNumber(out, date);
-    PutText(out, subject);
-    PutText(out, dateText);
-    PutText(out, threadKey);
-    PutText(out, separator);
-    PutNumber(out, static_cast<long long>(headerSample >> 32));
-    PutNumber(out, static_cast<long long>(headerSample & 0xffffffffULL));
-    PutNumber(out, fromCount);
-    for (unsigned i = 0; i < fromCount; ++i) {
-        PutText(out, from[i].text);
-        PutText(out, from[i].address);
-        PutNumber(out, from[i].at);
-        PutText(out, from[i].name);
+    size_t room = countsLength + 1 + 2 * static_cast<size_t>(id.length) +
+                  FieldWriterC::TextRoom(subject) + FieldWriterC::TextRoom(dateText) +
+                  FieldWriterC::TextRoom(threadKey) + FieldWriterC::TextRoom(separator) +
+                  (9 + fromCount) * FieldWriterC::numberRoom + 1 + hashDigits + 1;
+    for (unsigned i = 0; i < fromCount; ++i)
+        room += FieldWriterC::TextRoom(from[i].text) + FieldWriterC::TextRoom(from[i].address) +
+                FieldWriterC::TextRoom(from[i].name);
+    FieldWriterC fields(out, room);
+    for (uint32_t count : {status, static_cast<uint32_t>(bodyBytes),
+                           static_cast<uint32_t>(bodyLines)}) {
+        fields.Hex(count, 8);
+        fields.Char(' ');
     }
-    out += '\t';
-    PutHex(out, IndexWordHash(out.data() + start, out.size() - start), hashDigits);
-    out += '\n';
+    fields.Text(id, false);
+    for (long long number : {static_cast<long long>(headerOffset),
+                             static_cast<long long>(headerBytes),
+                             static_cast<long long>(headerLines),
+                             static_cast<long long>(bodyOffset), static_cast<long long>(flags),
+                             date})
+        fields.Number(number);
+    for (const StringC* text : {&subject, &dateText, &threadKey, &separator})
+        fields.Text(*text);
+    fields.Number(static_cast<long long>(headerSample >> 32));
+    fields.Number(static_cast<long long>(headerSample & 0xffffffffULL));
+    fields.Number(fromCount);
+    for (unsigned i = 0; i < fromCount; ++i) {
+        fields.Text(from[i].text);
+        fields.Text(from[i].address);
+        fields.Number(from[i].at);
+        fields.Text(from[i].name);
+    }
+    fields.Char('\t');
+    const char* line = fields.Start();
+    fields.Hex(IndexWordHash(line, fields.Written() - (line - out.data())), hashDigits);
+    fields.Char('\n');
 }
 
 unsigned IndexRecordC::SampleLength(long headerBytes)

@@ -45,6 +45,10 @@ public:
         FOREIGN = 0x40           // a message of another storage than the folder's
     };
 
+    // The texts keep their room when cleared: one record serves every
+    // message of a folder in turn.
+    IndexRecordC();
+
     uint32_t status = 0;
     long bodyBytes = 0;
     long bodyLines = 0;
@@ -62,6 +66,7 @@ public:
     uint64_t headerSample = 0;
     // One address of the From list as a parse gave it (AddressC::Rebuilt).
     struct AddressPartsC {
+        AddressPartsC();
         StringC text;
         StringC address;
         long at = -1;

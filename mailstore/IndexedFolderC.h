@@ -15,6 +15,10 @@ class MsgListC;
 class StringC;
 enum class StampFit;
 
+// How far a record is checked against the storage before a message is
+// made from it.
+enum class RecordCheck { Stamp, Storage };
+
 class IndexedFolderC {
 public:
     // The folder's file or directory name.
@@ -38,8 +42,11 @@ public:
     // How the storage stands to a stamp read from the index.
     virtual StampFit FitsStamp(const IndexStampC& stamp) = 0;
     // A message made from its record, numbered number; null when the
-    // record does not fit the storage.
-    virtual MsgC* MsgFromRecord(const IndexRecordC& record, int number) = 0;
+    // record does not fit the storage.  With RecordCheck::Storage the
+    // storage is read to see that the record starts a message of it; with
+    // RecordCheck::Stamp the stamp has proven the storage unchanged since
+    // the records were written, and only the record itself is looked at.
+    virtual MsgC* MsgFromRecord(const IndexRecordC& record, int number, RecordCheck check) = 0;
     // Keeps the storage open between paired calls, so that writing every
     // record (which may read a little of each message) opens it once.
     virtual void KeepStorageOpen(bool keep) = 0;

@@ -80,8 +80,7 @@ void MhMsgC::ForgetHeaderFacts()
         *list = nullptr;
     }
     addressListsParsed = false;
-    threadKey = StringC(static_cast<const char*>(nullptr));
-    messageId.Clear();
+    texts.SetAll(CharSpanC(), CharSpanC(), texts.Get(MsgTextsC::SEPARATOR));
     date = 0;
 }
 

@@ -36,11 +36,13 @@ bool MsgC::ReadIndexEntry(FILE* index, bool record, bool* stale)
     unsigned lines = fields.lines;
     CharSpanC id = record ? IndexRecordC::StoredId(line)
                           : line(fields.idStart, line.length - fields.idStart);
-    if (record ? !IndexRecordC::SameText(id, messageId) : id.Compare(CharSpanC(messageId)) != 0) {
+    CharSpanC ownId = Id();
+    if (record ? !IndexRecordC::SameText(id, ownId) : id.Compare(ownId) != 0) {
         if (Debug1()) {
             std::printf(
-                "Bad id in index file for message %d\nExpecting \"%s\"\nGot       \"%.*s\"\n",
-                number, messageId.data ? messageId.data : "", static_cast<int>(id.length), id.data);
+                "Bad id in index file for message %d\nExpecting \"%.*s\"\nGot       \"%.*s\"\n",
+                number, static_cast<int>(ownId.length), ownId.data ? ownId.data : "",
+                static_cast<int>(id.length), id.data);
             std::fflush(stdout);
         }
         return false;

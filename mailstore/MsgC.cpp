@@ -143,7 +143,6 @@ StringC SubjectThreadKey(const StringC& subject)
 
 void MsgC::MakeThreadKey(const StringC& subject)
 {
-    threadKey = SubjectThreadKey(subject);
-    if (!threadKey.data)
-        threadKey = "";
+    StringC key = SubjectThreadKey(subject);
+    texts.Set(MsgTextsC::THREAD_KEY, key.data ? CharSpanC(key) : CharSpanC(""));
 }

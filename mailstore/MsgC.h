@@ -13,6 +13,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/StringC.h"
 #include "mailstore/MsgOwnerC.h"
+#include "mailstore/MsgTextsC.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -321,7 +322,8 @@ public:
     void UpdateOffsets();
 
     // ---- Plain accessors.
-    const StringC& Id() const { return messageId; }
+    // The Message-Id value; null data when the message has none.
+    CharSpanC Id() const { return texts.Get(MsgTextsC::ID); }
     int Number() const override { return number; }
     bool IsImap() const override { return type == IMAP_MSG; }
     AddressC* From() const { return from; }
@@ -332,7 +334,7 @@ public:
     AddressC* ReplyTo() const;
     AddressC* ReturnPath() const;
     AddressC* Sender() const;
-    const char* ThreadKey() const { return threadKey.data; }
+    const char* ThreadKey() const { return texts.Get(MsgTextsC::THREAD_KEY).data; }
     time_t Date() const { return date; }
     MsgPartC* RootPart() const;
     FolderC* Folder() const { return folder ? folder->AsFolder() : nullptr; }
@@ -455,8 +457,9 @@ protected:
     const char* droppedDate = nullptr;
     unsigned droppedSubjectLength = 0;
     unsigned droppedDateLength = 0;
-    StringC threadKey{static_cast<const char*>(nullptr)};  // null data: none
-    StringC messageId;
+    // The id, the thread key (none: no Subject line gave one) and the
+    // separator line of storage whose messages keep one.
+    MsgTextsC texts;
     int number = 0;
     MsgOwnerC* folder;
     VItemC* msgItem = nullptr;

@@ -203,15 +203,17 @@ void MsgC::AnalyseLine(const CharSpanC& key, const CharSpanC& line, const Header
         else
             ClearStatus(MSG_READ, StatusStore::Write);
     } else if (IsNamed(key, "Subject")) {
-        if (!threadKey.data || (!header && !droppedSubject)) {
+        if (!ThreadKey() || (!header && !droppedSubject)) {
             StringC value = valueText();
-            if (!threadKey.data)
+            if (!ThreadKey())
                 MakeThreadKey(value);
             if (!header && !droppedSubject)
                 KeepDroppedSubject(value);
         }
     } else if (IsNamed(key, "Message-Id")) {
-        appendValue(messageId);
+        StringC id(Id());
+        appendValue(id);
+        texts.Set(MsgTextsC::ID, CharSpanC(id.data ? id.data : "", id.length));
     } else if (IsNamed(key, "Mime-Version")) {
         SetStatus(MSG_MIME, StatusStore::Write);
     }

@@ -44,7 +44,7 @@ void MsgC::FillIndexRecord(IndexRecordC& record)
     record.status = status;
     record.bodyBytes = BodyBytes();
     record.bodyLines = BodyLines();
-    record.id = messageId;
+    record.id = Id();
     record.headerOffset = HeaderOffset();
     record.headerBytes = HeaderBytes();
     record.headerLines = HeaderLines();
@@ -66,8 +66,8 @@ void MsgC::FillIndexRecord(IndexRecordC& record)
     if (GetDateText(record.dateText))
         record.flags |= IndexRecordC::HAS_DATE_TEXT;
     record.threadKey.Clear();
-    if (threadKey.data) {
-        record.threadKey = threadKey;
+    if (ThreadKey()) {
+        record.threadKey = ThreadKey();
         record.flags |= IndexRecordC::HAS_THREAD_KEY;
     }
     record.separator.Clear();
@@ -95,12 +95,13 @@ void MsgC::TakeIndexRecord(const IndexRecordC& record)
     droppedDateLength = 0;
     if (record.Has(IndexRecordC::HAS_DATE_TEXT))
         KeepDroppedDate(record.dateText);
-    if (record.Has(IndexRecordC::HAS_THREAD_KEY)) {
-        threadKey = record.threadKey;
-        if (!threadKey.data)
-            threadKey = "";
-    }
-    messageId = record.id;
+    // One allocation for the three: the separator line is the record's
+    // own, empty for storage without one.
+    CharSpanC key;
+    if (record.Has(IndexRecordC::HAS_THREAD_KEY))
+        key = record.threadKey.data ? CharSpanC(record.threadKey) : CharSpanC("");
+    texts.SetAll(CharSpanC(record.id.data ? record.id.data : "", record.id.length), key,
+                 record.separator.data ? CharSpanC(record.separator) : CharSpanC(""));
     if (record.Has(IndexRecordC::HAS_FROM))
         from = RebuiltAddresses(record);
     TakeIndexCounts(record.status, record.bodyBytes, record.bodyLines);

@@ -39,7 +39,7 @@ void MsgC::Print(std::ostream& out) const
         printList("   Reply-To: ", ReplyTo());
         printList("Return-Path: ", ReturnPath());
         printList("     Sender: ", Sender());
-        out << "     Thread: " << (threadKey.data ? threadKey.data : "") << '\n';
+        out << "     Thread: " << (ThreadKey() ? ThreadKey() : "") << '\n';
     }
     StringC dateText;
     if (HeaderValC* value = HeaderValue("Date"))

@@ -19,13 +19,15 @@ bool IsFromSeparator(MsgPartOwnerC*, const CharSpanC& line, bool)
 
 UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, long headerOffset, const CharSpanC& line,
                    MimeLineReaderC* in)
-    : FileFolderMsgC(folder, messageNumber, headerOffset), fromLine(line)
+    : FileFolderMsgC(folder, messageNumber, headerOffset)
 {
     type = UNIX_MSG;
     // Only the line end goes: the line is written back as it stood, and a
     // separator whose time ends in a blank reads as one only with it.
-    while (fromLine.length && fromLine.data[fromLine.length - 1] == '\n')
-        fromLine.CutTail(1);
+    CharSpanC trimmed(line.data ? line.data : "", line.length);
+    while (trimmed.length && trimmed.data[trimmed.length - 1] == '\n')
+        --trimmed.length;
+    texts.Set(MsgTextsC::SEPARATOR, trimmed);
     ReadHeaders(in);
     if (Debug1())
         CheckContentLength();
@@ -33,29 +35,35 @@ UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, long headerOffset, co
 }
 
 UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, const IndexRecordC& record)
-    : FileFolderMsgC(folder, messageNumber, record), fromLine(record.separator)
+    : FileFolderMsgC(folder, messageNumber, record)
 {
     type = UNIX_MSG;
+    // The separator line comes with the record's other texts, unless the
+    // block is read as a scan reads it.
     TakeRecord(record);
+    if (!FromLine().data)
+        texts.Set(MsgTextsC::SEPARATOR,
+                  CharSpanC(record.separator.data ? record.separator.data : "",
+                            record.separator.length));
     TakeEnvelopeFrom();
 }
 
 void UnixMsgC::TakeEnvelopeFrom()
 {
-    if (from || !FromLinePattern || FromLinePattern->Match(fromLine, 0) < 0)
+    if (from || !FromLinePattern || FromLinePattern->Match(FromLine(), 0) < 0)
         return;
     hasEnvelopeFrom = true;
     // Lines let go get it when they are read again.
     if (!HeadersDropped())
         AddEnvelopeFrom();
-    from = new AddressC(fromLine.Span((*FromLinePattern)[1]));
+    from = new AddressC(FromLine()((*FromLinePattern)[1]));
 }
 
 // The sender taken from the separator line is made again from the line.
 void UnixMsgC::FillIndexRecord(IndexRecordC& record)
 {
     FileFolderMsgC::FillIndexRecord(record);
-    record.separator = fromLine;
+    record.separator = FromLine();
     if (hasEnvelopeFrom) {
         record.fromCount = 0;
         record.flags &= ~static_cast<unsigned>(IndexRecordC::HAS_FROM);
@@ -64,10 +72,10 @@ void UnixMsgC::FillIndexRecord(IndexRecordC& record)
 
 void UnixMsgC::AddEnvelopeFrom()
 {
-    if (!FromLinePattern || FromLinePattern->Match(fromLine, 0) < 0)
+    if (!FromLinePattern || FromLinePattern->Match(FromLine(), 0) < 0)
         return;
     StringC header("From: ");
-    header += fromLine.Span((*FromLinePattern)[1]);
+    header += FromLine()((*FromLinePattern)[1]);
     body->AddHeader(header);
     for (envelopeFrom = body->headers; envelopeFrom->next;)
         envelopeFrom = envelopeFrom->next;
@@ -141,7 +149,7 @@ PartLineTestFn UnixMsgC::SeparatorFn()
 
 int UnixMsgC::FramingBytes()
 {
-    return static_cast<int>(fromLine.length) + 2;
+    return static_cast<int>(FromLine().length) + 2;
 }
 
 int UnixMsgC::SeparatorLead() const

@@ -42,8 +42,8 @@ public:
     // and, when the stored block had none, without the empty line after it.
     bool WriteStoredHeaders(FILE* out);
 
-    // The separator line, trimmed.
-    const StringC& FromLine() const { return fromLine; }
+    // The separator line, without its line end.
+    CharSpanC FromLine() const { return texts.Get(MsgTextsC::SEPARATOR); }
 
 protected:
     int SeparatorLead() const override;
@@ -57,7 +57,6 @@ private:
     // Adds the From header line made from the separator line's sender.
     void AddEnvelopeFrom();
 
-    StringC fromLine;
     HeaderC* envelopeFrom = nullptr;  // the last header line, when made
     bool hasEnvelopeFrom = false;
 };

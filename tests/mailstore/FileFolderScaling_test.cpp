@@ -2,7 +2,9 @@
 // folder of ten times the messages costs at most about fifteen times the
 // list work and the bytes read, without and with its index file.  Each
 // open runs in a fresh child process, so that nothing an earlier open left
-// (a cache, a list grown already) changes what one costs.
+// (a cache, a list grown already) changes what one costs.  A folder file
+// that did not change since its index was written is not read again at
+// all: its reopen reads the index.
 #include "mailstore/UnixFolderC.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/support/StoreHosts.h"
@@ -13,15 +15,23 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
+off_t FileSize(const std::string& file)
+{
+    struct stat status;
+    return stat(file.c_str(), &status) == 0 ? status.st_size : -1;
+}
+
 class FileFolderScalingTest : public StoreFiles {
 protected:
-    // A folder of small messages with distinct ids and a few threads.
-    std::string MakeFolder(const std::string& name, int count)
+    // A folder of small messages with distinct ids and a few threads;
+    // bodyLines more lines of text in each body.
+    std::string MakeFolder(const std::string& name, int count, int bodyLines = 0)
     {
         std::string text;
         text.reserve(static_cast<size_t>(count) * 150);
@@ -30,7 +40,10 @@ protected:
             text += "From sender@example.org Mon Jan 25 10:00:00 1999\nFrom: sender@example.org\n"
                     "Subject: Re: topic " +
                     std::to_string(n % 50) + "\nMessage-ID: <" + id + "@example.org>\n\nBody " +
-                    id + "\n\n";
+                    id + "\n";
+            for (int line = 0; line < bodyLines; ++line)
+                text += "A line of the body that a reopen need not read again.\n";
+            text += "\n";
         }
         return Write(name, text);
     }
@@ -96,6 +109,24 @@ TEST_F(FileFolderScalingTest, TenTimesTheMessagesCostAtMostAboutFifteenTimesTheW
         ASSERT_TRUE(CountOpen(large, withIndex, 100000, what, largeCounts)) << what;
     }
     ExpectGrowthAtMost(smallCounts, largeCounts);
+}
+
+TEST_F(FileFolderScalingTest, AnUnchangedFolderReopensFromItsIndexAlone)
+{
+    // Bodies of some 6 KiB: the folder file is many times its index.
+    std::string folder = MakeFolder("unchanged", 2000, 120);
+    WorkCountsT counts;
+    ASSERT_TRUE(CountOpen(folder, false, 2000, "first open", counts));
+    ASSERT_TRUE(CountOpen(folder, true, 2000, "reopen", counts));
+    off_t folderBytes = FileSize(folder);
+    off_t indexBytes = FileSize(IndexOf(folder));
+    ASSERT_GT(folderBytes, 16 * indexBytes);
+    EXPECT_GE(counts["first open bytes read"], static_cast<uint64_t>(folderBytes));
+    // The index (once for the records, once more in blocks for its update
+    // and the stamp), the stamp's windows and the end of the last message:
+    // a small part of the folder file.
+    EXPECT_LT(counts["reopen bytes read"], static_cast<uint64_t>(folderBytes / 4))
+        << "folder " << folderBytes << " bytes, index " << indexBytes << " bytes";
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+// The short texts a message keeps for as long as it lives (its message id,
+// its thread key and, in a "From "-separated folder, its separator line),
+// laid one after another in a single allocation: a large folder holds them
+// for every message, and three strings of their own cost three allocations
+// and some 120 bytes more per message.  Each text is NUL-terminated; a text
+// never set (or set to none) has null data, an empty one does not.
+#ifndef QRV_MAILSTORE_MSGTEXTSC_H
+#define QRV_MAILSTORE_MSGTEXTSC_H
+
+#include "foundation/CharSpanC.h"
+
+#include <memory>
+
+class MsgTextsC {
+public:
+    enum Slot { ID, THREAD_KEY, SEPARATOR, SLOTS };
+
+    MsgTextsC() = default;
+    MsgTextsC(const MsgTextsC&) = delete;
+    MsgTextsC& operator=(const MsgTextsC&) = delete;
+
+    // The text of slot, valid until the next Set; null data for none.
+    CharSpanC Get(Slot slot) const;
+    // Replaces one text (null data: none); the others stay.
+    void Set(Slot slot, const CharSpanC& text);
+    // Replaces every text at once, in one allocation.
+    void SetAll(const CharSpanC& id, const CharSpanC& threadKey, const CharSpanC& separator);
+
+private:
+    void Build(const CharSpanC (&texts)[SLOTS]);
+
+    // The lengths of the slots (noText for none), then each text and its
+    // NUL; null while every slot is none.
+    std::unique_ptr<char[]> block;
+};
+
+#endif
