@@ -266,10 +266,16 @@ TEST_F(FileFolderCrashTest, KilledAtEachStepOfTheReplacement)
     }
 }
 
-TEST_F(FileFolderCrashTest, KilledAtRandomMoments)
+// One case a way, so that a loaded machine spreads them and no one case
+// holds every way's kills.
+class FileFolderCrashAtRandom : public FileFolderCrashTest,
+                                public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(FileFolderCrashAtRandom, KilledAtRandomMoments)
 {
-    std::mt19937 random(20261215);
-    for (const Way& way : ways) {
+    std::mt19937 random(20261215 + static_cast<unsigned>(GetParam()));
+    {
+        const Way& way = ways[GetParam()];
         Use(way);
         MakeFolder(200, 4000);
         // How long an undisturbed save takes here, to spread the kills over
@@ -310,6 +316,9 @@ TEST_F(FileFolderCrashTest, KilledAtRandomMoments)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachWay, FileFolderCrashAtRandom,
+                         ::testing::Range(size_t{0}, sizeof ways / sizeof ways[0]));
 
 }  // namespace
 
