@@ -33,6 +33,8 @@ std::unordered_multimap<size_t, CallbackSetC*>& Records()
 CallbackSetC::CallbackSetC(std::vector<EntryC>&& list)
     : entries(std::move(list)), hash(HashOf(entries))
 {
+    for (const EntryC& e : entries)
+        chains |= ChainBit(e.chain);
 }
 
 CallbackSetC* CallbackSetC::Shared(std::vector<EntryC>&& list)
@@ -114,7 +116,7 @@ bool CallbackSetC::Holds(const EntryC& entry) const
 void CallbackSetC::Call(CallbackSetC* const& current, unsigned chain, void* callData)
 {
     CallbackSetC* snapshot = current;
-    if (!snapshot)
+    if (!snapshot || !(snapshot->chains & ChainBit(chain)))
         return;
     // Held so that the entries stay while the calls change current.
     ++snapshot->references;

@@ -12,6 +12,7 @@
 #include "foundation/CallbackEntryC.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class CallbackSetC {
@@ -45,6 +46,10 @@ public:
 private:
     std::vector<EntryC> entries;
     size_t hash = 0;
+    // One bit per chain the entries name (the last bit for every chain
+    // from 31 up): a select all of 100,000 rows without select callbacks
+    // then costs a test per row, not a walk of each row's entries.
+    uint32_t chains = 0;
     unsigned references = 1;
     // The last entry added to this record and the result (referenced):
     // rows hooked one after another take the same steps, which then cost
@@ -54,6 +59,7 @@ private:
 
     explicit CallbackSetC(std::vector<EntryC>&& entries);
     bool Holds(const EntryC& entry) const;
+    static uint32_t ChainBit(unsigned chain) { return 1u << (chain < 31 ? chain : 31); }
     static CallbackSetC* Shared(std::vector<EntryC>&& entries);
 };
 

@@ -122,10 +122,11 @@ public:
     unsigned long Changes() const { return membership ? membership->Changes() : 0; }
 
     bool Includes(const RefT& x) const { return IndexOf(x) != nullIndex; }
+    // With a membership index, without looking for p's place.
     template <class U, IfPointer<U> = 0>
     bool Includes(U* p) const
     {
-        return IndexOf(p) != nullIndex;
+        return Holds(p);
     }
 
     T* Append(T* p) { return Insert(p, count); }
@@ -283,7 +284,19 @@ public:
 
     // Appends p, which the caller knows the list does not hold (what a
     // scan has just made): without the duplicate test.
-    T* AppendNew(T* p) { return Place(p, sorted ? OrderedIndex(p) : count); }
+    T* AppendNew(T* p) { return Place(p, sorted ? OrderedIndex(p) : count, true); }
+
+    // Makes room for n elements in all, in the array and the membership
+    // index, so that a list about to grow by many grows once.  Never cuts;
+    // grows by half again at least, so that many small reservations in a
+    // row do not copy the array each time.
+    void Reserve(unsigned n)
+    {
+        if (n > capacity)
+            Grow(std::max(n, capacity + capacity / 2));
+        if (membership)
+            membership->Reserve(n);
+    }
 
     // Stores p at index; null when index >= count.  When p is a refused
     // duplicate already in the list it is returned and nothing changes.
@@ -369,8 +382,10 @@ public:
             batch.CopyTo(merged.data());
         }
         CountListSlots(n + merged.size());
+        // With room beyond the batch, so the next element does not move
+        // the whole array (a folder's first new message after its fill).
         if (merged.size() > capacity)
-            Grow(static_cast<unsigned>(merged.size()));
+            Grow(static_cast<unsigned>(merged.size() + merged.size() / 8));
         for (size_t i = 0; i < merged.size(); ++i)
             data[i] = static_cast<T*>(merged[i]);
         count = static_cast<unsigned>(merged.size());
@@ -476,7 +491,8 @@ public:
     unsigned Size() const { return count; }
 
 private:
-    T* Place(T* p, unsigned index)
+    // known: p is not in the list, so the membership index need not look.
+    T* Place(T* p, unsigned index, bool known = false)
     {
         if (count >= capacity)
             Grow(0);
@@ -484,8 +500,12 @@ private:
         CountListSlots(count - index + 1);
         data[index] = p;
         ++count;
-        if (membership)
-            membership->Added(p, index, index + 1 < count);
+        if (membership) {
+            if (known)
+                membership->AddedNew(p, index, index + 1 < count);
+            else
+                membership->Added(p, index, index + 1 < count);
+        }
         return p;
     }
 

@@ -51,13 +51,30 @@ void PointerIndexC::Count(const void* p, unsigned at)
         ++e->copies;
         return;
     }
+    Enter(p, at);
+}
+
+void PointerIndexC::Enter(const void* p, unsigned at)
+{
     if ((entryCount + 1) * 2 > cells.size())
         Resize(cells.empty() ? 16 : cells.size() * 2);
     size_t i = Home(p);
-    while (cells[i].copies != 0)
-        i = (i + 1) & (cells.size() - 1);
+    for (;; i = (i + 1) & (cells.size() - 1)) {
+        CountListSlots(1);
+        if (cells[i].copies == 0)
+            break;
+    }
     cells[i] = EntryC{p, 1, at};
     ++entryCount;
+}
+
+void PointerIndexC::Reserve(size_t entries)
+{
+    size_t capacity = cells.empty() ? 16 : cells.size();
+    while (capacity < entries * 2)
+        capacity *= 2;
+    if (capacity > cells.size())
+        Resize(capacity);
 }
 
 void PointerIndexC::Uncount(const void* p)
@@ -92,6 +109,14 @@ void PointerIndexC::Added(const void* p, unsigned at, bool shifted)
     if (shifted)
         ++insertedSince;
     Count(p, at);
+}
+
+void PointerIndexC::AddedNew(const void* p, unsigned at, bool shifted)
+{
+    ++changes;
+    if (shifted)
+        ++insertedSince;
+    Enter(p, at);
 }
 
 void PointerIndexC::Removed(const void* p, bool shifted)

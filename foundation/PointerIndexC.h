@@ -17,6 +17,11 @@ public:
     // p was stored at index at; shifted tells whether elements after it
     // moved up one slot (not so for an append).
     void Added(const void* p, unsigned at, bool shifted);
+    // The same for a p the list is known not to hold: no search first.
+    void AddedNew(const void* p, unsigned at, bool shifted);
+    // Makes room for entries pointers at once, so that a list growing by a
+    // known number of elements rehashes once, not at every doubling.
+    void Reserve(size_t entries);
     // The element p was removed; shifted tells whether later elements moved
     // down one slot (not so for the last).
     void Removed(const void* p, bool shifted);
@@ -58,6 +63,8 @@ private:
     }
     // Counts one more copy of p, first seen at index at.
     void Count(const void* p, unsigned at);
+    // Enters p, which has no entry yet, seen at index at.
+    void Enter(const void* p, unsigned at);
     // Counts one copy less; the entry goes with its last copy.
     void Uncount(const void* p);
     void Erase(size_t cell);

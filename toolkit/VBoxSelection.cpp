@@ -16,7 +16,7 @@ void VBoxC::SelectDisplayed(VItemC* item, bool notify)
 {
     if (selectItems.Includes(item))
         return;
-    selectItems.Append(item);
+    selectItems.AppendNew(item);
     if (deferCount > 0)
         refreshPending = true;
     else if (ViewReady())
@@ -62,6 +62,9 @@ void VBoxC::SelectEach(const VItemListC& items, bool notify, bool displayed)
     }
     DeferSelectionNotify(true);
     DeferRefresh(true);
+    // Room for them all at once: a select all of 100,000 rows would
+    // otherwise regrow the selected list and rehash its index a dozen times.
+    selectItems.Reserve(selectItems.Size() + items.Size());
     for (unsigned i = 0; i < items.Size(); ++i) {
         if (displayed)
             SelectDisplayed(items[i], notify);

@@ -7,6 +7,7 @@
 #include "toolkit/VItemC.h"
 #include "toolkit/ViewRecordTableC.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -50,7 +51,15 @@ public:
 
     bool Holds(const VItemC* item) const override { return Record::Of(item, view) != nullptr; }
     void FreeOf(VItemC* item) override { Free(Record::Of(item, view)); }
-    void Reserve(size_t extra) override { records.reserve(records.size() + extra); }
+    // Grows by at least half again, with room for a few more beyond the
+    // batch: batch after batch then moves the records now and then, not
+    // each time, and the first new row after a fill moves none.
+    void Reserve(size_t extra) override
+    {
+        size_t wanted = records.size() + extra;
+        if (wanted > records.capacity())
+            records.reserve(std::max(wanted + wanted / 8, records.capacity() * 3 / 2));
+    }
     size_t Size() const { return records.size(); }
     typename OwnedList::iterator begin() { return records.begin(); }
     typename OwnedList::iterator end() { return records.end(); }

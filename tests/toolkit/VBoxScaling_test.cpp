@@ -11,6 +11,7 @@
 #include "toolkit/VItemC.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,19 @@ TEST(VBoxScaling, TenTimesTheRowsCostAtMostAboutFifteenTimesTheWork)
     }
     ExpectGrowthAtMost(smallAdding, largeAdding, 1.25 * 15);
     ExpectGrowthAtMost(small, large);
+}
+
+// Selecting every row of a folder is a few list slots a row: the row
+// read, a look into the selected list's index and an entry made in it (a
+// cell or two each at the index's load).  Growing the selected list and
+// rehashing its index at every doubling cost about as much again.
+TEST(VBoxScaling, SelectAllTouchesAFewSlotsARow)
+{
+    const unsigned n = 100000;
+    WorkCountsT counts = RunAll(n);
+    double perRow = static_cast<double>(counts["SelectAll slots"]) / n;
+    std::printf("SelectAll slots a row: %.2f\n", perRow);
+    EXPECT_LE(perRow, 7.0);
 }
 
 }  // namespace
