@@ -178,15 +178,21 @@ bool BlockRulesOut(const CharSpanC& block, const FoundFn& found)
         return false;
     StringC joined;
     joined.Reserve(block.length, false);
-    unsigned from = 0;
-    for (unsigned i = 0; i < block.length; ++i) {
-        char c = block.data[i];
-        if (c == '\n' || c == '\r') {
-            joined.Append(block.data + from, i - from);
-            from = i + 1;
-        }
+    const char* piece = block.data;
+    const char* end = block.data + block.length;
+    while (const char* newline = static_cast<const char*>(
+               std::memchr(piece, '\n', static_cast<size_t>(end - piece)))) {
+        joined.Append(piece, static_cast<unsigned>(newline - piece));
+        piece = newline + 1;
     }
-    joined.Append(block.data + from, block.length - from);
+    joined.Append(piece, static_cast<unsigned>(end - piece));
+    if (joined.Find('\r')) {
+        unsigned kept = 0;
+        for (unsigned i = 0; i < joined.length; ++i)
+            if (joined.data[i] != '\r')
+                joined.data[kept++] = joined.data[i];
+        joined.CutTail(joined.length - kept);
+    }
     if (found(joined))
         return false;
     static const CharSpanC subject("Subject");
@@ -233,11 +239,14 @@ bool MsgC::BodyTextFound(const FoundFn& found)
     // Without the root part, what its block tells may answer: a text that
     // reads as stored was searched already, and a multipart's parts are
     // read only when its text names what converts.
+    int namesConverted = -1;  // not looked at yet
     if (withoutRoot) {
         ContentFactsT facts = ContentFacts(block);
         bool asStored = facts.text == BlockText::Stored ||
                         (facts.text == BlockText::StoredIf7Bit && !Has8Bit(stored));
-        if (asStored && (!facts.multipart || !NamesConvertedText(stored)))
+        if (asStored && facts.multipart)
+            namesConverted = NamesConvertedText(stored);
+        if (asStored && namesConverted != 1)
             return false;
     }
     MsgPartC* root = body;
@@ -248,7 +257,9 @@ bool MsgC::BodyTextFound(const FoundFn& found)
         root->AppendStoredAsUtf8(stored, text);
         return found(text);
     }
-    return NamesConvertedText(stored) && PartTextFound(*this, Body()->child, found);
+    if (namesConverted < 0)
+        namesConverted = NamesConvertedText(stored);
+    return namesConverted == 1 && PartTextFound(*this, Body()->child, found);
 }
 
 bool MsgC::HeaderValueFound(const FoundFn& found, bool plain)
