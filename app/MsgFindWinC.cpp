@@ -190,17 +190,10 @@ bool MsgFindWinC::MsgMatches(MsgC* message, const StringC& pattern) const
 bool MsgFindWinC::MsgMatches(MsgC* message, const TextFinderC& finder) const
 {
     return message->TestAndLetGo([&] {
-        if (ToggleSet(headTB)) {
-            for (HeaderC* line = message->Headers(); line; line = line->next) {
-                StringC value;
-                line->GetValueText(value);
-                if (finder.In(value.data, value.length))
-                    return true;
-            }
-        }
-        return ToggleSet(bodyTB) &&
-               message->BodyTextFound(
-                   [&finder](const CharSpanC& text) { return finder.In(text.data, text.length); });
+        auto found = [&finder](const CharSpanC& text) { return finder.In(text.data, text.length); };
+        if (ToggleSet(headTB) && message->HeaderValueFound(found, finder.WithinLines()))
+            return true;
+        return ToggleSet(bodyTB) && message->BodyTextFound(found);
     });
 }
 

@@ -23,14 +23,18 @@ void RingFindBell()
 
 SearchPassC::SearchPassC(FolderC* held) : folder(held)
 {
-    if (folder)
+    if (folder) {
         folder->KeepStorageOpen(true);
+        folder->HoldIndexRewrites(true);
+    }
 }
 
 SearchPassC::~SearchPassC()
 {
-    if (folder)
+    if (folder) {
+        folder->HoldIndexRewrites(false);
         folder->KeepStorageOpen(false);
+    }
 }
 
 static VBoxC* Box()

@@ -27,8 +27,10 @@ enum class RowDirection { Next, Previous };
 bool FindRow(VekShellC& dialog, int& position, RowDirection direction, const RowTestT& test);
 
 // Keeps a folder's storage open over one pass of a search, so that its
-// messages are read one after another from one buffer.  A null folder
-// holds nothing.
+// messages are read one after another from one buffer, and holds back the
+// index rewrites the pass causes (the first reading of each body records
+// its "From " lines) until its end, when they go out together.  A null
+// folder holds nothing.
 class SearchPassC {
 public:
     explicit SearchPassC(FolderC* folder);

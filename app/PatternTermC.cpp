@@ -67,15 +67,12 @@ bool PatternTermC::AddressMatches(AddressC* address)
     return Found(name);
 }
 
+// Only a byte search may be put to the whole stored block first: an
+// expression may anchor to where a value begins or ends.
 bool PatternTermC::HeaderFound(MsgC* message)
 {
-    for (HeaderC* line = message->Headers(); line; line = line->next) {
-        StringC value;
-        line->GetValueText(value);
-        if (Found(value))
-            return true;
-    }
-    return false;
+    return message->HeaderValueFound([this](const CharSpanC& text) { return Found(text); },
+                                     literal && literal->WithinLines());
 }
 
 bool PatternTermC::BodyFound(MsgC* message)

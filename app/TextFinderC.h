@@ -15,6 +15,9 @@ public:
     // True when the pattern occurs in the text; an empty pattern occurs
     // everywhere.
     bool In(const char* text, size_t length) const;
+    // Whether the pattern holds no line end: a text that holds it then
+    // holds it within one line's bytes.
+    bool WithinLines() const { return pattern.find_first_of("\r\n") == std::string::npos; }
 
 private:
     bool InFolded(const char* text, size_t length) const;

@@ -209,6 +209,42 @@ void FileFolderMsgC::BuildRootPart()
     root->SetPartNumber("1");
 }
 
+// The block and the body lie one after the other in the file, the block's
+// empty line between them: one read takes both.
+bool FileFolderMsgC::ReadSearchTexts(StringC& out, bool withBody, CharSpanC& block,
+                                     CharSpanC& text)
+{
+    if (body.IfHeld() || !bodyKnown || extent.headerBytes < 0 || extent.bodyOffset < 0 ||
+        extent.bodyBytes < 0 || extent.headerOffset + extent.headerBytes > extent.bodyOffset)
+        return false;
+    if (withBody && (extent.externalHeaders || extent.externalBody))
+        return false;
+    long end = withBody ? extent.bodyOffset + extent.bodyBytes
+                        : extent.headerOffset + extent.headerBytes;
+    if (end - extent.headerOffset > 0x7fffffffL || !fileFolder->OpenFile())
+        return false;
+    FILE* fp = fileFolder->Stream();
+    unsigned start = out.length;
+    bool ok = fseeko(fp, extent.headerOffset, SEEK_SET) == 0 &&
+              out.AppendFile(fp, static_cast<int>(end - extent.headerOffset)) &&
+              out.length - start == static_cast<unsigned>(end - extent.headerOffset);
+    fileFolder->CloseFile();
+    if (!ok)
+        return false;
+    unsigned bodyStart = start + static_cast<unsigned>(extent.bodyOffset - extent.headerOffset);
+    if (withBody) {
+        // As GetPartTextHeld reads a body whose "From " lines are not
+        // checked yet: the check takes the stored text.
+        if (!IsSet(MSG_FROMS_CHECKED))
+            CheckFroms(CharSpanC(out.data + bodyStart, out.length - bodyStart));
+        if (CheckSafeFroms())
+            UnescapeFromLines(out, bodyStart);
+        text = CharSpanC(out.data + bodyStart, out.length - bodyStart);
+    }
+    block = CharSpanC(out.data + start, static_cast<unsigned>(extent.headerBytes));
+    return true;
+}
+
 bool FileFolderMsgC::MeasureBody(MimeLineReaderC* shared)
 {
     if (bodyKnown || body->bodyBytes >= 0)

@@ -69,6 +69,7 @@ public:
     // for.
     void LetHeadersGo() override;
     void BuildRootPart() override;
+    bool ReadSearchTexts(StringC& out, bool withBody, CharSpanC& block, CharSpanC& text) override;
     // A record of the folder's own storage.
     void FillIndexRecord(IndexRecordC& record) override;
     // The hash of the header block's first bytes (IndexRecordC::

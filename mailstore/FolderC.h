@@ -182,6 +182,9 @@ public:
         return index.AppendEntry(status, bytes, lines, id);
     }
     bool RewriteIndexEntry(MsgC* message) override { return index.RewriteEntry(message); }
+    // Holds the rewrites of index entries back until the paired release,
+    // which writes them in one pass (see FolderIndexC::HoldRewrites).
+    void HoldIndexRewrites(bool hold) { index.HoldRewrites(hold); }
     void CreateIndex() { index.Create(); }
     void SyncIndex() { index.Sync(); }
     void UpdateIndex() { index.Update(); }

@@ -14,9 +14,12 @@
 #include "mailstore/MsgC.h"
 #include "mailstore/StoreSettingsC.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
+#include <vector>
 
 FolderIndexC::FolderIndexC(IndexedFolderC& owner) : folder(owner)
 {
@@ -221,10 +224,47 @@ void FolderIndexC::AppendMessages(bool onlyWithout)
     RefreshStatus();
 }
 
+// A record keeps the rest of its line: its counts and its hash change.
+// One that does not read as a record gets its counts alone, which prove
+// nothing.
+std::string FolderIndexC::EntryBytes(MsgC* message, const CharSpanC* stored) const
+{
+    std::string line;
+    FormatLine(line, message->Status(), message->BodyBytes(), message->BodyLines(), message->Id());
+    if (!ReadsRecords())
+        return line;
+    IndexRecordC counts;
+    counts.status = message->Status() & ~static_cast<uint32_t>(MSG_VIEWED);
+    counts.bodyBytes = message->BodyBytes();
+    counts.bodyLines = message->BodyLines();
+    std::string record;
+    if (stored && counts.Recount(*stored, record))
+        return record;
+    line.resize(26);
+    return line;
+}
+
 bool FolderIndexC::RewriteEntry(MsgC* message)
 {
     if (message->IsImap())
         return true;
+    if (rewriteHolds > 0 && message->Number() > 0) {
+        auto bit = static_cast<size_t>(message->Number() - 1);
+        if (heldRewrites.size() <= bit)
+            heldRewrites.resize(std::max<size_t>(bit + 1, folder.Messages().Size()));
+        heldRewrites[bit] = true;
+        return true;
+    }
+    if (!WriteEntry(message))
+        return false;
+    RefreshStatus();
+    statusSummary = 0;
+    summaryTime = 0;
+    return true;
+}
+
+bool FolderIndexC::WriteEntry(MsgC* message)
+{
     if (!Open())
         return false;
     // A file opened afresh may have been written by another run.
@@ -235,32 +275,112 @@ bool FolderIndexC::RewriteEntry(MsgC* message)
         Close();
         return false;
     }
-    std::string line;
-    FormatLine(line, message->Status(), message->BodyBytes(), message->BodyLines(), message->Id());
-    // A record keeps the rest of its line: its counts and its hash change.
-    // One that does not read as a record gets its counts alone, which
-    // prove nothing.
-    size_t length = line.size();
+    std::string bytes;
     if (ReadsRecords()) {
         CharSpanC stored;
-        IndexRecordC counts;
-        counts.status = message->Status() & ~static_cast<uint32_t>(MSG_VIEWED);
-        counts.bodyBytes = message->BodyBytes();
-        counts.bodyLines = message->BodyLines();
-        std::string record;
-        bool whole = ReadIndexLine(stream, stored) && counts.Recount(stored, record);
-        if (whole)
-            line = record;
-        length = whole ? line.size() : 26;
+        bool read = ReadIndexLine(stream, stored);
+        bytes = EntryBytes(message, read ? &stored : nullptr);
         std::fseek(stream, message->IndexOffset(), SEEK_SET);
+    } else {
+        bytes = EntryBytes(message, nullptr);
     }
-    std::fwrite(line.data(), 1, length, stream);
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::fflush(stream);
+    Close();
+    return true;
+}
+
+void FolderIndexC::HoldRewrites(bool hold)
+{
+    if (hold) {
+        ++rewriteHolds;
+        return;
+    }
+    if (rewriteHolds > 0 && --rewriteHolds == 0)
+        WriteHeldRewrites();
+}
+
+// The held entries in list order (the file's), a block of the file at a
+// time: each block is read, its entries are made again in it, and the
+// stretch from the first to the last is written back at once (the bytes
+// between them as they were read).  An entry that does not end within the
+// block read from its start, or whose new bytes would not cover its old
+// line as RewriteEntry's do, goes out alone as RewriteEntry writes it.
+// Entries are held by message number: one renumbered meanwhile has its
+// entry written as it stands, which is never wrong either.
+void FolderIndexC::WriteHeldRewrites()
+{
+    std::vector<bool> held;
+    held.swap(heldRewrites);
+    if (held.empty() || !Open())
+        return;
+    if (openCount == 1)
+        ReadForm();
+    std::fflush(stream);
+    int fd = fileno(stream);
+    const size_t blockBytes = 1 << 20;
+    std::string block;
+    long start = -1;  // of the block read, -1: none
+    size_t dirtyFrom = 0, dirtyTo = 0;
+    auto writeBack = [&]() {
+        if (dirtyTo > dirtyFrom)
+            pwrite(fd, block.data() + dirtyFrom, dirtyTo - dirtyFrom,
+                   start + static_cast<long>(dirtyFrom));
+        dirtyFrom = dirtyTo = 0;
+    };
+    auto alone = [&](MsgC* message) {
+        writeBack();
+        start = -1;
+        // The stream's buffer knows nothing of the blocks written.
+        std::fflush(stream);
+        WriteEntry(message);
+    };
+    MsgListC& messages = folder.Messages();
+    for (unsigned i = 0; i < messages.Size(); ++i) {
+        MsgC* message = messages[i];
+        auto bit = static_cast<size_t>(message->Number() - 1);
+        long offset = message->IndexOffset();
+        if (message->Number() <= 0 || bit >= held.size() || !held[bit] || offset < firstEntry)
+            continue;
+        if (start < 0 || offset < start ||
+            offset >= start + static_cast<long>(block.size()) ||
+            !std::memchr(block.data() + (offset - start), '\n',
+                         block.size() - static_cast<size_t>(offset - start))) {
+            writeBack();
+            block.resize(blockBytes);
+            ssize_t got = pread(fd, &block[0], blockBytes, offset);
+            block.resize(got > 0 ? static_cast<size_t>(got) : 0);
+            start = offset;
+        }
+        auto at = static_cast<size_t>(offset - start);
+        const void* newline =
+            at < block.size() ? std::memchr(block.data() + at, '\n', block.size() - at) : nullptr;
+        if (!newline) {
+            alone(message);
+            continue;
+        }
+        CharSpanC stored(block.data() + at,
+                         static_cast<unsigned>(static_cast<const char*>(newline) -
+                                               (block.data() + at)));
+        std::string bytes = EntryBytes(message, &stored);
+        size_t covered = ReadsRecords() ? stored.length : stored.length + 1;
+        if (ReadsRecords() ? bytes.size() > covered : bytes.size() != covered) {
+            alone(message);
+            continue;
+        }
+        std::memcpy(&block[at], bytes.data(), bytes.size());
+        if (dirtyTo == 0)
+            dirtyFrom = at;
+        dirtyFrom = std::min(dirtyFrom, at);
+        dirtyTo = std::max(dirtyTo, at + bytes.size());
+    }
+    writeBack();
+    std::string().swap(block);
     std::fflush(stream);
     Close();
     RefreshStatus();
     statusSummary = 0;
     summaryTime = 0;
-    return true;
 }
 
 static void AppendFor(FolderIndexC& index, MsgC* message)
@@ -291,6 +411,8 @@ void FolderIndexC::Create()
     }
     createReported = false;
     staleRecords = false;
+    // Every record is written as its message stands.
+    std::vector<bool>().swap(heldRewrites);
     openCount = 1;
     statusSummary = 0;
     form = Form::Lines;
@@ -459,6 +581,7 @@ void FolderIndexC::Discard()
     if (file.length == 0)
         return;
     Close(true);
+    std::vector<bool>().swap(heldRewrites);
     unlink(file.data);
     stat(file.data, &fileStatus);
     form = Form::Empty;

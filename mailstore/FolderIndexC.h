@@ -18,7 +18,9 @@
 #include <ctime>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
+class CharSpanC;
 class IndexedFolderC;
 class MsgC;
 
@@ -57,8 +59,16 @@ public:
     // then scanned as without records).
     bool ReadRecords(long& scanFrom);
     // Writes the message's line again over the old one at its offset (of a
-    // record, only its counts).
+    // record, only its counts).  While rewrites are held it only notes the
+    // message.
     bool RewriteEntry(MsgC* message);
+    // While held (calls pair up), rewrites wait and go out together as the
+    // last hold ends, in one pass over the file: a search whose first
+    // reading of each body records what its "From " lines are writes the
+    // index once, not once per message.  Until then an entry says what it
+    // said before, which is less but never wrong: a run that ends without
+    // the write learns those facts again.
+    void HoldRewrites(bool hold);
     // Writes the whole file anew, one line or record per message.
     void Create();
     // Brings the file in step with the message list after a scan that
@@ -109,6 +119,13 @@ private:
     // without one) through the open stream, setting their offsets.
     void AppendMessages(bool onlyWithout);
     long EndOffset();
+    // The bytes that write the message's entry again over stored, its line
+    // as the file holds it (without its newline; null when it could not be
+    // read).
+    std::string EntryBytes(MsgC* message, const CharSpanC* stored) const;
+    // RewriteEntry's write, through the stream.
+    bool WriteEntry(MsgC* message);
+    void WriteHeldRewrites();
     void RefreshStatus();
     void ReadStatusSummary();
     void Truncate(long offset);
@@ -132,6 +149,11 @@ private:
     // An entry was read from a record that wants writing anew (see
     // MsgC::ReadIndexEntry): the file is, once the folder is read.
     bool staleRecords = false;
+    // Rewrites held back (HoldRewrites): a bit for each message number
+    // whose entry is to be written again, so that a pass over a large
+    // folder leaves no heap behind.
+    int rewriteHolds = 0;
+    std::vector<bool> heldRewrites;
 };
 
 #endif

@@ -3,7 +3,13 @@
 // what a search lets go again after each message.
 #include "mailstore/MsgC.h"
 
+#include "content/HeaderC.h"
+#include "content/MailText.h"
 #include "content/MimeCodes.h"
+#include "foundation/Utf8Text.h"
+
+#include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -53,15 +59,196 @@ bool PartTextFound(MsgC& message, MsgPartC* part, const FoundFn& found)
     return false;
 }
 
+// The bytes that continue a header line when a line begins with them.
+bool IsFoldSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Calls each with every header line of block, its folds included, as the
+// header scan takes them apart.
+template <typename Fn>
+void ForEachLine(const CharSpanC& block, Fn each)
+{
+    for (unsigned start = 0; start < block.length;) {
+        unsigned end = start;
+        do {
+            const void* newline = std::memchr(block.data + end, '\n', block.length - end);
+            end = newline ? static_cast<unsigned>(static_cast<const char*>(newline) - block.data) + 1
+                          : block.length;
+        } while (end < block.length && IsFoldSpace(block.data[end]));
+        each(block(start, end - start));
+        start = end;
+    }
+}
+
+// How the text of a root part reads by its header block: as stored, as
+// stored when it holds no 8-bit byte, or perhaps otherwise.
+enum class BlockText { Stored, StoredIf7Bit, Converts };
+
+// What the Content lines of a header block (the only lines that give the
+// root part its type, encoding and parameters) tell, every mention in
+// them counting: whether the part may be a multipart or an enclosed message,
+// and how its text reads.  Base64 and quoted-printable convert; so does a
+// character set but those whose every text reads as stored (unlabelled
+// and UTF-8) and those that keep 7-bit text as ASCII, or one given in
+// pieces or in a form the check does not know.
+struct ContentFactsT {
+    bool multipart = false;
+    bool enclosed = false;
+    BlockText text = BlockText::Stored;
+};
+
+BlockText CharsetText(const CharSpanC& line, unsigned at)
+{
+    unsigned i = at;
+    if (i < line.length && line.data[i] == '*')
+        return BlockText::Converts;
+    while (i < line.length && (IsFoldSpace(line.data[i]) || line.data[i] == '\n' ||
+                               line.data[i] == '=' || line.data[i] == '"'))
+        ++i;
+    if (i >= line.length || !std::isalnum(static_cast<unsigned char>(line.data[i])))
+        return BlockText::Converts;
+    CharSpanC name = line(i, line.length - i);
+    for (const char* prefix : {"utf-7", "utf-16", "utf-32", "ucs-", "iso-2022", "hz-"})
+        if (name.StartsWith(prefix, static_cast<unsigned>(std::strlen(prefix)), 0, false))
+            return BlockText::Converts;
+    for (const char* whole : {"us-ascii", "ascii", "utf-8", "utf8"}) {
+        unsigned length = static_cast<unsigned>(std::strlen(whole));
+        if (!name.StartsWith(whole, length, 0, false))
+            continue;
+        unsigned j = length;
+        while (j < name.length && (name.data[j] == ' ' || name.data[j] == '\t' ||
+                                   name.data[j] == '"'))
+            ++j;
+        if (j == name.length || name.data[j] == ';' || name.data[j] == '\r' ||
+            name.data[j] == '\n')
+            return BlockText::Stored;
+    }
+    return BlockText::StoredIf7Bit;
+}
+
+ContentFactsT ContentFacts(const CharSpanC& block)
+{
+    ContentFactsT facts;
+    ForEachLine(block, [&facts](const CharSpanC& line) {
+        // Named as the part reads its type, encoding and disposition: the
+        // "Content-" prefix may be left off.
+        CharSpanC key = HeaderC::NameOf(line);
+        if (key.StartsWith("content-", 8, 0, false))
+            key.CutHead(8);
+        if (!key.Equals("type", 4, 0, false) && !key.Equals("transfer-encoding", 17, 0, false) &&
+            !key.Equals("disposition", 11, 0, false))
+            return;
+        // A value with an encoded word is read decoded: it may name
+        // anything.
+        if (line.Find("=?", 2, 0, true)) {
+            facts.multipart = facts.enclosed = true;
+            facts.text = BlockText::Converts;
+            return;
+        }
+        facts.multipart = facts.multipart || line.Find("multipart", 9, 0, false);
+        facts.enclosed = facts.enclosed || line.Find("message", 7, 0, false);
+        if (line.Find("base64", 6, 0, false) || line.Find("quoted-printable", 16, 0, false))
+            facts.text = BlockText::Converts;
+        static const char label[] = "charset";
+        const unsigned length = sizeof label - 1;
+        for (const char* at = line.Find(label, length, 0, false); at;
+             at = line.Find(label, length, static_cast<unsigned>(at - line.data) + 1, false)) {
+            BlockText text = CharsetText(line, static_cast<unsigned>(at - line.data) + length);
+            if (text > facts.text)
+                facts.text = text;
+        }
+    });
+    return facts;
+}
+
+// Whether found cannot hold for the decoded value of any header line read
+// from block, a plain found being put to the block itself.  A value is
+// the text after its line's colon with the line ends of its folds
+// removed (the CR of a CR LF line end is no part of it): when the block
+// holds no encoded word and is UTF-8, each value is its own bytes, and
+// lies within the block with every CR and LF taken out.  Only a Subject
+// with two or more reply prefixes reads otherwise (they become one): its
+// value is put to found on its own.  An enclosed message's Subject joins
+// the root part's lines: such a block rules nothing out.
+bool BlockRulesOut(const CharSpanC& block, const FoundFn& found)
+{
+    if (block.Find("=?", 2, 0, true) || !IsValidUtf8(block) || ContentFacts(block).enclosed)
+        return false;
+    StringC joined;
+    joined.Reserve(block.length, false);
+    const char* piece = block.data;
+    const char* end = block.data + block.length;
+    while (const char* newline = static_cast<const char*>(
+               std::memchr(piece, '\n', static_cast<size_t>(end - piece)))) {
+        joined.Append(piece, static_cast<unsigned>(newline - piece));
+        piece = newline + 1;
+    }
+    joined.Append(piece, static_cast<unsigned>(end - piece));
+    if (joined.Find('\r')) {
+        unsigned kept = 0;
+        for (unsigned i = 0; i < joined.length; ++i)
+            if (joined.data[i] != '\r')
+                joined.data[kept++] = joined.data[i];
+        joined.CutTail(joined.length - kept);
+    }
+    if (found(joined))
+        return false;
+    static const CharSpanC subject("Subject");
+    bool ruledOut = true;
+    ForEachLine(block, [&](const CharSpanC& line) {
+        if (!ruledOut || !line.StartsWith("subject", 7, 0, false) ||
+            !HeaderC::NameOf(line).Equals(subject, 0, false))
+            return;
+        // As the header scan gathers it: CR LF line ends as LF.
+        StringC gathered;
+        for (unsigned i = 0; i < line.length; ++i)
+            if (line.data[i] != '\r' || i + 1 >= line.length || line.data[i + 1] != '\n')
+                gathered += line.data[i];
+        StringC value;
+        HeaderC::ValueTextOf(HeaderC::LineOf(gathered), subject, value);
+        ruledOut = !found(value);
+    });
+    return ruledOut;
+}
+
 }  // namespace
 
+bool MsgC::ReadSearchTexts(StringC&, bool, CharSpanC&, CharSpanC&)
+{
+    return false;
+}
+
+// A message whose root part is let go reads its stored block and body
+// in one; the root part is built only when the block or the body shows
+// that a text may read otherwise than stored, and then takes the body
+// text already read.
 bool MsgC::BodyTextFound(const FoundFn& found)
 {
-    StringC stored;
-    if (!GetBodyText(stored))
-        return false;
+    StringC read;
+    CharSpanC block, stored;
+    bool withoutRoot = ReadSearchTexts(read, true, block, stored);
+    if (!withoutRoot) {
+        if (!GetBodyText(read))
+            return false;
+        stored = read;
+    }
     if (found(stored))
         return true;
+    // Without the root part, what its block tells may answer: a text that
+    // reads as stored was searched already, and a multipart's parts are
+    // read only when its text names what converts.
+    int namesConverted = -1;  // not looked at yet
+    if (withoutRoot) {
+        ContentFactsT facts = ContentFacts(block);
+        bool asStored = facts.text == BlockText::Stored ||
+                        (facts.text == BlockText::StoredIf7Bit && !Has8Bit(stored));
+        if (asStored && facts.multipart)
+            namesConverted = NamesConvertedText(stored);
+        if (asStored && namesConverted != 1)
+            return false;
+    }
     MsgPartC* root = body;
     if (root->group != GROUP_MULTIPART) {
         if (!root->StoredTextConverts(stored))
@@ -70,7 +257,26 @@ bool MsgC::BodyTextFound(const FoundFn& found)
         root->AppendStoredAsUtf8(stored, text);
         return found(text);
     }
-    return NamesConvertedText(stored) && PartTextFound(*this, Body()->child, found);
+    if (namesConverted < 0)
+        namesConverted = NamesConvertedText(stored);
+    return namesConverted == 1 && PartTextFound(*this, Body()->child, found);
+}
+
+bool MsgC::HeaderValueFound(const FoundFn& found, bool plain)
+{
+    if (plain && !AddsHeaderLines()) {
+        StringC read;
+        CharSpanC block, none;
+        if (ReadSearchTexts(read, false, block, none) && BlockRulesOut(block, found))
+            return false;
+    }
+    for (HeaderC* line = Headers(); line; line = line->next) {
+        StringC value;
+        line->GetValueText(value);
+        if (found(value))
+            return true;
+    }
+    return false;
 }
 
 bool MsgC::TestAndLetGo(const std::function<bool()>& test)

@@ -138,7 +138,16 @@ public:
     // is scanned only for a multipart whose stored text names an encoding
     // or a character set that converts; any other message costs nothing
     // beyond its stored body.  False when the body cannot be read.
+    // A message whose root part is let go is read without building it when
+    // its stored header block and body show that no text would read
+    // otherwise.
     bool BodyTextFound(const std::function<bool(const CharSpanC&)>& found);
+    // Whether found holds for the decoded value of one of the header lines.
+    // A plain found, one that holds for a text whenever it holds for a
+    // piece of it (a byte search for a text without line ends), is first
+    // put to the stored header block of a message whose root part is let
+    // go: where the block rules it out, no header line is read.
+    bool HeaderValueFound(const std::function<bool(const CharSpanC&)>& found, bool plain);
     // Runs test, then lets go again what it made of the message: a root
     // part built for it goes with its header lines and part tree, and
     // header lines read again go again.  A search over a large folder so
@@ -358,6 +367,16 @@ public:
     // Builds the root part again after it was let go (see RootC); the
     // base never lets it go and makes an empty one.
     virtual void BuildRootPart();
+
+    // For a search of a message whose root part is let go, without
+    // building it: out gets the header block's bytes as stored, then with
+    // withBody the body's text as GetBodyText gives it ("From " lines
+    // checked and unescaped alike); block and text are where they lie in
+    // out.  False when the root part is held or the storage cannot serve;
+    // the base never can.
+    virtual bool ReadSearchTexts(StringC& out, bool withBody, CharSpanC& block, CharSpanC& text);
+    // Whether the header lines hold one that the stored block does not.
+    virtual bool AddsHeaderLines() const { return false; }
 
 protected:
     // A message whose root part is let go from the start: one made from

@@ -157,29 +157,53 @@ int UnixMsgC::SeparatorLead() const
     return 'F';
 }
 
-// Where text holds lead, found with memmem: the check runs over every body
-// a search reads first.
-static const char* LineStarting(const CharSpanC& text, const char* lead, size_t length)
+// Where text holds "From " from at on, found by its capital F with
+// memchr: the check runs over every body a search reads first, and most
+// text holds few capitals F.
+static const char* NextFrom(const CharSpanC& text, const char* at)
 {
-    return text.data ? static_cast<const char*>(memmem(text.data, text.length, lead, length))
-                     : nullptr;
+    const char* end = text.data + text.length;
+    while (at && end - at >= 5) {
+        at = static_cast<const char*>(std::memchr(at, 'F', static_cast<size_t>(end - at - 4)));
+        if (!at || std::memcmp(at, "From ", 5) == 0)
+            return at;
+        ++at;
+    }
+    return nullptr;
 }
 
-// A separator-like line at the very start of the text or after a newline.
+// What the "From " lines of text are, in one pass: open when it begins
+// with a separator-like line or its first "From " after a newline starts
+// one; safe when a line begins ">From ".
+static void FromFacts(const CharSpanC& text, bool& open, bool& safe)
+{
+    open = IsFromLine(text);
+    safe = false;
+    bool openDecided = open;
+    for (const char* at = NextFrom(text, text.data); at && !(openDecided && safe);
+         at = NextFrom(text, at + 1)) {
+        size_t before = static_cast<size_t>(at - text.data);
+        if (before >= 1 && at[-1] == '\n' && !openDecided) {
+            openDecided = true;
+            open = IsFromLine(CharSpanC(at, static_cast<unsigned>(text.length - before)));
+        } else if (before >= 1 && at[-1] == '>' && (before == 1 || at[-2] == '\n')) {
+            safe = true;
+        }
+    }
+}
+
 static bool HasOpenFrom(const CharSpanC& text)
 {
-    if (IsFromLine(text))
-        return true;
-    const char* at = LineStarting(text, "\nFrom ", 6);
-    if (!at)
-        return false;
-    ++at;
-    return IsFromLine(CharSpanC(at, static_cast<unsigned>(text.data + text.length - at)));
+    bool open, safe;
+    FromFacts(text, open, safe);
+    return open;
 }
 
 static bool HasSafeFrom(const CharSpanC& text)
 {
-    return text.StartsWith(">From ", 6, 0, true) || LineStarting(text, "\n>From ", 7) != nullptr;
+    bool open, safe;
+    FromFacts(text, open, safe);
+    return safe;
 }
 
 void UnixMsgC::CheckFroms(const CharSpanC& bodyText)
@@ -190,9 +214,11 @@ void UnixMsgC::CheckFroms(const CharSpanC& bodyText)
         std::printf("Checking for From in body of message %d\n", number);
         std::fflush(stdout);
     }
-    if (HasOpenFrom(bodyText))
+    bool open, safe;
+    FromFacts(bodyText, open, safe);
+    if (open)
         SetStatus(MSG_OPEN_FROMS, StatusStore::Skip);
-    if (HasSafeFrom(bodyText))
+    if (safe)
         SetStatus(MSG_SAFE_FROMS, StatusStore::Skip);
     SetStatus(MSG_FROMS_CHECKED, StatusStore::Write);
 }

@@ -29,6 +29,8 @@ public:
     bool HasSafeFroms() override;
     // The separator line's newline and the empty line after the body.
     int FramingBytes() override;
+    // The sender taken from the separator line when there is no From line.
+    bool AddsHeaderLines() const override { return hasEnvelopeFrom; }
     void CheckFroms(const CharSpanC& bodyText) override;
     void FillIndexRecord(IndexRecordC& record) override;
 

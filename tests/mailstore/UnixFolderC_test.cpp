@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -469,6 +470,149 @@ TEST_F(UnixFolderTest, ASearchPassReadsEachBodyOnceAndKeepsNothing)
     folder->KeepStorageOpen(false);
     EXPECT_EQ(found, (std::vector<bool>{false, true, true, false}));
     EXPECT_LE(read, text.size() * 5 / 4);
+}
+
+// What one search of every message finds: each body searched for "needle"
+// (decoded parts included) and "From me" (an escaped line reads unescaped).
+std::vector<bool> SearchEveryBody(FolderC& folder)
+{
+    std::vector<bool> found;
+    for (unsigned i = 0; i < folder.MsgCount(); ++i) {
+        MsgC* message = folder.MsgAt(i);
+        found.push_back(message->TestAndLetGo([message] {
+            return message->BodyTextFound([](const CharSpanC& text) {
+                return text.StartsWith("From me ", 8, 0, true) || text.Find("needle", 6, 0, true);
+            });
+        }));
+    }
+    return found;
+}
+
+// A search pass holds its index rewrites (the first reading of each body
+// records its "From " lines) and writes them once, as it ends.  A run that
+// ends before that write, or in the middle of it, leaves an index that is
+// read as it was or found stale, never misread: the folder reopened from
+// it finds the same messages and reads each body as before.
+TEST_F(UnixFolderTest, HeldIndexRewritesLostOrCutShortAreNeverMisread)
+{
+    const std::string multipart =
+        "--b\nContent-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: base64\n\n"
+        "YSBuZWVkbGUgaGVyZQo=\n--b--\n";
+    Write("box", Msg(1) + Msg(2, ">From me Mon Jan 25 10:00:00 1999\nhere\n") +
+                     Msg(3, multipart,
+                         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b\"\n") +
+                     Msg(4, "a needle\n"));
+    const std::vector<bool> expected{false, true, true, true};
+    std::string before, after;
+    {
+        auto folder = Open("box");
+        ASSERT_TRUE(folder->Scan());
+        before = Read(Str(folder->IndexFile()));
+        folder->KeepStorageOpen(true);
+        folder->HoldIndexRewrites(true);
+        EXPECT_EQ(SearchEveryBody(*folder), expected);
+        // Nothing is written while the pass runs.
+        EXPECT_EQ(Read(Str(folder->IndexFile())), before);
+        folder->HoldIndexRewrites(false);
+        folder->KeepStorageOpen(false);
+        after = Read(Str(folder->IndexFile()));
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_NE(after, before);
+    }
+    // The index as the pass left it, as before it (the write lost) and cut
+    // off at every few bytes (killed in the middle of the write).
+    std::vector<std::string> indexes{after, before};
+    for (size_t cut = 1; cut < after.size(); cut += 5)
+        indexes.push_back(after.substr(0, cut) + before.substr(cut));
+    for (size_t k = 0; k < indexes.size(); ++k) {
+        SCOPED_TRACE("index " + std::to_string(k));
+        auto folder = Open("box");
+        std::ofstream(Str(folder->IndexFile()), std::ios::binary) << indexes[k];
+        ASSERT_TRUE(folder->Scan());
+        ASSERT_EQ(folder->MsgCount(), 4u);
+        for (unsigned i = 0; i < 4; ++i) {
+            MsgC* message = folder->MsgAt(i);
+            EXPECT_EQ(SubjectOf(message), "message " + std::to_string(i + 1));
+            if (message->IsFromsChecked())
+                EXPECT_EQ(message->IsSafeFroms(), i == 1);
+            else
+                EXPECT_NE(k, 0u);
+        }
+        EXPECT_EQ(SearchEveryBody(*folder), expected);
+        EXPECT_EQ(BodyOf(folder->MsgAt(1)), "From me Mon Jan 25 10:00:00 1999\nhere\n");
+    }
+}
+
+// A search of header values that rules messages out on their stored
+// header block finds what reading every header line finds: folds, CR LF
+// line ends, encoded words, 8-bit values, a Subject whose reply prefixes
+// are joined, the sender of the separator line, a field's name.  Bodies
+// likewise, whatever their encoding and character set.
+TEST_F(UnixFolderTest, SearchesWithoutTheLinesFindWhatTheLinesHold)
+{
+    const struct {
+        const char* pattern;
+        const char* extra;  // header lines
+        const char* body;
+        bool inHeaders, inBody;
+    } cases[] = {
+        {"zebra crossing", "X-Note: a zebra\n crossing\n", "", true, false},
+        {"zebra crossing", "X-Note: a zebra\r\n crossing\r\n", "", true, false},
+        {"zebra crossing", "X-Note: =?utf-8?q?zebra_crossing?=\n", "", true, false},
+        {"caf\xc3\xa9", "X-Note: caf\xe9\n", "", true, false},
+        {"Re[2]: zebra", "X-Subject: Re: Re: zebra\n", "", false, false},
+        {"Subject", "", "", false, false},
+        {"zebra", "", "a zebra here\n", false, true},
+        {"zebra", "MIME-Version: 1.0\nContent-Transfer-Encoding: base64\n", "YSB6ZWJyYQo=\n",
+         false, true},
+        {"zebra", "MIME-Version: 1.0\nContent-Transfer-Encoding: quoted-printable\n",
+         "a ze=\nbra\n", false, true},
+        {"caf\xc3\xa9", "MIME-Version: 1.0\nContent-Type: text/plain; charset=iso-8859-1\n",
+         "caf\xe9\n", false, true},
+        {"zebra", "MIME-Version: 1.0\nContent-Type: text/plain;\n charset=\"utf-7\"\n",
+         "+AHoAZQBiAHIAYQ-\n", false, true},
+    };
+    std::string box;
+    int n = 0;
+    for (const auto& c : cases)
+        box += Msg(++n, c.body[0] ? c.body : "nothing\n", c.extra);
+    // Its Subject line joins the prefixes; without a From line the sender
+    // of the separator line becomes one.
+    box += "From bob@example.org Mon Jan 25 10:00:00 1999\nSubject: Re: Re: zebra\n\nx\n\n";
+    Write("box", box);
+    auto folder = Open("box");
+    ASSERT_TRUE(folder->Scan());
+    ASSERT_EQ(folder->MsgCount(), n + 1u);
+    auto search = [](MsgC* message, const std::string& pattern, bool body) {
+        auto found = [&pattern](const CharSpanC& text) {
+            return text.Find(pattern.data(), static_cast<unsigned>(pattern.size()), 0, true) !=
+                   nullptr;
+        };
+        return message->TestAndLetGo([&] {
+            return body ? message->BodyTextFound(found) : message->HeaderValueFound(found, true);
+        });
+    };
+    for (int i = 0; i <= n; ++i) {
+        SCOPED_TRACE("message " + std::to_string(i + 1));
+        MsgC* message = folder->MsgAt(static_cast<unsigned>(i));
+        std::vector<std::pair<std::string, std::pair<bool, bool>>> checks;
+        if (i < n)
+            checks.push_back({cases[i].pattern, {cases[i].inHeaders, cases[i].inBody}});
+        else
+            checks = {{"Re[2]: zebra", {true, false}}, {"bob@example.org", {true, false}}};
+        ASSERT_FALSE(message->RootHeld());
+        // Then the same with the lines and the part tree read first.
+        for (bool held : {false, true}) {
+            if (held)
+                message->Body();
+            for (const auto& check : checks) {
+                SCOPED_TRACE(check.first + (held ? " held" : ""));
+                EXPECT_EQ(search(message, check.first, false), check.second.first);
+                EXPECT_EQ(search(message, check.first, true), check.second.second);
+            }
+            EXPECT_EQ(message->RootHeld(), held);
+        }
+    }
 }
 
 TEST_F(UnixFolderTest, NewMailReadsOnlyWhatWasAppended)
