@@ -2,6 +2,7 @@
 
 #include "content/CharsetText.h"
 #include "content/EncodedWordC.h"
+#include "content/MailText.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/SpanCursorC.h"
 #include "foundation/Utf8Text.h"
@@ -128,14 +129,7 @@ static void AppendUnfolded(const CharSpanC& line, StringC& out)
     rest.Trim();
     if (rest.length == 0)
         return;
-    const char* piece = rest.data;
-    const char* end = rest.data + rest.length;
-    while (const char* newline = static_cast<const char*>(
-               std::memchr(piece, '\n', static_cast<size_t>(end - piece)))) {
-        out.Append(piece, static_cast<unsigned>(newline - piece));
-        piece = newline + 1;
-    }
-    out.Append(piece, static_cast<unsigned>(end - piece));
+    AppendJoinedLines(rest, out);
 }
 
 // The value of line named key, its reply prefixes counted for a Subject.

@@ -158,3 +158,15 @@ bool HasLongLine(const CharSpanC& text)
     }
     return false;
 }
+
+void AppendJoinedLines(const CharSpanC& text, StringC& out)
+{
+    const char* piece = text.data;
+    const char* end = text.data + text.length;
+    while (const char* newline = static_cast<const char*>(
+               std::memchr(piece, '\n', static_cast<size_t>(end - piece)))) {
+        out.Append(piece, static_cast<unsigned>(newline - piece));
+        piece = newline + 1;
+    }
+    out.Append(piece, static_cast<unsigned>(end - piece));
+}

@@ -18,6 +18,10 @@ void ExtractList(const CharSpanC& text, StringListC& list, const char* separator
 // accepted.
 void LowerCase(char* text);
 
+// Appends text with its newlines taken out, its lines joined where they
+// stood: a folded header line unfolded.
+void AppendJoinedLines(const CharSpanC& text, StringC& out);
+
 // True when a byte of text is 128 or more.
 bool Has8Bit(const CharSpanC& text);
 

@@ -178,14 +178,7 @@ bool BlockRulesOut(const CharSpanC& block, const FoundFn& found)
         return false;
     StringC joined;
     joined.Reserve(block.length, false);
-    const char* piece = block.data;
-    const char* end = block.data + block.length;
-    while (const char* newline = static_cast<const char*>(
-               std::memchr(piece, '\n', static_cast<size_t>(end - piece)))) {
-        joined.Append(piece, static_cast<unsigned>(newline - piece));
-        piece = newline + 1;
-    }
-    joined.Append(piece, static_cast<unsigned>(end - piece));
+    AppendJoinedLines(block, joined);
     if (joined.Find('\r')) {
         unsigned kept = 0;
         for (unsigned i = 0; i < joined.length; ++i)
