@@ -46,11 +46,7 @@ void UseUnicodeLabels(Display* display, const char* appName, const char* appClas
          {"*renderTable: quorvelText, quorvelWide", "*quorvelText.fontType: FONT_IS_XFT",
           "*quorvelText.fontName: DejaVu Sans Mono", "*quorvelText.fontSize: 9",
           "*quorvelWide.fontType: FONT_IS_XFT", "*quorvelWide.fontName: WenQuanYi Micro Hei Mono",
-          "*quorvelWide.fontSize: 9",
-          // A text field draws from its first rendition alone: that font
-          // holds Latin, Chinese and Japanese, and its Latin letters have
-          // the text font's width and height.
-          "*XmTextField.renderTable: quorvelWide", "*XmText.renderTable: quorvelWide"})
+          "*quorvelWide.fontSize: 9"})
         XrmPutLineResource(&db, line);
 }
 

@@ -4,9 +4,7 @@
 // Xft renditions, which Debian's libXm draws through fontconfig: the text
 // font first, then one of the same size for Chinese, Japanese and Korean.
 // A rendition draws only from its own font, so a label that shows message
-// text is given its text run by run (LabelText), and text fields, which
-// draw from one rendition, take the second font, whose Latin letters are
-// as wide as the first's.  The program's own views
+// text is given its text run by run (LabelText).  The program's own views
 // draw with core fonts (shell/GlyphFontC.h).
 #ifndef QRV_SHELL_UNICODELABELS_H
 #define QRV_SHELL_UNICODELABELS_H

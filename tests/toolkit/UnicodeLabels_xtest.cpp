@@ -8,15 +8,10 @@
 #include "tests/support/DialogTestApp.h"
 #include "tests/support/Screenshot.h"
 
-#include <X11/Xft/Xft.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <Xm/Label.h>
 #include <Xm/RowColumn.h>
-#include <Xm/TextF.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,63 +42,6 @@ RunsT Runs(XmString text)
     }
     XmStringFreeContext(context);
     return runs;
-}
-
-// The Xft font of the first rendition of w's render table, the one a text
-// field draws from; null when it is no Xft font.
-XftFont* FirstXftFont(Widget w)
-{
-    XmRenderTable table = nullptr;
-    XtVaGetValues(w, XmNrenderTable, &table, nullptr);
-    XmStringTag* tags = nullptr;
-    int count = table ? XmRenderTableGetTags(table, &tags) : 0;
-    XftFont* font = nullptr;
-    if (count > 0) {
-        XmRendition rendition = XmRenderTableGetRendition(table, tags[0]);
-        XmFontType type = XmFONT_IS_FONT;
-        Arg args[2];
-        XtSetArg(args[0], XmNfontType, &type);
-        XtSetArg(args[1], XmNxftFont, &font);
-        XmRenditionRetrieve(rendition, args, 2);
-        if (type != XmFONT_IS_XFT)
-            font = nullptr;
-        XmRenditionFree(rendition);
-    }
-    for (int i = 0; i < count; i++)
-        XtFree(tags[i]);
-    XtFree(reinterpret_cast<char*>(tags));
-    return font;
-}
-
-int Advance(Display* display, XftFont* font, const char* utf8)
-{
-    XGlyphInfo extents{};
-    XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(utf8),
-                       static_cast<int>(std::strlen(utf8)), &extents);
-    return extents.xOff;
-}
-
-std::string FieldText(Widget field)
-{
-    char* text = XmTextFieldGetString(field);
-    std::string result = text ? text : "";
-    XtFree(text);
-    return result;
-}
-
-// Runs events until done says so, or a generous ceiling passes.
-template <typename DoneT>
-void WaitFor(DoneT done)
-{
-    bool late = false;
-    XtIntervalId ceiling = XtAppAddTimeOut(
-        vekApp->context, 30000, [](XtPointer flag, XtIntervalId*) { *static_cast<bool*>(flag) = true; },
-        &late);
-    XSync(vekApp->display, False);
-    while (!done() && !late)
-        XtAppProcessEvent(vekApp->context, XtIMAll);
-    if (!late)
-        XtRemoveTimeOut(ceiling);
 }
 
 }  // namespace
@@ -151,72 +89,5 @@ TEST(UnicodeLabels, MessageTextGoesToTheRenditionThatHoldsIt)
     XtRealizeWidget(shell);
     Settle();
     SaveScreenshot("unicode-labels");
-    XtDestroyWidget(shell);
-}
-
-// A text field draws from one rendition: its font holds Chinese as well as
-// Latin, whose letters keep the text font's width, and the field holds its
-// text as characters of UTF-8, through selection, copy and paste.
-TEST(UnicodeLabels, TextFieldsDrawChineseAndLatinFromTheirOneFont)
-{
-    setenv("LC_ALL", "C.UTF-8", 1);
-    StartApp();
-    UseUnicodeLabels(vekApp->display, "quorvel", "Quorvel");
-    Display* display = vekApp->display;
-    Widget shell = XtVaAppCreateShell("fields", "Fields", topLevelShellWidgetClass, display,
-                                      nullptr);
-    Widget column = XmCreateRowColumn(shell, const_cast<char*>("column"), nullptr, 0);
-    XtManageChild(column);
-    Widget label = XmCreateLabel(column, const_cast<char*>("label"), nullptr, 0);
-    XtManageChild(label);
-    Arg args[1];
-    XtSetArg(args[0], XmNcolumns, 40);
-    Widget field = XmCreateTextField(column, const_cast<char*>("field"), args, 1);
-    Widget other = XmCreateTextField(column, const_cast<char*>("other"), args, 1);
-    XtManageChild(field);
-    XtManageChild(other);
-    XtRealizeWidget(shell);
-    Settle();
-
-    XftFont* font = FirstXftFont(field);
-    ASSERT_NE(font, nullptr);
-    EXPECT_TRUE(XftCharExists(display, font, 0x4e2d));  // 中
-    EXPECT_TRUE(XftCharExists(display, font, 0x3042));  // あ
-    XftFont* latin = FirstXftFont(label);
-    ASSERT_NE(latin, nullptr);
-    EXPECT_EQ(Advance(display, font, "New mail from Ann: Hello"),
-              Advance(display, latin, "New mail from Ann: Hello"));
-    EXPECT_EQ(font->height, latin->height);
-
-    // New mail from 张伟: 中文主题
-    const std::string text = "New mail from \xe5\xbc\xa0\xe4\xbc\x9f: "
-                             "\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xbb\xe9\xa2\x98";
-    XmTextFieldSetString(field, const_cast<char*>(text.c_str()));
-    EXPECT_EQ(FieldText(field), text);
-    EXPECT_EQ(XmTextFieldGetLastPosition(field), 22);
-    XmTextFieldSetSelection(field, 14, 16, CurrentTime);
-    char* selected = XmTextFieldGetSelection(field);
-    EXPECT_STREQ(selected, "\xe5\xbc\xa0\xe4\xbc\x9f");
-    XtFree(selected);
-    Settle();
-    SaveScreenshot("unicode-fields");
-
-    // The clipboard carries the characters to the other field.
-    Settle();
-    ASSERT_TRUE(XmTextFieldCopy(field, XtLastTimestampProcessed(display)));
-    XmTextFieldSetInsertionPosition(other, 0);
-    ASSERT_TRUE(XmTextFieldPaste(other));
-    WaitFor([&] { return !FieldText(other).empty(); });
-    EXPECT_EQ(FieldText(other), "\xe5\xbc\xa0\xe4\xbc\x9f");
-
-    // A key typed between the two characters goes between them.
-    XmTextFieldSetInsertionPosition(other, 1);
-    XSetInputFocus(display, XtWindow(shell), RevertToParent, CurrentTime);
-    XmProcessTraversal(other, XmTRAVERSE_CURRENT);
-    Settle();
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_x), True, 0);
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_x), False, 0);
-    WaitFor([&] { return FieldText(other).size() > 6; });
-    EXPECT_EQ(FieldText(other), "\xe5\xbc\xa0x\xe4\xbc\x9f");
     XtDestroyWidget(shell);
 }
