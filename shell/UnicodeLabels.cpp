@@ -7,14 +7,188 @@
 #include <X11/Intrinsic.h>
 #include <X11/Xft/Xft.h>
 #include <X11/Xresource.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
 
+#include <algorithm>
 #include <cstring>
 #include <langinfo.h>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// Xft sends a run of text to the server in one request, and a request
+// longer than 256 KB is counted wrong, which ends the connection.  Motif's
+// text widgets hand their font whole lines, and a label each of its
+// segments: none is given more characters than this.
+constexpr long longestXftRun = 16000;
+
+// Xlib draws a font set's text in pieces: a text widget with a line too
+// long for Xft draws from this one until its lines are short again.
+constexpr const char* longLineFonts =
+    "-misc-fixed-medium-r-semicondensed--13-*-*-*-*-*-*-*,"
+    "-wenquanyi-*-medium-r-normal--13-*-*-*-*-*-*-*,"
+    "-*-*-medium-r-normal--*-*-*-*-*-*-*-*";
+
+bool FirstRenditionIsXft(Widget w)
+{
+    XmRenderTable table = nullptr;
+    XtVaGetValues(w, XmNrenderTable, &table, nullptr);
+    XmStringTag* tags = nullptr;
+    int count = table ? XmRenderTableGetTags(table, &tags) : 0;
+    bool xft = false;
+    if (count > 0) {
+        XmRendition rendition = XmRenderTableGetRendition(table, tags[0]);
+        XmFontType type = XmFONT_IS_FONT;
+        Arg args[1];
+        XtSetArg(args[0], XmNfontType, &type);
+        if (rendition) {
+            XmRenditionRetrieve(rendition, args, 1);
+            XmRenditionFree(rendition);
+        }
+        xft = type == XmFONT_IS_XFT;
+    }
+    for (int i = 0; i < count; i++)
+        XtFree(tags[i]);
+    XtFree(reinterpret_cast<char*>(tags));
+    return xft;
+}
+
+long Characters(const char* utf8, long bytes)
+{
+    long count = 0;
+    for (long i = 0; i < bytes; i++)
+        count += (static_cast<unsigned char>(utf8[i]) & 0xc0) != 0x80;
+    return count;
+}
+
+long LongestLine(const char* utf8)
+{
+    long longest = 0;
+    while (*utf8) {
+        const char* end = std::strchr(utf8, '\n');
+        long bytes = end ? end - utf8 : static_cast<long>(std::strlen(utf8));
+        longest = std::max(longest, Characters(utf8, bytes));
+        utf8 += bytes + (end ? 1 : 0);
+    }
+    return longest;
+}
+
+// The characters in the longest line w holds now.
+long LongestLineOf(Widget w)
+{
+    if (XmIsTextField(w))
+        return XmTextFieldGetLastPosition(w);
+    XmTextPosition length = XmTextGetLastPosition(w);
+    if (length <= longestXftRun)
+        return length;
+    char* value = XmTextGetString(w);
+    long longest = value ? LongestLine(value) : 0;
+    XtFree(value);
+    return longest;
+}
+
+struct LongLineGuardC {
+    XmRenderTable own = nullptr;  // the widget's Xft table, a copy
+    bool core = false;            // drawing from the long-line font set
+    long longest = 0;             // characters in the longest line, after the last change
+};
+
+std::unordered_map<Widget, LongLineGuardC>& Guards()
+{
+    static std::unordered_map<Widget, LongLineGuardC> guards;
+    return guards;
+}
+
+XmRenderTable LongLineTable(Display* display)
+{
+    static std::unordered_map<Display*, XmRenderTable> tables;
+    auto [at, fresh] = tables.try_emplace(display, nullptr);
+    if (fresh) {
+        XmFontListEntry entry = nullptr;
+        for (const char* names : {longLineFonts, "fixed"})
+            if (!entry)
+                entry = XmFontListEntryLoad(display, XtText(names), XmFONT_IS_FONTSET,
+                                            XtText(XmFONTLIST_DEFAULT_TAG));
+        if (entry) {
+            at->second = XmFontListAppendEntry(nullptr, entry);
+            XmFontListEntryFree(&entry);
+        }
+    }
+    return at->second;
+}
+
+void DrawFromCore(Widget w, LongLineGuardC& guard, bool core)
+{
+    if (guard.core == core)
+        return;
+    XmRenderTable table = core ? LongLineTable(XtDisplay(w)) : guard.own;
+    if (!table)
+        return;
+    guard.core = core;
+    XtVaSetValues(w, XmNrenderTable, table, nullptr);
+}
+
+// Before a change: the longest line it can make.  A field is one line; in
+// a text an insertion lengthens one line by what it inserts, and a
+// deletion may join the lines at its two ends.  The count after the change
+// takes back a guess too high.
+void LongLineModifyCB(Widget w, XtPointer, XtPointer callData)
+{
+    auto found = Guards().find(w);
+    if (found == Guards().end())
+        return;
+    LongLineGuardC& guard = found->second;
+    auto* change = static_cast<XmTextVerifyCallbackStruct*>(callData);
+    long inserted = change->text && change->text->ptr
+                        ? Characters(change->text->ptr, change->text->length)
+                        : 0;
+    long removed = change->endPos - change->startPos;
+    long reach = XmIsTextField(w) ? XmTextFieldGetLastPosition(w) - removed + inserted
+                                  : guard.longest * (removed > 0 ? 2 : 1) + inserted;
+    if (reach > longestXftRun)
+        DrawFromCore(w, guard, true);
+}
+
+// After a change, the font fits the lines as they are: Xft again only once
+// every line is short.
+void LongLineChangedCB(Widget w, XtPointer, XtPointer)
+{
+    auto found = Guards().find(w);
+    if (found == Guards().end())
+        return;
+    found->second.longest = LongestLineOf(w);
+    DrawFromCore(w, found->second, found->second.longest > longestXftRun);
+}
+
+void LongLineDestroyCB(Widget w, XtPointer, XtPointer)
+{
+    auto found = Guards().find(w);
+    if (found == Guards().end())
+        return;
+    XmRenderTableFree(found->second.own);
+    Guards().erase(found);
+}
+
+void GuardLongLinesCB(Widget, XtPointer, XtPointer callData)
+{
+    auto* created = static_cast<XtCreateHookData>(callData);
+    Widget w = created->widget;
+    if ((!XmIsTextField(w) && !XmIsText(w)) || !FirstRenditionIsXft(w))
+        return;
+    XmRenderTable table = nullptr;
+    XtVaGetValues(w, XmNrenderTable, &table, nullptr);
+    LongLineGuardC& guard = Guards()[w];
+    guard.own = XmRenderTableCopy(table, nullptr, 0);
+    XtAddCallback(w, XmNmodifyVerifyCallback, LongLineModifyCB, nullptr);
+    XtAddCallback(w, XmNvalueChangedCallback, LongLineChangedCB, nullptr);
+    XtAddCallback(w, XmNdestroyCallback, LongLineDestroyCB, nullptr);
+    guard.longest = LongestLineOf(w);
+    DrawFromCore(w, guard, guard.longest > longestXftRun);
+}
 
 bool Names(XrmDatabase db, const std::string& name, const std::string& cls)
 {
@@ -26,8 +200,18 @@ bool Names(XrmDatabase db, const std::string& name, const std::string& cls)
 
 }  // namespace
 
+void GuardLongLines(Display* display)
+{
+    static std::vector<Display*> guarded;
+    if (std::find(guarded.begin(), guarded.end(), display) != guarded.end())
+        return;
+    guarded.push_back(display);
+    XtAddCallback(XtHooksOfDisplay(display), XtNcreateHook, GuardLongLinesCB, nullptr);
+}
+
 void UseUnicodeLabels(Display* display, const char* appName, const char* appClass)
 {
+    GuardLongLines(display);
     const char* codeset = nl_langinfo(CODESET);
     if (!codeset || std::strcmp(codeset, "UTF-8") != 0)
         return;
@@ -46,7 +230,11 @@ void UseUnicodeLabels(Display* display, const char* appName, const char* appClas
          {"*renderTable: quorvelText, quorvelWide", "*quorvelText.fontType: FONT_IS_XFT",
           "*quorvelText.fontName: DejaVu Sans Mono", "*quorvelText.fontSize: 9",
           "*quorvelWide.fontType: FONT_IS_XFT", "*quorvelWide.fontName: WenQuanYi Micro Hei Mono",
-          "*quorvelWide.fontSize: 9"})
+          "*quorvelWide.fontSize: 9",
+          // A text widget draws from its first rendition alone: this font
+          // holds Latin, Chinese and Japanese, and its Latin letters have
+          // the text font's width and height.
+          "*XmTextField.renderTable: quorvelWide", "*XmText.renderTable: quorvelWide"})
         XrmPutLineResource(&db, line);
 }
 
@@ -111,6 +299,7 @@ XmString LabelText(Widget w, const char* utf8)
     CharSpanC text(utf8 ? utf8 : "");
     XmString label = nullptr;
     std::string run;
+    long runCharacters = 0;
     int current = 0;
     for (unsigned at = 0; at < text.length;) {
         Utf8CharC c = DecodeUtf8(text, at);
@@ -121,6 +310,7 @@ XmString LabelText(Widget w, const char* utf8)
         if (c.code == '\n') {
             label = Append(label, run, fonts[static_cast<size_t>(current)].first);
             run.clear();
+            runCharacters = 0;
             XmString separator = XmStringSeparatorCreate();
             label = label ? XmStringConcatAndFree(label, separator) : separator;
             continue;
@@ -132,12 +322,14 @@ XmString LabelText(Widget w, const char* utf8)
             font = 0;
             bytes = XftCharExists(display, fonts[0].second, replacementChar) ? "\xef\xbf\xbd" : "?";
         }
-        if (font != current) {
+        if (font != current || runCharacters == longestXftRun) {
             label = Append(label, run, fonts[static_cast<size_t>(current)].first);
             run.clear();
+            runCharacters = 0;
             current = font;
         }
         run += bytes;
+        runCharacters++;
     }
     label = Append(label, run, fonts[static_cast<size_t>(current)].first);
     return label ? label : XmStringCreateLocalized(XtText(""));

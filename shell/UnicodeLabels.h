@@ -4,12 +4,21 @@
 // Xft renditions, which Debian's libXm draws through fontconfig: the text
 // font first, then one of the same size for Chinese, Japanese and Korean.
 // A rendition draws only from its own font, so a label that shows message
-// text is given its text run by run (LabelText).  The program's own views
-// draw with core fonts (shell/GlyphFontC.h).
+// text is given its text run by run (LabelText), and text fields and
+// texts, which draw from one rendition, take the second font, whose Latin
+// letters are as wide as the first's.  The program's own views draw with
+// core fonts (shell/GlyphFontC.h).
 #ifndef QRV_SHELL_UNICODELABELS_H
 #define QRV_SHELL_UNICODELABELS_H
 
 #include <Xm/Xm.h>
+
+// Xft sends a run of text to the server in one request, which must stay
+// short: from now on a text field or text of display's whose first
+// rendition is an Xft font draws from core fonts while a line of it is
+// longer than a run may be, and LabelText gives a label its text in runs
+// short enough.  UseUnicodeLabels calls this.
+void GuardLongLines(Display* display);
 
 // Puts the rendition into the display's resource database; nothing in a
 // locale that is not UTF-8, or when the database names fonts for the

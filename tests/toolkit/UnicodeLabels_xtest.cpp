@@ -5,13 +5,22 @@
 #include <gtest/gtest.h>
 
 #include "shell/UnicodeLabels.h"
+#include "shell/XtText.h"
 #include "tests/support/DialogTestApp.h"
 #include "tests/support/Screenshot.h"
 
+#include <X11/Xft/Xft.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <Xm/Label.h>
 #include <Xm/RowColumn.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
 
 #include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +51,63 @@ RunsT Runs(XmString text)
     }
     XmStringFreeContext(context);
     return runs;
+}
+
+// The Xft font of the first rendition of w's render table, the one a text
+// field draws from; null when it is no Xft font.
+XftFont* FirstXftFont(Widget w)
+{
+    XmRenderTable table = nullptr;
+    XtVaGetValues(w, XmNrenderTable, &table, nullptr);
+    XmStringTag* tags = nullptr;
+    int count = table ? XmRenderTableGetTags(table, &tags) : 0;
+    XftFont* font = nullptr;
+    if (count > 0) {
+        XmRendition rendition = XmRenderTableGetRendition(table, tags[0]);
+        XmFontType type = XmFONT_IS_FONT;
+        Arg args[2];
+        XtSetArg(args[0], XmNfontType, &type);
+        XtSetArg(args[1], XmNxftFont, &font);
+        XmRenditionRetrieve(rendition, args, 2);
+        if (type != XmFONT_IS_XFT)
+            font = nullptr;
+        XmRenditionFree(rendition);
+    }
+    for (int i = 0; i < count; i++)
+        XtFree(tags[i]);
+    XtFree(reinterpret_cast<char*>(tags));
+    return font;
+}
+
+int Advance(Display* display, XftFont* font, const char* utf8)
+{
+    XGlyphInfo extents{};
+    XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(utf8),
+                       static_cast<int>(std::strlen(utf8)), &extents);
+    return extents.xOff;
+}
+
+std::string FieldText(Widget field)
+{
+    char* text = XmTextFieldGetString(field);
+    std::string result = text ? text : "";
+    XtFree(text);
+    return result;
+}
+
+// Runs events until done says so, or a generous ceiling passes.
+template <typename DoneT>
+void WaitFor(DoneT done)
+{
+    bool late = false;
+    XtIntervalId ceiling = XtAppAddTimeOut(
+        vekApp->context, 30000, [](XtPointer flag, XtIntervalId*) { *static_cast<bool*>(flag) = true; },
+        &late);
+    XSync(vekApp->display, False);
+    while (!done() && !late)
+        XtAppProcessEvent(vekApp->context, XtIMAll);
+    if (!late)
+        XtRemoveTimeOut(ceiling);
 }
 
 }  // namespace
@@ -90,4 +156,207 @@ TEST(UnicodeLabels, MessageTextGoesToTheRenditionThatHoldsIt)
     Settle();
     SaveScreenshot("unicode-labels");
     XtDestroyWidget(shell);
+}
+
+// A text field draws from one rendition: its font holds Chinese as well as
+// Latin, whose letters keep the text font's width, and the field holds its
+// text as characters of UTF-8, through selection, copy and paste.
+TEST(UnicodeLabels, TextFieldsDrawChineseAndLatinFromTheirOneFont)
+{
+    setenv("LC_ALL", "C.UTF-8", 1);
+    StartApp();
+    UseUnicodeLabels(vekApp->display, "quorvel", "Quorvel");
+    Display* display = vekApp->display;
+    Widget shell = XtVaAppCreateShell("fields", "Fields", topLevelShellWidgetClass, display,
+                                      nullptr);
+    Widget column = XmCreateRowColumn(shell, const_cast<char*>("column"), nullptr, 0);
+    XtManageChild(column);
+    Widget label = XmCreateLabel(column, const_cast<char*>("label"), nullptr, 0);
+    XtManageChild(label);
+    Arg args[1];
+    XtSetArg(args[0], XmNcolumns, 40);
+    Widget field = XmCreateTextField(column, const_cast<char*>("field"), args, 1);
+    Widget other = XmCreateTextField(column, const_cast<char*>("other"), args, 1);
+    XtManageChild(field);
+    XtManageChild(other);
+    XtRealizeWidget(shell);
+    Settle();
+
+    XftFont* font = FirstXftFont(field);
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(XftCharExists(display, font, 0x4e2d));  // 中
+    EXPECT_TRUE(XftCharExists(display, font, 0x3042));  // あ
+    XftFont* latin = FirstXftFont(label);
+    ASSERT_NE(latin, nullptr);
+    EXPECT_EQ(Advance(display, font, "New mail from Ann: Hello"),
+              Advance(display, latin, "New mail from Ann: Hello"));
+    EXPECT_EQ(font->height, latin->height);
+
+    // New mail from 张伟: 中文主题
+    const std::string text = "New mail from \xe5\xbc\xa0\xe4\xbc\x9f: "
+                             "\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xbb\xe9\xa2\x98";
+    XmTextFieldSetString(field, const_cast<char*>(text.c_str()));
+    EXPECT_EQ(FieldText(field), text);
+    EXPECT_EQ(XmTextFieldGetLastPosition(field), 22);
+    XmTextFieldSetSelection(field, 14, 16, CurrentTime);
+    char* selected = XmTextFieldGetSelection(field);
+    EXPECT_STREQ(selected, "\xe5\xbc\xa0\xe4\xbc\x9f");
+    XtFree(selected);
+    Settle();
+    SaveScreenshot("unicode-fields");
+
+    // The clipboard carries the characters to the other field.
+    Settle();
+    ASSERT_TRUE(XmTextFieldCopy(field, XtLastTimestampProcessed(display)));
+    XmTextFieldSetInsertionPosition(other, 0);
+    ASSERT_TRUE(XmTextFieldPaste(other));
+    WaitFor([&] { return !FieldText(other).empty(); });
+    EXPECT_EQ(FieldText(other), "\xe5\xbc\xa0\xe4\xbc\x9f");
+
+    // A key typed between the two characters goes between them.
+    XmTextFieldSetInsertionPosition(other, 1);
+    XSetInputFocus(display, XtWindow(shell), RevertToParent, CurrentTime);
+    XmProcessTraversal(other, XmTRAVERSE_CURRENT);
+    Settle();
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_x), True, 0);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_x), False, 0);
+    WaitFor([&] { return FieldText(other).size() > 6; });
+    EXPECT_EQ(FieldText(other), "\xe5\xbc\xa0x\xe4\xbc\x9f");
+    XtDestroyWidget(shell);
+}
+
+namespace {
+
+int xErrors = 0;
+
+int CountXError(Display*, XErrorEvent*)
+{
+    xErrors++;
+    return 0;
+}
+
+std::string TextOf(Widget w)
+{
+    char* text = XmIsTextField(w) ? XmTextFieldGetString(w) : XmTextGetString(w);
+    std::string result = text ? text : "";
+    XtFree(text);
+    return result;
+}
+
+}  // namespace
+
+// Xft sends a run of text in one request, and a request too long ends the
+// connection: a line or label of 300,000 characters, however it comes,
+// is drawn without an X error, and a field that is short again draws
+// Chinese from its Xft font.
+TEST(UnicodeLabels, LongLinesAreDrawnWithoutEndingTheConnection)
+{
+    setenv("LC_ALL", "C.UTF-8", 1);
+    StartApp();
+    UseUnicodeLabels(vekApp->display, "quorvel", "Quorvel");
+    Display* display = vekApp->display;
+    std::string line;
+    for (int i = 0; i < 300000; i++)
+        line += static_cast<char>('a' + i % 26);
+    std::string lines;
+    for (int i = 0; i < 4000; i++)
+        lines += line.substr(0, 79) + "\n";
+    const std::string nearly(15999, 'n');
+    const std::string half = line.substr(0, 9000);
+    const std::string chinese = "\xe4\xb8\xad\xe6\x96\x87";  // 中文
+
+    struct CaseC {
+        const char* way;
+        bool text;  // XmText, else XmTextField
+        std::string value;
+        std::function<void(Widget)> give;  // null: the value is given at creation
+        bool staysXft;
+    } cases[] = {
+        {"field, set", false, line, [&](Widget w) { XmTextFieldSetString(w, XtText(line.c_str())); },
+         false},
+        {"field, set values", false, line,
+         [&](Widget w) { XtVaSetValues(w, XmNvalue, line.c_str(), nullptr); }, false},
+        {"field, at creation", false, line, nullptr, false},
+        {"field, typed past the limit", false, nearly + "xy" + line.substr(0, 20),
+         [&](Widget w) {
+             XmTextFieldSetString(w, XtText(nearly.c_str()));
+             XmTextFieldInsert(w, XmTextFieldGetLastPosition(w), XtText("xy"));
+             XmTextFieldInsert(w, XmTextFieldGetLastPosition(w), XtText(line.substr(0, 20).c_str()));
+         },
+         false},
+        {"text, one line", true, line, [&](Widget w) { XmTextSetString(w, XtText(line.c_str())); },
+         false},
+        {"text, two lines joined", true, half + half,
+         [&](Widget w) {
+             XmTextSetString(w, XtText((half + "\n" + half).c_str()));
+             XmTextReplace(w, 9000, 9001, XtText(""));
+         },
+         false},
+        {"text, many short lines", true, lines,
+         [&](Widget w) { XmTextSetString(w, XtText(lines.c_str())); }, true},
+    };
+    XErrorHandler before = XSetErrorHandler(CountXError);
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.way);
+        xErrors = 0;
+        Widget shell = XtVaAppCreateShell("long", "Long", topLevelShellWidgetClass, display,
+                                          nullptr);
+        Arg args[4];
+        Cardinal count = 0;
+        XtSetArg(args[count], XmNcolumns, 40), count++;
+        if (c.text)
+            XtSetArg(args[count], XmNeditMode, XmMULTI_LINE_EDIT), count++;
+        if (!c.give)
+            XtSetArg(args[count], XmNvalue, c.value.c_str()), count++;
+        Widget w = c.text ? XmCreateText(shell, XtText("text"), args, count)
+                          : XmCreateTextField(shell, XtText("field"), args, count);
+        XtManageChild(w);
+        XtRealizeWidget(shell);
+        Settle();
+        if (c.give)
+            c.give(w);
+        Settle();
+        XSync(display, False);
+        EXPECT_EQ(xErrors, 0);
+        EXPECT_EQ(TextOf(w), c.value);
+        EXPECT_EQ(FirstXftFont(w) != nullptr, c.staysXft);
+        if (&c == cases)
+            SaveScreenshot("long-line-field");
+
+        if (c.text)
+            XmTextSetString(w, XtText(chinese.c_str()));
+        else
+            XmTextFieldSetString(w, XtText(chinese.c_str()));
+        Settle();
+        XftFont* font = FirstXftFont(w);
+        ASSERT_NE(font, nullptr);
+        EXPECT_TRUE(XftCharExists(display, font, 0x4e2d));
+        if (&c == cases)
+            SaveScreenshot("long-line-field-short-again");
+        XtDestroyWidget(shell);
+    }
+
+    // A label's long text comes in runs.
+    Widget shell = XtVaAppCreateShell("long", "Long", topLevelShellWidgetClass, display, nullptr);
+    Widget label = XmCreateLabel(shell, XtText("label"), nullptr, 0);
+    XtManageChild(label);
+    XmString text = LabelText(label, (line + chinese + line).c_str());
+    RunsT runs = Runs(text);
+    std::string joined;
+    size_t longest = 0;
+    for (const auto& run : runs) {
+        joined += run.second;
+        longest = std::max(longest, run.second.size());
+    }
+    EXPECT_EQ(joined, line + chinese + line);
+    EXPECT_LE(longest, 16000u);
+    xErrors = 0;
+    XtVaSetValues(label, XmNlabelString, text, nullptr);
+    XmStringFree(text);
+    XtRealizeWidget(shell);
+    Settle();
+    XSync(display, False);
+    EXPECT_EQ(xErrors, 0);
+    XtDestroyWidget(shell);
+    XSetErrorHandler(before);
 }
