@@ -3,6 +3,7 @@
 #include "shell/ModalQuery.h"
 #include "shell/Resources.h"
 #include "shell/ShellServicesC.h"
+#include "shell/UnicodeLabels.h"
 #include "shell/XtText.h"
 
 #include <Xm/MessageB.h>
@@ -99,7 +100,8 @@ void MessageDialogC::Run(const char* text, Widget parent, unsigned char type)
     // transient for the window, and raising it, shows it over that window.
     XtVaSetValues(shell, XmNtransientFor, ShellOf(over), nullptr);
 
-    XmString message = XmStringCreateLtoR(XtText(text ? text : ""), XmFONTLIST_DEFAULT_TAG);
+    // Reports name folders, files and subjects.
+    XmString message = LabelText(dialog, text);
     StringC title = GetStringResource(appShell, TitleResource(type), "");
     XmString titleString = nullptr;
     // The widget set drops the symbol of the plain message type when the

@@ -7,6 +7,7 @@
 #include <X11/Intrinsic.h>
 #include <X11/Xft/Xft.h>
 #include <X11/Xresource.h>
+#include <Xm/MessageB.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 
@@ -247,6 +248,16 @@ using RenditionFontsT = std::vector<std::pair<std::string, XftFont*>>;
 RenditionFontsT RenditionFonts(Widget w)
 {
     RenditionFontsT fonts;
+    if (XmIsMessageBox(w)) {
+        // The box makes its message label for its first text.
+        if (!XmMessageBoxGetChild(w, XmDIALOG_MESSAGE_LABEL)) {
+            XmString blank = XmStringCreateLocalized(XtText(" "));
+            XtVaSetValues(w, XmNmessageString, blank, nullptr);
+            XmStringFree(blank);
+        }
+        if (Widget label = XmMessageBoxGetChild(w, XmDIALOG_MESSAGE_LABEL))
+            w = label;
+    }
     XmRenderTable table = nullptr;
     XtVaGetValues(w, XmNrenderTable, &table, nullptr);
     XmStringTag* tags = nullptr;

@@ -25,7 +25,8 @@ void GuardLongLines(Display* display);
 // widgets already.  Call before the first widget is made.
 void UseUnicodeLabels(Display* display, const char* appName, const char* appClass);
 
-// UTF-8 text as a label string for w: each run of characters in the first
+// UTF-8 text as a label string for w (a label, or a message box for its
+// message): each run of characters in the first
 // Xft rendition of w's render table whose font holds them; a character none
 // holds is one replacement mark in the first, and the joiners and selectors
 // of emoji sequences are left out.  Where w draws with core fonts the text

@@ -3,6 +3,7 @@
 #include "shell/ModalQuery.h"
 #include "shell/Resources.h"
 #include "shell/ShellServicesC.h"
+#include "shell/UnicodeLabels.h"
 #include "shell/VekAppC.h"
 #include "shell/XtText.h"
 #include "toolkit/ShowDialogOver.h"
@@ -52,7 +53,7 @@ StringC QueryMessage(Widget dialog, const char* def, const StringC& file)
 
 int AskQuery(Widget dialog, int* answer, const StringC& message, Widget over)
 {
-    XmString text = XmStringCreateLtoR(message.data, XmFONTLIST_DEFAULT_TAG);
+    XmString text = LabelText(dialog, message.data);
     XtVaSetValues(dialog, XmNmessageString, text, nullptr);
     XmStringFree(text);
     *answer = QUERY_WAITING;

@@ -4,6 +4,7 @@
 // holds is one replacement mark in the text font.
 #include <gtest/gtest.h>
 
+#include "shell/ModalQuery.h"
 #include "shell/UnicodeLabels.h"
 #include "shell/XtText.h"
 #include "tests/support/DialogTestApp.h"
@@ -17,8 +18,8 @@
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -359,4 +360,50 @@ TEST(UnicodeLabels, LongLinesAreDrawnWithoutEndingTheConnection)
     EXPECT_EQ(xErrors, 0);
     XtDestroyWidget(shell);
     XSetErrorHandler(before);
+}
+
+// A report names folders, files and subjects: its Chinese comes from the
+// font that holds it, and a long one reaches the screen in short runs.
+TEST(UnicodeLabels, ReportsShowMessageTextInRuns)
+{
+    setenv("LC_ALL", "C.UTF-8", 1);
+    StartApp();
+    UseUnicodeLabels(vekApp->display, "quorvel", "Quorvel");
+    struct SeenC {
+        RunsT runs;
+        int errors = 0;
+    };
+    static std::vector<SeenC> seen;
+    seen.clear();
+    QueryResponderFn before = SetQueryResponder(
+        [](Widget dialog, void*) {
+            XmString text = nullptr;
+            XtVaGetValues(dialog, XmNmessageString, &text, nullptr);
+            xErrors = 0;
+            Settle();
+            SaveScreenshot(("report-" + std::to_string(seen.size())).c_str());
+            seen.push_back({Runs(text), xErrors});
+            XmStringFree(text);
+            return static_cast<int>(QUERY_OK);
+        },
+        nullptr);
+    XErrorHandler handler = XSetErrorHandler(CountXError);
+    // Can't open folder 日本語
+    const std::string folder = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";
+    vekApp->PopupMessage(("Can't open folder " + folder).c_str(), XmDIALOG_ERROR);
+    const std::string subject(300000, 's');
+    vekApp->PopupMessage(("No such message: " + subject).c_str(), XmDIALOG_ERROR);
+    XSetErrorHandler(handler);
+    SetQueryResponder(before, nullptr);
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].runs, (RunsT{{"quorvelText", "Can't open folder "}, {"quorvelWide", folder}}));
+    EXPECT_EQ(seen[0].errors, 0);
+    std::string joined;
+    for (const auto& run : seen[1].runs) {
+        joined += run.second;
+        EXPECT_LE(run.second.size(), 16000u);
+    }
+    EXPECT_EQ(joined, "No such message: " + subject);
+    EXPECT_EQ(seen[1].errors, 0);
 }
