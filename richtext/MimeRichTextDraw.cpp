@@ -269,8 +269,8 @@ void MimeRichTextC::DrawText(XFontStruct* font, int x, int y, const CharSpanC& t
     if (GlyphFontC* glyphs = MeasureOf(font).Glyphs())
         glyphs->Draw(GetDrawable(), priv->gc, x, y, text);
     else
-        XDrawString(priv->GetDisplay(), GetDrawable(), priv->gc, x, y, text.data,
-                    static_cast<int>(text.length));
+        DrawCoreText(priv->GetDisplay(), GetDrawable(), priv->gc, font, x, y, text.data,
+                     static_cast<int>(text.length));
 }
 
 void MimeRichTextC::DrawSoftLines(SoftLineC* first, SoftLineC* last)

@@ -228,6 +228,60 @@ int GlyphFontC::Width(const CharSpanC& utf8)
 }
 
 // Runs of characters from one font are drawn in one request each.
+namespace {
+
+// A request holds at most 256 KB, and Xlib sends a longer text with its
+// length counted wrong, which ends the connection; and the protocol places
+// text at most 32,767 pixels from the drawable's origin, so a piece beyond
+// would be drawn over what lies before.  Text goes out a piece at a time,
+// and only the pieces in that range that can show.
+constexpr int pieceLength = 1024;
+constexpr int nearestX = -32768, farthestX = 32767;
+
+int Width(XFontStruct* font, const char* text, int length)
+{
+    return XTextWidth(font, text, length);
+}
+
+int Width(XFontStruct* font, const XChar2b* text, int length)
+{
+    return XTextWidth16(font, text, length);
+}
+
+void DrawString(Display* display, Drawable drawable, GC gc, int x, int y, const char* text,
+                int length)
+{
+    XDrawString(display, drawable, gc, x, y, text, length);
+}
+
+void DrawString(Display* display, Drawable drawable, GC gc, int x, int y, const XChar2b* text,
+                int length)
+{
+    XDrawString16(display, drawable, gc, x, y, text, length);
+}
+
+template <typename CharT>
+int DrawPieces(Display* display, Drawable drawable, GC gc, XFontStruct* font, int x, int y,
+               const CharT* text, int length)
+{
+    for (int at = 0; at < length && x <= farthestX; at += pieceLength) {
+        int n = std::min(pieceLength, length - at);
+        int width = Width(font, text + at, n);
+        if (x >= nearestX && x + width > 0)
+            DrawString(display, drawable, gc, x, y, text + at, n);
+        x += width;
+    }
+    return x;
+}
+
+}  // namespace
+
+int DrawCoreText(Display* display, Drawable drawable, GC gc, XFontStruct* font, int x, int y,
+                 const char* text, int length)
+{
+    return DrawPieces(display, drawable, gc, font, x, y, text, length);
+}
+
 void GlyphFontC::Draw(Drawable drawable, GC gc, int x, int y, const CharSpanC& utf8)
 {
     std::vector<XChar2b> wide;
@@ -239,15 +293,12 @@ void GlyphFontC::Draw(Drawable drawable, GC gc, int x, int y, const CharSpanC& u
         int n = static_cast<int>(s.wide ? wide.size() : narrow.size());
         if (n == 0)
             return;
-        if (s.wide)
-            XDrawString16(display, drawable, gc, x, y, wide.data(), n);
-        else
-            XDrawString(display, drawable, gc, x, y, narrow.data(), n);
-        x += s.wide ? XTextWidth16(s.font, wide.data(), n) : XTextWidth(s.font, narrow.data(), n);
+        x = s.wide ? DrawPieces(display, drawable, gc, s.font, x, y, wide.data(), n)
+                   : DrawPieces(display, drawable, gc, s.font, x, y, narrow.data(), n);
         wide.clear();
         narrow.clear();
     };
-    for (unsigned at = 0; at < utf8.length;) {
+    for (unsigned at = 0; at < utf8.length && x <= farthestX;) {
         Utf8CharC c = DecodeUtf8(utf8, at);
         at += c.length;
         GlyphC glyph = Resolve(c.code);
@@ -264,6 +315,8 @@ void GlyphFontC::Draw(Drawable drawable, GC gc, int x, int y, const CharSpanC& u
                             static_cast<unsigned char>(glyph.code & 0xFF)});
         else
             narrow += static_cast<char>(glyph.code);
+        if (wide.size() + narrow.size() >= static_cast<size_t>(pieceLength))
+            flush();
     }
     flush();
     if (switched && current != 0)

@@ -22,6 +22,12 @@
 #include <unordered_map>
 #include <vector>
 
+// XDrawString for text of any length: it goes out in pieces a request can
+// hold, and what lies beyond the 32,767 pixels the protocol can place is
+// not sent.  Returns the x after the text.
+int DrawCoreText(Display* display, Drawable drawable, GC gc, XFontStruct* font, int x, int y,
+                 const char* text, int length);
+
 class GlyphFontC {
 public:
     // The glyph set of font on display, made on first use and kept for as

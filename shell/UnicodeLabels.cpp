@@ -21,26 +21,29 @@
 
 namespace {
 
-// Xft sends a run of text to the server in one request, and a request
-// longer than 256 KB is counted wrong, which ends the connection.  Motif's
-// text widgets hand their font whole lines, and a label each of its
-// segments: none is given more characters than this.
-constexpr long longestXftRun = 16000;
+// Xft and a core font each send a run of text to the server in one
+// request, and a request longer than 256 KB goes out with its length
+// counted wrong, which ends the connection.  Motif's text widgets hand
+// their font whole lines, and a label each of its segments: none is given
+// more characters than this.
+constexpr long longestRun = 16000;
 
 // Xlib draws a font set's text in pieces: a text widget with a line too
-// long for Xft draws from this one until its lines are short again.
+// long for its font draws from this one until its lines are short again.
 constexpr const char* longLineFonts =
     "-misc-fixed-medium-r-semicondensed--13-*-*-*-*-*-*-*,"
     "-wenquanyi-*-medium-r-normal--13-*-*-*-*-*-*-*,"
     "-*-*-medium-r-normal--*-*-*-*-*-*-*-*";
 
-bool FirstRenditionIsXft(Widget w)
+// Whether w's first rendition, the one a text widget draws from, is one
+// font (Xft or core) rather than a font set.
+bool DrawsLinesWhole(Widget w)
 {
     XmRenderTable table = nullptr;
     XtVaGetValues(w, XmNrenderTable, &table, nullptr);
     XmStringTag* tags = nullptr;
     int count = table ? XmRenderTableGetTags(table, &tags) : 0;
-    bool xft = false;
+    bool whole = false;
     if (count > 0) {
         XmRendition rendition = XmRenderTableGetRendition(table, tags[0]);
         XmFontType type = XmFONT_IS_FONT;
@@ -50,12 +53,12 @@ bool FirstRenditionIsXft(Widget w)
             XmRenditionRetrieve(rendition, args, 1);
             XmRenditionFree(rendition);
         }
-        xft = type == XmFONT_IS_XFT;
+        whole = type != XmFONT_IS_FONTSET;
     }
     for (int i = 0; i < count; i++)
         XtFree(tags[i]);
     XtFree(reinterpret_cast<char*>(tags));
-    return xft;
+    return whole;
 }
 
 long Characters(const char* utf8, long bytes)
@@ -84,7 +87,7 @@ long LongestLineOf(Widget w)
     if (XmIsTextField(w))
         return XmTextFieldGetLastPosition(w);
     XmTextPosition length = XmTextGetLastPosition(w);
-    if (length <= longestXftRun)
+    if (length <= longestRun)
         return length;
     char* value = XmTextGetString(w);
     long longest = value ? LongestLine(value) : 0;
@@ -93,8 +96,8 @@ long LongestLineOf(Widget w)
 }
 
 struct LongLineGuardC {
-    XmRenderTable own = nullptr;  // the widget's Xft table, a copy
-    bool core = false;            // drawing from the long-line font set
+    XmRenderTable own = nullptr;  // the widget's table, a copy; null for a font set
+    bool longFonts = false;       // drawing from the long-line font set
     long longest = 0;             // characters in the longest line, after the last change
 };
 
@@ -122,15 +125,21 @@ XmRenderTable LongLineTable(Display* display)
     return at->second;
 }
 
-void DrawFromCore(Widget w, LongLineGuardC& guard, bool core)
+// Set while UseLongLineFonts gives a widget its fonts.
+bool settingFonts = false;
+
+// The long-line font set, or with use false the widget's own fonts again.
+void UseLongLineFonts(Widget w, LongLineGuardC& guard, bool use)
 {
-    if (guard.core == core)
+    if (guard.longFonts == use || !guard.own)
         return;
-    XmRenderTable table = core ? LongLineTable(XtDisplay(w)) : guard.own;
+    XmRenderTable table = use ? LongLineTable(XtDisplay(w)) : guard.own;
     if (!table)
         return;
-    guard.core = core;
+    guard.longFonts = use;
+    settingFonts = true;
     XtVaSetValues(w, XmNrenderTable, table, nullptr);
+    settingFonts = false;
 }
 
 // Before a change: the longest line it can make.  A field is one line; in
@@ -150,19 +159,50 @@ void LongLineModifyCB(Widget w, XtPointer, XtPointer callData)
     long removed = change->endPos - change->startPos;
     long reach = XmIsTextField(w) ? XmTextFieldGetLastPosition(w) - removed + inserted
                                   : guard.longest * (removed > 0 ? 2 : 1) + inserted;
-    if (reach > longestXftRun)
-        DrawFromCore(w, guard, true);
+    if (reach > longestRun)
+        UseLongLineFonts(w, guard, true);
 }
 
-// After a change, the font fits the lines as they are: Xft again only once
-// every line is short.
+// After a change, the font fits the lines as they are: the widget's own
+// again only once every line is short.
 void LongLineChangedCB(Widget w, XtPointer, XtPointer)
 {
     auto found = Guards().find(w);
     if (found == Guards().end())
         return;
     found->second.longest = LongestLineOf(w);
-    DrawFromCore(w, found->second, found->second.longest > longestXftRun);
+    UseLongLineFonts(w, found->second, found->second.longest > longestRun);
+}
+
+// Fonts given by others (the font preferences) are the ones to go back
+// to; a font set needs no guard.
+void LongLineFontsCB(Widget, XtPointer, XtPointer callData)
+{
+    auto* change = static_cast<XtChangeHookData>(callData);
+    if (settingFonts || std::strcmp(change->type, XtHsetValues) != 0)
+        return;
+    auto found = Guards().find(change->widget);
+    if (found == Guards().end())
+        return;
+    auto* values = static_cast<XtChangeHookSetValuesData>(change->event_data);
+    bool fonts = false;
+    for (Cardinal i = 0; i < values->num_args && !fonts; i++)
+        fonts = std::strcmp(values->args[i].name, XmNrenderTable) == 0 ||
+                std::strcmp(values->args[i].name, XmNfontList) == 0;
+    if (!fonts)
+        return;
+    Widget w = change->widget;
+    LongLineGuardC& guard = found->second;
+    if (guard.own)
+        XmRenderTableFree(guard.own);
+    guard.own = nullptr;
+    guard.longFonts = false;
+    if (!DrawsLinesWhole(w))
+        return;
+    XmRenderTable table = nullptr;
+    XtVaGetValues(w, XmNrenderTable, &table, nullptr);
+    guard.own = XmRenderTableCopy(table, nullptr, 0);
+    UseLongLineFonts(w, guard, guard.longest > longestRun);
 }
 
 void LongLineDestroyCB(Widget w, XtPointer, XtPointer)
@@ -170,7 +210,8 @@ void LongLineDestroyCB(Widget w, XtPointer, XtPointer)
     auto found = Guards().find(w);
     if (found == Guards().end())
         return;
-    XmRenderTableFree(found->second.own);
+    if (found->second.own)
+        XmRenderTableFree(found->second.own);
     Guards().erase(found);
 }
 
@@ -178,17 +219,19 @@ void GuardLongLinesCB(Widget, XtPointer, XtPointer callData)
 {
     auto* created = static_cast<XtCreateHookData>(callData);
     Widget w = created->widget;
-    if ((!XmIsTextField(w) && !XmIsText(w)) || !FirstRenditionIsXft(w))
+    if (!XmIsTextField(w) && !XmIsText(w))
         return;
-    XmRenderTable table = nullptr;
-    XtVaGetValues(w, XmNrenderTable, &table, nullptr);
     LongLineGuardC& guard = Guards()[w];
-    guard.own = XmRenderTableCopy(table, nullptr, 0);
+    if (DrawsLinesWhole(w)) {
+        XmRenderTable table = nullptr;
+        XtVaGetValues(w, XmNrenderTable, &table, nullptr);
+        guard.own = XmRenderTableCopy(table, nullptr, 0);
+    }
     XtAddCallback(w, XmNmodifyVerifyCallback, LongLineModifyCB, nullptr);
     XtAddCallback(w, XmNvalueChangedCallback, LongLineChangedCB, nullptr);
     XtAddCallback(w, XmNdestroyCallback, LongLineDestroyCB, nullptr);
     guard.longest = LongestLineOf(w);
-    DrawFromCore(w, guard, guard.longest > longestXftRun);
+    UseLongLineFonts(w, guard, guard.longest > longestRun);
 }
 
 bool Names(XrmDatabase db, const std::string& name, const std::string& cls)
@@ -208,6 +251,7 @@ void GuardLongLines(Display* display)
         return;
     guarded.push_back(display);
     XtAddCallback(XtHooksOfDisplay(display), XtNcreateHook, GuardLongLinesCB, nullptr);
+    XtAddCallback(XtHooksOfDisplay(display), XtNchangeHook, LongLineFontsCB, nullptr);
 }
 
 void UseUnicodeLabels(Display* display, const char* appName, const char* appClass)
@@ -295,11 +339,58 @@ XmString Append(XmString text, const std::string& run, const std::string& tag)
 
 }  // namespace
 
+XmString SegmentedText(const char* text, const char* tag)
+{
+    const char* all = text ? text : "";
+    bool longLine = false;
+    for (const char* line = all; *line && !longLine;) {
+        const char* end = std::strchr(line, '\n');
+        size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
+        longLine = length > static_cast<size_t>(longestRun);
+        line += length + (end ? 1 : 0);
+    }
+    if (!longLine)
+        return XmStringCreateLtoR(XtText(all), XtText(tag));
+    // Pieces of one tag would be joined again unless each is a rendition.
+    XmString result = nullptr;
+    auto add = [&result](XmString part) {
+        result = result ? XmStringConcatAndFree(result, part) : part;
+    };
+    const char* line = all;
+    for (;;) {
+        const char* end = std::strchr(line, '\n');
+        size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
+        while (length > static_cast<size_t>(longestRun)) {
+            // Cut after a character of ASCII near the limit, or else before
+            // the first byte of a UTF-8 character.
+            size_t cut = static_cast<size_t>(longestRun);
+            size_t ascii = cut;
+            while (ascii > cut - 64 && static_cast<unsigned char>(line[ascii - 1]) >= 0x80)
+                ascii--;
+            if (ascii > cut - 64)
+                cut = ascii;
+            else
+                while (cut > 1 && (static_cast<unsigned char>(line[cut]) & 0xc0) == 0x80)
+                    cut--;
+            add(XmStringGenerate(XtText(std::string(line, cut).c_str()),
+                                 XtText(XmFONTLIST_DEFAULT_TAG), XmCHARSET_TEXT, XtText(tag)));
+            line += cut;
+            length -= cut;
+        }
+        add(XmStringGenerate(XtText(std::string(line, length).c_str()),
+                             XtText(XmFONTLIST_DEFAULT_TAG), XmCHARSET_TEXT, XtText(tag)));
+        if (!end)
+            return result;
+        add(XmStringSeparatorCreate());
+        line = end + 1;
+    }
+}
+
 XmString LabelText(Widget w, const char* utf8)
 {
     RenditionFontsT fonts = RenditionFonts(w);
     if (fonts.empty())
-        return XmStringCreateLtoR(XtText(utf8 ? utf8 : ""), XtText(XmFONTLIST_DEFAULT_TAG));
+        return SegmentedText(utf8, XmFONTLIST_DEFAULT_TAG);
     Display* display = XtDisplay(w);
     auto holder = [&](unsigned code) {
         for (size_t i = 0; i < fonts.size(); i++)
@@ -333,7 +424,7 @@ XmString LabelText(Widget w, const char* utf8)
             font = 0;
             bytes = XftCharExists(display, fonts[0].second, replacementChar) ? "\xef\xbf\xbd" : "?";
         }
-        if (font != current || runCharacters == longestXftRun) {
+        if (font != current || runCharacters == longestRun) {
             label = Append(label, run, fonts[static_cast<size_t>(current)].first);
             run.clear();
             runCharacters = 0;

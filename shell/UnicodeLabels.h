@@ -13,11 +13,12 @@
 
 #include <Xm/Xm.h>
 
-// Xft sends a run of text to the server in one request, which must stay
-// short: from now on a text field or text of display's whose first
-// rendition is an Xft font draws from core fonts while a line of it is
-// longer than a run may be, and LabelText gives a label its text in runs
-// short enough.  UseUnicodeLabels calls this.
+// Xft and a core font each send a run of text to the server in one
+// request, which must stay short: from now on a text field or text of
+// display's that draws from one font (not a font set) draws from a font
+// set while a line of it is longer than a run may be; LabelText and
+// SegmentedText give a label its text in runs short enough.
+// UseUnicodeLabels calls this.
 void GuardLongLines(Display* display);
 
 // Puts the rendition into the display's resource database; nothing in a
@@ -25,12 +26,17 @@ void GuardLongLines(Display* display);
 // widgets already.  Call before the first widget is made.
 void UseUnicodeLabels(Display* display, const char* appName, const char* appClass);
 
+// Text as XmStringCreateLtoR makes it (lines end at "\n", each segment
+// has tag), with a line too long for one run cut into several segments,
+// each drawn by itself.  The caller frees the string.
+XmString SegmentedText(const char* text, const char* tag);
+
 // UTF-8 text as a label string for w (a label, or a message box for its
 // message): each run of characters in the first
 // Xft rendition of w's render table whose font holds them; a character none
 // holds is one replacement mark in the first, and the joiners and selectors
 // of emoji sequences are left out.  Where w draws with core fonts the text
-// is taken as it is.  Lines end at "\n".  The caller frees the string.
+// is taken as it is (SegmentedText).  Lines end at "\n".  The caller frees the string.
 XmString LabelText(Widget w, const char* utf8);
 
 #endif

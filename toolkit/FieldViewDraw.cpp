@@ -6,6 +6,7 @@
 #include "toolkit/FieldViewC.h"
 
 #include "shell/GlyphFontC.h"
+#include "shell/UnicodeLabels.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/VItemC.h"
@@ -160,8 +161,7 @@ void FieldViewC::DrawField(RowDataC* row, int index, int x, int y, int w, Drawab
     bool clip = field.width > w;
     if (fontList) {
         const char* tag = row->item->FieldTag(index);
-        XmString s = XmStringCreateLtoR(const_cast<char*>(text.data),
-                                        const_cast<char*>(tag ? tag : XmFONTLIST_DEFAULT_TAG));
+        XmString s = SegmentedText(text.data, tag ? tag : XmFONTLIST_DEFAULT_TAG);
         XmStringDraw(display, drawable, fontList, s, gc, static_cast<Position>(x + offset),
                      static_cast<Position>(y), static_cast<Dimension>(std::max(field.width, 1)),
                      XmALIGNMENT_BEGINNING, XmSTRING_DIRECTION_L_TO_R, &cell);

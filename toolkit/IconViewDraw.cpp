@@ -6,6 +6,7 @@
 #include "toolkit/IconViewC.h"
 
 #include "shell/GlyphFontC.h"
+#include "shell/UnicodeLabels.h"
 #include "toolkit/IconGrid.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
@@ -126,9 +127,7 @@ void IconViewC::DrawLabel(const IconDataC* data, bool selected, int x, int y, bo
         const LabelDataC& line = *data->lines[i];
         int lineX = centred ? left + (data->cell.wd - line.width) / 2 : x;
         if (fontList) {
-            XmString s = XmStringCreateLtoR(
-                line.text.data ? line.text.data : const_cast<char*>(""),
-                const_cast<char*>(line.tag ? line.tag : XmFONTLIST_DEFAULT_TAG));
+            XmString s = SegmentedText(line.text.data, line.tag ? line.tag : XmFONTLIST_DEFAULT_TAG);
             XRectangle clip{static_cast<short>(lineX), static_cast<short>(y),
                             static_cast<unsigned short>(std::max(line.width, 1)),
                             static_cast<unsigned short>(std::max(line.height, 1))};

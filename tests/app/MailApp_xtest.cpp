@@ -302,6 +302,17 @@ TEST_F(MailAppTest, TheNewestMessageIsAnnouncedOnce)
     EXPECT_EQ(InfoLine(), "New mail from Bo: Again");
 }
 
+// A hostile subject of 300,000 characters: its row and the message line
+// draw it (a text request that long would end the connection), and the
+// line holds it whole.
+TEST_F(MailAppTest, AHugeSubjectIsShownAndAnnounced)
+{
+    const std::string subject(300000, 'x');
+    Start(Msg(1, "Ann <ann@example.org>", subject.c_str(), nullptr), "Quorvel*checkInterval:\t0\n");
+    Settle();
+    EXPECT_EQ(InfoLine(), "New mail from Ann: " + subject);
+}
+
 TEST_F(MailAppTest, TheAlertCommandGetsOneFileForTwoPlaceholdersAndItGoes)
 {
     Start(Msg(1, "ann@example.org", "Old", "RO"),

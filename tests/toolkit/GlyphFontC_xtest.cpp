@@ -7,6 +7,7 @@
 #include "shell/GlyphFontC.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <string>
 
@@ -128,4 +129,48 @@ TEST_F(GlyphFontTest, OtherScriptsFitTheLineAndEmojiAreOneMarkEach)
                   3 * mark->width);
         XFreeFont(display, base);
     }
+}
+
+// 300,000 characters, Latin or Chinese, go out in pieces a request can
+// hold and only as far as the protocol can place text: what shows is what
+// their start or, drawn from far to the left, the part reaching the
+// window shows, with nothing drawn over it.
+TEST_F(GlyphFontTest, LongTextGoesOutInPiecesAndOnlyWhereItCanShow)
+{
+    GlyphFontC glyphs(display, font);
+    const int width = 400, height = 30;
+    Pixmap pixmap = XCreatePixmap(display, DefaultRootWindow(display), width, height,
+                                  static_cast<unsigned>(DefaultDepth(display, DefaultScreen(display))));
+    GC gc = XCreateGC(display, pixmap, 0, nullptr);
+    XSetFont(display, gc, font->fid);
+    auto image = [&](const std::string& text, int x) {
+        XSetForeground(display, gc, WhitePixel(display, DefaultScreen(display)));
+        XFillRectangle(display, pixmap, gc, 0, 0, width, height);
+        XSetForeground(display, gc, BlackPixel(display, DefaultScreen(display)));
+        glyphs.Draw(pixmap, gc, x, 20, CharSpanC(text.data(), static_cast<unsigned>(text.size())));
+        XImage* shot = XGetImage(display, pixmap, 0, 0, width, height, AllPlanes, ZPixmap);
+        std::string pixels(shot->data, static_cast<size_t>(shot->bytes_per_line * height));
+        XDestroyImage(shot);
+        return pixels;
+    };
+    auto times = [](const std::string& unit, int count) {
+        std::string text;
+        for (int i = 0; i < count; i++)
+            text += unit;
+        return text;
+    };
+    for (const std::string unit : {"x", "\xe4\xb8\xad"}) {  // 中 comes 16 bits wide
+        SCOPED_TRACE(unit);
+        const std::string text = times(unit, 300000);
+        unsigned long before = XNextRequest(display);
+        std::string drawn = image(text, 0);
+        EXPECT_LT(XNextRequest(display) - before, 100u);
+        // Pixels compared as a whole: a failure should not print them.
+        EXPECT_TRUE(drawn == image(times(unit, 400), 0));
+        const std::string skipped = times(unit, 10000);
+        int left = glyphs.Width(CharSpanC(skipped.data(), static_cast<unsigned>(skipped.size())));
+        EXPECT_TRUE(image(text, -left) == image(times(unit, 400), 0));
+    }
+    XFreeGC(display, gc);
+    XFreePixmap(display, pixmap);
 }

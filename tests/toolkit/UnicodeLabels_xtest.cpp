@@ -54,18 +54,18 @@ RunsT Runs(XmString text)
     return runs;
 }
 
-// The Xft font of the first rendition of w's render table, the one a text
-// field draws from; null when it is no Xft font.
-XftFont* FirstXftFont(Widget w)
+// The type and Xft font (null for another type) of the first rendition of
+// w's render table, the one a text field draws from.
+std::pair<XmFontType, XftFont*> FirstFont(Widget w)
 {
     XmRenderTable table = nullptr;
     XtVaGetValues(w, XmNrenderTable, &table, nullptr);
     XmStringTag* tags = nullptr;
     int count = table ? XmRenderTableGetTags(table, &tags) : 0;
+    XmFontType type = XmFONT_IS_FONT;
     XftFont* font = nullptr;
     if (count > 0) {
         XmRendition rendition = XmRenderTableGetRendition(table, tags[0]);
-        XmFontType type = XmFONT_IS_FONT;
         Arg args[2];
         XtSetArg(args[0], XmNfontType, &type);
         XtSetArg(args[1], XmNxftFont, &font);
@@ -77,7 +77,23 @@ XftFont* FirstXftFont(Widget w)
     for (int i = 0; i < count; i++)
         XtFree(tags[i]);
     XtFree(reinterpret_cast<char*>(tags));
-    return font;
+    return {type, font};
+}
+
+XftFont* FirstXftFont(Widget w)
+{
+    return FirstFont(w).second;
+}
+
+// The core font "fixed", as the font preferences give one.
+void GiveFixedFont(Widget w)
+{
+    XmFontListEntry entry = XmFontListEntryLoad(XtDisplay(w), XtText("fixed"), XmFONT_IS_FONT,
+                                                XtText(XmFONTLIST_DEFAULT_TAG));
+    XmFontList fixed = XmFontListAppendEntry(nullptr, entry);
+    XmFontListEntryFree(&entry);
+    XtVaSetValues(w, XmNfontList, fixed, nullptr);
+    XmFontListFree(fixed);
 }
 
 int Advance(Display* display, XftFont* font, const char* utf8)
@@ -337,6 +353,47 @@ TEST(UnicodeLabels, LongLinesAreDrawnWithoutEndingTheConnection)
         XtDestroyWidget(shell);
     }
 
+    // Fonts given later (the font preferences do) are the ones a field
+    // keeps: a core font needs no guard, and an Xft font is the one it
+    // goes back to after a long line.
+    {
+        Widget shell = XtVaAppCreateShell("long", "Long", topLevelShellWidgetClass, display,
+                                          nullptr);
+        Widget field = XmCreateTextField(shell, XtText("field"), nullptr, 0);
+        XtManageChild(field);
+        XtRealizeWidget(shell);
+        Settle();
+        GiveFixedFont(field);
+        auto longThenShort = [&] {
+            XmTextFieldSetString(field, XtText(line.c_str()));
+            Settle();
+            XmTextFieldSetString(field, XtText(chinese.c_str()));
+            Settle();
+        };
+        longThenShort();
+        EXPECT_EQ(FirstFont(field).first, XmFONT_IS_FONT);
+
+        Arg xft[3];
+        XtSetArg(xft[0], XmNfontType, XmFONT_IS_XFT);
+        XtSetArg(xft[1], XmNfontName, "DejaVu Sans Mono");
+        XtSetArg(xft[2], XmNfontSize, 11);
+        XmRendition rendition = XmRenditionCreate(field, XtText("mine"), xft, 3);
+        XmRenderTable mine = XmRenderTableAddRenditions(nullptr, &rendition, 1, XmMERGE_REPLACE);
+        XmRenditionFree(rendition);
+        XtVaSetValues(field, XmNrenderTable, mine, nullptr);
+        XmRenderTableFree(mine);
+        xErrors = 0;
+        longThenShort();
+        XSync(display, False);
+        EXPECT_EQ(xErrors, 0);
+        XftFont* font = FirstXftFont(field);
+        ASSERT_NE(font, nullptr);
+        FcChar8* family = nullptr;
+        FcPatternGetString(font->pattern, FC_FAMILY, 0, &family);
+        EXPECT_STREQ(reinterpret_cast<char*>(family), "DejaVu Sans Mono");
+        XtDestroyWidget(shell);
+    }
+
     // A label's long text comes in runs.
     Widget shell = XtVaAppCreateShell("long", "Long", topLevelShellWidgetClass, display, nullptr);
     Widget label = XmCreateLabel(shell, XtText("label"), nullptr, 0);
@@ -358,6 +415,29 @@ TEST(UnicodeLabels, LongLinesAreDrawnWithoutEndingTheConnection)
     Settle();
     XSync(display, False);
     EXPECT_EQ(xErrors, 0);
+
+    // With a core font the label's text is cut too, never inside a
+    // character: Chinese alone, or Latin with a few Chinese between.
+    GiveFixedFont(label);
+    std::string wide;
+    for (int i = 0; i < 100000; i++)
+        wide += chinese;
+    for (const std::string& value : {line, wide + "\n" + line.substr(0, 15990) + wide}) {
+        XmString segmented = LabelText(label, value.c_str());
+        std::string back;
+        for (const auto& run : Runs(segmented)) {
+            back += run.second;
+            EXPECT_LE(run.second.size(), 16000u);
+            EXPECT_NE(static_cast<unsigned char>(run.second[0]) & 0xc0, 0x80u);
+        }
+        EXPECT_TRUE(back == value);
+        xErrors = 0;
+        XtVaSetValues(label, XmNlabelString, segmented, nullptr);
+        XmStringFree(segmented);
+        Settle();
+        XSync(display, False);
+        EXPECT_EQ(xErrors, 0);
+    }
     XtDestroyWidget(shell);
     XSetErrorHandler(before);
 }
