@@ -315,20 +315,13 @@ void CompositionPaths(size_t megabytes, int only)
         report("its body set directly", UntilShown(window, start));
         window.Hide();
     }
-    if (only == 1) {
-        FileMsgC message(plainFile.c_str(), 0, -1, false);
+    if (only == 1 || only == 2) {
+        FileMsgC message((only == 1 ? plainFile : mimeFile).c_str(), 0, -1, false);
         SendWinC window("sendWin", vekApp->AppShell());
         auto start = Clock::now();
         window.Reply(&message, false, true);
-        report("reply quoting a plain message", UntilShown(window, start));
-        window.Hide();
-    }
-    if (only == 2) {
-        FileMsgC message(mimeFile.c_str(), 0, -1, false);
-        SendWinC window("sendWin", vekApp->AppShell());
-        auto start = Clock::now();
-        window.Reply(&message, false, true);
-        report("reply quoting a MIME message", UntilShown(window, start));
+        report(only == 1 ? "reply quoting a plain message" : "reply quoting a MIME message",
+               UntilShown(window, start));
         window.Hide();
     }
     if (only == 3) {

@@ -7,18 +7,13 @@
 #include "foundation/RangeWriterC.h"
 #include "mailstore/IndexRecordC.h"
 #include "mailstore/FileFolderC.h"
+#include "mailstore/HeaderBlockLines.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <unistd.h>
-
-// The bytes a header scan takes as continuing the line before.
-static bool IsHeaderSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 // What writing the lines of a header block one by one gives back.
 enum class WriteBack { Unchanged, StatusAdded, Changed };
@@ -32,29 +27,27 @@ static WriteBack WrittenBlock(const CharSpanC& block, const CharSpanC& statusLin
 {
     static const CharSpanC statusName("Status", 6), lengthName("Content-Length", 14);
     int statusLines = 0;
-    bool statusLast = false;
+    bool statusLast = false, changed = false;
     CharSpanC status;
-    unsigned i = 0;
-    while (i < block.length) {
-        unsigned end = i;
-        do {
-            const void* newline = std::memchr(block.data + end, '\n', block.length - end);
-            if (!newline)
-                return WriteBack::Changed;
-            end = static_cast<unsigned>(static_cast<const char*>(newline) - block.data) + 1;
-        } while (end < block.length && IsHeaderSpace(block.data[end]));
-        CharSpanC raw(block.data + i, end - i - 1);
+    ForEachHeaderLine(block, [&](const CharSpanC& line) {
+        if (line.data[line.length - 1] != '\n') {
+            changed = true;
+            return false;
+        }
+        CharSpanC raw = line(0, line.length - 1);
         CharSpanC key = HeaderC::NameOf(raw);
         if (key.Equals(statusName, 0, false)) {
             ++statusLines;
-            statusLast = end == block.length;
+            statusLast = line.data + line.length == block.data + block.length;
             status = raw;
-        } else if (key.Equals(lengthName, 0, false) &&
-                   MsgC::StatedLength(raw) != bodyBytes) {
-            return WriteBack::Changed;
+        } else if (key.Equals(lengthName, 0, false) && MsgC::StatedLength(raw) != bodyBytes) {
+            changed = true;
+            return false;
         }
-        i = end;
-    }
+        return true;
+    });
+    if (changed)
+        return WriteBack::Changed;
     if (statusLines == 0)
         return statusLine.length == 0 ? WriteBack::Unchanged : WriteBack::StatusAdded;
     return statusLines == 1 && statusLast && status.Equals(statusLine, 0, true)

@@ -192,6 +192,11 @@ void FolderIndexC::AppendMessages(bool onlyWithout)
     MsgListC& messages = folder.Messages();
     static constexpr size_t writeAt = 1 << 20;
     std::string batch;
+    auto write = [&]() {
+        std::fwrite(batch.data(), 1, batch.size(), stream);
+        offset += static_cast<long>(batch.size());
+        batch.clear();
+    };
     bool appended = false;
     for (unsigned i = 0; i < messages.Size(); ++i) {
         MsgC* message = messages[i];
@@ -205,16 +210,11 @@ void FolderIndexC::AppendMessages(bool onlyWithout)
         statusSummary |= FormatEntry(message, batch) & ~static_cast<uint32_t>(MSG_VIEWED);
         message->SetIndexOffset(offset + static_cast<long>(start));
         appended = true;
-        if (batch.size() >= writeAt) {
-            std::fwrite(batch.data(), 1, batch.size(), stream);
-            offset += static_cast<long>(batch.size());
-            batch.clear();
-        }
+        if (batch.size() >= writeAt)
+            write();
     }
-    if (!batch.empty()) {
-        std::fwrite(batch.data(), 1, batch.size(), stream);
-        offset += static_cast<long>(batch.size());
-    }
+    if (!batch.empty())
+        write();
     if (appended) {
         appendEnd = offset;
         stampStale = true;

@@ -113,14 +113,20 @@ private:
 
 }  // namespace
 
+// The status word and the body's counts, eight digits and a blank each.
+static void PutCounts(FieldWriterC& fields, uint32_t status, long bodyBytes, long bodyLines)
+{
+    for (uint32_t count :
+         {status, static_cast<uint32_t>(bodyBytes), static_cast<uint32_t>(bodyLines)}) {
+        fields.Hex(count, 8);
+        fields.Char(' ');
+    }
+}
+
 void IndexRecordC::FormatCounts(std::string& out) const
 {
-    PutHex(out, status, 8);
-    out += ' ';
-    PutHex(out, static_cast<uint32_t>(bodyBytes), 8);
-    out += ' ';
-    PutHex(out, static_cast<uint32_t>(bodyLines), 8);
-    out += ' ';
+    FieldWriterC fields(out, countsLength);
+    PutCounts(fields, status, bodyBytes, bodyLines);
 }
 
 void IndexRecordC::Format(std::string& out) const
@@ -133,11 +139,7 @@ void IndexRecordC::Format(std::string& out) const
         room += FieldWriterC::TextRoom(from[i].text) + FieldWriterC::TextRoom(from[i].address) +
                 FieldWriterC::TextRoom(from[i].name);
     FieldWriterC fields(out, room);
-    for (uint32_t count : {status, static_cast<uint32_t>(bodyBytes),
-                           static_cast<uint32_t>(bodyLines)}) {
-        fields.Hex(count, 8);
-        fields.Char(' ');
-    }
+    PutCounts(fields, status, bodyBytes, bodyLines);
     fields.Text(id, false);
     for (long long number : {static_cast<long long>(headerOffset),
                              static_cast<long long>(headerBytes),

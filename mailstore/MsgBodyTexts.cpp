@@ -7,6 +7,7 @@
 #include "content/MailText.h"
 #include "content/MimeCodes.h"
 #include "foundation/Utf8Text.h"
+#include "mailstore/HeaderBlockLines.h"
 
 #include <cctype>
 #include <cstring>
@@ -59,29 +60,6 @@ bool PartTextFound(MsgC& message, MsgPartC* part, const FoundFn& found)
     return false;
 }
 
-// The bytes that continue a header line when a line begins with them.
-bool IsFoldSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Calls each with every header line of block, its folds included, as the
-// header scan takes them apart.
-template <typename Fn>
-void ForEachLine(const CharSpanC& block, Fn each)
-{
-    for (unsigned start = 0; start < block.length;) {
-        unsigned end = start;
-        do {
-            const void* newline = std::memchr(block.data + end, '\n', block.length - end);
-            end = newline ? static_cast<unsigned>(static_cast<const char*>(newline) - block.data) + 1
-                          : block.length;
-        } while (end < block.length && IsFoldSpace(block.data[end]));
-        each(block(start, end - start));
-        start = end;
-    }
-}
-
 // How the text of a root part reads by its header block: as stored, as
 // stored when it holds no 8-bit byte, or perhaps otherwise.
 enum class BlockText { Stored, StoredIf7Bit, Converts };
@@ -104,8 +82,8 @@ BlockText CharsetText(const CharSpanC& line, unsigned at)
     unsigned i = at;
     if (i < line.length && line.data[i] == '*')
         return BlockText::Converts;
-    while (i < line.length && (IsFoldSpace(line.data[i]) || line.data[i] == '\n' ||
-                               line.data[i] == '=' || line.data[i] == '"'))
+    while (i < line.length &&
+           (IsHeaderSpace(line.data[i]) || line.data[i] == '=' || line.data[i] == '"'))
         ++i;
     if (i >= line.length || !std::isalnum(static_cast<unsigned char>(line.data[i])))
         return BlockText::Converts;
@@ -131,7 +109,7 @@ BlockText CharsetText(const CharSpanC& line, unsigned at)
 ContentFactsT ContentFacts(const CharSpanC& block)
 {
     ContentFactsT facts;
-    ForEachLine(block, [&facts](const CharSpanC& line) {
+    ForEachHeaderLine(block, [&facts](const CharSpanC& line) {
         // Named as the part reads its type, encoding and disposition: the
         // "Content-" prefix may be left off.
         CharSpanC key = HeaderC::NameOf(line);
@@ -139,13 +117,13 @@ ContentFactsT ContentFacts(const CharSpanC& block)
             key.CutHead(8);
         if (!key.Equals("type", 4, 0, false) && !key.Equals("transfer-encoding", 17, 0, false) &&
             !key.Equals("disposition", 11, 0, false))
-            return;
+            return true;
         // A value with an encoded word is read decoded: it may name
         // anything.
         if (line.Find("=?", 2, 0, true)) {
             facts.multipart = facts.enclosed = true;
             facts.text = BlockText::Converts;
-            return;
+            return true;
         }
         facts.multipart = facts.multipart || line.Find("multipart", 9, 0, false);
         facts.enclosed = facts.enclosed || line.Find("message", 7, 0, false);
@@ -159,6 +137,7 @@ ContentFactsT ContentFacts(const CharSpanC& block)
             if (text > facts.text)
                 facts.text = text;
         }
+        return true;
     });
     return facts;
 }
@@ -190,10 +169,10 @@ bool BlockRulesOut(const CharSpanC& block, const FoundFn& found)
         return false;
     static const CharSpanC subject("Subject");
     bool ruledOut = true;
-    ForEachLine(block, [&](const CharSpanC& line) {
-        if (!ruledOut || !line.StartsWith("subject", 7, 0, false) ||
+    ForEachHeaderLine(block, [&](const CharSpanC& line) {
+        if (!line.StartsWith("subject", 7, 0, false) ||
             !HeaderC::NameOf(line).Equals(subject, 0, false))
-            return;
+            return true;
         // As the header scan gathers it: CR LF line ends as LF.
         StringC gathered;
         for (unsigned i = 0; i < line.length; ++i)
@@ -202,6 +181,7 @@ bool BlockRulesOut(const CharSpanC& block, const FoundFn& found)
         StringC value;
         HeaderC::ValueTextOf(HeaderC::LineOf(gathered), subject, value);
         ruledOut = !found(value);
+        return ruledOut;
     });
     return ruledOut;
 }

@@ -213,7 +213,7 @@ void MsgC::AnalyseLine(const CharSpanC& key, const CharSpanC& line, const Header
     } else if (IsNamed(key, "Message-Id")) {
         StringC id(Id());
         appendValue(id);
-        texts.Set(MsgTextsC::ID, CharSpanC(id.data ? id.data : "", id.length));
+        texts.Set(MsgTextsC::ID, MsgTextsC::Present(id));
     } else if (IsNamed(key, "Mime-Version")) {
         SetStatus(MSG_MIME, StatusStore::Write);
     }

@@ -99,9 +99,8 @@ void MsgC::TakeIndexRecord(const IndexRecordC& record)
     // own, empty for storage without one.
     CharSpanC key;
     if (record.Has(IndexRecordC::HAS_THREAD_KEY))
-        key = record.threadKey.data ? CharSpanC(record.threadKey) : CharSpanC("");
-    texts.SetAll(CharSpanC(record.id.data ? record.id.data : "", record.id.length), key,
-                 record.separator.data ? CharSpanC(record.separator) : CharSpanC(""));
+        key = MsgTextsC::Present(record.threadKey);
+    texts.SetAll(MsgTextsC::Present(record.id), key, MsgTextsC::Present(record.separator));
     if (record.Has(IndexRecordC::HAS_FROM))
         from = RebuiltAddresses(record);
     TakeIndexCounts(record.status, record.bodyBytes, record.bodyLines);

@@ -25,6 +25,8 @@ public:
     void Set(Slot slot, const CharSpanC& text);
     // Replaces every text at once, in one allocation.
     void SetAll(const CharSpanC& id, const CharSpanC& threadKey, const CharSpanC& separator);
+    // text as one that is there: empty where it has no data.
+    static CharSpanC Present(const CharSpanC& text) { return text.data ? text : CharSpanC(""); }
 
 private:
     void Build(const CharSpanC (&texts)[SLOTS]);

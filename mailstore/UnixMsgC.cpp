@@ -24,7 +24,7 @@ UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, long headerOffset, co
     type = UNIX_MSG;
     // Only the line end goes: the line is written back as it stood, and a
     // separator whose time ends in a blank reads as one only with it.
-    CharSpanC trimmed(line.data ? line.data : "", line.length);
+    CharSpanC trimmed = MsgTextsC::Present(line);
     while (trimmed.length && trimmed.data[trimmed.length - 1] == '\n')
         --trimmed.length;
     texts.Set(MsgTextsC::SEPARATOR, trimmed);
@@ -42,9 +42,7 @@ UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, const IndexRecordC& r
     // block is read as a scan reads it.
     TakeRecord(record);
     if (!FromLine().data)
-        texts.Set(MsgTextsC::SEPARATOR,
-                  CharSpanC(record.separator.data ? record.separator.data : "",
-                            record.separator.length));
+        texts.Set(MsgTextsC::SEPARATOR, MsgTextsC::Present(record.separator));
     TakeEnvelopeFrom();
 }
 

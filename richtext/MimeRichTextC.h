@@ -289,14 +289,14 @@ private:
     void FormatGraphicRun(LayoutC& lay, TextRunC* run, int index);
     void NewSoftLine(LayoutC& lay, TextRunC* run);
     void MeasureSoftLine(SoftLineC* sl);
-    // The line's height and width as FormatLine would give them, leaving
-    // it without soft lines.
     // The font of the style measured last, within one layout pass.
     struct MeasuredStyleC {
         const TextStateC* state = nullptr;
         RichFontC* font = nullptr;
         const TextMeasureC* table = nullptr;
     };
+    // The line's height and width as FormatLine would give them, leaving
+    // it without soft lines.
     void MeasureLine(TextLineC* line, MeasuredStyleC& measured);
     // The same without building the soft line, for a line of one text run
     // without tabs that fits the width; false (nothing set) for any other.

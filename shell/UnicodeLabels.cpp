@@ -35,38 +35,44 @@ constexpr const char* longLineFonts =
     "-wenquanyi-*-medium-r-normal--13-*-*-*-*-*-*-*,"
     "-*-*-medium-r-normal--*-*-*-*-*-*-*-*";
 
-// Whether w's first rendition, the one a text widget draws from, is one
-// font (Xft or core) rather than a font set.
-bool DrawsLinesWhole(Widget w)
+struct RenditionC {
+    std::string tag;
+    XmFontType type;
+    XftFont* font;  // null but for an Xft rendition that has it
+};
+
+// w's renditions in order.
+std::vector<RenditionC> Renditions(Widget w)
 {
+    std::vector<RenditionC> renditions;
     XmRenderTable table = nullptr;
     XtVaGetValues(w, XmNrenderTable, &table, nullptr);
     XmStringTag* tags = nullptr;
     int count = table ? XmRenderTableGetTags(table, &tags) : 0;
-    bool whole = false;
-    if (count > 0) {
-        XmRendition rendition = XmRenderTableGetRendition(table, tags[0]);
+    for (int i = 0; i < count; i++) {
+        XmRendition rendition = XmRenderTableGetRendition(table, tags[i]);
         XmFontType type = XmFONT_IS_FONT;
-        Arg args[1];
+        XftFont* font = nullptr;
+        Arg args[2];
         XtSetArg(args[0], XmNfontType, &type);
+        XtSetArg(args[1], XmNxftFont, &font);
         if (rendition) {
-            XmRenditionRetrieve(rendition, args, 1);
+            XmRenditionRetrieve(rendition, args, 2);
             XmRenditionFree(rendition);
         }
-        whole = type != XmFONT_IS_FONTSET;
-    }
-    for (int i = 0; i < count; i++)
+        renditions.push_back({tags[i], type, type == XmFONT_IS_XFT ? font : nullptr});
         XtFree(tags[i]);
+    }
     XtFree(reinterpret_cast<char*>(tags));
-    return whole;
+    return renditions;
 }
 
-long Characters(const char* utf8, long bytes)
+// Whether w's first rendition, the one a text widget draws from, is one
+// font (Xft or core) rather than a font set.
+bool DrawsLinesWhole(Widget w)
 {
-    long count = 0;
-    for (long i = 0; i < bytes; i++)
-        count += (static_cast<unsigned char>(utf8[i]) & 0xc0) != 0x80;
-    return count;
+    std::vector<RenditionC> renditions = Renditions(w);
+    return !renditions.empty() && renditions[0].type != XmFONT_IS_FONTSET;
 }
 
 long LongestLine(const char* utf8)
@@ -75,7 +81,7 @@ long LongestLine(const char* utf8)
     while (*utf8) {
         const char* end = std::strchr(utf8, '\n');
         long bytes = end ? end - utf8 : static_cast<long>(std::strlen(utf8));
-        longest = std::max(longest, Characters(utf8, bytes));
+        longest = std::max(longest, static_cast<long>(CharCount(CharSpanC(utf8, static_cast<unsigned>(bytes)))));
         utf8 += bytes + (end ? 1 : 0);
     }
     return longest;
@@ -125,6 +131,21 @@ XmRenderTable LongLineTable(Display* display)
     return at->second;
 }
 
+// The widget's fonts now as the ones to go back to; none for a font set,
+// which needs no guard.
+void TakeOwnFonts(Widget w, LongLineGuardC& guard)
+{
+    if (guard.own)
+        XmRenderTableFree(guard.own);
+    guard.own = nullptr;
+    guard.longFonts = false;
+    if (!DrawsLinesWhole(w))
+        return;
+    XmRenderTable table = nullptr;
+    XtVaGetValues(w, XmNrenderTable, &table, nullptr);
+    guard.own = XmRenderTableCopy(table, nullptr, 0);
+}
+
 // Set while UseLongLineFonts gives a widget its fonts.
 bool settingFonts = false;
 
@@ -153,9 +174,10 @@ void LongLineModifyCB(Widget w, XtPointer, XtPointer callData)
         return;
     LongLineGuardC& guard = found->second;
     auto* change = static_cast<XmTextVerifyCallbackStruct*>(callData);
-    long inserted = change->text && change->text->ptr
-                        ? Characters(change->text->ptr, change->text->length)
-                        : 0;
+    long inserted =
+        change->text && change->text->ptr
+            ? CharCount(CharSpanC(change->text->ptr, static_cast<unsigned>(change->text->length)))
+            : 0;
     long removed = change->endPos - change->startPos;
     long reach = XmIsTextField(w) ? XmTextFieldGetLastPosition(w) - removed + inserted
                                   : guard.longest * (removed > 0 ? 2 : 1) + inserted;
@@ -175,7 +197,7 @@ void LongLineChangedCB(Widget w, XtPointer, XtPointer)
 }
 
 // Fonts given by others (the font preferences) are the ones to go back
-// to; a font set needs no guard.
+// to.
 void LongLineFontsCB(Widget, XtPointer, XtPointer callData)
 {
     auto* change = static_cast<XtChangeHookData>(callData);
@@ -191,18 +213,9 @@ void LongLineFontsCB(Widget, XtPointer, XtPointer callData)
                 std::strcmp(values->args[i].name, XmNfontList) == 0;
     if (!fonts)
         return;
-    Widget w = change->widget;
     LongLineGuardC& guard = found->second;
-    if (guard.own)
-        XmRenderTableFree(guard.own);
-    guard.own = nullptr;
-    guard.longFonts = false;
-    if (!DrawsLinesWhole(w))
-        return;
-    XmRenderTable table = nullptr;
-    XtVaGetValues(w, XmNrenderTable, &table, nullptr);
-    guard.own = XmRenderTableCopy(table, nullptr, 0);
-    UseLongLineFonts(w, guard, guard.longest > longestRun);
+    TakeOwnFonts(change->widget, guard);
+    UseLongLineFonts(change->widget, guard, guard.longest > longestRun);
 }
 
 void LongLineDestroyCB(Widget w, XtPointer, XtPointer)
@@ -222,11 +235,7 @@ void GuardLongLinesCB(Widget, XtPointer, XtPointer callData)
     if (!XmIsTextField(w) && !XmIsText(w))
         return;
     LongLineGuardC& guard = Guards()[w];
-    if (DrawsLinesWhole(w)) {
-        XmRenderTable table = nullptr;
-        XtVaGetValues(w, XmNrenderTable, &table, nullptr);
-        guard.own = XmRenderTableCopy(table, nullptr, 0);
-    }
+    TakeOwnFonts(w, guard);
     XtAddCallback(w, XmNmodifyVerifyCallback, LongLineModifyCB, nullptr);
     XtAddCallback(w, XmNvalueChangedCallback, LongLineChangedCB, nullptr);
     XtAddCallback(w, XmNdestroyCallback, LongLineDestroyCB, nullptr);
@@ -302,29 +311,11 @@ RenditionFontsT RenditionFonts(Widget w)
         if (Widget label = XmMessageBoxGetChild(w, XmDIALOG_MESSAGE_LABEL))
             w = label;
     }
-    XmRenderTable table = nullptr;
-    XtVaGetValues(w, XmNrenderTable, &table, nullptr);
-    XmStringTag* tags = nullptr;
-    int count = table ? XmRenderTableGetTags(table, &tags) : 0;
-    bool allXft = count > 0;
-    for (int i = 0; i < count; i++) {
-        XmRendition rendition = XmRenderTableGetRendition(table, tags[i]);
-        XmFontType type = XmFONT_IS_FONT;
-        XftFont* font = nullptr;
-        Arg args[2];
-        XtSetArg(args[0], XmNfontType, &type);
-        XtSetArg(args[1], XmNxftFont, &font);
-        if (rendition)
-            XmRenditionRetrieve(rendition, args, 2);
-        allXft = allXft && type == XmFONT_IS_XFT && font;
-        fonts.emplace_back(tags[i], font);
-        if (rendition)
-            XmRenditionFree(rendition);
-        XtFree(tags[i]);
+    for (const RenditionC& rendition : Renditions(w)) {
+        if (!rendition.font)
+            return {};
+        fonts.emplace_back(rendition.tag, rendition.font);
     }
-    XtFree(reinterpret_cast<char*>(tags));
-    if (!allXft)
-        fonts.clear();
     return fonts;
 }
 

@@ -104,9 +104,9 @@ int Advance(Display* display, XftFont* font, const char* utf8)
     return extents.xOff;
 }
 
-std::string FieldText(Widget field)
+std::string TextOf(Widget w)
 {
-    char* text = XmTextFieldGetString(field);
+    char* text = XmIsTextField(w) ? XmTextFieldGetString(w) : XmTextGetString(w);
     std::string result = text ? text : "";
     XtFree(text);
     return result;
@@ -213,7 +213,7 @@ TEST(UnicodeLabels, TextFieldsDrawChineseAndLatinFromTheirOneFont)
     const std::string text = "New mail from \xe5\xbc\xa0\xe4\xbc\x9f: "
                              "\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xbb\xe9\xa2\x98";
     XmTextFieldSetString(field, const_cast<char*>(text.c_str()));
-    EXPECT_EQ(FieldText(field), text);
+    EXPECT_EQ(TextOf(field), text);
     EXPECT_EQ(XmTextFieldGetLastPosition(field), 22);
     XmTextFieldSetSelection(field, 14, 16, CurrentTime);
     char* selected = XmTextFieldGetSelection(field);
@@ -227,8 +227,8 @@ TEST(UnicodeLabels, TextFieldsDrawChineseAndLatinFromTheirOneFont)
     ASSERT_TRUE(XmTextFieldCopy(field, XtLastTimestampProcessed(display)));
     XmTextFieldSetInsertionPosition(other, 0);
     ASSERT_TRUE(XmTextFieldPaste(other));
-    WaitFor([&] { return !FieldText(other).empty(); });
-    EXPECT_EQ(FieldText(other), "\xe5\xbc\xa0\xe4\xbc\x9f");
+    WaitFor([&] { return !TextOf(other).empty(); });
+    EXPECT_EQ(TextOf(other), "\xe5\xbc\xa0\xe4\xbc\x9f");
 
     // A key typed between the two characters goes between them.
     XmTextFieldSetInsertionPosition(other, 1);
@@ -237,8 +237,8 @@ TEST(UnicodeLabels, TextFieldsDrawChineseAndLatinFromTheirOneFont)
     Settle();
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_x), True, 0);
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_x), False, 0);
-    WaitFor([&] { return FieldText(other).size() > 6; });
-    EXPECT_EQ(FieldText(other), "\xe5\xbc\xa0x\xe4\xbc\x9f");
+    WaitFor([&] { return TextOf(other).size() > 6; });
+    EXPECT_EQ(TextOf(other), "\xe5\xbc\xa0x\xe4\xbc\x9f");
     XtDestroyWidget(shell);
 }
 
@@ -252,18 +252,10 @@ int CountXError(Display*, XErrorEvent*)
     return 0;
 }
 
-std::string TextOf(Widget w)
-{
-    char* text = XmIsTextField(w) ? XmTextFieldGetString(w) : XmTextGetString(w);
-    std::string result = text ? text : "";
-    XtFree(text);
-    return result;
-}
-
 }  // namespace
 
-// Xft sends a run of text in one request, and a request too long ends the
-// connection: a line or label of 300,000 characters, however it comes,
+// A run of text goes to the server in one request, and a request too
+// long ends the connection: a line or label of 300,000 characters, however it comes,
 // is drawn without an X error, and a field that is short again draws
 // Chinese from its Xft font.
 TEST(UnicodeLabels, LongLinesAreDrawnWithoutEndingTheConnection)
