@@ -61,6 +61,10 @@ def message_id(headers):
 
 
 def line_for(raw, lines):
+    # A delivery agent's "From " line at the top of an MH file is no header
+    # field; Python's email parser sets it aside the same way.
+    if raw.startswith(b'From '):
+        raw = raw[raw.find(b'\n') + 1:]
     if lines == 'lf':
         raw = raw.replace(b'\r\n', b'\n')
     headers, body = split(raw)
