@@ -121,7 +121,7 @@ protected:
                       "old = b'\\nSubject: Minutes\\n'\n"
                       "assert text.count(old) == 1\n"
                       "with open(path, 'r+b') as out:\n"
-                      "    out.write(text.replace(old, b'\\nSubject: Minutes (with the plan)\\n'))\n") +
+                      "    out.write(text.replace(old, b'\\nSubject: Minutes (with the new plan)\\n'))\n") +
             " " + ShellWord(file));
     }
 
