@@ -20,11 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <grp.h>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -44,7 +46,7 @@ inline void PrintTo(StoreFormat format, std::ostream* out)
 }
 
 // The files EverydayInbox.py writes: inbox.mbox, inbox.mmdf and inbox.mh/
-// (the in-box), more.mbox (new mail for it) and outgoing.headers,
+// (the in-box), the same for more (new mail for it), and outgoing.headers,
 // outgoing.body and outgoing.mbox (a message being sent).  Made on first
 // use, removed when the process ends.
 class EverydayFixtureC {
@@ -89,13 +91,12 @@ public:
     StringC FolderDirectory() override { return folders.c_str(); }
     StringC MailSpoolPath() override { return spool.c_str(); }
     bool UsingImap() override { return true; }
-    StringC ImapServer() override { return imapServer.c_str(); }
     bool ConfirmFolderType() override { return false; }
     bool MarkNewAsUnread() override { return false; }
     bool ScrollToNew() override { return false; }
     FolderC* InBox() override { return inBox; }
 
-    std::string home, folders, spool = "/nonexistent/spool", imapServer;
+    std::string home, folders, spool = "/nonexistent/spool";
     FolderC* inBox = nullptr;
 };
 
