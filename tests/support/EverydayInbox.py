@@ -8,11 +8,14 @@
 #
 # writes DIR/inbox.mbox, DIR/inbox.mmdf and DIR/inbox.mh/, the same for
 # more (new mail for the in-box), and outgoing.headers and outgoing.body,
-# a message being sent, with outgoing.mbox holding it as a folder would.
+# a message being sent, with outgoing.mbox holding it as a folder would;
+# and what MailCensus.py finds in each .mbox file, in DIR/NAME.census with
+# a header block's line ends as LF, NAME.census-exact and NAME.census-lf.
 #
 # The bytes are the same on every run (a fixed seed, fixed dates).
 import email.policy
 import mailbox
+import MailCensus
 import os
 import random
 import shutil
@@ -31,15 +34,15 @@ random.seed(20261214)
 def words(size):
     vocabulary = ['mail', 'folder', 'meeting', 'report', 'budget', 'lunch', 'draft', 'quarter',
                   'review', 'notes', 'server', 'release', 'agenda', 'minutes', 'travel']
-    lines, line = [], []
-    total = 0
+    lines, line, width, total = [], [], 0, 0
     while total < size:
         word = rng.choice(vocabulary)
         line.append(word)
+        width += len(word) + 1
         total += len(word) + 1
-        if sum(len(w) + 1 for w in line) > 66:
+        if width > 66:
             lines.append(' '.join(line))
-            line = []
+            line, width = [], 0
     lines.append(' '.join(line))
     return '\n'.join(lines) + '\n'
 
@@ -225,6 +228,12 @@ def main():
     with open(os.path.join(where, 'outgoing.body'), 'wb') as out:
         out.write(body)
     write(os.path.join(where, 'outgoing.mbox'), mailbox.mbox, [SEPARATOR + sent])
+    # What the census finds in each, for the tests to compare with.
+    for name in ('inbox', 'more', 'outgoing'):
+        for lines, suffix in (('', ''), ('exact', '-exact'), ('lf', '-lf')):
+            with open(os.path.join(where, name + '.census' + suffix), 'w') as out:
+                for line in MailCensus.census('mbox', os.path.join(where, name + '.mbox'), lines):
+                    print(line, file=out)
 
 
 main()

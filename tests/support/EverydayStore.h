@@ -24,7 +24,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <grp.h>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <pwd.h>
@@ -46,9 +45,9 @@ inline void PrintTo(StoreFormat format, std::ostream* out)
 }
 
 // The files EverydayInbox.py writes: inbox.mbox, inbox.mmdf and inbox.mh/
-// (the in-box), the same for more (new mail for it), and outgoing.headers,
-// outgoing.body and outgoing.mbox (a message being sent).  Made on first
-// use, removed when the process ends.
+// (the in-box), the same for more (new mail for it), outgoing.headers,
+// outgoing.body and outgoing.mbox (a message being sent), and their
+// censuses.  Made on first use, removed when the process ends.
 class EverydayFixtureC {
 public:
     static const EverydayFixtureC& Get()
@@ -218,15 +217,9 @@ protected:
     // The census of the fixture's files: "inbox", "more" or "outgoing".
     static CensusT FixtureCensus(const std::string& which, LineEnds ends)
     {
-        static std::map<std::pair<std::string, LineEnds>, CensusT> made;
-        auto found = made.find({which, ends});
-        if (found == made.end())
-            found = made
-                        .emplace(std::make_pair(which, ends),
-                                 LocalCensus(CensusFormat::Mbox,
-                                             EverydayFixtureC::Get().Path(which + ".mbox"), ends))
-                        .first;
-        return found->second;
+        static const char* const suffixes[] = {"", "-exact", "-lf"};
+        return CensusLines(TempDirTest::Read(
+            EverydayFixtureC::Get().Path(which + ".census" + suffixes[static_cast<int>(ends)])));
     }
 
     // The process's private Dovecot, started on first use in the process's

@@ -30,14 +30,19 @@ STATUS = re.compile(rb'^(status|x-status):', re.I)
 
 
 def split(raw):
-    lines = raw.splitlines(keepends=True)
-    at = 0
-    while at < len(lines) and lines[at] not in (b'\n', b'\r\n') and HEADER_LINE.match(lines[at]):
-        at += 1
-    headers = lines[:at]
-    if at < len(lines) and lines[at] in (b'\n', b'\r\n'):
-        at += 1
-    return headers, b''.join(lines[at:])
+    headers, at = [], 0
+    while at < len(raw):
+        end = raw.find(b'\n', at)
+        end = len(raw) if end < 0 else end + 1
+        line = raw[at:end]
+        if line in (b'\n', b'\r\n'):
+            at = end
+            break
+        if not HEADER_LINE.match(line):
+            break
+        headers.append(line)
+        at = end
+    return headers, raw[at:]
 
 
 def kept_headers(headers):
@@ -116,6 +121,10 @@ def imap(host, user, password, name):
     server.logout()
 
 
+def census(kind, path, lines=''):
+    return [line_for(raw, lines) for raw in local(kind, path)]
+
+
 def main():
     if sys.argv[1] == 'imap':
         messages, lines = imap(*sys.argv[2:6]), 'lf'
@@ -125,4 +134,5 @@ def main():
         print(line_for(raw, lines))
 
 
-main()
+if __name__ == '__main__':
+    main()
