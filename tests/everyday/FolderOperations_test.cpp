@@ -204,11 +204,10 @@ TEST_P(FolderOperations, EveryMessageOnceAndWhole)
         sourceWant = CensusSelected(inbox, deleted, false);
         break;
     case Operation::Fcc: {
-        const EverydayFixtureC& fixture = EverydayFixtureC::Get();
-        std::string block = TempDirTest::Read(fixture.Path("outgoing.headers"));
+        std::string block = TempDirTest::Read(EverydayFile("outgoing.headers"));
         std::unique_ptr<HeaderC> headers(
             ParseHeaders(CharSpanC(block.data(), static_cast<unsigned>(block.size()))));
-        EXPECT_TRUE(target->AddFile(headers.get(), fixture.Path("outgoing.body").c_str()))
+        EXPECT_TRUE(target->AddFile(headers.get(), EverydayFile("outgoing.body").c_str()))
             << reports.AllText();
         targetWant = CensusJoined(targetWant, FixtureCensus("outgoing", ends));
         break;

@@ -60,10 +60,9 @@ protected:
     // MH folder, an append under the lock file for the MMDF file.
     void Deliver()
     {
-        const EverydayFixtureC& fixture = EverydayFixtureC::Get();
         if (format == StoreFormat::Mmdf) {
             std::string lock = ShellWord(folderName + ".lock");
-            Run("dotlockfile -l " + lock + " && cat " + ShellWord(fixture.Path("more.mmdf")) +
+            Run("dotlockfile -l " + lock + " && cat " + ShellWord(EverydayFile("more.mmdf")) +
                 " >> " + ShellWord(folderName) + " && dotlockfile -u " + lock);
             return;
         }
@@ -72,7 +71,7 @@ protected:
         std::string rc = Write("procmailrc", std::string("SHELL=/bin/sh\n:0") + (mh ? "" : ":") +
                                                  "\n" + folderName + (mh ? "/." : "") + "\n");
         Run("formail -s procmail -m " + ShellWord(rc) + " < " +
-            ShellWord(fixture.Path("more.mbox")));
+            ShellWord(EverydayFile("more.mbox")));
     }
 
     void Mutt(const std::string& settings, const std::string& keys)

@@ -15,11 +15,15 @@
 # The bytes are the same on every run (a fixed seed, fixed dates).
 import email.policy
 import mailbox
-import MailCensus
 import os
 import random
 import shutil
 import sys
+
+# The census beside this script, read without leaving compiled files in
+# the source tree.
+sys.dont_write_bytecode = True
+import MailCensus
 from email.message import EmailMessage
 from email.mime.multipart import MIMEMultipart
 from email.mime.text import MIMEText

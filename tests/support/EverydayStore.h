@@ -1,6 +1,5 @@
 // The surroundings of the everyday tests of the mail store: the in-box
-// that EverydayInbox.py makes with Python's email package (made once per
-// test process), a private home, folder directory and temporary directory
+// that EverydayInbox.py makes with Python's email package, a private home, folder directory and temporary directory
 // per case, folders of every format filled with it, a private Dovecot for
 // the IMAP folders (started once per process), and the application's side
 // of the store.  Folders are reached through the folder factory, as the
@@ -44,43 +43,14 @@ inline void PrintTo(StoreFormat format, std::ostream* out)
     *out << FormatName(format);
 }
 
-// The files EverydayInbox.py writes: inbox.mbox, inbox.mmdf and inbox.mh/
-// (the in-box), the same for more (new mail for it), outgoing.headers,
-// outgoing.body and outgoing.mbox (a message being sent), and their
-// censuses.  Made on first use, removed when the process ends.
-class EverydayFixtureC {
-public:
-    static const EverydayFixtureC& Get()
-    {
-        static EverydayFixtureC fixture;
-        return fixture;
-    }
-    ~EverydayFixtureC()
-    {
-        if (!dir.empty())
-            std::system(("rm -rf " + ShellWord(dir)).c_str());
-    }
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
-    bool Made() const { return made; }
-
-    std::string dir;
-
-private:
-    EverydayFixtureC()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/everyday-inbox.XXXXXX";
-        if (!mkdtemp(&pattern[0]))
-            return;
-        dir = pattern;
-        std::string script =
-            ShellWord(std::string(QRV_SOURCE_DIR) + "/tests/support/EverydayInbox.py");
-        int status = -1;
-        CommandOutput("/usr/bin/python3 " + script + " " + ShellWord(dir), &status);
-        made = status == 0;
-    }
-    bool made = false;
-};
+// The files EverydayInbox.py wrote into QRV_EVERYDAY_INBOX as the tests
+// were built: inbox.mbox, inbox.mmdf and inbox.mh/ (the in-box), the same
+// for more (new mail for it), outgoing.headers, outgoing.body and
+// outgoing.mbox (a message being sent), and their censuses.
+inline std::string EverydayFile(const std::string& name)
+{
+    return std::string(QRV_EVERYDAY_INBOX) + "/" + name;
+}
 
 // The application as the store sees it: private directories, IMAP in use,
 // no questions, new mail kept as it is.
@@ -110,7 +80,8 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        ASSERT_TRUE(EverydayFixtureC::Get().Made()) << "EverydayInbox.py failed";
+        ASSERT_EQ(access(EverydayFile("inbox.census").c_str(), R_OK), 0)
+            << "the everyday in-box was not made";
         const char* tmp = std::getenv("TMPDIR");
         processTmp = tmp ? tmp : "";
         for (const char* sub : {"home", "home/Mail", "tmp"})
@@ -142,7 +113,6 @@ protected:
     // the name the factory knows it by (a path, or "{server}mailbox").
     std::string Place(StoreFormat format, const std::string& name, Content content)
     {
-        const EverydayFixtureC& fixture = EverydayFixtureC::Get();
         std::string from = content == Content::More ? "more" : "inbox";
         if (format == StoreFormat::Imap) {
             std::string mailbox = name + "-" + unique;
@@ -154,7 +124,7 @@ protected:
         if (content == Content::None)
             return path;
         static const char* const suffixes[] = {".mbox", ".mmdf", ".mh"};
-        Run("cp -r " + ShellWord(fixture.Path(from + suffixes[static_cast<int>(format)])) + " " +
+        Run("cp -r " + ShellWord(EverydayFile(from + suffixes[static_cast<int>(format)])) + " " +
             ShellWord(path));
         return path;
     }
@@ -177,7 +147,7 @@ protected:
     void PutOnServer(const std::string& fixtureFile, const std::string& mailbox)
     {
         std::string file = Dovecot().dir + "/home/testuser/mail/" + mailbox;
-        Run("cp " + ShellWord(EverydayFixtureC::Get().Path(fixtureFile)) + " " + ShellWord(file));
+        Run("cp " + ShellWord(EverydayFile(fixtureFile)) + " " + ShellWord(file));
         OwnByMailUser(file);
     }
 
@@ -218,8 +188,8 @@ protected:
     static CensusT FixtureCensus(const std::string& which, LineEnds ends)
     {
         static const char* const suffixes[] = {"", "-exact", "-lf"};
-        return CensusLines(TempDirTest::Read(
-            EverydayFixtureC::Get().Path(which + ".census" + suffixes[static_cast<int>(ends)])));
+        return CensusLines(
+            TempDirTest::Read(EverydayFile(which + ".census" + suffixes[static_cast<int>(ends)])));
     }
 
     // The process's private Dovecot, started on first use in the process's
