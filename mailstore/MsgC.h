@@ -324,6 +324,7 @@ public:
     // The length a Content-Length line states (its raw text), as a write
     // of the header lines compares it with the body's bytes.
     static long StatedLength(const CharSpanC& raw);
+    // False, with errno set, when in's file holds less than the whole body.
     bool CopyBody(FILE* in, FILE* out, bool addBlank, bool escapeFroms);
     // The bytes the message takes written with all headers and a status line.
     long SavedSize();
