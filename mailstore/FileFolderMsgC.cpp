@@ -130,6 +130,23 @@ uint64_t FileFolderMsgC::HeaderSample()
     return headerSample;
 }
 
+bool FileFolderMsgC::SampleAsRead(uint64_t& sample) const
+{
+    sample = headerSample;
+    return headerSample != 0 && sampleHeaderBytes == HeaderBytes();
+}
+
+void FileFolderMsgC::TakeSampleAgain()
+{
+    headerSample = 0;
+    HeaderSample();
+}
+
+CharSpanC FileFolderMsgC::SeparatorLine() const
+{
+    return CharSpanC();
+}
+
 void FileFolderMsgC::TakeRecord(const IndexRecordC& record)
 {
     headerSample = record.headerSample;
