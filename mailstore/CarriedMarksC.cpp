@@ -1,7 +1,7 @@
 #include "mailstore/CarriedMarksC.h"
 
 #include "content/MsgListC.h"
-#include "mailstore/FileFolderMsgC.h"
+#include "mailstore/MsgC.h"
 
 #include <map>
 #include <utility>
@@ -14,10 +14,9 @@ static const uint32_t userMarks[] = {MSG_READ,      MSG_DELETED, MSG_SAVED,    M
 
 static uint64_t SampleOf(MsgC* message)
 {
+    CharSpanC separator;
     uint64_t sample = 0;
-    if (!static_cast<FileFolderMsgC*>(message)->SampleAsRead(sample))
-        return 0;
-    return sample;
+    return message->StartAsRead(separator, sample) ? sample : 0;
 }
 
 static std::string KeyOf(const std::string& id, uint64_t sample)

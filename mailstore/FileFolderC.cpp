@@ -11,7 +11,6 @@
 #include "foundation/ShellQuote.h"
 #include "foundation/FileUtils.h"
 #include "mailstore/CarriedMarksC.h"
-#include "mailstore/FileFolderMsgC.h"
 #include "mailstore/FolderPaths.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/IndexRecordC.h"
@@ -427,11 +426,10 @@ bool FileFolderC::StartsAsRead(MsgC* message)
 {
     if (message->StorageType() != MsgStorage())
         return true;
-    auto* stored = static_cast<FileFolderMsgC*>(message);
+    CharSpanC separator;
     uint64_t sample;
-    return stored->SampleAsRead(sample) &&
-           BeginsAt(stored->SeparatorLine(), message->HeaderOffset(), message->HeaderBytes(),
-                    sample, false);
+    return message->StartAsRead(separator, sample) &&
+           BeginsAt(separator, message->HeaderOffset(), message->HeaderBytes(), sample, false);
 }
 
 // The empty line that ended the block when it was read stands just before
@@ -1084,8 +1082,7 @@ void FileFolderC::RemoveDeleted()
         if (!message->IsDeleted()) {
             message->SetNumber(++number);
             message->UpdateOffsets();
-            if (message->StorageType() == MsgStorage())
-                static_cast<FileFolderMsgC*>(message)->TakeSampleAgain();
+            message->TakeStartAgain();
             continue;
         }
         Trace(2, "   removing message: %lld", static_cast<long long>(message->Number()));

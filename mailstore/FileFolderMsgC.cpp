@@ -130,13 +130,14 @@ uint64_t FileFolderMsgC::HeaderSample()
     return headerSample;
 }
 
-bool FileFolderMsgC::SampleAsRead(uint64_t& sample) const
+bool FileFolderMsgC::StartAsRead(CharSpanC& separator, uint64_t& sample) const
 {
+    separator = SeparatorLine();
     sample = headerSample;
     return headerSample != 0 && sampleHeaderBytes == HeaderBytes();
 }
 
-void FileFolderMsgC::TakeSampleAgain()
+void FileFolderMsgC::TakeStartAgain()
 {
     headerSample = 0;
     HeaderSample();

@@ -15,6 +15,7 @@
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -148,42 +149,53 @@ TEST_F(LargeMessageAppendTest, LargeMessagesArriveWholeInEveryFormat)
     EXPECT_TRUE(reports.Entries().empty()) << reports.AllText();
 }
 
-// The source loses the end of its large message after it was read (another
-// program cut the file): the append fails, says so, and leaves the target
-// byte for byte as it was, also where the append first had to end the
-// target's last line.
+// The append cannot copy the whole large message: the source lost the end
+// of it after it was read (another program cut the file), or the target's
+// room runs out part-way.  The append fails, says so, and leaves the target
+// byte for byte as it was, also where it first had to end the target's
+// last line.
 TEST_F(LargeMessageAppendTest, FailedAppendLeavesTheTargetAsItWas)
 {
-    for (Kind from : {Kind::Unix, Kind::Mmdf}) {
-        for (Kind to : {Kind::Unix, Kind::Mmdf}) {
-            SCOPED_TRACE(std::string(PythonKind(from)) + " to " + PythonKind(to));
-            std::string sourceName = std::string("cut-") + PythonKind(from) + PythonKind(to);
-            auto source = Folder(from, sourceName, {SmallMail("first"), LargeMail("large")});
-            std::string before = Stored(to, SmallMail("there"));
-            if (to == Kind::Unix)
-                before.pop_back();
-            std::string targetName = sourceName + "-target";
-            Write(targetName, before);
-            std::unique_ptr<FolderC> target;
-            if (to == Kind::Unix)
-                target = std::make_unique<UnixFolderC>(Path(targetName).c_str(), false);
-            else
-                target = std::make_unique<MmdfFolderC>(Path(targetName).c_str(), false);
-            ASSERT_TRUE(source->Scan());
-            ASSERT_TRUE(target->Scan());
-            ASSERT_EQ(source->MsgCount(), 2u);
-            MsgC* large = source->MsgAt(1);
-            ASSERT_GT(large->BodyBytes(), 400000);
-            ASSERT_EQ(truncate(Path(sourceName).c_str(), large->BodyOffset() + 200000), 0);
-            reports.Clear();
-            EXPECT_FALSE(target->AddMsg(large));
-            EXPECT_NE(reports.AllText().find("Could not save message to folder: "),
-                      std::string::npos)
-                << reports.AllText();
-            std::string after = Read(Path(targetName));
-            EXPECT_EQ(after.size(), before.size());
-            EXPECT_TRUE(after == before);
-            EXPECT_EQ(target->MsgCount(), 1u);
+    for (bool cut : {true, false}) {
+        for (Kind from : {Kind::Unix, Kind::Mmdf}) {
+            for (Kind to : {Kind::Unix, Kind::Mmdf}) {
+                std::string what = std::string(cut ? "cut-" : "full-") + PythonKind(from) + "-" +
+                                   PythonKind(to);
+                SCOPED_TRACE(what);
+                auto source = Folder(from, what, {SmallMail("first"), LargeMail("large")});
+                std::string before = Stored(to, SmallMail("there"));
+                if (to == Kind::Unix)
+                    before.pop_back();
+                std::string targetName = what + "-target";
+                Write(targetName, before);
+                std::unique_ptr<FolderC> target;
+                if (to == Kind::Unix)
+                    target = std::make_unique<UnixFolderC>(Path(targetName).c_str(), false);
+                else
+                    target = std::make_unique<MmdfFolderC>(Path(targetName).c_str(), false);
+                ASSERT_TRUE(source->Scan());
+                ASSERT_TRUE(target->Scan());
+                ASSERT_EQ(source->MsgCount(), 2u);
+                MsgC* large = source->MsgAt(1);
+                ASSERT_GT(large->BodyBytes(), 400000);
+                if (cut) {
+                    ASSERT_EQ(truncate(Path(what).c_str(), large->BodyOffset() + 200000), 0);
+                }
+                reports.Clear();
+                {
+                    std::unique_ptr<FileSizeLimit> full;
+                    if (!cut)
+                        full = std::make_unique<FileSizeLimit>(before.size() + 200000);
+                    EXPECT_FALSE(target->AddMsg(large));
+                }
+                EXPECT_NE(reports.AllText().find("Could not save message to folder: "),
+                          std::string::npos)
+                    << reports.AllText();
+                std::string after = Read(Path(targetName));
+                EXPECT_EQ(after.size(), before.size());
+                EXPECT_TRUE(after == before);
+                EXPECT_EQ(target->MsgCount(), 1u);
+            }
         }
     }
 }
