@@ -4,7 +4,6 @@
 #include "mailstore/MsgC.h"
 
 #include <map>
-#include <utility>
 
 // What the user marks; the other bits of the status word the program works
 // out from the message itself.
@@ -65,7 +64,7 @@ size_t CarriedMarksC::OnlyLeft(const std::vector<size_t>& withId) const
     return only;
 }
 
-unsigned CarriedMarksC::GiveBack(MsgListC& messages, int code)
+unsigned CarriedMarksC::GiveBack(MsgListC& messages)
 {
     // Messages of one id and sample are found again in their order.
     std::map<std::string, std::vector<size_t>> byKey, byId;
@@ -78,7 +77,7 @@ unsigned CarriedMarksC::GiveBack(MsgListC& messages, int code)
     std::map<std::string, std::vector<MsgC*>> notFound;
     for (unsigned i = 0; i < messages.Size(); ++i) {
         MsgC* message = messages[i];
-        if (message->StorageType() != code)
+        if (message->StorageType() != storage)
             continue;
         CharSpanC span = message->Id();
         std::string id(span.data ? span.data : "", span.length);

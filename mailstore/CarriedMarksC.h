@@ -23,7 +23,7 @@ public:
     // Gives the marks to the listed messages of that storage (read again),
     // each change stored as a status change is; returns how many messages
     // were found again.
-    unsigned GiveBack(MsgListC& messages, int storage);
+    unsigned GiveBack(MsgListC& messages);
     // How many messages the marks were taken from.
     unsigned Count() const { return static_cast<unsigned>(marked.size()); }
 

@@ -717,7 +717,7 @@ bool FileFolderC::ReadAgain(const StringC& lead)
     CarriedMarksC marks;
     marks.Take(*msgList, MsgStorage());
     unsigned found = 0;
-    Rescan([&] { found = marks.GiveBack(*msgList, MsgStorage()); });
+    Rescan([&] { found = marks.GiveBack(*msgList); });
     RecordStatus();
     if (saving)
         readAgainWhileSaving = true;
