@@ -201,7 +201,7 @@ FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
         Lock(false);
     } else {
         StringC text = "Folder \"" + name + "\" cannot be locked and will be opened read-only.\n" +
-                       SystemErrorText(errno);
+                       LockErrorText(errno);
         ReportMessage(text.data, WARNING_MESSAGE);
         writable = false;
     }
@@ -1027,7 +1027,7 @@ bool FileFolderC::Save()
     // Never rewrite the in-box without holding its locks.
     if (!Lock(true)) {
         StringC text = "Folder \"" + name + "\" cannot be locked and was not saved.\n" +
-                       SystemErrorText(errno);
+                       LockErrorText(errno);
         ReportMessage(text.data, ERROR_MESSAGE);
         endDeferral();
         return false;

@@ -1,11 +1,16 @@
 // The in-box lock among the other programs that lock the spool: the lock
 // helper (liblockfile's dotlockfile), procmail's lockfile and mutt's
 // mutt_dotlock honour and break the lock file this program writes exactly
-// as they do a plain process id lock file.
+// as they do a plain process id lock file; and a folder whose lock another
+// program holds says so when it cannot be saved or locked.
 #include "mailstore/InboxLockC.h"
 
+#include "mailstore/UnixFolderC.h"
 #include "proc/SafeSystem.h"
 #include "tests/mailstore/StoreFiles.h"
+#include "tests/mailstore/TestFolder.h"
+#include "tests/support/CapturingReporter.h"
+#include "tests/support/StepUntil.h"
 
 #include <cerrno>
 #include <ctime>
@@ -164,6 +169,63 @@ TEST_F(InboxLockPeersTest, PeersTreatTheLockFileAsAPlainProcessIdLock)
             EXPECT_EQ(Read(lockFile) == before, !c.peerLocks);
             unlink(lockFile.c_str());
         }
+    }
+}
+
+// Another program holds the lock file (the lock helper, running a command
+// under it) or an fcntl lock on the spool (a Python program, as the
+// delivery agents lock it): the refused save and the folder opened
+// read-only say that another program holds the lock, not the system's
+// text for the failed exclusive create or lock.
+TEST_F(InboxLockPeersTest, AFolderWhoseLockAnotherProgramHoldsSaysSo)
+{
+    std::string missing;
+    if (!Installed({"/usr/bin/dotlockfile", "/usr/bin/python3"}, missing))
+        GTEST_SKIP() << missing;
+    const std::string ready = Path("ready");
+    struct Case {
+        const char* what;
+        std::vector<std::string> program;
+        std::string holds;  // what shows the program holds its lock
+    } cases[] = {
+        {"the lock file",
+         {"/usr/bin/dotlockfile", "-l", "-p", "-r", "0", lockFile, "/bin/cat"},
+         lockFile},
+        {"an fcntl lock",
+         {"/usr/bin/python3", "-c",
+          "import fcntl, sys\n"
+          "spool = open(sys.argv[1], 'r+')\n"
+          "fcntl.lockf(spool, fcntl.LOCK_EX)\n"
+          "open(sys.argv[2], 'w').close()\n"
+          "sys.stdin.read()\n",
+          spool, ready},
+         ready},
+    };
+    RowHost host;
+    host.spool = spool;
+    host.home = dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CapturingReporter reports;
+        UnixFolderC inbox(spool.c_str(), false);
+        ASSERT_TRUE(inbox.writable);
+        ASSERT_TRUE(inbox.Scan());
+        inbox.MsgAt(0)->SetDeleted();
+
+        PeerProgram other(c.program);
+        ASSERT_TRUE(StepUntil([&] { return Exists(c.holds); }, [] { usleep(2000); }));
+        EXPECT_FALSE(inbox.Save());
+        UnixFolderC again(spool.c_str(), false);
+        EXPECT_FALSE(again.writable);
+        EXPECT_EQ(other.End(), 0);
+
+        const std::string said = reports.AllText();
+        for (const char* text :
+             {"cannot be locked and was not saved.\nAnother program holds its lock.",
+              "cannot be locked and will be opened read-only.\nAnother program holds its lock."})
+            EXPECT_NE(said.find(text), std::string::npos) << text << " in:\n" << said;
+        EXPECT_FALSE(Exists(lockFile));
+        unlink(ready.c_str());
     }
 }
 
