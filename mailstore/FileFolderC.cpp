@@ -602,7 +602,7 @@ bool FileFolderC::ScanFile()
 
 // The message still starts where it did: its header block's first line
 // begins with its first header's name (or is the empty line of an empty
-// block).
+// block, or text when the block held no line at all).
 static bool StillThere(FILE* fp, MsgC* last)
 {
     if (fseeko(fp, last->HeaderOffset(), SEEK_SET) != 0)
@@ -611,7 +611,7 @@ static bool StillThere(FILE* fp, MsgC* last)
     if (in.Next() == 0)
         return false;
     if (last->HeaderBytes() == 0)
-        return in.BlankLine();
+        return in.BlankLine() == (last->BodyOffset() > last->HeaderOffset());
     HeaderC* first = last->Headers();
     return first && in.Piece().StartsWith(first->key, 0, true);
 }
