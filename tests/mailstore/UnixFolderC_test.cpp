@@ -835,6 +835,10 @@ TEST_F(UnixFolderTest, HeaderBlockRunningIntoItsPreambleReadsAsPythonReadsIt)
     Write("alone", saved);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "after the save" : "opened again");
+        if (round == 1) {
+            folder = Open("box");
+            ASSERT_TRUE(folder->Scan());
+        }
         StringC block;
         ASSERT_TRUE(folder->MsgAt(0)->GetHeaderBlock(block));
         EXPECT_EQ(Str(block),
@@ -845,8 +849,6 @@ TEST_F(UnixFolderTest, HeaderBlockRunningIntoItsPreambleReadsAsPythonReadsIt)
             shown.erase(shown.begin());
         EXPECT_EQ(MimeMismatches(dir, alone, shown), "");
         EXPECT_EQ(BodyOf(folder->MsgAt(1)), "Body 2\n");
-        folder = Open("box");
-        ASSERT_TRUE(folder->Scan());
     }
     EXPECT_TRUE(reports.Entries().empty()) << reports.AllText();
 }
