@@ -10,8 +10,10 @@
 #include "mailstore/StoreSettingsC.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <ctime>
@@ -330,8 +332,55 @@ static int CopyPlaces(StringC (&places)[2])
 
 // The six unique characters that end the name of a copy, partial or whole.
 static const unsigned uniqueLength = 6;
-// What a partial copy's name is: "save." and the unique part.
-static const char partialPrefix[] = "save.";
+// What a partial copy's name begins with, before its writer's host name,
+// ".", process id, "." and the unique part.  No other program makes such
+// names, and the name tells whether its writer still runs.
+static const char partialMark[] = ".quorvel-partial.";
+
+static const size_t partialMarkLength = sizeof partialMark - 1;
+
+// This machine's name as a partial copy's name holds it: the bytes a
+// file name could not hold, or that would make it ambiguous, as "_".
+static std::string HostForNames()
+{
+    char host[HOST_NAME_MAX + 1] = "";
+    if (gethostname(host, sizeof host - 1) != 0)
+        host[0] = '\0';
+    for (char* c = host; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '-' && *c != '.')
+            *c = '_';
+    }
+    return host;
+}
+
+StringC PartialCopyPrefix(pid_t writer)
+{
+    StringC prefix(partialMark);
+    prefix += HostForNames().c_str();
+    prefix += ".";
+    prefix += static_cast<long>(writer);
+    prefix += ".";
+    return prefix;
+}
+
+// The host and process a partial copy's name tells; false for a name that
+// no partial copy has.
+static bool PartialCopyWriter(const std::string& name, std::string& host, pid_t& pid)
+{
+    if (name.compare(0, partialMarkLength, partialMark) != 0 ||
+        name.size() < partialMarkLength + 3 + uniqueLength)
+        return false;
+    // Taken from the end, as a host name may hold dots.
+    const size_t idEnd = name.size() - uniqueLength - 1;
+    const size_t idStart = name.rfind('.', idEnd - 1) + 1;
+    const std::string id = name.substr(idStart, idEnd - idStart);
+    if (name[idEnd] != '.' || idStart <= partialMarkLength || id.empty() || id.size() > 9 ||
+        id.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    host = name.substr(partialMarkLength, idStart - 1 - partialMarkLength);
+    pid = static_cast<pid_t>(std::stoi(id));
+    return pid > 0;
+}
 
 // What the name of a complete copy of target's content begins with, before
 // the six unique characters: "save.", the target's base name, ".", sixteen
@@ -356,6 +405,53 @@ static StringC CopyPrefix(const StringC& target, bool oldForm = false)
     return prefix;
 }
 
+// The names in a copy place that a copy or a partial copy may have, as the
+// place held them when this program first read it, with the copies it named
+// there since.  A place is read once a start, not at every folder opening:
+// a home directory may hold many files.
+struct PlaceNamesC {
+    StringC place;
+    std::vector<std::string> names;
+};
+static std::vector<PlaceNamesC> placeNames;
+
+static std::vector<std::string>* KnownNames(const StringC& place)
+{
+    for (PlaceNamesC& known : placeNames) {
+        if (known.place.Equals(CharSpanC(place)))
+            return &known.names;
+    }
+    return nullptr;
+}
+
+static std::vector<std::string> NamesIn(const StringC& place)
+{
+    if (std::vector<std::string>* known = KnownNames(place))
+        return *known;
+    PlaceNamesC read{place, {}};
+    if (DIR* directory = opendir(place.data)) {
+        while (struct dirent* entry = readdir(directory)) {
+            CharSpanC name(entry->d_name);
+            if (name.StartsWith(CharSpanC("save.")) || name.StartsWith(CharSpanC(partialMark)))
+                read.names.push_back(entry->d_name);
+        }
+        closedir(directory);
+    }
+    placeNames.push_back(read);
+    return read.names;
+}
+
+static void NoteCopyName(const StringC& place, const CharSpanC& name)
+{
+    if (std::vector<std::string>* known = KnownNames(place))
+        known->emplace_back(name.data, name.length);
+}
+
+void ReadCopyPlacesAgain()
+{
+    placeNames.clear();
+}
+
 // Gives the complete, synced copy in place the name LeftoverCopies finds
 // for target: a new exclusive name is made and the copy renamed over it,
 // so that no part of the content is ever found under such a name.  False
@@ -374,36 +470,44 @@ static bool NameAfterTarget(StringC& copy, const StringC& target, const StringC&
         return false;
     }
     copy = lasting;
+    NoteCopyName(place, BaseName(copy));
     return true;
 }
 
 // Calls found with the path and status of each of the user's own regular
-// files in the copy places whose name is prefix and the unique part.
-static void ForEachCopyNamed(const StringC& prefix,
-                             const std::function<void(const StringC&, const struct stat&)>& found)
+// files in the copy places whose name is wanted.
+static void ForEachOwnFile(const std::function<bool(const std::string& name)>& wanted,
+                           const std::function<void(const StringC&, const struct stat&)>& found)
 {
     StringC places[2];
     int count = CopyPlaces(places);
     for (int i = 0; i < count; ++i) {
-        DIR* directory = opendir(places[i].data);
-        if (!directory)
-            continue;
-        while (struct dirent* entry = readdir(directory)) {
-            CharSpanC name(entry->d_name);
-            // The length tells this target's copies from those of a longer
-            // name that begins with this one and a ".".
-            if (name.length != prefix.length + uniqueLength || !name.StartsWith(CharSpanC(prefix)))
+        for (const std::string& name : NamesIn(places[i])) {
+            if (!wanted(name))
                 continue;
             StringC path(places[i]);
             path += "/";
-            path += name;
+            path += name.c_str();
             struct stat status;
             if (lstat(path.data, &status) == 0 && S_ISREG(status.st_mode) &&
                 status.st_uid == geteuid())
                 found(path, status);
         }
-        closedir(directory);
     }
+}
+
+// The same for the files whose name is prefix and the unique part.
+static void ForEachCopyNamed(const StringC& prefix,
+                             const std::function<void(const StringC&, const struct stat&)>& found)
+{
+    // The length tells this target's copies from those of a longer name
+    // that begins with this one and a ".".
+    ForEachOwnFile(
+        [&prefix](const std::string& name) {
+            return name.size() == prefix.length + uniqueLength &&
+                   name.compare(0, prefix.length, prefix.data) == 0;
+        },
+        found);
 }
 
 // The non-empty copies named with prefix, newest first.  An empty one is a
@@ -448,9 +552,10 @@ StringListC OlderLeftoverCopies(const StringC& target)
     return CopiesNamed(CopyPrefix(ResolvePath(target), true));
 }
 
-// How long a partial copy that nobody writes must have stood unchanged
-// before it is taken as dead: its writer locks it just after making it,
-// and names it just after its last write.
+// How long a partial copy written on another host must have stood
+// unchanged, with nobody holding it locked, before it is taken as dead:
+// its writer locks it just after making it, and names it just after its
+// last write, but another host's processes cannot be asked.
 static const time_t partialCopyAge = 60;
 
 // Whether some open file description holds a lock on the file.
@@ -467,17 +572,35 @@ static bool LockedByAnyone(const StringC& path)
     return locked;
 }
 
+// Whether the writer of the partial copy is gone: nobody holds the copy
+// locked, and its process no longer runs on this host (or, written on
+// another, it stood unchanged for a while).
+static bool WriterGone(const StringC& path, const struct stat& status)
+{
+    CharSpanC name = BaseName(path);
+    std::string host;
+    pid_t pid = 0;
+    if (!PartialCopyWriter(std::string(name.data, name.length), host, pid) || LockedByAnyone(path))
+        return false;
+    if (host != HostForNames())
+        return time(nullptr) - status.st_mtime >= partialCopyAge;
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 int RemoveDeadPartialCopies()
 {
     int removed = 0;
-    time_t now = time(nullptr);
-    ForEachCopyNamed(StringC(partialPrefix), [&](const StringC& path, const struct stat& status) {
-        if (now - status.st_mtime < partialCopyAge || LockedByAnyone(path))
-            return;
-        Trace(1, "Removing the partial copy of a save that did not finish: %s", path.data);
-        if (unlink(path.data) == 0)
-            ++removed;
-    });
+    ForEachOwnFile(
+        [](const std::string& name) {
+            return name.compare(0, partialMarkLength, partialMark) == 0;
+        },
+        [&](const StringC& path, const struct stat& status) {
+            if (!WriterGone(path, status))
+                return;
+            Trace(1, "Removing the partial copy of a save that did not finish: %s", path.data);
+            if (unlink(path.data) == 0)
+                ++removed;
+        });
     return removed;
 }
 
@@ -498,7 +621,7 @@ static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long 
             continue;
         }
         StringC copy;
-        FILE* out = OpenTempFile(copy, partialPrefix, places[i].data, "w");
+        FILE* out = OpenTempFile(copy, PartialCopyPrefix(getpid()).data, places[i].data, "w");
         if (!out) {
             lastError = errno;
             continue;

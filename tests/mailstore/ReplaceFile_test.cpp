@@ -1,7 +1,9 @@
 #include "mailstore/ReplaceFile.h"
 
 #include "foundation/FileUtils.h"
+#include "mailstore/UnixFolderC.h"
 #include "tests/mailstore/StoreFiles.h"
+#include "tests/support/CapturingReporter.h"
 #include "tests/support/CommandOutput.h"
 
 #include <cerrno>
@@ -9,6 +11,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <random>
+#include <map>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,6 +52,14 @@ bool Exists(const std::string& path)
     struct stat status;
     return lstat(path.c_str(), &status) == 0;
 }
+
+void Age(const std::string& path, time_t seconds)
+{
+    struct timespec times[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+const std::string mbox = "From a@example.org Mon Jan 25 10:00:00 1999\nSubject: one\n\nBody\n\n";
 
 class ReplaceFileTest : public StoreFiles {
 protected:
@@ -217,7 +229,8 @@ TEST_F(ReplaceFileTest, LeftoverCopiesAreFoundForTheirFolderNewestFirst)
         {"home/" + own + "Ff0006", "", None},  // named, never filled
         {"home/save.box.old.Gg0007", "box.old's\n", None},
         {"home/" + own + "Hh00088", "no unique part\n", None},
-        {"home/save.Ii0009", "not yet complete\n", None},
+        {"home/save.Ii0009", "not yet complete, named the older way\n", None},
+        {"home/" + Str(PartialCopyPrefix(getpid())) + "Kk0011", "not yet complete\n", None},
         {"folders/" + own + "Jj0010", "elsewhere\n", None},
     };
     std::vector<std::string> expected[3];
@@ -229,8 +242,8 @@ TEST_F(ReplaceFileTest, LeftoverCopiesAreFoundForTheirFolderNewestFirst)
         if (planted[i].kind != None)
             expected[planted[i].kind].insert(expected[planted[i].kind].begin(), path);
     }
-    ASSERT_EQ(symlink(Path("home/" + own + "Aa0001").c_str(), Path("home/" + own + "Ln0011").c_str()),
-              0);
+    ASSERT_EQ(
+        symlink(Path("home/" + own + "Aa0001").c_str(), Path("home/" + own + "Ln0011").c_str()), 0);
     mkdir(Path("home/" + own + "Dr0012").c_str(), 0700);
     std::string link = Path("link");
     ASSERT_EQ(symlink(folder.c_str(), link.c_str()), 0);
@@ -266,15 +279,13 @@ TEST_F(ReplaceFileTest, LeftoverCopiesAreFoundForTheirFolderNewestFirst)
     EXPECT_EQ(Read(longest), "new\n");
 }
 
-// The partial copy of a save that died while writing it is removed; one
-// being written (locked by its writer), one just made and every complete
-// copy stay.
-TEST_F(ReplaceFileTest, PartialCopiesOfDeadSavesAreRemoved)
+// A save through a copy killed while it writes its partial copy, as a
+// kill -9 leaves it; returns the copy's path and the dead writer's id.
+std::string KilledWhileWritingItsCopy(const std::string& folder, const std::string& place,
+                                      pid_t& writer)
 {
-    SetFreeSpaceQuery(FolderDiskFull);
-    // A save killed while it writes its copy, as a kill -9 leaves it.
-    pid_t pid = fork();
-    if (pid == 0) {
+    writer = fork();
+    if (writer == 0) {
         SetReplaceStepHook([](const char* step, const StringC&) {
             if (std::string(step) == "copy open")
                 raise(SIGKILL);
@@ -283,33 +294,51 @@ TEST_F(ReplaceFileTest, PartialCopiesOfDeadSavesAreRemoved)
         _exit(1);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    std::string killed = CommandOutput("ls " + ShellWord(Path("home")));
-    ASSERT_EQ(killed.size(), std::string("save.XXXXXX\n").size()) << killed;
-    killed = Path("home/" + killed.substr(0, killed.size() - 1));
+    EXPECT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    std::string prefix = Str(PartialCopyPrefix(writer));
+    std::string found = CommandOutput("ls -A " + ShellWord(place) + " | grep -F -- " +
+                                      ShellWord(prefix));
+    EXPECT_EQ(found.size(), prefix.size() + 6 + 1) << found;
+    EXPECT_EQ(found.rfind(prefix, 0), 0u) << found;
+    return place + "/" + found.substr(0, found.size() - 1);
+}
 
+// The partial copy of a save that died while writing it is removed, by the
+// clean-up and by the first folder opening of the next start; one whose
+// writer runs, one someone holds locked, one from another host that
+// changed lately, and every complete copy stay.
+TEST_F(ReplaceFileTest, PartialCopiesOfDeadSavesAreRemoved)
+{
+    SetFreeSpaceQuery(FolderDiskFull);
+    Write("folders/box", mbox);
+    pid_t dead = 0;
+    std::string killed = KilledWhileWritingItsCopy(folder, Path("home"), dead);
+    const std::string ours = Str(PartialCopyPrefix(getpid()));
+    const std::string deads = Str(PartialCopyPrefix(dead));
+    const std::string elsewhere = ".quorvel-partial.elsewhere.invalid.4242.";
     const std::string own = Str(BaseName(CopyNamePrefix(StringC(folder.c_str()))));
     struct Planted {
         std::string name;
         bool old, locked, removed;
     } planted[] = {
-        {killed.substr(dir.size() + 1), true, false, true},
-        {"tmp/save.Bb0002", true, false, true},
-        {"home/save.Cc0003", false, false, false},
-        {"home/save.Dd0004", true, true, false},
-        {"home/" + own + "Ee0005", true, false, false},
-        {"home/save.box.Ff0006", true, false, false},
+        {killed.substr(dir.size() + 1), false, false, true},
+        {"tmp/" + deads + "Aa0001", false, false, true},
+        {"home/" + ours + "Bb0002", true, false, false},
+        {"home/" + deads + "Cc0003", true, true, false},
+        {"home/" + elsewhere + "Dd0004", true, false, true},
+        {"home/" + elsewhere + "Ee0005", false, false, false},
+        {"home/" + elsewhere + "Ff0006", true, true, false},
+        {"home/.quorvel-partial.elsewhere.invalid.x42.Gg0007", true, false, false},
+        {"home/" + own + "Hh0008", true, false, false},
     };
     std::vector<int> held;
     for (const Planted& p : planted) {
         std::string path = Path(p.name);
         if (!Exists(path))
             Write(p.name, "partial\n");
-        if (p.old) {
-            struct timespec times[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
-            ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-        }
+        if (p.old)
+            Age(path, 120);
         if (p.locked) {
             int fd = open(path.c_str(), O_RDWR);
             struct flock whole = {};
@@ -319,12 +348,97 @@ TEST_F(ReplaceFileTest, PartialCopiesOfDeadSavesAreRemoved)
             held.push_back(fd);
         }
     }
-    EXPECT_EQ(RemoveDeadPartialCopies(), 2);
+    EXPECT_EQ(RemoveDeadPartialCopies(), 3);
+    for (const Planted& p : planted)
+        EXPECT_EQ(Exists(Path(p.name)), !p.removed) << p.name;
+
+    killed = KilledWhileWritingItsCopy(folder, Path("home"), dead);
+    ReadCopyPlacesAgain();
+    {
+        CapturingReporter reports;
+        UnixFolderC opened(folder.c_str(), false);
+        EXPECT_TRUE(opened.opened) << reports.AllText();
+    }
+    EXPECT_FALSE(Exists(killed));
     for (const Planted& p : planted)
         EXPECT_EQ(Exists(Path(p.name)), !p.removed) << p.name;
     for (int fd : held)
         close(fd);
-    EXPECT_EQ(Read(folder), "old content\n");
+    EXPECT_EQ(Read(folder), mbox);
+}
+
+// Files of the user's own whose names only look like those of a save's
+// copies, however old, are left alone by folder openings and the clean-up.
+TEST_F(ReplaceFileTest, UsersFilesNamedLikePartialCopiesAreKept)
+{
+    const char* const names[] = {"save.tar.gz", "save.drafts", "save.backup", "save.Ab12Cd"};
+    std::vector<std::string> planted;
+    for (const char* place : {"home/", "tmp/"}) {
+        for (const char* name : names) {
+            planted.push_back(Write(place + std::string(name), "the user's own\n"));
+            Age(planted.back(), 3600);
+        }
+    }
+    Write("folders/box", mbox);
+    {
+        CapturingReporter reports;
+        UnixFolderC opened(folder.c_str(), false);
+        EXPECT_TRUE(opened.opened) << reports.AllText();
+        EXPECT_EQ(reports.AllText(), "");
+    }
+    EXPECT_EQ(RemoveDeadPartialCopies(), 0);
+    for (const std::string& path : planted)
+        EXPECT_EQ(Read(path), "the user's own\n") << path;
+}
+
+// How often each directory watched is opened meanwhile, by its name.
+class DirectoryOpens {
+public:
+    explicit DirectoryOpens(const std::vector<std::string>& directories)
+        : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        for (const std::string& directory : directories)
+            watched[inotify_add_watch(fd, directory.c_str(), IN_OPEN | IN_ONLYDIR)] = directory;
+    }
+    ~DirectoryOpens() { close(fd); }
+    std::map<std::string, int> Count()
+    {
+        std::map<std::string, int> opens;
+        alignas(struct inotify_event) char buffer[4096];
+        ssize_t got;
+        while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + got;) {
+                auto* event = reinterpret_cast<struct inotify_event*>(at);
+                // The directory itself, not a file in it.
+                if (event->len == 0 && (event->mask & IN_ISDIR))
+                    ++opens[watched[event->wd]];
+                at += sizeof(struct inotify_event) + event->len;
+            }
+        }
+        return opens;
+    }
+
+private:
+    int fd;
+    std::map<int, std::string> watched;
+};
+
+// The places a copy is written are read once, when the first folder
+// opens, not again for every folder opened after it.
+TEST_F(ReplaceFileTest, CopyPlacesAreReadOnceForManyOpenings)
+{
+    std::string other = Write("folders/other", mbox);
+    Write("folders/box", mbox);
+    DirectoryOpens opens({Path("home"), Path("tmp")});
+    CapturingReporter reports;
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& name : {folder, other}) {
+            UnixFolderC opened(name.c_str(), false);
+            EXPECT_TRUE(opened.opened) << reports.AllText();
+        }
+    }
+    const std::map<std::string, int> once = {{Path("home"), 1}, {Path("tmp"), 1}};
+    EXPECT_EQ(opens.Count(), once);
 }
 
 // A replacement killed at any instant leaves the old or the new content
@@ -403,6 +517,7 @@ protected:
     void ExpectNothingLost(const std::string& old, const std::string& fresh,
                            const std::string& named, bool copyBack)
     {
+        ReadCopyPlacesAgain();
         StringListC copies = LeftoverCopies(StringC(folder.c_str()));
         bool namedFound = false;
         for (unsigned i = 0; i < copies.Size(); ++i) {
@@ -442,6 +557,7 @@ TEST_F(ReplaceCrashTest, KilledAtEveryStepLosesNothing)
             ExpectNothingLost(old, fresh, named, c.diskFull);
         }
         EXPECT_EQ(Read(folder), fresh);
+        ReadCopyPlacesAgain();
         EXPECT_EQ(LeftoverCopies(StringC(folder.c_str())).Size(), 0u);
         // Every step and piece was a kill point before the run got through.
         EXPECT_GT(killAt, static_cast<int>(c.freshSize / 65536) + 3);
