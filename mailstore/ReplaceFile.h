@@ -14,8 +14,9 @@
 // links), synced, and only then is the temporary file removed.  Before the
 // copy back changes a byte the target takes the copy's length and the copy
 // is marked (having recorded the target's length and last bytes before the
-// cut), so that a torn target can be put back together from it.  A target reached through a
-// symbolic link is replaced where the link points; the link stays.
+// cut in a small synced file beside it), so that a torn target can be put
+// back together from it.  A target reached through a symbolic link is
+// replaced where the link points; the link stays.
 #ifndef QRV_MAILSTORE_REPLACEFILE_H
 #define QRV_MAILSTORE_REPLACEFILE_H
 
@@ -117,6 +118,9 @@ bool CopyBackBegun(const StringC& copy, const StringC& target);
 // whose target CopyBackBegun found uncut, which the copy is then only the
 // named leftover of, whatever later happens to the target.
 void ForgetCutRecord(const StringC& copy);
+
+// Removes a complete copy that is no longer needed, with its record.
+void RemoveCopy(const StringC& copy);
 
 // Removes from the places a copy is written the partial copies that
 // replacements stopped while writing them left behind: those nobody holds

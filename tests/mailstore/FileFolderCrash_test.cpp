@@ -15,6 +15,7 @@
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/WithoutXattrs.h"
 
 #include <gtest/gtest.h>
 
@@ -504,6 +505,27 @@ TEST_F(FileFolderCutCrashTest, KilledBetweenTheCutAndTheMarkWhileProcmailDeliver
     if (access("/usr/bin/procmail", X_OK) != 0)
         GTEST_SKIP() << "procmail is not installed";
     KillBetweenTheCutAndTheMark(false);
+}
+
+// The same where the home directory's file system keeps no extended
+// attributes: what the copy records of the in-box before the cut is kept
+// where any file system can hold it.
+TEST_F(FileFolderCutCrashTest, KilledBetweenTheCutAndTheMarkWithoutExtendedAttributes)
+{
+    if (access("/usr/bin/procmail", X_OK) != 0)
+        GTEST_SKIP() << "procmail is not installed";
+    mkdir(Path("tmp").c_str(), 0700);
+    setenv("TMPDIR", Path("tmp").c_str(), 1);
+    std::string whyNot;
+    if (!RunWithoutXattrs(
+            Path("home"),
+            [&] {
+                // The mending start's copy goes to the home directory too.
+                SetFreeSpaceQuery(SpoolDiskFull);
+                KillBetweenTheCutAndTheMark(true);
+            },
+            whyNot))
+        GTEST_SKIP() << whyNot;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <random>
@@ -16,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -365,6 +367,80 @@ TEST_F(ReplaceFileTest, PartialCopiesOfDeadSavesAreRemoved)
     for (int fd : held)
         close(fd);
     EXPECT_EQ(Read(folder), mbox);
+}
+
+// Killed between the cut and the mark, a copy back leaves the record of
+// the cut beside its copy: a file of the user's own that tells whether the
+// target was cut, for that copy alone (not for another file given its name
+// later, nor when another user owns it), until it is forgotten.
+TEST_F(ReplaceFileTest, RecordOfTheCutBesideTheCopy)
+{
+    SetFreeSpaceQuery(FolderDiskFull);
+    const std::string old(5000, 'o');
+    Write("folders/box", old);
+    pid_t pid = fork();
+    if (pid == 0) {
+        SetReplaceStepHook([](const char* step, const StringC&) {
+            if (std::string(step) == "cut")
+                raise(SIGKILL);
+        });
+        ReplaceFile(StringC(folder.c_str()), 3000, WriterOf(std::string(3000, 'n')));
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ReadCopyPlacesAgain();
+    StringListC copies = LeftoverCopies(StringC(folder.c_str()));
+    ASSERT_EQ(copies.Size(), 1u);
+    const StringC copy = *copies[0];
+    const StringC target(folder.c_str());
+    // Named as the copy's name ends: the digits that tell the folder, the
+    // unique part.
+    const std::string copyName = Str(BaseName(copy));
+    const std::string recordPath = Path("home/.quorvel-cut." +
+                                        copyName.substr(copyName.size() - 16 - 1 - 6));
+    ASSERT_TRUE(Exists(recordPath)) << CommandOutput("ls -A " + ShellWord(Path("home")));
+    EXPECT_EQ(Read(folder).size(), 3000u);
+    EXPECT_TRUE(CopyBackBegun(copy, target));
+
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(recordPath.c_str(), 65534, 65534), 0);
+        EXPECT_FALSE(CopyBackBegun(copy, target)) << "another user's record was taken";
+        ASSERT_EQ(chown(recordPath.c_str(), 0, 0), 0);
+        EXPECT_TRUE(CopyBackBegun(copy, target));
+    }
+    // Made while the copy still exists, so that it cannot take its inode.
+    std::string other = Write("home/other", Read(Str(copy)));
+    ASSERT_EQ(rename(other.c_str(), copy.data), 0);
+    EXPECT_FALSE(CopyBackBegun(copy, target)) << "an earlier copy's record was taken";
+
+    ForgetCutRecord(copy);
+    EXPECT_FALSE(Exists(recordPath));
+}
+
+// A copy that an older version left keeps the record of the cut in an
+// extended attribute: it is still read, and forgotten.
+TEST_F(ReplaceFileTest, RecordOfTheCutAnOlderVersionKept)
+{
+    const std::string own = Str(BaseName(CopyNamePrefix(StringC(folder.c_str()))));
+    const StringC copy(Write("home/" + own + "Ab12Cd", "new\n").c_str());
+    const std::string old = "old content\n";
+    const std::string value = std::to_string(old.size()) + " " + old;
+    if (setxattr(copy.data, "user.quorvel.cut", value.data(), value.size(), 0) != 0)
+        GTEST_SKIP() << "no user extended attributes here: " << std::strerror(errno);
+    const std::string appended = "From late@example.org Mon Jan 25 10:00:00 1999\n\nlate\n";
+    struct {
+        std::string now;
+        bool cut;
+    } cases[] = {{old.substr(0, 4) + appended, true}, {old + appended, false}};
+    for (const auto& c : cases) {
+        Write("folders/box", c.now);
+        EXPECT_EQ(CopyBackBegun(copy, StringC(folder.c_str())), c.cut) << c.now;
+    }
+    ForgetCutRecord(copy);
+    Write("folders/box", cases[0].now);
+    EXPECT_FALSE(CopyBackBegun(copy, StringC(folder.c_str())));
 }
 
 // Files of the user's own whose names only look like those of a save's
