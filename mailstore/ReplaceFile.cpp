@@ -183,13 +183,14 @@ static StringC CutRecordName(const StringC& copy)
     return name;
 }
 
-// What a record holds before the length and the tail: the copy's device
-// and inode, so that a record left beside an earlier copy of that name is
-// never taken for this one's.
+// What a record holds before the length and the tail: the copy's inode and
+// length, so that a record left beside an earlier copy of that name is
+// never taken for this one's.  Not the device, which a file system mounted
+// again after a crash may not keep.
 static std::string CopyIdentity(const struct stat& copy)
 {
-    return std::to_string(static_cast<unsigned long long>(copy.st_dev)) + " " +
-           std::to_string(static_cast<unsigned long long>(copy.st_ino)) + " ";
+    return std::to_string(static_cast<unsigned long long>(copy.st_ino)) + " " +
+           std::to_string(static_cast<long long>(copy.st_size)) + " ";
 }
 
 // Writes and syncs the record beside the copy; false with errno set.
