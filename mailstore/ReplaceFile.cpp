@@ -435,8 +435,9 @@ static int CopyPlaces(StringC (&places)[2])
 // ".", process id, "." and the unique part.  No other program makes such
 // names, and the name tells whether its writer still runs.
 static const char partialMark[] = ".quorvel-partial.";
-
 static const size_t partialMarkLength = sizeof partialMark - 1;
+// What a complete copy's name begins with.
+static const char copyMark[] = "save.";
 
 // This machine's name as a partial copy's name holds it: the bytes a
 // file name could not hold, or that would make it ambiguous, as "_".
@@ -491,7 +492,7 @@ static StringC CopyPrefix(const StringC& target, bool oldForm = false)
     const unsigned tag = oldForm ? 0 : 16 + 1;
     const unsigned room = NAME_MAX - 5 - 1 - tag - uniqueLength;
     CharSpanC base = BaseName(target);
-    StringC prefix("save.");
+    StringC prefix(copyMark);
     prefix += base(0, room);
     prefix += ".";
     if (!oldForm) {
@@ -531,7 +532,7 @@ static std::vector<std::string> NamesIn(const StringC& place)
     if (DIR* directory = opendir(place.data)) {
         while (struct dirent* entry = readdir(directory)) {
             CharSpanC name(entry->d_name);
-            if (name.StartsWith(CharSpanC("save.")) || name.StartsWith(CharSpanC(partialMark)))
+            if (name.StartsWith(CharSpanC(copyMark)) || name.StartsWith(CharSpanC(partialMark)))
                 read.names.push_back(entry->d_name);
         }
         closedir(directory);
