@@ -8,11 +8,11 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <map>
+#include <random>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -77,6 +77,7 @@ protected:
         setenv("TMPDIR", Path("tmp").c_str(), 1);
         fullDirectory = Path("folders");
         folder = Write("folders/box", "old content\n");
+        ReadCopyPlacesAgain();
         chmod(folder.c_str(), 0640);
     }
     void TearDown() override
