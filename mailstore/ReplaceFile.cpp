@@ -756,21 +756,40 @@ static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long 
     return Fail(result, ReplaceStage::CreateSaveFile, lastError);
 }
 
-// The file to replace: name, or where its symbolic link leads; false, with
-// the result failed, when the link leads nowhere.
-static bool FindTarget(ReplaceResultT& result, const StringC& name, struct stat& status)
+// The file to replace, name or where its symbolic link leads, and its
+// status (exists: whether there is one yet); false, with the result
+// failed, when the link leads nowhere or may not be followed.  Once the
+// target is name itself, the rename replaces whatever is there then and
+// writes through no link.
+static bool FindTarget(ReplaceResultT& result, const StringC& name, LinkedTarget linkedTarget,
+                       struct stat& status, bool& exists)
 {
     result.target = name;
-    if (lstat(name.data, &status) != 0 || !S_ISLNK(status.st_mode))
-        return true;
-    result.target = ResolvePath(name);
-    Trace(1, "Folder is a link to: %s", result.target.data ? result.target.data : "");
-    if (lstat(result.target.data, &status) != 0 && errno != ENOENT) {
+    bool follow = linkedTarget == LinkedTarget::Follow;
+    if (lstat(name.data, &status) == 0 && S_ISLNK(status.st_mode)) {
+        if (!follow) {
+            Fail(result, ReplaceStage::Resolve, ELOOP);
+            return false;
+        }
+        result.target = ResolvePath(name);
+        Trace(1, "Folder is a link to: %s", result.target.data ? result.target.data : "");
+        if (lstat(result.target.data, &status) != 0 && errno != ENOENT) {
+            Fail(result, ReplaceStage::Resolve, errno);
+            return false;
+        }
+        // An unresolvable link: renaming over it would replace the link.
+        if (S_ISLNK(status.st_mode) || result.target.Equals(CharSpanC(name))) {
+            Fail(result, ReplaceStage::Resolve, ELOOP);
+            return false;
+        }
+    }
+    exists = (follow ? stat(result.target.data, &status) : lstat(result.target.data, &status)) == 0;
+    if (!exists && errno != ENOENT) {
         Fail(result, ReplaceStage::Resolve, errno);
         return false;
     }
-    // An unresolvable link: renaming over it would replace the link.
-    if (S_ISLNK(status.st_mode) || result.target.Equals(CharSpanC(name))) {
+    // A link made since the first look.
+    if (exists && S_ISLNK(status.st_mode)) {
         Fail(result, ReplaceStage::Resolve, ELOOP);
         return false;
     }
@@ -812,11 +831,9 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
 {
     ReplaceResultT result;
     struct stat status;
-    if (!FindTarget(result, name, status))
+    bool exists = false;
+    if (!FindTarget(result, name, options.linkedTarget, status, exists))
         return result;
-    bool exists = stat(result.target.data, &status) == 0;
-    if (!exists && errno != ENOENT)
-        return Fail(result, ReplaceStage::Resolve, errno);
     mode_t mode = exists                ? status.st_mode & 0777
                   : options.newFileMode ? options.newFileMode
                                         : FolderBasics().folderFileMode;
@@ -860,11 +877,13 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
     return RenameOver(result, saveName);
 }
 
-ReplaceResultT ReplaceWithText(const StringC& name, const StringC& text)
+ReplaceResultT ReplaceWithText(const StringC& name, const StringC& text,
+                               LinkedTarget linkedTarget)
 {
     ReplaceOptionsT options;
     options.renameOnly = true;
     options.newFileMode = 0600;
+    options.linkedTarget = linkedTarget;
     return ReplaceFile(
         name, text.length,
         [&text](FILE* out) {

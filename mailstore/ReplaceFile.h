@@ -55,6 +55,11 @@ struct ReplaceResultT {
                               // kept for the user; empty when there is none
 };
 
+// Whether a target that is a symbolic link is replaced where the link
+// points (Follow) or not at all (Refuse: stage Resolve, ELOOP), for a file
+// that must be the user's own, which a link could lead anywhere from.
+enum class LinkedTarget { Follow, Refuse };
+
 // What a replacement of a file that is no folder may ask for.
 struct ReplaceOptionsT {
     // Only through the save file beside the target, renamed over it, never
@@ -67,6 +72,7 @@ struct ReplaceOptionsT {
     // name, so that a listing of the target's kind by name prefix never
     // sees a half-written one.
     bool hiddenSaveFile = false;
+    LinkedTarget linkedTarget = LinkedTarget::Follow;
     // Called just before the target is first changed, with the content
     // complete and synced; false stops the replacement (stage Changed), the
     // target untouched and no copy kept.  Unset: the target is taken as
@@ -87,7 +93,8 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
 // (made with mode 0600 when name is new): the user's small files of
 // settings.  The result as ReplaceFile's; a directory that could not be
 // synced still holds the new file (result.replaced).
-ReplaceResultT ReplaceWithText(const StringC& name, const StringC& text);
+ReplaceResultT ReplaceWithText(const StringC& name, const StringC& text,
+                               LinkedTarget linkedTarget = LinkedTarget::Follow);
 
 // The complete copies of target's new content that replacements through a
 // copy left behind, when they were stopped before they removed them (a

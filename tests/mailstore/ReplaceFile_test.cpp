@@ -156,6 +156,30 @@ TEST_F(ReplaceFileTest, LinkedFolderIsReplacedWhereTheLinkPoints)
     EXPECT_TRUE(S_ISLNK(status.st_mode));
 }
 
+// A file that must be the user's own is written through no link, one
+// that leads to a file or one that leads nowhere.
+TEST_F(ReplaceFileTest, LinkRefusedWhereTheTargetMustBeTheFileItself)
+{
+    std::string link = Path("link");
+    for (const std::string& to : {folder, Path("nowhere")}) {
+        SCOPED_TRACE(to);
+        unlink(link.c_str());
+        ASSERT_EQ(symlink(to.c_str(), link.c_str()), 0);
+        ReplaceResultT result =
+            ReplaceWithText(StringC(link.c_str()), "new\n", LinkedTarget::Refuse);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.replaced);
+        EXPECT_EQ(result.stage, ReplaceStage::Resolve);
+        EXPECT_EQ(result.error, ELOOP);
+        struct stat status;
+        ASSERT_EQ(lstat(link.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode));
+        EXPECT_EQ(Read(folder), "old content\n");
+        EXPECT_FALSE(Exists(Path("nowhere")));
+        EXPECT_FALSE(Exists(link + ".qrv-sav"));
+    }
+}
+
 TEST_F(ReplaceFileTest, FailuresLeaveTheTargetOrNameACompleteCopy)
 {
     // The writer fails: nothing changes and nothing is left.
