@@ -83,7 +83,7 @@ bool FileFolderC::MendFrom(const StringC& copy)
         return false;
     if (BeginsWithCopy(name, copy, copyStatus.st_size)) {
         Trace(1, "The save from %s had finished; removing the copy", copy.data);
-        unlink(copy.data);
+        RemoveCopy(copy);
         return true;
     }
     ReplaceOptionsT options;
@@ -111,7 +111,7 @@ bool FileFolderC::MendFrom(const StringC& copy)
         inBox, options);
     if (!result.ok)
         return false;
-    unlink(copy.data);
+    RemoveCopy(copy);
     StringC text = "An earlier save of folder \"" + name + "\" did not finish and left it torn.\n" +
                    "It was put back together from its complete copy, with the mail that arrived " +
                    "since, and the copy was removed.";
