@@ -83,7 +83,7 @@ bool FileFolderC::MendFrom(const StringC& copy)
         return false;
     if (BeginsWithCopy(name, copy, copyStatus.st_size)) {
         Trace(1, "The save from %s had finished; removing the copy", copy.data);
-        unlink(copy.data);
+        RemoveCopy(copy);
         return true;
     }
     ReplaceOptionsT options;
@@ -111,7 +111,7 @@ bool FileFolderC::MendFrom(const StringC& copy)
         inBox, options);
     if (!result.ok)
         return false;
-    unlink(copy.data);
+    RemoveCopy(copy);
     StringC text = "An earlier save of folder \"" + name + "\" did not finish and left it torn.\n" +
                    "It was put back together from its complete copy, with the mail that arrived " +
                    "since, and the copy was removed.";
@@ -602,7 +602,7 @@ bool FileFolderC::ScanFile()
 
 // The message still starts where it did: its header block's first line
 // begins with its first header's name (or is the empty line of an empty
-// block).
+// block, or text when the block held no line at all).
 static bool StillThere(FILE* fp, MsgC* last)
 {
     if (fseeko(fp, last->HeaderOffset(), SEEK_SET) != 0)
@@ -611,7 +611,7 @@ static bool StillThere(FILE* fp, MsgC* last)
     if (in.Next() == 0)
         return false;
     if (last->HeaderBytes() == 0)
-        return in.BlankLine();
+        return in.BlankLine() == (last->BodyOffset() > last->HeaderOffset());
     HeaderC* first = last->Headers();
     return first && in.Piece().StartsWith(first->key, 0, true);
 }
