@@ -84,7 +84,7 @@ bool FileFolderC::MendFrom(const StringC& copy)
         return false;
     if (BeginsWithCopy(name, copy, copyStatus.st_size)) {
         Trace(1, "The save from %s had finished; removing the copy", copy.data);
-        unlink(copy.data);
+        RemoveCopy(copy);
         return true;
     }
     ReplaceOptionsT options;
@@ -112,7 +112,7 @@ bool FileFolderC::MendFrom(const StringC& copy)
         inBox, options);
     if (!result.ok)
         return false;
-    unlink(copy.data);
+    RemoveCopy(copy);
     StringC text = "An earlier save of folder \"" + name + "\" did not finish and left it torn.\n" +
                    "It was put back together from its complete copy, with the mail that arrived " +
                    "since, and the copy was removed.";
@@ -202,7 +202,7 @@ FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
         Lock(false);
     } else {
         StringC text = "Folder \"" + name + "\" cannot be locked and will be opened read-only.\n" +
-                       SystemErrorText(errno);
+                       LockErrorText(errno);
         ReportMessage(text.data, WARNING_MESSAGE);
         writable = false;
     }
@@ -1190,7 +1190,7 @@ bool FileFolderC::Save()
     bool locked = Lock(true);
     if (!locked) {
         StringC text = "Folder \"" + name + "\" cannot be locked and was not saved.\n" +
-                       SystemErrorText(errno);
+                       LockErrorText(errno);
         ReportMessage(text.data, ERROR_MESSAGE);
     }
     if (locked && !scanned)

@@ -120,11 +120,12 @@ void MsgC::UpdateOffsets()
         root->MoveOffsets(headerDelta, bodyDelta);
         return;
     }
-    // As MsgPartC::MoveOffsets: a block written with its empty line where
+    // As MsgPartC::MoveOffsets: a block written with a status line where
     // it had none grows by that line.
+    long between = extent.bodyOffset - extent.headerOffset - extent.headerBytes;
     extent.headerOffset += headerDelta;
     extent.bodyOffset += bodyDelta;
-    long room = extent.bodyOffset - extent.headerOffset - 1;
+    long room = extent.bodyOffset - extent.headerOffset - between;
     if (extent.headerBytes < room) {
         extent.headerLines++;
         extent.headerBytes = room;
