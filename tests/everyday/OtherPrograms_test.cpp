@@ -76,11 +76,8 @@ protected:
 
     void Mutt(const std::string& settings, const std::string& keys)
     {
-        int status = -1;
-        ASSERT_TRUE(MuttKeys(dir, ShellWord(folderName),
-                             "set sort=mailbox-order move=no " + settings, keys, false, &status))
+        ASSERT_TRUE(MuttPush(dir, folderName, "", "set sort=mailbox-order move=no " + settings, keys))
             << "mutt is not installed";
-        EXPECT_EQ(status, 0);
     }
 
     // Another process of the store over the same folder: it marks every

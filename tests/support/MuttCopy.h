@@ -1,37 +1,36 @@
-// mutt run on a mailbox with pushed keys, on a terminal of its own as mutt
-// needs one: MuttKeys runs any keys (and writes the changes they make,
-// unless read-only); MuttCopy copies every message of box into the mbox
-// out.  Both return false when mutt or script is not installed, so the
-// caller can skip.
+// mutt as another program on a mailbox, run on a terminal of its own as
+// mutt needs one: MuttPush opens box, runs the mutt commands (such as "set
+// mark_old=yes") and types keys (mutt's push syntax, ending in "<quit>");
+// MuttCopy copies every message of box into the mbox out.  Both return
+// false when mutt or script is not installed, so the caller can skip.
 #ifndef QRV_TESTS_SUPPORT_MUTTCOPY_H
 #define QRV_TESTS_SUPPORT_MUTTCOPY_H
 
 #include "tests/support/CommandOutput.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
-// settings is one line of mutt commands ("set a=b c=d"), keys what is
-// pushed; mutt runs in dir, and *status gets its exit code.
-inline bool MuttKeys(const std::string& dir, const std::string& box, const std::string& settings,
-                     const std::string& keys, bool readOnly, int* status = nullptr)
+// dir is mutt's working directory and, with a "Mail" folder in it, its home.
+inline bool MuttPush(const std::string& dir, const std::string& box, const std::string& options,
+                     const std::string& commands, const std::string& keys)
 {
     if (access("/usr/bin/mutt", X_OK) != 0 || access("/usr/bin/script", X_OK) != 0)
         return false;
-    std::string mutt = std::string("mutt ") + (readOnly ? "-R " : "") + "-n -F /dev/null -f " +
-                       box + " -e " + ShellWord(settings) + " -e " +
-                       ShellWord("push \"" + keys + "\"");
-    CommandOutput("cd " + ShellWord(dir) + " && TERM=vt100 timeout 20 script -qec " +
-                      ShellWord(mutt) + " /dev/null > /dev/null 2>&1",
-                  status);
+    mkdir((dir + "/Mail").c_str(), 0700);
+    std::string mutt = "mutt " + options + " -n -F /dev/null -f " + ShellWord(box) + " -e " +
+                       ShellWord(commands) + " -e " + ShellWord("push \"" + keys + "\"");
+    CommandOutput("cd " + ShellWord(dir) + " && HOME=" + ShellWord(dir) +
+                  " TERM=vt100 timeout 20 script -qec " + ShellWord(mutt) +
+                  " /dev/null > /dev/null 2>&1");
     return true;
 }
 
 inline bool MuttCopy(const std::string& dir, const std::string& box, const std::string& out)
 {
-    return MuttKeys(dir, box, "set confirmcreate=no confirmappend=no",
-                    "<tag-pattern>~A<enter><tag-prefix><copy-message>" + out + "<enter><quit>",
-                    true);
+    return MuttPush(dir, box, "-R", "set confirmcreate=no confirmappend=no",
+                    "<tag-pattern>~A<enter><tag-prefix><copy-message>" + out + "<enter><quit>");
 }
 
 #endif
