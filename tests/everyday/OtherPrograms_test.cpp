@@ -177,7 +177,10 @@ TEST_P(OtherPrograms, EveryMessageOnceAndWhole)
     const CensusT want = CensusSelected(left, {deletedId}, false);
     EXPECT_EQ(CensusText(CensusOf(format, folderName, LineEnds::HeaderAsLf)), CensusText(want));
     EXPECT_EQ(folder->MsgCount(), want.size());
-    EXPECT_EQ(reports.AllText(), "");
+    // The store may say that it read a rewritten folder again; nothing
+    // may have failed.
+    for (const CapturingReporter::Entry& entry : reports.Entries())
+        EXPECT_NE(entry.type, ERROR_MESSAGE) << entry.text;
 }
 
 std::vector<Case> Cases()
