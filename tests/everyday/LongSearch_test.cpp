@@ -2,11 +2,11 @@
 // values of a message) over the sizes users have: a body of 10 MB of
 // 70-byte lines and header lines of 100,000 bytes, with ordinary patterns
 // and nested ones.  Each gives the right answer, and the engine's work,
-// counted in the branches it takes (EngineWork.h), stays in proportion to
-// the text: at a tenth of the size it is bounded per byte searched, and
-// ten times the text may cost at most fifteen times that (the growth
-// WorkGrowth.h allows), where work in the square of a line's length costs
-// a hundred times.
+// counted in steps (EngineWork.h), stays in proportion to the text: at a
+// tenth of the size it is bounded per byte searched, and ten times the
+// text may cost at most fifteen times that (the growth WorkGrowth.h
+// allows), where work in the square of a line's length costs a hundred
+// times.
 #include "foundation/RegexC.h"
 #include "mailstore/MsgC.h"
 #include "tests/support/EngineWork.h"
@@ -18,10 +18,10 @@
 
 namespace {
 
-// Most branches a search may take per byte of the smaller text, and for
-// a short text.
-const unsigned long long branchesPerByte = 400;
-const unsigned long long branchesAtLeast = 1 << 20;
+// Most steps a search may take per byte of the smaller text, and for a
+// short text.
+const unsigned long long stepsPerByte = 400;
+const unsigned long long stepsAtLeast = 1 << 20;
 const unsigned long long growthAllowed = 15;
 
 // Lines of words without digits, "q", "z" or "@", then an address.
@@ -106,7 +106,7 @@ void PrintTo(const SearchCase& c, std::ostream* out)
 class LongSearch : public EverydayStoreTest, public testing::WithParamInterface<SearchCase> {
 protected:
     // The search of the case through the find path, in a child that ends
-    // once the engine took more than limit branches.
+    // once it took more than limit steps.
     CountedRunT Search(MsgC* message, unsigned long long limit)
     {
         const SearchCase c = GetParam();
@@ -144,20 +144,20 @@ TEST_P(LongSearch, AnswersInWorkInProportionToTheText)
     // What the search reads: the body, or the two long header lines.
     const unsigned long long smallerBytes = c.inBody ? (1 << 20) : 2 * 10000;
 
-    const unsigned long long limit = branchesAtLeast + branchesPerByte * smallerBytes;
+    const unsigned long long limit = stepsAtLeast + stepsPerByte * smallerBytes;
     CountedRunT run = Search(smaller, limit);
-    ASSERT_TRUE(run.withinLimit) << "more than " << branchesPerByte
-                                 << " branches of the engine per byte over " << smallerBytes
+    ASSERT_TRUE(run.withinLimit) << "more than " << stepsPerByte
+                                 << " steps of the engine per byte over " << smallerBytes
                                  << " bytes";
     CheckAnswer(run);
 
-    const unsigned long long grown = growthAllowed * std::max(run.branches, branchesAtLeast);
+    const unsigned long long grown = growthAllowed * std::max(run.steps, stepsAtLeast);
     CountedRunT largerRun = Search(larger, grown);
-    std::printf("'%s': %llu branches for %llu bytes, %s at ten times the size\n", c.pattern,
-                run.branches, smallerBytes,
-                largerRun.withinLimit ? std::to_string(largerRun.branches).c_str() : "too many");
+    std::printf("'%s': %llu steps for %llu bytes, %s at ten times the size\n", c.pattern,
+                run.steps, smallerBytes,
+                largerRun.withinLimit ? std::to_string(largerRun.steps).c_str() : "too many");
     ASSERT_TRUE(largerRun.withinLimit)
-        << "ten times the text took more than " << growthAllowed << " times the branches";
+        << "ten times the text took more than " << growthAllowed << " times the steps";
     CheckAnswer(largerRun);
 }
 

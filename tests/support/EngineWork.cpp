@@ -1,19 +1,27 @@
 #include "tests/support/EngineWork.h"
 
+#include <cstddef>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-unsigned long long branches = 0;
+unsigned long long steps = 0;
 unsigned long long limit = ~0ull;
 // The exit status of a child whose work passed its limit.
 const int overLimit = 3;
 
+void Count(unsigned long long more)
+{
+    steps += more;
+    if (steps > limit)
+        _exit(overLimit);
+}
+
 // What a child sends back.
 struct CountedT {
     int result;
-    unsigned long long branches;
+    unsigned long long steps;
 };
 
 }  // namespace
@@ -22,13 +30,34 @@ struct CountedT {
 // -fsanitize-coverage=trace-pc.
 extern "C" void __sanitizer_cov_trace_pc()
 {
-    if (++branches > limit)
-        _exit(overLimit);
+    Count(1);
 }
 
-unsigned long long EngineBranches()
+// The program is linked with --wrap for these: a search over the text in
+// the C library costs a step per byte it looked at, like one in the
+// engine's own code.
+extern "C" void* __real_memchr(const void* text, int c, size_t length);
+extern "C" void* __real_memmem(const void* text, size_t length, const void* needle, size_t size);
+
+extern "C" void* __wrap_memchr(const void* text, int c, size_t length)
 {
-    return branches;
+    void* hit = __real_memchr(text, c, length);
+    Count(hit ? static_cast<size_t>(static_cast<const char*>(hit) - static_cast<const char*>(text)) + 1
+              : length);
+    return hit;
+}
+
+extern "C" void* __wrap_memmem(const void* text, size_t length, const void* needle, size_t size)
+{
+    void* hit = __real_memmem(text, length, needle, size);
+    Count(hit ? static_cast<size_t>(static_cast<const char*>(hit) - static_cast<const char*>(text)) + size
+              : length);
+    return hit;
+}
+
+unsigned long long EngineSteps()
+{
+    return steps;
 }
 
 CountedRunT CountedInChild(unsigned long long most, const std::function<int()>& work)
@@ -40,10 +69,10 @@ CountedRunT CountedInChild(unsigned long long most, const std::function<int()>& 
     pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
-        unsigned long long before = branches;
+        unsigned long long before = steps;
         limit = before + most;
         CountedT counted = {work(), 0};
-        counted.branches = branches - before;
+        counted.steps = steps - before;
         bool sent = write(ends[1], &counted, sizeof counted) == sizeof counted;
         _exit(sent ? 0 : 1);
     }
@@ -56,6 +85,6 @@ CountedRunT CountedInChild(unsigned long long most, const std::function<int()>& 
         waitpid(child, &status, 0);
     run.withinLimit = got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.result = counted.result;
-    run.branches = counted.branches;
+    run.steps = counted.steps;
     return run;
 }
