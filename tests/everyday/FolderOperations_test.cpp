@@ -22,8 +22,8 @@ enum class Operation { Copy, Move, Archive, AutoFile, Expunge, SaveAfterDeleting
 
 const char* OperationName(Operation operation)
 {
-    static const char* const names[] = {"Copy",    "Move",              "Archive", "AutoFile",
-                                        "Expunge", "SaveAfterDeleting", "Fcc"};
+    static const char* const names[] = {
+        "Copy", "Move", "Archive", "AutoFile", "Expunge", "SaveAfterDeleting", "Fcc"};
     return names[static_cast<int>(operation)];
 }
 

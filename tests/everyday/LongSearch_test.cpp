@@ -153,8 +153,8 @@ TEST_P(LongSearch, AnswersInWorkInProportionToTheText)
 
     const unsigned long long grown = growthAllowed * std::max(run.steps, stepsAtLeast);
     CountedRunT largerRun = Search(larger, grown);
-    std::printf("'%s': %llu steps for %llu bytes, %s at ten times the size\n", c.pattern,
-                run.steps, smallerBytes,
+    std::printf("'%s': %llu steps for %llu bytes, %s at ten times the size\n", c.pattern, run.steps,
+                smallerBytes,
                 largerRun.withinLimit ? std::to_string(largerRun.steps).c_str() : "too many");
     ASSERT_TRUE(largerRun.withinLimit)
         << "ten times the text took more than " << growthAllowed << " times the steps";

@@ -76,7 +76,8 @@ protected:
 
     void Mutt(const std::string& settings, const std::string& keys)
     {
-        ASSERT_TRUE(MuttPush(dir, folderName, "", "set sort=mailbox-order move=no " + settings, keys))
+        ASSERT_TRUE(
+            MuttPush(dir, folderName, "", "set sort=mailbox-order move=no " + settings, keys))
             << "mutt is not installed";
     }
 
@@ -115,9 +116,10 @@ protected:
                       "path = sys.argv[1]\n"
                       "text = open(path, 'rb').read()\n"
                       "old = b'\\nSubject: Minutes\\n'\n"
+                      "new = b'\\nSubject: Minutes (with the new plan)\\n'\n"
                       "assert text.count(old) == 1\n"
                       "with open(path, 'r+b') as out:\n"
-                      "    out.write(text.replace(old, b'\\nSubject: Minutes (with the new plan)\\n'))\n") +
+                      "    out.write(text.replace(old, new))\n") +
             " " + ShellWord(file));
     }
 

@@ -39,19 +39,26 @@ extern "C" void __sanitizer_cov_trace_pc()
 extern "C" void* __real_memchr(const void* text, int c, size_t length);
 extern "C" void* __real_memmem(const void* text, size_t length, const void* needle, size_t size);
 
+// The bytes from text up to where a search stopped: its hit, or the end.
+static size_t Looked(const void* text, const void* hit, size_t hitLength, size_t length)
+{
+    if (!hit)
+        return length;
+    return static_cast<size_t>(static_cast<const char*>(hit) - static_cast<const char*>(text)) +
+           hitLength;
+}
+
 extern "C" void* __wrap_memchr(const void* text, int c, size_t length)
 {
     void* hit = __real_memchr(text, c, length);
-    Count(hit ? static_cast<size_t>(static_cast<const char*>(hit) - static_cast<const char*>(text)) + 1
-              : length);
+    Count(Looked(text, hit, 1, length));
     return hit;
 }
 
 extern "C" void* __wrap_memmem(const void* text, size_t length, const void* needle, size_t size)
 {
     void* hit = __real_memmem(text, length, needle, size);
-    Count(hit ? static_cast<size_t>(static_cast<const char*>(hit) - static_cast<const char*>(text)) + size
-              : length);
+    Count(Looked(text, hit, size, length));
     return hit;
 }
 

@@ -1,9 +1,8 @@
 // The surroundings of the everyday tests of the mail store: the in-box
-// that EverydayInbox.py makes with Python's email package, a private home, folder directory and temporary directory
-// per case, folders of every format filled with it, a private Dovecot for
-// the IMAP folders (started once per process), and the application's side
-// of the store.  Folders are reached through the folder factory, as the
-// application reaches them.
+// that EverydayInbox.py makes with Python's email package, a private home, folder directory and
+// temporary directory per case, folders of every format filled with it, a private Dovecot for the
+// IMAP folders (started once per process), and the application's side of the store.  Folders are
+// reached through the folder factory, as the application reaches them.
 #ifndef QRV_TESTS_SUPPORT_EVERYDAYSTORE_H
 #define QRV_TESTS_SUPPORT_EVERYDAYSTORE_H
 
