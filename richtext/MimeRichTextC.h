@@ -310,6 +310,7 @@ private:
     // soft lines as the layout there is.
     bool WrapsTheSame();
     void UpdateVerticalBar();
+    void SetVerticalBarValues();
     void UpdateHorizontalBar();
     void SetBarValues(Widget bar, int max, int slider, int value, int page, int increment);
     void ClearBelow(int oldHeight);

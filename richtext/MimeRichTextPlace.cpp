@@ -209,6 +209,12 @@ void MimeRichTextC::UpdateVerticalBar()
         }
         p->fullRedrawPending = true;
     }
+    SetVerticalBarValues();
+}
+
+void MimeRichTextC::SetVerticalBarValues()
+{
+    RichScreenP* p = priv;
     int max = std::max(p->docHeight, p->textHeight);
     p->vsbMax = max;
     p->scrollY = std::max(0, std::min(p->scrollY, max - p->textHeight));
@@ -229,6 +235,8 @@ void MimeRichTextC::UpdateHorizontalBar()
         p->textHeight = p->viewHeight - (shown ? p->hsbRoom - p->formBottomOffset : 0);
         XtVaSetValues(p->hsb, XmNmappedWhenManaged, shown, nullptr);
         p->fullRedrawPending = true;
+        // The vertical bar's slider is the text's height, which just changed.
+        SetVerticalBarValues();
     }
     int max = std::max(p->docWidth, p->textWidth);
     p->hsbMax = max;

@@ -253,6 +253,19 @@ TEST_F(Layout, FirstDisplayLaysOutOnlyWhatItShows)
     EXPECT_EQ(p->docHeight, p->marginHeight + p->lastLine->bottom + 1);
 }
 
+// Scrolled to its end, a long text shows its last line whole, also when a
+// line too wide for the view has brought in the horizontal bar.
+TEST_F(Layout, ScrolledToTheEndTheLastLineIsInView)
+{
+    std::string text = VariedLines(2000);
+    Make("toEnd", RichTextType::Plain, text.c_str());
+    RichScreenP* p = w->priv;
+    ASSERT_TRUE(p->hsbShown);
+    w->ScrollBy(MimeRichTextC::ScrollStep::Bottom);
+    SettleEvents(RichTextHost::App());
+    EXPECT_LE(p->lastLine->bottom, p->scrollY + p->textHeight - 1);
+}
+
 // Whatever works on positions first lays out the rest: the cursor can go
 // to the end, and an edit there reformats a laid-out line.
 TEST_F(Layout, MotionAndEditsReachTheLinesNotYetLaidOut)
