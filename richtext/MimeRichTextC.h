@@ -103,18 +103,6 @@ public:
     }
     void FormatLine(TextLineC* line) override;
     void PlaceLines(TextLineC* from);
-    // The layout breaks into soft lines only the document's first lines,
-    // through what is shown and the cursor and selection: every other
-    // line is only measured.  These lay out more of it (the lines before
-    // the given one too); LayOutAll before anything works on positions
-    // beyond the shown part.
-    void LayOutThrough(TextLineC* line);
-    void LayOutThroughY(int y);
-    void LayOutAll()
-    {
-        if (priv->realized && !priv->deferCount)
-            LayOutThrough(priv->lastLine);
-    }
     void JustifySoftLine(SoftLineC* line);
     void JustifyAll();
     void GrowPixmap();
@@ -125,8 +113,6 @@ public:
     void DrawSoftLine(SoftLineC* line, bool clear);
     void DrawSoftLines(SoftLineC* first, SoftLineC* last);
     void HideCursor();
-    // The bracket of a redraw, which lays out no more than it draws.
-    void HideCursorToDraw();
     void ShowCursor();
     void ScrollToCursor();
     void ScrollToPos(const ScreenPosC& pos);
@@ -282,6 +268,10 @@ private:
     void SetupOwnBars();
     void RegisterInputMethod();
 
+    // The layout breaks into soft lines only the document's first lines,
+    // through what is shown; every other line is only measured until the
+    // soft-line chain (priv->softLines) asks for it.
+    void LayOutThrough(TextLineC* line) override;
     struct LayoutC;
     void FormatRuns(LayoutC& lay);
     void FormatTextRun(LayoutC& lay, TextRunC* run, int index);

@@ -21,7 +21,7 @@ void MimeRichTextC::ToggleCursor()
     if (!p->realized || !p->gc)
         return;
     if (!p->cursorDrawn) {
-        ScreenPosC pos(p->cursor);
+        ScreenPosC pos(p->softLines, p->cursor);
         int top = p->marginHeight, bottom = top + p->LineHeight();
         if (pos.softLine) {
             top = pos.softLine->y - 1 - p->scrollY;
@@ -82,13 +82,6 @@ void MimeRichTextC::StartBlinking()
 
 void MimeRichTextC::HideCursor()
 {
-    // What follows may work on any position: every line gets its soft lines.
-    LayOutAll();
-    HideCursorToDraw();
-}
-
-void MimeRichTextC::HideCursorToDraw()
-{
     RichScreenP* p = priv;
     if (p->bracketDepth++ > 0)
         return;
@@ -123,7 +116,7 @@ void MimeRichTextC::ShowCursor()
 XPoint MimeRichTextC::CursorSpot()
 {
     RichScreenP* p = priv;
-    ScreenPosC pos(p->cursor);
+    ScreenPosC pos(p->softLines, p->cursor);
     XPoint spot = {0, 0};
     if (pos.softLine) {
         // The input method wants window coordinates on the baseline.
@@ -176,9 +169,7 @@ void MimeRichTextC::HandleFocus(Widget, XtPointer client, XEvent* event, Boolean
 
 void MimeRichTextC::ScrollToCursor()
 {
-    // The cursor may have been put anywhere, bracket or not.
-    LayOutAll();
-    ScrollToPos(ScreenPosC(priv->cursor));
+    ScrollToPos(ScreenPosC(priv->softLines, priv->cursor));
 }
 
 namespace {

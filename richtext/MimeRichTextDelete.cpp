@@ -131,7 +131,7 @@ void MimeRichTextC::DeleteRange(TextPosC a, TextPosC b)
     NormalizeLine(startLine);
     ReformatLine(startLine, linesGone);
     ScrollToCursor();
-    p->desiredX = ScreenPosC(p->cursor).x;
+    p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
     ShowCursor();
     p->TextChanged();
 }
@@ -288,7 +288,7 @@ void MimeRichTextC::Undo()
     NormalizeLine(first);
     ReformatLines(first, lastAffected, true);
     ScrollToCursor();
-    p->desiredX = ScreenPosC(p->cursor).x;
+    p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
     if (p->hasSelection)
         ToggleSelection();
     ShowCursor();

@@ -71,7 +71,10 @@ void MimeRichTextC::RedrawGraphic(RichGraphicC* graphic, bool sizeChanged)
         ReformatLine(at.line, true);
         return;
     }
-    ScreenPosC shown(at);
+    // A graphic on a line not laid out is not on the screen either.
+    if (!priv->softLines.IsLaidOut(at.line))
+        return;
+    ScreenPosC shown(priv->softLines, at);
     if (shown.softLine)
         DrawSoftLines(shown.softLine, shown.softLine);
 }

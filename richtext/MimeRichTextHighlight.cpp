@@ -13,7 +13,7 @@ void MimeRichTextC::InvertRange(TextPosC a, TextPosC b, int bandTop, int bandBot
         return;
     if (b < a)
         std::swap(a, b);
-    ScreenPosC sa(a), sb(b);
+    ScreenPosC sa(p->softLines, a), sb(p->softLines, b);
     if (!sa.softLine || !sb.softLine)
         return;
     bandTop = std::max(bandTop, p->scrollY);
@@ -28,7 +28,7 @@ void MimeRichTextC::InvertRange(TextPosC a, TextPosC b, int bandTop, int bandBot
         if (visible && visible->y > s->y)
             s = visible;
     }
-    for (; s; s = s == sb.softLine ? nullptr : s->Next()) {
+    for (; s; s = s == sb.softLine ? nullptr : p->softLines.Next(s)) {
         if (s->y - p->lineSpacing > bandBottom)
             break;
         int from = s == sa.softLine ? sa.x + 1 : s->x;
@@ -104,7 +104,7 @@ void MimeRichTextC::ShowMatch(const TextPosC& begin, const TextPosC& end, bool c
     p->selectionEnd = end;
     p->hasSelection = true;
     p->cursor = cursorAtBegin ? begin : end;
-    p->desiredX = ScreenPosC(begin).x;
+    p->desiredX = ScreenPosC(p->softLines, begin).x;
     ScrollToCursor();
     ToggleSelection();
     ShowCursor();

@@ -42,7 +42,7 @@ void MimeRichTextC::KeySelect(KeyTarget k, XEvent* event)
     TextPosC from = shown && !IsStep(k) ? *moved : p->cursor;
     TextPosC target;
     bool found = false;
-    SoftLineC* line = ScreenPosC(from).softLine;
+    SoftLineC* line = ScreenPosC(p->softLines, from).softLine;
     switch (k) {
     case KeyTarget::LeftChar:
         found = PrevCharPos(from, target);
@@ -66,7 +66,8 @@ void MimeRichTextC::KeySelect(KeyTarget k, XEvent* event)
         break;
     case KeyTarget::Up:
     case KeyTarget::Down:
-        line = line ? (k == KeyTarget::Up ? line->Prev() : line->Next()) : nullptr;
+        if (line)
+            line = k == KeyTarget::Up ? p->softLines.Prev(line) : p->softLines.Next(line);
         if ((found = line != nullptr))
             target = ScreenPosC(line, p->desiredX).TextPos();
         break;
@@ -97,7 +98,7 @@ void MimeRichTextC::KeySelect(KeyTarget k, XEvent* event)
     p->cursor = target;
     ScrollToCursor();
     if (k != KeyTarget::Up && k != KeyTarget::Down)
-        p->desiredX = ScreenPosC(target).x;
+        p->desiredX = ScreenPosC(p->softLines, target).x;
     ShowCursor();
     OwnSelection();
 }

@@ -43,7 +43,7 @@ void MimeRichTextC::InsertPaste(const CharSpanC& text, RichForm form, const XEve
         if (index >= 0)
             p->cursor.Set(p->currentLine, index, p->currentRun->End());
         ScrollToCursor();
-        p->desiredX = ScreenPosC(p->cursor).x;
+        p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
         ShowCursor();
     }
     if (p->hasSelection)
@@ -87,7 +87,7 @@ void MimeRichTextC::InsertString(const CharSpanC& text)
         }
     }
     ScrollToCursor();
-    p->desiredX = ScreenPosC(p->cursor).x;
+    p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
     if (p->hasSelection)
         ToggleSelection();
     ShowCursor();

@@ -30,7 +30,6 @@ TextPosC MimeRichTextC::PosAtPoint(int x, int y)
     int docX = x + p->scrollX;
     SoftLineC* line = SoftLineAt(y + p->scrollY);
     if (!line) {
-        LayOutAll();
         line = p->softLines.Last();
         docX = farRight;
     }
@@ -46,7 +45,7 @@ void MimeRichTextC::MoveCursorToPoint(int x, int y)
     HideCursor();
     p->cursor = pos;
     ScrollToCursor();
-    p->desiredX = ScreenPosC(pos).x;
+    p->desiredX = ScreenPosC(p->softLines, pos).x;
     ShowCursor();
 }
 
@@ -61,7 +60,7 @@ void MimeRichTextC::MoveCursorToGraphic(RichGraphicC* graphic, int side)
             HideCursor();
             p->cursor.Set(line, i, side ? 1 : 0);
             ScrollToCursor();
-            p->desiredX = ScreenPosC(p->cursor).x;
+            p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
             ShowCursor();
             return;
         }
@@ -178,9 +177,9 @@ void MimeRichTextC::SelectBegin(XEvent* event)
     s.anchorBegin = first;
     s.anchorEnd = last;
     if (p->hasSelection) {
-        ScreenPosC at(p->cursor);
-        bool toFirst = ScreenDistance(at, ScreenPosC(first), p->textWidth) <
-                       ScreenDistance(at, ScreenPosC(last), p->textWidth);
+        ScreenPosC at(p->softLines, p->cursor);
+        bool toFirst = ScreenDistance(at, ScreenPosC(p->softLines, first), p->textWidth) <
+                       ScreenDistance(at, ScreenPosC(p->softLines, last), p->textWidth);
         HideCursor();
         p->cursor = toFirst ? first : last;
         ShowCursor();
@@ -222,7 +221,7 @@ void MimeRichTextC::ClickSelection(const XButtonEvent& b, TextPosC& first, TextP
     } else if (s.clickCount == 3) {
         Trace(1, "Got triple click");
         first = last = p->cursor;
-        if (SoftLineC* line = ScreenPosC(p->cursor).softLine) {
+        if (SoftLineC* line = ScreenPosC(p->softLines, p->cursor).softLine) {
             first = LineStart(line);
             last = LineEnd(line);
         }
@@ -327,7 +326,7 @@ void MimeRichTextC::ExtendSelectionTo(int docX, int docY, bool scroll)
         if (t < s.anchorBegin) {
             first.Set(t.line, 0, 0);
         } else if (s.anchorEnd < t) {
-            if (SoftLineC* line = ScreenPosC(t).softLine)
+            if (SoftLineC* line = ScreenPosC(p->softLines, t).softLine)
                 last = LineEnd(line);
         }
         break;
@@ -344,7 +343,7 @@ void MimeRichTextC::ExtendSelectionTo(int docX, int docY, bool scroll)
     p->cursor = t;
     if (scroll)
         ScrollToCursor();
-    p->desiredX = ScreenPosC(t).x;
+    p->desiredX = ScreenPosC(p->softLines, t).x;
     ShowCursor();
 }
 
@@ -365,9 +364,9 @@ void MimeRichTextC::SelectExtend(XEvent* event)
     } else if (last < t) {
         last = t;
     } else if (t != first && t != last) {
-        ScreenPosC at(t);
-        if (ScreenDistance(at, ScreenPosC(first), p->textWidth) <
-            ScreenDistance(at, ScreenPosC(last), p->textWidth))
+        ScreenPosC at(p->softLines, t);
+        if (ScreenDistance(at, ScreenPosC(p->softLines, first), p->textWidth) <
+            ScreenDistance(at, ScreenPosC(p->softLines, last), p->textWidth))
             first = t;
         else
             last = t;
@@ -376,7 +375,7 @@ void MimeRichTextC::SelectExtend(XEvent* event)
     SetSelection(first, last);
     p->cursor = t;
     ScrollToCursor();
-    p->desiredX = ScreenPosC(t).x;
+    p->desiredX = ScreenPosC(p->softLines, t).x;
     ShowCursor();
 }
 

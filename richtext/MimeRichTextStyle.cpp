@@ -159,7 +159,7 @@ void MimeRichTextC::ChangeSelection(const StyleChangeC& change)
 void MimeRichTextC::FinishStyleChange()
 {
     ScrollToCursor();
-    priv->desiredX = ScreenPosC(priv->cursor).x;
+    priv->desiredX = ScreenPosC(priv->softLines, priv->cursor).x;
     ShowCursor();
     priv->TextChanged();
 }

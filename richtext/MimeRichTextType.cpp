@@ -102,7 +102,7 @@ void MimeRichTextC::TypeText(const CharSpanC& text, bool shift)
         ReformatLine(c.line);
     }
     ScrollToCursor();
-    p->desiredX = ScreenPosC(c).x;
+    p->desiredX = ScreenPosC(p->softLines, c).x;
     ShowCursor();
     p->TextChanged();
 }

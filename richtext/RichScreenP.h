@@ -9,7 +9,7 @@
 #include "richtext/MimeRichTextP.h"
 #include "richtext/RichScreenHostC.h"
 #include "richtext/SelectionStateC.h"
-#include "richtext/SoftLineC.h"
+#include "richtext/SoftChainC.h"
 
 #include <X11/Intrinsic.h>
 

@@ -30,7 +30,7 @@ protected:
     {
         SoftLineC* s = p->softLines.First();
         while (s && n-- > 0)
-            s = s->Next();
+            s = p->softLines.Next(s);
         return s;
     }
     // The pixel values other than the background inside a piece's box.
@@ -73,7 +73,7 @@ TEST_F(Draw, ColourPrecedence)
          "<x-link><param>target</param>http://a.example/x</x-link> http://b.example/y "
          "<x-color><param>black</param>zero</x-color> <x-color><param>green</param>ggg</x-color>");
     std::vector<std::set<unsigned long>> seen;
-    for (SoftLineC* s = p->softLines.First(); s; s = s->Next())
+    for (SoftLineC* s = p->softLines.First(); s; s = p->softLines.Next(s))
         for (SoftRunC* piece = s->firstRun; piece; piece = piece->next)
             if (piece->Text().length > 2 && piece->Text().data[0] != ' ')
                 seen.push_back(Ink(piece));
@@ -100,7 +100,7 @@ TEST_F(Draw, UnderlineExcerptPrefixesAndStipple)
         << "a full underline row";
     EXPECT_LT(host->InkInRow(row - 1, under->x, under->x + under->width), under->width);
     int quotedLines = 0;
-    for (SoftLineC* s = first->Next(); s; s = s->Next(), ++quotedLines) {
+    for (SoftLineC* s = p->softLines.Next(first); s; s = p->softLines.Next(s), ++quotedLines) {
         int ink = 0, inkSecond = 0;
         for (int y = s->y; y <= s->y2; ++y) {
             ink += host->InkInRow(y, 5, 5 + p->prefixWidth);
@@ -122,7 +122,7 @@ TEST_F(Draw, HighlightAndCursorAreXorDrawings)
     Make("xor", RichTextType::Plain, "abcdef\nghijkl");
     SoftLineC* s = Soft(0);
     TextPosC a(p->firstLine, 0, 1), b(p->firstLine, 0, 4);
-    int xa = ScreenPosC(a).x, xb = ScreenPosC(b).x;
+    int xa = ScreenPosC(p->softLines, a).x, xb = ScreenPosC(p->softLines, b).x;
     int spacingRow = s->y - 1;
     EXPECT_EQ(host->Pixel(xa + 3, spacingRow), w->Background());
     w->SetSelection(a, b);
@@ -145,7 +145,7 @@ TEST_F(Draw, HighlightAndCursorAreXorDrawings)
 
     // The cursor: an I-beam while editable, a plain bar otherwise.
     p->cursor = TextPosC(p->firstLine, 0, 3);
-    int x = ScreenPosC(p->cursor).x;
+    int x = ScreenPosC(p->softLines, p->cursor).x;
     Focus();
     ASSERT_TRUE(p->cursorDrawn);
     EXPECT_EQ(host->Pixel(x, s->y + 2), w->Foreground() ^ 0) << "the bar";
