@@ -112,8 +112,13 @@ public:
     void DrawScreen();
     void DrawSoftLine(SoftLineC* line, bool clear);
     void DrawSoftLines(SoftLineC* first, SoftLineC* last);
-    void HideCursor();
-    void ShowCursor();
+    // The bracket around every change of text, cursor or selection; it
+    // nests.  The outermost begin hides the cursor; the outermost end shows
+    // it again, takes the style at the cursor as the input style (calling
+    // the cursor-move callbacks when it differs) and moves the input
+    // method's spot when the cursor moved.
+    void BeginCursorChange();
+    void EndCursorChange();
     void ScrollToCursor();
     void ScrollToPos(const ScreenPosC& pos);
     void Refresh() override;
@@ -239,7 +244,7 @@ public:
     static void HandleExpose(Widget w, XtPointer client, XtPointer call);
     static void HandleFormResize(Widget w, XtPointer client, XEvent* event, Boolean* more);
     static void HandleClipResize(Widget w, XtPointer client, XEvent* event, Boolean* more);
-    static void HandleFocus(Widget w, XtPointer client, XEvent* event, Boolean* more);
+    static void FocusHandler(Widget w, XtPointer client, XEvent* event, Boolean* more);
     static void HandleScroll(Widget w, XtPointer client, XtPointer call);
 
     // Bindings.

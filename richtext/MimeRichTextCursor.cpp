@@ -1,5 +1,5 @@
-// The blinking insertion cursor, the HideCursor/ShowCursor bracket, the
-// input focus and scrolling a position into view.
+// The blinking insertion cursor, the bracket of a cursor change, the input
+// focus and scrolling a position into view.
 #include "richtext/MimeRichTextC.h"
 
 #include <Xm/ScrollBar.h>
@@ -80,18 +80,18 @@ void MimeRichTextC::StartBlinking()
         BlinkCursor();
 }
 
-void MimeRichTextC::HideCursor()
+void MimeRichTextC::BeginCursorChange()
 {
     RichScreenP* p = priv;
     if (p->bracketDepth++ > 0)
         return;
     RemoveBlinkTimer();
-    p->shownCursor = p->cursor;
+    p->previousCursor = p->cursor;
     if (p->cursorDrawn)
         ToggleCursor();
 }
 
-void MimeRichTextC::ShowCursor()
+void MimeRichTextC::EndCursorChange()
 {
     RichScreenP* p = priv;
     if (p->bracketDepth > 0)
@@ -107,9 +107,9 @@ void MimeRichTextC::ShowCursor()
     }
     if (!p->hasFocus)
         return;
-    if (p->cursor != p->shownCursor) {
+    if (p->cursor != p->previousCursor) {
         MoveSpot();
-        p->shownCursor = p->cursor;
+        p->previousCursor = p->cursor;
     }
 }
 
@@ -135,7 +135,7 @@ void MimeRichTextC::MoveSpot()
     XmImVaSetValues(priv->area, XmNspotLocation, &spot, nullptr);
 }
 
-void MimeRichTextC::HandleFocus(Widget, XtPointer client, XEvent* event, Boolean*)
+void MimeRichTextC::FocusHandler(Widget, XtPointer client, XEvent* event, Boolean*)
 {
     MimeRichTextC* self = static_cast<MimeRichTextC*>(client);
     RichScreenP* p = self->priv;

@@ -62,7 +62,7 @@ void MimeRichTextC::DrawScreen(int x, int y, int width, int height)
     if (x2 <= x || y2 <= y)
         return;
     ++p->drawCount;
-    HideCursor();
+    BeginCursorChange();
     if (p->InScrolledWindow())
         SyncScrolledArea();
     Display* d = p->GetDisplay();
@@ -93,7 +93,7 @@ void MimeRichTextC::DrawScreen(int x, int y, int width, int height)
         InvertRange(p->selectionBegin, p->selectionEnd, top, bottom);
     CopyToWindow(x, y, x2 - x, y2 - y);
     XSetClipMask(d, p->gc, None);
-    ShowCursor();
+    EndCursorChange();
 }
 
 void MimeRichTextC::CopyToWindow(int x, int y, int width, int height)
@@ -277,7 +277,7 @@ void MimeRichTextC::DrawSoftLines(SoftLineC* first, SoftLineC* last)
         return;
     // The cursor and the highlight are XOR drawings: redrawing under them
     // would leave their flags set over text that no longer shows them.
-    HideCursor();
+    BeginCursorChange();
     Display* d = p->GetDisplay();
     // The band starts with the spacing above the first line, where the
     // highlight's rectangles start too.
@@ -301,5 +301,5 @@ void MimeRichTextC::DrawSoftLines(SoftLineC* first, SoftLineC* last)
     if (p->hasSelection)
         InvertRange(p->selectionBegin, p->selectionEnd, first->y - p->lineSpacing, last->y2);
     CopyToWindow(0, top, p->textWidth, bottom - top + 1);
-    ShowCursor();
+    EndCursorChange();
 }

@@ -25,7 +25,7 @@ void MimeRichTextC::InsertGraphic(RichGraphicC* graphic)
     RichScreenP* p = priv;
     if (RefuseReadOnly() || p->cursor.IsNowhere() || !graphic)
         return;
-    HideCursor();
+    BeginCursorChange();
     TextPosC c = p->cursor;
     TextRunC* run = c.Run();
     TextStateC style = run->state;

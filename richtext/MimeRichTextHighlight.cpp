@@ -55,10 +55,10 @@ void MimeRichTextC::ToggleRange(TextPosC a, TextPosC b)
         p->changePending = true;
         return;
     }
-    HideCursor();
+    BeginCursorChange();
     InvertRange(a, b, p->scrollY, p->scrollY + p->textHeight - 1);
     CopyToWindow(0, 0, p->textWidth, p->textHeight);
-    ShowCursor();
+    EndCursorChange();
 }
 
 void MimeRichTextC::ToggleSelection()
@@ -97,7 +97,7 @@ void MimeRichTextC::SetSelection(const TextPosC& first, const TextPosC& last)
 void MimeRichTextC::ShowMatch(const TextPosC& begin, const TextPosC& end, bool cursorAtBegin)
 {
     RichScreenP* p = priv;
-    HideCursor();
+    BeginCursorChange();
     if (p->hasSelection)
         ToggleSelection();
     p->selectionBegin = begin;
@@ -107,5 +107,5 @@ void MimeRichTextC::ShowMatch(const TextPosC& begin, const TextPosC& end, bool c
     p->desiredX = ScreenPosC(p->softLines, begin).x;
     ScrollToCursor();
     ToggleSelection();
-    ShowCursor();
+    EndCursorChange();
 }

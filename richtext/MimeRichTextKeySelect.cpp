@@ -29,7 +29,7 @@ void MimeRichTextC::KeySelect(KeyTarget k, XEvent* event)
         p->sel.lastEventTime = event->xkey.time;
     if (p->cursor.IsNowhere() || !p->firstLine)
         return;
-    HideCursor();
+    BeginCursorChange();
     bool shown = p->hasSelection;
     TextPosC* first = &p->selectionBegin;
     TextPosC* last = &p->selectionEnd;
@@ -83,7 +83,7 @@ void MimeRichTextC::KeySelect(KeyTarget k, XEvent* event)
     bool lineAction = k == KeyTarget::LineBeg || k == KeyTarget::LineEnd ||
                       k == KeyTarget::FileBeg || k == KeyTarget::FileEnd;
     if (!found || (lineAction && target == from)) {
-        ShowCursor();
+        EndCursorChange();
         return;
     }
     if (!shown) {
@@ -99,6 +99,6 @@ void MimeRichTextC::KeySelect(KeyTarget k, XEvent* event)
     ScrollToCursor();
     if (k != KeyTarget::Up && k != KeyTarget::Down)
         p->desiredX = ScreenPosC(p->softLines, target).x;
-    ShowCursor();
+    EndCursorChange();
     OwnSelection();
 }

@@ -55,7 +55,7 @@ bool MimeRichTextC::MotionTarget(Motion m, TextPosC& out)
 void MimeRichTextC::MoveCursor(Motion m)
 {
     RichScreenP* p = priv;
-    HideCursor();
+    BeginCursorChange();
     if (p->hasSelection) {
         ToggleSelection();
         p->hasSelection = false;
@@ -70,5 +70,5 @@ void MimeRichTextC::MoveCursor(Motion m)
         else if (m != Motion::UpLine && m != Motion::DownLine)
             p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
     }
-    ShowCursor();
+    EndCursorChange();
 }

@@ -42,11 +42,11 @@ void MimeRichTextC::MoveCursorToPoint(int x, int y)
 {
     RichScreenP* p = priv;
     TextPosC pos = PosAtPoint(x, y);
-    HideCursor();
+    BeginCursorChange();
     p->cursor = pos;
     ScrollToCursor();
     p->desiredX = ScreenPosC(p->softLines, pos).x;
-    ShowCursor();
+    EndCursorChange();
 }
 
 void MimeRichTextC::MoveCursorToGraphic(RichGraphicC* graphic, int side)
@@ -57,11 +57,11 @@ void MimeRichTextC::MoveCursorToGraphic(RichGraphicC* graphic, int side)
             TextRunC* run = line->Run(i);
             if (run->IsText() || run->graphic != graphic)
                 continue;
-            HideCursor();
+            BeginCursorChange();
             p->cursor.Set(line, i, side ? 1 : 0);
             ScrollToCursor();
             p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
-            ShowCursor();
+            EndCursorChange();
             return;
         }
     }
@@ -180,9 +180,9 @@ void MimeRichTextC::SelectBegin(XEvent* event)
         ScreenPosC at(p->softLines, p->cursor);
         bool toFirst = ScreenDistance(at, ScreenPosC(p->softLines, first), p->textWidth) <
                        ScreenDistance(at, ScreenPosC(p->softLines, last), p->textWidth);
-        HideCursor();
+        BeginCursorChange();
         p->cursor = toFirst ? first : last;
-        ShowCursor();
+        EndCursorChange();
     }
     s.savedWidget = p->area;
     s.savedEvent = *event;
@@ -312,7 +312,7 @@ void MimeRichTextC::ExtendSelectionTo(int docX, int docY, bool scroll)
     RichScreenP* p = priv;
     SelectionStateC& s = p->sel;
     TextPosC t = PosAtPoint(docX - p->scrollX, docY - p->scrollY);
-    HideCursor();
+    BeginCursorChange();
     TextPosC first = s.anchorBegin;
     TextPosC last = s.anchorEnd;
     switch (s.unit) {
@@ -344,7 +344,7 @@ void MimeRichTextC::ExtendSelectionTo(int docX, int docY, bool scroll)
     if (scroll)
         ScrollToCursor();
     p->desiredX = ScreenPosC(p->softLines, t).x;
-    ShowCursor();
+    EndCursorChange();
 }
 
 void MimeRichTextC::SelectExtend(XEvent* event)
@@ -371,12 +371,12 @@ void MimeRichTextC::SelectExtend(XEvent* event)
         else
             last = t;
     }
-    HideCursor();
+    BeginCursorChange();
     SetSelection(first, last);
     p->cursor = t;
     ScrollToCursor();
     p->desiredX = ScreenPosC(p->softLines, t).x;
-    ShowCursor();
+    EndCursorChange();
 }
 
 void MimeRichTextC::SelectEnd(Widget, XEvent* event)

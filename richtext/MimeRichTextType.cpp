@@ -76,7 +76,7 @@ void MimeRichTextC::TypeText(const CharSpanC& text, bool shift)
     StringC chars = first == '\r' ? StringC("\r") : Printable(text);
     if (chars.length == 0)
         return;
-    HideCursor();
+    BeginCursorChange();
     if (p->hasSelection)
         DeleteSelection();
     TextPosC& c = p->cursor;
@@ -103,6 +103,6 @@ void MimeRichTextC::TypeText(const CharSpanC& text, bool shift)
     }
     ScrollToCursor();
     p->desiredX = ScreenPosC(p->softLines, c).x;
-    ShowCursor();
+    EndCursorChange();
     p->TextChanged();
 }

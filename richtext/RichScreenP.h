@@ -110,7 +110,6 @@ public:
     bool placingBars = false;
     bool fullRedrawPending = false;
 
-    TextPosC shownCursor;
     bool cursorDrawn = false;
     // Where and how the drawn cursor was drawn, so it is erased exactly.
     int cursorX = 0;

@@ -57,7 +57,7 @@ protected:
     {
         XEvent e = {};
         e.type = FocusIn;
-        MimeRichTextC::HandleFocus(w->TextArea(), w, &e, nullptr);
+        MimeRichTextC::FocusHandler(w->TextArea(), w, &e, nullptr);
         SettleEvents(RichTextHost::App());
     }
     std::unique_ptr<RichTextHost> host;
@@ -153,13 +153,13 @@ TEST_F(Draw, HighlightAndCursorAreXorDrawings)
     w->DrawSoftLines(Soft(0), Soft(1));
     EXPECT_TRUE(p->cursorDrawn);
     EXPECT_EQ(host->Pixel(x + 2, s->y - 1), w->Foreground()) << "redrawn after the lines";
-    w->HideCursor();
+    w->BeginCursorChange();
     EXPECT_FALSE(p->cursorDrawn);
     EXPECT_EQ(host->Pixel(x + 2, s->y - 1), w->Background());
-    w->ShowCursor();
+    w->EndCursorChange();
     w->SetEditable(false);
-    w->HideCursor();
-    w->ShowCursor();
+    w->BeginCursorChange();
+    w->EndCursorChange();
     EXPECT_TRUE(p->cursorDrawn);
     EXPECT_EQ(host->Pixel(x + 2, s->y - 1), w->Background()) << "no strokes when read-only";
 }
@@ -171,22 +171,22 @@ TEST_F(Draw, NestedBracketsAndTheCursorCallback)
     w->AddCursorMoveCallback([](void*, void* data) { ++*static_cast<int*>(data); }, &calls);
     Focus();
     int start = calls;
-    w->HideCursor();
-    w->HideCursor();
+    w->BeginCursorChange();
+    w->BeginCursorChange();
     p->cursor = TextPosC(p->firstLine, 0, 2);
-    w->ShowCursor();
+    w->EndCursorChange();
     EXPECT_FALSE(p->cursorDrawn) << "the inner close draws nothing";
     EXPECT_EQ(calls, start);
-    w->ShowCursor();
+    w->EndCursorChange();
     EXPECT_TRUE(p->cursorDrawn);
     int plain = calls;
-    w->HideCursor();
+    w->BeginCursorChange();
     p->cursor = TextPosC(p->firstLine, 0, 4);
-    w->ShowCursor();
+    w->EndCursorChange();
     EXPECT_EQ(calls, plain) << "same style: no callback";
-    w->HideCursor();
+    w->BeginCursorChange();
     p->cursor = TextPosC(p->firstLine, 1, 1);
-    w->ShowCursor();
+    w->EndCursorChange();
     EXPECT_EQ(calls, plain + 1) << "into bold text";
 }
 
@@ -210,7 +210,7 @@ TEST_F(Draw, FocusColoursTheFrameAndTheCursorBlinksOnlyWithIt)
     EXPECT_TRUE(seenOff) << "the cursor blinks";
     XEvent e = {};
     e.type = FocusOut;
-    MimeRichTextC::HandleFocus(w->TextArea(), w, &e, nullptr);
+    MimeRichTextC::FocusHandler(w->TextArea(), w, &e, nullptr);
     XtVaGetValues(p->highlightForm, XmNbackground, &now, nullptr);
     EXPECT_EQ(now, own);
     EXPECT_FALSE(p->cursorDrawn);

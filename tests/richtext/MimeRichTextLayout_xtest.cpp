@@ -370,7 +370,7 @@ TEST(LayoutBeforeExposure, OnlyMarksAChangePending)
     ScreenPosC pos(w->priv->softLines, w->priv->cursor);
     EXPECT_EQ(pos.softLine, nullptr);
     EXPECT_EQ(pos.x, 0);
-    w->ShowCursor();
+    w->EndCursorChange();
 }
 
 }  // namespace
