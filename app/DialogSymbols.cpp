@@ -137,21 +137,18 @@ const PixelRowC errorSignRows[] = {
 };
 // clang-format on
 
-const PictureLayerC badge(28, 3, badgeRows);
-const PictureLayerC infoSign(43, 10, infoSignRows);
-const PictureLayerC questionSign(39, 9, questionSignRows);
-const PictureLayerC errorSign(36, 11, errorSignRows);
-
+// The badge filled with colour, the sign over it.
 ComposedPictureC Badge(const PictureLayerC& sign, const char* colour)
 {
+    const PictureLayerC badge(28, 3, badgeRows);
     return ComposedPictureC(96, 46, {&badge, &sign},
                             {{'f', colour}, {'k', "#000000"}, {'w', "#FFFFFF"}});
 }
 
 struct BadgesC {
-    ComposedPictureC info = Badge(infoSign, "#2050C0");
-    ComposedPictureC question = Badge(questionSign, "#208040");
-    ComposedPictureC error = Badge(errorSign, "#C02020");
+    ComposedPictureC info = Badge({43, 10, infoSignRows}, "#2050C0");
+    ComposedPictureC question = Badge({39, 9, questionSignRows}, "#208040");
+    ComposedPictureC error = Badge({36, 11, errorSignRows}, "#C02020");
 };
 
 }  // namespace
