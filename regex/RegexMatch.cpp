@@ -1,5 +1,6 @@
 // The backtracking matcher and the search over start positions.
 #include "regex/RegexInternal.h"
+#include "regex/RegexStepCounterC.h"
 
 #include <cstring>
 #include <new>
@@ -169,10 +170,13 @@ using FailureStackT = SpillingStackC<FailurePointT, kFrameFailurePoints>;
 // at every start position; heap blocks grown by one attempt serve the next.
 struct AttemptStateT {
     explicit AttemptStateT(int size) : budget(kBaseSteps + kStepsPerByte * size) {}
+    ~AttemptStateT() { RegexStepCounterC::Count(steps, attempts); }
     FailureStackT points;
     PathRegistersC groups;
     long long budget;     // instructions each attempt may run
     long long stepsLeft;  // instructions the running attempt may still run
+    long long steps = 0;  // instructions the attempts ran
+    long long attempts = 0;
 };
 
 // Subject bytes always go through a table: without a translation table,
@@ -550,10 +554,17 @@ int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
             AttemptStateT& state)
 {
     state.stepsLeft = state.budget;
-    if (buffer->uses_registers)
-        return Attempt(buffer, s, position, registers, state.points, state.groups, state.stepsLeft);
-    NoGroupsT none;
-    return Attempt(buffer, s, position, registers, state.points, none, state.stepsLeft);
+    ++state.attempts;
+    int result;
+    if (buffer->uses_registers) {
+        result = Attempt(buffer, s, position, registers, state.points, state.groups,
+                         state.stepsLeft);
+    } else {
+        NoGroupsT none;
+        result = Attempt(buffer, s, position, registers, state.points, none, state.stepsLeft);
+    }
+    state.steps += state.budget - state.stepsLeft;
+    return result;
 }
 
 SubjectT MakeSubject(const vre_pattern_buffer* buffer, const char* part1, int size1,
