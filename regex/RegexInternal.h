@@ -66,6 +66,17 @@ inline void vre_store_displacement(unsigned char* operand, int displacement)
 // Bytes taken by the instruction with this opcode, operands included.
 int vre_instruction_length(unsigned char opcode);
 
+// The length of a zero-width instruction (a position test or a group mark),
+// which can make a position fail but never consumes; 0 for any other.
+int vre_zero_width_length(unsigned char opcode);
+
+// Whether the instruction consumes exactly one byte, chosen by a test of it:
+// Cchar, Cset, Cany_char, Cclass or Cnot_class.
+bool vre_tests_one_byte(unsigned char opcode);
+
+// Whether such a one-byte test takes the (translated) byte c.
+bool vre_takes_byte(const unsigned char* instruction, int c);
+
 // What a first-byte walk over the code found.
 struct VreFirstBytesT {
     unsigned char map[256];
@@ -99,11 +110,6 @@ public:
     // up to end + Reach() - 1 is read.
     const unsigned char* Next(const unsigned char* from, const unsigned char* end) const;
 
-    // The filter for the buffer's code as it stands.  The last one made on
-    // this thread is kept while code and table stay the same, so a caller
-    // stepping through the matches of one pattern sets it up once.
-    static const VreStartFilterC& For(const vre_pattern_buffer& buffer);
-
 private:
     static const int kMaxWays = 8;
     static const int kMaxReach = 8;
@@ -123,6 +129,37 @@ private:
     // whole, since hits of any one of its bytes come too often.
     bool literal_ = false;
     unsigned char literalBytes_[kMaxReach] = {};
+};
+
+// What a forward search learns from the code before it tries a position,
+// to pass over positions where no match can begin.
+class VreSearchPlanC {
+public:
+    VreSearchPlanC() = default;
+    // Reads the code; translate as in the pattern buffer, or null.
+    VreSearchPlanC(const unsigned char* code, int used, const unsigned char* translate);
+
+    const VreStartFilterC& Filter() const { return filter_; }
+
+    // When the code opens with "*" or "+" over a one-byte test (a*, [a-z]+,
+    // .*): the bytes that test takes, through the table; else null.  An
+    // attempt that fails at p then fails at every later position of the
+    // run of such bytes from p, up to the first byte the test refuses: the
+    // repeat stops within the run from any of them, and the attempt at p
+    // tried the rest of the code from every place it can stop (or, for a
+    // loop that keeps one failure point, from the only one it need), and
+    // the rest of the code cannot tell where the match began.
+    const unsigned char* LeadingRepeat() const { return leadingRepeat_ ? repeatTakes_ : nullptr; }
+
+    // The plan for the buffer's code as it stands.  The last one made on
+    // this thread is kept while code and table stay the same, so a caller
+    // stepping through the matches of one pattern sets it up once.
+    static const VreSearchPlanC& For(const vre_pattern_buffer& buffer);
+
+private:
+    VreStartFilterC filter_;
+    bool leadingRepeat_ = false;
+    unsigned char repeatTakes_[256] = {};
 };
 
 #endif

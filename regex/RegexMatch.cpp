@@ -216,16 +216,8 @@ bool LoopMayBeGreedy(const unsigned char* code, int bodyStart, int loopEnd,
                      const unsigned char* follow)
 {
     int pc = bodyStart;
-    for (;;) {
-        const unsigned char op = code[pc];
-        if (op == Cline_start || op == Cline_end || op == Ctext_start || op == Ctext_end ||
-            op == Cword_start || op == Cword_end || op == Cword_edge || op == Cnot_word_edge)
-            ++pc;
-        else if (op == Cgroup_start || op == Cgroup_end)
-            pc += 2;
-        else
-            break;
-    }
+    while (const int skip = vre_zero_width_length(code[pc]))
+        pc += skip;
     switch (code[pc]) {
     case Cset:
         for (int c = 0; c < 256; ++c)
@@ -655,6 +647,106 @@ int NextLineStart(const SubjectT& s, int from, int last)
     return -1;
 }
 
+// The end of the run of bytes from position on that takes holds: the first
+// position that holds another byte, or the stop.
+int RunEnd(const SubjectT& s, const unsigned char* takes, int position)
+{
+    while (position < s.stop && takes[s.ByteAt(position)])
+        ++position;
+    return position;
+}
+
+// What a search knows before it tries a position: the first-byte map (null
+// when it cannot judge), its only member or -1, and the anchor.
+struct StartTestsT {
+    const unsigned char* map;
+    int single;
+    int anchor;
+};
+
+StartTestsT StartTests(vre_pattern_buffer* buffer)
+{
+    vre_compile_fastmap(buffer);
+    const bool known = buffer->fastmap && buffer->fastmap_valid;
+    StartTestsT tests{known && buffer->can_be_empty != 1 ? buffer->fastmap : nullptr, -1,
+                      known ? buffer->anchor : 0};
+    // A map of one byte is searched for with memchr.
+    if (tests.map && !buffer->translate) {
+        for (int c = 0; c < 256; ++c) {
+            if (!tests.map[c])
+                continue;
+            if (tests.single >= 0) {
+                tests.single = -1;
+                break;
+            }
+            tests.single = c;
+        }
+    }
+    return tests;
+}
+
+// The first position from position to last that the first-byte tests and
+// a line-start anchor allow, or -1.
+int NextCandidate(const vre_pattern_buffer* buffer, const SubjectT& s, const StartTestsT& tests,
+                  const VreStartFilterC* filter, int position, int last)
+{
+    for (;;) {
+        if (tests.map) {
+            position = SkipToCandidate(s, filter, tests.map, tests.single, position, last);
+            if (position == s.total && buffer->can_be_empty == 0)
+                return -1;
+        }
+        if (tests.anchor != 1 || position == 0 || s.ByteAt(position - 1) == '\n')
+            return position;
+        position = NextLineStart(s, position, last);
+        if (position < 0)
+            return -1;
+    }
+}
+
+int SearchForward(vre_pattern_buffer* buffer, const SubjectT& s, const StartTestsT& tests,
+                  int start, int last, vre_registers* registers, AttemptStateT& state)
+{
+    const VreSearchPlanC& plan = VreSearchPlanC::For(*buffer);
+    const VreStartFilterC* filter = plan.Filter().Usable() ? &plan.Filter() : nullptr;
+    const unsigned char* repeat = plan.LeadingRepeat();
+    int position = start;
+    for (;;) {
+        position = NextCandidate(buffer, s, tests, filter, position, last);
+        if (position < 0)
+            return -1;
+        const int length = MatchAt(buffer, s, position, registers, state);
+        if (length >= 0)
+            return position;
+        if (length == -2)
+            return -2;
+        position = (repeat ? RunEnd(s, repeat, position) : position) + 1;
+        if (position > last)
+            return -1;
+    }
+}
+
+int SearchBackward(vre_pattern_buffer* buffer, const SubjectT& s, const StartTestsT& tests,
+                   int start, int last, vre_registers* registers, AttemptStateT& state)
+{
+    for (int position = start;; --position) {
+        if (tests.map) {
+            while (position > last && (position == s.total ? buffer->can_be_empty == 0
+                                                           : !tests.map[s.ByteAt(position)]))
+                --position;
+        }
+        if (tests.anchor != 1 || position == 0 || s.ByteAt(position - 1) == '\n') {
+            const int length = MatchAt(buffer, s, position, registers, state);
+            if (length >= 0)
+                return position;
+            if (length == -2)
+                return -2;
+        }
+        if (position <= last)
+            return -1;
+    }
+}
+
 }  // namespace
 
 int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1, const char* part2,
@@ -685,12 +777,8 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
     // Nothing can be tried outside the subject, nor past the stop.
     const int last = reach < 0 ? 0 : reach > stop ? stop : static_cast<int>(reach);
 
-    vre_compile_fastmap(buffer);
-    const bool known = buffer->fastmap && buffer->fastmap_valid;
-    const unsigned char* map = known && buffer->can_be_empty != 1 ? buffer->fastmap : nullptr;
-    const int anchor = known ? buffer->anchor : 0;
-
-    if (anchor == 2) {
+    const StartTestsT tests = StartTests(buffer);
+    if (tests.anchor == 2) {
         // Only position 0 can match; a backward search whose range covers
         // it finds it too.
         if (start != 0 && !(range < 0 && last == 0))
@@ -698,64 +786,9 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
         const int length = MatchAt(buffer, s, 0, registers, state);
         return length >= 0 ? 0 : length;
     }
-
-    // A map of one byte is searched for with memchr.
-    int single = -1;
-    if (map && !buffer->translate) {
-        for (int c = 0; c < 256; ++c) {
-            if (!map[c])
-                continue;
-            if (single >= 0) {
-                single = -1;
-                break;
-            }
-            single = c;
-        }
-    }
-
-    if (range >= 0) {
-        const VreStartFilterC& filter = VreStartFilterC::For(*buffer);
-        const VreStartFilterC* usable = filter.Usable() ? &filter : nullptr;
-        int position = start;
-        for (;;) {
-            if (map) {
-                position = SkipToCandidate(s, usable, map, single, position, last);
-                if (position == s.total && buffer->can_be_empty == 0)
-                    return -1;
-            }
-            if (anchor == 1 && position > 0 && s.ByteAt(position - 1) != '\n') {
-                position = NextLineStart(s, position, last);
-                if (position < 0)
-                    return -1;
-                continue;
-            }
-            const int length = MatchAt(buffer, s, position, registers, state);
-            if (length >= 0)
-                return position;
-            if (length == -2)
-                return -2;
-            if (position >= last)
-                return -1;
-            ++position;
-        }
-    }
-
-    for (int position = start;; --position) {
-        if (map) {
-            while (position > last &&
-                   (position == s.total ? buffer->can_be_empty == 0 : !map[s.ByteAt(position)]))
-                --position;
-        }
-        if (anchor != 1 || position == 0 || s.ByteAt(position - 1) == '\n') {
-            const int length = MatchAt(buffer, s, position, registers, state);
-            if (length >= 0)
-                return position;
-            if (length == -2)
-                return -2;
-        }
-        if (position <= last)
-            return -1;
-    }
+    if (range >= 0)
+        return SearchForward(buffer, s, tests, start, last, registers, state);
+    return SearchBackward(buffer, s, tests, start, last, registers, state);
 }
 
 int vre_match_text(vre_pattern_buffer* buffer, const char* text, int size, int position,

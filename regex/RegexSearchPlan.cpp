@@ -1,0 +1,66 @@
+// The search plan: what the code tells a forward search about the start
+// positions it may pass over.
+#include "regex/RegexInternal.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The one-byte test that a leading "*" or "+" repeats, or null.  X* is
+// compiled as a Cfailure_jump over X and a jump back to it; X+ opens with a
+// Cplaceholder_jump into X before that.  The jump back is a Cloop_jump
+// until its first run rewrites it into a Cjump back, or into a
+// Cupdate_jump to X itself.
+const unsigned char* LeadingRepeatTest(const unsigned char* code, int used)
+{
+    const int failureJump = used > 3 && code[0] == Cplaceholder_jump &&
+                                    vre_displacement(code + 1) == 3
+                                ? 3
+                                : 0;
+    const int body = failureJump + 3;
+    if (body >= used || code[failureJump] != Cfailure_jump || !vre_tests_one_byte(code[body]))
+        return nullptr;
+    const int loopJump = body + vre_instruction_length(code[body]);
+    if (loopJump + 3 > used || body + vre_displacement(code + failureJump + 1) != loopJump + 3)
+        return nullptr;
+    const unsigned char op = code[loopJump];
+    const int back = loopJump + 3 + vre_displacement(code + loopJump + 1);
+    const bool loops = ((op == Cloop_jump || op == Cjump) && back == failureJump) ||
+                       (op == Cupdate_jump && back == body);
+    return loops ? code + body : nullptr;
+}
+
+}  // namespace
+
+VreSearchPlanC::VreSearchPlanC(const unsigned char* code, int used, const unsigned char* translate)
+    : filter_(code, used, translate)
+{
+    if (const unsigned char* repeated = LeadingRepeatTest(code, used)) {
+        leadingRepeat_ = true;
+        for (int c = 0; c < 256; ++c)
+            repeatTakes_[c] = vre_takes_byte(repeated, c);
+    }
+}
+
+const VreSearchPlanC& VreSearchPlanC::For(const vre_pattern_buffer& buffer)
+{
+    struct KeptT {
+        std::vector<unsigned char> code;
+        std::vector<unsigned char> translate;
+        VreSearchPlanC plan;
+    };
+    static thread_local KeptT kept;
+    const unsigned char* code = buffer.code;
+    const unsigned char* translate = buffer.translate;
+    const bool same = kept.code.size() == static_cast<size_t>(buffer.used) &&
+                      std::memcmp(kept.code.data(), code, buffer.used) == 0 &&
+                      kept.translate.size() == (translate ? 256u : 0u) &&
+                      (!translate || std::memcmp(kept.translate.data(), translate, 256) == 0);
+    if (!same) {
+        kept.code.assign(code, code + buffer.used);
+        kept.translate.assign(translate, translate ? translate + 256 : translate);
+        kept.plan = VreSearchPlanC(code, buffer.used, translate);
+    }
+    return kept.plan;
+}
