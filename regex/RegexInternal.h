@@ -6,6 +6,9 @@
 
 #include "regex/RegexEngine.h"
 
+#include <string>
+#include <vector>
+
 // A violated precondition is a programming error: it stops the program,
 // naming the condition, whatever the build type.
 #define VRE_REQUIRE(condition)                                                                     \
@@ -151,15 +154,51 @@ public:
     // the rest of the code cannot tell where the match began.
     const unsigned char* LeadingRepeat() const { return leadingRepeat_ ? repeatTakes_ : nullptr; }
 
+    // Literals every match holds, none of them the one it opens with, which
+    // the filter looks for; none when a translation table is in force.
+    const std::vector<std::string>& Literals() const { return literals_; }
+    // Whether a match can never hold a newline.
+    bool WithinLine() const { return withinLine_; }
+
     // The plan for the buffer's code as it stands.  The last one made on
     // this thread is kept while code and table stay the same, so a caller
     // stepping through the matches of one pattern sets it up once.
     static const VreSearchPlanC& For(const vre_pattern_buffer& buffer);
 
 private:
+    static const size_t kMaxLiterals = 3;
+
     VreStartFilterC filter_;
     bool leadingRepeat_ = false;
     unsigned char repeatTakes_[256] = {};
+    std::vector<std::string> literals_;
+    bool withinLine_ = false;
+};
+
+// Where the literals of a plan occur in a subject of one part: a match that
+// begins at p holds each of them at p or later, before the stop, and on p's
+// line when a match cannot hold a newline.  Each byte is looked at a few
+// times at most however many positions are asked about, in increasing
+// order.
+class VreLiteralWatchC {
+public:
+    // The subject is text[0, stop).
+    VreLiteralWatchC(const VreSearchPlanC& plan, const unsigned char* text, int stop);
+
+    // The first position from p on where a match may begin for all the
+    // literals tell, or -1 when none can.  p is no less than the last p asked.
+    int From(int p);
+
+private:
+    int LineEnd(int from) const;
+
+    const VreSearchPlanC& plan_;
+    const unsigned char* text_;
+    int stop_;
+    // Where each literal occurs first from the last p asked on; -1 before
+    // the first ask.
+    std::vector<int> found_;
+    int lineEnd_ = -1;  // the newline that ends the last p's line, or the stop
 };
 
 #endif

@@ -685,22 +685,29 @@ StartTestsT StartTests(vre_pattern_buffer* buffer)
     return tests;
 }
 
-// The first position from position to last that the first-byte tests and
-// a line-start anchor allow, or -1.
+// The first position from position to last that the literal watch, the
+// first-byte tests and a line-start anchor allow, or -1.
 int NextCandidate(const vre_pattern_buffer* buffer, const SubjectT& s, const StartTestsT& tests,
-                  const VreStartFilterC* filter, int position, int last)
+                  const VreStartFilterC* filter, VreLiteralWatchC* watch, int position, int last)
 {
     for (;;) {
+        if (watch) {
+            position = watch->From(position);
+            if (position < 0 || position > last)
+                return -1;
+        }
         if (tests.map) {
             position = SkipToCandidate(s, filter, tests.map, tests.single, position, last);
             if (position == s.total && buffer->can_be_empty == 0)
                 return -1;
         }
-        if (tests.anchor != 1 || position == 0 || s.ByteAt(position - 1) == '\n')
+        if (tests.anchor == 1 && position > 0 && s.ByteAt(position - 1) != '\n') {
+            position = NextLineStart(s, position, last);
+            if (position < 0)
+                return -1;
+        } else if (!watch || watch->From(position) == position) {
             return position;
-        position = NextLineStart(s, position, last);
-        if (position < 0)
-            return -1;
+        }
     }
 }
 
@@ -710,9 +717,12 @@ int SearchForward(vre_pattern_buffer* buffer, const SubjectT& s, const StartTest
     const VreSearchPlanC& plan = VreSearchPlanC::For(*buffer);
     const VreStartFilterC* filter = plan.Filter().Usable() ? &plan.Filter() : nullptr;
     const unsigned char* repeat = plan.LeadingRepeat();
+    // The watch reads the subject as one stretch of bytes.
+    VreLiteralWatchC literals(plan, s.part1, s.end1);
+    VreLiteralWatchC* watch = plan.Literals().empty() || s.stop > s.size1 ? nullptr : &literals;
     int position = start;
     for (;;) {
-        position = NextCandidate(buffer, s, tests, filter, position, last);
+        position = NextCandidate(buffer, s, tests, filter, watch, position, last);
         if (position < 0)
             return -1;
         const int length = MatchAt(buffer, s, position, registers, state);

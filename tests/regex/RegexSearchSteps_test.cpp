@@ -184,3 +184,39 @@ TEST(RegexSearchSteps, OrdinaryPatternsOverALargeBody)
         {"[a-z ]*x@", spam, tail},
     });
 }
+
+// Where a literal every match holds is missing from the rest of the text,
+// or of the line when a match cannot hold a newline, no position of it is
+// tried: a pattern that backtracks without end from every start as much
+// as one that runs to the end of the line.
+TEST(RegexSearchSteps, ALiteralEveryMatchHoldsIsLookedForBeforeAnyAttempt)
+{
+    const std::string as(100000, 'a');
+    const std::string asThenX = as + "\nx";
+    const std::string body = Body();
+    const struct {
+        const char* pattern;
+        const std::string& text;
+        int position;
+        int attempts;
+    } cases[] = {
+        {".*x", as, -1, 0},
+        {"a*b", as, -1, 0},
+        {"[a-z]*@example", as, -1, 0},
+        {"\\(a\\|a\\)*b", as, -1, 0},
+        {".*x", asThenX, 100001, 1},
+        {".*zzz", body, -1, 0},
+        {"\\(\\w*\\)*zzz", body, -1, 0},
+        {"\\(.\\|\n\\)*zzz", body, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.pattern + "' over " + std::to_string(c.text.size()) +
+                     " bytes");
+        SearchedC searched(c.pattern);
+        ASSERT_EQ(searched.error, nullptr);
+        RegexStepCounterC counter;
+        EXPECT_EQ(searched.Search(c.text), c.position);
+        EXPECT_EQ(counter.Attempts(), c.attempts);
+        EXPECT_LE(counter.Steps(), kStepsPerByte * static_cast<long long>(c.text.size()));
+    }
+}
