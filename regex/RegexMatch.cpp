@@ -23,13 +23,13 @@ const int kFrameFailurePoints = 128;
 // Enough for a loop that keeps a point per byte over a line of a megabyte.
 const int kMaxFailurePoints = 1 << 20;
 const int kFrameLoggedPositions = 64;
-// The instructions one attempt at one start position may run: patterns are
-// the user's and subjects come from strangers, and a backtracking matcher
-// can take time exponential in the subject (nested loops such as
-// \(a*\)*b).  Ordinary patterns run a few instructions per byte at each
-// start position, so these bounds leave them far below the budget, and a
-// search that tries every position of a long line (.*x) keeps its budget
-// for each of them.
+// The instructions one match or search may run, all its attempts
+// together: patterns are the user's and subjects come from strangers, and
+// a backtracking matcher can take time exponential in the subject (nested
+// loops such as \(a*\)*b), and a search time in the square of a line that
+// each of its attempts runs through.  Ordinary patterns take a few
+// instructions per byte of the subject, far below these bounds even over
+// many megabytes; the others are refused in time in proportion to it.
 const long long kBaseSteps = 1LL << 22;
 const long long kStepsPerByte = 1LL << 10;
 // A register is logged at most once per failure point, so the log can
@@ -167,15 +167,20 @@ struct NoGroupsT {
 using FailureStackT = SpillingStackC<FailurePointT, kFrameFailurePoints>;
 
 // What the attempts of one match or search share, set up once rather than
-// at every start position; heap blocks grown by one attempt serve the next.
+// at every start position: heap blocks grown by one attempt serve the
+// next, and one step budget bounds them all.
 struct AttemptStateT {
-    explicit AttemptStateT(int size) : budget(kBaseSteps + kStepsPerByte * size) {}
-    ~AttemptStateT() { RegexStepCounterC::Count(steps, attempts); }
+    explicit AttemptStateT(int size) : budget(kBaseSteps + kStepsPerByte * size), stepsLeft(budget)
+    {
+    }
+    ~AttemptStateT()
+    {
+        RegexStepCounterC::Count(stepsLeft < 0 ? budget : budget - stepsLeft, attempts);
+    }
     FailureStackT points;
     PathRegistersC groups;
-    long long budget;     // instructions each attempt may run
-    long long stepsLeft;  // instructions the running attempt may still run
-    long long steps = 0;  // instructions the attempts ran
+    const long long budget;
+    long long stepsLeft;  // instructions the attempts may still run
     long long attempts = 0;
 };
 
@@ -545,18 +550,11 @@ done:
 int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_registers* registers,
             AttemptStateT& state)
 {
-    state.stepsLeft = state.budget;
     ++state.attempts;
-    int result;
-    if (buffer->uses_registers) {
-        result = Attempt(buffer, s, position, registers, state.points, state.groups,
-                         state.stepsLeft);
-    } else {
-        NoGroupsT none;
-        result = Attempt(buffer, s, position, registers, state.points, none, state.stepsLeft);
-    }
-    state.steps += state.budget - state.stepsLeft;
-    return result;
+    if (buffer->uses_registers)
+        return Attempt(buffer, s, position, registers, state.points, state.groups, state.stepsLeft);
+    NoGroupsT none;
+    return Attempt(buffer, s, position, registers, state.points, none, state.stepsLeft);
 }
 
 SubjectT MakeSubject(const vre_pattern_buffer* buffer, const char* part1, int size1,

@@ -103,8 +103,8 @@ TEST(RegexC, CostlyPatternFailsWithinItsBudgetAndIsToldOnce)
     // Within the budget the same pattern still decides, either way.
     EXPECT_EQ(nested.Match((std::string(20, 'a') + "b").c_str(), 0), 21);
     EXPECT_EQ(nested.Match(std::string(12, 'a').c_str(), 0), RegexC::NoMatch);
-    // An ordinary search tries every start of a long line, each in its own
-    // budget: it decides instead of giving up on the whole line.
+    // An ordinary search over a long line decides within the budget of
+    // the whole search.
     const std::string line(8000, 'y');
     RegexC unanchored(".*x");
     EXPECT_EQ(unanchored.Search(line.c_str(), 0, static_cast<int>(line.size())), RegexC::NoMatch);

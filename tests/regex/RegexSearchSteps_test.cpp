@@ -220,3 +220,24 @@ TEST(RegexSearchSteps, ALiteralEveryMatchHoldsIsLookedForBeforeAnyAttempt)
         EXPECT_LE(counter.Steps(), kStepsPerByte * static_cast<long long>(c.text.size()));
     }
 }
+
+// Nested repeats backtrack without end over runs that both loops take,
+// from every start of the run.  One step budget in proportion to the text
+// bounds the whole search, so such a search is refused in steps in
+// proportion to the text, not decided after the square of them.
+TEST(RegexSearchSteps, NestedRepeatsAreRefusedWithinOneBudgetForTheWholeSearch)
+{
+    std::string runs;
+    while (runs.size() < 100000)
+        runs += std::string(16, 'a') + "c";
+    runs += "b";
+    // The budget of one call, as the engine's header gives it.
+    const long long budget = (1LL << 22) + 1024LL * static_cast<long long>(runs.size());
+    for (const char* pattern : {"\\(a\\|a\\)*b", "\\(a*\\)*b"}) {
+        SCOPED_TRACE(pattern);
+        SearchedC searched(pattern);
+        RegexStepCounterC counter;
+        EXPECT_EQ(searched.Search(runs), -2);
+        EXPECT_LE(counter.Steps(), budget);
+    }
+}
