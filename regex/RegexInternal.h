@@ -177,26 +177,32 @@ private:
 
 // Where the literals of a plan occur in a subject of one part: a match that
 // begins at p holds each of them at p or later, before the stop, and on p's
-// line when a match cannot hold a newline.  Each byte is looked at a few
-// times at most however many positions are asked about, in increasing
-// order.
+// line when a match cannot hold a newline.  It reads the lines of the
+// positions it is asked about, and from the start up to the first
+// occurrence of each literal, each byte a few times at most.
 class VreLiteralWatchC {
 public:
     // The subject is text[0, stop).
     VreLiteralWatchC(const VreSearchPlanC& plan, const unsigned char* text, int stop);
 
-    // The first position from p on where a match may begin for all the
-    // literals tell, or -1 when none can.  p is no less than the last p asked.
+    // Whether every literal occurs from start on; if not, no match begins
+    // there or later.  Asked once, before From.
+    bool AllOccurFrom(int start);
+
+    // p when a match may begin there for all the literals tell; else a later
+    // position where one may (the start of a later line), or -1 when none
+    // can.  p is no less than the last p asked.
     int From(int p);
 
 private:
+    bool Find(size_t literal, int from, int end);
     int LineEnd(int from) const;
 
     const VreSearchPlanC& plan_;
     const unsigned char* text_;
     int stop_;
-    // Where each literal occurs first from the last p asked on; -1 before
-    // the first ask.
+    // Where each literal occurs first from the last p asked on, or -1 when
+    // that is not known.
     std::vector<int> found_;
     int lineEnd_ = -1;  // the newline that ends the last p's line, or the stop
 };

@@ -683,17 +683,12 @@ StartTestsT StartTests(vre_pattern_buffer* buffer)
     return tests;
 }
 
-// The first position from position to last that the literal watch, the
-// first-byte tests and a line-start anchor allow, or -1.
+// The first position from position to last that the first-byte tests, a
+// line-start anchor and the literal watch allow, or -1.
 int NextCandidate(const vre_pattern_buffer* buffer, const SubjectT& s, const StartTestsT& tests,
                   const VreStartFilterC* filter, VreLiteralWatchC* watch, int position, int last)
 {
     for (;;) {
-        if (watch) {
-            position = watch->From(position);
-            if (position < 0 || position > last)
-                return -1;
-        }
         if (tests.map) {
             position = SkipToCandidate(s, filter, tests.map, tests.single, position, last);
             if (position == s.total && buffer->can_be_empty == 0)
@@ -703,9 +698,14 @@ int NextCandidate(const vre_pattern_buffer* buffer, const SubjectT& s, const Sta
             position = NextLineStart(s, position, last);
             if (position < 0)
                 return -1;
-        } else if (!watch || watch->From(position) == position) {
-            return position;
+            continue;
         }
+        const int allowed = watch ? watch->From(position) : position;
+        if (allowed == position)
+            return position;
+        if (allowed < 0 || allowed > last)
+            return -1;
+        position = allowed;
     }
 }
 
@@ -718,6 +718,8 @@ int SearchForward(vre_pattern_buffer* buffer, const SubjectT& s, const StartTest
     // The watch reads the subject as one stretch of bytes.
     VreLiteralWatchC literals(plan, s.part1, s.end1);
     VreLiteralWatchC* watch = plan.Literals().empty() || s.stop > s.size1 ? nullptr : &literals;
+    if (watch && !watch->AllOccurFrom(start))
+        return -1;
     int position = start;
     for (;;) {
         position = NextCandidate(buffer, s, tests, filter, watch, position, last);

@@ -87,22 +87,24 @@ std::string ChainFrom(const unsigned char* code, int used, int& pc)
     return chain;
 }
 
-// The literals every match holds, longest first, leaving out the one it
-// opens with: the start filter and the fastmap look for that one.
+// The literals every match holds, longest first, leaving out those of the
+// byte tests the code opens with: the start filter and the fastmap judge
+// a position by them.
 std::vector<std::string> RequiredLiterals(const unsigned char* code, int used)
 {
     std::vector<std::string> literals;
     if (used > kMaxCodeForLiterals)
         return literals;
     int opening = 0;
-    while (opening < used && vre_zero_width_length(code[opening]))
-        opening += vre_zero_width_length(code[opening]);
-    for (int pc = 0; pc < used;) {
+    while (opening < used &&
+           (vre_zero_width_length(code[opening]) || vre_tests_one_byte(code[opening])))
+        opening += vre_instruction_length(code[opening]);
+    for (int pc = opening; pc < used;) {
         if (code[pc] != Cchar) {
             pc += vre_instruction_length(code[pc]);
             continue;
         }
-        const bool required = pc != opening && OnEveryWay(code, used, pc);
+        const bool required = OnEveryWay(code, used, pc);
         const std::string chain = ChainFrom(code, used, pc);
         if (required && std::find(literals.begin(), literals.end(), chain) == literals.end())
             literals.push_back(chain);
