@@ -3,7 +3,7 @@
 // of bytes from every start, and nested repeats that backtrack without end,
 // timed beside the C library's regular expressions in their Emacs syntax
 // (the patterns mean the same in both).  Prints both results (-2: too
-// complex to decide) and the median seconds of the rounds asked for
+// complex to decide) and the median milliseconds of the rounds asked for
 // (default 3).
 #include "regex/RegexEngine.h"
 
@@ -136,13 +136,13 @@ int main(int argc, char** argv)
         {".*zzz", "10 MB of 70-byte lines", body},
         {".*z[0-9]", "10 MB of 70-byte lines", body},
     };
-    std::printf("%-20s %-32s %9s %9s %9s %9s\n", "pattern", "text", "own", "own s", "libc",
-                "libc s");
+    std::printf("%-20s %-32s %9s %10s %9s %10s\n", "pattern", "text", "own", "own ms", "libc",
+                "libc ms");
     for (const CaseT& c : cases) {
         const OutcomeT own = Own(c, rounds);
         const OutcomeT libc = Libc(c, rounds);
-        std::printf("%-20s %-32s %9d %9.4f %9d %9.4f\n", c.pattern, c.subject, own.position,
-                    own.seconds, libc.position, libc.seconds);
+        std::printf("%-20s %-32s %9d %10.3f %9d %10.3f\n", c.pattern, c.subject, own.position,
+                    own.seconds * 1000, libc.position, libc.seconds * 1000);
         std::fflush(stdout);
     }
     return 0;

@@ -146,16 +146,15 @@ public:
 
     // When the code opens with "*" or "+" over a one-byte test (a*, [a-z]+,
     // .*): the bytes that test takes, through the table; else null.  An
-    // attempt that fails at p then fails at every later position of the
-    // run of such bytes from p, up to the first byte the test refuses: the
-    // repeat stops within the run from any of them, and the attempt at p
-    // tried the rest of the code from every place it can stop (or, for a
-    // loop that keeps one failure point, from the only one it need), and
-    // the rest of the code cannot tell where the match began.
+    // attempt that failed at p fails at every later position of the run of
+    // such bytes from p: the repeat stops within the run from each of them,
+    // the attempt at p tried the rest of the code from every stop that
+    // could lead to a match, and the rest cannot tell where a match began.
     const unsigned char* LeadingRepeat() const { return leadingRepeat_ ? repeatTakes_ : nullptr; }
 
-    // Literals every match holds, none of them the one it opens with, which
-    // the filter looks for; none when a translation table is in force.
+    // Literals every match holds, none among the byte tests the code opens
+    // with, which the filter judges; none when a translation table is in
+    // force.
     const std::vector<std::string>& Literals() const { return literals_; }
     // Whether a match can never hold a newline.
     bool WithinLine() const { return withinLine_; }

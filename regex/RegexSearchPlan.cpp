@@ -132,10 +132,8 @@ bool NoTestTakesNewline(const unsigned char* code, int used)
 // Cupdate_jump to X itself.
 const unsigned char* LeadingRepeatTest(const unsigned char* code, int used)
 {
-    const int failureJump = used > 3 && code[0] == Cplaceholder_jump &&
-                                    vre_displacement(code + 1) == 3
-                                ? 3
-                                : 0;
+    const bool plus = used > 3 && code[0] == Cplaceholder_jump && vre_displacement(code + 1) == 3;
+    const int failureJump = plus ? 3 : 0;
     const int body = failureJump + 3;
     if (body >= used || code[failureJump] != Cfailure_jump || !vre_tests_one_byte(code[body]))
         return nullptr;
