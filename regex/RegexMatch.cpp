@@ -730,6 +730,7 @@ int SearchForward(vre_pattern_buffer* buffer, const SubjectT& s, const StartTest
             return position;
         if (length == -2)
             return -2;
+        // Later starts in the run the leading repeat took fail the same way.
         position = (repeat ? RunEnd(s, repeat, position) : position) + 1;
         if (position > last)
             return -1;
