@@ -2,10 +2,22 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <strings.h>
+#include <utility>
 
 namespace {
 
-enum Field { Pixels = 6, Points = 7, ResolutionX = 8, ResolutionY = 9, AverageWidth = 11 };
+enum Field {
+    Family = 1,
+    Weight = 2,
+    Slant = 3,
+    Pixels = 6,
+    Points = 7,
+    ResolutionX = 8,
+    ResolutionY = 9,
+    Spacing = 10,
+    AverageWidth = 11
+};
 
 std::string Joined(const std::vector<std::string>& fields)
 {
@@ -20,7 +32,45 @@ bool IsNumber(const std::string& text)
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+int WeightOf(const std::string& weight)
+{
+    static const std::pair<const char*, int> weights[] = {
+        {"thin", FC_WEIGHT_THIN},         {"light", FC_WEIGHT_LIGHT},
+        {"book", FC_WEIGHT_BOOK},         {"demibold", FC_WEIGHT_DEMIBOLD},
+        {"semibold", FC_WEIGHT_DEMIBOLD}, {"bold", FC_WEIGHT_BOLD},
+        {"heavy", FC_WEIGHT_HEAVY},       {"black", FC_WEIGHT_BLACK}};
+    for (const auto& [word, value] : weights)
+        if (strcasecmp(weight.c_str(), word) == 0)
+            return value;
+    return FC_WEIGHT_REGULAR;
+}
+
 }  // namespace
+
+FcPattern* XlfdPattern(const std::vector<std::string>& fields, double pixels)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
+    if (fields.empty())
+        return pattern;
+    const std::string& family = fields[Family];
+    bool fixed = strcasecmp(family.c_str(), "fixed") == 0;
+    if (family != "*" && !family.empty())
+        FcPatternAddString(pattern, FC_FAMILY,
+                           reinterpret_cast<const FcChar8*>(fixed ? "monospace" : family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, WeightOf(fields[Weight]));
+    const std::string& slant = fields[Slant];
+    FcPatternAddInteger(pattern, FC_SLANT,
+                        slant == "i"   ? FC_SLANT_ITALIC
+                        : slant == "o" ? FC_SLANT_OBLIQUE
+                                       : FC_SLANT_ROMAN);
+    const std::string& spacing = fields[Spacing];
+    if (fixed || spacing == "m" || spacing == "c")
+        FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+    else if (spacing == "p")
+        FcPatternAddInteger(pattern, FC_SPACING, FC_PROPORTIONAL);
+    return pattern;
+}
 
 std::vector<std::string> XlfdFields(const std::string& name)
 {

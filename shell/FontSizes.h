@@ -4,10 +4,12 @@
 // nearest to it in pixels, so that text drawn with core fonts keeps its
 // proportion to the labels, whose Xft fonts are sized the same way.  A
 // name with a pixel size, an alias ("fixed") or anything that is no
-// fourteen-field XLFD is used as it is.
+// fourteen-field XLFD is used as it is.  An XLFD's fields also say what
+// scalable font to ask fontconfig for (XlfdPattern).
 #ifndef QRV_SHELL_FONTSIZES_H
 #define QRV_SHELL_FONTSIZES_H
 
+#include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 
 #include <string>
@@ -37,5 +39,11 @@ std::string NearestBitmapFont(Display* display, const std::vector<std::string>& 
 // for no point size, or one that lists no bitmap font, comes back as it is
 // (with the pixel size filled in where only scalable fonts are listed).
 std::string SizedFontName(Display* display, const std::string& name);
+
+// The fontconfig pattern of what an XLFD's fields ask for at pixels: the
+// family (the fixed family as fontconfig's fixed-width one), weight, slant
+// and spacing; the caller destroys it.  Empty fields give an empty
+// pattern, which fontconfig fills with its defaults.
+FcPattern* XlfdPattern(const std::vector<std::string>& fields, double pixels);
 
 #endif
