@@ -281,6 +281,7 @@ private:
     void SetupGc();
     void SetupOwnBars();
     void RegisterInputMethod();
+    void SetInputFont();
 
     struct LayoutC;
     void FormatRuns(LayoutC& lay);
@@ -317,7 +318,7 @@ private:
 
     void DrawPiece(SoftRunC* piece, int baseline, Font& curFont, Pixel& curColor);
     void DrawPieceText(SoftRunC* piece, int baseline);
-    void DrawText(XFontStruct* font, int x, int y, const CharSpanC& text);
+    void DrawText(const RichFontC& font, int x, int y, const CharSpanC& text);
     void DrawPrefixes(SoftLineC* sl, int baseline);
     Pixel PieceColor(const TextStateC& state);
     void CopyToWindow(int x, int y, int width, int height);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <strings.h>
 #include <utility>
 
@@ -43,6 +44,25 @@ int WeightOf(const std::string& weight)
         if (strcasecmp(weight.c_str(), word) == 0)
             return value;
     return FC_WEIGHT_REGULAR;
+}
+
+// Whether fontconfig has the name's family as a font of its own, matched
+// with the name's other fields; the fixed family stands for its
+// fixed-width one.
+bool HasFamily(Display* display, const std::vector<std::string>& fields)
+{
+    if (strcasecmp(fields[Family].c_str(), "fixed") == 0)
+        return true;
+    FcPattern* pattern = XlfdPattern(fields, 12);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = XftFontMatch(display, DefaultScreen(display), pattern, &result);
+    FcPatternDestroy(pattern);
+    FcChar8* family = nullptr;
+    bool same = match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                strcasecmp(reinterpret_cast<const char*>(family), fields[Family].c_str()) == 0;
+    if (match)
+        FcPatternDestroy(match);
+    return same;
 }
 
 }  // namespace
@@ -159,4 +179,47 @@ std::string SizedFontName(Display* display, const std::string& name)
         return name;
     fields[Pixels] = std::to_string(wanted);
     return Joined(fields);
+}
+
+XftFont* ScalableFont(Display* display, const std::string& name)
+{
+    static std::map<std::pair<Display*, std::string>, XftFont*> opened;
+    auto [at, fresh] = opened.try_emplace({display, name}, nullptr);
+    if (!fresh)
+        return at->second;
+    std::vector<std::string> fields = XlfdFields(name);
+    int pixels = fields.empty() ? 0 : std::atoi(fields[Pixels].c_str());
+    if (pixels <= 0 || !HasFamily(display, fields))
+        return nullptr;
+    FcPattern* pattern = XlfdPattern(fields, pixels);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = XftFontMatch(display, DefaultScreen(display), pattern, &result);
+    FcPatternDestroy(pattern);
+    // The font takes the matched pattern over.
+    at->second = match ? XftFontOpenPattern(display, match) : nullptr;
+    if (match && !at->second)
+        FcPatternDestroy(match);
+    return at->second;
+}
+
+TextFontC SizedTextFont(Display* display, const std::string& name)
+{
+    std::vector<std::string> fields = XlfdFields(name);
+    if (fields.empty() || fields[Pixels] != "*" || !IsNumber(fields[Points]))
+        return {name};
+    int wanted = PixelsAt(std::atoi(fields[Points].c_str()), DisplayDpi(display));
+    if (wanted <= 0)
+        return {name};
+    std::vector<std::string> exact = fields;
+    exact[Pixels] = std::to_string(wanted);
+    exact[Points] = exact[ResolutionX] = exact[ResolutionY] = "*";
+    std::string bitmap = NearestBitmapFont(display, {Joined(exact)}, wanted, 0, 0);
+    if (!bitmap.empty())
+        return {bitmap};
+    fields[Pixels] = std::to_string(wanted);
+    fields[Points] = "*";
+    std::string scalable = Joined(fields);
+    if (XftFont* font = ScalableFont(display, scalable))
+        return {scalable, font};
+    return {SizedFontName(display, name)};
 }

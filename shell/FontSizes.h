@@ -1,11 +1,11 @@
-// Core font names at the display's resolution.  A name that gives a point
-// size but no pixel size ("-misc-fixed-medium-r-normal--*-100-*-*-c-*-
-// iso8859-1") asks for that size as this display shows it: the bitmap font
-// nearest to it in pixels, so that text drawn with core fonts keeps its
-// proportion to the labels, whose Xft fonts are sized the same way.  A
-// name with a pixel size, an alias ("fixed") or anything that is no
-// fourteen-field XLFD is used as it is.  An XLFD's fields also say what
-// scalable font to ask fontconfig for (XlfdPattern).
+// Font names at the display's resolution.  A name that gives a point size
+// but no pixel size ("-misc-fixed-medium-r-normal--*-100-*-*-c-*-iso8859-1")
+// asks for that size as this display shows it, so that text keeps its
+// proportion to the labels, whose Xft fonts are sized the same way.  What
+// draws only core fonts takes the bitmap font nearest to it in pixels;
+// text takes the bitmap font of just that size, and where there is none
+// the scalable font of its family.  A name with a pixel size, an alias
+// ("fixed") or anything that is no fourteen-field XLFD is used as it is.
 #ifndef QRV_SHELL_FONTSIZES_H
 #define QRV_SHELL_FONTSIZES_H
 
@@ -40,10 +40,29 @@ std::string NearestBitmapFont(Display* display, const std::vector<std::string>& 
 // (with the pixel size filled in where only scalable fonts are listed).
 std::string SizedFontName(Display* display, const std::string& name);
 
-// The fontconfig pattern of what an XLFD's fields ask for at pixels: the
-// family (the fixed family as fontconfig's fixed-width one), weight, slant
-// and spacing; the caller destroys it.  Empty fields give an empty
-// pattern, which fontconfig fills with its defaults.
+// How text in a font is drawn here.
+struct TextFontC {
+    std::string name;             // a core font's, or a scalable one's XLFD with its pixel size
+    XftFont* scalable = nullptr;  // null for a core font
+};
+
+// A name in points: the bitmap font listed at just the pixels the points
+// give here; else, when fontconfig has the name's family as a scalable
+// font (the fixed family's is the fixed-width one), that font at those
+// pixels; else the nearest bitmap font, as SizedFontName gives it.
+// Anything else as it is, a core font's name.
+TextFontC SizedTextFont(Display* display, const std::string& name);
+
+// The scalable font fontconfig has for an XLFD name with a pixel size, of
+// the name's family (the fixed family as the fixed-width one), weight,
+// slant and spacing; null when the name is no such XLFD or fontconfig has
+// no font of that family.  Opened once and kept for as long as the program
+// runs.
+XftFont* ScalableFont(Display* display, const std::string& name);
+
+// The fontconfig pattern of what an XLFD's fields ask for (as ScalableFont
+// takes them) at pixels; the caller destroys it.  Empty fields give an
+// empty pattern, which fontconfig fills with its defaults.
 FcPattern* XlfdPattern(const std::vector<std::string>& fields, double pixels);
 
 #endif
