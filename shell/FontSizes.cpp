@@ -157,12 +157,14 @@ std::string NearestBitmapFont(Display* display, const std::vector<std::string>& 
     return best;
 }
 
-std::string SizedFontName(Display* display, const std::string& name)
+namespace {
+
+std::string SizedFontNameAt(Display* display, const std::string& name, double dpi)
 {
     std::vector<std::string> fields = XlfdFields(name);
     if (fields.empty() || fields[Pixels] != "*" || !IsNumber(fields[Points]))
         return name;
-    int wanted = PixelsAt(std::atoi(fields[Points].c_str()), DisplayDpi(display));
+    int wanted = PixelsAt(std::atoi(fields[Points].c_str()), dpi);
     if (wanted <= 0)
         return name;
     fields[Points] = fields[ResolutionX] = fields[ResolutionY] = "*";
@@ -179,6 +181,26 @@ std::string SizedFontName(Display* display, const std::string& name)
         return name;
     fields[Pixels] = std::to_string(wanted);
     return Joined(fields);
+}
+
+int WidthOf(const std::string& name)
+{
+    std::vector<std::string> fields = XlfdFields(name);
+    return fields.empty() ? 0 : std::atoi(fields[AverageWidth].c_str());
+}
+
+}  // namespace
+
+std::string SizedFontName(Display* display, const std::string& name)
+{
+    return SizedFontNameAt(display, name, DisplayDpi(display));
+}
+
+double FontGrowth(Display* display, const std::string& name)
+{
+    int here = WidthOf(SizedFontName(display, name));
+    int there = WidthOf(SizedFontNameAt(display, name, designDpi));
+    return here > 0 && there > 0 ? static_cast<double>(here) / there : 1;
 }
 
 XftFont* ScalableFont(Display* display, const std::string& name)

@@ -23,6 +23,9 @@ std::vector<std::string> XlfdFields(const std::string& name);
 // height in pixels over its height in millimetres, as Xft reckons it.
 double DisplayDpi(Display* display);
 
+// The resolution the program's sizes in pixels are given for.
+constexpr double designDpi = 96;
+
 // Pixels of a point size given in tenths (the XLFD's unit) at dpi.
 int PixelsAt(int pointTenths, double dpi);
 
@@ -39,6 +42,10 @@ std::string NearestBitmapFont(Display* display, const std::vector<std::string>& 
 // for no point size, or one that lists no bitmap font, comes back as it is
 // (with the pixel size filled in where only scalable fonts are listed).
 std::string SizedFontName(Display* display, const std::string& name);
+
+// How much wider the characters of that font are here than at designDpi,
+// as SizedFontName gives it at each; 1 for a name it leaves as it is.
+double FontGrowth(Display* display, const std::string& name);
 
 // How text in a font is drawn here.
 struct TextFontC {

@@ -146,6 +146,21 @@ TEST_F(FontSizesTest, TextTakesABitmapOfItsSizeElseTheScalableFontOfItsFamily)
     XCloseDisplay(high);
 }
 
+// The message list's characters are 6 pixels wide at 96 dpi and 9 at 144;
+// a font named by its pixels is the same everywhere.
+TEST_F(FontSizesTest, CharactersGrowAsTheirBitmapsWiden)
+{
+    Display* low = Open(at96);
+    Display* high = Open(at144);
+    ASSERT_TRUE(low && high);
+    const char* list = "-misc-fixed-medium-r-*--*-95-*-*-c-*-iso8859-1";
+    EXPECT_EQ(FontGrowth(low, list), 1);
+    EXPECT_DOUBLE_EQ(FontGrowth(high, list), 1.5);
+    EXPECT_EQ(FontGrowth(high, "-misc-fixed-medium-r-normal--13-*-*-*-c-70-iso8859-1"), 1);
+    XCloseDisplay(low);
+    XCloseDisplay(high);
+}
+
 TEST_F(FontSizesTest, XftDpiOverridesTheScreensSize)
 {
     Display* display = Open(at96);
