@@ -68,8 +68,8 @@ TextFontC SizedTextFont(Display* display, const std::string& name);
 XftFont* ScalableFont(Display* display, const std::string& name);
 
 // The fontconfig pattern of what an XLFD's fields ask for (as ScalableFont
-// takes them) at pixels; the caller destroys it.  Empty fields give an
-// empty pattern, which fontconfig fills with its defaults.
+// takes them) at pixels; the caller destroys it.  Empty fields ask for the
+// pixels alone, fontconfig filling in its defaults.
 FcPattern* XlfdPattern(const std::vector<std::string>& fields, double pixels);
 
 #endif
