@@ -7,15 +7,16 @@
 // directory is synced.  When no save file can be made beside the target
 // (not enough free space, or the directory is not writable, as /var/mail
 // is), the content is written and synced in a temporary file in the home
-// directory or else the temporary directory ("save.*", locked while it is
-// written), which takes a name that tells the target's full path once it
-// is complete, then copied back over the target in place (keeping its
-// owner, group, mode and links), synced, and only then is the temporary
-// file removed.  Before the copy back changes a byte the target takes the
-// copy's length and the copy is marked (having recorded the target's length
-// and last bytes before the cut), so that a torn target can be put back
-// together from it.  A target reached through a
-// symbolic link is replaced where the link points; the link stays.
+// directory or else the temporary directory (a partial copy, named for this
+// program, its host and its process, and locked while it is written), which
+// takes a name that tells the target's full path once it is complete, then
+// copied back over the target in place (keeping its owner, group, mode and
+// links), synced, and only then is the temporary file removed.  Before the
+// copy back changes a byte the target takes the copy's length and the copy
+// is marked (having recorded the target's length and last bytes before the
+// cut in a small synced file beside it), so that a torn target can be put
+// back together from it.  A target reached through a symbolic link is
+// replaced where the link points; the link stays.
 #ifndef QRV_MAILSTORE_REPLACEFILE_H
 #define QRV_MAILSTORE_REPLACEFILE_H
 
@@ -100,7 +101,9 @@ ReplaceResultT ReplaceWithText(const StringC& name, const StringC& text,
 // kill or a power loss while copying back may leave the target part new,
 // part old): the user's own non-empty regular files named for target's
 // full path in the places a copy is written, newest first; empty when
-// there are none.
+// there are none.  The places are read once, the first time any of these
+// functions asks; the copies this program names after that join what was
+// read.
 StringListC LeftoverCopies(const StringC& target);
 
 // What the name of a complete copy of target's content begins with, before
@@ -123,10 +126,19 @@ bool CopyBackBegun(const StringC& copy, const StringC& target);
 // named leftover of, whatever later happens to the target.
 void ForgetCutRecord(const StringC& copy);
 
+// Removes a complete copy that is no longer needed, with its record.
+void RemoveCopy(const StringC& copy);
+
 // Removes from the places a copy is written the partial copies that
-// replacements stopped while writing them left behind: those no process
-// holds locked and that stood unchanged for a minute.  Returns how many.
+// replacements stopped while writing them left behind: those nobody holds
+// locked whose writing process no longer runs (written on another host:
+// that stood unchanged for a minute).  No file but a partial copy is
+// touched.  Returns how many.
 int RemoveDeadPartialCopies();
+
+// What the name of a partial copy that the process writer of this host
+// writes begins with, before its six unique characters.
+StringC PartialCopyPrefix(pid_t writer);
 
 // For tests: the free-space query (false when it fails), null restoring the
 // file system's own; and a hook called at each step of a replacement with
@@ -135,5 +147,8 @@ int RemoveDeadPartialCopies();
 using FreeSpaceQueryT = bool (*)(const char* path, unsigned long long* freeBytes);
 void SetFreeSpaceQuery(FreeSpaceQueryT query);
 void SetReplaceStepHook(std::function<void(const char* step, const StringC& copyName)> hook);
+// For tests: forgets what the places a copy is written held, so that they
+// are read again as at the program's next start.
+void ReadCopyPlacesAgain();
 
 #endif

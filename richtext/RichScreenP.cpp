@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-RichScreenP::RichScreenP(RichScreenHostC* owner) : MimeRichTextP(this), host(owner)
+RichScreenP::RichScreenP(RichScreenHostC* owner)
+    : MimeRichTextP(this), host(owner), softLines(*this, *owner)
 {
 }
 
