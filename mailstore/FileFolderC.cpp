@@ -417,7 +417,10 @@ bool FileFolderC::BeginsAt(const CharSpanC& separator, long headerOffset, long h
     const long window = separator.length + 64;
     const long from = headerOffset > window ? headerOffset - window : 0;
     const long before = headerOffset - from;
-    const char* at = RecordBytes(from, before + IndexRecordC::SampleLength(headerBytes), readAhead);
+    if (!folderStream)
+        return false;
+    const char* at = recordBytes.At(fileno(folderStream), from,
+                                    before + IndexRecordC::SampleLength(headerBytes), readAhead);
     return at && SeparatorEnds(CharSpanC(at, static_cast<unsigned>(before)), from == 0, separator) &&
            IndexRecordC::HeaderSample(at + before, headerBytes) == sample;
 }
@@ -461,39 +464,8 @@ bool FileFolderC::ListedAsRead(MsgC* last, bool bodyMayGoOn)
     bool listed = true;
     for (unsigned i = 0; listed && i < msgList->Size(); ++i)
         listed = StartsAsRead((*msgList)[i]);
-    ForgetRecordBytes();
+    recordBytes.Forget();
     return listed && BlockEndsAsRead(last) && (bodyMayGoOn || BodyEndsAsRead(last));
-}
-
-// The records come in file order.  Where messages lie a few kilobytes
-// apart, one read serves the records of many (a call costs about what
-// copying some 16 KiB does); where they are larger, only the bytes wanted
-// are read.
-const char* FileFolderC::RecordBytes(long from, long length, bool readAhead)
-{
-    static constexpr long close = 16384, aheadBytes = 1 << 18;
-    if (!folderStream || length < 0)
-        return nullptr;
-    long previous = recordLastFrom;
-    recordLastFrom = from;
-    if (from >= recordBlockStart && from + length <= recordBlockStart + recordBlockLength)
-        return recordBlock.data() + (from - recordBlockStart);
-    bool near = readAhead && previous >= 0 && from > previous && from - previous < close;
-    size_t size = static_cast<size_t>(near ? std::max(aheadBytes, length) : length);
-    // Grown, never filled: the read fills what it uses.
-    if (recordBlock.size() < size)
-        recordBlock.resize(size);
-    ssize_t got = pread(fileno(folderStream), &recordBlock[0], size, from);
-    recordBlockLength = got > 0 ? got : 0;
-    recordBlockStart = from;
-    return got >= length ? recordBlock.data() : nullptr;
-}
-
-void FileFolderC::ForgetRecordBytes()
-{
-    std::string().swap(recordBlock);
-    recordBlockStart = recordLastFrom = -1;
-    recordBlockLength = 0;
 }
 
 bool FileFolderC::ScanNew()
@@ -642,7 +614,7 @@ bool FileFolderC::ScanFile()
         // only what follows the last of them is read.
         long from = 0;
         bool recorded = ReadIndexRecords(from);
-        ForgetRecordBytes();
+        recordBytes.Forget();
         if (!recorded && msgList->Size() > 0)
             ClearMsgs();
         ReadMessages(recorded ? from : 0, !recorded, false);
@@ -1031,7 +1003,7 @@ bool FileFolderC::ReplaceWithKept(ReplaceResultT& result, bool& wroteFileMsg)
     result = ReplaceFile(
         name, bytesNeeded, [&](FILE* out) { return WriteKept(out, wroteFileMsg); }, inBox,
         options);
-    ForgetRecordBytes();
+    recordBytes.Forget();
     // The stream read the old file, or the old content of this one.
     CloseFile(true);
     return true;

@@ -13,6 +13,7 @@
 
 #include "mailstore/FolderC.h"
 #include "mailstore/InboxLockC.h"
+#include "mailstore/RecordBytesC.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -137,7 +138,7 @@ private:
     // Whether the file still shows the message that was read with its
     // header block at headerOffset: the separator line ends there and the
     // block's first bytes have the sample.  With readAhead the bytes are
-    // read with those of the messages that follow (RecordBytes).
+    // read with those of the messages that follow (RecordBytesC).
     bool BeginsAt(const CharSpanC& separator, long headerOffset, long headerBytes,
                   uint64_t sample, bool readAhead);
     // A message of the folder's own storage still begins where it was read
@@ -150,11 +151,6 @@ private:
     bool ListedAsRead(MsgC* last, bool bodyMayGoOn);
     bool BlockEndsAsRead(MsgC* message);
     bool BodyEndsAsRead(MsgC* message);
-    // length bytes of the file from from, read with those of the records
-    // that follow when readAhead; null when the file holds fewer.  Valid
-    // until the next call.
-    const char* RecordBytes(long from, long length, bool readAhead = true);
-    void ForgetRecordBytes();
     bool ScanFile();
     // Moved when a known message no longer stands where it did.
     enum class NewScanT { Read, Unreadable, Moved };
@@ -216,11 +212,8 @@ private:
     // null.
     off_t scanFileSize = -1;
     MimeLineReaderC* scanReader = nullptr;
-    // What RecordBytes read last, while the index records are read.
-    std::string recordBlock;
-    long recordBlockStart = -1;
-    long recordBlockLength = 0;
-    long recordLastFrom = -1;
+    // The bytes the checks of records and listed messages read.
+    RecordBytesC recordBytes;
 };
 
 #endif
