@@ -131,6 +131,8 @@ protected:
     bool ReadChanges(bool evenAsleep);
 
 private:
+    // The repair of a file torn by a save, as the folder opens
+    // (FileFolderRepair.cpp).
     void MendFromLeftoverCopies();
     bool MendFrom(const StringC& copy);
     bool RunScan(bool onlyNew);
