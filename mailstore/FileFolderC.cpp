@@ -39,15 +39,16 @@ FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
 {
     // A new account has no spool file until its first mail: the in-box is
     // empty until then, and the new-mail check watches for the file.
-    if (inBox && !create && stat(name.data, &fileStatus) != 0 && errno == ENOENT) {
-        fileStatus = {};
+    struct stat status;
+    if (inBox && !create && stat(name.data, &status) != 0 && errno == ENOENT) {
         writable = true;
         opened = true;
         return;
     }
-    if (!StatStorage(fileStatus, create, "folder", MakeFile))
+    if (!StatStorage(status, create, "folder", MakeFile))
         return;
-    if (!S_ISREG(fileStatus.st_mode)) {
+    readState.Seen(status);
+    if (!S_ISREG(status.st_mode)) {
         if (name.Compare(StringC("/dev/null")) != 0) {
             StringC text = name + " is not a folder.";
             ReportMessage(text.data, ERROR_MESSAGE);
@@ -84,7 +85,7 @@ FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
 
 void FileFolderC::CheckFirstLine(bool (*fits)(const MimeLineReaderC& in), const char* refusal)
 {
-    if (!opened || fileStatus.st_size <= 0 || !OpenFile())
+    if (!opened || readState.SeenStatus().st_size <= 0 || !OpenFile())
         return;
     MimeLineReaderC in(Stream());
     bool fitting = in.Next() > 0 && fits(in);
@@ -153,50 +154,6 @@ void FileFolderC::KeepStorageOpen(bool keep)
         CloseFile();
 }
 
-// The same file, of the same size, last changed at the same time.
-static bool SameState(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-void FileFolderC::RecordStatus()
-{
-    if (stat(name.data, &fileStatus) != 0)
-        fileStatus.st_size = 0;
-}
-
-static const size_t readTailSize = 64;
-
-// The bytes of fd just before end, as many as there are up to
-// readTailSize.
-static std::string TailBefore(int fd, off_t end)
-{
-    off_t start = end > static_cast<off_t>(readTailSize) ? end - readTailSize : 0;
-    std::string tail(static_cast<size_t>(end - start), '\0');
-    ssize_t got = tail.empty() ? 0 : pread(fd, &tail[0], tail.size(), start);
-    tail.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return tail;
-}
-
-void FileFolderC::NoteReadEnd(int fd, off_t end)
-{
-    readEnd = end;
-    readTail = TailBefore(fd, end);
-    lastBodyClosed = false;
-}
-
-bool FileFolderC::FileAsRead()
-{
-    int fd = OpenRegularFile(name.data, O_RDONLY);
-    if (fd < 0)
-        return errno == ENOENT && readEnd == 0;
-    struct stat now;
-    bool same = fstat(fd, &now) == 0 && now.st_size == readEnd && TailBefore(fd, readEnd) == readTail;
-    close(fd);
-    return same;
-}
-
 // ---- Locking.
 
 bool FileFolderC::Lock(bool lock)
@@ -246,11 +203,8 @@ bool FileFolderC::IndexCountsFit(MsgC* message, long bytes, long)
 bool FileFolderC::StampStorage(IndexStampC& stamp)
 {
     struct stat now;
-    if (!scanned || readIncomplete || changedWhileAsleep || !regularFile ||
-        stat(name.data, &now) != 0 || now.st_dev != fileStatus.st_dev ||
-        now.st_ino != fileStatus.st_ino || now.st_size != fileStatus.st_size ||
-        now.st_mtim.tv_sec != fileStatus.st_mtim.tv_sec ||
-        now.st_mtim.tv_nsec != fileStatus.st_mtim.tv_nsec)
+    if (!scanned || readState.Incomplete() || changedWhileAsleep || !regularFile ||
+        stat(name.data, &now) != 0 || !readState.Unchanged(now))
         return false;
     int fd = OpenRegularFile(name.data, O_RDONLY);
     bool taken = fd >= 0 && stamp.Take(fd, now);
@@ -451,10 +405,10 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
     scanReader = nullptr;
     // A read error is no end of the file: until a scan reads to the end,
     // the list lacks what lies behind it, and no save may drop that.
-    readIncomplete = !ok || std::ferror(fp);
-    if (!readIncomplete)
-        NoteReadEnd(fileno(fp), in->Position());
-    if (readIncomplete) {
+    if (ok && !std::ferror(fp)) {
+        readState.ReadTo(fileno(fp), in->Position());
+    } else {
+        readState.ReadFailed();
         StringC text = "Could not read file: \"" + name + "\".\n" +
                        SystemErrorText(errno ? errno : EIO);
         ReportMessage(text.data, ERROR_MESSAGE);
@@ -521,7 +475,7 @@ FileFolderC::NewScanT FileFolderC::ScanNewMessages()
         // A body that ran to where the file was last read to may have gone
         // on since (a delivery still writing it): measured again, it keeps
         // every byte, and a save cannot cut what followed.
-        bool bodyMayGoOn = !lastBodyClosed && from + 1 >= readEnd;
+        bool bodyMayGoOn = readState.BodyMayGoOn(from);
         // Growth alone leaves every known message where it was; a file
         // rewritten in place by another program and grown does not.
         if (!ownGrowth && !ListedAsRead(last, bodyMayGoOn)) {
@@ -562,7 +516,7 @@ bool FileFolderC::ReadAgain(const StringC& lead)
     marks.Take(*msgList, MsgStorage());
     unsigned found = 0;
     Rescan([&] { found = marks.GiveBack(*msgList); });
-    RecordStatus();
+    readState.Look(name);
     if (saving)
         readAgainWhileSaving = true;
     if (lead.length > 0 && (saving || !StoreAppHost().Asleep())) {
@@ -588,18 +542,18 @@ bool FileFolderC::ReadChanges(bool evenAsleep)
             return false;
         }
         if (error == ENOENT) {
-            if (fileStatus.st_size <= 0) {
+            if (readState.SeenStatus().st_size <= 0) {
                 Trace(2, "Folder not present");
                 return false;
             }
             StringC text = "Mail folder " + name + " has disappeared.\n" +
                            "The last time we checked, it had a size of " +
-                           Number(fileStatus.st_size) + " bytes.";
+                           Number(readState.SeenStatus().st_size) + " bytes.";
             ReportMessage(text.data, WARNING_MESSAGE);
             Lock(true);
             ClearMsgs();
             MakeFile(name);
-            RecordStatus();
+            readState.Look(name);
             Lock(false);
             return false;
         }
@@ -609,31 +563,31 @@ bool FileFolderC::ReadChanges(bool evenAsleep)
     }
     Trace(2, "Folder is %lld bytes at time %lld", static_cast<long long>(now.st_size),
           static_cast<long long>(now.st_mtime));
-    bool same = SameState(now, fileStatus);
+    bool same = readState.Unchanged(now);
     // A change noted while asleep is read now when the caller must have
     // every message (a save).
     if (same && !(evenAsleep && changedWhileAsleep)) {
         Trace(2, "No change.");
         return false;
     }
-    if (now.st_size < fileStatus.st_size) {
+    if (now.st_size < readState.SeenStatus().st_size) {
         if (asleep) {
             changedWhileAsleep = true;
             return false;
         }
-        return ReadAgain("Mail folder " + name + " has shrunk from " + Number(fileStatus.st_size) +
-                         " bytes to " + Number(now.st_size) + " bytes.");
+        return ReadAgain("Mail folder " + name + " has shrunk from " +
+                         Number(readState.SeenStatus().st_size) + " bytes to " + Number(now.st_size) +
+                         " bytes.");
     }
     Trace(2, "Folder changed.");
-    fileStatus = now;
+    readState.Seen(now);
     if (asleep) {
         changedWhileAsleep = true;
         return true;
     }
     changedWhileAsleep = false;
     int before = NewMsgCount();
-    ownGrowth = ownAppend.st_ino != 0 && SameState(now, ownAppend);
-    ownAppend = {};
+    ownGrowth = readState.TakeOwnAppend(now);
     if (scanned)
         ScanNew();
     else
@@ -765,9 +719,7 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
     // the file.
     if (!inboxLock.Lock(true))
         return fail(errno);
-    bool closesLast = FileAsRead();
-    struct stat before;
-    bool asSeen = stat(name.data, &before) == 0 && SameState(before, fileStatus);
+    ReadStateC::BeforeAppendC before = readState.BeforeAppend(name);
     int fd = OpenRegularFile(name.data, O_RDWR | O_APPEND | O_CREAT, FolderPrefs().folderFileMode);
     off_t oldSize = fd >= 0 ? lseek(fd, 0, SEEK_END) : -1;
     FILE* out = oldSize >= 0 ? fdopen(fd, "a+") : nullptr;
@@ -795,9 +747,7 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
         inboxLock.Lock(false);
         return fail(error);
     }
-    lastBodyClosed = lastBodyClosed || closesLast;
-    if (!asSeen || stat(name.data, &ownAppend) != 0)
-        ownAppend = {};
+    readState.Appended(before, name);
     if (IsBusy())
         addedDuringScan = true;
     else if (scanned)
@@ -871,7 +821,7 @@ bool FileFolderC::ReplaceWithKept(ReplaceResultT& result, bool& wroteFileMsg)
     // The in-box keeps its file: a delivery agent that opened it and
     // waits for its lock must append to the file that is the in-box.
     ReplaceOptionsT options;
-    options.targetAsRead = [this] { return FileAsRead(); };
+    options.targetAsRead = [this] { return readState.FileAsRead(name); };
     result = ReplaceFile(
         name, bytesNeeded, [&](FILE* out) { return WriteKept(out, wroteFileMsg); }, inBox,
         options);
@@ -958,7 +908,7 @@ bool FileFolderC::SaveKept(ReplaceResultT& result, bool& wroteFileMsg)
         while (ReadChanges(true)) {}
         if (readAgainWhileSaving)
             return false;
-        if (!scanned || readIncomplete) {
+        if (!scanned || readState.Incomplete()) {
             StringC text = "Could not save folder: " + name +
                            ".\nIts file could not be read to its end.";
             ReportMessage(text.data, ERROR_MESSAGE);
@@ -982,7 +932,7 @@ bool FileFolderC::SaveKept(ReplaceResultT& result, bool& wroteFileMsg)
         // what the list knows of it is read again from the file.
         if (result.stage == ReplaceStage::CopyBack) {
             Rescan();
-            RecordStatus();
+            readState.Look(name);
         }
     }
     return false;
@@ -992,18 +942,15 @@ bool FileFolderC::SaveKept(ReplaceResultT& result, bool& wroteFileMsg)
 // take their new places.
 void FileFolderC::FollowSavedFile(const ReplaceResultT& result, bool wroteFileMsg, bool showing)
 {
-    RecordStatus();
-    struct timespec times[2] = {fileStatus.st_mtim, fileStatus.st_mtim};
+    readState.ReadWhole(name);
+    const struct timespec& changed = readState.SeenStatus().st_mtim;
+    struct timespec times[2] = {changed, changed};
     utimensat(AT_FDCWD, result.target.data, times, 0);
-    if (int fd = OpenRegularFile(name.data, O_RDONLY); fd >= 0) {
-        NoteReadEnd(fd, fileStatus.st_size);
-        close(fd);
-    }
     if (wroteFileMsg) {
         if (showing)
             MsgListHost().DeferMsgBoxRefresh(false);
         Rescan();
-        RecordStatus();
+        readState.Look(name);
         return;
     }
     if (showing) {

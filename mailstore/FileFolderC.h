@@ -13,13 +13,12 @@
 
 #include "mailstore/FolderC.h"
 #include "mailstore/InboxLockC.h"
+#include "mailstore/ReadStateC.h"
 #include "mailstore/RecordBytesC.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <string>
-#include <sys/stat.h>
 
 class MimeLineReaderC;
 class RangeWriterC;
@@ -63,7 +62,7 @@ public:
     bool AddMsg(MsgC* message) override;
     bool AddFile(HeaderC* headers, const char* bodyFile) override;
     bool Save() override;
-    time_t ModTime() override { return fileStatus.st_mtime; }
+    time_t ModTime() override { return readState.SeenStatus().st_mtime; }
 
     // The full scan, and the scan of the messages appended since the last
     // one; both run with the folder busy and locked, and messages appended
@@ -91,8 +90,6 @@ public:
     virtual bool WriteKeptMsg(MsgC* message, RangeWriterC& out);
 
     const StringC& LockFileName() const { return inboxLock.LockFileName(); }
-    // The file's status as last seen: the reference of the new-mail check.
-    struct stat fileStatus = {};
     // A change of the file was noticed while the application was asleep.
     bool changedWhileAsleep = false;
 
@@ -174,15 +171,8 @@ private:
     // false, the user told why, when not.
     bool SaveKept(struct ReplaceResultT& result, bool& wroteFileMsg);
     void FollowSavedFile(const struct ReplaceResultT& result, bool wroteFileMsg, bool showing);
-    // Notes that the file was read up to end, with the bytes just before
-    // it, read through fd.
-    void NoteReadEnd(int fd, off_t end);
-    // The file still ends where it was last read, with the same bytes: a
-    // save then drops nothing it did not read.
-    bool FileAsRead();
     void ReportSaveFailure(const struct ReplaceResultT& result);
     void RemoveDeleted();
-    void RecordStatus();
 
     int fileOpenCount = 0;
     FILE* folderStream = nullptr;
@@ -192,18 +182,10 @@ private:
     InboxLockC inboxLock;
     bool regularFile = true;
     bool addedDuringScan = false;
-    // The last scan stopped at a read error, short of the file's end.
-    bool readIncomplete = false;
-    // Where the last read of the file ended, and the bytes just before.
-    off_t readEnd = 0;
-    std::string readTail;
-    // An append of this folder's began the message after the last one read,
-    // which therefore ended where it was read to.
-    bool lastBodyClosed = false;
-    // The file's status after an append of this folder's to the file as
-    // last seen (st_ino 0: none), and whether the change read now is that
-    // append alone: what the file held before it need not be checked.
-    struct stat ownAppend = {};
+    // The file as last seen and read.
+    ReadStateC readState;
+    // The change read now is an append of this folder's alone: what the
+    // file held before it need not be checked.
     bool ownGrowth = false;
     // A save runs; it stops when the folder had to be read again, or when a
     // kept message no longer began where it was read.
