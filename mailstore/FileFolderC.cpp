@@ -168,12 +168,7 @@ bool FileFolderC::CreateLockFile(const StringC& lockFile)
     return inboxLock.CreateLockFile(lockFile);
 }
 
-// ---- Scanning and new mail.
-
-bool FileFolderC::Scan()
-{
-    return RunScan(false);
-}
+// ---- Checking the file against what was read.
 
 bool FileFolderC::IndexCountsFit(MsgC* message, long bytes, long)
 {
@@ -292,6 +287,13 @@ bool FileFolderC::ListedAsRead(MsgC* last, bool bodyMayGoOn)
         listed = StartsAsRead((*msgList)[i]);
     recordBytes.Forget();
     return listed && BlockEndsAsRead(last) && (bodyMayGoOn || BodyEndsAsRead(last));
+}
+
+// ---- Scanning and new mail.
+
+bool FileFolderC::Scan()
+{
+    return RunScan(false);
 }
 
 bool FileFolderC::ScanNew()
