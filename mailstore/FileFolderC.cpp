@@ -393,28 +393,10 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
         }
         if (message->IsPartial())
             AddPartial(message);
-        // The header block and the body are read through the scan's own
-        // reader, front to back: no seek per message.
-        message->MeasureBody(&*in);
-        long next = message->BodyOffset() + message->BodyBytes();
-        message->LetHeadersGo();
-        ok = in->Seek(next > consumed ? next : consumed);
-        if (ok)
-            SkipFraming(*in);
+        ok = ReadPastBody(message, *in, consumed);
     }
     showProgress();
-    scanFileSize = -1;
-    scanReader = nullptr;
-    // A read error is no end of the file: until a scan reads to the end,
-    // the list lacks what lies behind it, and no save may drop that.
-    if (ok && !std::ferror(fp)) {
-        readState.ReadTo(fileno(fp), in->Position());
-    } else {
-        readState.ReadFailed();
-        StringC text = "Could not read file: \"" + name + "\".\n" +
-                       SystemErrorText(errno ? errno : EIO);
-        ReportMessage(text.data, ERROR_MESSAGE);
-    }
+    EndRead(fp, ok ? &*in : nullptr);
     if (matchIndex)
         EndIndexMatch(indexOpened);
     if (showNew && active) {
@@ -424,6 +406,35 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
         }
         MsgListHost().DeferMsgBoxRefresh(false);
     }
+}
+
+// The header block and the body are read through the scan's own reader,
+// front to back: no seek per message.
+bool FileFolderC::ReadPastBody(MsgC* message, MimeLineReaderC& in, long consumed)
+{
+    message->MeasureBody(&in);
+    long next = message->BodyOffset() + message->BodyBytes();
+    message->LetHeadersGo();
+    if (!in.Seek(next > consumed ? next : consumed))
+        return false;
+    SkipFraming(in);
+    return true;
+}
+
+// A read error is no end of the file: until a scan reads to the end, the
+// list lacks what lies behind it, and no save may drop that.
+void FileFolderC::EndRead(FILE* fp, const MimeLineReaderC* in)
+{
+    scanFileSize = -1;
+    scanReader = nullptr;
+    if (in && !std::ferror(fp)) {
+        readState.ReadTo(fileno(fp), in->Position());
+        return;
+    }
+    readState.ReadFailed();
+    StringC text = "Could not read file: \"" + name + "\".\n" +
+                   SystemErrorText(errno ? errno : EIO);
+    ReportMessage(text.data, ERROR_MESSAGE);
 }
 
 bool FileFolderC::ScanFile()
@@ -538,29 +549,10 @@ bool FileFolderC::ReadChanges(bool evenAsleep)
     bool asleep = !evenAsleep && StoreAppHost().Asleep();
     struct stat now;
     if (stat(name.data, &now) != 0) {
-        int error = errno;
-        if (asleep) {
+        if (asleep)
             changedWhileAsleep = true;
-            return false;
-        }
-        if (error == ENOENT) {
-            if (readState.SeenStatus().st_size <= 0) {
-                Trace(2, "Folder not present");
-                return false;
-            }
-            StringC text = "Mail folder " + name + " has disappeared.\n" +
-                           "The last time we checked, it had a size of " +
-                           Number(readState.SeenStatus().st_size) + " bytes.";
-            ReportMessage(text.data, WARNING_MESSAGE);
-            Lock(true);
-            ClearMsgs();
-            MakeFile(name);
-            readState.Look(name);
-            Lock(false);
-            return false;
-        }
-        StringC text = "Mail folder " + name + " could not be checked:\n" + SystemErrorText(error);
-        ReportMessage(text.data, ERROR_MESSAGE);
+        else
+            MissFile(errno);
         return false;
     }
     Trace(2, "Folder is %lld bytes at time %lld", static_cast<long long>(now.st_size),
@@ -588,6 +580,35 @@ bool FileFolderC::ReadChanges(bool evenAsleep)
         return true;
     }
     changedWhileAsleep = false;
+    return ReadGrowth(now);
+}
+
+// A file that vanished is made again, empty, and the list emptied; any
+// other failure to state it is reported.
+void FileFolderC::MissFile(int error)
+{
+    if (error != ENOENT) {
+        StringC text = "Mail folder " + name + " could not be checked:\n" + SystemErrorText(error);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        return;
+    }
+    if (readState.SeenStatus().st_size <= 0) {
+        Trace(2, "Folder not present");
+        return;
+    }
+    StringC text = "Mail folder " + name + " has disappeared.\n" +
+                   "The last time we checked, it had a size of " +
+                   Number(readState.SeenStatus().st_size) + " bytes.";
+    ReportMessage(text.data, WARNING_MESSAGE);
+    Lock(true);
+    ClearMsgs();
+    MakeFile(name);
+    readState.Look(name);
+    Lock(false);
+}
+
+bool FileFolderC::ReadGrowth(const struct stat& now)
+{
     int before = NewMsgCount();
     ownGrowth = readState.TakeOwnAppend(now);
     if (scanned)

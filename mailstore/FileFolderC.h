@@ -155,12 +155,23 @@ private:
     enum class NewScanT { Read, Unreadable, Moved };
     NewScanT ScanNewMessages();
     void ReadMessages(long from, bool matchIndex, bool showNew);
+    // Reads on past the message's body and the framing after it, never back
+    // before consumed; false at a read error.
+    bool ReadPastBody(MsgC* message, MimeLineReaderC& in, long consumed);
+    // Ends a read that stopped where in stands (null: short of it, at an
+    // error, which is reported).
+    void EndRead(FILE* fp, const MimeLineReaderC* in);
     // Reads the whole folder again after a change it cannot follow,
     // carrying the user's marks over to the messages found again.  The
     // user is told why (lead, then what became of the marks) unless lead
     // is empty or the application sleeps; during a save the save then
     // stops.  True when new messages were read.
     bool ReadAgain(const StringC& lead = StringC());
+    // What the new-mail check does when the file cannot be stated.
+    void MissFile(int error);
+    // Reads what the file gained, now as now; true when new messages were
+    // read.
+    bool ReadGrowth(const struct stat& now);
     bool Append(MsgC* message, HeaderC* headers, const char* bodyFile);
     bool WriteKept(FILE* out, bool& wroteFileMsg);
     // Writes the kept messages and replaces the file with them, unless the
