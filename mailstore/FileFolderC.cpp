@@ -2,20 +2,18 @@
 
 #include "foundation/CountedStream.h"
 #include "foundation/Trace.h"
-#include "proc/ExecuteCommand.h"
 #include "content/HeaderC.h"
 #include "foundation/MimeLineReaderC.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/RangeWriterC.h"
-#include "foundation/ShellQuote.h"
 #include "foundation/FileUtils.h"
 #include "mailstore/CarriedMarksC.h"
 #include "mailstore/FolderPaths.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/IndexRecordC.h"
 #include "mailstore/IndexStampC.h"
-#include "mailstore/LoginCache.h"
 #include "mailstore/MsgListHostC.h"
+#include "mailstore/PopFetch.h"
 #include "mailstore/StoreAppHostC.h"
 #include "mailstore/StoreSettingsC.h"
 #include "mailstore/MsgC.h"
@@ -623,65 +621,6 @@ bool FileFolderC::ReadGrowth(const struct stat& now)
         Trace(2, "%lld new message%s", static_cast<long long>(d), d > 1 ? "s" : "");
     }
     return d > 0;
-}
-
-// The command with every "%user" and "%pass" replaced and the server
-// appended after a blank, built in one buffer and in one pass, so that no
-// copy of the password is left in freed memory and an inserted value is
-// never searched again.
-static StringC PopCommand(const StringC& command, const StringC& user, const StringC& password,
-                          const StringC& server)
-{
-    StringC out;
-    out.Reserve(command.length + 4 * (user.length + password.length) + server.length + 64, false);
-    for (unsigned i = 0; i < command.length;) {
-        CharSpanC rest = command.Span(i, command.length - i);
-        if (rest.StartsWith("%user", 5, 0, true)) {
-            out += user;
-            i += 5;
-        } else if (rest.StartsWith("%pass", 5, 0, true)) {
-            out += password;
-            i += 5;
-        } else {
-            out += command.data[i++];
-        }
-    }
-    out += " ";
-    out += server;
-    return out;
-}
-
-// Runs the POP client command for the in-box.  Its text holds the password
-// once the login is in: it is never traced or shown, and wiped after use.
-static void FetchPopMail()
-{
-    StringC command = StoreSettings().PopClientCommand();
-    StringC server = StoreSettings().PopServer();
-    StringC quotedServer, quotedUser, quotedPassword;
-    if (!ShellQuote(server, quotedServer)) {
-        ReportMessage("The POP server name holds a line break and cannot be used.", ERROR_MESSAGE);
-        return;
-    }
-    if (command.Find("%user") || command.Find("%pass")) {
-        StringC user, password;
-        if (!GetLogin(server, user, password))
-            return;
-        bool quoted = ShellQuote(user, quotedUser) && ShellQuote(password, quotedPassword);
-        ClearSecret(password);
-        if (!quoted) {
-            ClearSecret(quotedPassword);
-            ReportMessage("The POP user name or password holds a line break and cannot be used.",
-                          ERROR_MESSAGE);
-            return;
-        }
-    }
-    StringC filled = PopCommand(command, quotedUser, quotedPassword, quotedServer);
-    ClearSecret(quotedPassword);
-    StringC status = "Checking for mail on POP server " + server + "...";
-    StoreAppHost().Broadcast(status.data);
-    ExecuteCommand(filled.data, true);
-    StoreAppHost().Broadcast("");
-    ClearSecret(filled);
 }
 
 bool FileFolderC::NewMail()
