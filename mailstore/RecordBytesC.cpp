@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <unistd.h>
 
-const char* RecordBytesC::At(int fd, long from, long length, bool readAhead)
+const char* RecordBytesC::Read(int fd, long from, long length, bool readAhead)
 {
     static constexpr long closeBy = 16384, aheadBytes = 1 << 18;
     if (length < 0)
         return nullptr;
     long previous = lastFrom;
     lastFrom = from;
-    if (from >= blockStart && from + length <= blockStart + blockLength)
-        return block.data() + (from - blockStart);
     bool near = readAhead && previous >= 0 && from > previous && from - previous < closeBy;
     size_t size = static_cast<size_t>(near ? std::max(aheadBytes, length) : length);
     if (block.size() < size)

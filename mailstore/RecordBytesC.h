@@ -13,11 +13,22 @@ public:
     // length bytes of the file open as fd from from, read with those that
     // follow when readAhead and the last bytes asked for lay a little
     // before; null when the file holds fewer.  Valid until the next call.
-    const char* At(int fd, long from, long length, bool readAhead = true);
+    const char* At(int fd, long from, long length, bool readAhead = true)
+    {
+        // Most places lie in the block read last: found here, inline.
+        if (length >= 0 && from >= blockStart && from + length <= blockStart + blockLength) {
+            lastFrom = from;
+            return block.data() + (from - blockStart);
+        }
+        return Read(fd, from, length, readAhead);
+    }
     // Gives the block's room back, once the checks are done.
     void Forget();
 
 private:
+    // At for bytes the block does not hold.
+    const char* Read(int fd, long from, long length, bool readAhead);
+
     // Grown, never filled: the read fills what it uses.
     std::string block;
     long blockStart = -1;
