@@ -1,5 +1,5 @@
 // The program's entry: the version and help options, the out-of-memory
-// handler, the name patterns and the expansion set-up, the answers to the
+// handler, the helper scripts on the path, the name patterns and the expansion set-up, the answers to the
 // lower layers' questions, then the application object and the event loop,
 // which ends only through the orderly exit.
 #include "app/AppHostsC.h"
@@ -8,6 +8,7 @@
 #include "foundation/Trace.h"
 #include "mailstore/ImapNames.h"
 #include "mailstore/ShellExpand.h"
+#include "proc/OwnHelpers.h"
 #include "toolkit/HelpC.h"
 
 #include <cstdio>
@@ -55,6 +56,9 @@ int main(int argc, char** argv)
         return 0;
     }
     InstallOutOfMemoryHandler();
+    // Before the expansion shell starts: it and every command after it
+    // inherit the path.
+    PutOwnHelpersFirstOnPath();
     InitImapNames();
     InitShellExpand();
     InstallHelp();
