@@ -12,6 +12,7 @@
 #include "content/MailIdentityC.h"
 #include "content/Mailcap.h"
 #include "foundation/Trace.h"
+#include "shell/AppWindowProperties.h"
 #include "shell/Resources.h"
 #include "shell/UnicodeLabels.h"
 #include "mailstore/FolderC.h"
@@ -72,7 +73,7 @@ MailAppC::MailAppC(int& argcRef, char** argvIn, const char* appName, const char*
     resourceDatabase = XtDatabase(display);
     if (ResourceFileMergeable(resourceFile))
         XrmCombineFileDatabase(resourceFile.data, &resourceDatabase, True);
-    UseUnicodeLabels(display, appName, appClass);
+    UseUnicodeLabels(display, resourceName.data, appClass);
     ShowQuickHelp(GetBooleanResource(appShell, "showQuickHelp", True));
 
     CreatePrefs();
@@ -195,6 +196,8 @@ void MailAppC::CreateMainWindow()
 {
     Trace(1, "Creating main window");
     mainWin.reset(new MainWinC(appShell, *this));
+    MarkApplicationWindow(mainWin->Shell(), appIcon ? appIcon->Reg() : 0,
+                          appIcon ? appIcon->Mask() : 0);
     mainWin->Show();
     mainWin->FolderVBox()->DeferRefresh(true);
 }
