@@ -30,6 +30,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/MailAppFixture.h"
 #include "toolkit/FieldViewC.h"
+#include "toolkit/FileChooserWinC.h"
 #include "toolkit/HelpC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/ViewC.h"
@@ -38,6 +39,7 @@
 #include "toolkit/VItemC.h"
 
 #include <Xm/RowColumn.h>
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -714,6 +716,31 @@ TEST_F(MainWinCommandsTest, SleepDeactivatesAndTheNextMapWakes)
     Settle();
     EXPECT_FALSE(app->Asleep());
     EXPECT_TRUE(app->InBox()->active);
+}
+
+// The New Folder dialog comes up ready for the name: keys typed at once
+// go into its name field.
+TEST_F(MainWinCommandsTest, TheNewFolderDialogTakesTheNameTypedAtOnce)
+{
+    Start(Msg(1, "One"));
+    Run("folderNewPB");
+    FileChooserWinC* chooser = priv->newFolderWin.get();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return chooser->IsShown(); }));
+    Settle();
+    Display* d = app->display;
+    XSetInputFocus(d, XtWindow(chooser->Shell()), RevertToParent, CurrentTime);
+    for (KeySym key : {XK_n, XK_e, XK_w}) {
+        KeyCode code = XKeysymToKeycode(d, key);
+        XTestFakeKeyEvent(d, code, True, 0);
+        XTestFakeKeyEvent(d, code, False, 0);
+    }
+    Settle();
+    SaveScreenshot("newFolderWin");
+    char* typed = XmTextFieldGetString(chooser->SelectTF());
+    EXPECT_STREQ(typed, "new");
+    XtFree(typed);
+    chooser->Hide();
 }
 
 // ---- Screenshots of every menu, popup and the undelete dialog.
