@@ -18,6 +18,7 @@
 #include "windows/SendWinC.h"
 #include "windows/SendWinP.h"
 
+#include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
 #include <cstring>
@@ -206,6 +207,10 @@ TEST_F(OutgoingMailTest, AnAttachedTextFileNamesItsCharset)
     Settle();
     Widget encodeQp = XtNameToWidget(dialog->Shell(), "*encodeQpTB");
     EXPECT_TRUE(XmToggleButtonGetState(encodeQp));
+    // The dialog names the set the part will be labelled with.
+    char* charset = XmTextFieldGetString(XtNameToWidget(dialog->Shell(), "*charTF"));
+    EXPECT_STREQ(charset, "utf-8");
+    XtFree(charset);
     XmToggleButtonSetState(XtNameToWidget(dialog->Shell(), "*includeAsFileTB"), True, True);
     Settle();
     SaveScreenshot("outgoing-describe-8bit-file");
