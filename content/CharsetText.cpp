@@ -52,9 +52,10 @@ bool KeepsAscii(const CharSpanC& name)
 }
 
 // RFC 2781, 4.3: text labelled "utf-16" without a byte-order mark is
-// big-endian (Unicode says the same of "utf-32"); iconv would read it in
-// the machine's order.  A mark names the order and is dropped from text:
-// iconv's own reading of it would stay with a kept converter after reset.
+// big-endian (Unicode says the same of "utf-32" and "ucs-2"); iconv would
+// read it in the machine's order.  A mark names the order and is dropped
+// from text: iconv's own reading of it would stay with a kept converter
+// after reset.
 StringC SourceSetName(const CharSpanC& name, CharSpanC& text)
 {
     auto dropMark = [&](const char* mark, unsigned length) {
@@ -63,11 +64,13 @@ StringC SourceSetName(const CharSpanC& name, CharSpanC& text)
         text = text(length, text.length - length);
         return true;
     };
-    if (Named(name, "utf-16")) {
+    bool ucs2 = Named(name, "ucs-2");
+    if (ucs2 || Named(name, "utf-16")) {
+        StringC set(ucs2 ? "UCS-2" : "UTF-16");
         if (dropMark("\xFF\xFE", 2))
-            return StringC("UTF-16LE");
+            return set + "LE";
         dropMark("\xFE\xFF", 2);
-        return StringC("UTF-16BE");
+        return set + "BE";
     }
     if (Named(name, "utf-32")) {
         if (dropMark("\xFF\xFE\0\0", 4))

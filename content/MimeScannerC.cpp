@@ -1,5 +1,6 @@
 #include "content/MimeScannerC.h"
 
+#include "content/HeaderBlockEnd.h"
 #include "content/HeaderC.h"
 #include "content/MimeCodes.h"
 #include "content/MsgPartOwnerC.h"
@@ -11,11 +12,6 @@
 #include <cerrno>
 
 namespace {
-
-bool IsHeaderSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 void ShowError(const StringC& text)
 {
@@ -55,19 +51,6 @@ int DelimiterKind(const CharSpanC& line, const CharSpanC& delimiter, bool cut)
     if (!ends)
         return 0;
     return closing ? 2 : 1;
-}
-
-// A line that begins a header field: its name, printable characters
-// other than the colon (RFC 5322, 2.2), then the colon; blanks before the
-// colon stand as the obsolete syntax allowed them (RFC 5322, 4.5).
-bool StartsField(const CharSpanC& line)
-{
-    unsigned i = 0;
-    while (i < line.length && line.data[i] > ' ' && line.data[i] < 127 && line.data[i] != ':')
-        i++;
-    while (i < line.length && (line.data[i] == ' ' || line.data[i] == '\t'))
-        i++;
-    return i < line.length && line.data[i] == ':';
 }
 
 void DeleteChildren(MsgPartC& part)
@@ -111,16 +94,25 @@ bool MimeScannerC::EndsHeaderBlock() const
     return in.BlankLine() || (in.LineStart() && in.Piece().Equals("\r\n", 2, 0, true));
 }
 
-// A body part whose sender left out the empty line after its header
-// lines, or every header line: a line that is neither a continuation nor
-// begins a field is text and begins the body.  Only inside a multipart,
-// where the part's extent already says where it ends: a message's own
-// header block still runs to its empty line, so a folder writes back what
-// it read.
-bool MimeScannerC::StartsPartBody(const OpenDelimiterT* open) const
+// A sender may leave out the empty line after the header lines, or every
+// header line: the text then begins at once.  A part inside a multipart
+// has a body part's block; any other, a message's.
+bool MimeScannerC::StartsBody(const OpenDelimiterT* open) const
 {
-    CharSpanC line = in.Piece();
-    return open && in.LineStart() && !IsHeaderSpace(line.data[0]) && !StartsField(line);
+    return in.LineStart() &&
+           StartsText(in.Piece(), open ? HeaderBlockOf::BodyPart : HeaderBlockOf::Message,
+                      PieceOfLine());
+}
+
+// A piece that fills the reader's room without a line end leaves the rest
+// of its line to come; any other holds its line up to the end of the input
+// or the extent.
+LinePiece MimeScannerC::PieceOfLine() const
+{
+    CharSpanC piece = in.Piece();
+    return piece.length == MimeLineReaderC::PIECE_SIZE && piece.data[piece.length - 1] != '\n'
+               ? LinePiece::Start
+               : LinePiece::Whole;
 }
 
 int MimeScannerC::DelimiterLevel(const OpenDelimiterT* open, bool& closing) const
@@ -142,9 +134,10 @@ int MimeScannerC::DelimiterLevel(const OpenDelimiterT* open, bool& closing) cons
 
 // Reads one header block from where the reader stands.  Ends at the end of
 // the input or of the extent, at a blank line, at a delimiter of an
-// enclosing multipart or, for a part inside a message whose end is only
-// known by its separator test, at the next message's first line; the
-// delimiter and the next message's line are left unread.
+// enclosing multipart, at the first line of the text after it or, for a
+// part inside a message whose end is only known by its separator test, at
+// the next message's first line; the delimiter, the text and the next
+// message's line are left unread.
 MimeScannerC::BlockEnd MimeScannerC::ReadHeaderBlock(MsgPartC& part, const OpenDelimiterT* open,
                                                      bool external, long& lines, long& bytes)
 {
@@ -188,7 +181,7 @@ MimeScannerC::BlockEnd MimeScannerC::ReadHeaderBlock(MsgPartC& part, const OpenD
             how = BlockEnd::DELIMITER;
             break;
         }
-        if (StartsPartBody(open)) {
+        if (StartsBody(open)) {
             Unread();
             how = BlockEnd::TEXT;
             break;
@@ -301,7 +294,8 @@ void MimeScannerC::ReadEmbeddedSubject(MsgPartC& part, const OpenDelimiterT* ope
     bool closing;
     for (;;) {
         unsigned n = Next();
-        if (n == 0 || EndsHeaderBlock() || DelimiterLevel(open, closing) >= 0)
+        if (n == 0 || EndsHeaderBlock() || DelimiterLevel(open, closing) >= 0 ||
+            (in.LineStart() && StartsText(in.Piece(), HeaderBlockOf::Message, PieceOfLine())))
             break;
         CharSpanC line = in.Piece();
         if (in.LineStart() && !IsHeaderSpace(line.data[0]))

@@ -9,6 +9,7 @@
 #ifndef QRV_CONTENT_MIMESCANNERC_H
 #define QRV_CONTENT_MIMESCANNERC_H
 
+#include "content/HeaderBlockEnd.h"
 #include "content/MsgPartC.h"
 #include "foundation/CharSpanC.h"
 
@@ -74,7 +75,9 @@ private:
     bool EndsHeaderBlock() const;
     // The piece is the first line of a part's body that follows its header
     // lines, if any, with no empty line between.
-    bool StartsPartBody(const OpenDelimiterT* open) const;
+    bool StartsBody(const OpenDelimiterT* open) const;
+    // How much of its line the piece holds.
+    LinePiece PieceOfLine() const;
     // What becomes of the header line whose first piece is first: kept,
     // passed over, or not known until the line is whole (no colon in the
     // piece, or every line kept).

@@ -102,11 +102,14 @@ MsgPartC* MsgPartC::FindPart(const CharSpanC& number)
 
 void MsgPartC::MoveOffsets(long headerDelta, long bodyDelta)
 {
+    // What lies between the block and the body stays: its empty line, or
+    // none where the text followed at once.
+    long between = bodyOffset - headerOffset - headerBytes;
     headerOffset += headerDelta;
     bodyOffset += bodyDelta;
     if (accessType != ACCESS_INLINE)
         extHeaderOffset += bodyDelta;
-    long room = bodyOffset - headerOffset - 1;
+    long room = bodyOffset - headerOffset - between;
     if (headerBytes < room) {
         headerLines++;
         headerBytes = room;

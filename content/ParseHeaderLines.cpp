@@ -1,5 +1,6 @@
 #include "content/ParseHeaderLines.h"
 
+#include "content/HeaderBlockEnd.h"
 #include "content/HeaderC.h"
 #include "foundation/SpanCursorC.h"
 #include "foundation/StringC.h"
@@ -23,7 +24,8 @@ HeaderC* ParseHeaderLines(CharSpanC& text)
     HeaderC* last = nullptr;
     SpanCursorC in(text);
     StringC line;
-    while (!in.AtEnd() && !in.Skip('\n')) {
+    while (!in.AtEnd() && !StartsText(in.Rest(), HeaderBlockOf::Message, LinePiece::Whole) &&
+           !in.Skip('\n')) {
         line = TakeLine(in);
         while (IsBlankOrTab(in.Peek()))
             line += TakeLine(in);

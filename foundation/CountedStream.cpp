@@ -3,15 +3,16 @@
 #include "foundation/StringC.h"
 #include "foundation/Trace.h"
 
-void CloseCounted(FILE*& stream, int& count, bool force, const char* trace, const StringC& file)
+bool CloseCounted(FILE*& stream, int& count, bool force, const char* trace, const StringC& file)
 {
     if (!stream)
-        return;
+        return true;
     count = force ? 0 : count - 1;
     if (count > 0)
-        return;
+        return true;
     count = 0;
     Trace(2, "%s%s", trace, file.data ? file.data : "");
-    std::fclose(stream);
+    bool closed = std::fclose(stream) == 0;
     stream = nullptr;
+    return closed;
 }

@@ -10,7 +10,8 @@ class StringC;
 
 // Ends one use of the stream, or every use with force; when none is left
 // the stream is closed and set to null, traced at level 2 as trace and the
-// file's name.  A null stream is left alone.
-void CloseCounted(FILE*& stream, int& count, bool force, const char* trace, const StringC& file);
+// file's name.  A null stream is left alone.  False, with errno set, when
+// the close could not write what the stream still held.
+bool CloseCounted(FILE*& stream, int& count, bool force, const char* trace, const StringC& file);
 
 #endif

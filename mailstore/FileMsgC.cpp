@@ -47,9 +47,9 @@ void FileMsgC::ReadHeaders(long messageLength)
         return;
     ScanHeaders(heldStream);
     if (messageLength >= 0) {
-        long bodyBytes = messageLength - body->headerBytes - 1;
+        long bodyBytes = messageLength - body->headerBytes - body->headerSeparator;
         body->bodyBytes = bodyBytes < 0 ? 0 : bodyBytes;
-        body->totalBytes = body->headerBytes + 1 + body->bodyBytes;
+        body->totalBytes = body->headerBytes + body->headerSeparator + body->bodyBytes;
         if (body->extHeaders)
             body->totalBytes += body->extHeaderBytes + 1;
     }

@@ -93,11 +93,47 @@ bool FolderIndexC::Open()
     return true;
 }
 
-void FolderIndexC::Close(bool force)
+bool FolderIndexC::Close(bool force)
 {
-    CloseCounted(stream, openCount, force, "Closing index file ", file);
     if (!stream)
-        appendEnd = -1;
+        return true;
+    // A write buffered and refused later leaves the stream's error flag.
+    bool sound = std::ferror(stream) == 0;
+    bool closed = CloseCounted(stream, openCount, force, "Closing index file ", file);
+    if (wroteSinceOpen)
+        Wrote(sound && closed);
+    if (stream)
+        return true;
+    appendEnd = -1;
+    int error = writeError;
+    writeError = 0;
+    wroteSinceOpen = false;
+    if (error == 0)
+        return true;
+    DropHalfWritten(error);
+    return false;
+}
+
+bool FolderIndexC::Wrote(bool ok)
+{
+    wroteSinceOpen = true;
+    if (!ok && writeError == 0)
+        writeError = errno ? errno : EIO;
+    return ok;
+}
+
+void FolderIndexC::DropHalfWritten(int error)
+{
+    Discard();
+    MsgListC& messages = folder.Messages();
+    for (unsigned i = 0; i < messages.Size(); ++i)
+        messages[i]->SetIndexOffset(-1);
+    if (failureReported)
+        return;
+    failureReported = true;
+    StringC text = "Could not write index file \"" + file + "\".\n" + SystemErrorText(error) +
+                   "\nThe file was removed; it is made again from the folder later.";
+    ReportMessage(text.data, ERROR_MESSAGE);
 }
 
 void FolderIndexC::RefreshStatus()
@@ -129,11 +165,12 @@ long FolderIndexC::Append(const std::string& line, uint32_t status)
     // end would flush and look up the file's size for every line.
     long offset = EndOffset();
     if (offset >= 0) {
-        std::fwrite(line.data(), 1, line.size(), stream);
+        Wrote(std::fwrite(line.data(), 1, line.size(), stream) == line.size());
         appendEnd = offset + static_cast<long>(line.size());
         stampStale = true;
     }
-    Close();
+    if (!Close())
+        offset = -1;
     RefreshStatus();
     if (offset >= 0) {
         statusSummary |= status & ~static_cast<uint32_t>(MSG_VIEWED);
@@ -193,7 +230,7 @@ void FolderIndexC::AppendMessages(bool onlyWithout)
     static constexpr size_t writeAt = 1 << 20;
     std::string batch;
     auto write = [&]() {
-        std::fwrite(batch.data(), 1, batch.size(), stream);
+        Wrote(std::fwrite(batch.data(), 1, batch.size(), stream) == batch.size());
         offset += static_cast<long>(batch.size());
         batch.clear();
     };
@@ -284,10 +321,9 @@ bool FolderIndexC::WriteEntry(MsgC* message)
     } else {
         bytes = EntryBytes(message, nullptr);
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::fflush(stream);
-    Close();
-    return true;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    written = Wrote(std::fflush(stream) == 0 && written);
+    return Close() && written;
 }
 
 void FolderIndexC::HoldRewrites(bool hold)
@@ -298,6 +334,23 @@ void FolderIndexC::HoldRewrites(bool hold)
     }
     if (rewriteHolds > 0 && --rewriteHolds == 0)
         WriteHeldRewrites();
+}
+
+// Every byte at offset at; false, with errno set, when a write fails.  A
+// short write is no failure yet: the next one tells why it was short.
+static bool WriteAt(int fd, const char* bytes, size_t size, off_t at)
+{
+    while (size > 0) {
+        ssize_t written = pwrite(fd, bytes, size, at);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+        at += written;
+    }
+    return true;
 }
 
 // The held entries in list order (the file's), a block of the file at a
@@ -324,8 +377,8 @@ void FolderIndexC::WriteHeldRewrites()
     size_t dirtyFrom = 0, dirtyTo = 0;
     auto writeBack = [&]() {
         if (dirtyTo > dirtyFrom)
-            pwrite(fd, block.data() + dirtyFrom, dirtyTo - dirtyFrom,
-                   start + static_cast<long>(dirtyFrom));
+            Wrote(WriteAt(fd, block.data() + dirtyFrom, dirtyTo - dirtyFrom,
+                          start + static_cast<long>(dirtyFrom)));
         dirtyFrom = dirtyTo = 0;
     };
     auto alone = [&](MsgC* message) {
@@ -397,10 +450,8 @@ void FolderIndexC::Create()
     Trace(1, "Creating index file %s", file.data);
     stream = file.length > 0 ? OpenRegularStream(file.data, "w") : nullptr;
     if (!stream) {
-        // Said once: a folder whose index cannot be made still works, and
-        // every scan would try again.
-        if (!createReported) {
-            createReported = true;
+        if (!failureReported) {
+            failureReported = true;
             StringC text = "Could not create index file \"" + file + "\".\n" +
                            SystemErrorText(errno);
             ReportMessage(text.data, ERROR_MESSAGE);
@@ -409,7 +460,6 @@ void FolderIndexC::Create()
         folder.Lock(false);
         return;
     }
-    createReported = false;
     staleRecords = false;
     // Every record is written as its message stands.
     std::vector<bool>().swap(heldRewrites);
@@ -420,15 +470,15 @@ void FolderIndexC::Create()
     if (folder.KeepsIndexRecords()) {
         std::string line;
         IndexStampC().Format(line);
-        std::fwrite(line.data(), 1, line.size(), stream);
+        Wrote(std::fwrite(line.data(), 1, line.size(), stream) == line.size());
         form = Form::Records;
         firstEntry = appendEnd = static_cast<long>(line.size());
     }
     folder.KeepStorageOpen(true);
     AppendMessages(false);
     folder.KeepStorageOpen(false);
-    Close();
-    WriteStamp();
+    if (Close() && WriteStamp())
+        failureReported = false;
     chmod(file.data, FolderBasics().folderFileMode);
     stat(file.data, &fileStatus);
     folder.Lock(false);
@@ -455,11 +505,11 @@ bool FolderIndexC::ReadEntry(MsgC* message)
 
 // A stamp that proves nothing is written again at the next update, when
 // the folder may know its file whole.
-void FolderIndexC::WriteStamp()
+bool FolderIndexC::WriteStamp()
 {
     stampStale = false;
     if (!folder.KeepsIndexRecords() || !folder.IsWritable() || !Open())
-        return;
+        return true;
     if (openCount == 1)
         ReadForm();
     if (ReadsRecords()) {
@@ -470,12 +520,13 @@ void FolderIndexC::WriteStamp()
         }
         std::string line;
         stamp.Format(line);
-        if (std::fseek(stream, 0, SEEK_SET) == 0)
-            std::fwrite(line.data(), 1, line.size(), stream);
-        std::fflush(stream);
+        bool written = std::fseek(stream, 0, SEEK_SET) == 0 &&
+                       std::fwrite(line.data(), 1, line.size(), stream) == line.size();
+        Wrote(std::fflush(stream) == 0 && written);
     }
-    Close();
+    bool kept = Close();
     RefreshStatus();
+    return kept;
 }
 
 void FolderIndexC::Sync()

@@ -7,7 +7,9 @@
 // message (IndexRecordC) that begins as a line does; a file of the first
 // form is still read, for its statuses, and then written anew as records.  The index belongs to its folder and works
 // on the folder's message list; a folder without an index file name (IMAP,
-// "/dev/null") has none and every operation does nothing.
+// "/dev/null") has none and every operation does nothing.  A write that
+// fails (a full disk) removes the file once the stream closes, so that a
+// half-written index is never read, and is shown to the user once.
 #ifndef QRV_MAILSTORE_FOLDERINDEXC_H
 #define QRV_MAILSTORE_FOLDERINDEXC_H
 
@@ -43,7 +45,9 @@ public:
     // "r"); a missing file is no error worth showing.
     bool Open();
     // Counted close; with force the stream is closed whatever the count.
-    void Close(bool force = false);
+    // A write that failed while the stream was open drops the file: false
+    // then (see DropHalfWritten).
+    bool Close(bool force = false);
     // Appends a line (Viewed never stored) and returns its offset, or -1.
     long AppendEntry(uint32_t status, long bytes, long lines, const StringC& id);
     // Appends the message's line or record and returns its offset, or -1.
@@ -109,8 +113,9 @@ private:
     // Reads every entry in list order into the messages, stopping at the
     // first that fails.
     void ReadEntries();
-    // Writes the stamp line over the first line of a record file.
-    void WriteStamp();
+    // Writes the stamp line over the first line of a record file; false
+    // when a failed write dropped the file.
+    bool WriteStamp();
     long Append(const std::string& line, uint32_t status);
     // Appends the message's line or record to out; returns the status word
     // it holds.
@@ -127,6 +132,13 @@ private:
     bool WriteEntry(MsgC* message);
     void WriteHeldRewrites();
     void RefreshStatus();
+    // Notes a write to the open file that succeeded when ok (else errno
+    // tells why not) for the close; returns ok.
+    bool Wrote(bool ok);
+    // A write failed: the file goes, so that no half-written index is ever
+    // trusted, and the next scan makes it anew from the folder.  Shown to
+    // the user once, until a whole file has been written again.
+    void DropHalfWritten(int error);
     void ReadStatusSummary();
     void Truncate(long offset);
 
@@ -139,7 +151,13 @@ private:
     time_t summaryTime = 0;      // when it was computed, 0 unknown
     bool mismatch = false;
     long matchNext = 0;  // where the next line to match starts
-    bool createReported = false;
+    // A failure to create or write the file was shown; a folder whose
+    // index cannot be written still works, and every scan tries again.
+    bool failureReported = false;
+    // Since the stream opened: whether it was written, and the error of
+    // the first write that failed.
+    bool wroteSinceOpen = false;
+    int writeError = 0;
     // Where the last append through the open stream ended, else -1.
     long appendEnd = -1;
     Form form = Form::Empty;

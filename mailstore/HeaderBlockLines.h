@@ -3,16 +3,10 @@
 #ifndef QRV_MAILSTORE_HEADERBLOCKLINES_H
 #define QRV_MAILSTORE_HEADERBLOCKLINES_H
 
+#include "content/HeaderBlockEnd.h"
 #include "foundation/CharSpanC.h"
 
 #include <cstring>
-
-// The bytes a header scan takes as continuing the line before when a line
-// begins with one.
-inline bool IsHeaderSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 // Calls each with every header line of block, its folds and its line end
 // included (the last line may have none), for as long as each returns

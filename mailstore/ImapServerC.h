@@ -34,13 +34,15 @@
 // whichever command read them, they go at once to the folders watching
 // the selected mailbox, so that message numbers never lag behind the
 // server's.  After every SELECT, whoever sent it, the folders of that
-// mailbox get its replies.
+// mailbox get its replies.  Untagged alerts go to the user, together, once
+// the reply or the connect that brought them has ended (ImapAlertsC).
 #ifndef QRV_MAILSTORE_IMAPSERVERC_H
 #define QRV_MAILSTORE_IMAPSERVERC_H
 
 #include "foundation/IntListC.h"
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
+#include "mailstore/ImapAlertsC.h"
 #include "mailstore/ImapTransportC.h"
 
 #include <vector>
@@ -165,6 +167,7 @@ private:
     StringC pipelineTag;  // of the header request being answered
     bool connecting;      // no nested reconnect while connecting
     bool findRefused;     // the server answered FIND with BAD
+    ImapAlertsC alerts;   // those of the reply or connect under way
 
     // Closes the socket; no pipelined request is outstanding any more.
     void Disconnect();
@@ -184,9 +187,12 @@ private:
     bool TrustRefusedCertificate();
     bool LoginLoop();
     bool GetReply(StringC& reply);
-    // Shows the user the text of an untagged alert (ImapAlertText); false
-    // when reply is none.
-    bool ShowAlert(const StringC& reply);
+    // Keeps an untagged alert (ImapAlertText) for the user; false when
+    // reply is none.
+    bool TakeAlert(const StringC& reply);
+    // Shows the alerts kept, unless a connect is under way: those of a
+    // connect are shown once it has ended.
+    void ShowAlerts();
     // Hands an untagged EXPUNGE, EXISTS or RECENT reply to the watchers.
     void NoteMailboxReply(const StringC& reply);
     // A tagged line ended a reply: the watchers renumber after expunges.

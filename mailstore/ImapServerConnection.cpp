@@ -42,6 +42,7 @@ void ImapServerC::ConnectionLost(const char* question)
 {
     pipelineTag.Clear();
     EndReplies();
+    ShowAlerts();
     connected = false;
     if (!connecting && AskRetry(question))
         connected = Reconnect();
@@ -87,7 +88,7 @@ bool ImapServerC::ConnectOnce()
     StringC greeting;
     if (GetLine(greeting) && (!greeting.StartsWith(CharSpanC("ld.so:")) || GetLine(greeting))) {
         if (greeting.StartsWith(CharSpanC("* OK "))) {
-            ShowAlert(greeting);
+            TakeAlert(greeting);
             usable = SecureLogin() && LoginLoop();
         } else if (greeting.StartsWith(CharSpanC("* PREAUTH"))) {
             usable = true;
@@ -105,6 +106,7 @@ bool ImapServerC::ConnectOnce()
     if (!usable)
         Disconnect();
     connected = usable;
+    ShowAlerts();
     return usable;
 }
 
@@ -122,7 +124,9 @@ bool ImapServerC::SecureLogin()
             return false;
         }
         // RFC 3501, 6.2.1: what the server said before TLS is not to be
-        // trusted; it may have been changed on the way.
+        // trusted; it may have been changed on the way.  Its alerts are
+        // shown apart, as such.
+        alerts.Show(host);
         if (!StartTls() || !Capability())
             return false;
     }
@@ -258,27 +262,29 @@ bool ImapServerC::PutLine(const StringC& text, bool addLineEnd, unsigned traceLe
     return written;
 }
 
-bool ImapServerC::ShowAlert(const StringC& reply)
+bool ImapServerC::TakeAlert(const StringC& reply)
 {
-    StringC alert;
-    if (!ImapAlertText(reply, alert))
-        return false;
-    StringC text = "The IMAP server on host " + host + " says:\n\n" + ImapShownText(alert);
-    ReportMessage(text.data, WARNING_MESSAGE);
-    return true;
+    return alerts.Take(reply, Encrypted());
+}
+
+void ImapServerC::ShowAlerts()
+{
+    if (!connecting)
+        alerts.Show(host);
 }
 
 bool ImapServerC::GetReply(StringC& reply)
 {
     // An alert is for the user, whichever command it came with (RFC 3501,
-    // 7.1): it is shown and goes no further.
+    // 7.1): it is kept for the end of the reply and goes no further.
     do {
         if (!GetLine(reply))
             return false;
-    } while (ShowAlert(reply));
+    } while (TakeAlert(reply));
     // Tagged status lines and continuation requests carry no literals.
     if (reply.StartsWith(CharSpanC("QRV"))) {
         EndReplies();
+        ShowAlerts();
         return true;
     }
     if (reply.StartsWith('+'))

@@ -166,17 +166,21 @@ bool ImapTransportC::StartTls()
     // could have put them there.
     StringC reason = "The server sent unencrypted data after agreeing to start TLS.";
     if (head == buffer.length) {
-        StringC trusted = TrustedFingerprint(host);
+        StringC trusted;
+        // A file of trusted certificates that others could have changed
+        // can keep none: the user is not asked to trust one into it.
+        bool trustUsable = TrustedFingerprint(host, trusted);
         tls = std::make_unique<TlsSessionC>(socket, serverName, trusted);
         reason = Handshake();
         if (reason.length == 0)
             return true;
-        if (const ServerCertificateC* offered = tls->RefusedCertificate()) {
-            if (trusted.length == 0) {
-                refused = std::make_unique<ServerCertificateC>(*offered);
-                CloseSocket();
-                return false;
-            }
+        const ServerCertificateC* offered = tls->RefusedCertificate();
+        if (offered && trusted.length == 0 && trustUsable) {
+            refused = std::make_unique<ServerCertificateC>(*offered);
+            CloseSocket();
+            return false;
+        }
+        if (offered && trusted.length > 0) {
             reason += "\nIt is not the certificate trusted for this server in\n" +
                       TrustedCertificatesFileName() + ":\ntrusted SHA-256 " + trusted +
                       "\noffered SHA-256 " + offered->fingerprint;

@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <random>
 #include <string>
 #include <csignal>
 #include <fcntl.h>
@@ -76,32 +78,146 @@ static bool Exists(const StringC& name)
     return lstat(name.data, &status) == 0;
 }
 
-// A lock file without a process id is taken as left behind only after the
-// delivery agent's own timeout (its LOCKTIMEOUT), and only when nothing
-// shows its holder alive: a slow delivery keeps writing the folder, or
-// holds an fcntl lock on it, long after it made its lock file.
+// A lock file that cannot be judged by its holder's process is taken as
+// left behind only after the delivery agent's own timeout (its
+// LOCKTIMEOUT), and only when nothing shows its holder alive: a slow
+// delivery keeps writing the folder, or holds an fcntl lock on it, long
+// after it made its lock file.
 static const time_t staleLockAge = 1024;
 
-// The process id the lock file records, as the lock helper writes it
-// (ASCII digits and a newline); 0 when it records none.
-static pid_t RecordedHolder(const StringC& name)
+// This host's name as lock files record it; empty when it is not known.
+static std::string OwnHost()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return std::string();
+    return name;
+}
+
+// What a lock file records of its holder, and the file as it was read.
+struct LockHolderC {
+    pid_t pid = 0;     // 0: it records none
+    std::string host;  // empty: it records none (a plain id lock)
+    struct stat file = {};
+};
+
+// The process id on the first line (ASCII digits and a newline, as the lock
+// helper writes it) and the host name on the second.
+static void ParseHolder(const char* text, LockHolderC& holder)
+{
+    char* end = nullptr;
+    long pid = std::strtol(text, &end, 10);
+    if (pid <= 0 || end == text || (*end != '\n' && *end != '\0'))
+        return;
+    holder.pid = static_cast<pid_t>(pid);
+    if (*end == '\n')
+        holder.host.assign(end + 1, std::strcspn(end + 1, "\n"));
+}
+
+// False when the name is not a regular file that can be read, with errno
+// ENOENT when there is no file of the name.
+static bool ReadHolder(const StringC& name, LockHolderC& holder)
 {
     int fd = open(name.data, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return 0;
-    char text[24] = {};
-    ssize_t got = read(fd, text, sizeof text - 1);
+        return false;
+    char text[128] = {};
+    bool regular = fstat(fd, &holder.file) == 0 && S_ISREG(holder.file.st_mode);
+    if (regular && read(fd, text, sizeof text - 1) > 0)
+        ParseHolder(text, holder);
     close(fd);
-    char* end = nullptr;
-    long pid = got > 0 ? std::strtol(text, &end, 10) : 0;
-    if (pid <= 0 || end == text || (*end != '\n' && *end != '\0'))
-        return 0;
-    return static_cast<pid_t>(pid);
+    errno = regular ? 0 : EINVAL;
+    return regular;
 }
 
 static bool OlderThanTimeout(const struct stat& status)
 {
     return time(nullptr) - status.st_mtime >= staleLockAge;
+}
+
+// The same lock file, unchanged.  A file system may give a new file the
+// number of one just removed, and the same time when both fall in one
+// clock tick: what the file records tells them apart.
+static bool SameLockFile(const LockHolderC& a, const LockHolderC& b)
+{
+    return a.file.st_dev == b.file.st_dev && a.file.st_ino == b.file.st_ino &&
+           a.file.st_size == b.file.st_size && a.file.st_mtim.tv_sec == b.file.st_mtim.tv_sec &&
+           a.file.st_mtim.tv_nsec == b.file.st_mtim.tv_nsec && a.pid == b.pid && a.host == b.host;
+}
+
+// Between a tenth and half a second, different in every waiter: the time
+// other waiters that judged the same lock file stale have to replace it in
+// turn before the lock is taken as this process's.
+static void PauseAfterBreak()
+{
+    std::random_device source;
+    usleep(100000 + source() % 400000);
+}
+
+// Writes this process's id and host into a new file of a unique name beside
+// the lock file, as the lock helper does, so that no one ever finds the
+// lock file empty or without its id.  Its open descriptor, or -1 with
+// errno set.
+static int WriteHolderFile(const StringC& name, StringC& made)
+{
+    int fd = MakeTempFile(made, ".lk", StringC(DirName(name)).data);
+    if (fd < 0)
+        return -1;
+    std::string holder = std::to_string(getpid()) + "\n";
+    std::string host = OwnHost();
+    if (!host.empty())
+        holder += host + "\n";
+    if (write(fd, holder.data(), holder.size()) == static_cast<ssize_t>(holder.size()) &&
+        fchmod(fd, 0644) == 0)
+        return fd;
+    int error = errno ? errno : EIO;
+    close(fd);
+    unlink(made.data);
+    errno = error;
+    return -1;
+}
+
+// Links the holder file to the lock file's name.  False with errno EEXIST
+// while another holder's exists.
+static bool MakeLockFile(const StringC& name)
+{
+    StringC made;
+    int fd = WriteHolderFile(name, made);
+    if (fd < 0)
+        return false;
+    bool linked = link(made.data, name.data) == 0;
+    int error = errno;
+    struct stat status;
+    // Over NFS the link may be made while its reply is lost.
+    if (!linked && error != EEXIST && fstat(fd, &status) == 0 && status.st_nlink == 2)
+        linked = true;
+    close(fd);
+    unlink(made.data);
+    errno = linked ? 0 : error;
+    return linked;
+}
+
+// Puts the holder file in place of the lock file judged stale in one step,
+// so that the name is never free for a taker that did not judge it, and
+// only while the lock file is still the one judged.  Another waiter that
+// judged it too may replace it in turn: the lock is this process's when,
+// after a pause, the file is still its own.
+static bool ReplaceLockFile(const StringC& name, const LockHolderC& judged)
+{
+    StringC made;
+    int fd = WriteHolderFile(name, made);
+    if (fd < 0)
+        return false;
+    close(fd);
+    LockHolderC mine, now;
+    bool replaced = ReadHolder(made, mine) && ReadHolder(name, now) && SameLockFile(now, judged) &&
+                    rename(made.data, name.data) == 0;
+    if (!replaced) {
+        unlink(made.data);
+        return false;
+    }
+    PauseAfterBreak();
+    return ReadHolder(name, now) && SameLockFile(now, mine);
 }
 
 // Whether a process other than this lock's holds an fcntl lock on any part
@@ -120,17 +236,15 @@ bool InboxLockC::SpoolLockedByOthers()
     return locked;
 }
 
-// A lock file whose recorded process is gone from this host, or that
-// records none and outlasted the timeout with the spool as unchanged and
-// unlocked, was left by a program that died holding it.
-bool InboxLockC::LockFileStale(const StringC& name)
+// A process id means something only on the host that recorded it: a lock
+// of this host (or of no host named, as the lock helper writes it) is left
+// behind when its process is gone.  Any other lock is when it outlasted
+// the timeout with the spool as unchanged and unlocked.
+bool InboxLockC::LockFileStale(const LockHolderC& holder)
 {
-    struct stat status;
-    if (lstat(name.data, &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    if (pid_t holder = RecordedHolder(name))
-        return kill(holder, 0) != 0 && errno == ESRCH;
-    if (!OlderThanTimeout(status))
+    if (holder.pid > 0 && (holder.host.empty() || holder.host == OwnHost()))
+        return kill(holder.pid, 0) != 0 && errno == ESRCH;
+    if (!OlderThanTimeout(holder.file))
         return false;
     struct stat spool;
     if (stat(spoolName.data, &spool) == 0 && !OlderThanTimeout(spool))
@@ -138,12 +252,15 @@ bool InboxLockC::LockFileStale(const StringC& name)
     return !SpoolLockedByOthers();
 }
 
-bool InboxLockC::BreakStaleLockFile(const StringC& name)
+InboxLockC::StaleLock InboxLockC::TakeStaleLockFile(const StringC& name)
 {
-    if (!LockFileStale(name))
-        return false;
-    Trace(1, "Removing stale lock file %s", name.data);
-    return unlink(name.data) == 0;
+    LockHolderC holder;
+    if (!ReadHolder(name, holder))
+        return errno == ENOENT ? StaleLock::Gone : StaleLock::Kept;
+    if (!LockFileStale(holder))
+        return StaleLock::Kept;
+    Trace(1, "Breaking stale lock file %s", name.data);
+    return ReplaceLockFile(name, holder) ? StaleLock::Taken : StaleLock::Kept;
 }
 
 bool InboxLockC::Lock(bool lock)
@@ -255,31 +372,6 @@ bool InboxLockC::CreateLockFile(const StringC& name)
     return WaitForLockFile(name, false);
 }
 
-// Makes the lock file whole before it appears, as the lock helper does:
-// this process's id goes into a file of a unique name beside it, which is
-// then linked to the lock file's name, so that no one finds it empty or
-// without its id.  False with errno EEXIST while another holder's exists.
-static bool MakeLockFile(const StringC& name)
-{
-    StringC made;
-    int fd = MakeTempFile(made, ".lk", StringC(DirName(name)).data);
-    if (fd < 0)
-        return false;
-    std::string pid = std::to_string(getpid()) + "\n";
-    bool written = write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size()) &&
-                   fchmod(fd, 0644) == 0;
-    bool linked = written && link(made.data, name.data) == 0;
-    int error = errno ? errno : EIO;
-    struct stat status;
-    // Over NFS the link may be made while its reply is lost.
-    if (written && !linked && error != EEXIST && fstat(fd, &status) == 0 && status.st_nlink == 2)
-        linked = true;
-    close(fd);
-    unlink(made.data);
-    errno = linked ? 0 : error;
-    return linked;
-}
-
 bool InboxLockC::TryLockFile(const StringC& name)
 {
     StringC directory(DirName(name));
@@ -297,19 +389,28 @@ bool InboxLockC::TryLockFile(const StringC& name)
         errno = status == helperLockBusy ? EEXIST : EACCES;
         return false;
     }
-    for (bool broken = false;;) {
-        if (MakeLockFile(name)) {
-            helperMade = false;
+    if (!MakeOwnLockFile(name))
+        return false;
+    helperMade = false;
+    return true;
+}
+
+bool InboxLockC::MakeOwnLockFile(const StringC& name)
+{
+    // A lock file gone by the time it was read is tried once more.
+    for (int tries = 0; tries < 2; ++tries) {
+        if (MakeLockFile(name))
             return true;
-        }
         if (errno != EEXIST)
             return false;
-        if (broken || !BreakStaleLockFile(name)) {
-            errno = EEXIST;
-            return false;
-        }
-        broken = true;
+        StaleLock found = TakeStaleLockFile(name);
+        if (found == StaleLock::Taken)
+            return true;
+        if (found == StaleLock::Kept)
+            break;
     }
+    errno = EEXIST;
+    return false;
 }
 
 bool InboxLockC::RemoveLockFile()

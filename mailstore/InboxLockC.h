@@ -16,17 +16,25 @@
 //
 // Either lock held by another program makes an attempt wait one second and
 // try again; after the 60th wait it fails.  The lock file records the
-// holder's process id (ASCII digits and a newline), as the lock helper
-// writes it.  A lock file is removed as left by a program that died when
-// its recorded process is gone from this host, or, recording none, when
-// it and the spool stayed unchanged for the delivery agent's lock timeout
-// (1024 seconds) and no other process holds an fcntl lock on the spool.
+// holder's process id (ASCII digits and a newline, as the lock helper
+// writes it) and, on a second line, its host name, which readers of plain
+// id lock files pass over.  A lock file is removed as left by a program
+// that died when it records this host (or no host) and its process is gone;
+// one of another host, or recording no process, when it and the spool stayed
+// unchanged for the delivery agent's lock timeout (1024 seconds) and no
+// other process holds an fcntl lock on the spool.  Such a lock file is
+// replaced by this process's own in one step, and only while it is still
+// the file so judged; the lock is taken when, after a short random pause,
+// the file is still its own, so that waiters that judged it together never
+// both hold the lock.
 #ifndef QRV_MAILSTORE_INBOXLOCKC_H
 #define QRV_MAILSTORE_INBOXLOCKC_H
 
 #include "foundation/StringC.h"
 
 #include <csignal>
+
+struct LockHolderC;
 
 class InboxLockC {
 public:
@@ -57,8 +65,14 @@ private:
     // One attempt at the lock file; false with errno EEXIST while another
     // holder has it.
     bool TryLockFile(const StringC& name);
-    bool LockFileStale(const StringC& name);
-    bool BreakStaleLockFile(const StringC& name);
+    // The same without the helper, breaking a stale lock file.
+    bool MakeOwnLockFile(const StringC& name);
+    bool LockFileStale(const LockHolderC& holder);
+    // What became of a lock file another holder had when it was tried:
+    // kept (its holder lives, or another waiter took it first), gone (to
+    // be tried again) or taken over as this process's.
+    enum class StaleLock { Kept, Gone, Taken };
+    StaleLock TakeStaleLockFile(const StringC& name);
     bool SpoolLockedByOthers();
     bool LockSpool();
     void UnlockSpool();

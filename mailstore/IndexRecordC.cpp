@@ -2,6 +2,7 @@
 
 #include "mailstore/IndexHash.h"
 
+#include <algorithm>
 #include <cstring>
 
 // "%08x %08x %08x ": the counts that open every line.
@@ -46,31 +47,39 @@ static void PutHex(std::string& out, unsigned long long value, int width)
 
 namespace {
 
-// The fields of a record written one after another straight into room
-// made at the end of a string: a save writes a record per message.
+// The fields of a record written one after another at the end of a string:
+// a save writes a record per message.  The room made at the start is a
+// guess that spares growing the string; every write makes sure of its own
+// room, so a guess that falls short costs a copy, never a byte past the end.
 class FieldWriterC {
 public:
-    // room bounds what is written.
-    FieldWriterC(std::string& text, size_t room) : out(text), start(text.size())
+    FieldWriterC(std::string& text, size_t room) : out(text), start(text.size()), used(start)
     {
         out.resize(start + room);
-        at = &out[start];
     }
     // The room not used goes again.
-    ~FieldWriterC() { out.resize(Written()); }
+    ~FieldWriterC() { out.resize(used); }
     FieldWriterC(const FieldWriterC&) = delete;
     FieldWriterC& operator=(const FieldWriterC&) = delete;
 
-    size_t Written() const { return static_cast<size_t>(at - out.data()); }
+    size_t Written() const { return used; }
     const char* Start() const { return out.data() + start; }
 
-    void Char(char c) { *at++ = c; }
-    void Hex(unsigned long long value, int width) { at = PutHexAt(at, value, width); }
+    void Char(char c)
+    {
+        *Room(1) = c;
+        ++used;
+    }
+    void Hex(unsigned long long value, int width)
+    {
+        char* at = Room(16);
+        used += static_cast<size_t>(PutHexAt(at, value, width) - at);
+    }
     void Number(long long value)
     {
-        *at++ = '\t';
+        Char('\t');
         if (value < 0) {
-            *at++ = '-';
+            Char('-');
             Hex(static_cast<unsigned long long>(-(value + 1)) + 1, 1);
         } else {
             Hex(static_cast<unsigned long long>(value), 1);
@@ -79,26 +88,29 @@ public:
     void Text(const StringC& text, bool tabFirst = true)
     {
         if (tabFirst)
-            *at++ = '\t';
-        // Most texts need no escape: three fast searches spare a test per
-        // byte.
+            Char('\t');
         if (text.length == 0)
             return;
+        char* at = Room(2 * static_cast<size_t>(text.length));
+        char* const from = at;
+        // Most texts need no escape: three fast searches spare a test per
+        // byte.
         if (!std::memchr(text.data, '\\', text.length) &&
             !std::memchr(text.data, '\t', text.length) &&
             !std::memchr(text.data, '\n', text.length)) {
             std::memcpy(at, text.data, text.length);
             at += text.length;
-            return;
-        }
-        for (unsigned i = 0; i < text.length; ++i) {
-            char c = text.data[i];
-            if (c == '\\' || c == '\t' || c == '\n') {
-                *at++ = '\\';
-                c = c == '\t' ? 't' : c == '\n' ? 'n' : '\\';
+        } else {
+            for (unsigned i = 0; i < text.length; ++i) {
+                char c = text.data[i];
+                if (c == '\\' || c == '\t' || c == '\n') {
+                    *at++ = '\\';
+                    c = c == '\t' ? 't' : c == '\n' ? 'n' : '\\';
+                }
+                *at++ = c;
             }
-            *at++ = c;
         }
+        used += static_cast<size_t>(at - from);
     }
     // The room a text may take, escaped, with its tab.
     static size_t TextRoom(const StringC& text) { return 1 + 2 * static_cast<size_t>(text.length); }
@@ -106,9 +118,17 @@ public:
     static constexpr size_t numberRoom = 18;
 
 private:
+    // Where n more bytes may go; the string grows when the guess fell short.
+    char* Room(size_t n)
+    {
+        if (out.size() - used < n)
+            out.resize(std::max(2 * out.size(), used + n));
+        return &out[used];
+    }
+
     std::string& out;
     size_t start;
-    char* at;
+    size_t used;
 };
 
 }  // namespace
@@ -131,6 +151,7 @@ void IndexRecordC::FormatCounts(std::string& out) const
 
 void IndexRecordC::Format(std::string& out) const
 {
+    // What the fields take at most, so that the string grows once.
     size_t room = countsLength + 1 + 2 * static_cast<size_t>(id.length) +
                   FieldWriterC::TextRoom(subject) + FieldWriterC::TextRoom(dateText) +
                   FieldWriterC::TextRoom(threadKey) + FieldWriterC::TextRoom(separator) +

@@ -8,9 +8,12 @@
 // The bytes at both ends that the hash covers.
 static constexpr off_t windowBytes = 4096;
 
-static const char stampWord[] = "QRVIDX 3 ";
-// The stamp of an index whose records are read for their statuses only.
-static const char olderStampWord[] = "QRVIDX 2 ";
+static const char stampWord[] = "QRVIDX 4 ";
+// The stamps of indexes whose records are read for their statuses only:
+// those of 2 are hashed otherwise, and those of 3 were made when a
+// message's header block ran on to its first empty line whatever stood in
+// it, so their extents may not be the message's.
+static const char* const olderStampWords[] = {"QRVIDX 3 ", "QRVIDX 2 "};
 
 uint64_t IndexStampC::HashWindows(int fd, off_t fileSize, bool& ok)
 {
@@ -96,8 +99,10 @@ void IndexStampC::Format(std::string& out) const
 
 bool IndexStampC::IsStampLine(const CharSpanC& line)
 {
-    return line.StartsWith(stampWord, sizeof stampWord - 1, 0, true) ||
-           line.StartsWith(olderStampWord, sizeof olderStampWord - 1, 0, true);
+    for (const char* older : olderStampWords)
+        if (line.StartsWith(CharSpanC(older)))
+            return true;
+    return line.StartsWith(stampWord, sizeof stampWord - 1, 0, true);
 }
 
 bool IndexStampC::Parse(const CharSpanC& line)

@@ -7,15 +7,16 @@
 // directory is synced.  When no save file can be made beside the target
 // (not enough free space, or the directory is not writable, as /var/mail
 // is), the content is written and synced in a temporary file in the home
-// directory or else the temporary directory ("save.*", locked while it is
-// written), which takes a name that tells the target's full path once it
-// is complete, then copied back over the target in place (keeping its
-// owner, group, mode and links), synced, and only then is the temporary
-// file removed.  Before the copy back changes a byte the target takes the
-// copy's length and the copy is marked (having recorded the target's length
-// and last bytes before the cut), so that a torn target can be put back
-// together from it.  A target reached through a
-// symbolic link is replaced where the link points; the link stays.
+// directory or else the temporary directory (a partial copy, named for this
+// program, its host and its process, and locked while it is written), which
+// takes a name that tells the target's full path once it is complete, then
+// copied back over the target in place (keeping its owner, group, mode and
+// links), synced, and only then is the temporary file removed.  Before the
+// copy back changes a byte the target takes the copy's length and the copy
+// is marked (having recorded the target's length and last bytes before the
+// cut in a small synced file beside it), so that a torn target can be put
+// back together from it.  A target reached through a symbolic link is
+// replaced where the link points; the link stays.
 #ifndef QRV_MAILSTORE_REPLACEFILE_H
 #define QRV_MAILSTORE_REPLACEFILE_H
 
@@ -54,6 +55,11 @@ struct ReplaceResultT {
                               // kept for the user; empty when there is none
 };
 
+// Whether a target that is a symbolic link is replaced where the link
+// points (Follow) or not at all (Refuse: stage Resolve, ELOOP), for a file
+// that must be the user's own, which a link could lead anywhere from.
+enum class LinkedTarget { Follow, Refuse };
+
 // What a replacement of a file that is no folder may ask for.
 struct ReplaceOptionsT {
     // Only through the save file beside the target, renamed over it, never
@@ -66,6 +72,7 @@ struct ReplaceOptionsT {
     // name, so that a listing of the target's kind by name prefix never
     // sees a half-written one.
     bool hiddenSaveFile = false;
+    LinkedTarget linkedTarget = LinkedTarget::Follow;
     // Called just before the target is first changed, with the content
     // complete and synced; false stops the replacement (stage Changed), the
     // target untouched and no copy kept.  Unset: the target is taken as
@@ -86,14 +93,17 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
 // (made with mode 0600 when name is new): the user's small files of
 // settings.  The result as ReplaceFile's; a directory that could not be
 // synced still holds the new file (result.replaced).
-ReplaceResultT ReplaceWithText(const StringC& name, const StringC& text);
+ReplaceResultT ReplaceWithText(const StringC& name, const StringC& text,
+                               LinkedTarget linkedTarget = LinkedTarget::Follow);
 
 // The complete copies of target's new content that replacements through a
 // copy left behind, when they were stopped before they removed them (a
 // kill or a power loss while copying back may leave the target part new,
 // part old): the user's own non-empty regular files named for target's
 // full path in the places a copy is written, newest first; empty when
-// there are none.
+// there are none.  The places are read once, the first time any of these
+// functions asks; the copies this program names after that join what was
+// read.
 StringListC LeftoverCopies(const StringC& target);
 
 // What the name of a complete copy of target's content begins with, before
@@ -116,10 +126,19 @@ bool CopyBackBegun(const StringC& copy, const StringC& target);
 // named leftover of, whatever later happens to the target.
 void ForgetCutRecord(const StringC& copy);
 
+// Removes a complete copy that is no longer needed, with its record.
+void RemoveCopy(const StringC& copy);
+
 // Removes from the places a copy is written the partial copies that
-// replacements stopped while writing them left behind: those no process
-// holds locked and that stood unchanged for a minute.  Returns how many.
+// replacements stopped while writing them left behind: those nobody holds
+// locked whose writing process no longer runs (written on another host:
+// that stood unchanged for a minute).  No file but a partial copy is
+// touched.  Returns how many.
 int RemoveDeadPartialCopies();
+
+// What the name of a partial copy that the process writer of this host
+// writes begins with, before its six unique characters.
+StringC PartialCopyPrefix(pid_t writer);
 
 // For tests: the free-space query (false when it fails), null restoring the
 // file system's own; and a hook called at each step of a replacement with
@@ -128,5 +147,8 @@ int RemoveDeadPartialCopies();
 using FreeSpaceQueryT = bool (*)(const char* path, unsigned long long* freeBytes);
 void SetFreeSpaceQuery(FreeSpaceQueryT query);
 void SetReplaceStepHook(std::function<void(const char* step, const StringC& copyName)> hook);
+// For tests: forgets what the places a copy is written held, so that they
+// are read again as at the program's next start.
+void ReadCopyPlacesAgain();
 
 #endif

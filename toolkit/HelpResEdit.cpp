@@ -48,11 +48,11 @@ void HelpResWinC::Show()
 
 void HelpResWinC::InitTimerCB(XtPointer self, XtIntervalId*)
 {
-    static_cast<HelpResWinC*>(self)->LoadResourceDb();
+    static_cast<HelpResWinC*>(self)->ParseResourceDb();
 }
 
 // The database is read where it is: no copy of it goes to a file.
-void HelpResWinC::LoadResourceDb()
+void HelpResWinC::ParseResourceDb()
 {
     BusyCursor(true);
     Message("Reading resource database");

@@ -76,20 +76,19 @@ void ReadHelpResources(XrmDatabase db, HelpResEntryListC* lists)
                          reinterpret_cast<XPointer>(&collect));
 }
 
-bool WriteHelpResFile(FILE* out, const HelpResEntryListC* database, const HelpResEntryListC* edits)
+bool WriteHelpResSection(FILE* out, int resource, const HelpResEntryListC& database,
+                         const HelpResEntryListC& edits)
 {
-    for (int resource = 0; resource < 3; ++resource) {
-        if (!PutLine(out, "") || !PutLine(out, dashes) || !PutLine(out, titles[resource]) ||
-            !PutLine(out, dashes) || !PutLine(out, ""))
+    if (!PutLine(out, "") || !PutLine(out, dashes) || !PutLine(out, titles[resource]) ||
+        !PutLine(out, dashes) || !PutLine(out, ""))
+        return false;
+    for (const auto& entry : database)
+        if (!Replaced(*entry, edits) && !PutLine(out, entry->Line().data))
             return false;
-        for (const auto& entry : database[resource])
-            if (!Replaced(*entry, edits[resource]) && !PutLine(out, entry->Line().data))
-                return false;
-        if (!PutLine(out, dashes))
+    if (!PutLine(out, dashes))
+        return false;
+    for (const auto& edit : edits)
+        if (!PutLine(out, edit->Line().data))
             return false;
-        for (const auto& edit : edits[resource])
-            if (!PutLine(out, edit->Line().data))
-                return false;
-    }
-    return std::fflush(out) == 0;
+    return true;
 }

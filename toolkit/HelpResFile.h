@@ -17,7 +17,10 @@
 // ("key:\tvalue", a line feed in a value written as "\n").
 void ReadHelpResources(XrmDatabase db, HelpResEntryListC* lists);
 
-// Writes the three sections; false on a write error, with errno set.
-bool WriteHelpResFile(FILE* out, const HelpResEntryListC* database, const HelpResEntryListC* edits);
+// Writes the section of one resource (0 quick help, 1 context help, 2 help
+// cards): its heading, the database's lines that no edit replaces, a dashed
+// line and the edits.  False on a write error, with errno set.
+bool WriteHelpResSection(FILE* out, int resource, const HelpResEntryListC& database,
+                         const HelpResEntryListC& edits);
 
 #endif

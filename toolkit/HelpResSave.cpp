@@ -115,8 +115,15 @@ bool HelpResWinC::WriteFile(const StringC& name)
     options.renameOnly = true;
     options.newFileMode = 0644;
     ReplaceResultT result = ReplaceFile(
-        name, 0, [this](FILE* out) { return WriteHelpResFile(out, database, edits); }, false,
-        options);
+        name, 0,
+        [this](FILE* out) {
+            // Quick help, context help, help cards, in that order.
+            for (int resource = 0; resource < 3; ++resource)
+                if (!WriteSection(out, resource))
+                    return false;
+            return std::fflush(out) == 0;
+        },
+        false, options);
     if (result.replaced)
         return true;
     StringC text;
@@ -131,6 +138,11 @@ bool HelpResWinC::WriteFile(const StringC& name)
     }
     PopupMessage(text.data, XmDIALOG_ERROR);
     return false;
+}
+
+bool HelpResWinC::WriteSection(FILE* out, int resource)
+{
+    return WriteHelpResSection(out, resource, database[resource], edits[resource]);
 }
 
 bool HelpResWinC::SaveResources()

@@ -9,6 +9,7 @@
 #include "shell/VekMainWinC.h"
 #include "toolkit/HelpResWidgetC.h"
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -34,7 +35,7 @@ public:
     bool SaveResources();
     // Reads the display's resource database (done once, on the first
     // showing, from a timer).
-    void LoadResourceDb();
+    void ParseResourceDb();
 
     VBoxC* WidgetBox() const { return widgetBox.get(); }
     HelpResWidgetC* ShownRecord() const { return shown; }
@@ -62,6 +63,8 @@ private:
     void Step(bool forward);
     void MergeEdits();
     bool WriteFile(const StringC& name);
+    // Writes one resource's section of the file; false with errno set.
+    bool WriteSection(FILE* out, int resource);
     bool AskFileName(StringC& name);
 
     static void InitTimerCB(XtPointer self, XtIntervalId* id);

@@ -98,6 +98,9 @@ private:
     void ReplaceSelected();
     void RemoveSelected();
     Widget Question(Widget* dialog, const char* name, XtCallbackProc onOk);
+    // Ask before removing the selected items, before clearing the list.
+    void ConfirmRemove();
+    void ConfirmClear();
 
     static void TextChangedCB(Widget, XtPointer self, XtPointer);
     static void AddCB(Widget, XtPointer self, XtPointer);

@@ -164,16 +164,24 @@ void ListBoxC::AddCB(Widget, XtPointer self, XtPointer)
     static_cast<ListBoxC*>(self)->AddFromText();
 }
 
+void ListBoxC::ConfirmRemove()
+{
+    Question(&removeWin, "removeWin", RemoveOkCB);
+}
+
+void ListBoxC::ConfirmClear()
+{
+    Question(&clearWin, "clearWin", ClearOkCB);
+}
+
 void ListBoxC::RemoveCB(Widget, XtPointer self, XtPointer)
 {
-    ListBoxC* box = static_cast<ListBoxC*>(self);
-    box->Question(&box->removeWin, "removeWin", RemoveOkCB);
+    static_cast<ListBoxC*>(self)->ConfirmRemove();
 }
 
 void ListBoxC::ClearCB(Widget, XtPointer self, XtPointer)
 {
-    ListBoxC* box = static_cast<ListBoxC*>(self);
-    box->Question(&box->clearWin, "clearWin", ClearOkCB);
+    static_cast<ListBoxC*>(self)->ConfirmClear();
 }
 
 void ListBoxC::ReplaceCB(Widget, XtPointer self, XtPointer)

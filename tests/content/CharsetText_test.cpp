@@ -85,7 +85,7 @@ TEST(CharsetText, ReadsLabelsAndMislabels)
 }
 
 // RFC 2781, 4.3: "utf-16" without a byte-order mark is big-endian, with one
-// the mark decides and is not shown; "utf-32" likewise.
+// the mark decides and is not shown; "ucs-2" and "utf-32" likewise.
 TEST(CharsetText, ReadsUnicodeWithoutAMarkBigEndian)
 {
     using namespace std::string_literals;
@@ -100,6 +100,9 @@ TEST(CharsetText, ReadsUnicodeWithoutAMarkBigEndian)
         {"\xFF\xFEh\0i\0"s, "utf-16", "hi"},
         {"\x20\xAC"s, "utf-16", "\xe2\x82\xac"},
         {"h\0i\0"s, "utf-16le", "hi"},
+        {"\0h\0i"s, "ucs-2", "hi"},
+        {"\xFE\xFF\0h\0i"s, "UCS-2", "hi"},
+        {"\xFF\xFEh\0i\0"s, "ucs-2", "hi"},
         {"\0\0\0h\0\0\0i"s, "utf-32", "hi"},
         {"\xFF\xFE\0\0h\0\0\0"s, "utf-32", "h"},
     };

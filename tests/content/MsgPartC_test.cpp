@@ -11,6 +11,7 @@
 #include "foundation/ProcessSwitches.h"
 #include "foundation/RegexC.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/MimeOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,8 @@ MsgPartOwnerC* MakeEnclosed(const StringC& file, long offset, long length)
     enclosed->root.totalBytes = length;
     enclosed->root.msg = enclosed;
     enclosed->root.ScanHeaders();
-    enclosed->limit = std::max(0L, length - enclosed->root.headerBytes - 1);
+    enclosed->limit = std::max(0L, length - enclosed->root.headerBytes -
+                                       enclosed->root.headerSeparator);
     return enclosed;
 }
 
@@ -348,6 +350,12 @@ TEST_F(MsgPartTest, RealWorldFormsAsTheStandardReadsThem)
          "  3 text/plain [Hello world: no field\nsecond]\n"
          "  4 text/plain [no header]\n",
          ""},
+        {"message header block running into its preamble",
+         "Subject: prices\nContent-Type: multipart/alternative; boundary=\"-0A\"\n"
+         "This is a multi-part message in MIME format.\n"
+         "---0A\nContent-Type: text/plain; charset=ISO-8859-1\n\nplain\n"
+         "---0A\nContent-Type: text/html\n\n<p>html</p>\n---0A--\n",
+         "multipart/alternative\n  1 text/plain [plain]\n  2 text/html [<p>html</p>]\n", ""},
         // RFC 2045, 5.2: a type without its subtype reads as text/plain.
         {"type without its subtype",
          "Content-Type: multipart/mixed; boundary=n\n\n"
@@ -503,6 +511,76 @@ TEST_F(MsgPartTest, PartsWithoutTheirEmptyLineSpanTheirOwnBytes)
         part = part->next;
     }
     EXPECT_EQ(part, nullptr);
+}
+
+// RFC 5322, 2.1: a message's header block ends at its empty line or at
+// the first line that is neither a field nor a continuation, which begins
+// the body.  Python's email package is asked too, where it reads a block
+// alike: it differs on purpose where a blank stands before a colon (a
+// field in the obsolete syntax, RFC 5322, 4.5) and on envelope lines,
+// which a mailbox writer leaves, or escapes with ">", in a block; and its
+// reading of a file turns CR LF into LF.
+TEST_F(MsgPartTest, MessageHeaderBlockEndsWhereItsTextBegins)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        // The raw texts of the header lines, each after a "|".
+        std::string headers;
+        std::string body;
+        int separator;
+        bool asPython;
+    } cases[] = {
+        {"empty line", "Subject: a\nTo: b\n\nbody\n", "|Subject: a|To: b", "body\n", 1, true},
+        {"line without a colon", "Subject: a\nnot a field\n\nmore\n", "|Subject: a",
+         "not a field\n\nmore\n", 0, true},
+        {"name holding a blank", "Subject: a\nHello world: text\n", "|Subject: a",
+         "Hello world: text\n", 0, true},
+        {"blank before the colon", "Subject : a\nX-Tab\t: b\n\nbody\n", "|Subject : a|X-Tab\t: b",
+         "body\n", 1, false},
+        {"continuation lines", "Subject: a\n b\n\tc\ntext\n", "|Subject: a\n b\n\tc", "text\n", 0,
+         true},
+        {"no colon at the end of the file", "Subject: a\nno colon", "|Subject: a", "no colon", 0,
+         true},
+        {"text at once", "no header at all\nSubject: not one\n", "",
+         "no header at all\nSubject: not one\n", 0, true},
+        {"CR LF line ends", "Subject: a\r\ntext\r\n", "|Subject: a", "text\r\n", 0, false},
+        {"envelope lines",
+         "From a@b Mon Jan 25 10:00:00 1999\n"
+         ">From c@d Mon Jan 25 09:00:00 1999\n"
+         "Subject: a\n\nbody\n",
+         "|From a@b Mon Jan 25 10:00:00 1999|>From c@d Mon Jan 25 09:00:00 1999|Subject: a",
+         "body\n", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MsgPartC& root = Parse(c.text);
+        std::string headers, names;
+        for (HeaderC* h = root.headers; h; h = h->next) {
+            headers += "|" + Str(h->raw);
+            names += (names.empty() ? "" : ",") + Str(h->key);
+        }
+        EXPECT_EQ(headers, c.headers);
+        StringC body;
+        ASSERT_TRUE(root.GetText(body, nullptr, false, false, true));
+        EXPECT_EQ(Str(body), c.body);
+        EXPECT_EQ(root.headerSeparator, c.separator);
+        EXPECT_EQ(root.bodyOffset, root.headerOffset + root.headerBytes + c.separator);
+        EXPECT_EQ(root.totalBytes, static_cast<long>(c.text.size()));
+        EXPECT_EQ(root.totalLines,
+                  std::count(c.text.begin(), c.text.end(), '\n') + (c.text.back() == '\n' ? 0 : 1));
+        if (c.asPython) {
+            Write("body", c.body);
+            EXPECT_EQ(MimeMismatches(dir, dir + "/msg",
+                                     {{"headers", names}, {"payload", "@" + dir + "/body"}}),
+                      "");
+        }
+    }
+    // The enclosed message's block ends so too: a Subject line in its text
+    // is none.
+    MsgPartC& enclosing = Parse(
+        "Content-Type: message/rfc822\n\nFrom: x\nnot a field\nSubject: text\n");
+    EXPECT_EQ(enclosing.embeddedSubject, nullptr);
 }
 
 TEST_F(MsgPartTest, HeaderLinesFoldAndParametersSkipDoubleSemicolons)

@@ -424,6 +424,7 @@ TEST_F(FileFolderTest, LeftoverCopyIsNamedWhenItsFolderOpens)
     struct timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 60, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, newer.c_str(), later, 0), 0);
     reports.Clear();
+    ReadCopyPlacesAgain();
     {
         UnixFolderC folder(box.c_str(), false);
         ASSERT_EQ(reports.Entries().size(), 1u) << reports.AllText();

@@ -15,6 +15,7 @@
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/WithoutXattrs.h"
 
 #include <gtest/gtest.h>
 
@@ -190,8 +191,9 @@ protected:
         // the folder opens writable again by itself, a torn file is put
         // back together from the named copy, and every message of the file
         // is read.
-        bool marked = !whole && CopyBackBegun(StringC(outcome.lastCopy.c_str()),
-                                              StringC(folderPath.c_str()));
+        bool marked = !whole &&
+                      CopyBackBegun(StringC(outcome.lastCopy.c_str()), StringC(folderPath.c_str()));
+        ReadCopyPlacesAgain();
         CapturingReporter reports;
         UnixFolderC folder(folderPath.c_str(), false);
         ASSERT_TRUE(folder.opened);
@@ -407,6 +409,7 @@ TEST_F(FileFolderCrashTest, KilledWhileProcmailDelivers)
         Reap(pid);
         close(ready[0]);
         std::string told;
+        ReadCopyPlacesAgain();
         {
             CapturingReporter reports;
             UnixFolderC next(folderPath.c_str(), false);
@@ -446,45 +449,83 @@ namespace {
 // was cut, and puts it back together with the delivery after it, whether
 // the copy is shorter than the old in-box (messages deleted) or longer
 // (status lines added, nothing deleted).
-TEST_F(FileFolderCrashTest, KilledBetweenTheCutAndTheMarkWhileProcmailDelivers)
+class FileFolderCutCrashTest : public FileFolderCrashTest {
+protected:
+    // With diskFull the spool alone counts as full, so that the copy goes
+    // to the home directory whatever its file system says of its room.
+    void KillBetweenTheCutAndTheMark(bool diskFull)
+    {
+        Use(ways[0]);
+        std::string rc = Write("procmailrc", ":0:\n" + folderPath + "\n");
+        std::string late = NumberedMessage("late", 1, 3000);
+        Write("late", late);
+        const int cutStep = 3;  // after "copy open" and "copy written"
+        for (int every : {3, 0}) {
+            SCOPED_TRACE(every ? "a copy shorter than the in-box"
+                               : "a copy longer than the in-box");
+            deleteEvery = every;
+            MakeFolder(40, 2000);
+            pid_t pid = fork();
+            if (pid == 0)
+                SaveInChild(cutStep, diskFull, -1);
+            ASSERT_TRUE(Reap(pid).killed);
+            std::string steps = Read(Path("steps"));
+            size_t last = steps.rfind('\n', steps.size() - 2) + 1;
+            ASSERT_EQ(steps.substr(last, 4), "cut\t") << steps;
+            std::string copy = steps.substr(last + 4, steps.size() - last - 5);
+            EXPECT_EQ(copy.rfind(Path("home/"), 0), 0u) << copy;
+            std::string torn = Read(folderPath);
+            ASSERT_EQ(torn.size(), Read(copy).size());
+            ASSERT_NE(torn, saved);
+
+            unlink(LockFile().c_str());
+            ASSERT_EQ(
+                std::system(("procmail -m " + Quoted(rc) + " < " + Quoted(Path("late"))).c_str()),
+                0);
+            ReadCopyPlacesAgain();
+            CapturingReporter reports;
+            UnixFolderC next(folderPath.c_str(), false);
+            EXPECT_TRUE(next.opened && next.writable) << reports.AllText();
+            EXPECT_NE(reports.AllText().find("It was put back together"), std::string::npos)
+                << reports.AllText();
+            EXPECT_NE(access(copy.c_str(), F_OK), 0) << "the copy was not removed";
+            EXPECT_EQ(CommandOutput("ls -A " + Quoted(Path("home"))), "")
+                << "the save left files behind";
+            Write("expected", saved + late);
+            std::string expected = PythonCensus(Path("expected"));
+            EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'),
+                      40 - (every ? 13 : 0) + 1);
+            EXPECT_EQ(PythonCensus(folderPath), expected);
+        }
+    }
+};
+
+TEST_F(FileFolderCutCrashTest, KilledBetweenTheCutAndTheMarkWhileProcmailDelivers)
 {
     if (access("/usr/bin/procmail", X_OK) != 0)
         GTEST_SKIP() << "procmail is not installed";
-    Use(ways[0]);
-    std::string rc = Write("procmailrc", ":0:\n" + folderPath + "\n");
-    std::string late = NumberedMessage("late", 1, 3000);
-    Write("late", late);
-    const int cutStep = 3;  // after "copy open" and "copy written"
-    for (int every : {3, 0}) {
-        SCOPED_TRACE(every ? "a copy shorter than the in-box" : "a copy longer than the in-box");
-        deleteEvery = every;
-        MakeFolder(40, 2000);
-        pid_t pid = fork();
-        if (pid == 0)
-            SaveInChild(cutStep, false, -1);
-        ASSERT_TRUE(Reap(pid).killed);
-        std::string steps = Read(Path("steps"));
-        size_t last = steps.rfind('\n', steps.size() - 2) + 1;
-        ASSERT_EQ(steps.substr(last, 4), "cut\t") << steps;
-        std::string copy = steps.substr(last + 4, steps.size() - last - 5);
-        std::string torn = Read(folderPath);
-        ASSERT_EQ(torn.size(), Read(copy).size());
-        ASSERT_NE(torn, saved);
+    KillBetweenTheCutAndTheMark(false);
+}
 
-        unlink(LockFile().c_str());
-        ASSERT_EQ(std::system(("procmail -m " + Quoted(rc) + " < " + Quoted(Path("late"))).c_str()),
-                  0);
-        CapturingReporter reports;
-        UnixFolderC next(folderPath.c_str(), false);
-        EXPECT_TRUE(next.opened && next.writable) << reports.AllText();
-        EXPECT_NE(reports.AllText().find("It was put back together"), std::string::npos)
-            << reports.AllText();
-        EXPECT_NE(access(copy.c_str(), F_OK), 0) << "the copy was not removed";
-        Write("expected", saved + late);
-        std::string expected = PythonCensus(Path("expected"));
-        EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 40 - (every ? 13 : 0) + 1);
-        EXPECT_EQ(PythonCensus(folderPath), expected);
-    }
+// The same where the home directory's file system keeps no extended
+// attributes: what the copy records of the in-box before the cut is kept
+// where any file system can hold it.
+TEST_F(FileFolderCutCrashTest, KilledBetweenTheCutAndTheMarkWithoutExtendedAttributes)
+{
+    if (access("/usr/bin/procmail", X_OK) != 0)
+        GTEST_SKIP() << "procmail is not installed";
+    mkdir(Path("tmp").c_str(), 0700);
+    setenv("TMPDIR", Path("tmp").c_str(), 1);
+    std::string whyNot;
+    if (!RunWithoutXattrs(
+            Path("home"),
+            [&] {
+                // The mending start's copy goes to the home directory too.
+                SetFreeSpaceQuery(SpoolDiskFull);
+                KillBetweenTheCutAndTheMark(true);
+            },
+            whyNot))
+        GTEST_SKIP() << whyNot;
 }
 
 }  // namespace

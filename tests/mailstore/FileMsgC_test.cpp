@@ -135,6 +135,21 @@ TEST_F(FileMsgTest, BrokenMessageKeepsTheExtentItsStorageKnows)
     }
 }
 
+// A message given its length whose header lines run straight into its
+// text: every byte after them is its body.
+TEST_F(FileMsgTest, LengthGivenWithoutAnEmptyLine)
+{
+    const std::string headers = "Subject: run on\n";
+    const std::string text = "text at once\n";
+    std::string file = Write("m", headers + text + "what follows\n");
+    FileMsgC message(file.c_str(), 0, static_cast<long>(headers.size() + text.size()), false);
+    EXPECT_EQ(message.HeaderBytes(), static_cast<long>(headers.size()));
+    EXPECT_EQ(message.BodyBytes(), static_cast<long>(text.size()));
+    StringC body;
+    EXPECT_TRUE(message.GetBodyText(body));
+    EXPECT_EQ(Text(body), text);
+}
+
 TEST_F(FileMsgTest, FileOwnershipAndOpenFailures)
 {
     std::string kept = Write("kept", "Subject: a\n\nbody\n");

@@ -5,6 +5,7 @@
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include "foundation/ProcessSwitches.h"
 
@@ -248,6 +249,63 @@ TEST_F(FolderIndexTest, InBoxIndexAndCreateFailure)
     EXPECT_EQ(reports.Entries()[0].text.rfind(
                   "Could not create index file \"" + Path("missing/dir/.work-idx") + "\".\n", 0),
               0u);
+}
+
+// A write that fails (here past a limit on the file's size, as on a full
+// disk) leaves no half-written index: the file goes, the failure is shown
+// once however many messages meet it, and the next scan writes the file
+// whole again.  The same for a line rewritten alone or with others held.
+TEST_F(FolderIndexTest, FailedWritesDropTheFileAndAreShownOnce)
+{
+    const int count = 300;
+    std::vector<std::string> bodies, ids;
+    std::string whole;
+    for (int n = 1; n <= count; ++n) {
+        bodies.push_back("body " + std::to_string(n) + "\n");
+        ids.push_back("<" + std::to_string(n) + "@x>");
+        whole += Line(MSG_NEW, bodies.back(), ids.back());
+    }
+    WriteMessages(bodies, ids);
+    const std::string refused = "Could not write index file \"" + IndexPath() + "\".\nFile too large";
+    auto gone = [&] { return access(IndexPath().c_str(), F_OK) != 0; };
+    {
+        CapturingReporter reports;
+        TestFolder folder(folderDir);
+        {
+            FileSizeLimit limit(whole.size() / 2);
+            ASSERT_TRUE(folder.Scan());
+            EXPECT_TRUE(gone());
+            for (unsigned i = 0; i < folder.MsgCount(); ++i)
+                folder.MsgAt(i)->SetStatus(MSG_READ);
+            ASSERT_TRUE(folder.Rescan());
+            EXPECT_TRUE(gone());
+        }
+        ASSERT_EQ(reports.Entries().size(), 1u) << reports.AllText();
+        EXPECT_EQ(reports.Entries()[0].text.rfind(refused, 0), 0u) << reports.AllText();
+    }
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held rewrites" : "a rewrite alone");
+        CapturingReporter reports;
+        TestFolder folder(folderDir);
+        ASSERT_TRUE(folder.Scan());
+        ASSERT_EQ(Read(IndexPath()), whole);
+        {
+            // The last line crosses the limit.
+            FileSizeLimit limit(whole.size() - 4);
+            folder.HoldIndexRewrites(held);
+            folder.MsgAt(0)->SetStatus(MSG_READ);
+            folder.MsgAt(count - 1)->SetStatus(MSG_READ);
+            folder.HoldIndexRewrites(false);
+            EXPECT_TRUE(gone());
+            folder.MsgAt(1)->SetStatus(MSG_READ);
+        }
+        ASSERT_EQ(reports.Entries().size(), 1u) << reports.AllText();
+        EXPECT_EQ(reports.Entries()[0].text.rfind(refused, 0), 0u) << reports.AllText();
+        EXPECT_TRUE(gone());
+    }
+    TestFolder again(folderDir);
+    ASSERT_TRUE(again.Scan());
+    EXPECT_EQ(Read(IndexPath()), whole);
 }
 
 namespace {

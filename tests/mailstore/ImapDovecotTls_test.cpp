@@ -333,6 +333,22 @@ TEST(ImapImplicitTls, SelfSignedCertificateIsTrustedOnlyOnceTheUserAgrees)
                   ":\ntrusted SHA-256 " + other + "\noffered SHA-256 " + fingerprint +
                   "\n\nNo login was sent.");
     EXPECT_EQ(LoginsSince(peer, logged), "");
+
+    // The right one in a file that everyone may write is no more trusted,
+    // and the user is not asked to trust one into that file.
+    std::ofstream(trustFile) << host << " " << fingerprint << "\n";
+    ASSERT_EQ(chmod(trustFile.c_str(), 0666), 0);
+    CapturingReporter writable;
+    std::unique_ptr<ImapServerC> refusedFile(FindImapServer(host.c_str()));
+    EXPECT_FALSE(refusedFile->connected);
+    EXPECT_EQ(asker.certificates.size(), 2u);
+    EXPECT_EQ(writable.AllText(),
+              "The file of trusted server certificates\n\"" + trustFile +
+                  "\"\nis not used: everyone can write it (mode 0666).\nNo certificate it names "
+                  "is trusted, and nothing is written to it.\nMake it a file of your own that "
+                  "only you can write.\n" +
+                  refused + "\n\nNo login was sent.");
+    EXPECT_EQ(LoginsSince(peer, logged), "");
     ForgetLogin(host.c_str());
     unsetenv("QUORVELRC");
 }

@@ -227,10 +227,14 @@ private:
 // A man in the middle: relays between the client and port 143 of a server,
 // deleting the words STARTTLS and LOGINDISABLED from the server's lines,
 // and keeps every byte the client sent in a file.  A Python child that
-// takes over the listening socket.
+// takes over the listening socket.  With strip false it changes nothing
+// and relays bytes as they come (so TLS passes through it); injected, when
+// set, reaches the client before anything of the server's.
 class StrippingProxy {
 public:
     std::string address;
+    bool strip = true;
+    std::string injected;
 
     bool Start(const std::string& server, const std::string& logFile)
     {
@@ -243,7 +247,7 @@ public:
             std::string fd = std::to_string(listener);
             fcntl(listener, F_SETFD, 0);
             execlp("python3", "python3", "-c", script, fd.c_str(), server.c_str(), logFile.c_str(),
-                   static_cast<char*>(nullptr));
+                   strip ? "strip" : "relay", injected.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(listener);
@@ -264,21 +268,31 @@ private:
 import re, socket, sys, threading
 listener = socket.socket(fileno=int(sys.argv[1]))
 log = open(sys.argv[3], 'ab', buffering=0)
+strip = sys.argv[4] == 'strip'
+def chunks(source):
+    while True:
+        data = source.recv(65536)
+        if not data:
+            return
+        yield data
+def pieces(source):
+    return source.makefile('rb') if strip else chunks(source)
 def relay(source, sink, change):
     try:
-        for line in source.makefile('rb'):
-            sink.sendall(change(line))
+        for piece in pieces(source):
+            sink.sendall(change(piece))
         sink.shutdown(socket.SHUT_WR)
     except OSError:
         pass
-def logged(line):
-    log.write(line)
-    return line
+def logged(piece):
+    log.write(piece)
+    return piece
 def stripped(line):
-    return re.sub(rb' (STARTTLS|LOGINDISABLED)\b', b'', line)
+    return re.sub(rb' (STARTTLS|LOGINDISABLED)\b', b'', line) if strip else line
 while True:
     client, _ = listener.accept()
     server = socket.create_connection((sys.argv[2], 143))
+    client.sendall(sys.argv[5].encode())
     threading.Thread(target=relay, args=(client, server, logged), daemon=True).start()
     threading.Thread(target=relay, args=(server, client, stripped), daemon=True).start()
 )";

@@ -530,11 +530,20 @@ TEST(ImapScripted, IdenticalUntaggedLinesAreAllKept)
                                                         "* OK same", "OK noop"}));
 }
 
+// The header of the alerts of a stream without TLS.
+static std::string Unverified(const ScriptedPeer& peer)
+{
+    return "Unverified: the connection to the IMAP server on host " + peer.address +
+           "\nis not encrypted, so anyone on the way could have written this.\n"
+           "The server says:\n\n";
+}
+
 // An alert (RFC 3501, 7.1) is shown to the user, with its control
 // characters made visible, whether it comes with the greeting, the login or
-// any command, as OK, NO or BAD in any case; it reaches neither the error
-// stream nor the caller's replies, and costs no login.  An alert inside a
-// tagged status line stays the caller's.
+// any command, as OK, NO or BAD in any case; those of the connect come in
+// one message, those of each later reply in one more.  It reaches neither
+// the error stream nor the caller's replies, and costs no login.  An alert
+// inside a tagged status line stays the caller's.
 TEST(ImapScripted, AlertsAreShownSafelyAndNeverReachTheErrorStream)
 {
     TestAsker asker;
@@ -565,11 +574,38 @@ TEST(ImapScripted, AlertsAreShownSafelyAndNeverReachTheErrorStream)
         EXPECT_EQ(entry.type, WARNING_MESSAGE) << entry.text;
         shown.push_back(entry.text);
     }
-    const std::string says = "The IMAP server on host " + peer.address + " says:\n\n";
-    EXPECT_EQ(shown, (std::vector<std::string>{says + "Down at five",
-                                               says + "Your password expires",
-                                               says + "a^[[2Jb^Gc^Md^? e", says + "lower case"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         Unverified(peer) + "Down at five\nYour password expires",
+                         Unverified(peer) + "a^[[2Jb^Gc^Md^? e\nlower case"}));
     ForgetLogin(peer.address.c_str());
+}
+
+// However many alerts a reply brings, the user is shown one message that
+// fits the screen.
+TEST(ImapScripted, HundredsOfAlertsMakeOneMessage)
+{
+    CapturingReporter reporter;
+    ScriptedPeer peer;
+    PreauthOpening(peer);
+    std::string alerts, shown;
+    for (int n = 1; n <= 300; n++) {
+        alerts += "* OK [ALERT] alert " + std::to_string(n) + "\r\n";
+        if (n <= 20)
+            shown += (n > 1 ? "\nalert " : "alert ") + std::to_string(n);
+    }
+    peer.Receive().Send(alerts + "$T OK noop\r\n");
+    peer.Receive().Send("$T OK noop\r\n");
+    LogoutAnswer(peer);
+    ASSERT_TRUE(peer.Start());
+    ImapServerC server(peer.address.c_str());
+    ASSERT_TRUE(server.connected);
+    StringListC replies;
+    EXPECT_TRUE(server.Noop(replies));
+    EXPECT_EQ(Lines(replies), std::vector<std::string>{"OK noop"});
+    ASSERT_EQ(reporter.Entries().size(), 1u);
+    EXPECT_EQ(reporter.Entries()[0].text, Unverified(peer) + shown + "\n\n(and 280 more alerts)");
+    EXPECT_TRUE(server.Noop(replies));
+    EXPECT_EQ(reporter.Entries().size(), 1u);
 }
 
 // Ten times the reply costs at most about fifteen times the work.

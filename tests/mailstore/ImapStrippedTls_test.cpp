@@ -2,7 +2,8 @@
 // private Dovecot's lines: the password reaches him only once the user has
 // agreed to an unencrypted login for that server, the answer is kept, and
 // the server's refusal of the unencrypted login is not answered with the
-// password again.
+// password again.  One who writes an alert before TLS begins is not taken
+// for the server.
 #include "mailstore/ImapServerC.h"
 
 #include "ImapPeers.h"
@@ -107,6 +108,44 @@ TEST(ImapStrippedTls, PasswordGoesUnencryptedOnlyWhereTheUserAgreed)
     unsetenv("SSL_CERT_FILE");
     ForgetLogin(dovecot.address.c_str());
     ForgetLogin(proxy.address.c_str());
+}
+
+// The alert arrives before STARTTLS, where anyone on the way could have
+// written it: it is shown as unverified, and the connection goes on over
+// TLS as usual.
+TEST(ImapStrippedTls, AlertBeforeTlsIsShownAsUnverified)
+{
+    DovecotPeer dovecot;
+    StrippingProxy proxy;
+    proxy.strip = false;
+    proxy.injected = "* OK [ALERT] Your password has expired: see http://pay.example\r\n";
+    bool made = false;
+    dovecot.tlsSettings = [&](const std::string& address) {
+        made = proxy.Start(address, dovecot.dir + "/sent");
+        TestCertificates certificates(dovecot.dir);
+        made = made && certificates.MakeAuthority("ca") &&
+               certificates.MakeServer("server", "IP:" + proxy.address, "ca");
+        return "ssl = required\nssl_cert = <" + certificates.Pem("server") + "\nssl_key = <" +
+               certificates.Key("server") + "\n";
+    };
+    ASSERT_TRUE(dovecot.Start({{"testuser", "secret"}}, "") && made) << dovecot.Log();
+    setenv("SSL_CERT_FILE", (dovecot.dir + "/ca.pem").c_str(), 1);
+    TestAsker asker;
+    asker.logins = {{"testuser", "secret"}};
+    CapturingReporter reporter;
+    ImapServerC* server = FindImapServer(proxy.address.c_str());
+    EXPECT_TRUE(server->connected) << dovecot.Log();
+    std::string log = dovecot.WaitForLog("Login:");
+    EXPECT_NE(log.find(", TLS,"), std::string::npos) << log;
+    ASSERT_EQ(reporter.Entries().size(), 1u) << reporter.AllText();
+    EXPECT_EQ(reporter.Entries()[0].type, WARNING_MESSAGE);
+    EXPECT_EQ(reporter.Entries()[0].text,
+              "Unverified: the connection to the IMAP server on host " + proxy.address +
+                  "\nis not encrypted, so anyone on the way could have written this.\n"
+                  "The server says:\n\nYour password has expired: see http://pay.example");
+    CloseImapServers();
+    ForgetLogin(proxy.address.c_str());
+    unsetenv("SSL_CERT_FILE");
 }
 
 }  // namespace

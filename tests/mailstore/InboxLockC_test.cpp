@@ -1,15 +1,21 @@
 #include "mailstore/InboxLockC.h"
 
+#include "foundation/ProcessSwitches.h"
 #include "mailstore/ReplaceFile.h"
+#include "proc/SafeSystem.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/StepUntil.h"
 
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -124,6 +130,30 @@ protected:
         SetLockWaits(60, nullptr);
         StoreFiles::TearDown();
     }
+
+    // What one waiter does in the race below: takes the lock, and while it
+    // holds it checks that no one else does and that the lock file stays its
+    // own.  The exit code says what went wrong.
+    int TakeAndHoldOnce(const std::string& holding)
+    {
+        SetLockWaits(5000, [] { usleep(2000); });
+        InboxLockC lock(StringC(spool.c_str()));
+        if (!lock.Lock(true))
+            return 1;
+        int marker = open(holding.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (marker < 0)
+            return 2;
+        close(marker);
+        const std::string own = std::to_string(getpid()) + "\n";
+        for (int look = 0; look < 5; ++look) {
+            if (Read(spool + ".lock").compare(0, own.size(), own) != 0)
+                return 3;
+            usleep(1000);
+        }
+        unlink(holding.c_str());
+        return lock.Lock(false) ? 0 : 4;
+    }
+
     std::string spool;
 };
 
@@ -235,14 +265,23 @@ void SetAge(const std::string& path, time_t age)
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
-// A lock file is broken only when nothing shows its holder alive: its
-// recorded process is gone, or, recording none, it and the spool stayed
-// unchanged past the delivery agent's timeout and nobody holds an fcntl
-// lock on the spool.  A lock of this program's records its process id.
+std::string OwnHost()
+{
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    return name;
+}
+
+// A lock file is broken only when nothing shows its holder alive.  Its
+// recorded process is judged only when it ran on this host (or the file
+// names no host, as the lock helper writes it); a lock of another host, or
+// one recording no process, only after the delivery agent's timeout, with
+// it and the spool unchanged and nobody holding an fcntl lock on the spool.
+// A lock of this program records its process id and its host.
 TEST_F(InboxLockTest, OnlyALockWhoseHolderIsGoneIsBroken)
 {
-    const std::string alive = std::to_string(getppid()) + "\n";
-    const std::string gone = std::to_string(GonePid()) + "\n";
+    const std::string here = "\n" + OwnHost() + "\n", elsewhere = "\nelsewhere.example\n";
+    const std::string alive = std::to_string(getppid()), gone = std::to_string(GonePid());
     struct Case {
         const char* what;
         std::string content;
@@ -255,9 +294,18 @@ TEST_F(InboxLockTest, OnlyALockWhoseHolderIsGoneIsBroken)
         {"no id, a day old", "", 86400, 86400, false, true},
         {"no id, the spool written lately", "", 1100, 30, false, false},
         {"no id, the spool fcntl-locked", "", 1100, 2000, true, false},
-        {"a running holder, a day old", alive, 86400, 86400, false, false},
-        {"a holder gone, just made", gone, 0, 0, false, true},
+        {"a running holder, a day old", alive + "\n", 86400, 86400, false, false},
+        {"a holder gone, just made", gone + "\n", 0, 0, false, true},
         {"not an id", "x1\n", 400, 2000, false, false},
+        {"this host, a holder gone", gone + here, 0, 0, false, true},
+        {"this host, a running holder, a day old", alive + here, 86400, 86400, false, false},
+        {"another host, an id free here", gone + elsewhere, 0, 0, false, false},
+        {"another host, past the old five minutes", gone + elsewhere, 400, 2000, false, false},
+        {"another host, past the timeout", gone + elsewhere, 1100, 2000, false, true},
+        {"another host, an id running here, past the timeout", alive + elsewhere, 1100, 2000, false,
+         true},
+        {"another host, the spool written lately", gone + elsewhere, 1100, 30, false, false},
+        {"another host, the spool fcntl-locked", gone + elsewhere, 1100, 2000, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,7 +324,7 @@ TEST_F(InboxLockTest, OnlyALockWhoseHolderIsGoneIsBroken)
             EXPECT_EQ(waitsMade, c.broken ? 0 : 3);
         }
         if (c.broken && !c.agentLocksSpool) {
-            EXPECT_EQ(Read(name), std::to_string(getpid()) + "\n");
+            EXPECT_EQ(Read(name), std::to_string(getpid()) + here);
             struct stat status;
             ASSERT_EQ(stat(name.c_str(), &status), 0);
             EXPECT_EQ(status.st_mode & 0777, 0644u);
@@ -285,6 +333,116 @@ TEST_F(InboxLockTest, OnlyALockWhoseHolderIsGoneIsBroken)
         EXPECT_EQ(Exists(name), !c.broken);
         unlink(name.c_str());
     }
+}
+
+// Waiters that all find the same lock left by a process that died: each
+// breaks it at most while it is still that file, so at no moment do two of
+// them hold the lock.  The in-box of a new account does not exist yet, so
+// no fcntl lock on it keeps them apart: the lock file alone does.
+TEST_F(InboxLockTest, WaitersThatFindOneStaleLockNeverHoldItTogether)
+{
+    const char* const failures[] = {"", "gave up", "found another holder",
+                                    "found its lock file replaced", "could not unlock"};
+    const std::string holding = Path("holding");
+    unlink(spool.c_str());
+    for (int round = 0; round < 24; ++round) {
+        Write("inbox.lock", std::to_string(GonePid()) + "\n" + OwnHost() + "\n");
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        std::vector<pid_t> waiters;
+        for (int i = 0; i < 8; ++i) {
+            pid_t pid = fork();
+            if (pid == 0) {
+                close(start[1]);
+                char go;
+                // The end of the pipe starts every waiter at once.
+                (void)!read(start[0], &go, 1);
+                _exit(TakeAndHoldOnce(holding));
+            }
+            waiters.push_back(pid);
+        }
+        close(start[0]);
+        close(start[1]);
+        for (pid_t pid : waiters) {
+            int status = -1;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            int code = WEXITSTATUS(status);
+            EXPECT_EQ(code, 0) << "round " << round << ": a waiter "
+                               << (code < 5 ? failures[code] : "failed");
+        }
+        EXPECT_FALSE(Exists(spool + ".lock"));
+        unlink(holding.c_str());
+    }
+}
+
+// Whether the process is blocked in a write to its standard output.
+bool BlockedWritingOutput(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string fd;
+    in >> number >> fd;
+    return number == SYS_write && fd == "0x1";
+}
+
+// Makes every write to the descriptor block: nobody reads it, and it is
+// full.
+void FillPipe(int fd)
+{
+    fcntl(fd, F_SETFL, O_NONBLOCK);
+    static const char block[4096] = {};
+    while (write(fd, block, sizeof block) > 0) {}
+    while (write(fd, block, 1) > 0) {}
+    fcntl(fd, F_SETFL, 0);
+}
+
+// A waiter that judged the lock file stale is held up before it breaks it
+// (its trace line waits for a reader of its output), and meanwhile another
+// program breaks that lock and takes it.  When the waiter goes on, the
+// other program's lock stays and the waiter does not get the lock.
+TEST_F(InboxLockTest, AWaiterHeldUpAfterJudgingALockStaleLeavesTheNextHolderAlone)
+{
+    const char* dotlockfile = "/usr/bin/dotlockfile";
+    if (access(dotlockfile, X_OK) != 0)
+        GTEST_SKIP() << dotlockfile << " (liblockfile-bin) is not installed";
+    const std::string name = Write("inbox.lock",
+                                   std::to_string(GonePid()) + "\n" + OwnHost() + "\n");
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    pid_t waiter = fork();
+    if (waiter == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        close(output[0]);
+        close(output[1]);
+        FillPipe(STDOUT_FILENO);
+        SetDebugLevel(1);
+        InboxLockC lock(StringC(spool.c_str()));
+        bool locked = lock.Lock(true);
+        _exit(locked ? 0 : errno == EEXIST ? 1 : 2);
+    }
+    close(output[1]);
+    ASSERT_TRUE(StepUntil([&] { return BlockedWritingOutput(waiter); }, [] { usleep(1000); }));
+
+    // The lock helper records its caller, this test, as the holder.
+    const char* const args[] = {dotlockfile, "-l", "-p", "-r", "0", name.c_str(), nullptr};
+    int input = -1;
+    pid_t helper = StartProgramOnPipe(args, &input);
+    ASSERT_GT(helper, 0);
+    close(input);
+    EXPECT_EQ(WaitForProgram(helper), 0);
+    const std::string helperLock = std::to_string(getpid()) + "\n";
+    EXPECT_EQ(Read(name), helperLock);
+
+    char drained[4096];
+    while (read(output[0], drained, sizeof drained) > 0) {}
+    close(output[0]);
+    int status = -1;
+    ASSERT_EQ(waitpid(waiter, &status, 0), waiter);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "0: the waiter took the lock, 2: it failed otherwise";
+    EXPECT_EQ(Read(name), helperLock);
+    unlink(name.c_str());
 }
 
 // A delivery agent takes the lock file first and then waits for the fcntl

@@ -4,6 +4,8 @@
 // the file (grown, rewritten, replaced, cut short, damaged, of the first
 // form, another folder's) is never taken for one that does.
 #include "content/AddressC.h"
+#include "content/MimeCodes.h"
+#include "content/MsgPartC.h"
 #include "foundation/ProcessSwitches.h"
 #include "mailstore/IndexHash.h"
 #include "mailstore/IndexRecordC.h"
@@ -190,7 +192,7 @@ protected:
             AllFacts(*read);
             expected = AllFacts(*read);
         }
-        EXPECT_EQ(Read(IndexPath(name)).rfind("QRVIDX 3 y ", 0), 0u);
+        EXPECT_EQ(Read(IndexPath(name)).rfind("QRVIDX 4 y ", 0), 0u);
         bool usedRecords = false;
         auto recorded = Open<Folder>(name, &usedRecords);
         EXPECT_TRUE(usedRecords);
@@ -539,7 +541,7 @@ TEST_F(IndexRecordsTest, IndexOfTheFormBeforeKeepsItsStatuses)
         folder->MsgAt(2)->SetStatus(MSG_DELETED);
     }
     std::string index = Read(IndexPath("box"));
-    ASSERT_EQ(index.rfind("QRVIDX 3 ", 0), 0u);
+    ASSERT_EQ(index.rfind("QRVIDX 4 ", 0), 0u);
     index.replace(0, 9, "QRVIDX 2 ");
     for (size_t record = index.find('\n') + 1; record < index.size();) {
         size_t end = index.find('\n', record);
@@ -561,7 +563,60 @@ TEST_F(IndexRecordsTest, IndexOfTheFormBeforeKeepsItsStatuses)
         EXPECT_TRUE(folder->MsgAt(1)->IsSet(MSG_FLAGGED));
         EXPECT_TRUE(folder->MsgAt(2)->IsDeleted());
         EXPECT_FALSE(folder->MsgAt(3)->IsDeleted());
-        EXPECT_EQ(Read(IndexPath("box")).rfind("QRVIDX 3 y ", 0), 0u);
+        EXPECT_EQ(Read(IndexPath("box")).rfind("QRVIDX 4 y ", 0), 0u);
+    }
+}
+
+// A header block that runs straight into its preamble ends there; the
+// version before read it on to its first empty line and stamped its index
+// so.  Such an index gives its statuses only, never its extents, and is
+// written anew.
+TEST_F(IndexRecordsTest, IndexOfTheReadingBeforeIsReadAgain)
+{
+    const std::string runOn =
+        "From a@example.org Mon Mar  1 10:00:00 1999\nSubject: run on\nMessage-ID: <r@x>\n"
+        "Content-Type: multipart/alternative; boundary=b\n"
+        "This is a multi-part message in MIME format.\n"
+        "--b\nContent-Type: text/plain; charset=ISO-8859-1\n\nplain\n"
+        "--b\nContent-Type: text/html\n\n<p>html</p>\n--b--\n\n";
+    const std::string text = UnixFolderText(3) + runOn;
+    Write("box", text);
+    ExpectSameAsFileRead<UnixFolderC>("box");
+
+    // The last record as the reading before made it.
+    std::string index = Read(IndexPath("box"));
+    index.replace(0, 9, "QRVIDX 3 ");
+    size_t start = index.rfind('\n', index.size() - 2) + 1;
+    IndexRecordC record;
+    ASSERT_TRUE(record.Parse(
+        CharSpanC(index.data() + start, static_cast<unsigned>(index.size() - start - 1))));
+    size_t blank = text.find("\n\n", static_cast<size_t>(record.headerOffset)) + 1;
+    auto lines = [&](size_t from, size_t to) {
+        return static_cast<long>(std::count(text.begin() + from, text.begin() + to, '\n'));
+    };
+    record.headerBytes = static_cast<long>(blank) - record.headerOffset;
+    record.headerLines = lines(record.headerOffset, blank);
+    record.bodyOffset = static_cast<long>(blank) + 1;
+    record.bodyBytes = static_cast<long>(text.size()) - 1 - record.bodyOffset;
+    record.bodyLines = lines(blank + 1, text.size() - 1);
+    record.headerSample = IndexRecordC::HeaderSample(text.data() + record.headerOffset,
+                                                     record.headerBytes);
+    std::string line;
+    record.Format(line);
+    index.replace(start, std::string::npos, line);
+    Write(".box-idx", index);
+
+    for (bool fromRecords : {false, true}) {
+        SCOPED_TRACE(fromRecords ? "reopened" : "index of the reading before");
+        bool usedRecords = !fromRecords;
+        auto folder = Open<UnixFolderC>("box", &usedRecords);
+        EXPECT_EQ(usedRecords, fromRecords);
+        ASSERT_EQ(folder->MsgCount(), 4u);
+        EXPECT_TRUE(folder->MsgAt(0)->IsRead());
+        MsgPartC* root = folder->MsgAt(3)->Body();
+        EXPECT_EQ(root->kind, CT_MULTIPART_ALTERNATIVE);
+        EXPECT_EQ(root->ChildCount(), 2);
+        EXPECT_EQ(Read(IndexPath("box")).rfind("QRVIDX 4 y ", 0), 0u);
     }
 }
 

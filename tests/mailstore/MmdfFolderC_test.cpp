@@ -50,7 +50,10 @@ TEST_F(MmdfFolderTest, OnlyTheExactSeparatorDelimits)
     // are body text.
     EXPECT_EQ(BodyOf(folder.MsgAt(0)),
               "\1\1\1\1\1\nFrom me Mon Jan 25 10:00:00 1999\n" + longLine + "\1\1\1\1\n");
-    EXPECT_EQ(BodyOf(folder.MsgAt(1)), "");
+    // Text between a closing and an opening separator line is a message
+    // of its own, all body: its first line is no header field.
+    EXPECT_EQ(folder.MsgAt(1)->HeaderLines(), 0);
+    EXPECT_EQ(BodyOf(folder.MsgAt(1)), "stray text between messages\n");
     EXPECT_EQ(SubjectOf(folder.MsgAt(2)), "message 3");
     EXPECT_EQ(BodyOf(folder.MsgAt(2)), "Body 3\n");
     EXPECT_EQ(SubjectOf(folder.MsgAt(3)), "message 4");

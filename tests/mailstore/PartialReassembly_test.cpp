@@ -181,6 +181,9 @@ TEST(ParseHeaderLines, BlockAndRest)
         {"\nbody\n", {}, "body\n"},
         {"A: 1\nB: 2\n\tmore\n\nbody\n", {"A: 1", "B: 2\tmore"}, "body\n"},
         {"A: 1\nB: 2", {"A: 1", "B: 2"}, ""},
+        // RFC 5322, 2.1: the first line that is no field begins the body.
+        {"A: 1\n\tmore\ntext\n\nbody\n", {"A: 1\tmore"}, "text\n\nbody\n"},
+        {"text at once\nA: 1\n", {}, "text at once\nA: 1\n"},
     };
     for (const Case& c : cases) {
         CharSpanC text(c.text);

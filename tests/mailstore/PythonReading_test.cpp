@@ -253,12 +253,6 @@ const std::map<std::string, const char*> deliberate = {
     // Each delimiter line opens a part, so two in a row hold an empty
     // text/plain part, which shows nothing; Python passes over them.
     {"msg_37.txt tree", "delimiter lines in a row"},
-    // A message's own header block runs to its first empty line, so that
-    // a folder writes back what it read; a line in it without a colon is a
-    // header line with an empty key.  Python starts the body at the first
-    // line that is not a header field, as ours does in a body part.
-    {"msg_19.txt 0.text", "message text with no header block before it"},
-    {"msg_35.txt 0.text", "message text with no empty line before it"},
 };
 
 class PythonReadingTest : public StoreFiles {

@@ -1,17 +1,23 @@
 #include "mailstore/ReplaceFile.h"
 
 #include "foundation/FileUtils.h"
+#include "mailstore/UnixFolderC.h"
 #include "tests/mailstore/StoreFiles.h"
+#include "tests/support/CapturingReporter.h"
 #include "tests/support/CommandOutput.h"
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <random>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -49,6 +55,14 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &status) == 0;
 }
 
+void Age(const std::string& path, time_t seconds)
+{
+    struct timespec times[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+const std::string mbox = "From a@example.org Mon Jan 25 10:00:00 1999\nSubject: one\n\nBody\n\n";
+
 class ReplaceFileTest : public StoreFiles {
 protected:
     void SetUp() override
@@ -63,6 +77,7 @@ protected:
         setenv("TMPDIR", Path("tmp").c_str(), 1);
         fullDirectory = Path("folders");
         folder = Write("folders/box", "old content\n");
+        ReadCopyPlacesAgain();
         chmod(folder.c_str(), 0640);
     }
     void TearDown() override
@@ -141,6 +156,30 @@ TEST_F(ReplaceFileTest, LinkedFolderIsReplacedWhereTheLinkPoints)
     EXPECT_TRUE(S_ISLNK(status.st_mode));
 }
 
+// A file that must be the user's own is written through no link, one
+// that leads to a file or one that leads nowhere.
+TEST_F(ReplaceFileTest, LinkRefusedWhereTheTargetMustBeTheFileItself)
+{
+    std::string link = Path("link");
+    for (const std::string& to : {folder, Path("nowhere")}) {
+        SCOPED_TRACE(to);
+        unlink(link.c_str());
+        ASSERT_EQ(symlink(to.c_str(), link.c_str()), 0);
+        ReplaceResultT result =
+            ReplaceWithText(StringC(link.c_str()), "new\n", LinkedTarget::Refuse);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.replaced);
+        EXPECT_EQ(result.stage, ReplaceStage::Resolve);
+        EXPECT_EQ(result.error, ELOOP);
+        struct stat status;
+        ASSERT_EQ(lstat(link.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode));
+        EXPECT_EQ(Read(folder), "old content\n");
+        EXPECT_FALSE(Exists(Path("nowhere")));
+        EXPECT_FALSE(Exists(link + ".qrv-sav"));
+    }
+}
+
 TEST_F(ReplaceFileTest, FailuresLeaveTheTargetOrNameACompleteCopy)
 {
     // The writer fails: nothing changes and nothing is left.
@@ -217,7 +256,8 @@ TEST_F(ReplaceFileTest, LeftoverCopiesAreFoundForTheirFolderNewestFirst)
         {"home/" + own + "Ff0006", "", None},  // named, never filled
         {"home/save.box.old.Gg0007", "box.old's\n", None},
         {"home/" + own + "Hh00088", "no unique part\n", None},
-        {"home/save.Ii0009", "not yet complete\n", None},
+        {"home/save.Ii0009", "not yet complete, named the older way\n", None},
+        {"home/" + Str(PartialCopyPrefix(getpid())) + "Kk0011", "not yet complete\n", None},
         {"folders/" + own + "Jj0010", "elsewhere\n", None},
     };
     std::vector<std::string> expected[3];
@@ -229,8 +269,8 @@ TEST_F(ReplaceFileTest, LeftoverCopiesAreFoundForTheirFolderNewestFirst)
         if (planted[i].kind != None)
             expected[planted[i].kind].insert(expected[planted[i].kind].begin(), path);
     }
-    ASSERT_EQ(symlink(Path("home/" + own + "Aa0001").c_str(), Path("home/" + own + "Ln0011").c_str()),
-              0);
+    ASSERT_EQ(
+        symlink(Path("home/" + own + "Aa0001").c_str(), Path("home/" + own + "Ln0011").c_str()), 0);
     mkdir(Path("home/" + own + "Dr0012").c_str(), 0700);
     std::string link = Path("link");
     ASSERT_EQ(symlink(folder.c_str(), link.c_str()), 0);
@@ -266,15 +306,13 @@ TEST_F(ReplaceFileTest, LeftoverCopiesAreFoundForTheirFolderNewestFirst)
     EXPECT_EQ(Read(longest), "new\n");
 }
 
-// The partial copy of a save that died while writing it is removed; one
-// being written (locked by its writer), one just made and every complete
-// copy stay.
-TEST_F(ReplaceFileTest, PartialCopiesOfDeadSavesAreRemoved)
+// A save through a copy killed while it writes its partial copy, as a
+// kill -9 leaves it; returns the copy's path and the dead writer's id.
+std::string KilledWhileWritingItsCopy(const std::string& folder, const std::string& place,
+                                      pid_t& writer)
 {
-    SetFreeSpaceQuery(FolderDiskFull);
-    // A save killed while it writes its copy, as a kill -9 leaves it.
-    pid_t pid = fork();
-    if (pid == 0) {
+    writer = fork();
+    if (writer == 0) {
         SetReplaceStepHook([](const char* step, const StringC&) {
             if (std::string(step) == "copy open")
                 raise(SIGKILL);
@@ -283,33 +321,51 @@ TEST_F(ReplaceFileTest, PartialCopiesOfDeadSavesAreRemoved)
         _exit(1);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    std::string killed = CommandOutput("ls " + ShellWord(Path("home")));
-    ASSERT_EQ(killed.size(), std::string("save.XXXXXX\n").size()) << killed;
-    killed = Path("home/" + killed.substr(0, killed.size() - 1));
+    EXPECT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    std::string prefix = Str(PartialCopyPrefix(writer));
+    std::string found = CommandOutput("ls -A " + ShellWord(place) + " | grep -F -- " +
+                                      ShellWord(prefix));
+    EXPECT_EQ(found.size(), prefix.size() + 6 + 1) << found;
+    EXPECT_EQ(found.rfind(prefix, 0), 0u) << found;
+    return place + "/" + found.substr(0, found.size() - 1);
+}
 
+// The partial copy of a save that died while writing it is removed, by the
+// clean-up and by the first folder opening of the next start; one whose
+// writer runs, one someone holds locked, one from another host that
+// changed lately, and every complete copy stay.
+TEST_F(ReplaceFileTest, PartialCopiesOfDeadSavesAreRemoved)
+{
+    SetFreeSpaceQuery(FolderDiskFull);
+    Write("folders/box", mbox);
+    pid_t dead = 0;
+    std::string killed = KilledWhileWritingItsCopy(folder, Path("home"), dead);
+    const std::string ours = Str(PartialCopyPrefix(getpid()));
+    const std::string deads = Str(PartialCopyPrefix(dead));
+    const std::string elsewhere = ".quorvel-partial.elsewhere.invalid.4242.";
     const std::string own = Str(BaseName(CopyNamePrefix(StringC(folder.c_str()))));
     struct Planted {
         std::string name;
         bool old, locked, removed;
     } planted[] = {
-        {killed.substr(dir.size() + 1), true, false, true},
-        {"tmp/save.Bb0002", true, false, true},
-        {"home/save.Cc0003", false, false, false},
-        {"home/save.Dd0004", true, true, false},
-        {"home/" + own + "Ee0005", true, false, false},
-        {"home/save.box.Ff0006", true, false, false},
+        {killed.substr(dir.size() + 1), false, false, true},
+        {"tmp/" + deads + "Aa0001", false, false, true},
+        {"home/" + ours + "Bb0002", true, false, false},
+        {"home/" + deads + "Cc0003", true, true, false},
+        {"home/" + elsewhere + "Dd0004", true, false, true},
+        {"home/" + elsewhere + "Ee0005", false, false, false},
+        {"home/" + elsewhere + "Ff0006", true, true, false},
+        {"home/.quorvel-partial.elsewhere.invalid.x42.Gg0007", true, false, false},
+        {"home/" + own + "Hh0008", true, false, false},
     };
     std::vector<int> held;
     for (const Planted& p : planted) {
         std::string path = Path(p.name);
         if (!Exists(path))
             Write(p.name, "partial\n");
-        if (p.old) {
-            struct timespec times[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
-            ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-        }
+        if (p.old)
+            Age(path, 120);
         if (p.locked) {
             int fd = open(path.c_str(), O_RDWR);
             struct flock whole = {};
@@ -319,12 +375,171 @@ TEST_F(ReplaceFileTest, PartialCopiesOfDeadSavesAreRemoved)
             held.push_back(fd);
         }
     }
-    EXPECT_EQ(RemoveDeadPartialCopies(), 2);
+    EXPECT_EQ(RemoveDeadPartialCopies(), 3);
+    for (const Planted& p : planted)
+        EXPECT_EQ(Exists(Path(p.name)), !p.removed) << p.name;
+
+    killed = KilledWhileWritingItsCopy(folder, Path("home"), dead);
+    ReadCopyPlacesAgain();
+    {
+        CapturingReporter reports;
+        UnixFolderC opened(folder.c_str(), false);
+        EXPECT_TRUE(opened.opened) << reports.AllText();
+    }
+    EXPECT_FALSE(Exists(killed));
     for (const Planted& p : planted)
         EXPECT_EQ(Exists(Path(p.name)), !p.removed) << p.name;
     for (int fd : held)
         close(fd);
-    EXPECT_EQ(Read(folder), "old content\n");
+    EXPECT_EQ(Read(folder), mbox);
+}
+
+// Killed between the cut and the mark, a copy back leaves the record of
+// the cut beside its copy: a file of the user's own that tells whether the
+// target was cut, for that copy alone (not for another file given its name
+// later, nor when another user owns it), until it is forgotten.
+TEST_F(ReplaceFileTest, RecordOfTheCutBesideTheCopy)
+{
+    SetFreeSpaceQuery(FolderDiskFull);
+    const std::string old(5000, 'o');
+    Write("folders/box", old);
+    pid_t pid = fork();
+    if (pid == 0) {
+        SetReplaceStepHook([](const char* step, const StringC&) {
+            if (std::string(step) == "cut")
+                raise(SIGKILL);
+        });
+        ReplaceFile(StringC(folder.c_str()), 3000, WriterOf(std::string(3000, 'n')));
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ReadCopyPlacesAgain();
+    StringListC copies = LeftoverCopies(StringC(folder.c_str()));
+    ASSERT_EQ(copies.Size(), 1u);
+    const StringC copy = *copies[0];
+    const StringC target(folder.c_str());
+    // Named as the copy's name ends: the digits that tell the folder, the
+    // unique part.
+    const std::string copyName = Str(BaseName(copy));
+    const std::string recordPath = Path("home/.quorvel-cut." +
+                                        copyName.substr(copyName.size() - 16 - 1 - 6));
+    ASSERT_TRUE(Exists(recordPath)) << CommandOutput("ls -A " + ShellWord(Path("home")));
+    EXPECT_EQ(Read(folder).size(), 3000u);
+    EXPECT_TRUE(CopyBackBegun(copy, target));
+
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(recordPath.c_str(), 65534, 65534), 0);
+        EXPECT_FALSE(CopyBackBegun(copy, target)) << "another user's record was taken";
+        ASSERT_EQ(chown(recordPath.c_str(), 0, 0), 0);
+        EXPECT_TRUE(CopyBackBegun(copy, target));
+    }
+    // Made while the copy still exists, so that it cannot take its inode.
+    std::string other = Write("home/other", Read(Str(copy)));
+    ASSERT_EQ(rename(other.c_str(), copy.data), 0);
+    EXPECT_FALSE(CopyBackBegun(copy, target)) << "an earlier copy's record was taken";
+
+    ForgetCutRecord(copy);
+    EXPECT_FALSE(Exists(recordPath));
+}
+
+// A copy that an older version left keeps the record of the cut in an
+// extended attribute: it is still read, and forgotten.
+TEST_F(ReplaceFileTest, RecordOfTheCutAnOlderVersionKept)
+{
+    const std::string own = Str(BaseName(CopyNamePrefix(StringC(folder.c_str()))));
+    const StringC copy(Write("home/" + own + "Ab12Cd", "new\n").c_str());
+    const std::string old = "old content\n";
+    const std::string value = std::to_string(old.size()) + " " + old;
+    if (setxattr(copy.data, "user.quorvel.cut", value.data(), value.size(), 0) != 0)
+        GTEST_SKIP() << "no user extended attributes here: " << std::strerror(errno);
+    const std::string appended = "From late@example.org Mon Jan 25 10:00:00 1999\n\nlate\n";
+    struct {
+        std::string now;
+        bool cut;
+    } cases[] = {{old.substr(0, 4) + appended, true}, {old + appended, false}};
+    for (const auto& c : cases) {
+        Write("folders/box", c.now);
+        EXPECT_EQ(CopyBackBegun(copy, StringC(folder.c_str())), c.cut) << c.now;
+    }
+    ForgetCutRecord(copy);
+    Write("folders/box", cases[0].now);
+    EXPECT_FALSE(CopyBackBegun(copy, StringC(folder.c_str())));
+}
+
+// Files of the user's own whose names only look like those of a save's
+// copies, however old, are left alone by folder openings and the clean-up.
+TEST_F(ReplaceFileTest, UsersFilesNamedLikePartialCopiesAreKept)
+{
+    const char* const names[] = {"save.tar.gz", "save.drafts", "save.backup", "save.Ab12Cd"};
+    std::vector<std::string> planted;
+    for (const char* place : {"home/", "tmp/"}) {
+        for (const char* name : names) {
+            planted.push_back(Write(place + std::string(name), "the user's own\n"));
+            Age(planted.back(), 3600);
+        }
+    }
+    Write("folders/box", mbox);
+    {
+        CapturingReporter reports;
+        UnixFolderC opened(folder.c_str(), false);
+        EXPECT_TRUE(opened.opened) << reports.AllText();
+        EXPECT_EQ(reports.AllText(), "");
+    }
+    EXPECT_EQ(RemoveDeadPartialCopies(), 0);
+    for (const std::string& path : planted)
+        EXPECT_EQ(Read(path), "the user's own\n") << path;
+}
+
+// How often each directory watched is opened meanwhile, by its name.
+class DirectoryOpens {
+public:
+    explicit DirectoryOpens(const std::vector<std::string>& directories)
+        : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        for (const std::string& directory : directories)
+            watched[inotify_add_watch(fd, directory.c_str(), IN_OPEN | IN_ONLYDIR)] = directory;
+    }
+    ~DirectoryOpens() { close(fd); }
+    std::map<std::string, int> Count()
+    {
+        std::map<std::string, int> opens;
+        alignas(struct inotify_event) char buffer[4096];
+        ssize_t got;
+        while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + got;) {
+                auto* event = reinterpret_cast<struct inotify_event*>(at);
+                // The directory itself, not a file in it.
+                if (event->len == 0 && (event->mask & IN_ISDIR))
+                    ++opens[watched[event->wd]];
+                at += sizeof(struct inotify_event) + event->len;
+            }
+        }
+        return opens;
+    }
+
+private:
+    int fd;
+    std::map<int, std::string> watched;
+};
+
+// The places a copy is written are read once, when the first folder
+// opens, not again for every folder opened after it.
+TEST_F(ReplaceFileTest, CopyPlacesAreReadOnceForManyOpenings)
+{
+    std::string other = Write("folders/other", mbox);
+    Write("folders/box", mbox);
+    DirectoryOpens opens({Path("home"), Path("tmp")});
+    CapturingReporter reports;
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& name : {folder, other}) {
+            UnixFolderC opened(name.c_str(), false);
+            EXPECT_TRUE(opened.opened) << reports.AllText();
+        }
+    }
+    const std::map<std::string, int> once = {{Path("home"), 1}, {Path("tmp"), 1}};
+    EXPECT_EQ(opens.Count(), once);
 }
 
 // A replacement killed at any instant leaves the old or the new content
@@ -403,6 +618,7 @@ protected:
     void ExpectNothingLost(const std::string& old, const std::string& fresh,
                            const std::string& named, bool copyBack)
     {
+        ReadCopyPlacesAgain();
         StringListC copies = LeftoverCopies(StringC(folder.c_str()));
         bool namedFound = false;
         for (unsigned i = 0; i < copies.Size(); ++i) {
@@ -442,6 +658,7 @@ TEST_F(ReplaceCrashTest, KilledAtEveryStepLosesNothing)
             ExpectNothingLost(old, fresh, named, c.diskFull);
         }
         EXPECT_EQ(Read(folder), fresh);
+        ReadCopyPlacesAgain();
         EXPECT_EQ(LeftoverCopies(StringC(folder.c_str())).Size(), 0u);
         // Every step and piece was a kill point before the run got through.
         EXPECT_GT(killAt, static_cast<int>(c.freshSize / 65536) + 3);

@@ -4,6 +4,8 @@
 #include "foundation/FromLinePattern.h"
 #include "content/AddressC.h"
 #include "content/HeaderC.h"
+#include "content/MimeCodes.h"
+#include "content/MsgPartC.h"
 #include "foundation/FileUtils.h"
 #include "mailstore/MmdfFolderC.h"
 #include "mailstore/UnixFolderC.h"
@@ -13,6 +15,7 @@
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/MimeOracle.h"
 #include "tests/support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -748,6 +752,125 @@ TEST_F(UnixFolderTest, CopiedMessagesArriveAsTheyStand)
     EXPECT_EQ(Read(Path("box")), box + Msg(1));
     ASSERT_EQ(target->MsgCount(), 4u);
     EXPECT_EQ(BodyOf(target->MsgAt(3)), "two\nlines\n");
+}
+
+// A shape real senders write: the header block runs straight into the
+// preamble and the first delimiter, with no empty line.
+const std::string runOnMessage =
+    "From ann@example.org Mon Jan 25 10:00:00 1999\n"
+    "Message-ID: <prices@example.org>\n"
+    "Date: Mon, 25 Jan 1999 10:00:00 +0100\n"
+    "From: Ann <ann@example.org>\n"
+    "MIME-Version: 1.0\n"
+    "To: bob@example.org\n"
+    "Subject: Preise\n"
+    "Content-Type: multipart/alternative;\n"
+    " boundary=\"------------0A1B2C3D4E5F\"\n"
+    "This is a multi-part message in MIME format.\n"
+    "--------------0A1B2C3D4E5F\n"
+    "Content-Type: text/plain; charset=ISO-8859-1\n"
+    "Content-Transfer-Encoding: 8bit\n"
+    "\n"
+    "Gr\xfc\xdf Gott, der Preis ist 5 \xa4.\n"
+    "\n"
+    "--------------0A1B2C3D4E5F\n"
+    "Content-Type: text/html; charset=UTF-8\n"
+    "Content-Transfer-Encoding: quoted-printable\n"
+    "\n"
+    "<html><body><p>Gr=C3=BC=C3=9F Gott, der Preis ist 5 =E2=82=AC.</p></body></html>\n"
+    "\n"
+    "--------------0A1B2C3D4E5F--\n"
+    "\n";
+
+// What the reader shows of a message, as the keys of Python's email
+// package (MimeOracle.h) name it.
+std::vector<std::pair<std::string, std::string>> Shown(MsgC* message)
+{
+    MsgPartC* root = message->Body();
+    std::string names, parts;
+    for (HeaderC* header = message->Headers(); header; header = header->next)
+        names += (names.empty() ? "" : ",") + Str(header->key);
+    std::vector<std::pair<std::string, std::string>> shown = {{"headers", names},
+                                                              {"type", Str(root->typeText)}};
+    int n = 0;
+    for (MsgPartC* part = root->child; part; part = part->next, ++n) {
+        std::string at = std::to_string(n) + ".";
+        parts += (parts.empty() ? "" : ",") + Str(part->typeText);
+        const CharSpanC* charset = part->ParamValue("charset");
+        shown.push_back({at + "param:charset", charset ? Str(*charset) : "None"});
+        StringC encoding, bytes, text;
+        part->GetHeaderText("Content-Transfer-Encoding", encoding);
+        shown.push_back({at + "cte", Str(encoding)});
+        EXPECT_TRUE(message->GetPartData(part, bytes));
+        part->AppendTextAsUtf8(bytes, text);
+        shown.push_back({at + "text", Str(text)});
+    }
+    shown.push_back({"parts", parts});
+    return shown;
+}
+
+// RFC 5322, 2.1: the block ends at the preamble, the first line that is
+// no field, as Python's email package reads it.  A save writes the message
+// back with only its status line added, and the folder opened again from
+// its index reads it alike.
+TEST_F(UnixFolderTest, HeaderBlockRunningIntoItsPreambleReadsAsPythonReadsIt)
+{
+    Write("box", runOnMessage + Msg(2));
+    std::string alone = Write("alone", runOnMessage);
+    auto folder = Open("box");
+    ASSERT_TRUE(folder->Scan());
+    ASSERT_EQ(folder->MsgCount(), 2u);
+    MsgC* message = folder->MsgAt(0);
+    ASSERT_EQ(message->Body()->kind, CT_MULTIPART_ALTERNATIVE);
+    EXPECT_EQ(message->Body()->ChildCount(), 2);
+    EXPECT_EQ(MimeMismatches(dir, alone, Shown(message)), "");
+    EXPECT_EQ(SubjectOf(message), "Preise");
+    EXPECT_EQ(SubjectOf(folder->MsgAt(1)), "message 2");
+
+    message->SetRead();
+    ASSERT_TRUE(folder->Save());
+    std::string saved = runOnMessage;
+    saved.insert(saved.find("This is a multi-part"), "Status: RO\n");
+    EXPECT_EQ(Read(Path("box")), saved + Msg(2));
+    Write("alone", saved);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "after the save" : "opened again");
+        if (round == 1) {
+            folder = Open("box");
+            ASSERT_TRUE(folder->Scan());
+        }
+        StringC block;
+        ASSERT_TRUE(folder->MsgAt(0)->GetHeaderBlock(block));
+        EXPECT_EQ(Str(block),
+                  saved.substr(saved.find('\n') + 1, saved.find("This is") - saved.find('\n') - 1));
+        auto shown = Shown(folder->MsgAt(0));
+        // The lines a reader held through the save are those it read before.
+        if (round == 0)
+            shown.erase(shown.begin());
+        EXPECT_EQ(MimeMismatches(dir, alone, shown), "");
+        EXPECT_EQ(BodyOf(folder->MsgAt(1)), "Body 2\n");
+    }
+    EXPECT_TRUE(reports.Entries().empty()) << reports.AllText();
+}
+
+// A message whose first line is already text has no header lines; a
+// check for new mail still finds it where it was and reads on after it.
+TEST_F(UnixFolderTest, NewMailAfterAMessageOfTextAlone)
+{
+    const std::string textAlone = "From a Mon Jan 25 10:00:00 1999\nplain text at once\n\n";
+    Write("box", Msg(1) + textAlone);
+    auto folder = Open("box");
+    ASSERT_TRUE(folder->Scan());
+    ASSERT_EQ(folder->MsgCount(), 2u);
+    MsgC* second = folder->MsgAt(1);
+    EXPECT_EQ(second->HeaderLines(), 0);
+    EXPECT_EQ(BodyOf(second), "plain text at once\n");
+    std::ofstream(Path("box"), std::ios::app | std::ios::binary) << Msg(3);
+    EXPECT_TRUE(folder->NewMail());
+    ASSERT_EQ(folder->MsgCount(), 3u);
+    EXPECT_EQ(folder->MsgAt(1), second);
+    EXPECT_EQ(SubjectOf(folder->MsgAt(2)), "message 3");
+    EXPECT_TRUE(reports.Entries().empty()) << reports.AllText();
 }
 
 }  // namespace

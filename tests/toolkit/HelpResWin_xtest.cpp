@@ -112,7 +112,7 @@ TEST(HelpResWin, EditsShowInTheRowsAndAreSavedAndMerged)
     HelpResWinC window(vekApp->appShell);
     window.Show();
     Settle();
-    window.LoadResourceDb();
+    window.ParseResourceDb();
     window.LoadTreeOf(tree.button);
     Settle();
     ASSERT_EQ(window.ShownRecord()->widget, tree.button);
