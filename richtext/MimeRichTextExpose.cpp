@@ -89,7 +89,7 @@ void MimeRichTextC::FirstExpose()
     SetupGc();
     // A cursor the owner placed before the widget was shown (a reply's
     // subject ends there) stays where it was put.
-    if (p->cursor.IsNowhere())
+    if (!p->cursorPlaced || p->cursor.IsNowhere())
         p->cursor = TextPosC(p->firstLine, 0, 0);
     p->cursorDrawn = false;
     if (p->InScrolledWindow()) {
