@@ -9,7 +9,7 @@
 #include "richtext/MimeRichTextP.h"
 #include "richtext/RichScreenHostC.h"
 #include "richtext/SelectionStateC.h"
-#include "richtext/SoftLineC.h"
+#include "richtext/SoftChainC.h"
 
 #include <X11/Intrinsic.h>
 
@@ -110,7 +110,6 @@ public:
     bool placingBars = false;
     bool fullRedrawPending = false;
 
-    TextPosC shownCursor;
     // The owner moved the cursor before the widget was first shown; the
     // first exposure keeps it there instead of at the top.
     bool cursorPlaced = false;
