@@ -12,6 +12,7 @@
 #include "content/MailIdentityC.h"
 #include "content/Mailcap.h"
 #include "foundation/Trace.h"
+#include "shell/AppWindowProperties.h"
 #include "shell/Resources.h"
 #include "shell/UnicodeLabels.h"
 #include "mailstore/FolderC.h"
@@ -66,13 +67,14 @@ MailAppC::MailAppC(int& argcRef, char** argvIn, const char* appName, const char*
 {
     mailApp = this;
     priv.reset(new MailAppPrivC(this));
-    FindUser();
+    FindFiles();
 
     CleanResFile();
     resourceDatabase = XtDatabase(display);
     if (ResourceFileMergeable(resourceFile))
         XrmCombineFileDatabase(resourceFile.data, &resourceDatabase, True);
-    UseUnicodeLabels(display, appName, appClass);
+    FindUser();
+    UseUnicodeLabels(display, resourceName.data, appClass);
     ShowQuickHelp(GetBooleanResource(appShell, "showQuickHelp", True));
 
     CreatePrefs();
@@ -109,31 +111,34 @@ MailAppC::MailAppC(int& argcRef, char** argvIn, const char* appName, const char*
     AddExitCallback(ExitCB, this);
 }
 
-// Steps 3 to 11: identity, home, spool, index directory, resource file.
+// Steps 8 and 11: the home directory and the resource file.
+void MailAppC::FindFiles()
+{
+    home = EnvOr("HOME", ".");
+    Trace(1, "Home directory is: %s", home.data);
+    resourceFile = ResourceFileName();
+}
+
+// Steps 3 to 7, 9 and 10: identity, spool, index directory.  They follow
+// the resource file, which may name another mail-name file.
 void MailAppC::FindUser()
 {
-    UserIdentityC identity = FindUserIdentity(SystemIdentitySources());
+    IdentitySourcesC sources = SystemIdentitySources();
+    sources.mailNameFile = GetStringResource(appShell, "mailNameFile", "/etc/mailname");
+    UserIdentityC identity = FindUserIdentity(sources);
     userId = identity.userId;
     userName = identity.userName;
     host = identity.host;
     domain = identity.domain;
-    userAtHost = userId + "@" + host;
-    userAtDomain = userId + "@" + domain;
-    fullAddress = userId + "@" + host + "." + domain;
     // The message code's copy: the From line, message ids, "is this me".
-    MailIdentityC& me = TheMailIdentity();
-    me.userName = userId;
-    me.fullName = userName;
-    me.userAtHost = userAtHost;
-    me.userAtDomain = userAtDomain;
-    me.userAtHostDomain = fullAddress;
-    me.domain = domain;
-    home = EnvOr("HOME", ".");
-    Trace(1, "Home directory is: %s", home.data);
+    SetMailIdentity(userId, userName, host, domain);
+    const MailIdentityC& me = TheMailIdentity();
+    userAtHost = me.userAtHost;
+    userAtDomain = me.userAtDomain;
+    fullAddress = me.userAtHostDomain;
     spool = EnvOr("MAIL", StringC("/var/mail/") + userId);
     indexDirectory = EnvOr("QRVIDX", StringC(""));
     Trace(1, "Index file directory is: %s", indexDirectory.data);
-    resourceFile = ResourceFileName();
 }
 
 void MailAppC::CreatePrefs()
@@ -195,6 +200,8 @@ void MailAppC::CreateMainWindow()
 {
     Trace(1, "Creating main window");
     mainWin.reset(new MainWinC(appShell, *this));
+    MarkApplicationWindow(mainWin->Shell(), appIcon ? appIcon->Reg() : 0,
+                          appIcon ? appIcon->Mask() : 0);
     mainWin->Show();
     mainWin->FolderVBox()->DeferRefresh(true);
 }

@@ -152,6 +152,7 @@ public:
     StringC resourceFile;
 
 private:
+    void FindFiles();
     void FindUser();
     void CreatePrefs();
     void FindCurrentDirectory();

@@ -100,6 +100,22 @@ StringC ResolverDomain(const CharSpanC& text)
     return StringC();
 }
 
+StringC MailNameDomain(const CharSpanC& text)
+{
+    return NextWord(text.data, text.data + text.length);
+}
+
+// The system's mail domain from the mail-name file; empty without one.
+static StringC SystemMailName(const IdentitySourcesC& sources)
+{
+    StringC text;
+    if (!text.ReadFile(sources.mailNameFile.data))
+        return StringC();
+    return MailNameDomain(text);
+}
+
+// A host name without a domain takes the system's mail name, as Debian's
+// mail programs do, before the system's (NIS) domain name.
 static void SplitHost(const IdentitySourcesC& sources, UserIdentityC& identity)
 {
     if (!sources.hostName)
@@ -110,9 +126,11 @@ static void SplitHost(const IdentitySourcesC& sources, UserIdentityC& identity)
         unsigned at = static_cast<unsigned>(dot - identity.host.data);
         identity.domain = dot + 1;
         identity.host.Clear(at);
-    } else if (sources.domainName) {
-        identity.domain = sources.domainName;
+        return;
     }
+    identity.domain = SystemMailName(sources);
+    if (identity.domain.length == 0 && sources.domainName)
+        identity.domain = sources.domainName;
 }
 
 UserIdentityC FindUserIdentity(const IdentitySourcesC& sources)

@@ -1,6 +1,6 @@
 // Who and where the user is: the login name, the full name, the host and
 // the mail domain, worked out from the environment, the password entry,
-// the host's names and the resolver file.  Every source is a field of
+// the host's names, the system's mail name and the resolver file.  Every source is a field of
 // IdentitySourcesC, so start-up reads the system's and tests give their own.
 #ifndef QRV_APP_USERIDENTITY_H
 #define QRV_APP_USERIDENTITY_H
@@ -24,6 +24,9 @@ struct IdentitySourcesC {
     const char* officialHostName = nullptr;
     // The system's domain name; null when it cannot be read.
     const char* domainName = nullptr;
+    // The file that names the system's mail domain, as Debian's mail
+    // programs read it: its first word.
+    StringC mailNameFile = "/etc/mailname";
     // The resolver file's path.
     StringC resolvConf = "/etc/resolv.conf";
 };
@@ -41,5 +44,7 @@ UserIdentityC FindUserIdentity(const IdentitySourcesC& sources);
 // The word after a "domain" line of the resolver file's text; empty when
 // there is none.
 StringC ResolverDomain(const CharSpanC& text);
+// The first word of the mail-name file's text; empty when there is none.
+StringC MailNameDomain(const CharSpanC& text);
 
 #endif

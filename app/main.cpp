@@ -1,5 +1,5 @@
 // The program's entry: the version and help options, the out-of-memory
-// handler, the name patterns and the expansion set-up, the answers to the
+// handler, the helper scripts on the path, the name patterns and the expansion set-up, the answers to the
 // lower layers' questions, then the application object and the event loop,
 // which ends only through the orderly exit.
 #include "app/AppHostsC.h"
@@ -8,6 +8,7 @@
 #include "foundation/Trace.h"
 #include "mailstore/ImapNames.h"
 #include "mailstore/ShellExpand.h"
+#include "proc/OwnHelpers.h"
 #include "toolkit/HelpC.h"
 
 #include <cstdio>
@@ -18,7 +19,7 @@ static const char* const versionText = "1.3.3-990123-linux";
 static const char* const usageText =
     "usage: quorvel [-v] [-D level] [-noMemMap] [-editHelp] [-privateColors]\n"
     "               [X Toolkit options] [folder ...]\n"
-    "  -v               print the version and exit\n"
+    "  -v, --version    print the version and exit\n"
     "  -D level         trace at this level (1 or more) on the standard output\n"
     "  -noMemMap        read folders without mapping them into memory\n"
     "  -editHelp        let the help cards be edited\n"
@@ -27,6 +28,12 @@ static const char* const usageText =
     "The X Toolkit's options include -display, -geometry, -iconic, -name, -xrm,\n"
     "-fg, -bg and -fn.  Each folder named is opened beside the in-box; \"+name\"\n"
     "names a folder in the folder directory.  See quorvel(1).\n";
+
+// Only as the first word, before anything else is looked at.
+static bool AsksForVersion(const char* first)
+{
+    return std::strcmp(first, "-v") == 0 || std::strcmp(first, "--version") == 0;
+}
 
 // Asked for anywhere on the command line, as no folder name begins with "-".
 static bool AsksForHelp(int argc, char** argv)
@@ -40,7 +47,7 @@ static bool AsksForHelp(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "-v") == 0) {
+    if (argc > 1 && AsksForVersion(argv[1])) {
         std::printf("%s\n", versionText);
         return 0;
     }
@@ -49,6 +56,9 @@ int main(int argc, char** argv)
         return 0;
     }
     InstallOutOfMemoryHandler();
+    // Before the expansion shell starts: it and every command after it
+    // inherit the path.
+    PutOwnHelpersFirstOnPath();
     InitImapNames();
     InitShellExpand();
     InstallHelp();

@@ -37,3 +37,11 @@ StringC StoredTextCharset(const CharSpanC& text)
         return out.charset;
     return IsValidUtf8(text) ? StringC("utf-8") : StringC();
 }
+
+StringC StoredFileCharset(const char* name)
+{
+    StringC text;
+    if (!name || !text.AppendFile(name))
+        return StringC();
+    return StoredTextCharset(text);
+}

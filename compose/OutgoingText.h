@@ -27,5 +27,8 @@ OutgoingTextC OutgoingText(const CharSpanC& text);
 // utf-8 for valid UTF-8; empty for other 8-bit bytes, whose set nothing
 // tells.
 StringC StoredTextCharset(const CharSpanC& text);
+// The same for the bytes of the file name; empty also when it cannot be
+// read.
+StringC StoredFileCharset(const char* name);
 
 #endif

@@ -109,16 +109,6 @@ void AddExternalHeader(StringC& text, const PartDescriptionC& d)
     EndWithBlankLine(text);
 }
 
-// The set a text file's bytes are in, as a text part that carries them
-// unchanged is labelled (StoredTextCharset); empty when it cannot be read.
-StringC FileCharset(const char* name)
-{
-    StringC text;
-    if (!name || !text.AppendFile(name))
-        return StringC();
-    return StoredTextCharset(text);
-}
-
 // A text file carried as it is names its set: the description's us-ascii
 // is only the dialog's default, and a label must not belie the bytes.
 PartDescriptionC Labelled(const PartDescriptionC& d)
@@ -128,7 +118,7 @@ PartDescriptionC Labelled(const PartDescriptionC& d)
                    d.encoding != ENC_BINHEX;
     if (carried && d.type.StartsWith("text/", 5, 0, false) &&
         (!d.charset.length || d.charset.Equals("us-ascii", 0, false)))
-        labelled.charset = FileCharset(d.fileName.data);
+        labelled.charset = StoredFileCharset(d.fileName.data);
     return labelled;
 }
 

@@ -6,6 +6,19 @@ MailIdentityC& TheMailIdentity()
     return identity;
 }
 
+void SetMailIdentity(const StringC& login, const StringC& fullName, const StringC& host,
+                     const StringC& domain)
+{
+    MailIdentityC& me = TheMailIdentity();
+    me.userName = login;
+    me.fullName = fullName;
+    me.domain = domain;
+    me.userAtHost = login + "@" + (host.length ? host : StringC("localhost"));
+    me.userAtDomain = login + "@" + OwnSite();
+    me.userAtHostDomain =
+        host.length && domain.length ? login + "@" + host + "." + domain : me.userAtDomain;
+}
+
 StringC OwnSite()
 {
     const MailIdentityC& me = TheMailIdentity();

@@ -20,6 +20,13 @@ struct MailIdentityC {
 // filled them.
 MailIdentityC& TheMailIdentity();
 
+// Fills the identity from the login name, the full name, the host name and
+// the mail domain.  No address ends in "@": one whose site is missing takes
+// the next there is (the domain, the host, "localhost"), and user at
+// host.domain is user at the domain unless both are known.
+void SetMailIdentity(const StringC& login, const StringC& fullName, const StringC& host,
+                     const StringC& domain);
+
 // The site of the user's own address and message ids: the mail domain,
 // else the host name, else "localhost" (never empty, so an address or id
 // made with it is well formed).

@@ -43,7 +43,14 @@ ImapFolderC::ImapFolderC(const char* folderName, bool create)
 {
     host = ImapServerName(name);
     mailbox = inBox ? StringC("INBOX") : ImapMailboxName(name);
-    Connect();
+    if (!Connect()) {
+        // Refused (by the user or the server) is refused for this open: the
+        // in-box stays without its server, and its first scan does not ask
+        // again; another folder is not opened.
+        if (!inBox)
+            return;
+        connectRefused = true;
+    }
     if (!inBox && create && connection && !connection->MailboxExists(mailbox)) {
         StringListC replies;
         if (!connection->Create(mailbox, replies))
@@ -309,8 +316,11 @@ bool ImapFolderC::ServerAccepted(const StringListC& replies, const StringC& what
 
 bool ImapFolderC::Scan()
 {
-    // Opening the folder is worth another try at the server.
-    if (!Connect())
+    // Opening the folder again is worth another try at the server; the
+    // scan of the open that was refused is not.
+    bool refused = connectRefused;
+    connectRefused = false;
+    if (refused || !Connect())
         return false;
     bool ok;
     {

@@ -86,6 +86,10 @@ public:
     ImapServerC* connection = nullptr;  // shared, not owned
 
 private:
+    // The in-box's connect when it was opened was refused, and no scan has
+    // come since.
+    bool connectRefused = false;
+
     // Takes the host's connection when there is none yet; false when it
     // cannot connect.
     bool Connect();

@@ -87,7 +87,10 @@ void MimeRichTextC::FirstExpose()
 {
     RichScreenP* p = priv;
     SetupGc();
-    p->cursor = TextPosC(p->firstLine, 0, 0);
+    // A cursor the owner placed before the widget was shown (a reply's
+    // subject ends there) stays where it was put.
+    if (!p->cursorPlaced || p->cursor.IsNowhere())
+        p->cursor = TextPosC(p->firstLine, 0, 0);
     p->cursorDrawn = false;
     if (p->InScrolledWindow()) {
         Dimension cw = 0, ch = 0;

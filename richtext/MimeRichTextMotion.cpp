@@ -64,6 +64,7 @@ void MimeRichTextC::MoveCursor(Motion m)
     TextPosC target;
     if (MotionTarget(m, target)) {
         p->cursor = target;
+        p->cursorPlaced = !p->realized;
         ScrollToCursor();
         if (m == Motion::FileBeg)
             p->desiredX = 0;

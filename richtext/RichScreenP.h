@@ -110,6 +110,9 @@ public:
     bool placingBars = false;
     bool fullRedrawPending = false;
 
+    // The owner moved the cursor before the widget was first shown; the
+    // first exposure keeps it there instead of at the top.
+    bool cursorPlaced = false;
     bool cursorDrawn = false;
     // Where and how the drawn cursor was drawn, so it is erased exactly.
     int cursorX = 0;

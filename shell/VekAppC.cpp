@@ -141,6 +141,9 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
     }
     Trace(1, "Display opened");
     MergeOwnDefaults(display);
+    String givenName = nullptr, givenClass = nullptr;
+    XtGetApplicationNameAndClass(display, &givenName, &givenClass);
+    resourceName = givenName ? givenName : appName;
 
     argv = new char*[*argcPtr + 1];
     for (int i = 1; i < *argcPtr; i++) {
@@ -166,7 +169,7 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
     Trace(1, "Creating app shell");
     screenNumber = DefaultScreen(display);
     screen = ScreenOfDisplay(display, screenNumber);
-    appShell = XtVaAppCreateShell(appName, appClass, applicationShellWidgetClass, display,
+    appShell = XtVaAppCreateShell(resourceName.data, appClass, applicationShellWidgetClass, display,
                                   XmNmappedWhenManaged, False, XmNx, WidthOfScreen(screen) / 2,
                                   XmNy, HeightOfScreen(screen) / 2, XmNwidth, 1, XmNheight, 1,
                                   nullptr);
@@ -510,11 +513,17 @@ void VekAppC::SaveYourselfCB(Widget, XtPointer clientData, XtPointer)
         callbacks[i].Call(&record);
     }
     if (app->displayOpen) {
-        XSetCommand(app->display, XtWindow(app->appShell), savedArgv, savedArgc);
+        app->SetCommandProperty(XtWindow(app->appShell));
         XSync(app->display, False);
     }
     Trace(1, "   Goodbye");
     std::exit(0);
+}
+
+void VekAppC::SetCommandProperty(Window w) const
+{
+    if (displayOpen && w)
+        XSetCommand(display, w, savedArgv, savedArgc);
 }
 
 int VekAppC::HandleXError(Display* display, XErrorEvent* error)

@@ -70,6 +70,8 @@ public:
 
     Widget AppShell() const { return appShell; }
     Window AppWindow() const { return appShell ? XtWindow(appShell) : 0; }
+    // Puts the unchanged command line on the window as its WM_COMMAND.
+    void SetCommandProperty(Window w) const;
 
     // The message dialog, busy cursor, shell registry and working dialog.
     WorkingBoxC* WorkingBox();
@@ -99,7 +101,11 @@ public:
     HelpSystemC* help = nullptr;
     bool helpAvailable = false;
     StringC className;
+    // The program's own name (its help file, its messages), and the name
+    // its resources and its main window's class are under: the X
+    // Toolkit's -name when given, else the same.
     StringC name;
+    StringC resourceName;
     XtAppContext context = nullptr;
     Display* display = nullptr;
     int screenNumber = 0;

@@ -28,12 +28,15 @@ const char certificateText[] = "The IMAP server $HOST shows a certificate that c
                                "server's own (its fingerprint, say, from the server's owner).\n"
                                "Nothing of the login has been sent.";
 
-Widget MakeQuestion(const char* name, int* answer)
+// defaultButton is the button Return presses, wherever the keyboard focus
+// is in the dialog when it comes up.
+Widget MakeQuestion(const char* name, int* answer, unsigned char defaultButton)
 {
     vekApp->BusyCursor(true);
-    Arg args[1];
+    Arg args[2];
     XtSetArg(args[0], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
-    Widget dialog = XmCreateQuestionDialog(vekApp->AppShell(), XtText(name), args, 1);
+    XtSetArg(args[1], XmNdefaultButtonType, defaultButton);
+    Widget dialog = XmCreateQuestionDialog(vekApp->AppShell(), XtText(name), args, 2);
     if (vekApp->questionPixmap)
         XtVaSetValues(dialog, XmNsymbolPixmap, vekApp->questionPixmap, nullptr);
     XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
@@ -62,12 +65,15 @@ ImapDialogAskerC::~ImapDialogAskerC()
     delete loginWin;
 }
 
-Widget ImapDialogAskerC::Dialog(QuestionC& question, const char* name)
+Widget ImapDialogAskerC::Dialog(QuestionC& question, const char* name, Default choice)
 {
     if (!vekApp || !vekApp->displayOpen)
         return nullptr;
-    if (!question.dialog)
-        question.dialog = MakeQuestion(name, &question.answer);
+    if (!question.dialog) {
+        unsigned char button =
+            choice == Default::Refuse ? XmDIALOG_CANCEL_BUTTON : XmDIALOG_OK_BUTTON;
+        question.dialog = MakeQuestion(name, &question.answer, button);
+    }
     return question.dialog;
 }
 
@@ -82,7 +88,7 @@ bool ImapDialogAskerC::Ask(QuestionC& question, const StringC& text)
 
 bool ImapDialogAskerC::AskRetry(const StringC& text)
 {
-    return Dialog(retryWin, "retryLoginWin") && Ask(retryWin, text);
+    return Dialog(retryWin, "retryLoginWin", Default::Agree) && Ask(retryWin, text);
 }
 
 bool ImapDialogAskerC::QueryLogin(const StringC& host, StringC& user, StringC& password)
@@ -96,14 +102,14 @@ bool ImapDialogAskerC::QueryLogin(const StringC& host, StringC& user, StringC& p
 
 bool ImapDialogAskerC::AskClearLogin(const StringC& host)
 {
-    Widget dialog = Dialog(clearLoginWin, "clearLoginWin");
+    Widget dialog = Dialog(clearLoginWin, "clearLoginWin", Default::Refuse);
     return dialog && Ask(clearLoginWin, MessageText(dialog, clearLoginText, host));
 }
 
 bool ImapDialogAskerC::AskTrustCertificate(const StringC& host,
                                            const ServerCertificateC& certificate)
 {
-    Widget dialog = Dialog(certificateWin, "certificateWin");
+    Widget dialog = Dialog(certificateWin, "certificateWin", Default::Refuse);
     if (!dialog)
         return false;
     StringC text = MessageText(dialog, certificateText, host);

@@ -40,8 +40,11 @@ private:
     QuestionC certificateWin;
     LoginWinC* loginWin = nullptr;
 
+    // The answer Return gives: a question whose Yes would send a secret
+    // or trust a stranger has No as its default.
+    enum class Default { Agree, Refuse };
     // The question's dialog, built on first use; null without a display.
-    static Widget Dialog(QuestionC& question, const char* name);
+    static Widget Dialog(QuestionC& question, const char* name, Default choice);
     // Shows text in the built dialog and waits for the answer; true only
     // for OK.
     static bool Ask(QuestionC& question, const StringC& text);

@@ -277,7 +277,6 @@ void FileChooserWinC::ApplySelectMode()
     Widget hidden = singleSelect ? XtParent(selectText) : selectTF;
     XtUnmanageChild(hidden);
     XtManageChild(shown);
-    XtVaSetValues(topForm, XmNinitialFocus, singleSelect ? selectTF : selectText, nullptr);
     FixSelectPane(singleSelect);
     if (singleSelect) {
         SetTitle(singleTitle);
@@ -335,6 +334,9 @@ void FileChooserWinC::Show(Widget w)
     else
         HideImapField();
     VekDialogC::Show(w);
+    // The name is what one types first; the dialog's own first field is the
+    // list toggle.
+    XmProcessTraversal(singleSelect ? selectTF : selectText, XmTRAVERSE_CURRENT);
     if (!browserShown || currentDir.length == 0)
         return;
     struct stat info;

@@ -11,6 +11,9 @@ void ScrollIntoView(VBoxC* box, const RectC& area, int neededHeight, int spacing
     Widget bar = box->VScrollBar();
     if (!box->Realized() || !bar)
         return;
+    // Rows added while the box's refresh is held (new mail) are laid out,
+    // but the bar learns of them only at the refresh: it must reach them.
+    box->UpdateScrollBars();
     const RectC& visible = box->VisibleRect();
     int offset = box->ScrollY();
     int value = 0, slider = 0, increment = 0, page = 0, minimum = 0, maximum = 0;

@@ -84,6 +84,16 @@ void VBoxWindowC::SizePixmap(int width, int height)
                                static_cast<unsigned>(height), depth);
     pixmapWidth = width;
     pixmapHeight = height;
+    // A new pixmap holds noise until a view draws into it, and an exposure
+    // inside a deferral shows it as it is.
+    Pixel background = 0;
+    XtVaGetValues(viewDA, XmNbackground, &background, nullptr);
+    XGCValues values = {};
+    values.foreground = background;
+    GC fill = XCreateGC(display, viewPixmap, GCForeground, &values);
+    XFillRectangle(display, viewPixmap, fill, 0, 0, static_cast<unsigned>(width),
+                   static_cast<unsigned>(height));
+    XFreeGC(display, fill);
 }
 
 void VBoxWindowC::ResetScrolling()
@@ -100,6 +110,16 @@ void VBoxWindowC::ExposeCB(Widget, XtPointer self, XtPointer call)
     if (!me->box->currentView || !event || event->type != Expose)
         return;
     const XExposeEvent& e = event->xexpose;
+    if (me->box->RefreshDeferred()) {
+        // The items may be half changed (a mail check holds the refresh, and
+        // a question may wait inside it): the window shows the last drawing
+        // until the deferral ends and draws anew.
+        me->box->SetRefreshPending();
+        if (me->viewPixmap && me->viewGC)
+            XCopyArea(XtDisplay(me->viewDA), me->viewPixmap, me->viewWindow, me->viewGC, e.x, e.y,
+                      static_cast<unsigned>(e.width), static_cast<unsigned>(e.height), e.x, e.y);
+        return;
+    }
     me->box->currentView->Redraw(RectC(e.x, e.y, e.width, e.height));
 }
 

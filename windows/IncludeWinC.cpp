@@ -3,6 +3,7 @@
 
 #include "windows/IncludeWinC.h"
 
+#include "compose/OutgoingText.h"
 #include "compose/ParamText.h"
 #include "content/Mailcap.h"
 #include "content/MailcapC.h"
@@ -449,10 +450,17 @@ void IncludeWinC::LoadFile(unsigned index)
         Set(text ? includeAsTextTB : includeAsFileTB);
         Set(text ? encodeNoneTB : encode64TB);
     }
+    bool eightBit = HasEightBitBytes(name.data);
     // None cannot carry 8-bit bytes (OK would refuse it): the encoding the
     // composition's body takes instead.
-    if (On(encodeNoneTB) && HasEightBitBytes(name.data))
+    if (On(encodeNoneTB) && eightBit)
         Set(MailPrefs().composeBodyEncoding == ENC_8BIT ? encode8bitTB : encodeQpTB);
+    // A text file goes out labelled with the set its bytes are in: the field
+    // says so from the start (empty where nothing tells the set).
+    if (StartsWith(type, "text/")) {
+        StringC charset = StoredFileCharset(name.data);
+        SetField(charTF, charset.length || eightBit ? charset : StringC("us-ascii"));
+    }
     UpdateRows();
     if (stat(name.data, &st) == 0) {
         StringC size;

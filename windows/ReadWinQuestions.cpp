@@ -48,12 +48,33 @@ StringC ParamText(const MsgPartC* part, const char* name)
     return value ? StringC(*value) : StringC("");
 }
 
+// Takes out every line that holds the placeholder, with its line end.
+void RemoveLinesWith(StringC& text, const char* placeholder)
+{
+    while (const char* at = text.Find(CharSpanC(placeholder), 0, true)) {
+        unsigned start = static_cast<unsigned>(at - text.data);
+        while (start > 0 && text.data[start - 1] != '\n')
+            start--;
+        const char* lineEnd = text.Find('\n', start);
+        unsigned end = lineEnd ? static_cast<unsigned>(lineEnd - text.data) + 1 : text.length;
+        // The last line goes with the line end before it.
+        if (!lineEnd && start > 0)
+            start--;
+        text(start, end - start) = "";
+    }
+}
+
 // Puts value in place of every placeholder, or on a line of its own after
 // the text when the text has none, so the question always says where the
-// data comes from.
+// data comes from; a line about a value there is none of (a site's file
+// without a directory) is left out.
 void PutValue(StringC& text, const char* placeholder, const char* label, const StringC& value,
               bool needed)
 {
+    if (value.length == 0) {
+        RemoveLinesWith(text, placeholder);
+        return;
+    }
     if (text.Find(CharSpanC(placeholder), 0, true)) {
         text.ReplaceAll(placeholder, value.data ? value.data : "");
         return;

@@ -144,7 +144,10 @@ void SendWinC::SetSubject(const char* text)
 {
     if (IsPartEdit())
         return;
-    priv->Field(HeaderRow::Subject)->SetString(text ? text : "");
+    MimeRichTextC* field = priv->Field(HeaderRow::Subject);
+    field->SetString(text ? text : "");
+    // Tab into the field then types after a reply's "Re: ...", not before.
+    field->MoveCursor(MimeRichTextC::Motion::FileEnd);
 }
 
 void SendWinC::SetOtherHeaders(const char* text)

@@ -10,6 +10,8 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/XvfbEnvironment.h"
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,13 +45,18 @@ protected:
 TEST_F(Installed, EverythingLiesUnderThePrefixAndNothingOfAnotherPackage)
 {
     for (const char* file :
-         {"bin/quorvel", "bin/xtermexec", "bin/qrvencrypt", "bin/qrvencryptmime", "bin/qrvdecrypt",
-          "bin/qrvfetch", "share/quorvel/app-defaults/Quorvel", "share/quorvel/help/quorvel.hlp",
+         {"bin/quorvel", "lib/quorvel/xtermexec", "lib/quorvel/qrvencrypt",
+          "lib/quorvel/qrvencryptmime", "lib/quorvel/qrvdecrypt", "lib/quorvel/qrvfetch",
+          "share/quorvel/app-defaults/Quorvel", "share/quorvel/help/quorvel.hlp",
           "share/quorvel/bitmaps/display-0.xbm", "share/quorvel/bitmaps/retrieval-0.xbm",
           "share/quorvel/bitmaps/edit-0.xbm", "share/man/man1/quorvel.1",
           "share/applications/quorvel.desktop", "share/icons/hicolor/48x48/apps/quorvel.png"})
         EXPECT_TRUE(Exists(prefix + "/" + file)) << file;
-    EXPECT_EQ(access((prefix + "/bin/qrvfetch").c_str(), X_OK), 0);
+    for (const char* helper : {"xtermexec", "qrvencrypt", "qrvencryptmime", "qrvdecrypt", "qrvfetch"}) {
+        EXPECT_EQ(access((prefix + "/lib/quorvel/" + helper).c_str(), X_OK), 0) << helper;
+        // The program's private helpers are no commands of the user's.
+        EXPECT_FALSE(Exists(prefix + "/bin/" + helper)) << helper;
+    }
     // The flags are the system's bitmaps; nothing goes to the system's
     // bitmap folder or anywhere outside the prefix's own.
     EXPECT_FALSE(Exists(prefix + "/include"));
@@ -77,6 +84,55 @@ TEST_F(Installed, EverythingLiesUnderThePrefixAndNothingOfAnotherPackage)
         &status);
     EXPECT_EQ(status, 0) << verdict;
     EXPECT_EQ(verdict, "");
+}
+
+// The rendered lines of the page, each without its indent.
+std::vector<std::string> TrimmedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        size_t first = line.find_first_not_of(" \t");
+        lines.push_back(first == std::string::npos ? "" : line.substr(first));
+    }
+    return lines;
+}
+
+// Each helper's entry shows its arguments on its title line; the page
+// names the files the program keeps and only pages this system has.
+TEST_F(Installed, TheManualPageNamesTheHelpersArgumentsAndItsFiles)
+{
+    const std::string page = ShellWord(prefix + "/share/man/man1/quorvel.1");
+    int status = -1;
+    std::string text =
+        CommandOutput("MANWIDTH=100 man -l -Tutf8 " + page + " 2>&1 | col -b", &status);
+    ASSERT_EQ(status, 0);
+    std::vector<std::string> lines = TrimmedLines(text);
+    auto has = [&lines](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    for (const char* tag :
+         {"xtermexec title command ...", "qrvencrypt s|e|es in out [recipient ...]",
+          "qrvencryptmime s|e|es in out boundary [recipient ...]", "qrvdecrypt d|a file",
+          "qrvfetch access target site dir name mode server [user password]",
+          "~/.quorvel-certificates", "PREFIX/lib/quorvel/"})
+        EXPECT_TRUE(has(tag)) << tag << "\n" << text;
+
+    size_t seeAlso = text.find("\nSEE ALSO\n");
+    ASSERT_NE(seeAlso, std::string::npos);
+    size_t end = text.find("\n\n", seeAlso + 10);
+    std::istringstream named(text.substr(seeAlso + 10, end - seeAlso - 10));
+    int pages = 0;
+    for (std::string word; named >> word;) {
+        size_t open = word.find('(');
+        ASSERT_NE(open, std::string::npos) << word;
+        std::string section = word.substr(open + 1, word.find(')') - open - 1);
+        std::string name = word.substr(0, open);
+        CommandOutput("man -w " + section + " " + ShellWord(name) + " >/dev/null 2>&1", &status);
+        EXPECT_EQ(status, 0) << word << " is not on this system";
+        pages++;
+    }
+    EXPECT_GT(pages, 0);
 }
 
 // No search path of the X Toolkit, the widget set or the help cards: only
@@ -115,6 +171,42 @@ TEST_F(Installed, TheProgramFindsItsOwnFilesFromACleanEnvironment)
     int status = run.Terminate();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(Read(Path("stderr")).find("Warning"), std::string::npos) << Read(Path("stderr"));
+}
+
+// Started from a menu, by its absolute path, with neither its own folder nor
+// the helpers' on the PATH: the default editor command still reaches its
+// helper, whose xterm comes up titled as the command asks.
+TEST_F(Installed, TheDefaultCommandsFindTheHelpersOffThePath)
+{
+    const std::vector<std::string> menuStart = {"HOME=" + dir + "/home",
+                                                "MAIL=" + spool,
+                                                "QUORVELRC=" + dir + "/quorvelrc",
+                                                "TMPDIR=" + dir + "/tmp",
+                                                "DISPLAY=" + XvfbEnvironment::DisplayName(),
+                                                "LOGNAME=tester",
+                                                "SHELL=/bin/sh",
+                                                "PATH=/usr/bin:/bin",
+                                                "ASAN_OPTIONS=detect_leaks=0"};
+    QuorvelProcess run(menuStart, Path("stderr"), {}, prefix + "/bin/quorvel");
+    ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << Read(Path("stderr"));
+    Window shell = InBoxShown();
+    ASSERT_NE(shell, 0u) << Read(Path("stderr"));
+    Window send = 0;
+    WaitUntil(
+        [&] {
+            ChooseFromMenu(shell, 2, {0});
+            return (send = WaitForShell("sendWin", 10)) != 0;
+        },
+        40);
+    ASSERT_NE(send, 0u) << Read(Path("stderr"));
+    const int editInEditor = 0;
+    ASSERT_TRUE(ChooseFromMenu(send, 0, {editInEditor}));
+    Window editor = WaitForNamedWindow("Editor", 30);
+    EXPECT_NE(editor, 0u) << Read(Path("stderr"));
+    SaveScreenshot("installed-editor");
+    EXPECT_EQ(Read(Path("stderr")).find("not found"), std::string::npos) << Read(Path("stderr"));
+    int status = run.Terminate();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "mailstore/StoreAppHostC.h"
 #include "prefs/GeneralPrefC.h"
 #include "tests/support/MailAppFixture.h"
+#include "toolkit/FieldViewC.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/VBoxC.h"
 
@@ -300,6 +301,30 @@ TEST_F(MailAppTest, TheNewestMessageIsAnnouncedOnce)
     std::ofstream(Path("spool"), std::ios::app) << Msg(2, "Bo <bo@example.org>", "Again", nullptr);
     app->CheckMailNow();
     EXPECT_EQ(InfoLine(), "New mail from Bo: Again");
+}
+
+// New mail below the rows in sight is scrolled into view, as "Scroll to
+// new messages" asks.
+TEST_F(MailAppTest, NewMailBelowTheVisibleRowsIsScrolledIntoView)
+{
+    std::string old;
+    for (int n = 1; n <= 80; n++)
+        old += Msg(n, "a@example.org", "Old", "RO");
+    // The window's own size, a list of many rows.
+    programDefaults = true;
+    Start(old, "Quorvel*checkInterval:\t0\nQuorvel*scrollToNew:\tTrue\n");
+    VBoxC* box = app->MainWin()->MsgVBox();
+    FieldViewC* view = app->MainWin()->FieldView();
+    box->CurrentView()->ShowItem(box->DisplayedItems()[0]);
+    Settle();
+    ASSERT_GT(view->RowRect(box->DisplayedItems()[79]).y1, box->ScrollY() + box->VisibleRect().ht);
+    std::ofstream(Path("spool"), std::ios::app) << Msg(81, "b@example.org", "New", nullptr);
+    app->CheckMailNow();
+    Settle();
+    ASSERT_EQ(box->DisplayedItems().Size(), 81u);
+    RectC row = view->RowRect(box->DisplayedItems()[80]);
+    EXPECT_GE(row.y1, box->ScrollY());
+    EXPECT_LE(row.y2, box->ScrollY() + box->VisibleRect().ht) << "scrolled to " << box->ScrollY();
 }
 
 // A hostile subject of 300,000 characters: its row and the message line

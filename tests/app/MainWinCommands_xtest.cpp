@@ -30,6 +30,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/MailAppFixture.h"
 #include "toolkit/FieldViewC.h"
+#include "toolkit/FileChooserWinC.h"
 #include "toolkit/HelpC.h"
 #include "toolkit/VBoxC.h"
 #include "toolkit/ViewC.h"
@@ -37,12 +38,20 @@
 #include "windows/ReadWinC.h"
 #include "toolkit/VItemC.h"
 
+#include <Xm/CascadeB.h>
+#include <Xm/CascadeBG.h>
+#include <Xm/PushB.h>
+#include <Xm/PushBG.h>
 #include <Xm/RowColumn.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+#include <Xm/ToggleBG.h>
 #include <Xm/Xm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -714,6 +723,81 @@ TEST_F(MainWinCommandsTest, SleepDeactivatesAndTheNextMapWakes)
     Settle();
     EXPECT_FALSE(app->Asleep());
     EXPECT_TRUE(app->InBox()->active);
+}
+
+// The New Folder dialog comes up ready for the name: keys typed at once
+// go into its name field.
+TEST_F(MainWinCommandsTest, TheNewFolderDialogTakesTheNameTypedAtOnce)
+{
+    Start(Msg(1, "One"));
+    Run("folderNewPB");
+    FileChooserWinC* chooser = priv->newFolderWin.get();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return chooser->IsShown(); }));
+    Settle();
+    Display* d = app->display;
+    XSetInputFocus(d, XtWindow(chooser->Shell()), RevertToParent, CurrentTime);
+    for (KeySym key : {XK_n, XK_e, XK_w}) {
+        KeyCode code = XKeysymToKeycode(d, key);
+        XTestFakeKeyEvent(d, code, True, 0);
+        XTestFakeKeyEvent(d, code, False, 0);
+    }
+    Settle();
+    SaveScreenshot("newFolderWin");
+    char* typed = XmTextFieldGetString(chooser->SelectTF());
+    EXPECT_STREQ(typed, "new");
+    XtFree(typed);
+    chooser->Hide();
+}
+
+// Every item of the main window's menus, down every cascade, has a
+// mnemonic from the program's defaults: a letter of its label, another in
+// each item of one menu.  The folder names of the recent and quick-folder
+// menus are the user's, and have none.
+TEST_F(MainWinCommandsTest, EveryMenuItemHasAMnemonicOfItsOwn)
+{
+    UseProgramAppDefaults();
+    Start(Msg(1, "One"));
+    std::vector<std::string> faults;
+    std::function<void(Widget)> walk = [&](Widget menu) {
+        std::map<char, std::string> taken;
+        WidgetList children = nullptr;
+        Cardinal count = 0;
+        XtVaGetValues(menu, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+        for (Cardinal i = 0; i < count; i++) {
+            Widget item = children[i];
+            std::string name = XtName(item);
+            bool cascade = XmIsCascadeButton(item) || XmIsCascadeButtonGadget(item);
+            bool button = cascade || XmIsPushButton(item) || XmIsPushButtonGadget(item) ||
+                          XmIsToggleButton(item) || XmIsToggleButtonGadget(item);
+            if (!button || name == "recentPB" || name == "quickPB" || name == "quickCB")
+                continue;
+            KeySym mnemonic = NoSymbol;
+            XtVaGetValues(item, XmNmnemonic, &mnemonic, nullptr);
+            std::string label = LabelText(item).data ? LabelText(item).data : "";
+            char letter = mnemonic > 0 && mnemonic < 128 ? static_cast<char>(mnemonic) : '\0';
+            char folded = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+            if (!letter)
+                faults.push_back(name + " (" + label + ") has no mnemonic");
+            else if (label.find(letter) == std::string::npos)
+                faults.push_back(name + " (" + label + "): " + letter + " is not in its label");
+            else if (taken.count(folded))
+                faults.push_back(name + " (" + label + "): " + letter + " is " + taken[folded] +
+                                 "'s too");
+            else
+                taken[folded] = name;
+            Widget pulldown = nullptr;
+            if (cascade)
+                XtVaGetValues(item, XmNsubMenuId, &pulldown, nullptr);
+            if (pulldown)
+                walk(pulldown);
+        }
+    };
+    walk(win->MenuBar());
+    std::string all;
+    for (const std::string& fault : faults)
+        all += fault + "\n";
+    EXPECT_TRUE(faults.empty()) << all;
 }
 
 // ---- Screenshots of every menu, popup and the undelete dialog.

@@ -5,6 +5,7 @@
 // dialog names the character set of its bytes.
 #include "tests/support/MailAppFixture.h"
 
+#include "compose/CompositionSaver.h"
 #include "prefs/ConfirmPrefC.h"
 #include "prefs/MailPrefC.h"
 #include "prefs/ReplyPrefC.h"
@@ -17,9 +18,13 @@
 #include "windows/SendWinC.h"
 #include "windows/SendWinP.h"
 
+#include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
+#include <cstring>
 #include <memory>
+#include <netdb.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,7 +49,8 @@ const char* const listMessage =
 // Prints a line for each argument KEY=VALUE that the message (argv[1])
 // does not bear out; nothing when all hold.  Keys: "to" and "cc" (the
 // addresses, comma-joined), "once" (every To and Cc address once, case
-// ignored), "from" (the sender's display name), a header name in
+// ignored), "from" (the sender's display name), "sender" (the sender's
+// address), a header name in
 // brackets (its value), and "attachment" (charset and text of the part
 // with a filename, as "charset|text").
 const char* const checkScript = R"PY(
@@ -61,6 +67,8 @@ def field(key):
         return str(len(every) == len(set(every)))
     if key == 'from':
         return m['from'].addresses[0].display_name
+    if key == 'sender':
+        return m['from'].addresses[0].addr_spec
     if key.startswith('['):
         return str(m[key[1:-1]])
     if key == 'attachment':
@@ -88,6 +96,7 @@ protected:
         mkdir(Path("sink").c_str(), 0755);
         sink = std::make_unique<SmtpSink>(Path("sink"));
         ASSERT_GT(sink->port(), 0);
+        suiteLines += "Quorvel*mailNameFile:\t" + Write("mailname", "mail.example.org\n") + "\n";
         Start(listMessage);
         std::string config = Write("msmtprc", "account default\nhost 127.0.0.1\nport " +
                                                   std::to_string(sink->port()) +
@@ -155,6 +164,28 @@ TEST_F(OutgoingMailTest, AReplyToAllNamesEachRecipientOnceAndReferencesItsThread
               "");
 }
 
+// On a host whose name has no domain, the user's address is at the
+// system's mail name.
+TEST_F(OutgoingMailTest, TheSenderIsAtTheSystemsMailNameOnAHostWithoutADomain)
+{
+    char host[256] = "";
+    gethostname(host, sizeof host - 1);
+    const hostent* entry = gethostbyname(host);
+    if (std::strchr(host + 1, '.') || (entry && std::strchr(entry->h_name + 1, '.')))
+        GTEST_SKIP() << host << " has a domain of its own";
+    SendWinC* window = app->GetSendWin();
+    ASSERT_NE(window, nullptr);
+    window->SetTo("someone@example.org");
+    window->SetSubject("Hello");
+    window->Show();
+    window->Private()->body->SetString("Hello.\n");
+    EXPECT_EQ(SendAndCheck(window->Private(), {"sender=tester@mail.example.org"}), "");
+    // The dead letter's separator names the same address.
+    std::string dead = Path("dead.letter");
+    ASSERT_TRUE(AppendToDeadLetter(dead.c_str(), Write("unsent", "Subject: x\n\nx\n").c_str()));
+    EXPECT_EQ(Read(dead).rfind("From tester@mail.example.org ", 0), 0u) << Read(dead);
+}
+
 // The dialog offers an encoding that carries the file's 8-bit bytes, and
 // the attached part names the set they are in.
 TEST_F(OutgoingMailTest, AnAttachedTextFileNamesItsCharset)
@@ -176,6 +207,10 @@ TEST_F(OutgoingMailTest, AnAttachedTextFileNamesItsCharset)
     Settle();
     Widget encodeQp = XtNameToWidget(dialog->Shell(), "*encodeQpTB");
     EXPECT_TRUE(XmToggleButtonGetState(encodeQp));
+    // The dialog names the set the part will be labelled with.
+    char* charset = XmTextFieldGetString(XtNameToWidget(dialog->Shell(), "*charTF"));
+    EXPECT_STREQ(charset, "utf-8");
+    XtFree(charset);
     XmToggleButtonSetState(XtNameToWidget(dialog->Shell(), "*includeAsFileTB"), True, True);
     Settle();
     SaveScreenshot("outgoing-describe-8bit-file");

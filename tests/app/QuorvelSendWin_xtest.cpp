@@ -229,4 +229,32 @@ TEST_F(QuorvelSendWinFields, TabMovesFromToToTheNextFieldAndShiftTabBack)
     EXPECT_EQ(SelectAll(Center(fields[1])), "b");
 }
 
+// Tab from To into a reply's Subject puts the caret after the subject, so
+// what is typed there adds to it.
+TEST_F(QuorvelSendWinFields, TabIntoAReplysSubjectTypesAfterIt)
+{
+    QuorvelProcess run(Environment(), Path("stderr"));
+    ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << Read(Path("stderr"));
+    Window shell = InBoxShown();
+    ASSERT_NE(shell, 0u);
+    Window read = OpenRow(shell, 1);
+    ASSERT_NE(read, 0u) << Read(Path("stderr"));
+    const int replyMenu = 1, replyToSender = 0;
+    Window send = 0;
+    WaitUntil(
+        [&] {
+            ChooseFromMenu(read, replyMenu, {replyToSender});
+            return (send = WaitForShell("sendWin", 10)) != 0;
+        },
+        40);
+    ASSERT_NE(send, 0u) << Read(Path("stderr"));
+    Focus(send);
+    std::vector<Place> fields = TextFields(send);
+    ASSERT_GE(fields.size(), 2u);
+    Click(Center(fields[0]));
+    for (const char* key : {"Tab", "x"})
+        Key(key);
+    EXPECT_EQ(SelectAll(Center(fields[1])), "Re: Old newsx");
+}
+
 }  // namespace

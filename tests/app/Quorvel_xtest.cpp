@@ -76,11 +76,13 @@ protected:
 
 TEST(QuorvelVersion, PrintsVersionWithoutDisplay)
 {
-    int status = -1;
-    std::string out = CommandOutput(
-        std::string("env -u DISPLAY ") + QuorvelProcess::Binary() + " -v", &status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(out, "1.3.3-990123-linux\n");
+    for (const char* option : {"-v", "--version"}) {
+        int status = -1;
+        std::string out = CommandOutput(
+            std::string("env -u DISPLAY ") + QuorvelProcess::Binary() + " " + option, &status);
+        EXPECT_EQ(status, 0) << option;
+        EXPECT_EQ(out, "1.3.3-990123-linux\n") << option;
+    }
 }
 
 TEST(QuorvelHelpOption, PrintsTheUsageWithoutDisplayAnywhereOnTheLine)

@@ -35,6 +35,7 @@ IdentitySourcesC Sources(const char* logname, const char* user, const char* name
     s.officialHostName = official;
     s.domainName = domainName;
     s.resolvConf = "/nonexistent/resolv.conf";
+    s.mailNameFile = "/nonexistent/mailname";
     return s;
 }
 
@@ -92,6 +93,47 @@ TEST(UserIdentity, ResolverFileGivesTheDomainForNoneOrEmpty)
     IdentitySourcesC missing = Sources("ln", nullptr, nullptr, true, "box", nullptr, "(none)");
     EXPECT_EQ(FindUserIdentity(missing).domain.length, 0u);
     unlink(path);
+}
+
+// Where the host name has no domain, the system's mail name gives it,
+// before the system's domain name and the resolver file.
+TEST(UserIdentity, MailNameFileGivesTheDomainOfAHostWithout)
+{
+    char path[] = "/tmp/mailname.XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string text = "mail.example.org\n";
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    const struct {
+        const char* what;
+        const char* hostName;
+        const char* official;
+        const char* domainName;
+        const char* mailName;
+        const char* domain;
+    } cases[] = {
+        {"no domain in the host name", "vm", nullptr, "(none)", path, "mail.example.org"},
+        {"before the system's domain name", "vm", nullptr, "nis.example", path,
+         "mail.example.org"},
+        {"the host's own domain first", "box", "box.corp.example", nullptr, path, "corp.example"},
+        {"no mail-name file", "vm", nullptr, "nis.example", "/nonexistent/mailname",
+         "nis.example"},
+    };
+    for (const auto& c : cases) {
+        IdentitySourcesC s =
+            Sources("ln", nullptr, nullptr, true, c.hostName, c.official, c.domainName);
+        s.mailNameFile = c.mailName;
+        EXPECT_STREQ(FindUserIdentity(s).domain.data, c.domain) << c.what;
+    }
+    unlink(path);
+
+    for (const auto& line : {std::make_pair("example.net\n", "example.net"),
+                             std::make_pair("  spaced.example  more\n", "spaced.example"),
+                             std::make_pair("\n", ""), std::make_pair("", "")}) {
+        StringC domain = MailNameDomain(line.first);
+        EXPECT_STREQ(domain.data ? domain.data : "", line.second) << line.first;
+    }
 }
 
 TEST(UserIdentity, ResolverDomainLines)

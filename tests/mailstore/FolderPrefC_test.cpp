@@ -583,3 +583,25 @@ TEST_F(FolderPrefTest, ImapNamesGiveServerFolders)
     CloseImapServers();
     ForgetLogin(dovecot.address.c_str());
 }
+
+// A server that refuses the login (here: none on an unencrypted connection)
+// opens no folder, whether it is to be made or not: nothing stands in the
+// folder list for it.
+TEST_F(FolderPrefTest, AServerThatRefusesTheLoginOpensNoFolder)
+{
+    host.imap = true;
+    for (bool create : {false, true}) {
+        TestAsker asker;
+        asker.logins = {{"ann", "pw"}};
+        CapturingReporter reporter;
+        ScriptedPeer peer;
+        peer.Send("* OK hi\r\n").Receive();
+        peer.Send("* CAPABILITY IMAP4rev1 LOGINDISABLED\r\n$T OK done\r\n");
+        ASSERT_TRUE(peer.Start());
+        std::string name = "{" + peer.address + "}refused";
+        EXPECT_EQ(prefs->GetFolder(name.c_str(), create), nullptr) << create;
+        EXPECT_EQ(prefs->OpenFolders().Size() + prefs->KnownFolders().Size(), 0u) << create;
+        EXPECT_NE(reporter.AllText().find("LOGINDISABLED"), std::string::npos) << create;
+        EXPECT_EQ(peer.Connections(), 1) << create;
+    }
+}

@@ -14,6 +14,7 @@
 
 #include <Xm/MessageB.h>
 #include <Xm/TextF.h>
+#include <X11/keysym.h>
 
 #include <functional>
 
@@ -165,6 +166,25 @@ TEST(LoginWin, EncryptionQuestionsNameTheServerAndShowTheCertificate)
           "9F:73:C2:18:BD:45:E0:7A:39:D6:8C:F2",
           "Nothing of the login has been sent."})
         EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+    SetQueryResponder(nullptr, nullptr);
+}
+
+// Return, pressed as the question comes up, is the answer that sends no
+// password and trusts no certificate; a retry it may ask for.
+TEST(LoginWin, ReturnAnswersTheEncryptionQuestionsNo)
+{
+    StartApp({}, AppDefaultLines());
+    ImapDialogAskerC asker;
+    SetQueryResponder(Respond, nullptr);
+    respond = [](Widget dialog) {
+        PressKey(XtParent(dialog), XK_Return);
+        return 0;
+    };
+    ServerCertificateC certificate;
+    certificate.fingerprint = "5E:0C";
+    EXPECT_FALSE(asker.AskClearLogin("imap.example.org"));
+    EXPECT_FALSE(asker.AskTrustCertificate("imap.example.org:993", certificate));
+    EXPECT_TRUE(asker.AskRetry("Timeout trying to select the IMAP server\n\n\nRetry?"));
     SetQueryResponder(nullptr, nullptr);
 }
 

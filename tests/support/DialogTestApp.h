@@ -85,6 +85,19 @@ inline void Click(Widget w)
     XSync(display, False);
 }
 
+// A real key press and release, through the XTEST extension, with the
+// keyboard given to w's window as a window manager gives it to a dialog
+// that comes up; the events wait for the program's next loop.
+inline void PressKey(Widget w, KeySym key)
+{
+    Display* display = XtDisplayOfObject(w);
+    XSetInputFocus(display, XtWindow(w), RevertToParent, CurrentTime);
+    KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, 0);
+    XTestFakeKeyEvent(display, code, False, 0);
+    XSync(display, False);
+}
+
 // The text of a compound string, each separator a newline.
 inline std::string TextOf(XmString string)
 {

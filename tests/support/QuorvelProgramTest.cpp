@@ -172,6 +172,21 @@ Window QuorvelProgramTest::WaitForShell(const char* instance, int seconds)
     return found;
 }
 
+Window QuorvelProgramTest::WaitForNamedWindow(const std::string& name, int seconds)
+{
+    Window found = 0;
+    WaitUntil(
+        [&] {
+            for (Window w : TopLevels(display)) {
+                if (IsShown(w) && WindowName(w) == name)
+                    return (found = w) != 0;
+            }
+            return false;
+        },
+        seconds);
+    return found;
+}
+
 std::string QuorvelProgramTest::WindowName(Window w)
 {
     char* name = nullptr;

@@ -49,6 +49,9 @@ protected:
     // window shows; the reading window's shell, or 0.
     Window OpenRow(Window mainShell, int n, int seconds = 30);
     bool IsShown(Window w);
+    // The first shown top-level window of any program whose name (WM_NAME)
+    // is name, waited for; 0 when none came.
+    Window WaitForNamedWindow(const std::string& name, int seconds);
 
     std::string WindowName(Window w);
     std::string IconName(Window w);

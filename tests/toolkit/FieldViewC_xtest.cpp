@@ -601,17 +601,61 @@ void AddRows(FieldViewHost& host, const std::vector<std::vector<const char*>>& r
     host.box->AddItems(list);
 }
 
+// One image of the area: a request per pixel takes seconds.
 int BlackPixels(const FieldViewHost& host, int x, int y, int width, int height)
 {
+    XImage* image = XGetImage(FieldViewHost::Dpy(), host.box->ViewWindow(), x, y,
+                              static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
     int count = 0;
-    for (int i = x; i < x + width; ++i) {
-        for (int j = y; j < y + height; ++j)
-            count += host.PixelAt(i, j) == black;
+    for (int i = 0; i < width; ++i) {
+        for (int j = 0; j < height; ++j)
+            count += (XGetPixel(image, i, j) & 0xffffff) == black;
     }
+    XDestroyImage(image);
     return count;
 }
 
+// Lays a window of another client over the view's window and takes it
+// away, as a dialog that moves or closes does.
+void CoverAndUncover(const FieldViewHost& host)
+{
+    Display* display = FieldViewHost::Dpy();
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, host.box->ViewWindow(), DefaultRootWindow(display), 0, 0, &x,
+                          &y, &child);
+    XSetWindowAttributes attributes = {};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+    Window cover = XCreateWindow(display, DefaultRootWindow(display), x, y, 300, 150, 0,
+                                 CopyFromParent, InputOutput, CopyFromParent,
+                                 CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, cover);
+    FieldViewHost::Settle();
+    XDestroyWindow(display, cover);
+    FieldViewHost::Settle();
+}
+
 }  // namespace
+
+// The mail check holds the message list's refresh while it works, and a
+// question about the connection may wait inside that: an exposure then
+// shows the rows as last drawn, not a blank.
+TEST(FieldViewDraw, AnExposureInsideADeferralShowsTheLastDrawing)
+{
+    FieldViewHost host(400, 200);
+    host.Titles({"No", "St", "Date"});
+    host.Fill(10);
+    host.Show();
+    int before = BlackPixels(host, 0, 0, 120, 60);
+    ASSERT_GT(before, 0);
+    host.box->DeferRefresh(true);
+    CoverAndUncover(host);
+    EXPECT_EQ(BlackPixels(host, 0, 0, 120, 60), before);
+    host.box->DeferRefresh(false);
+    EXPECT_EQ(BlackPixels(host, 0, 0, 120, 60), before);
+}
 
 TEST(FieldViewDraw, LooksSeparatorsAndTheFocusFrame)
 {

@@ -786,6 +786,28 @@ TEST_F(ReadWinFetch, TftpBodyIsFetched)
     EXPECT_EQ(ViewerText(Icon()), "fetched notes\n");
 }
 
+// A site's file without a directory: the question names none, rather than
+// asking about an empty one.
+TEST_F(ReadWinFetch, TheRetrievalQuestionNamesADirectoryOnlyWhenThereIsOne)
+{
+    for (const char* directory : {"", "; directory=pub"}) {
+        Show(std::string("MIME-Version: 1.0\nSubject: x\nContent-Type: multipart/mixed; "
+                         "boundary=bb\n\n--bb\nContent-Type: message/external-body; "
+                         "access-type=tftp; site=host.example.org") +
+             directory + "; name=notes.txt\n\nContent-Type: text/plain\n\n--bb--\n");
+        answers["getQueryWin"] = QUERY_CANCEL;
+        asked.clear();
+        Contents().OpenPart(Icon());
+        std::string question = TextOf("getQueryWin");
+        EXPECT_NE(question.find("host.example.org"), std::string::npos) << question;
+        EXPECT_EQ(question.find("$DIR"), std::string::npos) << question;
+        EXPECT_EQ(question.find("irectory") != std::string::npos, *directory != '\0')
+            << question;
+        EXPECT_EQ(question.find("pub") != std::string::npos, *directory != '\0') << question;
+        EXPECT_EQ(question.back(), '?') << question;
+    }
+}
+
 TEST_F(ReadWinFetch, HostileSiteRunsNothing)
 {
     port = 1;
