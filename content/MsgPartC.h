@@ -124,6 +124,10 @@ public:
     // Whether ParseContentHeader takes a line of that name.
     static bool IsContentHeader(const CharSpanC& name);
     void SetContentType(const CharSpanC& value);
+    // Once the header blocks are read: a part whose lines named no type
+    // takes the default one (text/plain; message/rfc822 in a digest), and
+    // noContentType tells which.
+    void TakeDefaultType();
     void SetDisposition(const CharSpanC& value);
     void SetEncoding(const CharSpanC& value);
     void SetSubjectHeader(const CharSpanC& text);

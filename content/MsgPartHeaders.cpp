@@ -169,6 +169,15 @@ void MsgPartC::SetContentType(const CharSpanC& value)
     }
 }
 
+// RFC 2046, 5.1.5: a body part of a digest is a message by default.
+void MsgPartC::TakeDefaultType()
+{
+    noContentType = !typeText.length;
+    if (noContentType)
+        SetContentType(parent && parent->kind == CT_MULTIPART_DIGEST ? "message/rfc822"
+                                                                      : "text/plain");
+}
+
 void MsgPartC::SetDisposition(const CharSpanC& value)
 {
     DeleteParams(dispositionParams);

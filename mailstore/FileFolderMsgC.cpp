@@ -1,5 +1,6 @@
 #include "mailstore/FileFolderMsgC.h"
 
+#include "content/HeaderBlockLines.h"
 #include "content/HeaderC.h"
 #include "content/MimeCodes.h"
 #include "foundation/FromLinePattern.h"
@@ -7,7 +8,6 @@
 #include "foundation/RangeWriterC.h"
 #include "mailstore/IndexRecordC.h"
 #include "mailstore/FileFolderC.h"
-#include "mailstore/HeaderBlockLines.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "content/MailText.h"
 #include "content/MimeCodes.h"
 #include "foundation/Utf8Text.h"
-#include "mailstore/HeaderBlockLines.h"
+#include "content/HeaderBlockLines.h"
 
 #include <cctype>
 #include <cstring>
