@@ -2,6 +2,7 @@
 
 #include "content/CharsetText.h"
 #include "content/EncodedWordC.h"
+#include "content/HeaderBlockLines.h"
 #include "content/MailText.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/SpanCursorC.h"
@@ -164,6 +165,37 @@ void HeaderC::ValueTextOf(const CharSpanC& line, const CharSpanC& key, StringC& 
         out.Clear(start);
         HeaderValC(encoded).GetText(out);
     }
+}
+
+// A value is the text of its line from the colon on, unfolded: within the
+// line's text unfolded, and each value of a block within the block's.
+// Only a Subject's counted reply prefixes are text of the value alone.
+bool HeaderC::AppendBlockValues(const CharSpanC& block, StringC& out)
+{
+    if (block.Find("=?", 2, 0, true) || !IsValidUtf8(block))
+        return false;
+    out.Reserve(out.length + block.length, false);
+    StringC gathered, subjects(static_cast<const char*>(nullptr));
+    gathered.autoShrink = false;
+    ForEachHeaderLine(block, [&](const CharSpanC& line) {
+        CharSpanC read = line;
+        if (line.Find('\r')) {
+            gathered.Clear();
+            AppendGatheredLine(gathered, line);
+            read = gathered;
+        }
+        CharSpanC text = LineOf(read);
+        AppendJoinedLines(text, out);
+        out += '\n';
+        CharSpanC key = NameOf(text);
+        if (key.Equals("Subject", 7, 0, false)) {
+            ValueTextOf(text, key, subjects);
+            subjects += '\n';
+        }
+        return true;
+    });
+    out += subjects;
+    return true;
 }
 
 HeaderC::~HeaderC()

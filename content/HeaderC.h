@@ -25,6 +25,14 @@ public:
     // would have (see GetValueText), without making the line: what a read
     // that keeps no lines takes.
     static void ValueTextOf(const CharSpanC& line, const CharSpanC& key, StringC& out);
+    // Appends a text that holds, each whole, the value text of every header
+    // line of block (a stored header block, read as the header scan reads
+    // it): a search that does not find a text without line ends in it
+    // finds it in no value, without the lines made.  False, appending
+    // nothing, when a value may not be its own bytes: the block holds an
+    // encoded word ("=?", which unfolding cannot make) or bytes that are
+    // not UTF-8.
+    static bool AppendBlockValues(const CharSpanC& block, StringC& out);
     // Deletes the value and every later line of the list.
     ~HeaderC();
     HeaderC(const HeaderC&) = delete;

@@ -565,6 +565,9 @@ TEST_F(UnixFolderTest, SearchesWithoutTheLinesFindWhatTheLinesHold)
         {"zebra crossing", "X-Note: =?utf-8?q?zebra_crossing?=\n", "", true, false},
         {"caf\xc3\xa9", "X-Note: caf\xe9\n", "", true, false},
         {"Re[2]: zebra", "X-Subject: Re: Re: zebra\n", "", false, false},
+        // An enclosed message's Subject is none of the message's lines.
+        {"Re[2]: zebra", "MIME-Version: 1.0\nContent-Type: message/rfc822\n",
+         "Subject: Re: Re: zebra\n\nzebra\n", false, false},
         {"Subject", "", "", false, false},
         {"zebra", "", "a zebra here\n", false, true},
         {"zebra", "MIME-Version: 1.0\nContent-Transfer-Encoding: base64\n", "YSB6ZWJyYQo=\n",
