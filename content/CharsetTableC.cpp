@@ -33,9 +33,9 @@ CharsetKind CharsetTableC::KindOf(const CharSpanC& name) const
 {
     if (name.length == 0)
         return CharsetKind::Unlabelled;
-    for (const AddedT& entry : added)
-        if (name.Equals(entry.name, 0, false))
-            return entry.kind;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+        if (name.Equals((*entry)->name, 0, false))
+            return (*entry)->kind;
     for (const NamedKindT& entry : wholeNames)
         if (name.Equals(CharSpanC(entry.name), 0, false))
             return entry.kind;
@@ -45,16 +45,14 @@ CharsetKind CharsetTableC::KindOf(const CharSpanC& name) const
     return CharsetKind::AsciiBased;
 }
 
-void CharsetTableC::Add(const CharSpanC& name, CharsetKind kind)
+CharsetEntryC::CharsetEntryC(const CharSpanC& entryName, CharsetKind entryKind)
+    : name(entryName), kind(entryKind)
 {
-    added.insert(added.begin(), AddedT{StringC(name), kind});
+    CharsetTableC::Shared().entries.push_back(this);
 }
 
-void CharsetTableC::Remove(const CharSpanC& name)
+CharsetEntryC::~CharsetEntryC()
 {
-    added.erase(std::remove_if(added.begin(), added.end(),
-                               [&name](const AddedT& entry) {
-                                   return name.Equals(entry.name, 0, false);
-                               }),
-                added.end());
+    std::vector<const CharsetEntryC*>& entries = CharsetTableC::Shared().entries;
+    entries.erase(std::remove(entries.begin(), entries.end(), this), entries.end());
 }

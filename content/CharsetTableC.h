@@ -27,29 +27,36 @@ enum class CharsetKind {
     AsciiBased,
 };
 
+class CharsetEntryC;
+
 class CharsetTableC {
 public:
     // The table every reader asks.
     static CharsetTableC& Shared();
 
-    // What name tells, as written (a label is trimmed first): a name added
-    // to the table first, then the table's own names and name prefixes;
-    // Unlabelled for an empty name, AsciiBased for one it does not hold.
+    // What name tells, as written (a label is trimmed first): a name of a
+    // live CharsetEntryC first, the latest first, then the table's own
+    // names and name prefixes; Unlabelled for an empty name, AsciiBased
+    // for one it does not hold.
     CharsetKind KindOf(const CharSpanC& name) const;
 
-    // Adds name, a whole name, as kind in front of every name the table
-    // holds, until Remove takes it out again: a set is tried out so before
-    // it joins the table's own names.
-    void Add(const CharSpanC& name, CharsetKind kind);
-    // Takes out what Add added for name; the table's own names stay.
-    void Remove(const CharSpanC& name);
-
 private:
-    struct AddedT {
-        StringC name;
-        CharsetKind kind;
-    };
-    std::vector<AddedT> added;
+    friend class CharsetEntryC;
+    std::vector<const CharsetEntryC*> entries;
+};
+
+// A whole name the shared table holds, with what it tells, for as long as
+// this entry lives: a set is tried out so before it joins the table's own
+// names.
+class CharsetEntryC {
+public:
+    CharsetEntryC(const CharSpanC& name, CharsetKind kind);
+    ~CharsetEntryC();
+    CharsetEntryC(const CharsetEntryC&) = delete;
+    CharsetEntryC& operator=(const CharsetEntryC&) = delete;
+
+    const StringC name;
+    const CharsetKind kind;
 };
 
 #endif
