@@ -1,36 +1,22 @@
 #include "content/ContentFactsC.h"
 
 #include "content/HeaderBlockLines.h"
-#include "content/HeaderC.h"
 #include "content/MimeCodes.h"
-#include "foundation/StringC.h"
-
-namespace {
 
 // Calls each with every content header line of text as the header scan
 // gathers it, for as long as each returns true.
 template <typename Fn>
-void ForEachContentLine(const CharSpanC& text, Fn each)
+static void ForEachContentLine(const CharSpanC& text, Fn each)
 {
-    StringC gathered;
-    gathered.autoShrink = false;
-    ForEachHeaderLine(text, [&](const CharSpanC& line) {
-        CharSpanC read = line;
-        if (line.Find('\r')) {
-            gathered.Clear();
-            AppendGatheredLine(gathered, line);
-            read = gathered;
-        }
-        return !MsgPartC::IsContentHeader(HeaderC::NameOf(read)) || each(read);
+    ForEachGatheredLine(text, [&each](const CharSpanC& line) {
+        return !MsgPartC::IsContentHeaderLine(line) || each(line);
     });
 }
-
-}  // namespace
 
 ContentFactsC::ContentFactsC(const CharSpanC& block)
 {
     ForEachContentLine(block, [this](const CharSpanC& line) {
-        part.AddHeader(line);
+        part.ParseContentLine(line);
         return true;
     });
     part.TakeDefaultType();
@@ -53,7 +39,7 @@ bool ContentFactsC::MayHoldConvertedText(const CharSpanC& text)
     bool converts = false;
     ForEachContentLine(text, [&](const CharSpanC& line) {
         MsgPartC alone;
-        alone.AddHeader(line);
+        alone.ParseContentLine(line);
         alone.TakeDefaultType();
         converts = alone.StoredTextConverts(text);
         return !converts;

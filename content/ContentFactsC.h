@@ -1,6 +1,6 @@
 // What the content header lines of a stored header block give the part it
-// heads, read by the part's own rules (MsgPartC::AddHeader, fed as the
-// header scan feeds it) without reading anything else of the part: a
+// heads, read by the part's own rules (MsgPartC::ParseContentLine, fed as
+// the header scan feeds it) without reading anything else of the part: a
 // search asks them before it builds a part tree, and builds one only where
 // a text may read otherwise than it is stored.
 #ifndef QRV_CONTENT_CONTENTFACTSC_H

@@ -6,10 +6,9 @@
 
 #include "content/HeaderBlockEnd.h"
 #include "foundation/CharSpanC.h"
+#include "foundation/StringC.h"
 
 #include <cstring>
-
-class StringC;
 
 // Where the line after the one that starts at start begins: past its
 // newline, or at the end of text.
@@ -32,17 +31,17 @@ void ForEachHeaderLine(const CharSpanC& text, Fn each)
 {
     for (unsigned start = 0; start < text.length;) {
         unsigned end = NextLineStart(text, start);
-        if (LineEndsHeaderBlock(text(start, end - start))) {
+        if (LineEndsHeaderBlock(CharSpanC(text.data + start, end - start))) {
             start = end;
             continue;
         }
         while (end < text.length && IsHeaderSpace(text.data[end])) {
             unsigned next = NextLineStart(text, end);
-            if (LineEndsHeaderBlock(text(end, next - end)))
+            if (LineEndsHeaderBlock(CharSpanC(text.data + end, next - end)))
                 break;
             end = next;
         }
-        if (!each(text(start, end - start)))
+        if (!each(CharSpanC(text.data + start, end - start)))
             return;
         start = end;
     }
@@ -56,5 +55,21 @@ void AppendHeaderPiece(StringC& gathered, const CharSpanC& piece);
 // Appends line, a header line as ForEachHeaderLine hands it, as the header
 // scan gathers it: each of its lines as AppendHeaderPiece takes it.
 void AppendGatheredLine(StringC& gathered, const CharSpanC& line);
+
+// ForEachHeaderLine with each line's text as the header scan gathers it
+// (AppendGatheredLine), the line itself when it holds no CR.
+template <typename Fn>
+void ForEachGatheredLine(const CharSpanC& text, Fn each)
+{
+    StringC gathered(static_cast<const char*>(nullptr));
+    gathered.autoShrink = false;
+    ForEachHeaderLine(text, [&](const CharSpanC& line) {
+        if (!line.Find('\r'))
+            return each(line);
+        gathered.Clear();
+        AppendGatheredLine(gathered, line);
+        return each(CharSpanC(gathered));
+    });
+}
 
 #endif

@@ -119,10 +119,7 @@ CharSpanC HeaderC::LineOf(const CharSpanC& text)
     return CharSpanC(text.data, end);
 }
 
-// Appends the value of line, the text without its trailing newlines: what
-// follows the colon, whatever blanks stand before it, trimmed, with its
-// lines joined where their newlines stood.
-static void AppendUnfolded(const CharSpanC& line, StringC& out)
+void HeaderC::AppendWrittenValue(const CharSpanC& line, StringC& out)
 {
     const char* colon = line.Find(':');
     unsigned start = colon ? static_cast<unsigned>(colon - line.data) + 1 : 0;
@@ -137,7 +134,7 @@ static void AppendUnfolded(const CharSpanC& line, StringC& out)
 static StringC UnfoldedValue(const CharSpanC& line, const CharSpanC& key)
 {
     StringC valueText;
-    AppendUnfolded(line, valueText);
+    HeaderC::AppendWrittenValue(line, valueText);
     if (key.Equals("Subject", 7, 0, false))
         NormaliseSubject(valueText);
     return valueText;
@@ -155,7 +152,7 @@ void HeaderC::ValueTextOf(const CharSpanC& line, const CharSpanC& key, StringC& 
     if (key.Equals("Subject", 7, 0, false))
         out += UnfoldedValue(line, key);
     else
-        AppendUnfolded(line, out);
+        AppendWrittenValue(line, out);
     // Most values hold no encoded word and are UTF-8 already: their text
     // is the value itself.  Others are read as the line's value is.
     CharSpanC value(out.data + start, out.length - start);
@@ -175,16 +172,9 @@ bool HeaderC::AppendBlockValues(const CharSpanC& block, StringC& out)
     if (block.Find("=?", 2, 0, true) || !IsValidUtf8(block))
         return false;
     out.Reserve(out.length + block.length, false);
-    StringC gathered, subjects(static_cast<const char*>(nullptr));
-    gathered.autoShrink = false;
-    ForEachHeaderLine(block, [&](const CharSpanC& line) {
-        CharSpanC read = line;
-        if (line.Find('\r')) {
-            gathered.Clear();
-            AppendGatheredLine(gathered, line);
-            read = gathered;
-        }
-        CharSpanC text = LineOf(read);
+    StringC subjects(static_cast<const char*>(nullptr));
+    ForEachGatheredLine(block, [&](const CharSpanC& line) {
+        CharSpanC text = LineOf(line);
         AppendJoinedLines(text, out);
         out += '\n';
         CharSpanC key = NameOf(text);

@@ -21,6 +21,11 @@ public:
     static CharSpanC NameOf(const CharSpanC& text);
     // The text without its trailing newlines: the raw text of its line.
     static CharSpanC LineOf(const CharSpanC& text);
+    // Appends the value of line (the raw text of a header line) as written,
+    // what follows the colon, whatever blanks stand before it, trimmed,
+    // with its lines joined where their newlines stood: the value's raw
+    // text.
+    static void AppendWrittenValue(const CharSpanC& line, StringC& out);
     // Appends the decoded value that the line of raw text line named key
     // would have (see GetValueText), without making the line: what a read
     // that keeps no lines takes.
