@@ -1,8 +1,10 @@
-// The application icon and the four symbols of the message dialogs, drawn
-// into the program; bitmap files of the same roles stand in when the
-// built-in pictures cannot be made (a display without enough colours).
+// The pixmaps of the application icon, drawn here, and of the four symbols
+// of the message dialogs (DialogSymbols.h); bitmap files of the same roles
+// stand in when the built-in pictures cannot be made (a display without
+// enough colours).
 #include "mailstore/MsgC.h"  // before X's headers, whose macros clash with it
 
+#include "app/DialogSymbols.h"
 #include "app/MailAppC.h"
 #include "app/MailAppPrivC.h"
 #include "toolkit/PixmapC.h"
@@ -69,232 +71,11 @@ static const char* const appIconPicture[] = {
     "                                                                                                ",
     "                                                                                                "
 };
-
-static const char* const infoPicture[] = {
-    "96 46 4 1",
-    "  c None",
-    "b c #2050C0",
-    "k c #000000",
-    "w c #FFFFFF",
-    "                                                                                                ",
-    "                                                                                                ",
-    "                                                                                                ",
-    "                                                k                                               ",
-    "                                          kkkkkkkkkkkkk                                         ",
-    "                                        kkkkkkkkkkkkkkkkk                                       ",
-    "                                      kkkkkbbbbbbbbbbbkkkkk                                     ",
-    "                                    kkkkkbbbbbbbbbbbbbbbkkkkk                                   ",
-    "                                   kkkkbbbbbbbbbbbbbbbbbbbkkkk                                  ",
-    "                                  kkkkbbbbbbbbbbbbbbbbbbbbbkkkk                                 ",
-    "                                 kkkbbbbbbbbbwwwwwwbbbbbbbbbbkkk                                ",
-    "                                kkkbbbbbbbbbbwwwwwwbbbbbbbbbbbkkk                               ",
-    "                                kkkbbbbbbbbbbwwwwwwbbbbbbbbbbbkkk                               ",
-    "                               kkkbbbbbbbbbbbbbbbbbbbbbbbbbbbbbkkk                              ",
-    "                               kkbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbkk                              ",
-    "                              kkkbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbkkk                             ",
-    "                              kkbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbkk                             ",
-    "                             kkkbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbkkk                            ",
-    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
-    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
-    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
-    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
-    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
-    "                            kkkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkkk                           ",
-    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
-    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
-    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
-    "                             kkbbbbbbbbbbbbbbwwwwwwbbbbbbbbbbbbbbbkk                            ",
-    "                             kkbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbkk                            ",
-    "                             kkkbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbkkk                            ",
-    "                              kkbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbkk                             ",
-    "                              kkkbbbbbbbbbbwwwwwwwwwwbbbbbbbbbbbkkk                             ",
-    "                               kkbbbbbbbbbbwwwwwwwwwwbbbbbbbbbbbkk                              ",
-    "                               kkkbbbbbbbbbwwwwwwwwwwbbbbbbbbbbkkk                              ",
-    "                                kkkbbbbbbbbbbbbbbbbbbbbbbbbbbbkkk                               ",
-    "                                kkkbbbbbbbbbbbbbbbbbbbbbbbbbbbkkk                               ",
-    "                                 kkkbbbbbbbbbbbbbbbbbbbbbbbbbkkk                                ",
-    "                                  kkkkbbbbbbbbbbbbbbbbbbbbbkkkk                                 ",
-    "                                   kkkkbbbbbbbbbbbbbbbbbbbkkkk                                  ",
-    "                                    kkkkkbbbbbbbbbbbbbbbkkkkk                                   ",
-    "                                      kkkkkbbbbbbbbbbbkkkkk                                     ",
-    "                                        kkkkkkkkkkkkkkkkk                                       ",
-    "                                          kkkkkkkkkkkkk                                         ",
-    "                                                k                                               ",
-    "                                                                                                ",
-    "                                                                                                "
-};
-
-static const char* const questionPicture[] = {
-    "96 46 4 1",
-    "  c None",
-    "g c #208040",
-    "k c #000000",
-    "w c #FFFFFF",
-    "                                                                                                ",
-    "                                                                                                ",
-    "                                                                                                ",
-    "                                                k                                               ",
-    "                                          kkkkkkkkkkkkk                                         ",
-    "                                        kkkkkkkkkkkkkkkkk                                       ",
-    "                                      kkkkkgggggggggggkkkkk                                     ",
-    "                                    kkkkkgggggggggggggggkkkkk                                   ",
-    "                                   kkkkgggggggggggggggggggkkkk                                  ",
-    "                                  kkkkggggwwwwwwwwwwwwgggggkkkk                                 ",
-    "                                 kkkggggggwwwwwwwwwwwwgggggggkkk                                ",
-    "                                kkkgggggggwwwwwwwwwwwwggggggggkkk                               ",
-    "                                kkkggggwwwwwwggggggwwwwwwgggggkkk                               ",
-    "                               kkkgggggwwwwwwggggggwwwwwwggggggkkk                              ",
-    "                               kkggggggwwwwwwggggggwwwwwwgggggggkk                              ",
-    "                              kkkggggggggggggggggggwwwwwwgggggggkkk                             ",
-    "                              kkgggggggggggggggggggwwwwwwggggggggkk                             ",
-    "                             kkkgggggggggggggggggggwwwwwwggggggggkkk                            ",
-    "                             kkgggggggggggggggggwwwwwwggggggggggggkk                            ",
-    "                             kkgggggggggggggggggwwwwwwggggggggggggkk                            ",
-    "                             kkgggggggggggggggggwwwwwwggggggggggggkk                            ",
-    "                             kkggggggggggggggwwwwwwgggggggggggggggkk                            ",
-    "                             kkggggggggggggggwwwwwwgggggggggggggggkk                            ",
-    "                            kkkggggggggggggggwwwwwwgggggggggggggggkkk                           ",
-    "                             kkggggggggggggggwwwwwwgggggggggggggggkk                            ",
-    "                             kkggggggggggggggwwwwwwgggggggggggggggkk                            ",
-    "                             kkggggggggggggggwwwwwwgggggggggggggggkk                            ",
-    "                             kkgggggggggggggggggggggggggggggggggggkk                            ",
-    "                             kkgggggggggggggggggggggggggggggggggggkk                            ",
-    "                             kkkgggggggggggggggggggggggggggggggggkkk                            ",
-    "                              kkgggggggggggggwwwwwwggggggggggggggkk                             ",
-    "                              kkkggggggggggggwwwwwwgggggggggggggkkk                             ",
-    "                               kkggggggggggggwwwwwwgggggggggggggkk                              ",
-    "                               kkkgggggggggggggggggggggggggggggkkk                              ",
-    "                                kkkgggggggggggggggggggggggggggkkk                               ",
-    "                                kkkgggggggggggggggggggggggggggkkk                               ",
-    "                                 kkkgggggggggggggggggggggggggkkk                                ",
-    "                                  kkkkgggggggggggggggggggggkkkk                                 ",
-    "                                   kkkkgggggggggggggggggggkkkk                                  ",
-    "                                    kkkkkgggggggggggggggkkkkk                                   ",
-    "                                      kkkkkgggggggggggkkkkk                                     ",
-    "                                        kkkkkkkkkkkkkkkkk                                       ",
-    "                                          kkkkkkkkkkkkk                                         ",
-    "                                                k                                               ",
-    "                                                                                                ",
-    "                                                                                                "
-};
-
-static const char* const warningPicture[] = {
-    "96 46 3 1",
-    "  c None",
-    "k c #000000",
-    "y c #F0C000",
-    "                                                                                                ",
-    "                                                                                                ",
-    "                                                                                                ",
-    "                                                                                                ",
-    "                                                k                                               ",
-    "                                                k                                               ",
-    "                                               kkk                                              ",
-    "                                               kkk                                              ",
-    "                                              kkykk                                             ",
-    "                                             kkkykkk                                            ",
-    "                                             kkyyykk                                            ",
-    "                                            kkyyyyykk                                           ",
-    "                                            kkyyyyykk                                           ",
-    "                                           kkyyyyyyykk                                          ",
-    "                                          kkykkkkkkyykk                                         ",
-    "                                          kkykkkkkkyykk                                         ",
-    "                                         kkyykkkkkkyyykk                                        ",
-    "                                        kkkyykkkkkkyyykkk                                       ",
-    "                                        kkyyykkkkkkyyyykk                                       ",
-    "                                       kkyyyykkkkkkyyyyykk                                      ",
-    "                                       kkyyyykkkkkkyyyyykk                                      ",
-    "                                      kkyyyyykkkkkkyyyyyykk                                     ",
-    "                                     kkkyyyyykkkkkkyyyyyykkk                                    ",
-    "                                     kkyyyyyykkkkkkyyyyyyykk                                    ",
-    "                                    kkyyyyyyykkkkkkyyyyyyyykk                                   ",
-    "                                   kkkyyyyyyykkkkkkyyyyyyyykkk                                  ",
-    "                                   kkyyyyyyyykkkkkkyyyyyyyyykk                                  ",
-    "                                  kkyyyyyyyyykkkkkkyyyyyyyyyykk                                 ",
-    "                                  kkyyyyyyyyykkkkkkyyyyyyyyyykk                                 ",
-    "                                 kkyyyyyyyyyyyyyyyyyyyyyyyyyyykk                                ",
-    "                                kkkyyyyyyyyyyyyyyyyyyyyyyyyyyykkk                               ",
-    "                                kkyyyyyyyyyyyyyyyyyyyyyyyyyyyyykk                               ",
-    "                               kkyyyyyyyyyyyykkkkkkyyyyyyyyyyyyykk                              ",
-    "                               kkyyyyyyyyyyyykkkkkkyyyyyyyyyyyyykk                              ",
-    "                              kkyyyyyyyyyyyyykkkkkkyyyyyyyyyyyyyykk                             ",
-    "                             kkyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyykk                            ",
-    "                             kkyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyykk                            ",
-    "                            kkyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyykk                           ",
-    "                           kkkyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyykkk                          ",
-    "                           kkyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyykk                          ",
-    "                          kkyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyykk                         ",
-    "                          kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk                         ",
-    "                         kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk                        ",
-    "                                                                                                ",
-    "                                                                                                ",
-    "                                                                                                "
-};
-
-static const char* const errorPicture[] = {
-    "96 46 4 1",
-    "  c None",
-    "k c #000000",
-    "r c #C02020",
-    "w c #FFFFFF",
-    "                                                                                                ",
-    "                                                                                                ",
-    "                                                                                                ",
-    "                                                k                                               ",
-    "                                          kkkkkkkkkkkkk                                         ",
-    "                                        kkkkkkkkkkkkkkkkk                                       ",
-    "                                      kkkkkrrrrrrrrrrrkkkkk                                     ",
-    "                                    kkkkkrrrrrrrrrrrrrrrkkkkk                                   ",
-    "                                   kkkkrrrrrrrrrrrrrrrrrrrkkkk                                  ",
-    "                                  kkkkrrrrrrrrrrrrrrrrrrrrrkkkk                                 ",
-    "                                 kkkrrrrrrrrrrrrrrrrrrrrrrrrrkkk                                ",
-    "                                kkkrwwwwrrrrrrrrrrrrrrrwwwwwrrkkk                               ",
-    "                                kkkrwwwwwrrrrrrrrrrrrrwwwwwwrrkkk                               ",
-    "                               kkkrrwwwwwwrrrrrrrrrrrwwwwwwwrrrkkk                              ",
-    "                               kkrrrwwwwwwwrrrrrrrrrwwwwwwwwrrrrkk                              ",
-    "                              kkkrrrrwwwwwwwrrrrrrrwwwwwwwrrrrrrkkk                             ",
-    "                              kkrrrrrrwwwwwwwrrrrrwwwwwwwrrrrrrrrkk                             ",
-    "                             kkkrrrrrrrwwwwwwwrrrwwwwwwwrrrrrrrrrkkk                            ",
-    "                             kkrrrrrrrrrwwwwwwwrwwwwwwwrrrrrrrrrrrkk                            ",
-    "                             kkrrrrrrrrrrwwwwwwwwwwwwwrrrrrrrrrrrrkk                            ",
-    "                             kkrrrrrrrrrrrwwwwwwwwwwwrrrrrrrrrrrrrkk                            ",
-    "                             kkrrrrrrrrrrrrwwwwwwwwwrrrrrrrrrrrrrrkk                            ",
-    "                             kkrrrrrrrrrrrrrwwwwwwwrrrrrrrrrrrrrrrkk                            ",
-    "                            kkkrrrrrrrrrrrrwwwwwwwwwrrrrrrrrrrrrrrkkk                           ",
-    "                             kkrrrrrrrrrrrwwwwwwwwwwwrrrrrrrrrrrrrkk                            ",
-    "                             kkrrrrrrrrrrwwwwwwwwwwwwwrrrrrrrrrrrrkk                            ",
-    "                             kkrrrrrrrrrwwwwwwwrwwwwwwwrrrrrrrrrrrkk                            ",
-    "                             kkrrrrrrrrwwwwwwwrrrwwwwwwwrrrrrrrrrrkk                            ",
-    "                             kkrrrrrrrwwwwwwwrrrrrwwwwwwwrrrrrrrrrkk                            ",
-    "                             kkkrrrrrwwwwwwwrrrrrrrwwwwwwwrrrrrrrkkk                            ",
-    "                              kkrrrrwwwwwwwrrrrrrrrrwwwwwwwrrrrrrkk                             ",
-    "                              kkkrrrwwwwwwrrrrrrrrrrrwwwwwwwrrrrkkk                             ",
-    "                               kkrrrwwwwwrrrrrrrrrrrrrwwwwwwrrrrkk                              ",
-    "                               kkkrrwwwwrrrrrrrrrrrrrrrwwwwwrrrkkk                              ",
-    "                                kkkrwwwwrrrrrrrrrrrrrrrrwwwwrrkkk                               ",
-    "                                kkkrrrrrrrrrrrrrrrrrrrrrrrrrrrkkk                               ",
-    "                                 kkkrrrrrrrrrrrrrrrrrrrrrrrrrkkk                                ",
-    "                                  kkkkrrrrrrrrrrrrrrrrrrrrrkkkk                                 ",
-    "                                   kkkkrrrrrrrrrrrrrrrrrrrkkkk                                  ",
-    "                                    kkkkkrrrrrrrrrrrrrrrkkkkk                                   ",
-    "                                      kkkkkrrrrrrrrrrrkkkkk                                     ",
-    "                                        kkkkkkkkkkkkkkkkk                                       ",
-    "                                          kkkkkkkkkkkkk                                         ",
-    "                                                k                                               ",
-    "                                                                                                ",
-    "                                                                                                "
-};
 // clang-format on
 
 struct SymbolC {
     XpmDataT picture;
     const char* file;
-};
-
-const SymbolC symbols[] = {
-    {appIconPicture, "quorvel.xbm"},           {infoPicture, "quorvel_info.xbm"},
-    {questionPicture, "quorvel_question.xbm"}, {warningPicture, "quorvel_warning.xbm"},
-    {errorPicture, "quorvel_error.xbm"},
 };
 
 // The picture, else the bitmap file in the application's colours, else
@@ -354,6 +135,13 @@ PixmapC* LoadDialogSymbol(const SymbolC& symbol, Widget shell, Pixel background)
 
 void MailAppPrivC::LoadDialogPixmaps()
 {
+    const SymbolC symbols[] = {
+        {appIconPicture, "quorvel.xbm"},
+        {DialogSymbolPicture(DialogSymbol::Info), "quorvel_info.xbm"},
+        {DialogSymbolPicture(DialogSymbol::Question), "quorvel_question.xbm"},
+        {DialogSymbolPicture(DialogSymbol::Warning), "quorvel_warning.xbm"},
+        {DialogSymbolPicture(DialogSymbol::Error), "quorvel_error.xbm"},
+    };
     Widget shell = app->appShell;
     app->SetAppIcon(LoadSymbol(symbols[0], shell));
     // One probe widget for the four symbols: each costs a widget's fonts.

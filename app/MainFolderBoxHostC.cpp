@@ -35,7 +35,7 @@ void MainFolderBoxHostC::DeleteFolderIcon(VItemC* icon)
 
 const XpmDataT* MainFolderBoxHostC::FolderPictures(bool small)
 {
-    return small ? smallFolderPictures : largeFolderPictures;
+    return small ? SmallFolderPictures() : LargeFolderPictures();
 }
 
 void MainFolderBoxHostC::SetFolderIconPixmaps(VItemC* icon, XpmDataT large, XpmDataT small)

@@ -1,331 +1,156 @@
 #include "app/MsgItemPictures.h"
 
 #include "mailstore/MsgC.h"
+#include "toolkit/ComposedPictureC.h"
+
+#include <vector>
+
+namespace {
+
+// Every picture is an envelope with the mark of its state painted over it,
+// and a MIME message's picture carries the MIME mark at its top left.
 
 // clang-format off
-static const char* const viewedPicture[] = {
-    "24 16 4 1",
-    "  c None",
-    "g c #208040",
-    "k c #000000",
-    "w c #FFFFFF",
-    "      gggggggggggg      ",
-    "      gwwwwwwwwwwg      ",
-    "      gwkkkkkkkkwg      ",
-    "  kkkkgwwwwwwwwwwgkkkk  ",
-    "  kkkwgwkkkkkkkkwgwkkk  ",
-    "  kwwkgwwwwwwwwwwgkwwk  ",
-    "  kwwwgwkkkkkkkkwgwwwk  ",
-    "  kwwwgwwwwwwwwwwgwwwk  ",
-    "  kwwwwwwwkwwkwwwwwwwk  ",
-    "  kwwwwwwwwkkwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kkkkkkkkkkkkkkkkkkkk  ",
-    "                        "
+const PixelRowC envelopeRows[] = {
+    {"kkkkkkkkkkkkkkkkkkkk"},
+    {"kkkppppppppppppppkkk"},
+    {"kppkkppppppppppkkppk"},
+    {"kppppkppppppppkppppk"},
+    {"kpppppkkppppkkpppppk"},
+    {"kpppppppkppkpppppppk"},
+    {"kppppppppkkppppppppk"},
+    {"kppppppppppppppppppk", 4},
+    {"kkkkkkkkkkkkkkkkkkkk"},
 };
-
-static const char* const viewedMimePicture[] = {
-    "24 16 5 1",
-    "  c None",
-    "g c #208040",
-    "k c #000000",
-    "m c #A020A0",
-    "w c #FFFFFF",
-    " mmmm gggggggggggg      ",
-    " m  m gwwwwwwwwwwg      ",
-    " m  m gwkkkkkkkkwg      ",
-    " mkkmkgwwwwwwwwwwgkkkk  ",
-    " mkkmwgwkkkkkkkkwgwkkk  ",
-    " mkkwkgwwwwwwwwwwgkwwk  ",
-    " mmmwwgwkkkkkkkkwgwwwk  ",
-    "  kwwwgwwwwwwwwwwgwwwk  ",
-    "  kwwwwwwwkwwkwwwwwwwk  ",
-    "  kwwwwwwwwkkwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kkkkkkkkkkkkkkkkkkkk  ",
-    "                        "
+// A sheet standing out of the envelope: the message is shown.
+const PixelRowC viewedRows[] = {
+    {"gggggggggggg"},
+    {"gwwwwwwwwwwg"},
+    {"gwkkkkkkkkwg"},
+    {"gwwwwwwwwwwg"},
+    {"gwkkkkkkkkwg"},
+    {"gwwwwwwwwwwg"},
+    {"gwkkkkkkkkwg"},
+    {"gwwwwwwwwwwg"},
 };
-
-static const char* const deletedPicture[] = {
-    "24 16 4 1",
-    "  c None",
-    "c c #E8E8E8",
-    "k c #000000",
-    "r c #D02020",
-    "                        ",
-    "                        ",
-    "                        ",
-    "  kkkkrrkkkkkkkkkrrkkk  ",
-    "  kkkccrrcccccccrrckkk  ",
-    "  kcckkcrrcccccrrkkcck  ",
-    "  kcccckcrrcccrrkcccck  ",
-    "  kccccckkrrcrrkccccck  ",
-    "  kccccccckrrrccccccck  ",
-    "  kccccccccrrrccccccck  ",
-    "  kcccccccrrcrrcccccck  ",
-    "  kccccccrrcccrrccccck  ",
-    "  kcccccrrcccccrrcccck  ",
-    "  kccccrrcccccccrrccck  ",
-    "  kkkkrrkkkkkkkkkrrkkk  ",
-    "                        "
+const PixelRowC deletedRows[] = {
+    {"rr         rr"},
+    {" rr       rr "},
+    {"  rr     rr  "},
+    {"   rr   rr   "},
+    {"    rr rr    "},
+    {"     rrr     ", 2},
+    {"    rr rr    "},
+    {"   rr   rr   "},
+    {"  rr     rr  "},
+    {" rr       rr "},
+    {"rr         rr"},
 };
-
-static const char* const deletedMimePicture[] = {
-    "24 16 5 1",
-    "  c None",
-    "c c #E8E8E8",
-    "k c #000000",
-    "m c #A020A0",
-    "r c #D02020",
-    " mmmm                   ",
-    " m  m                   ",
-    " m  m                   ",
-    " mkkmkrrkkkkkkkkkrrkkk  ",
-    " mkkmccrrcccccccrrckkk  ",
-    " mkkckkcrrcccccrrkkcck  ",
-    " mmmccckcrrcccrrkcccck  ",
-    "  kccccckkrrcrrkccccck  ",
-    "  kccccccckrrrccccccck  ",
-    "  kccccccccrrrccccccck  ",
-    "  kcccccccrrcrrcccccck  ",
-    "  kccccccrrcccrrccccck  ",
-    "  kcccccrrcccccrrcccck  ",
-    "  kccccrrcccccccrrccck  ",
-    "  kkkkrrkkkkkkkkkrrkkk  ",
-    "                        "
+const PixelRowC savedRows[] = {
+    {"   bb   ", 3},
+    {"b  bb  b"},
+    {" b bb b "},
+    {"  bbbb  "},
+    {"   bb   "},
 };
-
-static const char* const savedPicture[] = {
-    "24 16 4 1",
-    "  c None",
-    "b c #2050D0",
-    "k c #000000",
-    "w c #FFFFFF",
-    "                        ",
-    "                        ",
-    "                        ",
-    "  kkkkkkkkkkkkkkkkkkkk  ",
-    "  kkkwwwwwwwwwwwwwwkkk  ",
-    "  kwwkkwwwwwwwwwwkkwwk  ",
-    "  kwwwwkwwwbbwwwkwwwwk  ",
-    "  kwwwwwkkwbbwkkwwwwwk  ",
-    "  kwwwwwwwkbbkwwwwwwwk  ",
-    "  kwwwwwbwwbbwwbwwwwwk  ",
-    "  kwwwwwwbwbbwbwwwwwwk  ",
-    "  kwwwwwwwbbbbwwwwwwwk  ",
-    "  kwwwwwwwwbbwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kkkkkkkkkkkkkkkkkkkk  ",
-    "                        "
+// The envelope torn off along a jagged edge: a part of a message.
+const PixelRowC partialRows[] = {
+    {"kk~~~~~~~~"},
+    {"k~~~~~~~~~"},
+    {" k~~~~~~~~"},
+    {"k~~~~~~~~~"},
+    {" k~~~~~~~~"},
+    {"k~~~~~~~~~"},
+    {" k~~~~~~~~"},
+    {"k~~~~~~~~~"},
+    {" k~~~~~~~~"},
+    {"k~~~~~~~~~"},
+    {" k~~~~~~~~"},
+    {"k~~~~~~~~~"},
 };
-
-static const char* const savedMimePicture[] = {
-    "24 16 5 1",
-    "  c None",
-    "b c #2050D0",
-    "k c #000000",
-    "m c #A020A0",
-    "w c #FFFFFF",
-    " mmmm                   ",
-    " m  m                   ",
-    " m  m                   ",
-    " mkkmkkkkkkkkkkkkkkkkk  ",
-    " mkkmwwwwwwwwwwwwwwkkk  ",
-    " mkkwkkwwwwwwwwwwkkwwk  ",
-    " mmmwwwkwwwbbwwwkwwwwk  ",
-    "  kwwwwwkkwbbwkkwwwwwk  ",
-    "  kwwwwwwwkbbkwwwwwwwk  ",
-    "  kwwwwwbwwbbwwbwwwwwk  ",
-    "  kwwwwwwbwbbwbwwwwwwk  ",
-    "  kwwwwwwwbbbbwwwwwwwk  ",
-    "  kwwwwwwwwbbwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kkkkkkkkkkkkkkkkkkkk  ",
-    "                        "
+const PixelRowC newRows[] = {
+    {"  y  "},
+    {" yyy "},
+    {"yyyyy"},
+    {" yyy "},
+    {" y y "},
 };
-
-static const char* const partialPicture[] = {
-    "24 16 3 1",
-    "  c None",
-    "k c #000000",
-    "w c #FFFFFF",
-    "                        ",
-    "                        ",
-    "                        ",
-    "  kkkkkkkkkkkk          ",
-    "  kkkwwwwwwwk           ",
-    "  kwwkkwwwwwwk          ",
-    "  kwwwwkwwwwk           ",
-    "  kwwwwwkkwwwk          ",
-    "  kwwwwwwwkwk           ",
-    "  kwwwwwwwwkkk          ",
-    "  kwwwwwwwwwk           ",
-    "  kwwwwwwwwwwk          ",
-    "  kwwwwwwwwwk           ",
-    "  kwwwwwwwwwwk          ",
-    "  kkkkkkkkkkk           ",
-    "                        "
+const PixelRowC unreadRows[] = {
+    {"bbbb", 4},
 };
-
-static const char* const newPicture[] = {
-    "24 16 4 1",
-    "  c None",
-    "k c #000000",
-    "p c #FFF4C0",
-    "y c #E0B000",
-    "                        ",
-    "                        ",
-    "                        ",
-    "  kkkkkkkkkkkkkkkkkkkk  ",
-    "  kkkppppppppppppppkkk  ",
-    "  kppkkppppppppppkkppk  ",
-    "  kppppkppppppppkppppk  ",
-    "  kpppppkkppppkkpppppk  ",
-    "  kpppppppkppkpppppppk  ",
-    "  kppppppppkkppppppypk  ",
-    "  kpppppppppppppppyyyk  ",
-    "  kppppppppppppppyyyyy  ",
-    "  kpppppppppppppppyyyk  ",
-    "  kpppppppppppppppypyk  ",
-    "  kkkkkkkkkkkkkkkkkkkk  ",
-    "                        "
-};
-
-static const char* const newMimePicture[] = {
-    "24 16 5 1",
-    "  c None",
-    "k c #000000",
-    "m c #A020A0",
-    "p c #FFF4C0",
-    "y c #E0B000",
-    " mmmm                   ",
-    " m  m                   ",
-    " m  m                   ",
-    " mkkmkkkkkkkkkkkkkkkkk  ",
-    " mkkmppppppppppppppkkk  ",
-    " mkkpkkppppppppppkkppk  ",
-    " mmmpppkppppppppkppppk  ",
-    "  kpppppkkppppkkpppppk  ",
-    "  kpppppppkppkpppppppk  ",
-    "  kppppppppkkppppppypk  ",
-    "  kpppppppppppppppyyyk  ",
-    "  kppppppppppppppyyyyy  ",
-    "  kpppppppppppppppyyyk  ",
-    "  kpppppppppppppppypyk  ",
-    "  kkkkkkkkkkkkkkkkkkkk  ",
-    "                        "
-};
-
-static const char* const unreadPicture[] = {
-    "24 16 4 1",
-    "  c None",
-    "b c #2050D0",
-    "k c #000000",
-    "w c #FFFFFF",
-    "                        ",
-    "                        ",
-    "                        ",
-    "  kkkkkkkkkkkkkkkkkkkk  ",
-    "  kkkwwwwwwwwwwwwwwkkk  ",
-    "  kwwkkwwwwwwwwwwkkwwk  ",
-    "  kwwwwkwwwwwwwwkwwwwk  ",
-    "  kwwwwwkkwwwwkkwwwwwk  ",
-    "  kwwwwwwwkwwkwwwwwwwk  ",
-    "  kwwwwwwwwkkwwwwbbbbk  ",
-    "  kwwwwwwwwwwwwwwbbbbk  ",
-    "  kwwwwwwwwwwwwwwbbbbk  ",
-    "  kwwwwwwwwwwwwwwbbbbk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kkkkkkkkkkkkkkkkkkkk  ",
-    "                        "
-};
-
-static const char* const unreadMimePicture[] = {
-    "24 16 5 1",
-    "  c None",
-    "b c #2050D0",
-    "k c #000000",
-    "m c #A020A0",
-    "w c #FFFFFF",
-    " mmmm                   ",
-    " m  m                   ",
-    " m  m                   ",
-    " mkkmkkkkkkkkkkkkkkkkk  ",
-    " mkkmwwwwwwwwwwwwwwkkk  ",
-    " mkkwkkwwwwwwwwwwkkwwk  ",
-    " mmmwwwkwwwwwwwwkwwwwk  ",
-    "  kwwwwwkkwwwwkkwwwwwk  ",
-    "  kwwwwwwwkwwkwwwwwwwk  ",
-    "  kwwwwwwwwkkwwwwbbbbk  ",
-    "  kwwwwwwwwwwwwwwbbbbk  ",
-    "  kwwwwwwwwwwwwwwbbbbk  ",
-    "  kwwwwwwwwwwwwwwbbbbk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kkkkkkkkkkkkkkkkkkkk  ",
-    "                        "
-};
-
-static const char* const readPicture[] = {
-    "24 16 3 1",
-    "  c None",
-    "k c #000000",
-    "w c #FFFFFF",
-    "                        ",
-    "                        ",
-    "                        ",
-    "  kkkkkkkkkkkkkkkkkkkk  ",
-    "  kkkwwwwwwwwwwwwwwkkk  ",
-    "  kwwkkwwwwwwwwwwkkwwk  ",
-    "  kwwwwkwwwwwwwwkwwwwk  ",
-    "  kwwwwwkkwwwwkkwwwwwk  ",
-    "  kwwwwwwwkwwkwwwwwwwk  ",
-    "  kwwwwwwwwkkwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kkkkkkkkkkkkkkkkkkkk  ",
-    "                        "
-};
-
-static const char* const readMimePicture[] = {
-    "24 16 4 1",
-    "  c None",
-    "k c #000000",
-    "m c #A020A0",
-    "w c #FFFFFF",
-    " mmmm                   ",
-    " m  m                   ",
-    " m  m                   ",
-    " mkkmkkkkkkkkkkkkkkkkk  ",
-    " mkkmwwwwwwwwwwwwwwkkk  ",
-    " mkkwkkwwwwwwwwwwkkwwk  ",
-    " mmmwwwkwwwwwwwwkwwwwk  ",
-    "  kwwwwwkkwwwwkkwwwwwk  ",
-    "  kwwwwwwwkwwkwwwwwwwk  ",
-    "  kwwwwwwwwkkwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kwwwwwwwwwwwwwwwwwwk  ",
-    "  kkkkkkkkkkkkkkkkkkkk  ",
-    "                        "
+const PixelRowC mimeRows[] = {
+    {"mmmm"},
+    {"m  m", 2},
+    {"mkkm", 2},
+    {"mkk "},
+    {"mmm "},
 };
 // clang-format on
 
-static const XpmDataT pictures[] = {
-    viewedPicture,     viewedMimePicture, deletedPicture,  deletedMimePicture, savedPicture,
-    savedMimePicture,  partialPicture,    newPicture,      newMimePicture,     unreadPicture,
-    unreadMimePicture, readPicture,       readMimePicture,
+const PictureLayerC envelope(2, 3, envelopeRows);
+const PictureLayerC viewedMark(6, 0, viewedRows);
+const PictureLayerC deletedMark(6, 3, deletedRows);
+const PictureLayerC savedMark(8, 6, savedRows);
+const PictureLayerC partialMark(12, 3, partialRows);
+const PictureLayerC newMark(17, 9, newRows);
+const PictureLayerC unreadMark(17, 9, unreadRows);
+const PictureLayerC mimeMark(1, 0, mimeRows);
+
+// A state's mark (none for a read message), the colour of the envelope's
+// paper, and whether a MIME message has a picture of its own.
+struct StateLookC {
+    const PictureLayerC* mark;
+    const char* paper;
+    bool mimeVariant;
 };
-static_assert(sizeof pictures / sizeof pictures[0] == static_cast<unsigned>(MsgPicture::Count),
-              "one picture per kind");
+
+// In the order of the kinds.
+const StateLookC stateLooks[] = {
+    {&viewedMark, "#FFFFFF", true}, {&deletedMark, "#E8E8E8", true},
+    {&savedMark, "#FFFFFF", true},  {&partialMark, "#FFFFFF", false},
+    {&newMark, "#FFF4C0", true},    {&unreadMark, "#FFFFFF", true},
+    {nullptr, "#FFFFFF", true},
+};
+
+ComposedPictureC Compose(const StateLookC& look, bool mime)
+{
+    std::vector<const PictureLayerC*> layers = {&envelope};
+    if (look.mark)
+        layers.push_back(look.mark);
+    if (mime)
+        layers.push_back(&mimeMark);
+    return ComposedPictureC(24, 16, layers,
+                            {{'b', "#2050D0"},
+                             {'g', "#208040"},
+                             {'k', "#000000"},
+                             {'m', "#A020A0"},
+                             {'p', look.paper},
+                             {'r', "#D02020"},
+                             {'w', "#FFFFFF"},
+                             {'y', "#E0B000"}});
+}
+
+class PictureTableC {
+public:
+    PictureTableC()
+    {
+        pictures.reserve(static_cast<size_t>(MsgPicture::Count));
+        for (const StateLookC& look : stateLooks) {
+            pictures.push_back(Compose(look, false));
+            if (look.mimeVariant)
+                pictures.push_back(Compose(look, true));
+        }
+    }
+    XpmDataT Data(MsgPicture picture) const
+    {
+        return pictures[static_cast<size_t>(picture)].Data();
+    }
+
+private:
+    std::vector<ComposedPictureC> pictures;
+};
+
+}  // namespace
 
 // Picks the plain kind or, for a MIME message, the variant after it.
 static MsgPicture WithMime(MsgPicture plain, uint32_t status)
@@ -355,7 +180,8 @@ XpmDataT MsgPictureData(MsgPicture picture)
     int index = static_cast<int>(picture);
     if (index < 0 || index >= static_cast<int>(MsgPicture::Count))
         index = static_cast<int>(MsgPicture::Read);
-    return pictures[index];
+    static const PictureTableC pictures;
+    return pictures.Data(static_cast<MsgPicture>(index));
 }
 
 XpmDataT MsgStatusPicture(const MsgC& message)

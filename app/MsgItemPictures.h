@@ -1,7 +1,8 @@
 // The thirteen built-in status pictures of message rows, 24 by 16 pixels
-// in XPM form with a transparent background.  The first matching rule
-// chooses one: viewed, deleted, saved, partial, new, unread, else read;
-// each but the partial picture has a variant for MIME messages.
+// in XPM form with a transparent background, composed at the first call
+// and kept.  The first matching rule chooses one: viewed, deleted, saved,
+// partial, new, unread, else read; each but the partial picture has a
+// variant for MIME messages.
 #ifndef QRV_APP_MSGITEMPICTURES_H
 #define QRV_APP_MSGITEMPICTURES_H
 

@@ -37,25 +37,22 @@ bool RangeWriterC::ThroughKernel(int from, off_t start, off_t end)
     if (std::fflush(out) != 0)
         return false;
     int to = fileno(out);
-    bool copied = true, viaBuffer = false;
-    while (copied && !viaBuffer && start < end) {
+    while (start < end) {
         ssize_t n = copy_file_range(from, &start, to, nullptr, static_cast<size_t>(end - start), 0);
         if (n > 0 || (n < 0 && errno == EINTR))
             continue;
-        // Files the kernel cannot copy between (file systems of different
-        // kinds, an older kernel) go through the buffer.
-        viaBuffer = n < 0 &&
-                    (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP);
-        if (n == 0)
-            errno = EIO;
-        copied = viaBuffer;
+        // The kernel refuses copies it will not make (into a file open for
+        // appending, between file systems of different kinds, on an older
+        // kernel...): the rest goes through the buffer, here and for every
+        // later range.  Where the files themselves fail, the buffer's reads
+        // and writes fail too and say why.
+        kernelRefuses = true;
+        break;
     }
-    int error = errno;
     // The file grew behind the stream's back: its position is set anew.
-    bool placed = fseeko(out, 0, SEEK_END) == 0;
-    if (!copied)
-        errno = error;
-    return copied && placed && (!viaBuffer || ThroughBuffer(from, start, end));
+    if (fseeko(out, 0, SEEK_END) != 0)
+        return false;
+    return start == end || ThroughBuffer(from, start, end);
 }
 
 bool RangeWriterC::Range(int fd, off_t start, off_t end)
@@ -90,7 +87,7 @@ bool RangeWriterC::Flush()
     int from = pendingFd;
     pendingFd = -1;
     off_t length = pendingEnd - pendingStart;
-    bool ok = length < kernelCopyMin ? ThroughBuffer(from, pendingStart, pendingEnd)
+    bool ok = length < kernelCopyMin || kernelRefuses ? ThroughBuffer(from, pendingStart, pendingEnd)
                                      : ThroughKernel(from, pendingStart, pendingEnd);
     if (written >= 0)
         written = ok ? written + length : -1;

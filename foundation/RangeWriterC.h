@@ -2,7 +2,9 @@
 // in other files: a folder's kept messages on a save.  Ranges that follow
 // each other in one file go out as one; a long range by the kernel's copy
 // between files where it can (no pass through this process's memory), a
-// short one through the stream, as bytes of the process's own do.
+// short one through the stream, as bytes of the process's own do.  What
+// the kernel will not copy goes through the stream as well: whatever the
+// route, a range goes out whole or the writer says it failed.
 #ifndef QRV_FOUNDATION_RANGEWRITERC_H
 #define QRV_FOUNDATION_RANGEWRITERC_H
 
@@ -37,6 +39,7 @@ private:
 
     FILE* out;
     std::unique_ptr<char[]> buffer;
+    bool kernelRefuses = false;
     off_t written = -1;  // where out stands after what went out; -1: to be asked
     int pendingFd = -1;
     off_t pendingStart = 0;

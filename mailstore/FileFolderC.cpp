@@ -10,6 +10,7 @@
 #include "foundation/RangeWriterC.h"
 #include "foundation/ShellQuote.h"
 #include "foundation/FileUtils.h"
+#include "mailstore/CarriedMarksC.h"
 #include "mailstore/FolderPaths.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/IndexRecordC.h"
@@ -280,6 +281,13 @@ void FileFolderC::KeepStorageOpen(bool keep)
         CloseFile();
 }
 
+// The same file, of the same size, last changed at the same time.
+static bool SameState(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
 void FileFolderC::RecordStatus()
 {
     if (stat(name.data, &fileStatus) != 0)
@@ -399,29 +407,79 @@ MsgC* FileFolderC::MsgFromRecord(const IndexRecordC& record, int number, RecordC
 // block's first bytes must have the recorded sample.
 bool FileFolderC::RecordStartsMessage(const IndexRecordC& record)
 {
-    const long window = record.separator.length + 64;
-    const long from = record.headerOffset > window ? record.headerOffset - window : 0;
-    const long before = record.headerOffset - from;
-    const char* at = RecordBytes(from, before + IndexRecordC::SampleLength(record.headerBytes));
-    return at && SeparatorEnds(CharSpanC(at, static_cast<unsigned>(before)), from == 0, record) &&
-           IndexRecordC::HeaderSample(at + before, record.headerBytes) == record.headerSample;
+    return BeginsAt(CharSpanC(record.separator), record.headerOffset, record.headerBytes,
+                    record.headerSample, true);
+}
+
+bool FileFolderC::BeginsAt(const CharSpanC& separator, long headerOffset, long headerBytes,
+                           uint64_t sample, bool readAhead)
+{
+    const long window = separator.length + 64;
+    const long from = headerOffset > window ? headerOffset - window : 0;
+    const long before = headerOffset - from;
+    const char* at = RecordBytes(from, before + IndexRecordC::SampleLength(headerBytes), readAhead);
+    return at && SeparatorEnds(CharSpanC(at, static_cast<unsigned>(before)), from == 0, separator) &&
+           IndexRecordC::HeaderSample(at + before, headerBytes) == sample;
+}
+
+bool FileFolderC::StartsAsRead(MsgC* message)
+{
+    if (message->StorageType() != MsgStorage())
+        return true;
+    CharSpanC separator;
+    uint64_t sample;
+    return message->StartAsRead(separator, sample) &&
+           BeginsAt(separator, message->HeaderOffset(), message->HeaderBytes(), sample, false);
+}
+
+// The empty line that ended the block when it was read stands just before
+// the body.
+bool FileFolderC::BlockEndsAsRead(MsgC* message)
+{
+    long bodyOffset = message->BodyOffset();
+    if (bodyOffset != message->HeaderOffset() + message->HeaderBytes() + 1)
+        return true;
+    char end[2];
+    size_t want = message->HeaderBytes() > 0 ? 2 : 1;
+    return pread(fileno(Stream()), end, want, bodyOffset - static_cast<long>(want)) ==
+               static_cast<ssize_t>(want) &&
+           end[0] == '\n' && end[want - 1] == '\n';
+}
+
+bool FileFolderC::BodyEndsAsRead(MsgC* message)
+{
+    struct stat status;
+    if (fstat(fileno(Stream()), &status) != 0)
+        return false;
+    MimeLineReaderC in(Stream());
+    long bytes = message->BodyBytes();
+    return BodyEndsAt(in, message->BodyOffset() + bytes, status.st_size, bytes);
+}
+
+bool FileFolderC::ListedAsRead(MsgC* last, bool bodyMayGoOn)
+{
+    bool listed = true;
+    for (unsigned i = 0; listed && i < msgList->Size(); ++i)
+        listed = StartsAsRead((*msgList)[i]);
+    ForgetRecordBytes();
+    return listed && BlockEndsAsRead(last) && (bodyMayGoOn || BodyEndsAsRead(last));
 }
 
 // The records come in file order.  Where messages lie a few kilobytes
 // apart, one read serves the records of many (a call costs about what
 // copying some 16 KiB does); where they are larger, only the bytes wanted
 // are read.
-const char* FileFolderC::RecordBytes(long from, long length)
+const char* FileFolderC::RecordBytes(long from, long length, bool readAhead)
 {
-    static constexpr long close = 16384, readAhead = 1 << 18;
+    static constexpr long close = 16384, aheadBytes = 1 << 18;
     if (!folderStream || length < 0)
         return nullptr;
     long previous = recordLastFrom;
     recordLastFrom = from;
     if (from >= recordBlockStart && from + length <= recordBlockStart + recordBlockLength)
         return recordBlock.data() + (from - recordBlockStart);
-    bool near = previous >= 0 && from > previous && from - previous < close;
-    size_t size = static_cast<size_t>(near ? std::max(readAhead, length) : length);
+    bool near = readAhead && previous >= 0 && from > previous && from - previous < close;
+    size_t size = static_cast<size_t>(near ? std::max(aheadBytes, length) : length);
     // Grown, never filled: the read fills what it uses.
     if (recordBlock.size() < size)
         recordBlock.resize(size);
@@ -429,6 +487,13 @@ const char* FileFolderC::RecordBytes(long from, long length)
     recordBlockLength = got > 0 ? got : 0;
     recordBlockStart = from;
     return got >= length ? recordBlock.data() : nullptr;
+}
+
+void FileFolderC::ForgetRecordBytes()
+{
+    std::string().swap(recordBlock);
+    recordBlockStart = recordLastFrom = -1;
+    recordBlockLength = 0;
 }
 
 bool FileFolderC::ScanNew()
@@ -465,15 +530,11 @@ bool FileFolderC::RunScan(bool onlyNew)
         Lock(false);
     }
     if (state == NewScanT::Moved) {
-        // The last known message is not where it was: the file was
-        // rewritten by another program.
-        if (!StoreAppHost().Asleep()) {
-            StringC text = "Mail folder " + name +
-                           " appears to be different than I think it should be.\n" +
-                           "I will now re-read it.";
-            ReportMessage(text.data, WARNING_MESSAGE);
-        }
-        return Rescan();
+        // A known message is not where it was: the file was rewritten by
+        // another program.
+        ReadAgain("Mail folder " + name + " appears to be different than I think it should be.\n" +
+                  "I will now re-read it.");
+        return scanned;
     }
     return ok;
 }
@@ -581,9 +642,7 @@ bool FileFolderC::ScanFile()
         // only what follows the last of them is read.
         long from = 0;
         bool recorded = ReadIndexRecords(from);
-        std::string().swap(recordBlock);
-        recordBlockStart = recordLastFrom = -1;
-        recordBlockLength = 0;
+        ForgetRecordBytes();
         if (!recorded && msgList->Size() > 0)
             ClearMsgs();
         ReadMessages(recorded ? from : 0, !recorded, false);
@@ -600,22 +659,6 @@ bool FileFolderC::ScanFile()
     return true;
 }
 
-// The message still starts where it did: its header block's first line
-// begins with its first header's name (or is the empty line of an empty
-// block, or text when the block held no line at all).
-static bool StillThere(FILE* fp, MsgC* last)
-{
-    if (fseeko(fp, last->HeaderOffset(), SEEK_SET) != 0)
-        return false;
-    MimeLineReaderC in(fp);
-    if (in.Next() == 0)
-        return false;
-    if (last->HeaderBytes() == 0)
-        return in.BlankLine() == (last->BodyOffset() > last->HeaderOffset());
-    HeaderC* first = last->Headers();
-    return first && in.Piece().StartsWith(first->key, 0, true);
-}
-
 FileFolderC::NewScanT FileFolderC::ScanNewMessages()
 {
     time_t started = std::time(nullptr);
@@ -630,15 +673,18 @@ FileFolderC::NewScanT FileFolderC::ScanNewMessages()
     }
     long from = 0;
     if (last) {
-        if (!StillThere(Stream(), last)) {
-            CloseFile();
-            return NewScanT::Moved;
-        }
         from = last->BodyOffset() + last->BodyBytes();
         // A body that ran to where the file was last read to may have gone
         // on since (a delivery still writing it): measured again, it keeps
         // every byte, and a save cannot cut what followed.
-        if (!lastBodyClosed && from + 1 >= readEnd) {
+        bool bodyMayGoOn = !lastBodyClosed && from + 1 >= readEnd;
+        // Growth alone leaves every known message where it was; a file
+        // rewritten in place by another program and grown does not.
+        if (!ownGrowth && !ListedAsRead(last, bodyMayGoOn)) {
+            CloseFile();
+            return NewScanT::Moved;
+        }
+        if (bodyMayGoOn) {
             last->ForgetBodyCounts();
             last->MeasureBody();
             last->LetHeadersGo();
@@ -656,11 +702,31 @@ FileFolderC::NewScanT FileFolderC::ScanNewMessages()
     return NewScanT::Read;
 }
 
-bool FileFolderC::ReadAgain()
+static StringC CarriedText(unsigned found, unsigned before)
+{
+    StringC text = "It was changed by another program: ";
+    if (before == 0)
+        return text + "it was read again.";
+    return text + Number(found) + " of the " + Number(before) +
+           " messages it held were found again and keep your marks.";
+}
+
+bool FileFolderC::ReadAgain(const StringC& lead)
 {
     changedWhileAsleep = false;
-    Rescan();
+    CarriedMarksC marks;
+    marks.Take(*msgList, MsgStorage());
+    unsigned found = 0;
+    Rescan([&] { found = marks.GiveBack(*msgList); });
     RecordStatus();
+    if (saving)
+        readAgainWhileSaving = true;
+    if (lead.length > 0 && (saving || !StoreAppHost().Asleep())) {
+        StringC text = lead + "\n" + CarriedText(found, marks.Count());
+        if (saving)
+            text += "\nNothing was saved: save the folder again to write your changes.";
+        ReportMessage(text.data, WARNING_MESSAGE);
+    }
     bool result = HasNewMsgs();
     if (result && !StoreAppHost().Exiting())
         UpdateIcon();
@@ -699,9 +765,7 @@ bool FileFolderC::ReadChanges(bool evenAsleep)
     }
     Trace(2, "Folder is %lld bytes at time %lld", static_cast<long long>(now.st_size),
           static_cast<long long>(now.st_mtime));
-    bool same = now.st_size == fileStatus.st_size && now.st_ino == fileStatus.st_ino &&
-                now.st_mtim.tv_sec == fileStatus.st_mtim.tv_sec &&
-                now.st_mtim.tv_nsec == fileStatus.st_mtim.tv_nsec;
+    bool same = SameState(now, fileStatus);
     // A change noted while asleep is read now when the caller must have
     // every message (a save).
     if (same && !(evenAsleep && changedWhileAsleep)) {
@@ -713,10 +777,8 @@ bool FileFolderC::ReadChanges(bool evenAsleep)
             changedWhileAsleep = true;
             return false;
         }
-        StringC text = "Mail folder " + name + " has shrunk from " + Number(fileStatus.st_size) +
-                       " bytes to " + Number(now.st_size) + " bytes.";
-        ReportMessage(text.data, WARNING_MESSAGE);
-        return ReadAgain();
+        return ReadAgain("Mail folder " + name + " has shrunk from " + Number(fileStatus.st_size) +
+                         " bytes to " + Number(now.st_size) + " bytes.");
     }
     Trace(2, "Folder changed.");
     fileStatus = now;
@@ -726,10 +788,13 @@ bool FileFolderC::ReadChanges(bool evenAsleep)
     }
     changedWhileAsleep = false;
     int before = NewMsgCount();
+    ownGrowth = ownAppend.st_ino != 0 && SameState(now, ownAppend);
+    ownAppend = {};
     if (scanned)
         ScanNew();
     else
         Scan();
+    ownGrowth = false;
     int d = NewMsgCount() - before;
     if (d > 0) {
         if (!StoreAppHost().Exiting())
@@ -857,6 +922,8 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
     if (!inboxLock.Lock(true))
         return fail(errno);
     bool closesLast = FileAsRead();
+    struct stat before;
+    bool asSeen = stat(name.data, &before) == 0 && SameState(before, fileStatus);
     int fd = OpenRegularFile(name.data, O_RDWR | O_APPEND | O_CREAT, FolderPrefs().folderFileMode);
     off_t oldSize = fd >= 0 ? lseek(fd, 0, SEEK_END) : -1;
     FILE* out = oldSize >= 0 ? fdopen(fd, "a+") : nullptr;
@@ -885,6 +952,8 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
         return fail(error);
     }
     lastBodyClosed = lastBodyClosed || closesLast;
+    if (!asSeen || stat(name.data, &ownAppend) != 0)
+        ownAppend = {};
     if (IsBusy())
         addedDuringScan = true;
     else if (scanned)
@@ -915,6 +984,13 @@ bool FileFolderC::WriteKept(FILE* out, bool& wroteFileMsg)
             continue;
         if (message->IsFileMsg())
             wroteFileMsg = true;
+        // The stored bytes are copied from where they were read: they must
+        // still be that message's.
+        if (!StartsAsRead(message)) {
+            keptMsgMoved = true;
+            errno = ESTALE;
+            return false;
+        }
         // The lines read again for the copy go again: a save must not
         // bring every header block of the folder back into memory.
         bool dropped = message->HeadersDropped();
@@ -955,6 +1031,7 @@ bool FileFolderC::ReplaceWithKept(ReplaceResultT& result, bool& wroteFileMsg)
     result = ReplaceFile(
         name, bytesNeeded, [&](FILE* out) { return WriteKept(out, wroteFileMsg); }, inBox,
         options);
+    ForgetRecordBytes();
     // The stream read the old file, or the old content of this one.
     CloseFile(true);
     return true;
@@ -993,14 +1070,19 @@ void FileFolderC::ReportSaveFailure(const ReplaceResultT& result)
     ReportMessage(text.data, ERROR_MESSAGE);
 }
 
+// A kept message's sample is taken again from the file just written: a
+// block written line by line may differ from the one read, and what a later
+// check compares with is what this folder wrote.
 void FileFolderC::RemoveDeleted()
 {
     int number = 0;
+    bool opened = OpenFile();
     for (unsigned i = 0; i < msgList->Size(); ++i) {
         MsgC* message = (*msgList)[i];
         if (!message->IsDeleted()) {
             message->SetNumber(++number);
             message->UpdateOffsets();
+            message->TakeStartAgain();
             continue;
         }
         Trace(2, "   removing message: %lld", static_cast<long long>(message->Number()));
@@ -1008,8 +1090,92 @@ void FileFolderC::RemoveDeleted()
         delete message;
         msgList->Replace(static_cast<MsgC*>(nullptr), i);
     }
+    if (opened)
+        CloseFile();
     msgList->RemoveNulls();
     deletedItems->RemoveAll();
+}
+
+// Under the lock, every message that arrived since the last check joins the
+// list (without the POP fetch), so the new file drops none of them.  Should
+// the file still change before it is replaced (a program that writes it
+// without the lock), what it gained is read and the save made again.  A
+// change the folder cannot follow makes it read the file again and save
+// nothing.
+bool FileFolderC::SaveKept(ReplaceResultT& result, bool& wroteFileMsg)
+{
+    struct SavingC {
+        bool& on;
+        ~SavingC() { on = false; }
+    } during{saving};
+    saving = true;
+    readAgainWhileSaving = keptMsgMoved = false;
+    for (int attempt = 1;; ++attempt) {
+        while (ReadChanges(true)) {}
+        if (readAgainWhileSaving)
+            return false;
+        if (!scanned || readIncomplete) {
+            StringC text = "Could not save folder: " + name +
+                           ".\nIts file could not be read to its end.";
+            ReportMessage(text.data, ERROR_MESSAGE);
+            return false;
+        }
+        wroteFileMsg = false;
+        if (!ReplaceWithKept(result, wroteFileMsg))
+            return false;
+        if (result.stage != ReplaceStage::Changed || attempt == saveAttempts)
+            break;
+        Trace(1, "Folder %s changed while it was saved; saving again", name.data);
+    }
+    if (result.replaced)
+        return true;
+    if (keptMsgMoved) {
+        ReadAgain("Could not save folder: " + name + ".\nA message of its file no longer " +
+                  "begins where it was read; the file was left as it was.");
+    } else {
+        ReportSaveFailure(result);
+        // A copy back that failed part-way left the folder file changed:
+        // what the list knows of it is read again from the file.
+        if (result.stage == ReplaceStage::CopyBack) {
+            Rescan();
+            RecordStatus();
+        }
+    }
+    return false;
+}
+
+// The list follows the file just saved: the deleted messages go, the others
+// take their new places.
+void FileFolderC::FollowSavedFile(const ReplaceResultT& result, bool wroteFileMsg, bool showing)
+{
+    RecordStatus();
+    struct timespec times[2] = {fileStatus.st_mtim, fileStatus.st_mtim};
+    utimensat(AT_FDCWD, result.target.data, times, 0);
+    if (int fd = OpenRegularFile(name.data, O_RDONLY); fd >= 0) {
+        NoteReadEnd(fd, fileStatus.st_size);
+        close(fd);
+    }
+    if (wroteFileMsg) {
+        if (showing)
+            MsgListHost().DeferMsgBoxRefresh(false);
+        Rescan();
+        RecordStatus();
+        return;
+    }
+    if (showing) {
+        MsgListHost().DeleteMsgs(*deletedItems);
+        deletedItems->RemoveAll();
+    }
+    RemoveDeleted();
+    if (showing) {
+        SortMgrC* sorter = SortMgr();
+        if (sorter && sorter->threaded)
+            MsgListHost().SortMsgBox();
+        MsgListHost().DeferMsgBoxRefresh(false);
+    }
+    SetChanged(false);
+    CreateIndex();
+    UpdateIcon();
 }
 
 bool FileFolderC::Save()
@@ -1020,57 +1186,22 @@ bool FileFolderC::Save()
     bool showing = active && !StoreAppHost().Exiting();
     if (showing)
         MsgListHost().DeferMsgBoxRefresh(true);
-    auto endDeferral = [&]() {
-        if (showing)
-            MsgListHost().DeferMsgBoxRefresh(false);
-    };
     // Never rewrite the in-box without holding its locks.
-    if (!Lock(true)) {
+    bool locked = Lock(true);
+    if (!locked) {
         StringC text = "Folder \"" + name + "\" cannot be locked and was not saved.\n" +
                        LockErrorText(errno);
         ReportMessage(text.data, ERROR_MESSAGE);
-        endDeferral();
-        return false;
     }
-    if (!scanned)
+    if (locked && !scanned)
         Scan();
-    // Under the lock, every message that arrived since the last check joins
-    // the list (without the POP fetch), so the new file drops none of them.
-    // Should the file still change before it is replaced (a program that
-    // writes it without the lock), what it gained is read and the save
-    // made again.
     ReplaceResultT result;
     bool wroteFileMsg = false;
-    for (int attempt = 1;; ++attempt) {
-        while (ReadChanges(true)) {}
-        if (!scanned || readIncomplete) {
-            StringC text = "Could not save folder: " + name +
-                           ".\nIts file could not be read to its end.";
-            ReportMessage(text.data, ERROR_MESSAGE);
-            endDeferral();
+    if (!locked || !SaveKept(result, wroteFileMsg)) {
+        if (showing)
+            MsgListHost().DeferMsgBoxRefresh(false);
+        if (locked)
             Lock(false);
-            return false;
-        }
-        wroteFileMsg = false;
-        if (!ReplaceWithKept(result, wroteFileMsg)) {
-            endDeferral();
-            Lock(false);
-            return false;
-        }
-        if (result.stage != ReplaceStage::Changed || attempt == saveAttempts)
-            break;
-        Trace(1, "Folder %s changed while it was saved; saving again", name.data);
-    }
-    if (!result.replaced) {
-        ReportSaveFailure(result);
-        // A copy back that failed part-way left the folder file changed:
-        // what the list knows of it is read again from the file.
-        if (result.stage == ReplaceStage::CopyBack) {
-            Rescan();
-            RecordStatus();
-        }
-        endDeferral();
-        Lock(false);
         return false;
     }
     if (!result.ok) {
@@ -1078,34 +1209,7 @@ bool FileFolderC::Save()
                        SystemErrorText(result.error);
         ReportMessage(text.data, WARNING_MESSAGE);
     }
-
-    RecordStatus();
-    struct timespec times[2] = {fileStatus.st_mtim, fileStatus.st_mtim};
-    utimensat(AT_FDCWD, result.target.data, times, 0);
-    if (int fd = OpenRegularFile(name.data, O_RDONLY); fd >= 0) {
-        NoteReadEnd(fd, fileStatus.st_size);
-        close(fd);
-    }
-    if (wroteFileMsg) {
-        endDeferral();
-        Rescan();
-        RecordStatus();
-    } else {
-        if (showing) {
-            MsgListHost().DeleteMsgs(*deletedItems);
-            deletedItems->RemoveAll();
-        }
-        RemoveDeleted();
-        if (showing) {
-            SortMgrC* sorter = SortMgr();
-            if (sorter && sorter->threaded)
-                MsgListHost().SortMsgBox();
-        }
-        endDeferral();
-        SetChanged(false);
-        CreateIndex();
-        UpdateIcon();
-    }
+    FollowSavedFile(result, wroteFileMsg, showing);
     Lock(false);
     Trace(1, "Folder save complete");
     return true;

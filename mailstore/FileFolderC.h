@@ -14,6 +14,7 @@
 #include "mailstore/FolderC.h"
 #include "mailstore/InboxLockC.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -106,12 +107,13 @@ protected:
     virtual MsgC* MsgStartingAt(MimeLineReaderC& in, int number) = 0;
     // The format's message made from its index record.
     virtual MsgC* MsgOfRecord(const IndexRecordC& record, int number) = 0;
-    // Whether before, the bytes of the file that end where the record's
+    // Whether before, the bytes of the file that end where a message's
     // header block begins (the file's first bytes when atFileStart; the
-    // record's separator line and 64 bytes more at most), ends with the
-    // separator line that opens the message as recorded.
+    // separator line and 64 bytes more at most), ends with the separator
+    // line that opened the message when it was read (separator, without its
+    // line end, in a format whose separator lines differ).
     virtual bool SeparatorEnds(const CharSpanC& before, bool atFileStart,
-                               const IndexRecordC& record) const = 0;
+                               const CharSpanC& separator) const = 0;
     // Reads past the framing after a body, from where the reader stands.
     virtual void SkipFraming(MimeLineReaderC& in);
     // The storage code of the format's messages, and the class name the
@@ -132,23 +134,48 @@ private:
     bool MendFrom(const StringC& copy);
     bool RunScan(bool onlyNew);
     bool RecordStartsMessage(const IndexRecordC& record);
+    // Whether the file still shows the message that was read with its
+    // header block at headerOffset: the separator line ends there and the
+    // block's first bytes have the sample.  With readAhead the bytes are
+    // read with those of the messages that follow (RecordBytes).
+    bool BeginsAt(const CharSpanC& separator, long headerOffset, long headerBytes,
+                  uint64_t sample, bool readAhead);
+    // A message of the folder's own storage still begins where it was read
+    // (false when what it began with then is not known); any other is true.
+    bool StartsAsRead(MsgC* message);
+    // Every listed message still begins where it was read, and last, the
+    // last of them, has its header block and its body end where they did
+    // (its body unless it may go on).  Only a few bytes are read at each
+    // message, through the open folder stream.
+    bool ListedAsRead(MsgC* last, bool bodyMayGoOn);
+    bool BlockEndsAsRead(MsgC* message);
+    bool BodyEndsAsRead(MsgC* message);
     // length bytes of the file from from, read with those of the records
-    // that follow; null when the file holds fewer.  Valid until the next
-    // call.
-    const char* RecordBytes(long from, long length);
+    // that follow when readAhead; null when the file holds fewer.  Valid
+    // until the next call.
+    const char* RecordBytes(long from, long length, bool readAhead = true);
+    void ForgetRecordBytes();
     bool ScanFile();
-    // Moved when the last known message no longer starts where it did.
+    // Moved when a known message no longer stands where it did.
     enum class NewScanT { Read, Unreadable, Moved };
     NewScanT ScanNewMessages();
     void ReadMessages(long from, bool matchIndex, bool showNew);
-    // Reads the whole folder again after a change it cannot follow.
-    bool ReadAgain();
+    // Reads the whole folder again after a change it cannot follow,
+    // carrying the user's marks over to the messages found again.  The
+    // user is told why (lead, then what became of the marks) unless lead
+    // is empty or the application sleeps; during a save the save then
+    // stops.  True when new messages were read.
+    bool ReadAgain(const StringC& lead = StringC());
     bool Append(MsgC* message, HeaderC* headers, const char* bodyFile);
     bool WriteKept(FILE* out, bool& wroteFileMsg);
     // Writes the kept messages and replaces the file with them, unless the
     // file no longer ends as it was read; false when the folder stream
     // could not be opened.
     bool ReplaceWithKept(struct ReplaceResultT& result, bool& wroteFileMsg);
+    // The save under the folder's lock: true when the file was replaced;
+    // false, the user told why, when not.
+    bool SaveKept(struct ReplaceResultT& result, bool& wroteFileMsg);
+    void FollowSavedFile(const struct ReplaceResultT& result, bool wroteFileMsg, bool showing);
     // Notes that the file was read up to end, with the bytes just before
     // it, read through fd.
     void NoteReadEnd(int fd, off_t end);
@@ -175,6 +202,16 @@ private:
     // An append of this folder's began the message after the last one read,
     // which therefore ended where it was read to.
     bool lastBodyClosed = false;
+    // The file's status after an append of this folder's to the file as
+    // last seen (st_ino 0: none), and whether the change read now is that
+    // append alone: what the file held before it need not be checked.
+    struct stat ownAppend = {};
+    bool ownGrowth = false;
+    // A save runs; it stops when the folder had to be read again, or when a
+    // kept message no longer began where it was read.
+    bool saving = false;
+    bool readAgainWhileSaving = false;
+    bool keptMsgMoved = false;
     // The file's size and the scan's reader while a scan runs, else -1 and
     // null.
     off_t scanFileSize = -1;

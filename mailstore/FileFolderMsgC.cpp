@@ -130,6 +130,24 @@ uint64_t FileFolderMsgC::HeaderSample()
     return headerSample;
 }
 
+bool FileFolderMsgC::StartAsRead(CharSpanC& separator, uint64_t& sample) const
+{
+    separator = SeparatorLine();
+    sample = headerSample;
+    return headerSample != 0 && sampleHeaderBytes == HeaderBytes();
+}
+
+void FileFolderMsgC::TakeStartAgain()
+{
+    headerSample = 0;
+    HeaderSample();
+}
+
+CharSpanC FileFolderMsgC::SeparatorLine() const
+{
+    return CharSpanC();
+}
+
 void FileFolderMsgC::TakeRecord(const IndexRecordC& record)
 {
     headerSample = record.headerSample;

@@ -76,6 +76,14 @@ public:
     // HeaderSample), read from the file when the scan did not take it or
     // the block was written anew; 0 when it cannot be read.
     uint64_t HeaderSample();
+    // The sample is the one taken when the block was read from the file
+    // (or the one its index record held), while the block is still of the
+    // size it was taken for.
+    bool StartAsRead(CharSpanC& separator, uint64_t& sample) const override;
+    void TakeStartAgain() override;
+    // The separator line that opens the message in the file, without its
+    // line end; empty in a format whose separator is always the same.
+    virtual CharSpanC SeparatorLine() const;
 
 protected:
     // The byte every separator line of the format begins with, or -1 when

@@ -97,7 +97,7 @@ int FolderC::Compare(const FolderC& other) const
 
 // ---- Re-reading.
 
-bool FolderC::Rescan()
+bool FolderC::Rescan(const std::function<void()>& readAgain)
 {
     if (IsBusy())
         return false;
@@ -111,6 +111,8 @@ bool FolderC::Rescan()
     ClearMsgs();
     index.Discard();
     bool ok = Scan();
+    if (readAgain)
+        readAgain();
     if (active) {
         CreateMsgItems();
         MsgListHost().DeferMsgBoxRefresh(false);

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <sys/stat.h>
@@ -163,8 +164,9 @@ public:
 
     // ---- Re-reading.
     // Discards the messages and the index file and scans again; false when
-    // the scan fails or the folder is busy.
-    bool Rescan();
+    // the scan fails or the folder is busy.  readAgain, when given, runs on
+    // the messages read again before their rows are made.
+    bool Rescan(const std::function<void()>& readAgain = nullptr);
     void ClearMsgs();
     void DeleteAllMsgs();
 

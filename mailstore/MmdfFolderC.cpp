@@ -25,7 +25,7 @@ MsgC* MmdfFolderC::MsgOfRecord(const IndexRecordC& record, int number)
 }
 
 bool MmdfFolderC::SeparatorEnds(const CharSpanC& before, bool atFileStart,
-                                const IndexRecordC&) const
+                                const CharSpanC&) const
 {
     if (before.length < MMDF_SEPARATOR_LENGTH ||
         std::memcmp(before.data + before.length - MMDF_SEPARATOR_LENGTH, MMDF_SEPARATOR,

@@ -25,7 +25,7 @@ protected:
     MsgC* MsgOfRecord(const IndexRecordC& record, int number) override;
     // The separator line of four Ctrl-A, at a line start.
     bool SeparatorEnds(const CharSpanC& before, bool atFileStart,
-                       const IndexRecordC& record) const override;
+                       const CharSpanC& separator) const override;
     // Up to and including the closing separator line.
     void SkipFraming(MimeLineReaderC& in) override;
     int MsgStorage() const override { return MMDF_MSG; }

@@ -39,6 +39,11 @@ static AddressC* RebuiltAddresses(const IndexRecordC& record)
     return first;
 }
 
+bool MsgC::StartAsRead(CharSpanC&, uint64_t&) const
+{
+    return false;
+}
+
 void MsgC::FillIndexRecord(IndexRecordC& record)
 {
     record.status = status;

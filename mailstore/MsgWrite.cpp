@@ -6,6 +6,7 @@
 #include "foundation/MessageReporterC.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 
 // ---- Writing.
 
@@ -62,6 +63,15 @@ bool MsgC::CopyBody(FILE* in, FILE* out, bool addBlank, bool escapeFroms)
 {
     if (!bodyKnown)
         ScanBody();
+    // A body the file no longer holds whole (another program cut the file
+    // short) is no copy of the message: the copy would stop where the file
+    // does.
+    struct stat input;
+    if (in && fstat(fileno(in), &input) == 0 && S_ISREG(input.st_mode) &&
+        input.st_size < static_cast<off_t>(body->bodyOffset) + body->bodyBytes) {
+        errno = EIO;
+        return false;
+    }
     long start = std::ftell(out);
     bool inFromFile = type == UNIX_MSG;
     bool escape = escapeFroms && !inFromFile &&

@@ -39,21 +39,29 @@ MsgC* UnixFolderC::MsgOfRecord(const IndexRecordC& record, int number)
     return new UnixMsgC(this, number, record);
 }
 
+static bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 bool UnixFolderC::SeparatorEnds(const CharSpanC& before, bool atFileStart,
-                                const IndexRecordC& record) const
+                                const CharSpanC& line) const
 {
     unsigned end = before.length;
     if (end == 0 || before.data[end - 1] != '\n')
         return false;
-    // The line was stored with the blanks at its end trimmed.
+    // The line may have been stored with the blanks at its end trimmed: they
+    // are compared without.
     --end;
-    while (end > 0 && (before.data[end - 1] == ' ' || before.data[end - 1] == '\t'))
+    while (end > 0 && IsBlank(before.data[end - 1]))
         --end;
-    const StringC& line = record.separator;
-    if (line.length == 0 || end < line.length ||
-        std::memcmp(before.data + end - line.length, line.data, line.length) != 0)
+    unsigned length = line.length;
+    while (length > 0 && IsBlank(line.data[length - 1]))
+        --length;
+    if (length == 0 || end < length ||
+        std::memcmp(before.data + end - length, line.data, length) != 0)
         return false;
-    unsigned start = end - line.length;
+    unsigned start = end - length;
     return start > 0 ? before.data[start - 1] == '\n' : atFileStart;
 }
 

@@ -35,7 +35,7 @@ protected:
     MsgC* MsgOfRecord(const IndexRecordC& record, int number) override;
     // The recorded separator line, blanks after it aside, at a line start.
     bool SeparatorEnds(const CharSpanC& before, bool atFileStart,
-                       const IndexRecordC& record) const override;
+                       const CharSpanC& separator) const override;
     int MsgStorage() const override { return UNIX_MSG; }
     const char* ClassName() const override { return "UnixFolderC"; }
 };

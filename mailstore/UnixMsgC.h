@@ -46,6 +46,7 @@ public:
 
     // The separator line, without its line end.
     CharSpanC FromLine() const { return texts.Get(MsgTextsC::SEPARATOR); }
+    CharSpanC SeparatorLine() const override { return FromLine(); }
 
 protected:
     int SeparatorLead() const override;

@@ -21,8 +21,8 @@ void Refresh(Widget w, XEvent*, String*, Cardinal*)
 void CursorOnly(Widget w, XEvent*, String*, Cardinal*)
 {
     if (MimeRichTextC* t = Target(w)) {
-        t->HideCursor();
-        t->ShowCursor();
+        t->BeginCursorChange();
+        t->EndCursorChange();
     }
 }
 

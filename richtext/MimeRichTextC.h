@@ -103,18 +103,6 @@ public:
     }
     void FormatLine(TextLineC* line) override;
     void PlaceLines(TextLineC* from);
-    // The layout breaks into soft lines only the document's first lines,
-    // through what is shown and the cursor and selection: every other
-    // line is only measured.  These lay out more of it (the lines before
-    // the given one too); LayOutAll before anything works on positions
-    // beyond the shown part.
-    void LayOutThrough(TextLineC* line);
-    void LayOutThroughY(int y);
-    void LayOutAll()
-    {
-        if (priv->realized && !priv->deferCount)
-            LayOutThrough(priv->lastLine);
-    }
     void JustifySoftLine(SoftLineC* line);
     void JustifyAll();
     void GrowPixmap();
@@ -124,10 +112,13 @@ public:
     void DrawScreen();
     void DrawSoftLine(SoftLineC* line, bool clear);
     void DrawSoftLines(SoftLineC* first, SoftLineC* last);
-    void HideCursor();
-    // The bracket of a redraw, which lays out no more than it draws.
-    void HideCursorToDraw();
-    void ShowCursor();
+    // The bracket around every change of text, cursor or selection; it
+    // nests.  The outermost begin hides the cursor; the outermost end shows
+    // it again, takes the style at the cursor as the input style (calling
+    // the cursor-move callbacks when it differs) and moves the input
+    // method's spot when the cursor moved.
+    void BeginCursorChange();
+    void EndCursorChange();
     void ScrollToCursor();
     void ScrollToPos(const ScreenPosC& pos);
     void Refresh() override;
@@ -253,7 +244,7 @@ public:
     static void HandleExpose(Widget w, XtPointer client, XtPointer call);
     static void HandleFormResize(Widget w, XtPointer client, XEvent* event, Boolean* more);
     static void HandleClipResize(Widget w, XtPointer client, XEvent* event, Boolean* more);
-    static void HandleFocus(Widget w, XtPointer client, XEvent* event, Boolean* more);
+    static void FocusHandler(Widget w, XtPointer client, XEvent* event, Boolean* more);
     static void HandleScroll(Widget w, XtPointer client, XtPointer call);
 
     // Bindings.
@@ -282,6 +273,10 @@ private:
     void SetupOwnBars();
     void RegisterInputMethod();
 
+    // The layout breaks into soft lines only the document's first lines,
+    // through what is shown; every other line is only measured until the
+    // soft-line chain (priv->softLines) asks for it.
+    void LayOutThrough(TextLineC* line) override;
     struct LayoutC;
     void FormatRuns(LayoutC& lay);
     void FormatTextRun(LayoutC& lay, TextRunC* run, int index);
@@ -310,6 +305,7 @@ private:
     // soft lines as the layout there is.
     bool WrapsTheSame();
     void UpdateVerticalBar();
+    void SetVerticalBarValues();
     void UpdateHorizontalBar();
     void SetBarValues(Widget bar, int max, int slider, int value, int page, int increment);
     void ClearBelow(int oldHeight);

@@ -1,5 +1,5 @@
-// The blinking insertion cursor, the HideCursor/ShowCursor bracket, the
-// input focus and scrolling a position into view.
+// The blinking insertion cursor, the bracket of a cursor change, the input
+// focus and scrolling a position into view.
 #include "richtext/MimeRichTextC.h"
 
 #include <Xm/ScrollBar.h>
@@ -21,7 +21,7 @@ void MimeRichTextC::ToggleCursor()
     if (!p->realized || !p->gc)
         return;
     if (!p->cursorDrawn) {
-        ScreenPosC pos(p->cursor);
+        ScreenPosC pos(p->softLines, p->cursor);
         int top = p->marginHeight, bottom = top + p->LineHeight();
         if (pos.softLine) {
             top = pos.softLine->y - 1 - p->scrollY;
@@ -80,25 +80,18 @@ void MimeRichTextC::StartBlinking()
         BlinkCursor();
 }
 
-void MimeRichTextC::HideCursor()
-{
-    // What follows may work on any position: every line gets its soft lines.
-    LayOutAll();
-    HideCursorToDraw();
-}
-
-void MimeRichTextC::HideCursorToDraw()
+void MimeRichTextC::BeginCursorChange()
 {
     RichScreenP* p = priv;
     if (p->bracketDepth++ > 0)
         return;
     RemoveBlinkTimer();
-    p->shownCursor = p->cursor;
+    p->previousCursor = p->cursor;
     if (p->cursorDrawn)
         ToggleCursor();
 }
 
-void MimeRichTextC::ShowCursor()
+void MimeRichTextC::EndCursorChange()
 {
     RichScreenP* p = priv;
     if (p->bracketDepth > 0)
@@ -114,16 +107,16 @@ void MimeRichTextC::ShowCursor()
     }
     if (!p->hasFocus)
         return;
-    if (p->cursor != p->shownCursor) {
+    if (p->cursor != p->previousCursor) {
         MoveSpot();
-        p->shownCursor = p->cursor;
+        p->previousCursor = p->cursor;
     }
 }
 
 XPoint MimeRichTextC::CursorSpot()
 {
     RichScreenP* p = priv;
-    ScreenPosC pos(p->cursor);
+    ScreenPosC pos(p->softLines, p->cursor);
     XPoint spot = {0, 0};
     if (pos.softLine) {
         // The input method wants window coordinates on the baseline.
@@ -142,7 +135,7 @@ void MimeRichTextC::MoveSpot()
     XmImVaSetValues(priv->area, XmNspotLocation, &spot, nullptr);
 }
 
-void MimeRichTextC::HandleFocus(Widget, XtPointer client, XEvent* event, Boolean*)
+void MimeRichTextC::FocusHandler(Widget, XtPointer client, XEvent* event, Boolean*)
 {
     MimeRichTextC* self = static_cast<MimeRichTextC*>(client);
     RichScreenP* p = self->priv;
@@ -176,9 +169,7 @@ void MimeRichTextC::HandleFocus(Widget, XtPointer client, XEvent* event, Boolean
 
 void MimeRichTextC::ScrollToCursor()
 {
-    // The cursor may have been put anywhere, bracket or not.
-    LayOutAll();
-    ScrollToPos(ScreenPosC(priv->cursor));
+    ScrollToPos(ScreenPosC(priv->softLines, priv->cursor));
 }
 
 namespace {

@@ -73,7 +73,7 @@ void MimeRichTextC::DeleteRange(TextPosC a, TextPosC b)
         return;
     if (b < a)
         std::swap(a, b);
-    HideCursor();
+    BeginCursorChange();
     if (p->hasSelection)
         ToggleSelection();
     p->hasSelection = false;
@@ -131,8 +131,8 @@ void MimeRichTextC::DeleteRange(TextPosC a, TextPosC b)
     NormalizeLine(startLine);
     ReformatLine(startLine, linesGone);
     ScrollToCursor();
-    p->desiredX = ScreenPosC(p->cursor).x;
-    ShowCursor();
+    p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
+    EndCursorChange();
     p->TextChanged();
 }
 
@@ -182,13 +182,13 @@ bool MimeRichTextC::CutSelection()
     }
     if (!p->hasSelection)
         return false;
-    HideCursor();
+    BeginCursorChange();
     TextPosC begin = p->selectionBegin, end = p->selectionEnd;
     if (end < begin)
         std::swap(begin, end);
     p->cursor = begin;
     DeleteSelection();
-    ShowCursor();
+    EndCursorChange();
     return begin != end;
 }
 
@@ -246,7 +246,7 @@ void MimeRichTextC::Undo()
         XBell(p->GetDisplay(), 0);
         return;
     }
-    HideCursor();
+    BeginCursorChange();
     if (p->hasSelection)
         ToggleSelection();
     TextLineC* kept = p->firstDeleted;
@@ -288,9 +288,9 @@ void MimeRichTextC::Undo()
     NormalizeLine(first);
     ReformatLines(first, lastAffected, true);
     ScrollToCursor();
-    p->desiredX = ScreenPosC(p->cursor).x;
+    p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
     if (p->hasSelection)
         ToggleSelection();
-    ShowCursor();
+    EndCursorChange();
     p->TextChanged();
 }

@@ -33,9 +33,7 @@ SoftLineC* MimeRichTextC::FirstVisible(int y)
     auto it = std::lower_bound(lines.begin(), lines.end(), y,
                                [](const TextLineC* l, int v) { return l->bottom < v; });
     for (; it != lines.end(); ++it) {
-        TextLineC* line = *it;
-        LayOutThrough(line);
-        for (SoftLineC* s = line->firstSoft; s; s = s == line->lastSoft ? nullptr : s->next) {
+        for (SoftLineC* s : priv->softLines.Of(*it)) {
             if (s->y2 >= y)
                 return s;
         }
@@ -64,7 +62,7 @@ void MimeRichTextC::DrawScreen(int x, int y, int width, int height)
     if (x2 <= x || y2 <= y)
         return;
     ++p->drawCount;
-    HideCursorToDraw();
+    BeginCursorChange();
     if (p->InScrolledWindow())
         SyncScrolledArea();
     Display* d = p->GetDisplay();
@@ -79,8 +77,7 @@ void MimeRichTextC::DrawScreen(int x, int y, int width, int height)
     if (!XtIsSensitive(p->area))
         XSetFillStyle(d, p->gc, FillStippled);
     int top = y + p->scrollY, bottom = y2 - 1 + p->scrollY;
-    LayOutThroughY(bottom);
-    for (SoftLineC* s = FirstVisible(top); s && s->y <= bottom; s = s->Next()) {
+    for (SoftLineC* s = FirstVisible(top); s && s->y <= bottom; s = p->softLines.Next(s)) {
         if (Tracing(3))
             Trace(3, "Checking soft line: %d %d %d %d", s->x, s->y, s->width, s->height);
         DrawSoftLine(s, false);
@@ -96,7 +93,7 @@ void MimeRichTextC::DrawScreen(int x, int y, int width, int height)
         InvertRange(p->selectionBegin, p->selectionEnd, top, bottom);
     CopyToWindow(x, y, x2 - x, y2 - y);
     XSetClipMask(d, p->gc, None);
-    ShowCursor();
+    EndCursorChange();
 }
 
 void MimeRichTextC::CopyToWindow(int x, int y, int width, int height)
@@ -280,7 +277,7 @@ void MimeRichTextC::DrawSoftLines(SoftLineC* first, SoftLineC* last)
         return;
     // The cursor and the highlight are XOR drawings: redrawing under them
     // would leave their flags set over text that no longer shows them.
-    HideCursorToDraw();
+    BeginCursorChange();
     Display* d = p->GetDisplay();
     // The band starts with the spacing above the first line, where the
     // highlight's rectangles start too.
@@ -291,7 +288,7 @@ void MimeRichTextC::DrawSoftLines(SoftLineC* first, SoftLineC* last)
     XSetForeground(d, p->gc, p->foreground);
     p->gcForeground = p->foreground;
     int visibleTop = p->scrollY, visibleBottom = p->scrollY + p->textHeight - 1;
-    for (SoftLineC* s = first; s; s = s == last ? nullptr : s->Next()) {
+    for (SoftLineC* s = first; s; s = s == last ? nullptr : p->softLines.Next(s)) {
         if (s->y2 >= visibleTop && s->y <= visibleBottom) {
             DrawSoftLine(s, false);
         } else {
@@ -304,5 +301,5 @@ void MimeRichTextC::DrawSoftLines(SoftLineC* first, SoftLineC* last)
     if (p->hasSelection)
         InvertRange(p->selectionBegin, p->selectionEnd, first->y - p->lineSpacing, last->y2);
     CopyToWindow(0, top, p->textWidth, bottom - top + 1);
-    ShowCursor();
+    EndCursorChange();
 }

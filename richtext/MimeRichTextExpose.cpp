@@ -113,7 +113,7 @@ void MimeRichTextC::FirstExpose()
     GrowPixmap();
     p->changePending = true;
     FormatScreen();
-    p->desiredX = ScreenPosC(p->cursor).x;
+    p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
     if (p->editable)
         RegisterInputMethod();
     if (p->hasFocus)
@@ -176,7 +176,7 @@ void MimeRichTextC::HandleFormResize(Widget, XtPointer client, XEvent* event, Bo
     self->FormatScreen();
     if (p->realized) {
         self->DrawScreen();
-        p->desiredX = ScreenPosC(p->cursor).x;
+        p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
     }
     p->BusyCursor(false);
 }
@@ -200,7 +200,7 @@ void MimeRichTextC::HandleClipResize(Widget, XtPointer client, XEvent* event, Bo
     self->FormatScreen();
     if (p->realized) {
         self->DrawScreen();
-        p->desiredX = ScreenPosC(p->cursor).x;
+        p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
     }
     p->BusyCursor(false);
 }
@@ -288,7 +288,7 @@ void MimeRichTextC::SetAreaSize(int width, int height, Widget w)
     if (!p->deferCount) {
         FormatScreen();
         DrawScreen();
-        p->desiredX = ScreenPosC(p->cursor).x;
+        p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
     }
 }
 

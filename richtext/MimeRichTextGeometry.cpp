@@ -13,7 +13,6 @@ SoftLineC* MimeRichTextC::SoftLineAt(int y)
     SoftLineC* s = FirstVisible(y);
     if (!s)
         return nullptr;
-    if (y < s->y && s->Prev())
-        return s->Prev();
-    return s;
+    SoftLineC* above = priv->softLines.Prev(s);
+    return y < s->y && above ? above : s;
 }

@@ -25,7 +25,7 @@ void MimeRichTextC::InsertGraphic(RichGraphicC* graphic)
     RichScreenP* p = priv;
     if (RefuseReadOnly() || p->cursor.IsNowhere() || !graphic)
         return;
-    HideCursor();
+    BeginCursorChange();
     TextPosC c = p->cursor;
     TextRunC* run = c.Run();
     TextStateC style = run->state;
@@ -71,7 +71,10 @@ void MimeRichTextC::RedrawGraphic(RichGraphicC* graphic, bool sizeChanged)
         ReformatLine(at.line, true);
         return;
     }
-    ScreenPosC shown(at);
+    // A graphic on a line not laid out is not on the screen either.
+    if (!priv->softLines.IsLaidOut(at.line))
+        return;
+    ScreenPosC shown(priv->softLines, at);
     if (shown.softLine)
         DrawSoftLines(shown.softLine, shown.softLine);
 }

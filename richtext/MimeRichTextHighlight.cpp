@@ -13,7 +13,7 @@ void MimeRichTextC::InvertRange(TextPosC a, TextPosC b, int bandTop, int bandBot
         return;
     if (b < a)
         std::swap(a, b);
-    ScreenPosC sa(a), sb(b);
+    ScreenPosC sa(p->softLines, a), sb(p->softLines, b);
     if (!sa.softLine || !sb.softLine)
         return;
     bandTop = std::max(bandTop, p->scrollY);
@@ -28,7 +28,7 @@ void MimeRichTextC::InvertRange(TextPosC a, TextPosC b, int bandTop, int bandBot
         if (visible && visible->y > s->y)
             s = visible;
     }
-    for (; s; s = s == sb.softLine ? nullptr : s->Next()) {
+    for (; s; s = s == sb.softLine ? nullptr : p->softLines.Next(s)) {
         if (s->y - p->lineSpacing > bandBottom)
             break;
         int from = s == sa.softLine ? sa.x + 1 : s->x;
@@ -55,10 +55,10 @@ void MimeRichTextC::ToggleRange(TextPosC a, TextPosC b)
         p->changePending = true;
         return;
     }
-    HideCursor();
+    BeginCursorChange();
     InvertRange(a, b, p->scrollY, p->scrollY + p->textHeight - 1);
     CopyToWindow(0, 0, p->textWidth, p->textHeight);
-    ShowCursor();
+    EndCursorChange();
 }
 
 void MimeRichTextC::ToggleSelection()
@@ -97,15 +97,15 @@ void MimeRichTextC::SetSelection(const TextPosC& first, const TextPosC& last)
 void MimeRichTextC::ShowMatch(const TextPosC& begin, const TextPosC& end, bool cursorAtBegin)
 {
     RichScreenP* p = priv;
-    HideCursor();
+    BeginCursorChange();
     if (p->hasSelection)
         ToggleSelection();
     p->selectionBegin = begin;
     p->selectionEnd = end;
     p->hasSelection = true;
     p->cursor = cursorAtBegin ? begin : end;
-    p->desiredX = ScreenPosC(begin).x;
+    p->desiredX = ScreenPosC(p->softLines, begin).x;
     ScrollToCursor();
     ToggleSelection();
-    ShowCursor();
+    EndCursorChange();
 }

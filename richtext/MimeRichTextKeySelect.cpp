@@ -29,7 +29,7 @@ void MimeRichTextC::KeySelect(KeyTarget k, XEvent* event)
         p->sel.lastEventTime = event->xkey.time;
     if (p->cursor.IsNowhere() || !p->firstLine)
         return;
-    HideCursor();
+    BeginCursorChange();
     bool shown = p->hasSelection;
     TextPosC* first = &p->selectionBegin;
     TextPosC* last = &p->selectionEnd;
@@ -42,7 +42,7 @@ void MimeRichTextC::KeySelect(KeyTarget k, XEvent* event)
     TextPosC from = shown && !IsStep(k) ? *moved : p->cursor;
     TextPosC target;
     bool found = false;
-    SoftLineC* line = ScreenPosC(from).softLine;
+    SoftLineC* line = ScreenPosC(p->softLines, from).softLine;
     switch (k) {
     case KeyTarget::LeftChar:
         found = PrevCharPos(from, target);
@@ -66,7 +66,8 @@ void MimeRichTextC::KeySelect(KeyTarget k, XEvent* event)
         break;
     case KeyTarget::Up:
     case KeyTarget::Down:
-        line = line ? (k == KeyTarget::Up ? line->Prev() : line->Next()) : nullptr;
+        if (line)
+            line = k == KeyTarget::Up ? p->softLines.Prev(line) : p->softLines.Next(line);
         if ((found = line != nullptr))
             target = ScreenPosC(line, p->desiredX).TextPos();
         break;
@@ -82,7 +83,7 @@ void MimeRichTextC::KeySelect(KeyTarget k, XEvent* event)
     bool lineAction = k == KeyTarget::LineBeg || k == KeyTarget::LineEnd ||
                       k == KeyTarget::FileBeg || k == KeyTarget::FileEnd;
     if (!found || (lineAction && target == from)) {
-        ShowCursor();
+        EndCursorChange();
         return;
     }
     if (!shown) {
@@ -97,7 +98,7 @@ void MimeRichTextC::KeySelect(KeyTarget k, XEvent* event)
     p->cursor = target;
     ScrollToCursor();
     if (k != KeyTarget::Up && k != KeyTarget::Down)
-        p->desiredX = ScreenPosC(target).x;
-    ShowCursor();
+        p->desiredX = ScreenPosC(p->softLines, target).x;
+    EndCursorChange();
     OwnSelection();
 }

@@ -27,7 +27,8 @@ const int unlimitedWidth = 32768;
 
 struct MimeRichTextC::LayoutC {
     TextLineC* line = nullptr;
-    SoftLineC* soft = nullptr;
+    SoftLineC* first = nullptr;
+    SoftLineC* soft = nullptr;  // the last one, being filled
     int penX = 0;
     int avail = 0;
     int excerpt = 0;
@@ -60,9 +61,8 @@ void MimeRichTextC::NewSoftLine(LayoutC& lay, TextRunC* run)
         lay.soft->next = s;
         s->prev = lay.soft;
     } else {
-        lay.line->firstSoft = s;
+        lay.first = s;
     }
-    lay.line->lastSoft = s;
     lay.soft = s;
 }
 
@@ -229,12 +229,13 @@ void MimeRichTextC::FormatRuns(LayoutC& lay)
         else
             FormatGraphicRun(lay, run, i);
     }
-    SoftLineC* last = line->lastSoft;
-    if (last != line->firstSoft && last->IsEmpty()) {
-        line->lastSoft = last->prev;
-        line->lastSoft->next = nullptr;
+    SoftLineC* last = lay.soft;
+    if (last != lay.first && last->IsEmpty()) {
+        lay.soft = last->prev;
+        lay.soft->next = nullptr;
         delete last;
     }
+    line->SetSoftLines(lay.first, lay.soft);
 }
 
 void MimeRichTextC::FormatLine(TextLineC* line)
@@ -247,10 +248,11 @@ void MimeRichTextC::FormatLine(TextLineC* line)
     lay.line = line;
     NewSoftLine(lay, line->Run(0));
     FormatRuns(lay);
+    SoftRangeC lines{lay.first, lay.soft};
     SoftRunC* previous = nullptr;
     int height = 0;
     int width = 0;
-    for (SoftLineC* s = line->firstSoft; s; s = s == line->lastSoft ? nullptr : s->next) {
+    for (SoftLineC* s : lines) {
         if (s->IsEmpty()) {
             TextRunC* first = line->Run(0);
             int penX = p->marginWidth + first->state->excerptLevel * p->prefixWidth +
@@ -263,17 +265,17 @@ void MimeRichTextC::FormatLine(TextLineC* line)
             piece->underline = previous ? previous->underline : first->state->underline > 0;
         }
         MeasureSoftLine(s);
-        height += (s == line->firstSoft ? 0 : p->lineSpacing) + s->height;
+        height += (s == lines.first ? 0 : p->lineSpacing) + s->height;
         width = std::max(width, s->neededWidth);
         previous = s->lastRun;
     }
     line->height = std::max(1, height);
     line->width = width;
-    line->wrapped = line->firstSoft != line->lastSoft;
+    line->wrapped = lines.first != lines.last;
     line->right = line->left + width - 1;
     line->bottom = line->top + line->height - 1;
     int y = line->top;
-    for (SoftLineC* s = line->firstSoft; s; s = s == line->lastSoft ? nullptr : s->next) {
+    for (SoftLineC* s : lines) {
         s->PlaceAt(y);
         y += s->height + p->lineSpacing;
     }
@@ -402,8 +404,9 @@ void MimeRichTextC::JustifySoftLine(SoftLineC* s)
     }
 }
 
+// The lines not laid out yet are justified when they are.
 void MimeRichTextC::JustifyAll()
 {
-    for (SoftLineC* s = priv->softLines.First(); s; s = s->Next())
+    for (SoftLineC* s : priv->softLines.LaidOut())
         JustifySoftLine(s);
 }

@@ -17,7 +17,7 @@ bool MimeRichTextC::MotionTarget(Motion m, TextPosC& out)
     const TextPosC& c = p->cursor;
     if (c.IsNowhere())
         return false;
-    ScreenPosC here(c);
+    ScreenPosC here(p->softLines, c);
     switch (m) {
     case Motion::LeftChar:
         return PrevCharPos(c, out);
@@ -45,7 +45,7 @@ bool MimeRichTextC::MotionTarget(Motion m, TextPosC& out)
     else if (m == Motion::LineEnd)
         x = target->x2 + 1;
     else
-        target = m == Motion::UpLine ? target->Prev() : target->Next();
+        target = m == Motion::UpLine ? p->softLines.Prev(target) : p->softLines.Next(target);
     if (!target)
         return false;
     out = ScreenPosC(target, x).TextPos();
@@ -55,7 +55,7 @@ bool MimeRichTextC::MotionTarget(Motion m, TextPosC& out)
 void MimeRichTextC::MoveCursor(Motion m)
 {
     RichScreenP* p = priv;
-    HideCursor();
+    BeginCursorChange();
     if (p->hasSelection) {
         ToggleSelection();
         p->hasSelection = false;
@@ -68,7 +68,7 @@ void MimeRichTextC::MoveCursor(Motion m)
         if (m == Motion::FileBeg)
             p->desiredX = 0;
         else if (m != Motion::UpLine && m != Motion::DownLine)
-            p->desiredX = ScreenPosC(p->cursor).x;
+            p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
     }
-    ShowCursor();
+    EndCursorChange();
 }

@@ -48,6 +48,7 @@ public:
     // text follows, so closings at the end of a text add no empty line.
     bool breakPending = false;
 
+    // Where the cursor was when the current cursor change began.
     TextPosC previousCursor;
     int desiredX = 0;
     TextStateC inputStyle;

@@ -11,7 +11,7 @@ void MimeRichTextC::ChangeJustify(char code)
     RichScreenP* p = priv;
     if (RefuseReadOnly() || p->cursor.IsNowhere())
         return;
-    HideCursor();
+    BeginCursorChange();
     StyleChangeC change{StyleChangeC::Kind::Justify, code};
     bool selected = p->hasSelection;
     TextPosC start, finish;
@@ -29,7 +29,7 @@ void MimeRichTextC::ChangeJustify(char code)
     }
     TrimRange(change, start, finish);
     if (finish < start) {
-        ShowCursor();
+        EndCursorChange();
         return;
     }
     if (selected)

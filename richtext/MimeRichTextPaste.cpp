@@ -38,13 +38,13 @@ void MimeRichTextC::InsertPaste(const CharSpanC& text, RichForm form, const XEve
     p->hasSelection = shown;
     p->textType = saved;
     if (atPointer && p->currentLine && p->currentRun) {
-        HideCursor();
+        BeginCursorChange();
         int index = p->currentLine->runs.IndexFromEnd(p->currentRun);
         if (index >= 0)
             p->cursor.Set(p->currentLine, index, p->currentRun->End());
         ScrollToCursor();
-        p->desiredX = ScreenPosC(p->cursor).x;
-        ShowCursor();
+        p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
+        EndCursorChange();
     }
     if (p->hasSelection)
         ToggleSelection();
@@ -54,7 +54,7 @@ void MimeRichTextC::InsertPaste(const CharSpanC& text, RichForm form, const XEve
 void MimeRichTextC::InsertString(const CharSpanC& text)
 {
     RichScreenP* p = priv;
-    HideCursor();
+    BeginCursorChange();
     if (p->hasSelection)
         ToggleSelection();
     p->currentLine = p->cursor.line;
@@ -87,8 +87,8 @@ void MimeRichTextC::InsertString(const CharSpanC& text)
         }
     }
     ScrollToCursor();
-    p->desiredX = ScreenPosC(p->cursor).x;
+    p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
     if (p->hasSelection)
         ToggleSelection();
-    ShowCursor();
+    EndCursorChange();
 }

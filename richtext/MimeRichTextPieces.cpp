@@ -29,8 +29,6 @@ bool MimeRichTextC::NextPiece(StringC& out, RichForm form, RichGraphicC** graphi
     TextPosC& pos = p->piecePosition;
     if (!p->morePieces || pos.IsNowhere())
         return false;
-    // A graphic's display line decides what follows it.
-    LayOutAll();
     TextRunC* run = pos.Run();
     if (run->IsText() || pos.offset == 1) {
         if (!run->IsText()) {
@@ -68,8 +66,8 @@ bool MimeRichTextC::NextPiece(StringC& out, RichForm form, RichGraphicC** graphi
     }
     // A graphic with text beside it on its display line continues there;
     // otherwise the text after it starts with a line break.
-    SoftLineC* here = ScreenPosC(pos).softLine;
-    if (here && ScreenPosC(next).softLine == here)
+    SoftLineC* here = ScreenPosC(p->softLines, pos).softLine;
+    if (here && ScreenPosC(p->softLines, next).softLine == here)
         pos = next;
     else
         pos.offset = 1;

@@ -1,6 +1,6 @@
 // The whole-document layout passes: measuring every line and laying out
-// the first ones, laying out more, stacking the lines, the document's size
-// and the scroll bars.
+// the first ones, laying out more when the soft-line chain asks, stacking
+// the lines, the document's size and the scroll bars.
 #include "richtext/MimeRichTextC.h"
 
 #include "foundation/Trace.h"
@@ -18,22 +18,22 @@ const int maxWindowSize = 32767;
 
 }  // namespace
 
+// After the lines before it, laid out first when they are not; a line an
+// edit split off and left unformatted among them is passed over.
 void MimeRichTextC::LinkLineSoftLines(TextLineC* line)
 {
-    if (!line->firstSoft)
+    SoftRangeC lines = SoftChainC::Existing(line);
+    if (!lines.first)
         return;
     SoftLineC* after = nullptr;
-    for (TextLineC* l = line->prev; l && !after; l = l->prev) {
-        // Only soft lines already in the chain have a successor.
-        if (l->lastSoft && l->lastSoft->next)
-            after = l->lastSoft;
-    }
-    priv->softLines.LinkAfter(line->firstSoft, line->lastSoft, after);
+    for (TextLineC* l = line->prev; l && !after; l = l->prev)
+        after = priv->softLines.Of(l).last;
+    priv->softLines.LinkAfter(lines, after);
 }
 
 // Every line is measured, so the document's size and each line's place
 // are exact; soft lines are made for the first lines only, through the
-// shown part and the lines of the cursor and the selection.
+// shown part.  The chain lays out the others when they are reached.
 void MimeRichTextC::FormatScreen()
 {
     RichScreenP* p = priv;
@@ -43,14 +43,14 @@ void MimeRichTextC::FormatScreen()
         Trace(2, "MimeRichTextC(%s)::FormatScreen", XtName(p->area));
     for (TextLineC* l = p->firstLine; l; l = l->next)
         l->DeleteSoftLines();
-    p->softLines.head.next = p->softLines.head.prev = &p->softLines.head;
+    p->softLines.Clear();
     int width = 0;
     int y = p->marginHeight + 2, shownBottom = p->scrollY + p->textHeight;
     MeasuredStyleC measured;
     for (TextLineC* l = p->firstLine; l; l = l->next) {
         if (y <= shownBottom) {
             FormatLine(l);
-            p->softLines.LinkAfter(l->firstSoft, l->lastSoft, p->softLines.Last());
+            p->softLines.LinkAfter(SoftChainC::Existing(l), p->softLines.LaidOut().last);
         } else {
             MeasureLine(l, measured);
         }
@@ -60,11 +60,6 @@ void MimeRichTextC::FormatScreen()
     p->docWidth = width;
     JustifyAll();
     PlaceLines(nullptr);
-    // The bars may have moved or narrowed the shown part.
-    LayOutThroughY(p->scrollY + p->textHeight);
-    LayOutThrough(p->cursor.line);
-    if (p->hasSelection)
-        LayOutThrough(p->selectionEnd.line);
     ResetPieces();
     p->changePending = false;
     ++p->formatCount;
@@ -72,32 +67,27 @@ void MimeRichTextC::FormatScreen()
         Trace(2, "Leaving FormatScreen");
 }
 
+// The laid-out lines are the document's first ones: those after them are
+// laid out in order, each at the place its measure gave it.  Before the
+// first exposure and while redraw is deferred the places are not known.
 void MimeRichTextC::LayOutThrough(TextLineC* target)
 {
     RichScreenP* p = priv;
-    // The laid-out lines are the document's first ones; a line whose soft
-    // lines are not in the chain yet is laid out again.
-    if (!target || (target->firstSoft && target->firstSoft->prev))
+    if (!p->realized || p->deferCount)
         return;
-    SoftLineC* after = p->softLines.Last();
-    for (TextLineC* l = after ? after->owner->next : p->firstLine; l; l = l->next) {
+    SoftLineC* after = p->softLines.LaidOut().last;
+    // By number: a line without soft lines among the laid-out ones (split
+    // off and not yet reformatted) lies before the end and lays out nothing.
+    TextLineC* l = after ? after->owner->next : p->firstLine;
+    for (; l && l->number <= target->number; l = l->next) {
         FormatLine(l);
-        p->softLines.LinkAfter(l->firstSoft, l->lastSoft, after);
-        after = l->lastSoft;
+        SoftRangeC lines = SoftChainC::Existing(l);
+        p->softLines.LinkAfter(lines, after);
+        after = lines.last;
         PlaceLine(l);
-        for (SoftLineC* s = l->firstSoft; s; s = s == l->lastSoft ? nullptr : s->next)
+        for (SoftLineC* s : lines)
             JustifySoftLine(s);
-        if (l == target)
-            break;
     }
-}
-
-void MimeRichTextC::LayOutThroughY(int y)
-{
-    const std::vector<TextLineC*>& lines = priv->Lines();
-    auto it = std::lower_bound(lines.begin(), lines.end(), y,
-                               [](const TextLineC* l, int v) { return l->bottom < v; });
-    LayOutThrough(it == lines.end() ? priv->lastLine : *it);
 }
 
 // Its soft lines stacked from its top, with lineSpacing between them; a
@@ -105,7 +95,7 @@ void MimeRichTextC::LayOutThroughY(int y)
 void MimeRichTextC::PlaceLine(TextLineC* line)
 {
     int y = line->top;
-    for (SoftLineC* s = line->firstSoft; s; s = s == line->lastSoft ? nullptr : s->next) {
+    for (SoftLineC* s : SoftChainC::Existing(line)) {
         s->PlaceAt(y);
         for (SoftRunC* piece = s->firstRun; piece; piece = piece->next) {
             if (RichGraphicC* g = piece->graphic) {
@@ -209,6 +199,12 @@ void MimeRichTextC::UpdateVerticalBar()
         }
         p->fullRedrawPending = true;
     }
+    SetVerticalBarValues();
+}
+
+void MimeRichTextC::SetVerticalBarValues()
+{
+    RichScreenP* p = priv;
     int max = std::max(p->docHeight, p->textHeight);
     p->vsbMax = max;
     p->scrollY = std::max(0, std::min(p->scrollY, max - p->textHeight));
@@ -229,6 +225,8 @@ void MimeRichTextC::UpdateHorizontalBar()
         p->textHeight = p->viewHeight - (shown ? p->hsbRoom - p->formBottomOffset : 0);
         XtVaSetValues(p->hsb, XmNmappedWhenManaged, shown, nullptr);
         p->fullRedrawPending = true;
+        // The vertical bar's slider is the text's height, which just changed.
+        SetVerticalBarValues();
     }
     int max = std::max(p->docWidth, p->textWidth);
     p->hsbMax = max;
@@ -271,7 +269,6 @@ void MimeRichTextC::ReformatLines(TextLineC* first, TextLineC* last, bool force)
         p->changePending = true;
         return;
     }
-    LayOutAll();
     bool heightChanged = false, shrank = false;
     int grown = p->docWidth;
     int oldScrollY = p->scrollY;
@@ -297,7 +294,7 @@ void MimeRichTextC::ReformatLines(TextLineC* first, TextLineC* last, bool force)
         JustifyAll();
     } else {
         for (TextLineC* l = first;; l = l->next) {
-            for (SoftLineC* s = l->firstSoft; s; s = s == l->lastSoft ? nullptr : s->next)
+            for (SoftLineC* s : SoftChainC::Existing(l))
                 JustifySoftLine(s);
             if (l == last || !l->next)
                 break;

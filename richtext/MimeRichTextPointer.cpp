@@ -30,7 +30,6 @@ TextPosC MimeRichTextC::PosAtPoint(int x, int y)
     int docX = x + p->scrollX;
     SoftLineC* line = SoftLineAt(y + p->scrollY);
     if (!line) {
-        LayOutAll();
         line = p->softLines.Last();
         docX = farRight;
     }
@@ -43,11 +42,11 @@ void MimeRichTextC::MoveCursorToPoint(int x, int y)
 {
     RichScreenP* p = priv;
     TextPosC pos = PosAtPoint(x, y);
-    HideCursor();
+    BeginCursorChange();
     p->cursor = pos;
     ScrollToCursor();
-    p->desiredX = ScreenPosC(pos).x;
-    ShowCursor();
+    p->desiredX = ScreenPosC(p->softLines, pos).x;
+    EndCursorChange();
 }
 
 void MimeRichTextC::MoveCursorToGraphic(RichGraphicC* graphic, int side)
@@ -58,11 +57,11 @@ void MimeRichTextC::MoveCursorToGraphic(RichGraphicC* graphic, int side)
             TextRunC* run = line->Run(i);
             if (run->IsText() || run->graphic != graphic)
                 continue;
-            HideCursor();
+            BeginCursorChange();
             p->cursor.Set(line, i, side ? 1 : 0);
             ScrollToCursor();
-            p->desiredX = ScreenPosC(p->cursor).x;
-            ShowCursor();
+            p->desiredX = ScreenPosC(p->softLines, p->cursor).x;
+            EndCursorChange();
             return;
         }
     }
@@ -178,12 +177,12 @@ void MimeRichTextC::SelectBegin(XEvent* event)
     s.anchorBegin = first;
     s.anchorEnd = last;
     if (p->hasSelection) {
-        ScreenPosC at(p->cursor);
-        bool toFirst = ScreenDistance(at, ScreenPosC(first), p->textWidth) <
-                       ScreenDistance(at, ScreenPosC(last), p->textWidth);
-        HideCursor();
+        ScreenPosC at(p->softLines, p->cursor);
+        bool toFirst = ScreenDistance(at, ScreenPosC(p->softLines, first), p->textWidth) <
+                       ScreenDistance(at, ScreenPosC(p->softLines, last), p->textWidth);
+        BeginCursorChange();
         p->cursor = toFirst ? first : last;
-        ShowCursor();
+        EndCursorChange();
     }
     s.savedWidget = p->area;
     s.savedEvent = *event;
@@ -222,7 +221,7 @@ void MimeRichTextC::ClickSelection(const XButtonEvent& b, TextPosC& first, TextP
     } else if (s.clickCount == 3) {
         Trace(1, "Got triple click");
         first = last = p->cursor;
-        if (SoftLineC* line = ScreenPosC(p->cursor).softLine) {
+        if (SoftLineC* line = ScreenPosC(p->softLines, p->cursor).softLine) {
             first = LineStart(line);
             last = LineEnd(line);
         }
@@ -313,7 +312,7 @@ void MimeRichTextC::ExtendSelectionTo(int docX, int docY, bool scroll)
     RichScreenP* p = priv;
     SelectionStateC& s = p->sel;
     TextPosC t = PosAtPoint(docX - p->scrollX, docY - p->scrollY);
-    HideCursor();
+    BeginCursorChange();
     TextPosC first = s.anchorBegin;
     TextPosC last = s.anchorEnd;
     switch (s.unit) {
@@ -327,7 +326,7 @@ void MimeRichTextC::ExtendSelectionTo(int docX, int docY, bool scroll)
         if (t < s.anchorBegin) {
             first.Set(t.line, 0, 0);
         } else if (s.anchorEnd < t) {
-            if (SoftLineC* line = ScreenPosC(t).softLine)
+            if (SoftLineC* line = ScreenPosC(p->softLines, t).softLine)
                 last = LineEnd(line);
         }
         break;
@@ -344,8 +343,8 @@ void MimeRichTextC::ExtendSelectionTo(int docX, int docY, bool scroll)
     p->cursor = t;
     if (scroll)
         ScrollToCursor();
-    p->desiredX = ScreenPosC(t).x;
-    ShowCursor();
+    p->desiredX = ScreenPosC(p->softLines, t).x;
+    EndCursorChange();
 }
 
 void MimeRichTextC::SelectExtend(XEvent* event)
@@ -365,19 +364,19 @@ void MimeRichTextC::SelectExtend(XEvent* event)
     } else if (last < t) {
         last = t;
     } else if (t != first && t != last) {
-        ScreenPosC at(t);
-        if (ScreenDistance(at, ScreenPosC(first), p->textWidth) <
-            ScreenDistance(at, ScreenPosC(last), p->textWidth))
+        ScreenPosC at(p->softLines, t);
+        if (ScreenDistance(at, ScreenPosC(p->softLines, first), p->textWidth) <
+            ScreenDistance(at, ScreenPosC(p->softLines, last), p->textWidth))
             first = t;
         else
             last = t;
     }
-    HideCursor();
+    BeginCursorChange();
     SetSelection(first, last);
     p->cursor = t;
     ScrollToCursor();
-    p->desiredX = ScreenPosC(t).x;
-    ShowCursor();
+    p->desiredX = ScreenPosC(p->softLines, t).x;
+    EndCursorChange();
 }
 
 void MimeRichTextC::SelectEnd(Widget, XEvent* event)

@@ -213,7 +213,7 @@ void MimeRichTextC::InstallFocusHandler()
     if (shell)
         XtVaGetValues(shell, XmNkeyboardFocusPolicy, &policy, nullptr);
     EventMask mask = policy == XmPOINTER ? EnterWindowMask | LeaveWindowMask : FocusChangeMask;
-    XtAddEventHandler(priv->area, mask, False, HandleFocus, this);
+    XtAddEventHandler(priv->area, mask, False, FocusHandler, this);
 }
 
 int MimeRichTextC::RowCount()

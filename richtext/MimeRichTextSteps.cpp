@@ -6,9 +6,9 @@
 
 namespace {
 
-bool Displayed(const TextPosC& pos)
+bool Displayed(SoftChainC& lines, const TextPosC& pos)
 {
-    return ScreenPosC(pos).softLine != nullptr;
+    return ScreenPosC(lines, pos).softLine != nullptr;
 }
 
 bool IsWhite(char c)
@@ -16,15 +16,15 @@ bool IsWhite(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool StepLeft(TextPosC& p)
+bool StepLeft(SoftChainC& lines, TextPosC& p)
 {
-    SoftLineC* start = ScreenPosC(p).softLine;
+    SoftLineC* start = ScreenPosC(lines, p).softLine;
     if (p.offset > 0) {
         p.offset = p.Run()->PrevOffset(p.offset);
     } else if (p.run > 0) {
         --p.run;
         p.offset = p.Run()->End();
-        if (start && p.offset > 0 && ScreenPosC(p).softLine == start)
+        if (start && p.offset > 0 && ScreenPosC(lines, p).softLine == start)
             p.offset = p.Run()->PrevOffset(p.offset);
     } else if (p.line->prev) {
         p.line = p.line->prev;
@@ -36,15 +36,15 @@ bool StepLeft(TextPosC& p)
     return true;
 }
 
-bool StepRight(TextPosC& p)
+bool StepRight(SoftChainC& lines, TextPosC& p)
 {
-    SoftLineC* start = ScreenPosC(p).softLine;
+    SoftLineC* start = ScreenPosC(lines, p).softLine;
     if (p.offset < p.Run()->End()) {
         p.offset = p.Run()->NextOffset(p.offset);
     } else if (p.run < p.line->LastIndex()) {
         ++p.run;
         p.offset = 0;
-        if (start && p.offset < p.Run()->End() && ScreenPosC(p).softLine == start)
+        if (start && p.offset < p.Run()->End() && ScreenPosC(lines, p).softLine == start)
             p.offset = p.Run()->NextOffset(p.offset);
     } else if (p.line->next) {
         p.line = p.line->next;
@@ -57,10 +57,10 @@ bool StepRight(TextPosC& p)
 }
 
 // Moves p left (or right) until it is displayed; false when none is.
-bool SkipHidden(TextPosC& p, bool left)
+bool SkipHidden(SoftChainC& lines, TextPosC& p, bool left)
 {
-    while (!Displayed(p))
-        if (!(left ? StepLeft(p) : StepRight(p)))
+    while (!Displayed(lines, p))
+        if (!(left ? StepLeft(lines, p) : StepRight(lines, p)))
             return false;
     return true;
 }
@@ -70,7 +70,7 @@ bool SkipHidden(TextPosC& p, bool left)
 bool MimeRichTextC::PrevCharPos(const TextPosC& from, TextPosC& out)
 {
     TextPosC p = from;
-    if (p.IsNowhere() || !StepLeft(p) || !SkipHidden(p, true))
+    if (p.IsNowhere() || !StepLeft(priv->softLines, p) || !SkipHidden(priv->softLines, p, true))
         return false;
     out = p;
     return true;
@@ -79,7 +79,7 @@ bool MimeRichTextC::PrevCharPos(const TextPosC& from, TextPosC& out)
 bool MimeRichTextC::NextCharPos(const TextPosC& from, TextPosC& out)
 {
     TextPosC p = from;
-    if (p.IsNowhere() || !StepRight(p) || !SkipHidden(p, false))
+    if (p.IsNowhere() || !StepRight(priv->softLines, p) || !SkipHidden(priv->softLines, p, false))
         return false;
     out = p;
     return true;
@@ -122,7 +122,7 @@ bool MimeRichTextC::PrevWordPos(const TextPosC& from, TextPosC& out)
         o = line->Run(r)->End();
     }
     TextPosC p(line, r, o);
-    if (!SkipHidden(p, true))
+    if (!SkipHidden(priv->softLines, p, true))
         return false;
     out = p;
     return true;
@@ -172,7 +172,7 @@ bool MimeRichTextC::NextWordPos(const TextPosC& from, TextPosC& out)
             p.Set(line, r, o);
         break;
     }
-    if (p == from || !SkipHidden(p, false))
+    if (p == from || !SkipHidden(priv->softLines, p, false))
         return false;
     out = p;
     return true;

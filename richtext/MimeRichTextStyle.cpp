@@ -136,13 +136,13 @@ void MimeRichTextC::ApplyToRange(const StyleChangeC& change)
 void MimeRichTextC::ChangeSelection(const StyleChangeC& change)
 {
     RichScreenP* p = priv;
-    HideCursor();
+    BeginCursorChange();
     TextPosC start = p->selectionBegin, finish = p->selectionEnd;
     if (finish < start)
         std::swap(start, finish);
     TrimRange(change, start, finish);
     if (!(start < finish)) {
-        ShowCursor();
+        EndCursorChange();
         return;
     }
     ToggleSelection();
@@ -159,8 +159,8 @@ void MimeRichTextC::ChangeSelection(const StyleChangeC& change)
 void MimeRichTextC::FinishStyleChange()
 {
     ScrollToCursor();
-    priv->desiredX = ScreenPosC(priv->cursor).x;
-    ShowCursor();
+    priv->desiredX = ScreenPosC(priv->softLines, priv->cursor).x;
+    EndCursorChange();
     priv->TextChanged();
 }
 
@@ -168,7 +168,7 @@ void MimeRichTextC::FinishStyleChange()
 void MimeRichTextC::ChangeAtCursor(const StyleChangeC& change)
 {
     RichScreenP* p = priv;
-    HideCursor();
+    BeginCursorChange();
     TextPosC c = p->cursor;
     if (change.Trims() && change.Has(c.Run()->state)) {
         FinishStyleChange();
@@ -245,13 +245,13 @@ void MimeRichTextC::ChangeMargin(char code)
         ChangeSelection(change);
         return;
     }
-    HideCursor();
+    BeginCursorChange();
     TextPosC next;
     if (p->cursor.offset == p->cursor.Run()->End() && p->cursor.Run()->End() > 0 &&
         p->cursor.NextRun(next))
         p->cursor = next;
     if (change.Trims() && change.Has(p->cursor.Run()->state)) {
-        ShowCursor();
+        EndCursorChange();
         return;
     }
     if (p->cursor.offset >= 1) {

@@ -76,7 +76,7 @@ void MimeRichTextC::TypeText(const CharSpanC& text, bool shift)
     StringC chars = first == '\r' ? StringC("\r") : Printable(text);
     if (chars.length == 0)
         return;
-    HideCursor();
+    BeginCursorChange();
     if (p->hasSelection)
         DeleteSelection();
     TextPosC& c = p->cursor;
@@ -102,7 +102,7 @@ void MimeRichTextC::TypeText(const CharSpanC& text, bool shift)
         ReformatLine(c.line);
     }
     ScrollToCursor();
-    p->desiredX = ScreenPosC(c).x;
-    ShowCursor();
+    p->desiredX = ScreenPosC(p->softLines, c).x;
+    EndCursorChange();
     p->TextChanged();
 }

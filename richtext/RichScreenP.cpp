@@ -3,7 +3,8 @@
 #include "shell/ColorNames.h"
 #include "shell/VekAppC.h"
 
-RichScreenP::RichScreenP(RichScreenHostC* owner) : MimeRichTextP(this), host(owner)
+RichScreenP::RichScreenP(RichScreenHostC* owner)
+    : MimeRichTextP(this), host(owner), softLines(*this, *owner)
 {
 }
 

@@ -9,7 +9,7 @@
 #include "richtext/MimeRichTextP.h"
 #include "richtext/RichScreenHostC.h"
 #include "richtext/SelectionStateC.h"
-#include "richtext/SoftLineC.h"
+#include "richtext/SoftChainC.h"
 
 #include <X11/Intrinsic.h>
 
@@ -110,7 +110,6 @@ public:
     bool placingBars = false;
     bool fullRedrawPending = false;
 
-    TextPosC shownCursor;
     bool cursorDrawn = false;
     // Where and how the drawn cursor was drawn, so it is erased exactly.
     int cursorX = 0;

@@ -1,6 +1,6 @@
 #include "richtext/ScreenPosC.h"
 
-#include "richtext/SoftLineC.h"
+#include "richtext/SoftChainC.h"
 #include "richtext/TextLineC.h"
 #include "richtext/TextMeasure.h"
 #include "richtext/RichFontC.h"
@@ -19,14 +19,14 @@ int PieceXAt(SoftRunC* piece, int n)
     return piece->x + static_cast<int>(MeasureOf(piece->font->font).Width(text.data, count));
 }
 
-ScreenPosC::ScreenPosC(const TextPosC& pos)
+ScreenPosC::ScreenPosC(SoftChainC& lines, const TextPosC& pos)
 {
     if (!pos.line)
         return;
     // The first piece that holds the offset before its end; at a piece's
     // end, the last such piece (the next soft line's start wins a wrap).
     SoftRunC* atEnd = nullptr;
-    for (SoftLineC* s = pos.line->firstSoft; s; s = s == pos.line->lastSoft ? nullptr : s->next) {
+    for (SoftLineC* s : lines.Of(pos.line)) {
         for (SoftRunC* p = s->firstRun; p; p = p->next) {
             if (p->runIndex != pos.run || pos.offset < p->offset)
                 continue;
@@ -136,8 +136,10 @@ int ScreenDistance(const ScreenPosC& a, const ScreenPosC& b, int visibleWidth)
         lower = &a;
     }
     int distance = visibleWidth - upper->x + lower->x;
-    for (SoftLineC* s = upper->softLine ? upper->softLine->Next() : nullptr;
-         s && s != lower->softLine; s = s->Next())
+    // Every line between two displayed positions is laid out: the chain's
+    // links (up to its ownerless head) are enough, and lay out nothing.
+    for (SoftLineC* s = upper->softLine ? upper->softLine->next : nullptr;
+         s && s->owner && s != lower->softLine; s = s->next)
         distance += visibleWidth;
     return distance;
 }

@@ -1,12 +1,13 @@
 // A document position as the screen shows it: the soft line and piece
 // that hold it, the offset in the run, and its x in document pixels.  A
-// position that is not displayed (not laid out, or in spaces that vanished
-// at a wrap) has no soft line and x 0.
+// position that is not displayed (in spaces that vanished at a wrap, or
+// while the widget lays nothing out) has no soft line and x 0.
 #ifndef QRV_RICHTEXT_SCREENPOSC_H
 #define QRV_RICHTEXT_SCREENPOSC_H
 
 #include "richtext/TextPosC.h"
 
+class SoftChainC;
 class SoftLineC;
 class SoftRunC;
 
@@ -18,8 +19,9 @@ public:
     int x = 0;
 
     ScreenPosC() = default;
-    // Where the text position is displayed.
-    explicit ScreenPosC(const TextPosC& pos);
+    // Where the text position is displayed among the soft lines of lines
+    // (its line laid out first).
+    ScreenPosC(SoftChainC& lines, const TextPosC& pos);
     // The position under x on the soft line.
     ScreenPosC(SoftLineC* line, int x);
 

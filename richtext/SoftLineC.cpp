@@ -21,17 +21,6 @@ void SoftLineC::Append(SoftRunC* piece)
     lastRun = piece;
 }
 
-void SoftChainC::LinkAfter(SoftLineC* first, SoftLineC* last, SoftLineC* after)
-{
-    if (!after)
-        after = &head;
-    SoftLineC* before = after->next;
-    after->next = first;
-    first->prev = after;
-    last->next = before;
-    before->prev = last;
-}
-
 void DeleteSoftLines(SoftLineC* first, SoftLineC* last)
 {
     if (!first)

@@ -1,8 +1,6 @@
 // One display line of a text line, with its placed pieces.  The soft
-// lines of the whole document form one chain in display order; the chain
-// hangs from a head (a soft line with no owner) in the widget's record, so
-// a text line that dies can take its soft lines out of the chain without
-// knowing the record.
+// lines of the whole document form one chain in display order (SoftChainC),
+// which hands them out.
 #ifndef QRV_RICHTEXT_SOFTLINEC_H
 #define QRV_RICHTEXT_SOFTLINEC_H
 
@@ -34,9 +32,6 @@ public:
     // Takes ownership of the piece and appends it.
     void Append(SoftRunC* piece);
     bool IsEmpty() const { return firstRun == nullptr; }
-    // The neighbours in the document chain; null at its ends.
-    SoftLineC* Next() const { return next && next->owner ? next : nullptr; }
-    SoftLineC* Prev() const { return prev && prev->owner ? prev : nullptr; }
     // Sets y and the inclusive bottom.
     void PlaceAt(int top)
     {
@@ -48,19 +43,6 @@ public:
         x = left;
         x2 = left + width - 1;
     }
-};
-
-// The chain head: an ownerless soft line linked to itself when empty.
-class SoftChainC {
-public:
-    SoftLineC head;
-
-    SoftChainC() { head.prev = head.next = &head; }
-    SoftLineC* First() const { return head.next == &head ? nullptr : head.next; }
-    SoftLineC* Last() const { return head.prev == &head ? nullptr : head.prev; }
-    // Links first..last (already chained among themselves) after `after`
-    // (null: at the front).
-    void LinkAfter(SoftLineC* first, SoftLineC* last, SoftLineC* after);
 };
 
 // Unlinks the chained soft lines first..last from the document chain and

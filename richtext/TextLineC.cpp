@@ -56,6 +56,12 @@ void TextLineC::ClearExcerpt()
             Run(i)->state.Edit().excerptLevel = 0;
 }
 
+void TextLineC::SetSoftLines(SoftLineC* first, SoftLineC* last)
+{
+    firstSoft = first;
+    lastSoft = last;
+}
+
 void TextLineC::DeleteSoftLines()
 {
     ::DeleteSoftLines(firstSoft, lastSoft);

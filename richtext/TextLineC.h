@@ -23,10 +23,6 @@ public:
     int number = -1;  // -1 while not in a document
     // Broken into more than one soft line when last laid out or measured.
     bool wrapped = false;
-    // Its display lines, chained in the document's soft-line chain; null
-    // until laid out.
-    SoftLineC* firstSoft = nullptr;
-    SoftLineC* lastSoft = nullptr;
     TextLineC* prev = nullptr;
     TextLineC* next = nullptr;
 
@@ -40,6 +36,10 @@ public:
     TextLineC& operator=(const TextLineC&) = delete;
     // Deletes its soft lines (taking them out of the chain) and its runs.
     ~TextLineC();
+    // Its display lines, first..last chained among themselves, as the
+    // layout made them; only the soft-line chain (SoftChainC) hands them
+    // out, laying the line out first.
+    void SetSoftLines(SoftLineC* first, SoftLineC* last);
     void DeleteSoftLines();
 
     TextRunC* Run(int index) const { return runs[static_cast<unsigned>(index)]; }
@@ -50,6 +50,11 @@ public:
     bool HasNoText() const;
     // Sets the excerpt level of every run to 0.
     void ClearExcerpt();
+
+private:
+    friend class SoftChainC;
+    SoftLineC* firstSoft = nullptr;
+    SoftLineC* lastSoft = nullptr;
 };
 
 #endif

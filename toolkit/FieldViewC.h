@@ -23,6 +23,7 @@
 #include "toolkit/ViewRecordsC.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class StringC;
@@ -124,7 +125,8 @@ public:
     int TitleHeight() const { return titleHeight; }
     const RowDataC* RowOf(const VItemC* item) const { return RowDataC::Of(item, this); }
     // The item's row in content coordinates, corners inclusive; 0, 0, -1,
-    // -1 for an item the last layout did not place.
+    // -1 for an item the last layout did not place, and for every item
+    // while the displayed list has changed since that layout.
     RectC RowRect(const VItemC* item) const { return RectOf(RowDataC::Of(item, this)); }
     // The x of column's left text edge and of its right border in the title
     // area's window (scroll offset applied); -1 for a hidden column.
@@ -153,11 +155,11 @@ private:
     IntListC sortKeys;
     // Every record, each knowing its slot; removal swaps the last one in.
     ViewRecordsC<RowDataC, FieldViewC> records{this};
-    // The rows of the last layout in displayed order; only valid while the
-    // layout is not stale.
+    // Where the last layout put the rows of the displayed list's positions.
     RowBlocksC rows;
     // The displayed list's count of changes the layout follows: while it
-    // holds and the layout is not stale, a layout has nothing to do.
+    // holds, the layout's positions are the list's, and when the layout is
+    // not stale either, a layout has nothing to do.
     unsigned long displayedStamp = 0;
     VItemCompareFn savedCompare = nullptr;
     bool compareSaved = false;
@@ -189,7 +191,7 @@ private:
     // Layout (FieldViewLayout.cpp).
     void CreateRecord(VItemC* item) override;
     void LoadRowPixmap(RowDataC* row);
-    void DrawPixmap(RowDataC* row, bool selected, int x, Drawable drawable);
+    void PaintPixmap(RowDataC* row, const RectC& rect, bool selected, int x, Drawable drawable);
     void MeasureTitle(ColumnC* column);
     void MeasureFields(RowDataC* row);
     // The text must be NUL-terminated (Motif measures C strings).
@@ -204,18 +206,30 @@ private:
     void TakeRowWidths(RowDataC* row, const ShownColumnsC& shown);
     int ContentWidthOf(const ShownColumnsC& shown) const;
     int RowHeightOf(const RowDataC* row) const;
+    // The record at a place of the layout; null for a gap.
+    RowDataC* RowAt(const RowPlaceC& place) const;
+    // The row's place in the last layout; none when it placed no such row
+    // or the displayed list changed since.
+    std::optional<RowPlaceC> PlaceOf(const RowDataC* row) const;
+    RectC RectAt(const RowPlaceC& place) const;
     RectC RectOf(const RowDataC* row) const;
     bool PlaceNewItem(VItemC* item) override;
     void EnsureLayout() override;
     int PixmapCellWidth() const;
 
-    // Drawing (FieldViewDraw.cpp).
-    bool RowVisible(const RowDataC* row) const;
-    void DrawRow(RowDataC* row, RowLook look, Drawable drawable = 0);
-    void DrawFields(RowDataC* row, bool selected, Drawable drawable);
-    void DrawField(RowDataC* row, int index, int x, int y, int w, Drawable drawable);
-    void DrawSeparators(RowDataC* row, RowLook look, Drawable drawable = 0);
-    void DrawFocusBox(RowDataC* row, Pixel colour, Drawable drawable = 0);
+    // Drawing (FieldViewDraw.cpp).  Draw: at once, into the off-screen
+    // pixmap and the window, nothing for a row out of sight or while the
+    // layout is stale; Paint: into the drawable, at the row's rectangle.
+    bool RowVisible(const RectC& rect) const;
+    VItemC* FirstRowItem() const;
+    void DrawRow(RowDataC* row, RowLook look);
+    void ShowRow(const RectC& rect);
+    void PaintRow(RowDataC* row, const RectC& rect, RowLook look, Drawable drawable);
+    void PaintFields(RowDataC* row, const RectC& rect, bool selected, Drawable drawable);
+    void PaintField(RowDataC* row, int index, int x, int y, int w, Drawable drawable);
+    void PaintSeparators(RowDataC* row, const RectC& rect, RowLook look, Drawable drawable);
+    void DrawFocusBox(RowDataC* row, Pixel colour);
+    void PaintFocusBox(RowDataC* row, const RectC& rect, Pixel colour, Drawable drawable);
     void FillRect(Drawable drawable, int x, int y, int w, int h);
     void MakeTitleGC();
     void DrawTitles();

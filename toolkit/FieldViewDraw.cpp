@@ -25,13 +25,12 @@ Display* DisplayOf(VBoxC* box)
 
 }  // namespace
 
-bool FieldViewC::RowVisible(const RowDataC* row) const
+bool FieldViewC::RowVisible(const RectC& rect) const
 {
-    RectC rect = RectOf(row);
     const RectC& visible = viewBox->VisibleRect();
     int left = viewBox->ScrollX(), top = viewBox->ScrollY();
-    return rect.x2 >= left && rect.x1 <= left + visible.wd - 1 &&
-           rect.y2 + vertSpacing >= top && rect.y1 <= top + visible.ht - 1;
+    return rect.x2 >= left && rect.x1 <= left + visible.wd - 1 && rect.y2 + vertSpacing >= top &&
+           rect.y1 <= top + visible.ht - 1;
 }
 
 void FieldViewC::Redraw(const RectC& area)
@@ -41,7 +40,7 @@ void FieldViewC::Redraw(const RectC& area)
     if (visibleCountPending)
         SetVisibleItemCount(visibleItemCount);
     if (!focusItem || !viewBox->DisplayedItems().Includes(focusItem))
-        focusItem = rows.Size() ? rows.First()->item : nullptr;
+        focusItem = FirstRowItem();
     Display* display = DisplayOf(viewBox);
     GC gc = viewBox->ViewGC();
     XSetForeground(display, gc, background);
@@ -50,15 +49,25 @@ void FieldViewC::Redraw(const RectC& area)
                    static_cast<unsigned>(std::max(area.ht, 0)));
     int top = area.y1 + viewBox->ScrollY(), bottom = area.y2 + viewBox->ScrollY();
     if (contentWidth - 1 >= area.x1 + viewBox->ScrollX()) {
-        rows.VisitFrom(top, vertSpacing, [this, bottom](RowDataC* row) {
-            if (rows.Top(row) > bottom)
+        rows.VisitFrom(top, vertSpacing, [this, bottom](const RowPlaceC& place) {
+            if (place.top > bottom)
                 return false;
-            DrawRow(row, RowLook::AsSelection, viewBox->ViewPixmap());
+            if (RowDataC* row = RowAt(place))
+                PaintRow(row, RectAt(place), RowLook::AsSelection, viewBox->ViewPixmap());
             return true;
         });
     }
     ShowPixmap();
     DrawTitles();
+}
+
+VItemC* FieldViewC::FirstRowItem() const
+{
+    for (size_t i = 0; i < rows.Size(); ++i) {
+        if (RowDataC* row = RowAt(rows.PlaceAt(i)))
+            return row->item;
+    }
+    return nullptr;
 }
 
 void FieldViewC::RedrawItem(VItemC* item)
@@ -75,41 +84,47 @@ void FieldViewC::FillRect(Drawable drawable, int x, int y, int w, int h)
                        static_cast<unsigned>(w), static_cast<unsigned>(h));
 }
 
-// Without a drawable a row is painted into the off-screen pixmap and its
-// rectangle copied to the window, which leaves both alike.
-void FieldViewC::DrawRow(RowDataC* row, RowLook look, Drawable drawable)
+// A row is painted into the off-screen pixmap and its rectangle copied to
+// the window, which leaves both alike.
+void FieldViewC::DrawRow(RowDataC* row, RowLook look)
 {
     RectC rect = RectOf(row);
-    bool direct = drawable == 0;
-    if (direct && (!RowVisible(row) || layoutStale))
+    if (layoutStale || !RowVisible(rect))
         return;
-    Drawable target = direct ? viewBox->ViewPixmap() : drawable;
-    bool selected = ItemLooksSelected(row->item, look);
-    Display* display = DisplayOf(viewBox);
-    GC gc = viewBox->ViewGC();
-    int x = rect.x1 - viewBox->ScrollX(), y = rect.y1 - viewBox->ScrollY();
-    int inset = highlightThickness;
-    XSetForeground(display, gc, selected ? selectedBackground : background);
-    FillRect(target, x + inset, y + inset, rect.wd - 2 * inset, rect.ht - 2 * inset);
-    DrawFields(row, selected, target);
-    DrawSeparators(row, look, target);
-    if (hasFocus && row->item == focusItem)
-        DrawFocusBox(row, highlightColor, target);
-    if (direct)
-        XCopyArea(display, target, viewBox->ViewWindow(), gc, x, y,
-                  static_cast<unsigned>(rect.wd),
-                  static_cast<unsigned>(rect.ht + vertSpacing), x, y);
+    PaintRow(row, rect, look, viewBox->ViewPixmap());
+    ShowRow(rect);
 }
 
-void FieldViewC::DrawFields(RowDataC* row, bool selected, Drawable drawable)
+void FieldViewC::ShowRow(const RectC& rect)
 {
-    RectC rect = RectOf(row);
+    int x = rect.x1 - viewBox->ScrollX(), y = rect.y1 - viewBox->ScrollY();
+    XCopyArea(DisplayOf(viewBox), viewBox->ViewPixmap(), viewBox->ViewWindow(), viewBox->ViewGC(),
+              x, y, static_cast<unsigned>(rect.wd), static_cast<unsigned>(rect.ht + vertSpacing), x,
+              y);
+}
+
+void FieldViewC::PaintRow(RowDataC* row, const RectC& rect, RowLook look, Drawable drawable)
+{
+    bool selected = ItemLooksSelected(row->item, look);
+    int x = rect.x1 - viewBox->ScrollX(), y = rect.y1 - viewBox->ScrollY();
+    int inset = highlightThickness;
+    XSetForeground(DisplayOf(viewBox), viewBox->ViewGC(),
+                   selected ? selectedBackground : background);
+    FillRect(drawable, x + inset, y + inset, rect.wd - 2 * inset, rect.ht - 2 * inset);
+    PaintFields(row, rect, selected, drawable);
+    PaintSeparators(row, rect, look, drawable);
+    if (hasFocus && row->item == focusItem)
+        PaintFocusBox(row, rect, highlightColor, drawable);
+}
+
+void FieldViewC::PaintFields(RowDataC* row, const RectC& rect, bool selected, Drawable drawable)
+{
     Display* display = DisplayOf(viewBox);
     GC gc = viewBox->ViewGC();
     int x = rect.x1 - viewBox->ScrollX() + highlightThickness + itemMarginWidth;
     int y = rect.y1 - viewBox->ScrollY() + highlightThickness + itemMarginHeight;
     if (showPixmaps)
-        DrawPixmap(row, selected, x, drawable);
+        PaintPixmap(row, rect, selected, x, drawable);
     x += PixmapCellWidth();
     XSetForeground(display, gc, selected ? selectedForeground : foreground);
     if (font)
@@ -121,15 +136,15 @@ void FieldViewC::DrawFields(RowDataC* row, bool selected, Drawable drawable)
             continue;
         int w = column->EffectiveWidth();
         if (c < static_cast<int>(row->fields.Size()))
-            DrawField(row, c, x, y, w, drawable);
+            PaintField(row, c, x, y, w, drawable);
         x += w + 2 * itemMarginWidth + separatorThickness;
     }
 }
 
 // Centred in the pixmap cell, through the icon's mask when it has one.
-void FieldViewC::DrawPixmap(RowDataC* row, bool selected, int x, Drawable drawable)
+void FieldViewC::PaintPixmap(RowDataC* row, const RectC& rect, bool selected, int x,
+                             Drawable drawable)
 {
-    RectC rect = RectOf(row);
     PixmapC* icon = row->pixmap;
     Pixmap picture = icon ? (selected && icon->Inv() ? icon->Inv() : icon->Reg()) : 0;
     if (!picture)
@@ -142,7 +157,7 @@ void FieldViewC::DrawPixmap(RowDataC* row, bool selected, int x, Drawable drawab
 
 // A field wider than its cell is clipped to it; right-justified it shows
 // its right end, centred its left.
-void FieldViewC::DrawField(RowDataC* row, int index, int x, int y, int w, Drawable drawable)
+void FieldViewC::PaintField(RowDataC* row, int index, int x, int y, int w, Drawable drawable)
 {
     const FieldC& field = row->fields[static_cast<unsigned>(index)];
     CharSpanC text = row->item->Field(index);
@@ -178,19 +193,15 @@ void FieldViewC::DrawField(RowDataC* row, int index, int x, int y, int w, Drawab
         XSetClipMask(display, gc, None);
 }
 
-void FieldViewC::DrawSeparators(RowDataC* row, RowLook look, Drawable drawable)
+void FieldViewC::PaintSeparators(RowDataC* row, const RectC& rect, RowLook look, Drawable drawable)
 {
-    RectC rect = RectOf(row);
     if (separatorThickness < 1)
         return;
-    if (!drawable) {
-        DrawRow(row, look);
-        return;
-    }
     Display* display = DisplayOf(viewBox);
     GC gc = viewBox->ViewGC();
     bool selected = ItemLooksSelected(row->item, look);
-    bool last = rows.Last() == row;
+    // The last row reaches the content's bottom: no spacing below it.
+    bool last = rect.y1 + rect.ht == contentHeight;
     int top = rect.y1 - viewBox->ScrollY();
     int height = rect.ht + (last ? 0 : vertSpacing);
     int inner = rect.ht - 2 * highlightThickness;
@@ -214,30 +225,29 @@ void FieldViewC::DrawSeparators(RowDataC* row, RowLook look, Drawable drawable)
     }
 }
 
-void FieldViewC::DrawFocusBox(RowDataC* row, Pixel colour, Drawable drawable)
+void FieldViewC::DrawFocusBox(RowDataC* row, Pixel colour)
 {
     RectC rect = RectOf(row);
+    if (highlightThickness <= 0 || layoutStale || !RowVisible(rect))
+        return;
+    PaintFocusBox(row, rect, colour, viewBox->ViewPixmap());
+    ShowRow(rect);
+}
+
+void FieldViewC::PaintFocusBox(RowDataC* row, const RectC& rect, Pixel colour, Drawable drawable)
+{
     int t = highlightThickness;
     if (t <= 0)
         return;
-    bool direct = drawable == 0;
-    if (direct && (!RowVisible(row) || layoutStale))
-        return;
-    Drawable target = direct ? viewBox->ViewPixmap() : drawable;
-    Display* display = DisplayOf(viewBox);
-    GC gc = viewBox->ViewGC();
     int x = rect.x1 - viewBox->ScrollX(), y = rect.y1 - viewBox->ScrollY();
     int w = rect.wd, h = rect.ht;
-    XSetForeground(display, gc, colour);
-    FillRect(target, x, y, w, t);
-    FillRect(target, x, y + h - t, w, t);
-    FillRect(target, x, y + t, t, h - 2 * t);
-    FillRect(target, x + w - t, y + t, t, h - 2 * t);
+    XSetForeground(DisplayOf(viewBox), viewBox->ViewGC(), colour);
+    FillRect(drawable, x, y, w, t);
+    FillRect(drawable, x, y + h - t, w, t);
+    FillRect(drawable, x, y + t, t, h - 2 * t);
+    FillRect(drawable, x + w - t, y + t, t, h - 2 * t);
     if (colour != highlightColor)
-        DrawSeparators(row, RowLook::AsSelection, target);
-    if (direct)
-        XCopyArea(display, target, viewBox->ViewWindow(), gc, x, y, static_cast<unsigned>(w),
-                  static_cast<unsigned>(h + vertSpacing), x, y);
+        PaintSeparators(row, rect, RowLook::AsSelection, drawable);
 }
 
 void FieldViewC::DrawItemFocusBox(VItemC* item, Pixel colour)

@@ -74,11 +74,12 @@ void FieldViewC::ItemsInRect(const RectC& area, VItemListC& found)
     EnsureLayout();
     if (layoutStale)
         return;
-    rows.VisitFrom(area.y1, 0, [this, &area, &found](RowDataC* row) {
-        RectC r = RectOf(row);
+    rows.VisitFrom(area.y1, 0, [this, &area, &found](const RowPlaceC& place) {
+        RectC r = RectAt(place);
         if (r.y1 > area.y2)
             return false;
-        if (area.x2 >= r.x1 && r.x2 >= area.x1)
+        RowDataC* row = RowAt(place);
+        if (row && area.x2 >= r.x1 && r.x2 >= area.x1)
             found.Append(row->item);
         return true;
     });
@@ -123,9 +124,10 @@ bool FieldViewC::PickFromShift()
     RectC near;
     for (unsigned i = 0; i < selected.Size(); ++i) {
         RowDataC* row = RowDataC::Of(selected[i], this);
-        if (!rows.Holds(row))
+        std::optional<RowPlaceC> place = PlaceOf(row);
+        if (!place)
             continue;
-        RectC rect = RectOf(row);
+        RectC rect = RectAt(*place);
         int d = std::min(std::abs(rect.y1 - pressY), std::abs(rect.y2 - pressY));
         if (!nearest || d < best) {
             nearest = row;
@@ -190,8 +192,8 @@ void FieldViewC::ShowItem(VItemC* item)
     if (!row || !viewBox->Realized())
         return;
     EnsureLayout();
-    if (rows.Holds(row))
-        ScrollIntoView(viewBox, RectOf(row), row->textHeight, vertSpacing);
+    if (std::optional<RowPlaceC> place = PlaceOf(row))
+        ScrollIntoView(viewBox, RectAt(*place), row->textHeight, vertSpacing);
 }
 
 // Drag and drop -------------------------------------------------------

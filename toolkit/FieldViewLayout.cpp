@@ -162,11 +162,38 @@ int FieldViewC::RowHeightOf(const RowDataC* row) const
     return 2 * (itemMarginHeight + highlightThickness) + row->textHeight;
 }
 
+RowDataC* FieldViewC::RowAt(const RowPlaceC& place) const
+{
+    if (place.Gap())
+        return nullptr;
+    return RowDataC::Of(viewBox->DisplayedItems()[static_cast<unsigned>(place.index)], this);
+}
+
+// The layout's positions are the displayed list's of its time; a row the
+// list has moved since has no place until the next layout.
+std::optional<RowPlaceC> FieldViewC::PlaceOf(const RowDataC* row) const
+{
+    const VItemListC& displayed = viewBox->DisplayedItems();
+    if (!row || displayed.Changes() != displayedStamp || displayed.Size() != rows.Size())
+        return std::nullopt;
+    int at = displayed.IndexOf(row->item);
+    if (at < 0)
+        return std::nullopt;
+    RowPlaceC place = rows.PlaceAt(static_cast<size_t>(at));
+    if (RowAt(place) != row)
+        return std::nullopt;
+    return place;
+}
+
+RectC FieldViewC::RectAt(const RowPlaceC& place) const
+{
+    return RectC(0, place.top, contentWidth, place.height);
+}
+
 RectC FieldViewC::RectOf(const RowDataC* row) const
 {
-    if (!rows.Holds(row))
-        return RectC();
-    return RectC(0, rows.Top(row), contentWidth, row->place.height);
+    std::optional<RowPlaceC> place = PlaceOf(row);
+    return place ? RectAt(*place) : RectC();
 }
 
 void FieldViewC::Layout()
@@ -192,7 +219,9 @@ void FieldViewC::Layout()
     for (unsigned i = 0; i < displayed.Size(); ++i) {
         if (RowDataC* row = RowDataC::Of(displayed[i], this)) {
             TakeRowWidths(row, shown);
-            rows.Append(row, RowHeightOf(row));
+            rows.Append(RowHeightOf(row));
+        } else {
+            rows.AppendGap();
         }
     }
     contentWidth = ContentWidthOf(shown);
@@ -219,12 +248,8 @@ bool FieldViewC::PlaceNewItem(VItemC* item)
         if (column->titleHeight == 0)
             return false;
     }
-    unsigned after = static_cast<unsigned>(at) + 1;
-    RowDataC* next = after < displayed.Size() ? RowDataC::Of(displayed[after], this) : nullptr;
-    if (after < displayed.Size() && !next)
-        return false;
     TakeRowWidths(row, shown);
-    if (!rows.Insert(row, RowHeightOf(row), next))
+    if (!rows.Insert(static_cast<size_t>(at), RowHeightOf(row)))
         return false;
     contentWidth = ContentWidthOf(shown);
     contentHeight = rows.Height();

@@ -8,7 +8,8 @@
 
 #include "foundation/XpmDataT.h"
 
-extern const XpmDataT largeFolderPictures[8];
-extern const XpmDataT smallFolderPictures[8];
+// The table of eight, composed at the first call and kept.
+const XpmDataT* LargeFolderPictures();
+const XpmDataT* SmallFolderPictures();
 
 #endif

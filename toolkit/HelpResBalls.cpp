@@ -3,41 +3,50 @@
 // otherwise.  They share their pixels and differ in their two main colours.
 #include "toolkit/HelpResBalls.h"
 
+#include "toolkit/ComposedPictureC.h"
+
 namespace {
 
-constexpr int colorLines = 6;
-constexpr int rowCount = 13;
-
-const char* const rows[rowCount] = {
-    "     ###     ", "   ##aaa##   ", "  #aaaaaaa#  ", " #a...aaaaa# ", " #a...aaaab# ",
-    "#aa...aaabbb#", "#aaaaaaabbbb#", "#aaaaaabbbbb#", " #aaaabbbbb# ", " #aaabbbbbb# ",
-    "  #abbbbbb#  ", "   ##bbb##   ", "     ###     "};
-
-// The header, the five colours and the shared rows.
-struct BallC {
-    BallC(const char* lit, const char* shade)
-        : lines{"13 13 5 1", "  c None", "# c black", ". c white", lit, shade}
-    {
-        for (int i = 0; i < rowCount; ++i)
-            lines[colorLines + i] = rows[i];
-    }
-    const char* lines[colorLines + rowCount];
+// clang-format off
+const PixelRowC ballRows[] = {
+    {"     ###     "},
+    {"   ##aaa##   "},
+    {"  #aaaaaaa#  "},
+    {" #a...aaaaa# "},
+    {" #a...aaaab# "},
+    {"#aa...aaabbb#"},
+    {"#aaaaaaabbbb#"},
+    {"#aaaaaabbbbb#"},
+    {" #aaaabbbbb# "},
+    {" #aaabbbbbb# "},
+    {"  #abbbbbb#  "},
+    {"   ##bbb##   "},
+    {"     ###     "},
 };
+// clang-format on
+const PictureLayerC ball(0, 0, ballRows);
+
+// The ball lit in one colour and shaded in another.
+ComposedPictureC Ball(const char* lit, const char* shade)
+{
+    return ComposedPictureC(13, 13, {&ball},
+                            {{'#', "black"}, {'.', "white"}, {'a', lit}, {'b', shade}});
+}
 
 }  // namespace
 
 XpmDataT HelpResBall(HelpResBallColor color)
 {
-    static const BallC red("a c #ffff00000000", "b c #ffff00000000");
-    static const BallC green("a c #0000cd000000", "b c #0000cdcd0000");
-    static const BallC yellow("a c #ffffffff0000", "b c #ffffffff0000");
+    static const ComposedPictureC red = Ball("#ffff00000000", "#ffff00000000");
+    static const ComposedPictureC green = Ball("#0000cd000000", "#0000cdcd0000");
+    static const ComposedPictureC yellow = Ball("#ffffffff0000", "#ffffffff0000");
     switch (color) {
     case HelpResBallColor::Yellow:
-        return yellow.lines;
+        return yellow.Data();
     case HelpResBallColor::Red:
-        return red.lines;
+        return red.Data();
     case HelpResBallColor::Green:
         break;
     }
-    return green.lines;
+    return green.Data();
 }

@@ -2,135 +2,148 @@
 
 #include <algorithm>
 
+namespace {
+
+// A gap counts as a row of no height whose spacing is left out too, which
+// keeps the bottoms ascending for the searches.
+int BottomOffset(int offset, int height)
+{
+    return offset + std::max(height, 0) - 1;
+}
+
+}  // namespace
+
 void RowBlocksC::Clear(int rowSpacing)
 {
     blocks.clear();
     count = 0;
+    rowCount = 0;
     spacing = rowSpacing;
-    ++layout;
 }
 
-RowBlockC* RowBlocksC::NewBlockAt(size_t index, int top)
+void RowBlocksC::Append(int height)
 {
-    CountListSlots(blocks.size() - index + 1);
-    auto at = blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(index),
-                            std::make_unique<RowBlockC>());
-    (*at)->top = top;
-    return at->get();
+    AppendSlot(std::max(height, 0));
 }
 
-void RowBlocksC::Append(RowDataC* row, int height)
+void RowBlocksC::AppendGap()
 {
-    if (blocks.empty() || blocks.back()->rows.size() >= kBlockRows)
-        NewBlockAt(blocks.size(), blocks.empty() ? 0 : blocks.back()->top + blocks.back()->height);
-    RowBlockC& block = *blocks.back();
-    CountListSlots(1);
-    row->place = RowPlaceC{&block, layout, block.height, height};
-    block.rows.push_back(row);
-    block.height += height + spacing;
-    ++count;
+    AppendSlot(-1);
 }
 
-size_t RowBlocksC::IndexOf(const RowBlockC* block) const
+void RowBlocksC::AppendSlot(int height)
 {
-    for (size_t b = 0; b < blocks.size(); ++b) {
-        if (blocks[b].get() == block) {
-            CountListSlots(b + 1);
-            return b;
-        }
+    if (blocks.empty() || blocks.back().slots.size() >= kBlockRows) {
+        int top = blocks.empty() ? 0 : blocks.back().top + blocks.back().height;
+        CountListSlots(1);
+        blocks.push_back(BlockC{count, top, 0, {}});
     }
-    CountListSlots(blocks.size());
-    return blocks.size();
+    BlockC& block = blocks.back();
+    CountListSlots(1);
+    block.slots.push_back(SlotC{block.height, height});
+    block.height += PitchOf(height);
+    ++count;
+    rowCount += height >= 0;
 }
 
-bool RowBlocksC::Insert(RowDataC* row, int height, const RowDataC* next)
+size_t RowBlocksC::BlockOf(size_t index) const
 {
-    if (next && !Holds(next))
+    auto after = std::upper_bound(blocks.begin(), blocks.end(), index,
+                                  [](size_t probe, const BlockC& block) {
+                                      CountListSlots(1);
+                                      return probe < block.first;
+                                  });
+    return static_cast<size_t>(after - blocks.begin()) - 1;
+}
+
+RowPlaceC RowBlocksC::PlaceAt(size_t index) const
+{
+    const BlockC& block = blocks[BlockOf(index)];
+    const SlotC& slot = block.slots[index - block.first];
+    return RowPlaceC{index, block.top + slot.offset, slot.height};
+}
+
+bool RowBlocksC::Insert(size_t index, int height)
+{
+    if (index > count)
         return false;
-    if (!next) {
-        Append(row, height);
+    if (index == count) {
+        Append(height);
         return true;
     }
-    RowBlockC& block = *next->place.block;
-    std::vector<RowDataC*>& rows = block.rows;
-    size_t at = static_cast<size_t>(std::find(rows.begin(), rows.end(), next) - rows.begin());
-    CountListSlots(rows.size() + 1);
-    row->place = RowPlaceC{&block, layout, 0, height};
-    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), row);
+    height = std::max(height, 0);
+    size_t b = BlockOf(index);
+    BlockC& block = blocks[b];
+    size_t at = index - block.first;
+    CountListSlots(block.slots.size() - at + 1);
+    block.slots.insert(block.slots.begin() + static_cast<std::ptrdiff_t>(at), SlotC{0, height});
     PlaceFrom(block, at);
-    int pitch = height + spacing;
+    int pitch = PitchOf(height);
     block.height += pitch;
-    size_t index = IndexOf(&block);
-    for (size_t b = index + 1; b < blocks.size(); ++b)
-        blocks[b]->top += pitch;
-    CountListSlots(blocks.size() - index);
-    if (rows.size() >= 2 * kBlockRows)
-        Split(index);
+    for (size_t later = b + 1; later < blocks.size(); ++later) {
+        blocks[later].top += pitch;
+        ++blocks[later].first;
+    }
+    CountListSlots(blocks.size() - b);
     ++count;
+    ++rowCount;
+    if (block.slots.size() >= 2 * kBlockRows)
+        Split(b);
     return true;
 }
 
-void RowBlocksC::PlaceFrom(RowBlockC& block, size_t first)
+void RowBlocksC::PlaceFrom(BlockC& block, size_t first)
 {
-    std::vector<RowDataC*>& rows = block.rows;
-    int offset = first == 0 ? 0 : rows[first - 1]->place.offset + rows[first - 1]->place.height +
-                                      spacing;
-    for (size_t r = first; r < rows.size(); ++r) {
-        rows[r]->place.offset = offset;
-        offset += rows[r]->place.height + spacing;
+    std::vector<SlotC>& slots = block.slots;
+    int offset = first == 0 ? 0 : slots[first - 1].offset + PitchOf(slots[first - 1].height);
+    for (size_t s = first; s < slots.size(); ++s) {
+        slots[s].offset = offset;
+        offset += PitchOf(slots[s].height);
     }
-    CountListSlots(rows.size() - first);
+    CountListSlots(slots.size() - first);
 }
 
 // The second half moves to a new block below; its rows keep their tops.
-void RowBlocksC::Split(size_t index)
+void RowBlocksC::Split(size_t b)
 {
-    RowBlockC& upper = *blocks[index];
-    size_t half = upper.rows.size() / 2;
-    int cut = upper.rows[half]->place.offset;
-    RowBlockC& lower = *NewBlockAt(index + 1, upper.top + cut);
-    lower.rows.assign(upper.rows.begin() + static_cast<std::ptrdiff_t>(half), upper.rows.end());
-    upper.rows.resize(half);
+    size_t half = blocks[b].slots.size() / 2;
+    CountListSlots(blocks.size() - b + blocks[b].slots.size() - half);
+    blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(b) + 1, BlockC{});
+    BlockC& upper = blocks[b];
+    BlockC& lower = blocks[b + 1];
+    int cut = upper.slots[half].offset;
+    lower.first = upper.first + half;
+    lower.top = upper.top + cut;
     lower.height = upper.height - cut;
+    lower.slots.assign(upper.slots.begin() + static_cast<std::ptrdiff_t>(half), upper.slots.end());
+    upper.slots.resize(half);
     upper.height = cut;
-    for (RowDataC* row : lower.rows) {
-        row->place.block = &lower;
-        row->place.offset -= cut;
-    }
-    CountListSlots(lower.rows.size());
-}
-
-RowDataC* RowBlocksC::First() const
-{
-    return blocks.empty() ? nullptr : blocks.front()->rows.front();
-}
-
-RowDataC* RowBlocksC::Last() const
-{
-    return blocks.empty() ? nullptr : blocks.back()->rows.back();
+    for (SlotC& slot : lower.slots)
+        slot.offset -= cut;
 }
 
 int RowBlocksC::Height() const
 {
-    return blocks.empty() ? 0 : blocks.back()->top + blocks.back()->height - spacing;
+    return rowCount ? blocks.back().top + blocks.back().height - spacing : 0;
 }
 
 size_t RowBlocksC::FirstBlockReaching(int y, int below) const
 {
-    auto shortOf = [this, below](const std::unique_ptr<RowBlockC>& block, int probe) {
+    auto shortOf = [this, below](const BlockC& block, int probe) {
         CountListSlots(1);
-        return BottomOf(*block) + below < probe;
+        const SlotC& last = block.slots.back();
+        return block.top + BottomOffset(last.offset, last.height) + below < probe;
     };
     return static_cast<size_t>(std::lower_bound(blocks.begin(), blocks.end(), y, shortOf) -
                                blocks.begin());
 }
 
-size_t RowBlocksC::FirstRowReaching(const RowBlockC& block, int y, int below) const
+size_t RowBlocksC::FirstSlotReaching(const BlockC& block, int y, int below) const
 {
-    auto shortOf = [&block, below](const RowDataC* row, int probe) {
+    auto shortOf = [&block, below](const SlotC& slot, int probe) {
         CountListSlots(1);
-        return block.top + row->place.offset + row->place.height - 1 + below < probe;
+        return block.top + BottomOffset(slot.offset, slot.height) + below < probe;
     };
-    return static_cast<size_t>(std::lower_bound(block.rows.begin(), block.rows.end(), y, shortOf) -
-                               block.rows.begin());
+    return static_cast<size_t>(
+        std::lower_bound(block.slots.begin(), block.slots.end(), y, shortOf) - block.slots.begin());
 }

@@ -1,95 +1,100 @@
-// The rows of a field view's layout in displayed order, ascending in y,
-// kept in blocks of a few hundred rows.  A row's top is its block's top
-// plus its offset in the block, so a row coming in moves the rows of its
-// own block and the tops of the blocks below, never every row below: a new
-// message costs the same in a folder of 100,000 rows as in one of 10,000.
+// Where a field view's layout puts its rows: the height of the row at each
+// position of the box's displayed list, and the top that follows from the
+// heights above it.  The displayed list alone keeps which row stands where;
+// this keeps no pointer to a row, so a row that goes leaves nothing behind
+// here, only a layout to be made again.
 //
-// The layout holds pointers to the view's records and never frees one.
-// After a record is freed the layout may hold a dangling pointer until the
-// next Clear, so the view lays out again before it reads rows (as it does
-// whenever its layout is stale).  The work counts as list slots
+// The positions are kept in blocks of a few hundred.  A position's top is
+// its block's top plus its offset in the block, so a row coming in moves
+// the offsets of its own block and the tops of the blocks below, never
+// every row below: a new message costs the same in a folder of 100,000 rows
+// as in one of 10,000.  A position may hold a gap (an item that is no row
+// of the view), which takes no room.  The work counts as list slots
 // (CountListSlots), like the lists' own.
 #ifndef QRV_TOOLKIT_ROWBLOCKSC_H
 #define QRV_TOOLKIT_ROWBLOCKSC_H
 
 #include "foundation/ListSupport.h"
-#include "toolkit/RowDataC.h"
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
-// One block: its rows' top edge in content coordinates and the rows'
-// heights with the spacing after each.
-struct RowBlockC {
-    int top = 0;
-    int height = 0;
-    std::vector<RowDataC*> rows;
+// Where the layout put one position: its index, the content y of its top
+// edge and its height; a gap has a height below 0.
+struct RowPlaceC {
+    size_t index;
+    int top;
+    int height;
+    bool Gap() const { return height < 0; }
 };
 
 class RowBlocksC {
 public:
-    // Starts an empty layout whose rows stand spacing pixels apart; the
-    // rows of the last one are no longer in it (nothing reads them).
+    // Starts an empty layout whose rows stand spacing pixels apart.
     void Clear(int spacing);
-    // Puts row, height pixels high, below the last one.
-    void Append(RowDataC* row, int height);
-    // Puts row right above next, or below the last row when next is null.
-    // False, and nothing changed, when next is not in the layout.
-    bool Insert(RowDataC* row, int height, const RowDataC* next);
+    // A row height pixels high, or a gap, after the last position.
+    void Append(int height);
+    void AppendGap();
+    // A row at position index, the positions from there on one further
+    // down; index Size () appends.  False, and nothing changed, beyond that.
+    bool Insert(size_t index, int height);
 
-    // Whether row was placed by this layout.
-    bool Holds(const RowDataC* row) const
-    {
-        return row && row->place.block && row->place.layout == layout;
-    }
     size_t Size() const { return count; }
-    RowDataC* First() const;
-    RowDataC* Last() const;
-    // The content y of a row of the layout's top edge.
-    int Top(const RowDataC* row) const { return row->place.block->top + row->place.offset; }
+    // The place of a position below Size ().
+    RowPlaceC PlaceAt(size_t index) const;
     // The rows' heights with the spacing between them (none after the last).
     int Height() const;
 
-    // Visits the rows from the first whose bottom, extended by below
-    // pixels, reaches y, in order, while visit (row) answers true.
+    // Visits the places from the first whose bottom, extended by below
+    // pixels, reaches y, in order, while visit (place) answers true.
     template <class Visit>
     void VisitFrom(int y, int below, Visit visit) const
     {
         size_t b = FirstBlockReaching(y, below);
-        if (b == blocks.size())
-            return;
-        size_t r = FirstRowReaching(*blocks[b], y, below);
-        for (; b < blocks.size(); ++b, r = 0) {
-            const std::vector<RowDataC*>& rows = blocks[b]->rows;
-            for (; r < rows.size(); ++r) {
+        size_t s = b == blocks.size() ? 0 : FirstSlotReaching(blocks[b], y, below);
+        for (; b < blocks.size(); ++b, s = 0) {
+            const BlockC& block = blocks[b];
+            for (; s < block.slots.size(); ++s) {
                 CountListSlots(1);
-                if (!visit(rows[r]))
+                const SlotC& slot = block.slots[s];
+                if (!visit(RowPlaceC{block.first + s, block.top + slot.offset, slot.height}))
                     return;
             }
         }
     }
 
 private:
-    // A fresh layout fills its blocks to this many rows; a block that grows
-    // to twice as many splits in two.
+    // A row's top below its block's top and its height; -1 for a gap.
+    struct SlotC {
+        int offset;
+        int height;
+    };
+    // A block: its first position, its top edge in content coordinates and
+    // the room its rows take with the spacing after each.
+    struct BlockC {
+        size_t first = 0;
+        int top = 0;
+        int height = 0;
+        std::vector<SlotC> slots;
+    };
+
+    // A fresh layout fills its blocks to this many positions; a block that
+    // grows to twice as many splits in two.
     static constexpr size_t kBlockRows = 256;
 
-    std::vector<std::unique_ptr<RowBlockC>> blocks;
+    std::vector<BlockC> blocks;
     size_t count = 0;
+    size_t rowCount = 0;  // the positions that are no gap
     int spacing = 0;
-    // Which layout a row's place belongs to: a Clear starts a new one, so
-    // the places of rows that were not laid out again count for nothing.
-    unsigned long layout = 0;
 
-    RowBlockC* NewBlockAt(size_t index, int top);
-    size_t IndexOf(const RowBlockC* block) const;
-    // Offsets the block's rows from the index on below the one before.
-    void PlaceFrom(RowBlockC& block, size_t first);
-    void Split(size_t index);
-    int BottomOf(const RowBlockC& block) const { return block.top + block.height - spacing - 1; }
+    void AppendSlot(int height);
+    int PitchOf(int height) const { return height < 0 ? 0 : height + spacing; }
+    size_t BlockOf(size_t index) const;
+    // Offsets the block's slots from the index on below the one before.
+    void PlaceFrom(BlockC& block, size_t first);
+    void Split(size_t b);
     size_t FirstBlockReaching(int y, int below) const;
-    size_t FirstRowReaching(const RowBlockC& block, int y, int below) const;
+    size_t FirstSlotReaching(const BlockC& block, int y, int below) const;
 };
 
 #endif

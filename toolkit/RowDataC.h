@@ -1,7 +1,8 @@
-// A field view's record of one item: where the layout put the row, the
-// measured fields and the row's content height.  An item's
-// view-data word counts as a view's record only when it names that view
-// (BelongsTo), so a record of another view is never mistaken for one.
+// A field view's record of one item: the measured fields and the row's
+// content height.  Where the row stands only the box's displayed list
+// says, so nothing else points at the record.  An item's view-data word
+// counts as a view's record only when it names that view (Of), so a
+// record of another view is never mistaken for one.
 #ifndef QRV_TOOLKIT_ROWDATAC_H
 #define QRV_TOOLKIT_ROWDATAC_H
 
@@ -10,16 +11,6 @@
 class FieldViewC;
 class PixmapC;
 class VItemC;
-struct RowBlockC;
-
-// The row's place in the view's layout (RowBlocksC): its block, which
-// layout placed it, its top below the block's top and its height.
-struct RowPlaceC {
-    RowBlockC* block = nullptr;
-    unsigned long layout = 0;
-    int offset = 0;
-    int height = 0;
-};
 
 class RowDataC {
 public:
@@ -31,7 +22,6 @@ public:
     VItemC* const item;
     FieldViewC* const view;
     unsigned slot;  // the record's place in the view's record table
-    RowPlaceC place;
     FieldSizesC fields;
     int textHeight = 0;         // 0 = not measured
     PixmapC* pixmap = nullptr;  // the small icon, from the view's caches

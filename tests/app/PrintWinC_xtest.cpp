@@ -442,8 +442,11 @@ TEST_P(PrintDocumentTest, PartsAreListedAskedAboutAndPrintedSeparately)
     EXPECT_EQ(questions, c.asked);
     EXPECT_TRUE(Has(1, MSG_PRINTED));
     EXPECT_EQ(InfoLine(), "Message sent to printer");
-    // Only a retrieved body stays, with its part.
-    EXPECT_EQ(Entries("tmp", "prnt.").size(), c.separately.empty() ? 0u : 1u);
+    // Only a retrieved body stays, with its part; the others go as their
+    // printing commands end, which under load may be after the last report.
+    size_t staying = c.separately.empty() ? 0u : 1u;
+    EXPECT_TRUE(WaitUntil([&] { return Entries("tmp", "prnt.").size() == staying; }))
+        << ::testing::PrintToString(Entries("tmp", "prnt."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, PrintDocumentTest, ::testing::ValuesIn(documentCases),

@@ -80,3 +80,34 @@ TEST(RangeWriterC, ARangePastTheFileEndFails)
     std::fclose(a);
     std::fclose(out);
 }
+
+// A long range into a file open for appending, which the kernel's copy
+// refuses: it goes through the buffer, whole.
+TEST(RangeWriterC, ALongRangeReachesAnAppendingFile)
+{
+    std::string text;
+    for (int i = 0; text.size() < 300000; ++i)
+        text += std::to_string(i) + "\n";
+    FILE* a = FileOf(text);
+    char name[] = "/tmp/rangewriter.XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "head\n", 5), 5);
+    close(fd);
+    FILE* out = std::fopen(name, "a+");
+    unlink(name);
+    ASSERT_NE(out, nullptr);
+    {
+        RangeWriterC writer(out);
+        EXPECT_TRUE(writer.Range(fileno(a), 0, static_cast<off_t>(text.size())));
+        EXPECT_TRUE(writer.Write("tail\n", 5));
+        EXPECT_TRUE(writer.Range(fileno(a), 10, 80000));
+        EXPECT_TRUE(writer.Flush());
+    }
+    std::string want = "head\n" + text + "tail\n" + text.substr(10, 80000 - 10);
+    std::string got = StreamText(out);
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
+    std::fclose(a);
+    std::fclose(out);
+}

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -127,6 +128,44 @@ TEST_F(FileFolderScalingTest, AnUnchangedFolderReopensFromItsIndexAlone)
     // a small part of the folder file.
     EXPECT_LT(counts["reopen bytes read"], static_cast<uint64_t>(folderBytes / 4))
         << "folder " << folderBytes << " bytes, index " << indexBytes << " bytes";
+}
+
+// A new-mail check of a grown folder makes sure every known message is
+// still where it was read, reading a few bytes at each: ten times the
+// messages cost at most about fifteen times the bytes, and far fewer bytes
+// than the file holds.
+TEST_F(FileFolderScalingTest, ACheckOfAGrownFolderReadsAFewBytesAtEachMessage)
+{
+    WorkCountsT counts[2];
+    const int sizes[2] = {10000, 100000};
+    off_t fileBytes = 0;
+    for (int i = 0; i < 2; ++i) {
+        std::string file = MakeFolder("grown" + std::to_string(i), sizes[i], 20);
+        StoreHostsC hosts;
+        UnixFolderC folder(file.c_str(), false);
+        ASSERT_TRUE(folder.Scan());
+        std::string arrival = "From sender@example.org Mon Jan 25 10:00:00 1999\nSubject: new\n"
+                              "Message-ID: <new@example.org>\n\nnew mail\n\n";
+        std::ofstream(file, std::ios::app | std::ios::binary) << arrival;
+        bool found = false;
+        CountStoreWork(counts[i], "check", [&] { found = folder.NewMail(); });
+        EXPECT_TRUE(found);
+        ASSERT_EQ(folder.MsgCount(), static_cast<unsigned>(sizes[i] + 1));
+        // The folder's own append changes nothing it read before: reading
+        // it back needs no check.
+        CountStoreWork(counts[i], "own append", [&] {
+            found = folder.AddMsg(folder.MsgAt(folder.MsgCount() - 1));
+        });
+        EXPECT_TRUE(found);
+        ASSERT_EQ(folder.MsgCount(), static_cast<unsigned>(sizes[i] + 2));
+        fileBytes = FileSize(file);
+    }
+    ExpectGrowthAtMost(counts[0], counts[1]);
+    // The separator line, 64 bytes before it and 256 of the header block
+    // at most, at each message.
+    EXPECT_LT(counts[1]["check bytes read"], static_cast<uint64_t>(sizes[1]) * 400);
+    EXPECT_LT(counts[1]["check bytes read"], static_cast<uint64_t>(fileBytes) / 4);
+    EXPECT_LT(counts[1]["own append bytes read"], counts[1]["check bytes read"] / 10);
 }
 
 }  // namespace

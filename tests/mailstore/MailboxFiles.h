@@ -180,23 +180,29 @@ inline std::string Quoted(const std::string& text)
     return quoted.data ? quoted.data : "";
 }
 
-// What Python's mailbox module reads in a "From "-separated file: for each
-// message its Message-ID with how often it occurs, the MD5 of its body
-// (the newlines at its end taken off) and that body's line count, one line
-// per id, in sorted order.  Two folders hold the same messages, once each
-// and whole, when their censuses agree.
-inline std::string PythonCensus(const std::string& file)
+// What Python's mailbox module reads in a folder of the kind ("mbox",
+// "mmdf" or "mh"): for each message its Message-ID with how often it
+// occurs, the MD5 of its body as stored (the newlines at its end taken off)
+// and that body's line count, one line per id, in sorted order.  Two
+// folders hold the same messages, once each and whole, when their censuses
+// agree.
+inline std::string PythonCensus(const std::string& file, const std::string& kind = "mbox")
 {
     static const char script[] =
         "import collections, hashlib, mailbox, sys\n"
+        "kind = {'mbox': mailbox.mbox, 'mmdf': mailbox.MMDF, 'mh': mailbox.MH}[sys.argv[2]]\n"
+        "box = kind(sys.argv[1], create=False)\n"
         "seen = collections.defaultdict(list)\n"
-        "for m in mailbox.mbox(sys.argv[1], create=False):\n"
-        "    body = m.get_payload().rstrip('\\n')\n"
-        "    seen[m['message-id']].append('%s %d' % (hashlib.md5(body.encode('latin-1')).hexdigest(),"
-        " body.count('\\n') + 1))\n"
+        "for key in box.keys():\n"
+        "    data = box.get_bytes(key)\n"
+        "    body = data[1:] if data.startswith(b'\\n') else data.partition(b'\\n\\n')[2]\n"
+        "    body = body.rstrip(b'\\n')\n"
+        "    seen[box.get_message(key)['message-id']].append('%s %d' % ("
+        "hashlib.md5(body).hexdigest(), body.count(b'\\n') + 1))\n"
         "for key in sorted(seen):\n"
         "    print(key, len(seen[key]), ' '.join(sorted(seen[key])))\n";
-    return CommandOutput("/usr/bin/python3 -c " + ShellWord(script) + " " + ShellWord(file));
+    return CommandOutput("/usr/bin/python3 -c " + ShellWord(script) + " " + ShellWord(file) + " " +
+                         ShellWord(kind));
 }
 
 }  // namespace mailbox

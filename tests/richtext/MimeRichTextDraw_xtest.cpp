@@ -30,7 +30,7 @@ protected:
     {
         SoftLineC* s = p->softLines.First();
         while (s && n-- > 0)
-            s = s->Next();
+            s = p->softLines.Next(s);
         return s;
     }
     // The pixel values other than the background inside a piece's box.
@@ -57,7 +57,7 @@ protected:
     {
         XEvent e = {};
         e.type = FocusIn;
-        MimeRichTextC::HandleFocus(w->TextArea(), w, &e, nullptr);
+        MimeRichTextC::FocusHandler(w->TextArea(), w, &e, nullptr);
         SettleEvents(RichTextHost::App());
     }
     std::unique_ptr<RichTextHost> host;
@@ -73,7 +73,7 @@ TEST_F(Draw, ColourPrecedence)
          "<x-link><param>target</param>http://a.example/x</x-link> http://b.example/y "
          "<x-color><param>black</param>zero</x-color> <x-color><param>green</param>ggg</x-color>");
     std::vector<std::set<unsigned long>> seen;
-    for (SoftLineC* s = p->softLines.First(); s; s = s->Next())
+    for (SoftLineC* s = p->softLines.First(); s; s = p->softLines.Next(s))
         for (SoftRunC* piece = s->firstRun; piece; piece = piece->next)
             if (piece->Text().length > 2 && piece->Text().data[0] != ' ')
                 seen.push_back(Ink(piece));
@@ -100,7 +100,7 @@ TEST_F(Draw, UnderlineExcerptPrefixesAndStipple)
         << "a full underline row";
     EXPECT_LT(host->InkInRow(row - 1, under->x, under->x + under->width), under->width);
     int quotedLines = 0;
-    for (SoftLineC* s = first->Next(); s; s = s->Next(), ++quotedLines) {
+    for (SoftLineC* s = p->softLines.Next(first); s; s = p->softLines.Next(s), ++quotedLines) {
         int ink = 0, inkSecond = 0;
         for (int y = s->y; y <= s->y2; ++y) {
             ink += host->InkInRow(y, 5, 5 + p->prefixWidth);
@@ -122,7 +122,7 @@ TEST_F(Draw, HighlightAndCursorAreXorDrawings)
     Make("xor", RichTextType::Plain, "abcdef\nghijkl");
     SoftLineC* s = Soft(0);
     TextPosC a(p->firstLine, 0, 1), b(p->firstLine, 0, 4);
-    int xa = ScreenPosC(a).x, xb = ScreenPosC(b).x;
+    int xa = ScreenPosC(p->softLines, a).x, xb = ScreenPosC(p->softLines, b).x;
     int spacingRow = s->y - 1;
     EXPECT_EQ(host->Pixel(xa + 3, spacingRow), w->Background());
     w->SetSelection(a, b);
@@ -145,7 +145,7 @@ TEST_F(Draw, HighlightAndCursorAreXorDrawings)
 
     // The cursor: an I-beam while editable, a plain bar otherwise.
     p->cursor = TextPosC(p->firstLine, 0, 3);
-    int x = ScreenPosC(p->cursor).x;
+    int x = ScreenPosC(p->softLines, p->cursor).x;
     Focus();
     ASSERT_TRUE(p->cursorDrawn);
     EXPECT_EQ(host->Pixel(x, s->y + 2), w->Foreground() ^ 0) << "the bar";
@@ -153,13 +153,13 @@ TEST_F(Draw, HighlightAndCursorAreXorDrawings)
     w->DrawSoftLines(Soft(0), Soft(1));
     EXPECT_TRUE(p->cursorDrawn);
     EXPECT_EQ(host->Pixel(x + 2, s->y - 1), w->Foreground()) << "redrawn after the lines";
-    w->HideCursor();
+    w->BeginCursorChange();
     EXPECT_FALSE(p->cursorDrawn);
     EXPECT_EQ(host->Pixel(x + 2, s->y - 1), w->Background());
-    w->ShowCursor();
+    w->EndCursorChange();
     w->SetEditable(false);
-    w->HideCursor();
-    w->ShowCursor();
+    w->BeginCursorChange();
+    w->EndCursorChange();
     EXPECT_TRUE(p->cursorDrawn);
     EXPECT_EQ(host->Pixel(x + 2, s->y - 1), w->Background()) << "no strokes when read-only";
 }
@@ -171,22 +171,22 @@ TEST_F(Draw, NestedBracketsAndTheCursorCallback)
     w->AddCursorMoveCallback([](void*, void* data) { ++*static_cast<int*>(data); }, &calls);
     Focus();
     int start = calls;
-    w->HideCursor();
-    w->HideCursor();
+    w->BeginCursorChange();
+    w->BeginCursorChange();
     p->cursor = TextPosC(p->firstLine, 0, 2);
-    w->ShowCursor();
+    w->EndCursorChange();
     EXPECT_FALSE(p->cursorDrawn) << "the inner close draws nothing";
     EXPECT_EQ(calls, start);
-    w->ShowCursor();
+    w->EndCursorChange();
     EXPECT_TRUE(p->cursorDrawn);
     int plain = calls;
-    w->HideCursor();
+    w->BeginCursorChange();
     p->cursor = TextPosC(p->firstLine, 0, 4);
-    w->ShowCursor();
+    w->EndCursorChange();
     EXPECT_EQ(calls, plain) << "same style: no callback";
-    w->HideCursor();
+    w->BeginCursorChange();
     p->cursor = TextPosC(p->firstLine, 1, 1);
-    w->ShowCursor();
+    w->EndCursorChange();
     EXPECT_EQ(calls, plain + 1) << "into bold text";
 }
 
@@ -210,7 +210,7 @@ TEST_F(Draw, FocusColoursTheFrameAndTheCursorBlinksOnlyWithIt)
     EXPECT_TRUE(seenOff) << "the cursor blinks";
     XEvent e = {};
     e.type = FocusOut;
-    MimeRichTextC::HandleFocus(w->TextArea(), w, &e, nullptr);
+    MimeRichTextC::FocusHandler(w->TextArea(), w, &e, nullptr);
     XtVaGetValues(p->highlightForm, XmNbackground, &now, nullptr);
     EXPECT_EQ(now, own);
     EXPECT_FALSE(p->cursorDrawn);

@@ -77,7 +77,7 @@ std::string Invariants(RichScreenP* p)
 std::string Layout(RichScreenP* p)
 {
     std::ostringstream out;
-    for (SoftLineC* s = p->softLines.First(); s; s = s->Next()) {
+    for (SoftLineC* s = p->softLines.First(); s; s = p->softLines.Next(s)) {
         int pieces = 0;
         for (SoftRunC* r = s->firstRun; r; r = r->next)
             ++pieces;
@@ -387,7 +387,7 @@ TEST_F(MimeRichTextEdit, CenterWithoutSelectionTakesTheWholeParagraph)
          "thirteen fourteen "
          "fifteen sixteen seventeen\n\nlast");
     TextLineC* middle = p->firstLine->next;
-    ASSERT_NE(middle->firstSoft, middle->lastSoft) << "the paragraph wraps";
+    ASSERT_NE(p->softLines.Of(middle).first, p->softLines.Of(middle).last) << "the paragraph wraps";
     p->cursor = FromFlat(*p, 16 + 50);
     w->ChangeJustify('d');
     EXPECT_EQ(DocText(*p).find('\n', 16), 16u + static_cast<unsigned>(LineLength(middle)));

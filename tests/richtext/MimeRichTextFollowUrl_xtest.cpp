@@ -32,7 +32,7 @@ protected:
     static void FollowAt(MimeRichTextC* w, int run, int offset)
     {
         RichScreenP* p = w->priv;
-        ScreenPosC at(TextPosC(p->firstLine, run, offset));
+        ScreenPosC at(p->softLines, TextPosC(p->firstLine, run, offset));
         XEvent e = {};
         e.xbutton.type = ButtonPress;
         e.xbutton.display = RichTextHost::GetDisplay();

@@ -35,7 +35,7 @@ protected:
     {
         SoftLineC* s = p->softLines.First();
         while (s && line-- > 0)
-            s = s->Next();
+            s = p->softLines.Next(s);
         return s ? s->firstRun : nullptr;
     }
     // The inked pixels of a soft line's first piece, from its left end and
@@ -114,7 +114,7 @@ TEST_F(Glyphs, OtherScriptsKeepTheLineAndEmojiAreOneMarkEach)
     SoftLineC* first = p->softLines.First();
     ASSERT_NE(first, nullptr);
     int line = 0;
-    for (SoftLineC* s = first; s; s = s->Next(), ++line) {
+    for (SoftLineC* s = first; s; s = p->softLines.Next(s), ++line) {
         EXPECT_EQ(s->y2 - s->y, first->y2 - first->y) << "line " << line;
         if (line % 2 == 0 || line > 7)
             continue;

@@ -14,9 +14,8 @@ namespace {
 // "y+height x..x2 [x:width 'text'] ..." for every soft line.
 std::string Dump(MimeRichTextC* w)
 {
-    w->LayOutAll();
     std::ostringstream out;
-    for (SoftLineC* s = w->priv->softLines.First(); s; s = s->Next()) {
+    for (SoftLineC* s = w->priv->softLines.First(); s; s = w->priv->softLines.Next(s)) {
         out << s->y << "+" << s->height << " " << s->x << ".." << s->x2 << " n" << s->neededWidth
             << ":";
         for (SoftRunC* p = s->firstRun; p; p = p->next)
@@ -31,9 +30,8 @@ std::string Dump(MimeRichTextC* w)
 
 std::vector<std::string> Texts(MimeRichTextC* w)
 {
-    w->LayOutAll();
     std::vector<std::string> lines;
-    for (SoftLineC* s = w->priv->softLines.First(); s; s = s->Next()) {
+    for (SoftLineC* s = w->priv->softLines.First(); s; s = w->priv->softLines.Next(s)) {
         std::string line;
         for (SoftRunC* p = s->firstRun; p; p = p->next)
             line += std::string(p->Text().data ? p->Text().data : "", p->Text().length);
@@ -66,7 +64,7 @@ TEST_F(Layout, TabsStepFromTheIndentOriginNotTheMargin)
     Make("tabs", RichTextType::Plain, "\tx\n1234567\tx\n12345678\tx");
     ASSERT_EQ(w->priv->font.font->max_bounds.width, 7);
     std::vector<SoftRunC*> tabs;
-    for (SoftLineC* s = w->priv->softLines.First(); s; s = s->Next())
+    for (SoftLineC* s = w->priv->softLines.First(); s; s = w->priv->softLines.Next(s))
         for (SoftRunC* p = s->firstRun; p; p = p->next)
             if (p->IsTab())
                 tabs.push_back(p);
@@ -107,9 +105,9 @@ TEST_F(Layout, JustificationAndResizeWidth)
     SoftLineC* s = w->priv->softLines.First();
     // Edges 5 and 145: (145 - 5 + 1 - 21) / 2 = 60.
     EXPECT_EQ(s->x, 5 + 60);
-    s = s->Next();
+    s = w->priv->softLines.Next(s);
     EXPECT_EQ(s->x, 145 - 21);
-    for (s = s->Next(); s; s = s->Next())
+    for (s = w->priv->softLines.Next(s); s; s = w->priv->softLines.Next(s))
         EXPECT_GE(s->x, 5);
     w->SetResizeWidth(true);
     std::vector<std::string> lines = Texts(w);
@@ -125,7 +123,7 @@ TEST_F(Layout, LineHeights)
          "a\n\n\n<excerpt><smaller><smaller>small</smaller></smaller></excerpt>");
     int main = w->priv->font.font->ascent + w->priv->font.font->descent;
     std::vector<int> heights;
-    for (SoftLineC* s = w->priv->softLines.First(); s; s = s->Next())
+    for (SoftLineC* s = w->priv->softLines.First(); s; s = w->priv->softLines.Next(s))
         heights.push_back(s->height);
     ASSERT_EQ(heights.size(), 3u);
     EXPECT_EQ(heights[1], main) << "an empty line has the main font's height";
@@ -133,7 +131,7 @@ TEST_F(Layout, LineHeights)
     // Stacking: first line at marginHeight + 2, rows one spacing apart.
     SoftLineC* first = w->priv->softLines.First();
     EXPECT_EQ(first->y, 7);
-    EXPECT_EQ(first->Next()->y, first->y2 + 2);
+    EXPECT_EQ(w->priv->softLines.Next(first)->y, first->y2 + 2);
 }
 
 TEST_F(Layout, MixedDocumentMatchesItsGolden)
@@ -197,7 +195,7 @@ TEST_F(Layout, LongParagraphsMeasureEachCharacterAFewTimes)
 long SoftLinesChained(RichScreenP* p)
 {
     long count = 0;
-    for (SoftLineC* s = p->softLines.First(); s; s = s->Next())
+    for ([[maybe_unused]] SoftLineC* s : p->softLines.LaidOut())
         ++count;
     return count;
 }
@@ -239,13 +237,14 @@ TEST_F(Layout, FirstDisplayLaysOutOnlyWhatItShows)
     w->ScrollBy(MimeRichTextC::ScrollStep::Bottom);
     SettleEvents(RichTextHost::App());
     ASSERT_GT(p->scrollY, 0);
-    ASSERT_NE(p->lastLine->firstSoft, nullptr) << "drawing the end lays it out";
+    ASSERT_TRUE(p->softLines.IsLaidOut(p->lastLine)) << "drawing the end lays it out";
     EXPECT_EQ(p->docHeight, height);
     EXPECT_EQ(p->docWidth, width);
     for (TextLineC* l = p->firstLine; l; l = l->next) {
-        ASSERT_NE(l->firstSoft, nullptr) << l->number;
-        ASSERT_EQ(l->firstSoft->y, l->top) << l->number;
-        ASSERT_EQ(l->lastSoft->y2, l->bottom) << l->number;
+        ASSERT_TRUE(p->softLines.IsLaidOut(l)) << l->number;
+        SoftRangeC soft = SoftChainC::Existing(l);
+        ASSERT_EQ(soft.first->y, l->top) << l->number;
+        ASSERT_EQ(soft.last->y2, l->bottom) << l->number;
         if (l->next) {
             ASSERT_EQ(l->next->top, l->bottom + 1 + p->lineSpacing) << l->number;
         }
@@ -253,18 +252,48 @@ TEST_F(Layout, FirstDisplayLaysOutOnlyWhatItShows)
     EXPECT_EQ(p->docHeight, p->marginHeight + p->lastLine->bottom + 1);
 }
 
-// Whatever works on positions first lays out the rest: the cursor can go
-// to the end, and an edit there reformats a laid-out line.
+// A click and typing near the top of a long text lay out the lines they
+// reach, not the whole text.
+TEST_F(Layout, ClickAndTypingNearTheTopLayOutOnlyWhatIsShown)
+{
+    std::string plain;
+    for (int i = 0; i < 20000; ++i)
+        plain += "line " + std::to_string(i) + "\n";
+    Make("lazyClick", RichTextType::Plain, plain.c_str());
+    RichScreenP* p = w->priv;
+    w->MoveCursorToPoint(20, p->LineStep() + 10);
+    w->MoveCursor(MimeRichTextC::Motion::DownLine);
+    w->TypeText(CharSpanC("x"));
+    SettleEvents(RichTextHost::App());
+    EXPECT_EQ(p->cursor.line->number, 2);
+    EXPECT_LT(p->softLinesBuilt, 30);
+}
+
+// Scrolled to its end, a long text shows its last line whole, also when a
+// line too wide for the view has brought in the horizontal bar.
+TEST_F(Layout, ScrolledToTheEndTheLastLineIsInView)
+{
+    std::string text = VariedLines(2000);
+    Make("toEnd", RichTextType::Plain, text.c_str());
+    RichScreenP* p = w->priv;
+    ASSERT_TRUE(p->hsbShown);
+    w->ScrollBy(MimeRichTextC::ScrollStep::Bottom);
+    SettleEvents(RichTextHost::App());
+    EXPECT_LE(p->lastLine->bottom, p->scrollY + p->textHeight - 1);
+}
+
+// Whatever works on positions lays out the lines it reaches: the cursor
+// can go to the end, and an edit there reformats a laid-out line.
 TEST_F(Layout, MotionAndEditsReachTheLinesNotYetLaidOut)
 {
     std::string text = VariedLines(2000);
     Make("lazyEdit", RichTextType::Plain, text.c_str());
     RichScreenP* p = w->priv;
-    ASSERT_EQ(p->lastLine->firstSoft, nullptr);
+    ASSERT_FALSE(p->softLines.IsLaidOut(p->lastLine));
     w->MoveCursor(MimeRichTextC::Motion::FileEnd);
     SettleEvents(RichTextHost::App());
     EXPECT_EQ(p->cursor.line, p->lastLine);
-    ScreenPosC at(p->cursor);
+    ScreenPosC at(p->softLines, p->cursor);
     ASSERT_NE(at.softLine, nullptr);
     EXPECT_GT(p->scrollY, 0) << "scrolled to the end";
     EXPECT_LT(at.softLine->y, p->scrollY + p->textHeight);
@@ -295,7 +324,7 @@ TEST_F(Layout, PixelsToPositions)
         EXPECT_EQ(pos.offset, c.offset) << c.x;
         EXPECT_EQ(SnapToCharBoundary(PieceAtX(s, c.x), c.x), c.snapped) << c.x;
     }
-    ScreenPosC at(TextPosC(w->priv->firstLine, 0, 4));
+    ScreenPosC at(w->priv->softLines, TextPosC(w->priv->firstLine, 0, 4));
     EXPECT_EQ(at.x, 5 + 4 * 7);
     EXPECT_EQ(at.softLine, s);
     EXPECT_EQ(w->SoftLineAt(0), s) << "above the first soft line";
@@ -315,8 +344,7 @@ TEST_F(Layout, TheBarShowsWhenTheDocumentGrowsAndTheTextRewraps)
     SettleEvents(RichTextHost::App());
     EXPECT_TRUE(p->vsbShown);
     EXPECT_EQ(p->textWidth, wide - (p->vsbRoom - p->formRightOffset));
-    w->LayOutAll();
-    for (SoftLineC* s = p->softLines.First(); s; s = s->Next())
+    for (SoftLineC* s = p->softLines.First(); s; s = p->softLines.Next(s))
         ASSERT_LE(s->x2, p->textWidth - p->marginWidth) << "re-wrapped to the narrower width";
     Dimension areaWidth = 0;
     XtVaGetValues(w->TextArea(), XmNwidth, &areaWidth, nullptr);
@@ -336,13 +364,13 @@ TEST(LayoutBeforeExposure, OnlyMarksAChangePending)
     EXPECT_TRUE(w->priv->changePending);
     EXPECT_EQ(w->priv->softLines.First(), nullptr);
     w->priv->changePending = false;
-    w->ScrollToPos(ScreenPosC(w->priv->cursor));
+    w->ScrollToPos(ScreenPosC(w->priv->softLines, w->priv->cursor));
     w->SetSelection(TextPosC(w->priv->firstLine, 0, 0), TextPosC(w->priv->firstLine, 0, 2));
     EXPECT_TRUE(w->priv->changePending);
-    ScreenPosC pos(w->priv->cursor);
+    ScreenPosC pos(w->priv->softLines, w->priv->cursor);
     EXPECT_EQ(pos.softLine, nullptr);
     EXPECT_EQ(pos.x, 0);
-    w->ShowCursor();
+    w->EndCursorChange();
 }
 
 }  // namespace

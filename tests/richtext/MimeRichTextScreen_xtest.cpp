@@ -125,7 +125,7 @@ TEST_F(Screen, ScrollingBringsTheCursorIntoView)
     p->cursor = TextPosC(p->lastLine->prev, 0, 2);
     host.widget->ScrollToCursor();
     SettleEvents(RichTextHost::App());
-    SoftLineC* s = ScreenPosC(p->cursor).softLine;
+    SoftLineC* s = ScreenPosC(p->softLines, p->cursor).softLine;
     ASSERT_NE(s, nullptr);
     EXPECT_GT(p->scrollY, 0);
     EXPECT_GE(s->y, p->scrollY);
@@ -147,14 +147,14 @@ TEST_F(Screen, AWiderFormReWrapsTheText)
     host.Show();
     RichScreenP* p = host.widget->priv;
     int lines = 0;
-    for (SoftLineC* s = p->softLines.First(); s; s = s->Next())
+    for (SoftLineC* s = p->softLines.First(); s; s = p->softLines.Next(s))
         ++lines;
     int width = p->textWidth;
     XtVaSetValues(host.shell, XmNwidth, 600, nullptr);
     SettleEvents(RichTextHost::App());
     EXPECT_GT(p->textWidth, width);
     int after = 0;
-    for (SoftLineC* s = p->softLines.First(); s; s = s->Next())
+    for (SoftLineC* s = p->softLines.First(); s; s = p->softLines.Next(s))
         ++after;
     EXPECT_LT(after, lines);
 }

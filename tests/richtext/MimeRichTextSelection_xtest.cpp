@@ -418,7 +418,7 @@ TEST_F(MimeRichTextSelection, ClicksCountToWordLineEverythingAndBack)
     host.Show();
     RichScreenP* p = host.widget->priv;
     // Where the "o" of "foo" is drawn.
-    ScreenPosC o(TextPosC(p->firstLine, 0, 3));
+    ScreenPosC o(p->softLines, TextPosC(p->firstLine, 0, 3));
     int x = o.x - p->scrollX + 2;
     int y = o.softLine->y - p->scrollY + 2;
     Time t = other.ServerTime();
@@ -435,7 +435,7 @@ TEST_F(MimeRichTextSelection, ClicksCountToWordLineEverythingAndBack)
     }
     EXPECT_FALSE(p->hasSelection);
     EXPECT_EQ(p->cursor.run, 0);
-    EXPECT_NEAR(ScreenPosC(p->cursor).x, o.x, 12);
+    EXPECT_NEAR(ScreenPosC(p->softLines, p->cursor).x, o.x, 12);
 }
 
 std::string Selected(MimeRichTextC* w)
@@ -505,7 +505,7 @@ TEST_F(MimeRichTextSelection, PasteAtPointerKeepsOrDropsTheSelection)
     RichScreenP* p = host.widget->priv;
     host.widget->SetSelection(TextPosC(p->firstLine, 0, 6), TextPosC(p->lastLine, 0, 6));
     ASSERT_EQ(Selected(host.widget), "line here\nsecond");
-    ScreenPosC before(TextPosC(p->firstLine, 0, 1));
+    ScreenPosC before(p->softLines, TextPosC(p->firstLine, 0, 1));
     int y = before.softLine->y - p->scrollY + 2;
     Time t = other.ServerTime();
     other.TakePrimary("XY");
@@ -523,7 +523,8 @@ TEST_F(MimeRichTextSelection, PasteAtPointerKeepsOrDropsTheSelection)
     EXPECT_TRUE(p->hasSelection);
     EXPECT_EQ(Selected(host.widget), "line here\nsecond");
 
-    ScreenPosC inside(TextPosC(p->firstLine, p->selectionBegin.run, p->selectionBegin.offset + 2));
+    ScreenPosC inside(p->softLines,
+                      TextPosC(p->firstLine, p->selectionBegin.run, p->selectionBegin.offset + 2));
     Button(host.widget, "MimeRichTextC-paste", ButtonRelease, inside.x - p->scrollX - 1, y, t);
     other.ServeUntil(pastedTo(31));
     EXPECT_STREQ(plain.data, "fXYirst liXYne here\nsecond line");

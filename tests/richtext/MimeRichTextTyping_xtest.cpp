@@ -273,8 +273,8 @@ TEST_F(MimeRichTextTyping, AnEditedDocumentIsDrawnWithItsStylesJustificationAndG
         std::system((std::string("import -window root ") + dir + "/richedited.png").c_str());
     ASSERT_TRUE(box->mapped);
     EXPECT_EQ(host.Pixel(box->left + 5 - p->scrollX, box->top + 5 - p->scrollY), w->Foreground());
-    SoftLineC* title = p->firstLine->firstSoft;
-    SoftLineC* right = p->firstLine->next->next->firstSoft;
+    SoftLineC* title = p->softLines.Of(p->firstLine).first;
+    SoftLineC* right = p->softLines.Of(p->firstLine->next->next).first;
     int margin = p->marginWidth;
     EXPECT_GT(title->x, margin + 20) << "the title is centred";
     EXPECT_GT(right->x, title->x) << "flush right starts further right";

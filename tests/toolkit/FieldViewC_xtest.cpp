@@ -109,10 +109,12 @@ TEST(FieldViewLayout, ANewRowLandsWhereAWholeLayoutPutsIt)
     const Case cases[] = {
         {"in the middle", "00000005x", "A short subject", false},
         {"at the end", nullptr, "A short subject", false},
-        {"first, widening the subject column", "0", "A subject far longer than any other row's subject", false},
+        {"first, widening the subject column", "0",
+         "A subject far longer than any other row's subject", false},
         {"deferred, in the middle", "00000007x", "A short subject", true},
         {"deferred, at the end", nullptr, "A short subject", true},
-        {"deferred, widening the subject column", "00000002x", "An even longer subject than any other row's subject", true},
+        {"deferred, widening the subject column", "00000002x",
+         "An even longer subject than any other row's subject", true},
     };
     using Layout = std::vector<std::vector<int>>;
     auto snapshot = [&host] {
@@ -186,6 +188,32 @@ TEST(FieldViewLayout, RemovedFocusItemPassesToTheFirstRow)
     host.box->RemoveItem(host.items[2].get());
     host.Settle();
     EXPECT_EQ(host.view->FocusItem(), host.items[0].get());
+}
+
+// A displayed item whose record another box's view holds (a deleted
+// message in the main list and in the undelete list) is no row here and
+// takes no room; the rows below close up.
+TEST(FieldViewLayout, AnItemOfAnotherViewTakesNoRoom)
+{
+    FieldViewHost host(400, 200, {"*viewDA.vertSpacing: 2"});
+    host.Titles({"No", "St"});
+    host.Fill(5);
+    host.Show();
+    FieldViewHost other(400, 200);
+    other.Titles({"No", "St"});
+    other.Show();
+    VItemC* shared = host.items[2].get();
+    other.box->AddItem(shared);
+    host.view->MarkChanged();
+    host.Settle();
+    EXPECT_EQ(host.view->RowRect(shared).ht, 0);
+    EXPECT_EQ(host.view->RowRect(host.items[3].get()).y1, 2 * 15);
+    EXPECT_EQ(host.view->RowRect(host.items[4].get()).y1, 3 * 15);
+    int width = 0, height = 0;
+    host.view->GetSize(&width, &height);
+    EXPECT_EQ(height, 4 * 15 - 2);
+    EXPECT_EQ(host.view->ItemAt(5, 2 * 15 + 3), host.items[3].get());
+    other.box->RemoveItem(shared);
 }
 
 TEST(FieldViewLayout, NoColumnsDrawNoTitles)

@@ -283,7 +283,7 @@ MimeRichTextC* RichPane(Widget window, const char* name)
 void FollowRun(MimeRichTextC* pane, int run)
 {
     RichScreenP* p = pane->priv;
-    ScreenPosC at(TextPosC(p->firstLine, run, 1));
+    ScreenPosC at(p->softLines, TextPosC(p->firstLine, run, 1));
     XEvent e = {};
     e.xbutton.type = ButtonPress;
     e.xbutton.display = vekApp->display;
