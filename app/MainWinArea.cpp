@@ -14,6 +14,7 @@
 #include "app/PipeWinC.h"
 #include "app/PrintWinC.h"
 #include "foundation/Trace.h"
+#include "shell/FontSizes.h"
 #include "shell/Resources.h"
 #include "shell/XtText.h"
 #include "mailstore/FolderC.h"
@@ -34,6 +35,8 @@
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/PanedW.h>
+
+#include <algorithm>
 
 MainWinP::MainWinP(MainWinC* window) : pub(window)
 {
@@ -81,6 +84,27 @@ void MainWinP::BuildWorkArea()
     GeneralPrefs().AddRecentFolderCallback(RecentChangedCB, this);
     pub->ShowInfoMsg();
     pub->AddHelpCallbacks();
+    FitToResolution();
+}
+
+// The window's size is given for designDpi, where its columns fit: it
+// grows as the message list's characters do at this resolution, as far as
+// the screen allows.
+void MainWinP::FitToResolution()
+{
+    Widget shell = pub->Shell();
+    Display* display = XtDisplay(shell);
+    StringC font = GetStringSubresource("VBoxC", msgVBox->ViewDA(), "font", "fixed");
+    double growth = FontGrowth(display, font.data ? font.data : "fixed");
+    Dimension width = 0, height = 0;
+    XtVaGetValues(shell, XmNwidth, &width, XmNheight, &height, nullptr);
+    if (growth <= 1 || width == 0 || height == 0)
+        return;
+    Screen* screen = XtScreen(shell);
+    XtVaSetValues(
+        shell, XmNwidth,
+        static_cast<Dimension>(std::min<double>(width * growth, WidthOfScreen(screen))), XmNheight,
+        static_cast<Dimension>(std::min<double>(height * growth, HeightOfScreen(screen))), nullptr);
 }
 
 void MainWinP::BuildFolderBox()

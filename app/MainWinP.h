@@ -51,6 +51,7 @@ public:
     // ---- The builders.
     void BuildMenus();
     void BuildWorkArea();
+    void FitToResolution();
     void GetResources();
     void BuildFolderPopup();
     void BuildMsgPopup();

@@ -16,7 +16,7 @@ function(qrv_library target)
   endif()
 endfunction()
 
-# qrv_tests(LIBS <targets>...)
+# qrv_tests(LIBS <targets>... [LABELS <labels>...])
 # Two test programs per folder of tests, each built from every matching file
 # in the folder (a new file joins at the next build, no edit needed):
 #   <folder>_tests   every *_test.cpp: plain tests, no X connection (death
@@ -31,28 +31,33 @@ endfunction()
 # files of one program share one namespace: a file keeps its fixtures and
 # helpers in an anonymous namespace, and test names are unique per folder.
 # A folder adds what one of its files needs to the program by target name.
+# LABELS are given to every test of the folder (ctest -L selects by them).
 function(qrv_tests)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
   file(GLOB plain CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB xtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_xtest.cpp)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   if(plain)
     qrv_test_program(${folder}_tests "${plain}" qrv_test_main
-                     "ASAN_OPTIONS=detect_leaks=1" ${ARG_LIBS})
+                     "ASAN_OPTIONS=detect_leaks=1" "${ARG_LABELS}" ${ARG_LIBS})
   endif()
   if(xtests)
     qrv_test_program(${folder}_xtests "${xtests}" qrv_xtest_main
-                     "ASAN_OPTIONS=detect_leaks=0" ${ARG_LIBS})
+                     "ASAN_OPTIONS=detect_leaks=0" "${ARG_LABELS}" ${ARG_LIBS})
   endif()
 endfunction()
 
-# qrv_test_program(<target> <sources> <main> <environment> <libs>...)
-function(qrv_test_program target sources main env)
+# qrv_test_program(<target> <sources> <main> <environment> <labels> <libs>...)
+function(qrv_test_program target sources main env labels)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARGN} qrv_testsupport qrv_testpaths ${main})
+  set(properties ENVIRONMENT "${env}" TIMEOUT 300)
+  if(labels)
+    list(APPEND properties LABELS "${labels}")
+  endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300
+    PROPERTIES ${properties}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -54,7 +54,8 @@ public:
 
     // The first matching position from start over range positions (backwards
     // for a negative range), NoMatch, or TooComplex as soon as one start
-    // position is too complex to decide.
+    // position is too complex to decide or the positions together take
+    // more steps than one call may.
     int Search(const StringC& subject, int start, int range);
     int Search(const char* subject, int start, int range);
     // Searches from start to the end of the span.

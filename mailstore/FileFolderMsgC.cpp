@@ -1,6 +1,5 @@
 #include "mailstore/FileFolderMsgC.h"
 
-#include "content/HeaderBlockLines.h"
 #include "content/HeaderC.h"
 #include "content/MimeCodes.h"
 #include "foundation/FromLinePattern.h"
@@ -8,52 +7,13 @@
 #include "foundation/RangeWriterC.h"
 #include "mailstore/IndexRecordC.h"
 #include "mailstore/FileFolderC.h"
+#include "mailstore/HeaderBlockWriteBack.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <unistd.h>
-
-// What writing the lines of a header block one by one gives back.
-enum class WriteBack { Unchanged, StatusAdded, Changed };
-
-// What becomes of block (a header block without its empty line, LF line
-// ends) when its header lines are written one by one with statusLine
-// (empty: none) in place of its Status lines and its Content-Length lines
-// mended to bodyBytes: the block itself, the block with statusLine after
-// it, or something else.
-static WriteBack WrittenBlock(const CharSpanC& block, const CharSpanC& statusLine, long bodyBytes)
-{
-    static const CharSpanC statusName("Status", 6), lengthName("Content-Length", 14);
-    int statusLines = 0;
-    bool statusLast = false, changed = false;
-    CharSpanC status;
-    ForEachHeaderLine(block, [&](const CharSpanC& line) {
-        if (line.data[line.length - 1] != '\n') {
-            changed = true;
-            return false;
-        }
-        CharSpanC raw = line(0, line.length - 1);
-        CharSpanC key = HeaderC::NameOf(raw);
-        if (key.Equals(statusName, 0, false)) {
-            ++statusLines;
-            statusLast = line.data + line.length == block.data + block.length;
-            status = raw;
-        } else if (key.Equals(lengthName, 0, false) && MsgC::StatedLength(raw) != bodyBytes) {
-            changed = true;
-            return false;
-        }
-        return true;
-    });
-    if (changed)
-        return WriteBack::Changed;
-    if (statusLines == 0)
-        return statusLine.length == 0 ? WriteBack::Unchanged : WriteBack::StatusAdded;
-    return statusLines == 1 && statusLast && status.Equals(statusLine, 0, true)
-               ? WriteBack::Unchanged
-               : WriteBack::Changed;
-}
 
 FileFolderMsgC::FileFolderMsgC(FileFolderC* folder, int messageNumber, long headerOffset)
     : MsgC(folder), fileFolder(folder)
@@ -418,9 +378,10 @@ bool FileFolderMsgC::CopyStored(RangeWriterC& out, const CharSpanC& before, cons
     ssize_t endBytes = pread(fd, &end[0], end.size(), endAt);
     end.resize(endBytes > 0 ? static_cast<size_t>(endBytes) : 0);
     const char* statusLine = IsSet(MSG_NEW) ? "" : IsSet(MSG_READ) ? "Status: RO" : "Status: O";
-    CharSpanC text(block.data() + lead, static_cast<unsigned>(blockBytes));
-    WriteBack written = readable && block.back() == '\n' && !text.Find('\r')
-                            ? WrittenBlock(text, CharSpanC(statusLine), bytes)
+    StoredBlockC stored =
+        SplitStoredBlock(CharSpanC(block.data() + lead, static_cast<unsigned>(blockBytes)));
+    WriteBack written = readable && block.back() == '\n'
+                            ? WrittenBlock(stored.lines, CharSpanC(statusLine), bytes)
                             : WriteBack::Changed;
     bool ok = true;
     if (written != WriteBack::Changed) {
@@ -431,10 +392,11 @@ bool FileFolderMsgC::CopyStored(RangeWriterC& out, const CharSpanC& before, cons
         else
             ok = out.Write(before.data, before.length);
         writtenHeaderOffset = out.Position();
-        // A status line to add goes last, before the empty line.
+        // A status line to add goes last, before the empty line, and ends
+        // as that line does.
         if (written == WriteBack::StatusAdded) {
-            std::string added = std::string(statusLine) + "\n\n";
-            ok = ok && out.Range(fd, headerOffset, headerOffset + blockBytes) &&
+            std::string added = std::string(statusLine) + stored.lineEnd + stored.lineEnd;
+            ok = ok && out.Range(fd, headerOffset, headerOffset + stored.lines.length) &&
                  out.Write(added.data(), added.size());
         } else {
             ok = ok && out.Range(fd, headerOffset, bodyOffset);

@@ -39,8 +39,7 @@ public:
     // (but for a status line added at the block's end): the lines are not
     // held in memory, where they could have changed; no status line is to
     // be moved or changed; a Content-Length line
-    // states the body's size; no line ends in CR LF; an empty line ends
-    // the block; the body is no external body.  before, the message's
+    // states the body's size; an empty line ends the block; the body is no external body.  before, the message's
     // framing, goes out first, and after follows the body where the file
     // holds it after the body; each as a range of the file where the file
     // holds it there; they go out by the time the folder stream closes.
@@ -51,7 +50,7 @@ public:
 
     // Whether the stored header block ends with its empty line (a block
     // without one runs up to the next message).
-    bool HeaderBlockEnded() const;
+    bool HeaderBlockEnded() const override;
 
     // The body's raw text as stored (">From " lines as they are); false
     // when it cannot be read.

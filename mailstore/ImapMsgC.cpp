@@ -71,6 +71,8 @@ void ImapMsgC::LoadHeaders()
         return;
     ScanHeaders(in, KeptHeaders::None);
     std::fclose(in);
+    bool ended = body->bodyOffset > body->headerOffset + body->headerBytes;
+    textInBlock = ended ? headerBlock.length : static_cast<unsigned>(body->bodyOffset);
     body->headerBytes = headerBlock.length - 1;
     body->headerOffset = body->bodyOffset = -1;
     NumberImapParts(body);
@@ -343,7 +345,7 @@ bool ImapMsgC::GetBodyTextHeld(StringC& out)
 bool ImapMsgC::WriteBody(FILE* out, bool addBlank, bool escapeFroms)
 {
     writtenBodyOffset = std::ftell(out);
-    StringC text;
+    StringC text(headerBlock.Span(textInBlock, headerBlock.length - textInBlock));
     if (!GetBodyTextHeld(text))
         return false;
     // A body bound for a "From "-separated file must not hold a line that

@@ -38,6 +38,9 @@ public:
     bool GetBodyTextHeld(StringC& out) override;
     bool GetHeaderBlock(StringC& out) override;
     bool GetHeaderBlockHeld(StringC& out) override;
+    bool HeaderBlockEnded() const override { return textInBlock == headerBlock.length; }
+    // The text the header block ran into goes first, so that the header
+    // lines and the body written are the server's message.
     bool WriteBody(FILE* out, bool addBlank, bool escapeFroms) override;
 
     // Applies a FLAGS list: "\Seen", "\Recent", "\Deleted", "\Answered"
@@ -84,6 +87,10 @@ private:
     // The header block as fetched, its blank line included: the open
     // folder keeps this one text of each message, not its parsed lines.
     StringC headerBlock;
+    // Where in headerBlock the text begins that its header lines ran into
+    // when a sender left out the empty line after them (the server's
+    // block ends only at an empty line); its length otherwise.
+    unsigned textInBlock = 0;
     unsigned long uid = 0;
     long size = -1;  // RFC822.SIZE, -1 unknown
     bool expunged = false;

@@ -57,9 +57,7 @@ bool MmdfFolderC::BodyEndsAt(MimeLineReaderC& in, off_t end, off_t fileSize, lon
 bool MmdfFolderC::WriteMsg(MsgC* message, FILE* out)
 {
     bool ok = std::fwrite(MMDF_SEPARATOR, 1, MMDF_SEPARATOR_LENGTH, out) == MMDF_SEPARATOR_LENGTH;
-    bool headerBlank = !message->IsMmdfMsg() || static_cast<MmdfMsgC*>(message)->HeaderBlockEnded();
-    ok = ok && message->WriteHeaders(out, MsgHeaders::All, StatusLine::Add,
-                                     headerBlank ? BlankAfter::Add : BlankAfter::Omit);
+    ok = ok && message->WriteHeaders(out, MsgHeaders::All, StatusLine::Add);
     ok = ok && message->WriteBody(out, BlankAfter::Omit, FromLines::Copy);
     return ok &&
            std::fwrite(MMDF_SEPARATOR, 1, MMDF_SEPARATOR_LENGTH, out) == MMDF_SEPARATOR_LENGTH;

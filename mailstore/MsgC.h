@@ -156,6 +156,9 @@ public:
     bool TestAndLetGo(const std::function<bool()>& test);
     virtual bool GetHeaderBlock(StringC& out) = 0;
     virtual bool GetHeaderBlockHeld(StringC& out) = 0;
+    // Whether the header block ends with its empty line; a sender may
+    // leave it out, the text running on after the header lines.
+    virtual bool HeaderBlockEnded() const { return true; }
     virtual HeaderValC* DateHeader();
     // Appends the Date header's decoded text; false, appending nothing,
     // without one.  Kept while the header lines are dropped, so a list
@@ -320,8 +323,10 @@ public:
     bool AppendToFile(const char* fileName, bool withHeaders, bool allHeaders, bool statusLine,
                       bool addBlank, bool escapeFroms);
     bool AppendHeadersToFile(const char* fileName, bool allHeaders, bool statusLine);
-    // Without endBlank the empty line after the header lines is left out
-    // (a stored block that had none is written back as it was).
+    // Without endBlank, or for a block that had none, the empty line
+    // after the header lines is left out.  A block with CR LF line ends
+    // that the write would not change but by a status line goes out as its
+    // bytes stand.
     bool WriteHeaders(FILE* out, bool allHeaders, bool statusLine, bool endBlank = true);
     // The same with the switches named; headers is All or Displayed.
     bool WriteHeaders(FILE* out, MsgHeaders headers, StatusLine status,
@@ -510,6 +515,10 @@ private:
     void MakeThreadKey(const StringC& subject);
     void NotifyIndex(bool notify);
     bool RecordReads(const CharSpanC& line);
+    // Writes the stored block as WriteHeaders describes, when it has CR LF
+    // line ends and its lines are the ones held; written tells whether it
+    // did.  False on a write error.
+    bool WriteCrLfBlock(FILE* out, bool statusLine, bool endBlank, bool& written);
 };
 
 // The Subject reduced for threading: reply prefixes ("Re:", "Re[2]:",

@@ -3,10 +3,12 @@
 #include "mailstore/MsgC.h"
 
 #include "content/AddressC.h"
+#include "content/HeaderBlockLines.h"
 #include "content/HeaderC.h"
 #include "content/MailDate.h"
 #include "content/MimeCodes.h"
 #include "foundation/ProcessSwitches.h"
+#include "mailstore/HeaderBlockWriteBack.h"
 #include "mailstore/StoreSettingsC.h"
 
 #include <cstdlib>
@@ -281,9 +283,57 @@ static bool WriteText(FILE* out, const StringC& text)
     return WriteText(out, text.data, text.length);
 }
 
+// Whether lines (a stored block's header lines, CR LF ends and all) are
+// the held ones: what the scan keeps of each is its text without the CRs
+// of its line ends.
+static bool SameLines(const HeaderC* header, const CharSpanC& lines)
+{
+    bool same = true;
+    ForEachHeaderLine(lines, [&](const CharSpanC& line) {
+        StringC text;
+        for (unsigned i = 0; i < line.length; i++) {
+            if (!(line.data[i] == '\r' && i + 1 < line.length && line.data[i + 1] == '\n'))
+                text += line.data[i];
+        }
+        same = header && CharSpanC(header->raw).Equals(HeaderC::LineOf(CharSpanC(text)), 0, true);
+        header = header ? header->next : nullptr;
+        return same;
+    });
+    return same && !header;
+}
+
+bool MsgC::WriteCrLfBlock(FILE* out, bool statusLine, bool endBlank, bool& written)
+{
+    written = false;
+    StringC block;
+    if (IsImap() || !GetHeaderBlockHeld(block) || !CharSpanC(block).Find('\r'))
+        return true;
+    StoredBlockC stored = SplitStoredBlock(CharSpanC(block));
+    const char* status = !statusLine || IsSet(MSG_NEW) ? ""
+                         : IsSet(MSG_READ)              ? "Status: RO"
+                                                        : "Status: O";
+    WriteBack back = WrittenBlock(stored.lines, CharSpanC(status), BodyBytes());
+    if (back == WriteBack::Changed || !SameLines(Headers(), stored.lines))
+        return true;
+    written = true;
+    bool ok = WriteText(out, stored.lines.data, stored.lines.length);
+    if (back == WriteBack::StatusAdded)
+        ok = ok && std::fputs(status, out) != EOF && std::fputs(stored.lineEnd, out) != EOF;
+    if (endBlank && HeaderBlockEnded())
+        ok = ok && std::fputs(stored.lineEnd, out) != EOF;
+    return std::fflush(out) == 0 && ok;
+}
+
 bool MsgC::WriteHeaders(FILE* out, bool allHeaders, bool statusLine, bool endBlank)
 {
     writtenHeaderOffset = std::ftell(out);
+    if (allHeaders) {
+        bool written = false;
+        bool ok = WriteCrLfBlock(out, statusLine, endBlank, written);
+        if (!ok || written)
+            return ok;
+    }
+    endBlank = endBlank && HeaderBlockEnded();
     bool ok = true;
     bool wroteRaw = false;
     for (HeaderC* header = Headers(); ok && header; header = header->next) {

@@ -133,8 +133,7 @@ bool UnixMsgC::WriteStoredHeaders(FILE* out)
     bool detach = envelopeFrom && *link == envelopeFrom;
     if (detach)
         *link = nullptr;
-    bool ok = WriteHeaders(out, MsgHeaders::All, StatusLine::Add,
-                           HeaderBlockEnded() ? BlankAfter::Add : BlankAfter::Omit);
+    bool ok = WriteHeaders(out, MsgHeaders::All, StatusLine::Add);
     if (detach)
         *link = envelopeFrom;
     return ok;

@@ -149,6 +149,14 @@ StringC Resolved(Display* display, const StringC& pattern)
     return name.length > 0 ? name : pattern;
 }
 
+// The font a rich text draws with for a pattern: a scalable one by its name
+// with its pixel size, a core one as Resolved names it.
+StringC RichResolved(Display* display, const StringC& pattern)
+{
+    TextFontC font = SizedTextFont(display, pattern.data);
+    return font.scalable ? StringC(font.name.c_str()) : Resolved(display, pattern);
+}
+
 // A rendition's resource that is neither missing nor left unset.
 bool Given(const void* value)
 {
@@ -250,10 +258,10 @@ void FontPrefWinC::ShowFontsInUse(Widget label)
     Widget probes[RowCount] = {chooseButtons[ButtonRow], label, fields[TextRow], nullptr, list};
     for (int row = 0; row < RowCount; row++) {
         const StringC& value = Value(static_cast<Row>(row));
-        if (value.length > 0)
+        if (row == RichRow)
+            shown[row] = RichResolved(XtDisplay(list), value.length > 0 ? value : richDefaultFont);
+        else if (value.length > 0)
             shown[row] = Resolved(XtDisplay(list), value);
-        else if (row == RichRow)
-            shown[row] = Resolved(XtDisplay(list), richDefaultFont);
         else
             shown[row] = FontInUse(probes[row]);
         XmTextFieldSetString(fields[row], XtText(shown[row].data ? shown[row].data : ""));
@@ -313,10 +321,12 @@ bool FontPrefWinC::LoadNew(StringC* names)
             shown[row].Compare(text.c_str()) == 0)
             continue;
         Trace(1, "%s%s", rowNames[row].trace, text.c_str());
+        // Only the rich texts draw scalable fonts.
+        Scalable scalable = row == TextRow || row == RichRow ? Scalable::Allowed : Scalable::Never;
         if (fonts[row])
             fonts[row]->SetName(text.c_str());
         else
-            fonts[row] = std::make_unique<RichFontC>(text.c_str());
+            fonts[row] = std::make_unique<RichFontC>(text.c_str(), scalable);
         if (!fonts[row]->loaded) {
             SetInvalidColors(fields[row], true, true);
             PopupMessage(("Can't load font: " + text).c_str(), XmDIALOG_ERROR);

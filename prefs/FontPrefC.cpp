@@ -19,7 +19,7 @@ FontPrefC::FontPrefC()
 // font server does not know the font.
 static StringC ViewFontList(const StringC& listFont)
 {
-    RichFontC font(listFont.data);
+    RichFontC font(listFont.data, Scalable::Never);
     if (font.name.length == 0)
         return StringC();
     RichFontC *plain = &font, *bold = &font, *italic = &font, *boldItalic = &font;

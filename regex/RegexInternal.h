@@ -6,6 +6,9 @@
 
 #include "regex/RegexEngine.h"
 
+#include <string>
+#include <vector>
+
 // A violated precondition is a programming error: it stops the program,
 // naming the condition, whatever the build type.
 #define VRE_REQUIRE(condition)                                                                     \
@@ -66,6 +69,17 @@ inline void vre_store_displacement(unsigned char* operand, int displacement)
 // Bytes taken by the instruction with this opcode, operands included.
 int vre_instruction_length(unsigned char opcode);
 
+// The length of a zero-width instruction (a position test or a group mark),
+// which can make a position fail but never consumes; 0 for any other.
+int vre_zero_width_length(unsigned char opcode);
+
+// Whether the instruction consumes exactly one byte, chosen by a test of it:
+// Cchar, Cset, Cany_char, Cclass or Cnot_class.
+bool vre_tests_one_byte(unsigned char opcode);
+
+// Whether such a one-byte test takes the (translated) byte c.
+bool vre_takes_byte(const unsigned char* instruction, int c);
+
 // What a first-byte walk over the code found.
 struct VreFirstBytesT {
     unsigned char map[256];
@@ -99,11 +113,6 @@ public:
     // up to end + Reach() - 1 is read.
     const unsigned char* Next(const unsigned char* from, const unsigned char* end) const;
 
-    // The filter for the buffer's code as it stands.  The last one made on
-    // this thread is kept while code and table stay the same, so a caller
-    // stepping through the matches of one pattern sets it up once.
-    static const VreStartFilterC& For(const vre_pattern_buffer& buffer);
-
 private:
     static const int kMaxWays = 8;
     static const int kMaxReach = 8;
@@ -123,6 +132,78 @@ private:
     // whole, since hits of any one of its bytes come too often.
     bool literal_ = false;
     unsigned char literalBytes_[kMaxReach] = {};
+};
+
+// What a forward search learns from the code before it tries a position,
+// to pass over positions where no match can begin.
+class VreSearchPlanC {
+public:
+    VreSearchPlanC() = default;
+    // Reads the code; translate as in the pattern buffer, or null.
+    VreSearchPlanC(const unsigned char* code, int used, const unsigned char* translate);
+
+    const VreStartFilterC& Filter() const { return filter_; }
+
+    // When the code opens with "*" or "+" over a one-byte test (a*, [a-z]+,
+    // .*): the bytes that test takes, through the table; else null.  An
+    // attempt that failed at p fails at every later position of the run of
+    // such bytes from p: the repeat stops within the run from each of them,
+    // the attempt at p tried the rest of the code from every stop that
+    // could lead to a match, and the rest cannot tell where a match began.
+    const unsigned char* LeadingRepeat() const { return leadingRepeat_ ? repeatTakes_ : nullptr; }
+
+    // Literals every match holds, none among the byte tests the code opens
+    // with, which the filter judges; none when a translation table is in
+    // force.
+    const std::vector<std::string>& Literals() const { return literals_; }
+    // Whether a match can never hold a newline.
+    bool WithinLine() const { return withinLine_; }
+
+    // The plan for the buffer's code as it stands.  The last one made on
+    // this thread is kept while code and table stay the same, so a caller
+    // stepping through the matches of one pattern sets it up once.
+    static const VreSearchPlanC& For(const vre_pattern_buffer& buffer);
+
+private:
+    static const size_t kMaxLiterals = 3;
+
+    VreStartFilterC filter_;
+    bool leadingRepeat_ = false;
+    unsigned char repeatTakes_[256] = {};
+    std::vector<std::string> literals_;
+    bool withinLine_ = false;
+};
+
+// Where the literals of a plan occur in a subject of one part: a match that
+// begins at p holds each of them at p or later, before the stop, and on p's
+// line when a match cannot hold a newline.  It reads the lines of the
+// positions it is asked about, and from the start up to the first
+// occurrence of each literal, each byte a few times at most.
+class VreLiteralWatchC {
+public:
+    // The subject is text[0, stop).
+    VreLiteralWatchC(const VreSearchPlanC& plan, const unsigned char* text, int stop);
+
+    // Whether every literal occurs from start on; if not, no match begins
+    // there or later.  Asked once, before From.
+    bool AllOccurFrom(int start);
+
+    // p when a match may begin there for all the literals tell; else a later
+    // position where one may (the start of a later line), or -1 when none
+    // can.  p is no less than the last p asked.
+    int From(int p);
+
+private:
+    bool Find(size_t literal, int from, int end);
+    int LineEnd(int from) const;
+
+    const VreSearchPlanC& plan_;
+    const unsigned char* text_;
+    int stop_;
+    // Where each literal occurs first from the last p asked on, or -1 when
+    // that is not known.
+    std::vector<int> found_;
+    int lineEnd_ = -1;  // the newline that ends the last p's line, or the stop
 };
 
 #endif

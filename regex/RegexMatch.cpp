@@ -1,5 +1,6 @@
 // The backtracking matcher and the search over start positions.
 #include "regex/RegexInternal.h"
+#include "regex/RegexStepCounterC.h"
 
 #include <cstring>
 #include <new>
@@ -22,13 +23,13 @@ const int kFrameFailurePoints = 128;
 // Enough for a loop that keeps a point per byte over a line of a megabyte.
 const int kMaxFailurePoints = 1 << 20;
 const int kFrameLoggedPositions = 64;
-// The instructions one attempt at one start position may run: patterns are
-// the user's and subjects come from strangers, and a backtracking matcher
-// can take time exponential in the subject (nested loops such as
-// \(a*\)*b).  Ordinary patterns run a few instructions per byte at each
-// start position, so these bounds leave them far below the budget, and a
-// search that tries every position of a long line (.*x) keeps its budget
-// for each of them.
+// The instructions one match or search may run, all its attempts
+// together: patterns are the user's and subjects come from strangers, and
+// a backtracking matcher can take time exponential in the subject (nested
+// loops such as \(a*\)*b), and a search time in the square of a line that
+// each of its attempts runs through.  Ordinary patterns take a few
+// instructions per byte of the subject, far below these bounds even over
+// many megabytes; the others are refused in time in proportion to it.
 const long long kBaseSteps = 1LL << 22;
 const long long kStepsPerByte = 1LL << 10;
 // A register is logged at most once per failure point, so the log can
@@ -166,13 +167,21 @@ struct NoGroupsT {
 using FailureStackT = SpillingStackC<FailurePointT, kFrameFailurePoints>;
 
 // What the attempts of one match or search share, set up once rather than
-// at every start position; heap blocks grown by one attempt serve the next.
+// at every start position: heap blocks grown by one attempt serve the
+// next, and one step budget bounds them all.
 struct AttemptStateT {
-    explicit AttemptStateT(int size) : budget(kBaseSteps + kStepsPerByte * size) {}
+    explicit AttemptStateT(int size) : budget(kBaseSteps + kStepsPerByte * size), stepsLeft(budget)
+    {
+    }
+    ~AttemptStateT()
+    {
+        RegexStepCounterC::Count(stepsLeft < 0 ? budget : budget - stepsLeft, attempts);
+    }
     FailureStackT points;
     PathRegistersC groups;
-    long long budget;     // instructions each attempt may run
-    long long stepsLeft;  // instructions the running attempt may still run
+    const long long budget;
+    long long stepsLeft;  // instructions the attempts may still run
+    long long attempts = 0;
 };
 
 // Subject bytes always go through a table: without a translation table,
@@ -212,16 +221,8 @@ bool LoopMayBeGreedy(const unsigned char* code, int bodyStart, int loopEnd,
                      const unsigned char* follow)
 {
     int pc = bodyStart;
-    for (;;) {
-        const unsigned char op = code[pc];
-        if (op == Cline_start || op == Cline_end || op == Ctext_start || op == Ctext_end ||
-            op == Cword_start || op == Cword_end || op == Cword_edge || op == Cnot_word_edge)
-            ++pc;
-        else if (op == Cgroup_start || op == Cgroup_end)
-            pc += 2;
-        else
-            break;
-    }
+    while (const int skip = vre_zero_width_length(code[pc]))
+        pc += skip;
     switch (code[pc]) {
     case Cset:
         for (int c = 0; c < 256; ++c)
@@ -549,7 +550,7 @@ done:
 int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_registers* registers,
             AttemptStateT& state)
 {
-    state.stepsLeft = state.budget;
+    ++state.attempts;
     if (buffer->uses_registers)
         return Attempt(buffer, s, position, registers, state.points, state.groups, state.stepsLeft);
     NoGroupsT none;
@@ -644,6 +645,119 @@ int NextLineStart(const SubjectT& s, int from, int last)
     return -1;
 }
 
+// The end of the run of bytes from position on that takes holds: the first
+// position that holds another byte, or the stop.
+int RunEnd(const SubjectT& s, const unsigned char* takes, int position)
+{
+    while (position < s.stop && takes[s.ByteAt(position)])
+        ++position;
+    return position;
+}
+
+// What a search knows before it tries a position: the first-byte map (null
+// when it cannot judge), its only member or -1, and the anchor.
+struct StartTestsT {
+    const unsigned char* map;
+    int single;
+    int anchor;
+};
+
+StartTestsT StartTests(vre_pattern_buffer* buffer)
+{
+    vre_compile_fastmap(buffer);
+    const bool known = buffer->fastmap && buffer->fastmap_valid;
+    StartTestsT tests{known && buffer->can_be_empty != 1 ? buffer->fastmap : nullptr, -1,
+                      known ? buffer->anchor : 0};
+    // A map of one byte is searched for with memchr.
+    if (tests.map && !buffer->translate) {
+        for (int c = 0; c < 256; ++c) {
+            if (!tests.map[c])
+                continue;
+            if (tests.single >= 0) {
+                tests.single = -1;
+                break;
+            }
+            tests.single = c;
+        }
+    }
+    return tests;
+}
+
+// The first position from position to last that the first-byte tests, a
+// line-start anchor and the literal watch allow, or -1.
+int NextCandidate(const vre_pattern_buffer* buffer, const SubjectT& s, const StartTestsT& tests,
+                  const VreStartFilterC* filter, VreLiteralWatchC* watch, int position, int last)
+{
+    for (;;) {
+        if (tests.map) {
+            position = SkipToCandidate(s, filter, tests.map, tests.single, position, last);
+            if (position == s.total && buffer->can_be_empty == 0)
+                return -1;
+        }
+        if (tests.anchor == 1 && position > 0 && s.ByteAt(position - 1) != '\n') {
+            position = NextLineStart(s, position, last);
+            if (position < 0)
+                return -1;
+            continue;
+        }
+        const int allowed = watch ? watch->From(position) : position;
+        if (allowed == position)
+            return position;
+        if (allowed < 0 || allowed > last)
+            return -1;
+        position = allowed;
+    }
+}
+
+int SearchForward(vre_pattern_buffer* buffer, const SubjectT& s, const StartTestsT& tests,
+                  int start, int last, vre_registers* registers, AttemptStateT& state)
+{
+    const VreSearchPlanC& plan = VreSearchPlanC::For(*buffer);
+    const VreStartFilterC* filter = plan.Filter().Usable() ? &plan.Filter() : nullptr;
+    const unsigned char* repeat = plan.LeadingRepeat();
+    // The watch reads the subject as one stretch of bytes.
+    VreLiteralWatchC literals(plan, s.part1, s.end1);
+    VreLiteralWatchC* watch = plan.Literals().empty() || s.stop > s.size1 ? nullptr : &literals;
+    if (watch && !watch->AllOccurFrom(start))
+        return -1;
+    int position = start;
+    for (;;) {
+        position = NextCandidate(buffer, s, tests, filter, watch, position, last);
+        if (position < 0)
+            return -1;
+        const int length = MatchAt(buffer, s, position, registers, state);
+        if (length >= 0)
+            return position;
+        if (length == -2)
+            return -2;
+        // Later starts in the run the leading repeat took fail the same way.
+        position = (repeat ? RunEnd(s, repeat, position) : position) + 1;
+        if (position > last)
+            return -1;
+    }
+}
+
+int SearchBackward(vre_pattern_buffer* buffer, const SubjectT& s, const StartTestsT& tests,
+                   int start, int last, vre_registers* registers, AttemptStateT& state)
+{
+    for (int position = start;; --position) {
+        if (tests.map) {
+            while (position > last && (position == s.total ? buffer->can_be_empty == 0
+                                                           : !tests.map[s.ByteAt(position)]))
+                --position;
+        }
+        if (tests.anchor != 1 || position == 0 || s.ByteAt(position - 1) == '\n') {
+            const int length = MatchAt(buffer, s, position, registers, state);
+            if (length >= 0)
+                return position;
+            if (length == -2)
+                return -2;
+        }
+        if (position <= last)
+            return -1;
+    }
+}
+
 }  // namespace
 
 int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1, const char* part2,
@@ -674,12 +788,8 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
     // Nothing can be tried outside the subject, nor past the stop.
     const int last = reach < 0 ? 0 : reach > stop ? stop : static_cast<int>(reach);
 
-    vre_compile_fastmap(buffer);
-    const bool known = buffer->fastmap && buffer->fastmap_valid;
-    const unsigned char* map = known && buffer->can_be_empty != 1 ? buffer->fastmap : nullptr;
-    const int anchor = known ? buffer->anchor : 0;
-
-    if (anchor == 2) {
+    const StartTestsT tests = StartTests(buffer);
+    if (tests.anchor == 2) {
         // Only position 0 can match; a backward search whose range covers
         // it finds it too.
         if (start != 0 && !(range < 0 && last == 0))
@@ -687,64 +797,9 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
         const int length = MatchAt(buffer, s, 0, registers, state);
         return length >= 0 ? 0 : length;
     }
-
-    // A map of one byte is searched for with memchr.
-    int single = -1;
-    if (map && !buffer->translate) {
-        for (int c = 0; c < 256; ++c) {
-            if (!map[c])
-                continue;
-            if (single >= 0) {
-                single = -1;
-                break;
-            }
-            single = c;
-        }
-    }
-
-    if (range >= 0) {
-        const VreStartFilterC& filter = VreStartFilterC::For(*buffer);
-        const VreStartFilterC* usable = filter.Usable() ? &filter : nullptr;
-        int position = start;
-        for (;;) {
-            if (map) {
-                position = SkipToCandidate(s, usable, map, single, position, last);
-                if (position == s.total && buffer->can_be_empty == 0)
-                    return -1;
-            }
-            if (anchor == 1 && position > 0 && s.ByteAt(position - 1) != '\n') {
-                position = NextLineStart(s, position, last);
-                if (position < 0)
-                    return -1;
-                continue;
-            }
-            const int length = MatchAt(buffer, s, position, registers, state);
-            if (length >= 0)
-                return position;
-            if (length == -2)
-                return -2;
-            if (position >= last)
-                return -1;
-            ++position;
-        }
-    }
-
-    for (int position = start;; --position) {
-        if (map) {
-            while (position > last &&
-                   (position == s.total ? buffer->can_be_empty == 0 : !map[s.ByteAt(position)]))
-                --position;
-        }
-        if (anchor != 1 || position == 0 || s.ByteAt(position - 1) == '\n') {
-            const int length = MatchAt(buffer, s, position, registers, state);
-            if (length >= 0)
-                return position;
-            if (length == -2)
-                return -2;
-        }
-        if (position <= last)
-            return -1;
-    }
+    if (range >= 0)
+        return SearchForward(buffer, s, tests, start, last, registers, state);
+    return SearchBackward(buffer, s, tests, start, last, registers, state);
 }
 
 int vre_match_text(vre_pattern_buffer* buffer, const char* text, int size, int position,

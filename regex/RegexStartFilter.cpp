@@ -4,7 +4,6 @@
 #include "regex/RegexInternal.h"
 
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -22,50 +21,6 @@ int Commonness(int c)
 
 // The commonness of the least frequent lower-case letter.
 const int kFrequent = Commonness('z');
-
-// The zero-width instructions a way's prefix looks through: they can make a
-// position fail but never consume.
-int ZeroWidthLength(unsigned char op)
-{
-    switch (op) {
-    case Cline_start:
-    case Cline_end:
-    case Ctext_start:
-    case Ctext_end:
-    case Cword_start:
-    case Cword_end:
-    case Cword_edge:
-    case Cnot_word_edge:
-        return 1;
-    case Cgroup_start:
-    case Cgroup_end:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
-bool TestsOneByte(unsigned char op)
-{
-    return op == Cchar || op == Cset || op == Cany_char || op == Cclass || op == Cnot_class;
-}
-
-// Whether the one-byte test instruction takes the (translated) byte c.
-bool Takes(const unsigned char* instruction, int c)
-{
-    switch (*instruction) {
-    case Cchar:
-        return c == instruction[1];
-    case Cset:
-        return instruction[1 + c / 8] & (1 << (c % 8));
-    case Cany_char:
-        return c != '\n';
-    case Cclass:
-        return vre_word_class[c] == instruction[1];
-    default:
-        return vre_word_class[c] != instruction[1];
-    }
-}
 
 }  // namespace
 
@@ -96,11 +51,11 @@ VreStartFilterC::VreStartFilterC(const unsigned char* code, int used,
         length[w] = 0;
         for (int at = starts[w]; at < used && length[w] < kMaxReach;) {
             const unsigned char op = code[at];
-            if (const int skip = ZeroWidthLength(op)) {
+            if (const int skip = vre_zero_width_length(op)) {
                 at += skip;
                 continue;
             }
-            if (!TestsOneByte(op))
+            if (!vre_tests_one_byte(op))
                 break;
             tests[w][length[w]++] = code + at;
             at += vre_instruction_length(op);
@@ -150,7 +105,7 @@ int VreStartFilterC::Accept(int offset, unsigned char bit, const unsigned char* 
     int taken = 0;
     if (translate) {
         for (int c = 0; c < 256; ++c) {
-            if (Takes(instruction, translate[c])) {
+            if (vre_takes_byte(instruction, translate[c])) {
                 row[c] |= bit;
                 ++taken;
             }
@@ -176,7 +131,7 @@ int VreStartFilterC::Accept(int offset, unsigned char bit, const unsigned char* 
         return 255;
     default:
         for (int c = 0; c < 256; ++c) {
-            const bool takes = Takes(instruction, c);
+            const bool takes = vre_takes_byte(instruction, c);
             row[c] |= takes ? bit : 0;
             taken += takes;
         }
@@ -241,26 +196,4 @@ const unsigned char* VreStartFilterC::Next(const unsigned char* from,
         if ((first[p[scanRow_]] & second[p[secondRow_]]) && Passes(p))
             return p;
     return end;
-}
-
-const VreStartFilterC& VreStartFilterC::For(const vre_pattern_buffer& buffer)
-{
-    struct KeptT {
-        std::vector<unsigned char> code;
-        std::vector<unsigned char> translate;
-        VreStartFilterC filter;
-    };
-    static thread_local KeptT kept;
-    const unsigned char* code = buffer.code;
-    const unsigned char* translate = buffer.translate;
-    const bool same = kept.code.size() == static_cast<size_t>(buffer.used) &&
-                      std::memcmp(kept.code.data(), code, buffer.used) == 0 &&
-                      kept.translate.size() == (translate ? 256u : 0u) &&
-                      (!translate || std::memcmp(kept.translate.data(), translate, 256) == 0);
-    if (!same) {
-        kept.code.assign(code, code + buffer.used);
-        kept.translate.assign(translate, translate ? translate + 256 : translate);
-        kept.filter = VreStartFilterC(code, buffer.used, translate);
-    }
-    return kept.filter;
 }

@@ -110,6 +110,48 @@ int vre_instruction_length(unsigned char opcode)
     }
 }
 
+int vre_zero_width_length(unsigned char opcode)
+{
+    switch (opcode) {
+    case Cline_start:
+    case Cline_end:
+    case Ctext_start:
+    case Ctext_end:
+    case Cword_start:
+    case Cword_end:
+    case Cword_edge:
+    case Cnot_word_edge:
+        return 1;
+    case Cgroup_start:
+    case Cgroup_end:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+bool vre_tests_one_byte(unsigned char opcode)
+{
+    return opcode == Cchar || opcode == Cset || opcode == Cany_char || opcode == Cclass ||
+           opcode == Cnot_class;
+}
+
+bool vre_takes_byte(const unsigned char* instruction, int c)
+{
+    switch (*instruction) {
+    case Cchar:
+        return c == instruction[1];
+    case Cset:
+        return instruction[1 + c / 8] & (1 << (c % 8));
+    case Cany_char:
+        return c != '\n';
+    case Cclass:
+        return vre_word_class[c] == instruction[1];
+    default:
+        return vre_word_class[c] != instruction[1];
+    }
+}
+
 void vre_precondition_failed(const char* condition, const char* file, int line)
 {
     std::fprintf(stderr, "%s:%d: regular-expression engine: failed condition: %s\n", file, line,

@@ -272,6 +272,7 @@ private:
     void SetupGc();
     void SetupOwnBars();
     void RegisterInputMethod();
+    void SetInputFont();
 
     // The layout breaks into soft lines only the document's first lines,
     // through what is shown; every other line is only measured until the
@@ -313,7 +314,7 @@ private:
 
     void DrawPiece(SoftRunC* piece, int baseline, Font& curFont, Pixel& curColor);
     void DrawPieceText(SoftRunC* piece, int baseline);
-    void DrawText(XFontStruct* font, int x, int y, const CharSpanC& text);
+    void DrawText(const RichFontC& font, int x, int y, const CharSpanC& text);
     void DrawPrefixes(SoftLineC* sl, int baseline);
     Pixel PieceColor(const TextStateC& state);
     void CopyToWindow(int x, int y, int width, int height);

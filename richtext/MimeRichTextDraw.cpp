@@ -123,7 +123,7 @@ void MimeRichTextC::DrawPrefixes(SoftLineC* s, int baseline)
     if (level <= 0 || !p->excerptPrefix.length)
         return;
     Display* d = p->GetDisplay();
-    if (p->gcFont != p->font.fid) {
+    if (p->font.fid && p->gcFont != p->font.fid) {
         XSetFont(d, p->gc, p->font.fid);
         p->gcFont = p->font.fid;
     }
@@ -133,7 +133,7 @@ void MimeRichTextC::DrawPrefixes(SoftLineC* s, int baseline)
     }
     for (int i = 0; i < level; ++i) {
         int x = p->marginWidth + i * p->prefixWidth - p->scrollX;
-        DrawText(p->font.font, x, baseline - p->scrollY, p->excerptPrefix);
+        DrawText(p->font, x, baseline - p->scrollY, p->excerptPrefix);
     }
 }
 
@@ -205,7 +205,7 @@ void MimeRichTextC::DrawPiece(SoftRunC* piece, int baseline, Font& curFont, Pixe
     CharSpanC text = piece->Text();
     if (!text.length || text.data[0] == '\t' || !piece->font)
         return;
-    if (piece->font->fid != curFont) {
+    if (piece->font->fid && piece->font->fid != curFont) {
         XSetFont(d, p->gc, piece->font->fid);
         curFont = piece->font->fid;
     }
@@ -219,7 +219,7 @@ void MimeRichTextC::DrawPieceText(SoftRunC* piece, int baseline)
     const char* text = chars.data;
     size_t count = chars.length;
     int x = piece->x - p->scrollX;
-    const TextMeasureC& m = MeasureOf(piece->font->font);
+    const TextMeasureC& m = MeasureOf(*piece->font);
     if (piece->width > longPiece) {
         if (piece->steps.empty()) {
             long offset = 0;
@@ -256,17 +256,17 @@ void MimeRichTextC::DrawPieceText(SoftRunC* piece, int baseline)
     if (Tracing(3))
         Trace(3, "Drawing text ^%.*s^ at: %d %d", static_cast<int>(count), text, x, baseline);
     if (count > 0)
-        DrawText(piece->font->font, x, baseline - p->scrollY,
+        DrawText(*piece->font, x, baseline - p->scrollY,
                  CharSpanC(text, static_cast<unsigned>(count)));
 }
 
-// UTF-8 text in the widget's gc, whose font is font's.
-void MimeRichTextC::DrawText(XFontStruct* font, int x, int y, const CharSpanC& text)
+// UTF-8 text in the widget's gc, which holds the font where it is a core one.
+void MimeRichTextC::DrawText(const RichFontC& font, int x, int y, const CharSpanC& text)
 {
     if (GlyphFontC* glyphs = MeasureOf(font).Glyphs())
         glyphs->Draw(GetDrawable(), priv->gc, x, y, text);
-    else
-        DrawCoreText(priv->GetDisplay(), GetDrawable(), priv->gc, font, x, y, text.data,
+    else if (font.font)
+        DrawCoreText(priv->GetDisplay(), GetDrawable(), priv->gc, font.font, x, y, text.data,
                      static_cast<int>(text.length));
 }
 

@@ -126,11 +126,22 @@ void MimeRichTextC::RegisterInputMethod()
     XmImRegister(p->area, 0);
     Pixmap background = 0;
     XtVaGetValues(p->area, XmNbackgroundPixmap, &background, nullptr);
-    XmFontList list = XmFontListCreate(p->font.font, XmSTRING_DEFAULT_CHARSET);
     XPoint spot = CursorSpot();
     XmImVaSetValues(p->area, XmNbackground, p->background, XmNforeground, p->foreground,
-                    XmNbackgroundPixmap, background, XmNfontList, list, XmNlineSpace, p->LineStep(),
-                    XmNspotLocation, &spot, nullptr);
+                    XmNbackgroundPixmap, background, XmNlineSpace, p->LineStep(), XmNspotLocation,
+                    &spot, nullptr);
+    SetInputFont();
+}
+
+// The input method's font: the text font where it is a core one; with a
+// scalable one the method keeps its own, as it takes only core fonts.
+void MimeRichTextC::SetInputFont()
+{
+    RichScreenP* p = priv;
+    if (!p->font.font)
+        return;
+    XmFontList list = XmFontListCreate(p->font.font, XmSTRING_DEFAULT_CHARSET);
+    XmImVaSetValues(p->area, XmNfontList, list, nullptr);
     XmFontListFree(list);
 }
 

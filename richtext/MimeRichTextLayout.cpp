@@ -131,7 +131,7 @@ FitC FitWords(const TextMeasureC& m, const char* s, int n, int avail, long long&
 int MimeRichTextC::TabWidth(LayoutC& lay, RichFontC* font)
 {
     RichScreenP* p = priv;
-    int interval = std::max(1, font->font ? font->font->max_bounds.width * p->tabStop : p->tabStop);
+    int interval = std::max(1, font->MaxWidth() ? font->MaxWidth() * p->tabStop : p->tabStop);
     int origin = lay.excerpt * p->prefixWidth + p->indentWidth * lay.left;
     int stop = origin + interval * (std::max(0, lay.penX - origin) / interval + 1);
     return stop - lay.penX;
@@ -141,7 +141,7 @@ void MimeRichTextC::FormatTextRun(LayoutC& lay, TextRunC* run, int index)
 {
     RichScreenP* p = priv;
     RichFontC* font = p->FontFor(run->state);
-    const TextMeasureC& m = MeasureOf(font->font);
+    const TextMeasureC& m = MeasureOf(*font);
     bool underline = run->state->underline > 0;
     CharSpanC text = run->text.Chars();
     int len = static_cast<int>(text.length);
@@ -291,10 +291,9 @@ void MimeRichTextC::MeasureSoftLine(SoftLineC* s)
         width += piece->width;
         if (piece->graphic) {
             height = std::max(height, piece->graphic->Height());
-        } else if (piece->font && piece->font->font) {
-            XFontStruct* f = piece->font->font;
-            height = std::max(height, f->ascent + f->descent);
-            descent = std::max(descent, f->descent);
+        } else if (piece->font) {
+            height = std::max(height, piece->font->Ascent() + piece->font->Descent());
+            descent = std::max(descent, piece->font->Descent());
         }
     }
     const TextStateC& state = s->owner->Run(s->firstRun->runIndex)->state;
@@ -310,13 +309,13 @@ void MimeRichTextC::MeasureSoftLine(SoftLineC* s)
 // nothing of height takes its height.
 void MimeRichTextC::SettleHeight(const TextStateC& state, int& height, int& descent)
 {
-    XFontStruct* main = priv->MainFont().font;
-    int mainHeight = main ? main->ascent + main->descent : 1;
+    const RichFontC& main = priv->MainFont();
+    int mainHeight = std::max(1, main.Ascent() + main.Descent());
     if (state.excerptLevel > 0)
         height = std::max(height, mainHeight);
     if (height == 0) {
         height = mainHeight;
-        descent = main ? main->descent : 0;
+        descent = main.Descent();
     }
 }
 
@@ -345,7 +344,7 @@ bool MimeRichTextC::MeasureSimpleLine(TextLineC* line, MeasuredStyleC& measured)
     if (&state != measured.state) {
         measured.state = &state;
         measured.font = p->FontFor(state);
-        measured.table = &MeasureOf(measured.font->font);
+        measured.table = &MeasureOf(*measured.font);
     }
     RichFontC* font = measured.font;
     int avail = AvailableWidth(state.excerptLevel, state.leftIndent, state.rightIndent);
@@ -354,11 +353,8 @@ bool MimeRichTextC::MeasureSimpleLine(TextLineC* line, MeasuredStyleC& measured)
     p->charsMeasured += static_cast<long long>(i);
     if (text.length && width >= avail)
         return false;
-    int height = 0, descent = 0;
-    if (XFontStruct* f = font->font) {
-        height = f->ascent + f->descent;
-        descent = f->descent;
-    }
+    int height = font->Ascent() + font->Descent();
+    int descent = font->Descent();
     SettleHeight(state, height, descent);
     line->height = std::max(1, height);
     line->width = NeededWidth(state, static_cast<int>(width));

@@ -131,7 +131,7 @@ void MimeRichTextC::ReadTextResources()
     SetupCharset(str("charset", ""));
     p->excerptPrefix = str("excerptPrefix", "> ");
     p->prefixWidth = static_cast<int>(
-        MeasureOf(p->font.font).Width(p->excerptPrefix.data, p->excerptPrefix.length));
+        MeasureOf(p->font).Width(p->excerptPrefix.data, p->excerptPrefix.length));
     p->tabTraverses = flag("tabTraverses", false);
     p->deleteMeansBackspace = flag("deleteMeansBackspace", false);
     p->emacsMode = flag("emacsMode", false);

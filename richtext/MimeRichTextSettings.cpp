@@ -27,16 +27,13 @@ void MimeRichTextC::SetFont(const char* name)
     p->fontName = name;
     p->font.SetName(name);
     p->prefixWidth = static_cast<int>(
-        MeasureOf(p->font.font).Width(p->excerptPrefix.data, p->excerptPrefix.length));
+        MeasureOf(p->font).Width(p->excerptPrefix.data, p->excerptPrefix.length));
     Widget shell = MainWidget();
     while (shell && !XtIsShell(shell))
         shell = XtParent(shell);
     SetSize(rows, columns, shell);
-    if (p->realized) {
-        XmFontList list = XmFontListCreate(p->font.font, XmSTRING_DEFAULT_CHARSET);
-        XmImVaSetValues(p->area, XmNfontList, list, nullptr);
-        XmFontListFree(list);
-    }
+    if (p->realized)
+        SetInputFont();
     Changed(this);
 }
 
@@ -106,7 +103,7 @@ void MimeRichTextC::SetExcerptPrefix(const CharSpanC& prefix)
 {
     priv->excerptPrefix = StringC(prefix);
     priv->prefixWidth = static_cast<int>(
-        MeasureOf(priv->font.font).Width(priv->excerptPrefix.data, priv->excerptPrefix.length));
+        MeasureOf(priv->font).Width(priv->excerptPrefix.data, priv->excerptPrefix.length));
     Changed(this);
 }
 

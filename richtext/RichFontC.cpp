@@ -5,9 +5,11 @@
 #include "richtext/RichFontServerC.h"
 
 #include <X11/Xatom.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -127,7 +129,7 @@ void Trace(const char* text, const StringC& value)
 
 }  // namespace
 
-RichFontC::RichFontC()
+RichFontC::RichFontC(Scalable scalable) : mayScale(scalable)
 {
     charsetFonts.AllowDuplicates(true);
     charsetOwned.AllowDuplicates(true);
@@ -136,7 +138,7 @@ RichFontC::RichFontC()
     fid = font ? font->fid : 0;
 }
 
-RichFontC::RichFontC(const char* fontName) : RichFontC()
+RichFontC::RichFontC(const char* fontName, Scalable scalable) : RichFontC(scalable)
 {
     SetName(fontName);
 }
@@ -149,7 +151,7 @@ RichFontC::~RichFontC()
 void RichFontC::Release()
 {
     RichFontServerC* server = CurrentRichFontServer();
-    if (loaded && server && server->DisplayOpen())
+    if (loaded && !scalable && server && server->DisplayOpen())
         server->FreeFont(font);
     for (int i = 0; i < static_cast<int>(Variant::Count); ++i) {
         if (owned[i] && variants[i] != this)
@@ -165,6 +167,7 @@ void RichFontC::Release()
     charsetFonts.RemoveAll();
     charsetOwned.RemoveAll();
     loaded = false;
+    scalable = nullptr;
     font = server ? server->DefaultFont() : nullptr;
     fid = font ? font->fid : 0;
 }
@@ -173,11 +176,22 @@ void RichFontC::SetName(const char* fontName)
 {
     Release();
     RichFontServerC* server = CurrentRichFontServer();
-    name = server && fontName ? server->SizedName(fontName) : StringC(fontName);
+    TextFontC sized{fontName ? fontName : ""};
+    if (server && fontName && mayScale == Scalable::Allowed) {
+        sized = server->TextFont(fontName);
+    } else if (server && fontName) {
+        StringC core = server->SizedName(fontName);
+        sized.name = core.data ? core.data : "";
+    }
+    name = StringC(sized.name.c_str());
     name.ToLower();
     for (CharSpanC& part : parts)
         part = CharSpanC();
     pixelSize = pointSize = 0;
+    if (sized.scalable) {
+        TakeScalable(sized.scalable);
+        return;
+    }
     if (name.length) {
         StringListC found;
         if (server)
@@ -201,6 +215,65 @@ void RichFontC::SetName(const char* fontName)
         loaded = true;
     }
     ReadProperties();
+}
+
+void RichFontC::TakeScalable(XftFont* given)
+{
+    scalable = given;
+    font = nullptr;
+    fid = 0;
+    loaded = true;
+    SplitName();
+    int width = scalable->max_advance_width;
+    int half = (scalable->ascent + scalable->descent) / 2;
+    normalSpace = Advance(' ');
+    endSpace = 2 * width;
+    superscriptX = subscriptX = 0;
+    superscriptY = subscriptY = half;
+    // The face's own underline, from its units to pixels below the baseline.
+    underlinePosition = -1;
+    underlineThickness = 1;
+    if (FT_Face face = XftLockFace(scalable)) {
+        if (FT_IS_SCALABLE(face) && face->units_per_EM > 0) {
+            double scale = static_cast<double>(pixelSize) / face->units_per_EM;
+            underlinePosition = std::max(1, static_cast<int>(-face->underline_position * scale));
+            underlineThickness = std::max(
+                1, static_cast<int>(face->underline_thickness * scale + 0.5));
+        }
+        XftUnlockFace(scalable);
+    }
+}
+
+int RichFontC::Advance(unsigned code) const
+{
+    RichFontServerC* server = CurrentRichFontServer();
+    Display* display = server ? server->GlyphDisplay() : nullptr;
+    if (!display || !scalable)
+        return 0;
+    FcChar32 c = code;
+    XGlyphInfo glyph{};
+    XftTextExtents32(display, scalable, &c, 1, &glyph);
+    return glyph.xOff;
+}
+
+int RichFontC::Ascent() const
+{
+    return scalable ? scalable->ascent : font ? font->ascent : 0;
+}
+
+int RichFontC::Descent() const
+{
+    return scalable ? scalable->descent : font ? font->descent : 0;
+}
+
+int RichFontC::MaxWidth() const
+{
+    return scalable ? Advance('M') : font ? font->max_bounds.width : 0;
+}
+
+int RichFontC::MinWidth() const
+{
+    return scalable ? Advance('i') : font ? font->min_bounds.width : 0;
 }
 
 void RichFontC::SplitName()
@@ -413,6 +486,8 @@ RichFontC* RichFontC::FindVariant(Variant v)
     const VariantTextsC& texts = variantTexts[slot];
     if (Debug1())
         Trace(texts.looking, name);
+    if (scalable)
+        return ScalableVariant(v);
     StringListC patterns = v == Variant::Bigger || v == Variant::Smaller ? SizePatterns()
                            : v == Variant::Bold                          ? BoldPatterns()
                            : v == Variant::NonBold                       ? NonBoldPatterns()
@@ -424,7 +499,7 @@ RichFontC* RichFontC::FindVariant(Variant v)
             continue;
         if (Debug1())
             Trace(texts.found, pattern);
-        RichFontC* found = new RichFontC(pattern.data);
+        RichFontC* found = new RichFontC(pattern.data, mayScale);
         if (!found->loaded) {
             delete found;
             found = this;
@@ -439,6 +514,38 @@ RichFontC* RichFontC::FindVariant(Variant v)
             Trace("Using: ", name);
     }
     return variants[slot] = this;
+}
+
+// The same family at another size or in another style, by the name with
+// that field changed; the font itself when fontconfig has none.
+RichFontC* RichFontC::ScalableVariant(Variant v)
+{
+    int slot = static_cast<int>(v);
+    const VariantTextsC& texts = variantTexts[slot];
+    int step = std::max(1, pixelSize / 5);
+    std::string bigger = std::to_string(pixelSize + step);
+    std::string smaller = std::to_string(std::max(1, pixelSize - step));
+    StringC pattern = v == Variant::Bigger    ? Pattern(0, PixelSize, bigger.c_str())
+                      : v == Variant::Smaller ? Pattern(0, PixelSize, smaller.c_str())
+                      : v == Variant::Bold    ? Pattern(0, Weight, "bold")
+                      : v == Variant::NonBold ? Pattern(0, Weight, "medium")
+                      : v == Variant::Italic  ? Pattern(0, Slant, "o")
+                                              : Pattern(0, Slant, "r");
+    RichFontServerC* server = CurrentRichFontServer();
+    XftFont* found = server ? server->ScalableFont(pattern.data) : nullptr;
+    if (!found || found == scalable) {
+        if (Debug1())
+            Trace(texts.missing, name);
+        return variants[slot] = this;
+    }
+    if (Debug1())
+        Trace(texts.found, pattern);
+    RichFontC* variant = new RichFontC(mayScale);
+    variant->name = pattern;
+    variant->TakeScalable(found);
+    variants[slot] = variant;
+    owned[slot] = true;
+    return variant;
 }
 
 RichFontC* RichFontC::Bigger()
@@ -481,7 +588,8 @@ RichFontC* RichFontC::CharsetMissing(const StringC& charset, FontOrigin origin)
 
 RichFontC* RichFontC::Charset(const StringC& charset, FontOrigin origin)
 {
-    if (!loaded || !charset.length || parts[CharsetPart].Equals(CharSpanC(charset), 0, false) ||
+    if (!loaded || scalable || !charset.length ||
+        parts[CharsetPart].Equals(CharSpanC(charset), 0, false) ||
         charset.Equals(CharSpanC("us-ascii"), 0, false))
         return this;
     for (unsigned i = 0; i < charsetNames.Size(); ++i) {
@@ -501,7 +609,7 @@ RichFontC* RichFontC::Charset(const StringC& charset, FontOrigin origin)
             continue;
         if (Debug1())
             Trace("Using: ", pattern);
-        answer = new RichFontC(pattern.data);
+        answer = new RichFontC(pattern.data, mayScale);
         if (!answer->loaded) {
             delete answer;
             answer = CharsetMissing(charset, origin);

@@ -6,6 +6,7 @@
 #define QRV_RICHTEXT_RICHFONTSERVERC_H
 
 #include "foundation/StringListC.h"
+#include "shell/FontSizes.h"
 
 #include <X11/Xlib.h>
 
@@ -25,6 +26,13 @@ public:
     // The font name at the display's resolution (shell/FontSizes.h); the
     // name itself where there is no display.
     virtual StringC SizedName(const char* name) { return StringC(name); }
+    // How text in the named font is drawn at the display's resolution: a
+    // core font's name, or a scalable font (shell/FontSizes.h); the name
+    // itself where there is no display.
+    virtual TextFontC TextFont(const char* name) { return {name}; }
+    // The scalable font of an XLFD name with a pixel size, kept open for
+    // as long as the program runs; null where there is none.
+    virtual XftFont* ScalableFont(const char*) { return nullptr; }
     // The display whose fonts complete these for characters beyond them
     // (shell/GlyphFontC.h); null where there is none.
     virtual Display* GlyphDisplay() { return nullptr; }

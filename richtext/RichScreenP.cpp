@@ -3,6 +3,8 @@
 #include "shell/ColorNames.h"
 #include "shell/VekAppC.h"
 
+#include <algorithm>
+
 RichScreenP::RichScreenP(RichScreenHostC* owner)
     : MimeRichTextP(this), host(owner), softLines(*this, *owner)
 {
@@ -68,12 +70,12 @@ void RichScreenP::TextChanged()
 
 int RichScreenP::AverageCharWidth()
 {
-    XFontStruct* f = MainFont().font;
-    return f ? (f->min_bounds.width + f->max_bounds.width) / 2 : 1;
+    const RichFontC& f = MainFont();
+    return std::max(1, (f.MinWidth() + f.MaxWidth()) / 2);
 }
 
 int RichScreenP::LineHeight()
 {
-    XFontStruct* f = MainFont().font;
-    return f ? f->ascent + f->descent : 1;
+    const RichFontC& f = MainFont();
+    return std::max(1, f.Ascent() + f.Descent());
 }

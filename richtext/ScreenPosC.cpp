@@ -16,7 +16,7 @@ int PieceXAt(SoftRunC* piece, int n)
         return piece->x + piece->width;
     CharSpanC text = piece->Text();
     size_t count = std::min(static_cast<size_t>(n), static_cast<size_t>(text.length));
-    return piece->x + static_cast<int>(MeasureOf(piece->font->font).Width(text.data, count));
+    return piece->x + static_cast<int>(MeasureOf(*piece->font).Width(text.data, count));
 }
 
 ScreenPosC::ScreenPosC(SoftChainC& lines, const TextPosC& pos)
@@ -87,7 +87,7 @@ int CharAtX(SoftRunC* piece, int x)
         return piece->Count();
     if (piece->graphic || piece->IsTab() || !piece->font)
         return x - piece->x >= piece->x + piece->width - x ? piece->Count() : 0;
-    const TextMeasureC& m = MeasureOf(piece->font->font);
+    const TextMeasureC& m = MeasureOf(*piece->font);
     CharSpanC text = piece->Text();
     size_t count = text.length;
     int right = piece->x;
@@ -107,7 +107,7 @@ int SnapToCharBoundary(SoftRunC* piece, int x)
         return piece->x + piece->width - 1;
     if (!piece->font || piece->graphic || piece->IsTab())
         return x;
-    const TextMeasureC& m = MeasureOf(piece->font->font);
+    const TextMeasureC& m = MeasureOf(*piece->font);
     int best = piece->x;
     int right = piece->x;
     CharSpanC text = piece->Text();

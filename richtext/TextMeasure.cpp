@@ -1,21 +1,26 @@
 #include "richtext/TextMeasure.h"
 
 #include "foundation/Utf8Text.h"
+#include "richtext/RichFontC.h"
 #include "richtext/RichFontServerC.h"
 #include "shell/GlyphFontC.h"
 
 #include <map>
 #include <memory>
-#include <utility>
+#include <tuple>
 
-TextMeasureC::TextMeasureC(Display* display, XFontStruct* f) : font(f)
+TextMeasureC::TextMeasureC(Display* display, XFontStruct* f, XftFont* scalable) : font(f)
 {
+    if (display && scalable)
+        glyphs = &GlyphFontC::Of(display, scalable);
+    else if (display && font)
+        glyphs = &GlyphFontC::Of(display, font);
     for (int c = 0; c < 128; ++c) {
         char ch = static_cast<char>(c);
-        widths[c] = font ? XTextWidth(font, &ch, 1) : 0;
+        widths[c] = scalable && glyphs ? glyphs->CharWidth(static_cast<unsigned>(c))
+                    : font             ? XTextWidth(font, &ch, 1)
+                                       : 0;
     }
-    if (display && font)
-        glyphs = &GlyphFontC::Of(display, font);
 }
 
 int TextMeasureC::Width(const char* s, size_t n, size_t& i) const
@@ -56,14 +61,15 @@ long TextMeasureC::WidthBelow(const char* s, size_t n, long limit, size_t& i) co
     return w;
 }
 
-const TextMeasureC& MeasureOf(XFontStruct* font)
+const TextMeasureC& MeasureOf(const RichFontC& font)
 {
-    static std::map<std::pair<XFontStruct*, Font>, std::unique_ptr<TextMeasureC>> tables;
-    auto key = std::make_pair(font, font ? font->fid : Font(0));
-    auto& slot = tables[key];
+    using KeyT = std::tuple<XFontStruct*, Font, XftFont*>;
+    static std::map<KeyT, std::unique_ptr<TextMeasureC>> tables;
+    auto& slot = tables[KeyT(font.font, font.font ? font.font->fid : Font(0), font.scalable)];
     if (!slot) {
         RichFontServerC* server = CurrentRichFontServer();
-        slot.reset(new TextMeasureC(server ? server->GlyphDisplay() : nullptr, font));
+        slot.reset(
+            new TextMeasureC(server ? server->GlyphDisplay() : nullptr, font.font, font.scalable));
     }
     return *slot;
 }

@@ -5,15 +5,18 @@
 #ifndef QRV_RICHTEXT_TEXTMEASURE_H
 #define QRV_RICHTEXT_TEXTMEASURE_H
 
+#include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 
 #include <cstddef>
 
 class GlyphFontC;
+class RichFontC;
 
 class TextMeasureC {
 public:
-    TextMeasureC(Display* display, XFontStruct* font);
+    // A core font, or a scalable one (which needs the display).
+    TextMeasureC(Display* display, XFontStruct* font, XftFont* scalable);
     // The width of the character that begins at s[i] (of n bytes); i moves
     // past it.
     int Width(const char* s, size_t n, size_t& i) const;
@@ -31,7 +34,8 @@ private:
 };
 
 // The table of a font (made on first use; fonts are told apart by their
-// structure and id), with the display of the installed font server.
-const TextMeasureC& MeasureOf(XFontStruct* font);
+// structure and id, or their scalable font), with the display of the
+// installed font server.
+const TextMeasureC& MeasureOf(const RichFontC& font);
 
 #endif

@@ -43,6 +43,16 @@ StringC XRichFontServerC::SizedName(const char* name)
     return display ? StringC(SizedFontName(display, name).c_str()) : StringC(name);
 }
 
+TextFontC XRichFontServerC::TextFont(const char* name)
+{
+    return display ? SizedTextFont(display, name) : TextFontC{name};
+}
+
+XftFont* XRichFontServerC::ScalableFont(const char* name)
+{
+    return display ? ::ScalableFont(display, name) : nullptr;
+}
+
 XFontStruct* XRichFontServerC::DefaultFont()
 {
     if (!defaultFont && display)

@@ -16,6 +16,8 @@ public:
     // The font of the default screen's default graphics context.
     XFontStruct* DefaultFont() override;
     StringC SizedName(const char* name) override;
+    TextFontC TextFont(const char* name) override;
+    XftFont* ScalableFont(const char* name) override;
     bool DisplayOpen() override { return display != nullptr; }
     Display* GlyphDisplay() override { return display; }
     // The display is about to close: fonts are no longer freed.

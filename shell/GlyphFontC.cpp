@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -19,7 +20,7 @@ enum Field { Foundry, Family, Weight, Slant, SetWidth, AddStyle, Pixels, Points,
 std::string FontName(Display* display, XFontStruct* font)
 {
     unsigned long atom = 0;
-    if (!XGetFontProperty(font, XA_FONT, &atom))
+    if (!font || !XGetFontProperty(font, XA_FONT, &atom))
         return std::string();
     char* name = XGetAtomName(display, static_cast<Atom>(atom));
     std::string out = name ? name : "";
@@ -46,6 +47,57 @@ const XCharStruct* CharOf(const XFontStruct* f, unsigned code)
     return Exists(*c) ? c : nullptr;
 }
 
+std::string FamilyOf(XftFont* font)
+{
+    FcChar8* family = nullptr;
+    FcPatternGetString(font->pattern, FC_FAMILY, 0, &family);
+    return family ? reinterpret_cast<const char*>(family) : "";
+}
+
+XCharStruct BoxOf(Display* display, XftFont* font, unsigned code)
+{
+    FcChar32 c = code;
+    XGlyphInfo glyph{};
+    XftTextExtents32(display, font, &c, 1, &glyph);
+    XCharStruct box{};
+    box.lbearing = static_cast<short>(-glyph.x);
+    box.rbearing = static_cast<short>(glyph.width - glyph.x);
+    box.width = glyph.xOff;
+    box.ascent = glyph.y;
+    box.descent = static_cast<short>(glyph.height - glyph.y);
+    return box;
+}
+
+// A pixel's colour: from the visual's masks where pixels are colours,
+// else as the colour map has it.
+XRenderColor RenderColor(Display* display, unsigned long pixel)
+{
+    int screen = DefaultScreen(display);
+    Visual* visual = DefaultVisual(display, screen);
+    if (visual->c_class != TrueColor) {
+        XColor exact{};
+        exact.pixel = pixel;
+        XQueryColor(display, DefaultColormap(display, screen), &exact);
+        return {exact.red, exact.green, exact.blue, 0xFFFF};
+    }
+    auto channel = [pixel](unsigned long mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        return static_cast<unsigned short>(mask ? ((pixel >> shift) & mask) * 0xFFFF / mask : 0);
+    };
+    return {channel(visual->red_mask), channel(visual->green_mask), channel(visual->blue_mask),
+            0xFFFF};
+}
+
+// Emoji shown as pictures by default: a colour font draws them best.
+bool IsEmoji(unsigned code)
+{
+    return code >= 0x1F000 && code <= 0x1FAFF;
+}
+
 }  // namespace
 
 bool GlyphFontC::TakesNoRoom(unsigned code)
@@ -53,6 +105,15 @@ bool GlyphFontC::TakesNoRoom(unsigned code)
     return (code >= 0x200B && code <= 0x200F) || (code >= 0x2060 && code <= 0x2064) ||
            (code >= 0xFE00 && code <= 0xFE0F) || code == 0xFEFF ||
            (code >= 0x1F3FB && code <= 0x1F3FF) || (code >= 0xE0000 && code <= 0xE01EF);
+}
+
+GlyphFontC& GlyphFontC::Of(Display* display, XftFont* font)
+{
+    static std::map<std::pair<Display*, XftFont*>, std::unique_ptr<GlyphFontC>> fonts;
+    auto& slot = fonts[{display, font}];
+    if (!slot)
+        slot.reset(new GlyphFontC(display, font));
+    return *slot;
 }
 
 GlyphFontC& GlyphFontC::Of(Display* display, XFontStruct* font)
@@ -79,8 +140,13 @@ GlyphFontC::GlyphFontC(Display* d, XFontStruct* font) : display(d), base(font)
     std::fill(std::begin(asciiWidths), std::end(asciiWidths), -1);
     sources.emplace_back();
     sources[0].font = font;
+    sources[0].name = FontName(display, font);
     sources[0].tried = true;
-    std::vector<std::string> fields = XlfdFields(FontName(display, font));
+    ascent = font ? font->ascent : 0;
+    descent = font ? font->descent : 0;
+    const XCharStruct* capital = font ? CharOf(font, 'H') : nullptr;
+    capHeight = capital ? capital->ascent : ascent;
+    std::vector<std::string> fields = XlfdFields(sources[0].name);
     if (!fields.empty()) {
         int size = std::atoi(fields[Pixels].c_str());
         if (size > 0)
@@ -90,13 +156,40 @@ GlyphFontC::GlyphFontC(Display* d, XFontStruct* font) : display(d), base(font)
         sources[0].wide = registry == "iso10646-1";
     }
     AddSources(fields);
+    pattern = XlfdPattern(fields, pixelSize);
+}
+
+GlyphFontC::GlyphFontC(Display* d, XftFont* font) : display(d)
+{
+    std::fill(std::begin(asciiWidths), std::end(asciiWidths), -1);
+    sources.emplace_back();
+    sources[0].scalable = font;
+    sources[0].name = FamilyOf(font);
+    sources[0].tried = true;
+    ascent = font->ascent;
+    descent = font->descent;
+    capHeight = XftCharExists(display, font, 'H') ? BoxOf(display, font, 'H').ascent : ascent;
+    double pixels = 0;
+    if (FcPatternGetDouble(font->pattern, FC_PIXEL_SIZE, 0, &pixels) == FcResultMatch)
+        pixelSize = static_cast<int>(std::lround(pixels));
+    FcObjectSet* asked = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_SPACING, FC_PIXEL_SIZE,
+                                          nullptr);
+    pattern = FcPatternFilter(font->pattern, asked);
+    FcObjectSetDestroy(asked);
 }
 
 GlyphFontC::~GlyphFontC()
 {
-    for (size_t i = 1; i < sources.size(); ++i)
+    for (size_t i = 1; i < sources.size(); ++i) {
         if (sources[i].font)
             XFreeFont(display, sources[i].font);
+        if (sources[i].scalable)
+            XftFontClose(display, sources[i].scalable);
+    }
+    if (pattern)
+        FcPatternDestroy(pattern);
+    if (draw)
+        XftDrawDestroy(draw);
 }
 
 // Fields without a name (an alias such as "fixed") keep only the fixed
@@ -117,21 +210,12 @@ void GlyphFontC::AddSources(const std::vector<std::string>& f)
                            -1,
                            0});
     const std::string medium = "-misc-fixed-medium-r-*--*-*" + tail;
-    const std::string chinese = "-wenquanyi-*-medium-r-*--*-*" + tail;
-    const std::string japanese = "-misc-fixed-medium-r-*-ja-*-*" + tail;
     sources.push_back({{"-misc-fixed-" + weight + "-" + slant + "-*--*-*" + tail}, any, 0});
     sources.push_back({{medium}, any, 0});
-    // The nearer of the Chinese and the Japanese font, then each.
-    sources.push_back({{chinese, japanese}, any, 0});
-    for (const std::string& pattern :
-         {japanese, chinese, std::string("-misc-fixed-medium-r-*-ko-*-*" + tail)})
-        sources.push_back({{pattern}, any, 0});
     // Not every size has every script (9x18 has no Arabic, 9x15 has).
     sources.push_back({{medium}, any, -1});
     sources.push_back({{medium}, 1, 1});
     sources.push_back({{medium}, 2, 2});
-    sources.push_back({{chinese, japanese}, 1, 2});
-    sources.push_back({{japanese}, 1, 2});
 }
 
 void GlyphFontC::Load(SourceC& source)
@@ -154,6 +238,8 @@ bool GlyphFontC::SourceHolds(SourceC& source, unsigned code)
 {
     if (!source.tried)
         Load(source);
+    if (source.scalable)
+        return XftCharExists(display, source.scalable, code);
     if (!source.font || code > 0xFFFF)
         return false;
     if (&source == &sources[0] && !source.wide && code >= (baseIsLatin1 ? 0x100u : 0x80u))
@@ -161,44 +247,127 @@ bool GlyphFontC::SourceHolds(SourceC& source, unsigned code)
     return CharOf(source.font, code) != nullptr;
 }
 
+// An emoji comes from a colour font where one holds it, even when a plain
+// one found before does too.
 int GlyphFontC::FindSource(unsigned code)
 {
+    if (IsEmoji(code)) {
+        int found = HeldBy(code, true);
+        if (found < 0)
+            found = AddScalable(code, true);
+        if (found >= 0)
+            return found;
+    }
+    int found = HeldBy(code, false);
+    return found >= 0 ? found : AddScalable(code, false);
+}
+
+// The first source that holds code, of the colour ones only when asked; -1
+// when none does.
+int GlyphFontC::HeldBy(unsigned code, bool colourOnly)
+{
     for (size_t i = 0; i < sources.size(); ++i)
-        if (SourceHolds(sources[i], code))
+        if ((!colourOnly || sources[i].colour) && SourceHolds(sources[i], code))
             return static_cast<int>(i);
     return -1;
 }
 
+// A scalable font for code, colour when asked, as a new source: every
+// source of that kind was asked before, so the font is none of them.
+// Control characters are left to the mark.
+int GlyphFontC::AddScalable(unsigned code, bool colour)
+{
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0))
+        return -1;
+    XftFont* font = OpenScalable(code, colour);
+    if (!font)
+        return -1;
+    SourceC source;
+    source.name = FamilyOf(font);
+    source.scalable = font;
+    source.colour = colour;
+    source.tried = true;
+    sources.push_back(source);
+    return static_cast<int>(sources.size() - 1);
+}
+
+// The scalable font fontconfig gives for the base's family, weight and
+// slant with the character in it, a colour one when asked, at pixels; null
+// when no such font holds the character (a bitmap font could not take the
+// base's size).
+XftFont* GlyphFontC::MatchScalable(unsigned code, bool colour, double pixels)
+{
+    FcPattern* asked = FcPatternDuplicate(pattern);
+    FcCharSet* characters = FcCharSetCreate();
+    FcCharSetAddChar(characters, code);
+    FcPatternAddCharSet(asked, FC_CHARSET, characters);
+    FcCharSetDestroy(characters);
+    FcPatternDel(asked, FC_PIXEL_SIZE);
+    FcPatternAddDouble(asked, FC_PIXEL_SIZE, pixels);
+    FcPatternAddBool(asked, FC_SCALABLE, FcTrue);
+    if (colour)
+        FcPatternAddBool(asked, FC_COLOR, FcTrue);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = XftFontMatch(display, DefaultScreen(display), asked, &result);
+    FcPatternDestroy(asked);
+    FcCharSet* held = nullptr;
+    FcBool scalable = FcFalse, coloured = FcFalse;
+    bool fits = match && FcPatternGetCharSet(match, FC_CHARSET, 0, &held) == FcResultMatch &&
+                FcCharSetHasChar(held, code) &&
+                FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable &&
+                (!colour ||
+                 (FcPatternGetBool(match, FC_COLOR, 0, &coloured) == FcResultMatch && coloured));
+    // The font takes the matched pattern over.
+    XftFont* font = fits ? XftFontOpenPattern(display, match) : nullptr;
+    if (match && !font)
+        FcPatternDestroy(match);
+    return font;
+}
+
+// Matched at the base's size, measured, and matched again at the size
+// where it matches the base (fontconfig scales a font of bitmaps for the
+// size it is asked for).
+XftFont* GlyphFontC::OpenScalable(unsigned code, bool colour)
+{
+    XftFont* first = MatchScalable(code, colour, pixelSize);
+    if (!first)
+        return nullptr;
+    double size = MatchingSize(first);
+    XftFontClose(display, first);
+    return MatchScalable(code, colour, size);
+}
+
+// The size at which a font, open at the base's pixel size, has capitals
+// as tall as the base's, or, without capitals (emoji), a line as tall.
+double GlyphFontC::MatchingSize(XftFont* font)
+{
+    double size = pixelSize;
+    int capital = XftCharExists(display, font, 'H') ? BoxOf(display, font, 'H').ascent : 0;
+    if (capital > 0 && capHeight > 0)
+        size = size * capHeight / capital;
+    else if (font->ascent + font->descent > 0)
+        size = size * (ascent + descent) / (font->ascent + font->descent);
+    return std::max(1.0, size);
+}
+
 GlyphFontC::GlyphC GlyphFontC::Resolve(unsigned code)
 {
-    if (code < 0x80 && SourceHolds(sources[0], code))
-        return {0, code};
+    if (code < 0x80 && base && SourceHolds(sources[0], code))
+        return {0, code, {}};
     auto found = resolved.find(code);
     if (found != resolved.end())
         return found->second;
-    GlyphC glyph{invisible, code};
+    GlyphC glyph{invisible, code, {}};
     if (!TakesNoRoom(code))
         glyph.source = FindSource(code);
     if (glyph.source == -1)
-        glyph = {FindSource(replacementChar), replacementChar};
+        glyph = {FindSource(replacementChar), replacementChar, {}};
     if (glyph.source == -1)
-        glyph = {0, '?'};
-    resolved[code] = glyph;
-    return glyph;
-}
-
-int GlyphFontC::CharWidth(unsigned code)
-{
-    if (code < 0x80 && asciiWidths[code] >= 0)
-        return asciiWidths[code];
-    GlyphC glyph = Resolve(code);
-    if (glyph.source == invisible)
-        return 0;
-    const XCharStruct* c = CharOf(sources[static_cast<size_t>(glyph.source)].font, glyph.code);
-    int width = c ? c->width : base->max_bounds.width;
-    if (code < 0x80)
-        asciiWidths[code] = width;
-    return width;
+        glyph = {0, '?', {}};
+    if (glyph.source >= 0)
+        if (XftFont* font = sources[static_cast<size_t>(glyph.source)].scalable)
+            glyph.box = BoxOf(display, font, glyph.code);
+    return resolved[code] = glyph;
 }
 
 const XCharStruct* GlyphFontC::Glyph(unsigned code)
@@ -206,8 +375,30 @@ const XCharStruct* GlyphFontC::Glyph(unsigned code)
     GlyphC glyph = Resolve(code);
     if (glyph.source == invisible)
         return nullptr;
-    const XCharStruct* c = CharOf(sources[static_cast<size_t>(glyph.source)].font, glyph.code);
+    const SourceC& source = sources[static_cast<size_t>(glyph.source)];
+    if (source.scalable)
+        return &resolved[code].box;
+    const XCharStruct* c = CharOf(source.font, glyph.code);
     return c ? c : &base->max_bounds;
+}
+
+int GlyphFontC::CharWidth(unsigned code)
+{
+    if (code < 0x80 && asciiWidths[code] >= 0)
+        return asciiWidths[code];
+    const XCharStruct* c = Glyph(code);
+    int width = c ? c->width : 0;
+    if (code < 0x80)
+        asciiWidths[code] = width;
+    return width;
+}
+
+std::string GlyphFontC::FontOf(unsigned code)
+{
+    GlyphC glyph = Resolve(code);
+    if (glyph.source < 0 || glyph.code != code)
+        return std::string();
+    return sources[static_cast<size_t>(glyph.source)].name;
 }
 
 int GlyphFontC::Width(const CharSpanC& utf8)
@@ -234,42 +425,20 @@ namespace {
 // length counted wrong, which ends the connection; and the protocol places
 // text at most 32,767 pixels from the drawable's origin, so a piece beyond
 // would be drawn over what lies before.  Text goes out a piece at a time,
-// and only the pieces in that range that can show.
+// and only the pieces in that range that can show: width(at, n) measures
+// the n characters from at, draw(x, at, n) draws them.
 constexpr int pieceLength = 1024;
 constexpr int nearestX = -32768, farthestX = 32767;
 
-int Width(XFontStruct* font, const char* text, int length)
-{
-    return XTextWidth(font, text, length);
-}
-
-int Width(XFontStruct* font, const XChar2b* text, int length)
-{
-    return XTextWidth16(font, text, length);
-}
-
-void DrawString(Display* display, Drawable drawable, GC gc, int x, int y, const char* text,
-                int length)
-{
-    XDrawString(display, drawable, gc, x, y, text, length);
-}
-
-void DrawString(Display* display, Drawable drawable, GC gc, int x, int y, const XChar2b* text,
-                int length)
-{
-    XDrawString16(display, drawable, gc, x, y, text, length);
-}
-
-template <typename CharT>
-int DrawPieces(Display* display, Drawable drawable, GC gc, XFontStruct* font, int x, int y,
-               const CharT* text, int length)
+template <typename WidthT, typename DrawT>
+int DrawPieces(int x, int length, WidthT width, DrawT draw)
 {
     for (int at = 0; at < length && x <= farthestX; at += pieceLength) {
         int n = std::min(pieceLength, length - at);
-        int width = Width(font, text + at, n);
-        if (x >= nearestX && x + width > 0)
-            DrawString(display, drawable, gc, x, y, text + at, n);
-        x += width;
+        int w = width(at, n);
+        if (x >= nearestX && x + w > 0)
+            draw(x, at, n);
+        x += w;
     }
     return x;
 }
@@ -279,23 +448,78 @@ int DrawPieces(Display* display, Drawable drawable, GC gc, XFontStruct* font, in
 int DrawCoreText(Display* display, Drawable drawable, GC gc, XFontStruct* font, int x, int y,
                  const char* text, int length)
 {
-    return DrawPieces(display, drawable, gc, font, x, y, text, length);
+    return DrawPieces(
+        x, length, [&](int at, int n) { return XTextWidth(font, text + at, n); },
+        [&](int left, int at, int n) {
+            XDrawString(display, drawable, gc, left, y, text + at, n);
+        });
 }
 
-void GlyphFontC::Draw(Drawable drawable, GC gc, int x, int y, const CharSpanC& utf8)
+// The Xft drawing on drawable, clipped as the text is, in the gc's
+// foreground.
+XftDraw* GlyphFontC::DrawOn(Drawable drawable, GC gc, const XRectangle* clip, XftColor* color)
+{
+    int screen = DefaultScreen(display);
+    if (!draw)
+        draw = XftDrawCreate(display, drawable, DefaultVisual(display, screen),
+                             DefaultColormap(display, screen));
+    else
+        XftDrawChange(draw, drawable);
+    if (clip)
+        XftDrawSetClipRectangles(draw, 0, 0, clip, 1);
+    else
+        XftDrawSetClip(draw, nullptr);
+    XGCValues values;
+    XGetGCValues(display, gc, GCForeground, &values);
+    color->pixel = values.foreground;
+    color->color = RenderColor(display, values.foreground);
+    return draw;
+}
+
+void GlyphFontC::Draw(Drawable drawable, GC gc, int x, int y, const CharSpanC& utf8,
+                      const XRectangle* clip)
 {
     std::vector<XChar2b> wide;
+    std::vector<FcChar32> full;
     std::string narrow;
     int current = 0;
-    bool switched = false;
+    Font gcFont = base ? base->fid : 0;
+    XGCValues function;
+    XGetGCValues(display, gc, GCFunction, &function);
+    XftDraw* scalableDraw = nullptr;
+    XftColor color{};
+    if (clip)
+        XSetClipRectangles(display, gc, 0, 0, const_cast<XRectangle*>(clip), 1, Unsorted);
     auto flush = [&]() {
         SourceC& s = sources[static_cast<size_t>(current)];
-        int n = static_cast<int>(s.wide ? wide.size() : narrow.size());
-        if (n == 0)
-            return;
-        x = s.wide ? DrawPieces(display, drawable, gc, s.font, x, y, wide.data(), n)
-                   : DrawPieces(display, drawable, gc, s.font, x, y, narrow.data(), n);
+        if (s.scalable && !full.empty()) {
+            if (!scalableDraw && function.function == GXcopy)
+                scalableDraw = DrawOn(drawable, gc, clip, &color);
+            x = DrawPieces(
+                x, static_cast<int>(full.size()),
+                [&](int at, int n) {
+                    XGlyphInfo extents{};
+                    XftTextExtents32(display, s.scalable, full.data() + at, n, &extents);
+                    return static_cast<int>(extents.xOff);
+                },
+                [&](int left, int at, int n) {
+                    if (scalableDraw)
+                        XftDrawString32(scalableDraw, &color, s.scalable, left, y, full.data() + at,
+                                        n);
+                });
+        } else if (s.wide && !wide.empty()) {
+            x = DrawPieces(
+                x, static_cast<int>(wide.size()),
+                [&](int at, int n) { return XTextWidth16(s.font, wide.data() + at, n); },
+                [&](int left, int at, int n) {
+                    XDrawString16(display, drawable, gc, left, y, wide.data() + at, n);
+                });
+        } else if (!narrow.empty()) {
+            x = DrawCoreText(display, drawable, gc, s.font, x, y, narrow.data(),
+                             static_cast<int>(narrow.size()));
+        }
         wide.clear();
+        full.clear();
         narrow.clear();
     };
     for (unsigned at = 0; at < utf8.length && x <= farthestX;) {
@@ -307,18 +531,25 @@ void GlyphFontC::Draw(Drawable drawable, GC gc, int x, int y, const CharSpanC& u
         if (glyph.source != current) {
             flush();
             current = glyph.source;
-            XSetFont(display, gc, sources[static_cast<size_t>(current)].font->fid);
-            switched = true;
         }
-        if (sources[static_cast<size_t>(current)].wide)
+        SourceC& s = sources[static_cast<size_t>(current)];
+        if (s.font && s.font->fid != gcFont) {
+            gcFont = s.font->fid;
+            XSetFont(display, gc, gcFont);
+        }
+        if (s.scalable)
+            full.push_back(glyph.code);
+        else if (s.wide)
             wide.push_back({static_cast<unsigned char>(glyph.code >> 8),
                             static_cast<unsigned char>(glyph.code & 0xFF)});
         else
             narrow += static_cast<char>(glyph.code);
-        if (wide.size() + narrow.size() >= static_cast<size_t>(pieceLength))
+        if (wide.size() + full.size() + narrow.size() >= static_cast<size_t>(pieceLength))
             flush();
     }
     flush();
-    if (switched && current != 0)
+    if (base && gcFont != base->fid)
         XSetFont(display, gc, base->fid);
+    if (clip)
+        XSetClipMask(display, gc, None);
 }

@@ -281,10 +281,13 @@ void UseUnicodeLabels(Display* display, const char* appName, const char* appClas
             return;
     }
     for (const char* line :
-         {"*renderTable: quorvelText, quorvelWide", "*quorvelText.fontType: FONT_IS_XFT",
-          "*quorvelText.fontName: DejaVu Sans Mono", "*quorvelText.fontSize: 9",
-          "*quorvelWide.fontType: FONT_IS_XFT", "*quorvelWide.fontName: WenQuanYi Micro Hei Mono",
-          "*quorvelWide.fontSize: 9",
+         {"*renderTable: quorvelText, quorvelWide, quorvelEmoji",
+          "*quorvelText.fontType: FONT_IS_XFT", "*quorvelText.fontName: DejaVu Sans Mono",
+          "*quorvelText.fontSize: 9", "*quorvelWide.fontType: FONT_IS_XFT",
+          "*quorvelWide.fontName: WenQuanYi Micro Hei Mono", "*quorvelWide.fontSize: 9",
+          // Fontconfig's emoji family: the colour font where one is installed.
+          "*quorvelEmoji.fontType: FONT_IS_XFT", "*quorvelEmoji.fontName: emoji",
+          "*quorvelEmoji.fontSize: 9",
           // A text widget draws from its first rendition alone: this font
           // holds Latin, Chinese and Japanese, and its Latin letters have
           // the text font's width and height.

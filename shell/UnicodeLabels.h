@@ -2,7 +2,8 @@
 // program's UTF-8 texts once their fonts are client-side fonts: in a UTF-8
 // locale, unless the user has chosen fonts of their own, every widget gets
 // Xft renditions, which Debian's libXm draws through fontconfig: the text
-// font first, then one of the same size for Chinese, Japanese and Korean.
+// font first, then one of the same size for Chinese, Japanese and Korean,
+// then one for emoji.
 // A rendition draws only from its own font, so a label that shows message
 // text is given its text run by run (LabelText), and text fields and
 // texts, which draw from one rendition, take the second font, whose Latin

@@ -185,12 +185,9 @@ void FieldViewC::PaintField(RowDataC* row, int index, int x, int y, int w, Drawa
     }
     if (!font)
         return;
-    if (clip)
-        XSetClipRectangles(display, gc, 0, 0, &cell, 1, Unsorted);
     int baseline = y + (row->textHeight - field.height) / 2 + font->ascent;
-    GlyphFontC::Of(display, font).Draw(drawable, gc, x + offset, baseline, text);
-    if (clip)
-        XSetClipMask(display, gc, None);
+    GlyphFontC::Of(display, font)
+        .Draw(drawable, gc, x + offset, baseline, text, clip ? &cell : nullptr);
 }
 
 void FieldViewC::PaintSeparators(RowDataC* row, const RectC& rect, RowLook look, Drawable drawable)
@@ -335,12 +332,9 @@ void FieldViewC::DrawTitle(ColumnC* column, int x, int w)
     if (!font)
         return;
     bool clip = w < column->titleWidth;
-    if (clip)
-        XSetClipRectangles(display, titleGC, 0, 0, &cell, 1, Unsorted);
     int baseline = y + (titleHeight - column->titleHeight) / 2 + font->ascent;
-    GlyphFontC::Of(display, font).Draw(window, titleGC, x + g, baseline, column->title);
-    if (clip)
-        XSetClipMask(display, titleGC, None);
+    GlyphFontC::Of(display, font)
+        .Draw(window, titleGC, x + g, baseline, column->title, clip ? &cell : nullptr);
 }
 
 void FieldViewC::TitleExposeCB(Widget, XtPointer self, XtPointer call)

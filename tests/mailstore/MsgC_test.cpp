@@ -2,6 +2,7 @@
 
 #include "content/AddressC.h"
 #include "foundation/RuleDictC.h"
+#include "regex/RegexStepCounterC.h"
 #include "tests/support/StoreHosts.h"
 #include "tests/mailstore/MailStoreFixture.h"
 #include "tests/support/CapturingReporter.h"
@@ -286,6 +287,24 @@ TEST_F(MsgTest, MatchRuleTriesRulesInOrderThenLines)
         } else {
             EXPECT_EQ(value, nullptr);
         }
+    }
+}
+
+// A stranger's message with a Subject of 100 KB: the rules of the mail
+// check decide on it in steps in proportion to it.
+TEST_F(MsgTest, MatchRuleOverALongSubjectTakesStepsInProportionToIt)
+{
+    RuleDictC rules;
+    rules.Add(RegexC(".*@spam\\.example"), "spam");
+    std::string subject = "Subject: ";
+    while (subject.size() < 100000)
+        subject += "cheap offers @spam from x@spam.exampl ";
+    for (const std::string& tail : {std::string(), std::string("x@spam.example")}) {
+        const std::string headers = "From: stranger@elsewhere.example\n" + subject + tail + "\n";
+        RegexStepCounterC counter;
+        const StringC* value = Message(headers)->MatchRule(rules);
+        EXPECT_EQ(value != nullptr, !tail.empty());
+        EXPECT_LE(counter.Steps(), 16 * static_cast<long long>(headers.size()));
     }
 }
 

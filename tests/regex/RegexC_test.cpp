@@ -68,7 +68,7 @@ TEST(RegexC, TooComplexIsToldApartFromNoMatch)
     EXPECT_EQ(p.matchCount, 2);
     EXPECT_FALSE(p.LastTooComplex());
     // A failure point per byte: more than the matcher keeps.
-    const std::string line(1100000, 'y');
+    const std::string line = std::string(1100000, 'y') + "x";
     EXPECT_EQ(p.Match(line.c_str(), 0), RegexC::TooComplex);
     EXPECT_EQ(p.matchCount, 0);
     EXPECT_TRUE(p.LastTooComplex());
@@ -90,7 +90,7 @@ TEST(RegexC, CostlyPatternFailsWithinItsBudgetAndIsToldOnce)
 {
     CapturingReporter reports;
     RegexC nested("\\(a*\\)*b");
-    const std::string as(10000, 'a');
+    const std::string as = std::string(10000, 'a') + "cb";
     EXPECT_EQ(nested.Match(as.c_str(), 0), RegexC::TooComplex);
     EXPECT_EQ(nested.matchCount, 0);
     EXPECT_EQ(nested.Search(as.c_str(), 0, static_cast<int>(as.size())), RegexC::TooComplex);
@@ -98,15 +98,16 @@ TEST(RegexC, CostlyPatternFailsWithinItsBudgetAndIsToldOnce)
     ASSERT_EQ(reports.Entries().size(), 2u);
     EXPECT_NE(reports.Entries()[0].text.find("\"\\(a*\\)*b\""), std::string::npos);
     EXPECT_EQ(reports.Entries()[0].type, WARNING_MESSAGE);
+    // Text without a "b" has no match: the search need not try a position.
+    EXPECT_EQ(nested.Search(std::string(10000, 'a').c_str(), 0, 10000), RegexC::NoMatch);
     // Within the budget the same pattern still decides, either way.
     EXPECT_EQ(nested.Match((std::string(20, 'a') + "b").c_str(), 0), 21);
     EXPECT_EQ(nested.Match(std::string(12, 'a').c_str(), 0), RegexC::NoMatch);
-    // An ordinary search tries every start of a long line, each in its own
-    // budget: it decides instead of giving up on the whole line.
+    // An ordinary search over a long line decides within the budget of
+    // the whole search.
     const std::string line(8000, 'y');
     RegexC unanchored(".*x");
-    EXPECT_EQ(unanchored.Search(line.c_str(), 0, static_cast<int>(line.size())),
-              RegexC::NoMatch);
+    EXPECT_EQ(unanchored.Search(line.c_str(), 0, static_cast<int>(line.size())), RegexC::NoMatch);
     EXPECT_EQ(unanchored.Search((line + "x").c_str(), 0, static_cast<int>(line.size()) + 1), 0);
     EXPECT_EQ(reports.Entries().size(), 2u);
 }

@@ -524,6 +524,46 @@ TEST(RegexEngine, SearchesSkipOnlyStartsNoAlternativeCanBegin)
     EXPECT_EQ(vre_search_2(&literal.buffer, "a pass", 6, "word", 4, 0, 10, &r, 9), -1);
 }
 
+// After an attempt fails, a search passes over the rest of the run its
+// leading repeat took, and it passes over the stretches that lack a
+// literal every match holds: the rest of the line, when a match cannot
+// hold a newline.  It must still find the first match wherever a run, a
+// line, the stop or a part of the subject ends.
+TEST(RegexEngine, SearchesPassOverRunsAndLinesOnlyWhereNoMatchCanBegin)
+{
+    CheckSearches({
+        {"a*b", "aacb", 3, 1},
+        {"a*ab", "aaac aab", 5, 3},
+        {"a+b", "aacab", 3, 2},
+        {"[^x]*x", "ab\ncx", 0, 5},
+        {".*b", "aa\nab", 3, 2},
+        {"a*\\(b\\)\\1", "aabc abb", 5, 3},
+        {"a.*b", "a\nb a", -1, 0},
+        {"a[^x]*b", "a\nb", 0, 3},
+        {"x\\(ab\\|cd\\)y", "xcdy", 0, 4},
+        {"\\(ab\\)+c", "abab abc", 5, 3},
+        {"a\\(bc\\)?d", "abd ad", 4, 2},
+        {"[0-9]+ items", "12 item\n3 items", 8, 7},
+        {".*one.*two", "one\ntwo one two", 4, 11},
+        {"b\\|a.*z", "a\nb", 2, 1},
+    });
+
+    vre_registers r;
+    PatternT trailing(".*word");
+    EXPECT_EQ(vre_search_2(&trailing.buffer, "a pass", 6, "word", 4, 0, 10, &r, 10), 0);
+    EXPECT_EQ(vre_search_2(&trailing.buffer, "a pass", 6, "word", 4, 0, 10, &r, 9), -1);
+    PatternT run("a*b");
+    EXPECT_EQ(vre_search_2(&run.buffer, "aab", 3, nullptr, 0, 0, 3, &r, 2), -1);
+    EXPECT_EQ(vre_search_2(&run.buffer, "aa", 2, "ab", 2, 0, 4, &r, 4), 0);
+
+    unsigned char fold[256];
+    for (int c = 0; c < 256; ++c)
+        fold[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    PatternT folded("a*b");
+    folded.buffer.translate = fold;
+    EXPECT_EQ(vre_search_text(&folded.buffer, "aAac AB", 7, 0, 7, &r), 5);
+}
+
 // What a search keeps of its last pattern must follow the code and the
 // table: a buffer compiled anew, or a table changed in place, is judged
 // afresh.

@@ -231,11 +231,11 @@ public:
         return Alt(3);
     }
 
-    std::string Subject()
+    std::string Subject(int longest = 8)
     {
         static const char alphabet[] = "aab b\n";
         std::string s;
-        const int length = Below(9);
+        const int length = Below(longest + 1);
         for (int i = 0; i < length; ++i)
             s += alphabet[Below(6)];
         return s;
@@ -404,4 +404,47 @@ TEST(RegexRandom, EngineAgreesWithReferenceMatcher)
     // The generator makes patterns that do match, back references among them.
     EXPECT_GT(matches, 5000);
     EXPECT_GT(backrefMatches, 1000);
+}
+
+// A search passes over start positions where it can tell that no match
+// begins: after a failed attempt, the rest of the run a leading repeat
+// took, and the stretches that lack a literal every match holds.  Over
+// longer subjects of runs and lines it must find what matching at each
+// position in turn finds first, registers and all.
+TEST(RegexRandom, SearchFindsTheFirstPositionThatMatches)
+{
+    GeneratorC generator(20261217);
+    int matches = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const std::string pattern = GeneratorC::Render(*generator.Pattern());
+        vre_pattern_buffer buffer;
+        unsigned char map[256];
+        buffer.fastmap = map;
+        ASSERT_EQ(vre_compile_pattern(pattern.data(), static_cast<int>(pattern.size()), &buffer),
+                  nullptr)
+            << pattern;
+        for (int i = 0; i < 4; ++i) {
+            const std::string subject = generator.Subject(40);
+            const int n = static_cast<int>(subject.size());
+            const int start = n * i / 4;
+            const std::string where = "'" + pattern + "' on '" + subject + "' from " +
+                                      std::to_string(start);
+            vre_registers expected;
+            int first = -1;
+            for (int p = start; p <= n && first < 0; ++p)
+                if (vre_match_text(&buffer, subject.data(), n, p, &expected) >= 0)
+                    first = p;
+            vre_registers found;
+            ASSERT_EQ(vre_search_text(&buffer, subject.data(), n, start, n - start, &found), first)
+                << where;
+            if (first < 0)
+                continue;
+            ++matches;
+            ASSERT_EQ(found.end[0], expected.end[0]) << where;
+            ASSERT_EQ(GroupsText(found.start, found.end), GroupsText(expected.start, expected.end))
+                << where;
+        }
+        delete[] buffer.code;
+    }
+    EXPECT_GT(matches, 3000);
 }

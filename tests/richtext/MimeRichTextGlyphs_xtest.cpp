@@ -96,9 +96,9 @@ TEST_F(Glyphs, CharactersBeyondTheFontHaveTheirGlyphs)
 
 // Lines of Chinese, Japanese, Korean and Arabic are as high as a Latin
 // one and their glyphs stay inside them (the empty line between two keeps
-// no ink); an emoji no font has is one replacement mark, its joiners and
-// modifiers nothing.
-TEST_F(Glyphs, OtherScriptsKeepTheLineAndEmojiAreOneMarkEach)
+// no ink); an emoji is the emoji font's glyph, not the replacement mark,
+// its joiners and modifiers nothing.
+TEST_F(Glyphs, OtherScriptsAndEmojiKeepTheLine)
 {
     // 中文汉语简体, 日本かな, 한국어, العربية, 😀, the mark itself, and 👍 with a
     // skin tone before a man and a woman joined.
@@ -130,9 +130,9 @@ TEST_F(Glyphs, OtherScriptsKeepTheLineAndEmojiAreOneMarkEach)
     EXPECT_EQ(line, 12);
     InkC mark = Ink(9);
     ASSERT_FALSE(mark.empty());
-    EXPECT_EQ(Ink(8), mark);
-    EXPECT_EQ(FirstPiece(8)->width, FirstPiece(9)->width);
-    EXPECT_EQ(FirstPiece(10)->width, 3 * FirstPiece(9)->width);
+    EXPECT_FALSE(Ink(8).empty());
+    EXPECT_NE(Ink(8), mark);
+    EXPECT_EQ(FirstPiece(10)->width, 3 * FirstPiece(8)->width);
 }
 
 // Moving, clicking and deleting go by characters, never into one.

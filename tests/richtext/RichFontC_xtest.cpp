@@ -1,11 +1,15 @@
 // gtest first: the X headers define None.
 #include <gtest/gtest.h>
 
+#include "richtext/RichDefaultFont.h"
 #include "richtext/RichFontC.h"
 #include "richtext/XRichFontServerC.h"
 #include "tests/richtext/DocText.h"
+#include "tests/support/XvfbEnvironment.h"
 
 #include <X11/Xlib.h>
+
+#include <cstring>
 
 namespace {
 
@@ -32,6 +36,49 @@ TEST(RichFontX, LoadsTheDefaultFontAndItsBoldVariant)
         RichFontC unnamed;
         EXPECT_NE(unnamed.fid, 0u);
         EXPECT_FALSE(unnamed.loaded);
+        SetRichFontServer(previous);
+    }
+    XCloseDisplay(display);
+}
+
+// Where no bitmap has the size the text font asks for (19 pixels at 144
+// dpi), it is the scalable fixed-width font, whose variants are its bold,
+// italic, bigger and smaller forms and which stands for every character
+// set; a core font list's font never is.
+TEST(RichFontX, ScalableFontsHaveScalableVariants)
+{
+    XvfbAtDpiC server144(144);
+    ASSERT_FALSE(server144.Name().empty());
+    Display* display = XOpenDisplay(server144.Name().c_str());
+    ASSERT_NE(display, nullptr);
+    {
+        XRichFontServerC server(display);
+        RichFontServerC* previous = SetRichFontServer(&server);
+        {
+            RichFontC font(richDefaultFont);
+            ASSERT_TRUE(font.loaded) << Str(font.name);
+            ASSERT_NE(font.scalable, nullptr) << Str(font.name);
+            EXPECT_EQ(font.font, nullptr);
+            EXPECT_EQ(font.pixelSize, 19);
+            EXPECT_GE(font.Ascent() + font.Descent(), 19);
+            EXPECT_EQ(font.MaxWidth(), font.MinWidth()) << "fixed-width";
+            RichFontC* bold = font.Bold();
+            ASSERT_NE(bold, &font);
+            EXPECT_TRUE(bold->IsBold());
+            EXPECT_NE(bold->scalable, font.scalable);
+            EXPECT_FALSE(bold->NonBold()->IsBold());
+            RichFontC* italic = font.Italic();
+            ASSERT_NE(italic, &font);
+            EXPECT_TRUE(italic->IsItalic());
+            EXPECT_GT(font.Bigger()->pixelSize, 19);
+            EXPECT_GT(font.Bigger()->Ascent(), font.Ascent());
+            EXPECT_LT(font.Smaller()->pixelSize, 19);
+            EXPECT_EQ(font.Charset(StringC("iso8859-2")), &font);
+            RichFontC list(richDefaultFont, Scalable::Never);
+            EXPECT_TRUE(list.loaded);
+            EXPECT_EQ(list.scalable, nullptr);
+            EXPECT_EQ(list.pixelSize, 18) << "the nearest bitmap";
+        }
         SetRichFontServer(previous);
     }
     XCloseDisplay(display);

@@ -91,12 +91,18 @@ protected:
         static char* argv[] = {name, nullptr};
         int argc = 1;
         ClaimProcess("", dir);
+        BeforeApplication();
         new AppHostsC;
         app = new MailAppC(argc, argv, "quorvel", "Quorvel");
         win = app->MainWin();
         priv = win ? win->Priv() : nullptr;
         Settle();
     }
+
+    // What a case does once the process is its own and before the
+    // application opens its display (such as starting an X server of its
+    // own and pointing DISPLAY at it).
+    virtual void BeforeApplication() {}
 
     // Handles every event there is, and what those events bring.
     void Settle()

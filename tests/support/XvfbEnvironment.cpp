@@ -21,9 +21,10 @@ pid_t XvfbEnvironment::ServerPid()
     return serverPid;
 }
 
-// Starts Xvfb with the extra arguments; its display name, or empty when it
-// did not start.
-static std::string StartServer(const std::vector<std::string>& extra, pid_t& pid)
+// Starts Xvfb with a screen of size and the extra arguments; its display
+// name, or empty when it did not start.
+static std::string StartServer(const std::string& size, const std::vector<std::string>& extra,
+                               pid_t& pid)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -46,8 +47,8 @@ static std::string StartServer(const std::vector<std::string>& extra, pid_t& pid
         std::string fd = std::to_string(fds[1]);
         // No key repeat ("-r"): a key a loaded test holds down between its
         // press and its release must not type twice.
-        std::vector<std::string> args = {"Xvfb",         "-displayfd", fd,    "-screen",  "0",
-                                         "1280x1024x24", "-nolisten",  "tcp", "-noreset", "-r"};
+        std::vector<std::string> args = {"Xvfb",       "-displayfd", fd,    "-screen",  "0",
+                                         size + "x24", "-nolisten",  "tcp", "-noreset", "-r"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& arg : args)
@@ -78,7 +79,7 @@ static void StopServer(pid_t& pid)
 
 void XvfbEnvironment::SetUp()
 {
-    displayName = StartServer({}, serverPid);
+    displayName = StartServer("1280x1024", {}, serverPid);
     ASSERT_FALSE(displayName.empty()) << "Xvfb did not start (is it installed?)";
     setenv("DISPLAY", displayName.c_str(), 1);
 }
@@ -88,7 +89,8 @@ void XvfbEnvironment::TearDown()
     StopServer(serverPid);
 }
 
-XvfbAtDpiC::XvfbAtDpiC(int dpi) : name(StartServer({"-dpi", std::to_string(dpi)}, pid))
+XvfbAtDpiC::XvfbAtDpiC(int dpi, const std::string& size)
+    : name(StartServer(size, {"-dpi", std::to_string(dpi)}, pid))
 {
 }
 

@@ -26,11 +26,12 @@ public:
 };
 
 // One more private X server like it, at a resolution of its own (dots per
-// inch), for tests that open a second display with Xlib alone; stopped
+// inch) and of the screen size given ("1280x1024"), for tests that open a
+// second display with Xlib alone or make their application on it; stopped
 // when this goes.
 class XvfbAtDpiC {
 public:
-    explicit XvfbAtDpiC(int dpi);
+    explicit XvfbAtDpiC(int dpi, const std::string& size = "1280x1024");
     ~XvfbAtDpiC();
     XvfbAtDpiC(const XvfbAtDpiC&) = delete;
     XvfbAtDpiC& operator=(const XvfbAtDpiC&) = delete;

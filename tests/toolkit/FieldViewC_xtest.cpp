@@ -6,6 +6,7 @@
 
 #include "tests/support/FieldViewHost.h"
 #include "tests/support/RecordingView.h"
+#include "shell/GlyphFontC.h"
 #include "tests/support/Screenshot.h"
 #include "toolkit/PixmapC.h"
 #include "toolkit/VBoxDragDataC.h"
@@ -904,11 +905,15 @@ TEST(FieldViewRows, TextsAreShownSortedAndChangedInPlace)
         before[static_cast<size_t>(c.column)] = c.text;
         EXPECT_EQ(texts(c.row), before);
         EXPECT_EQ(Shown(host), c.order);
-        // The letter count of the new text: UTF-8 sequences are one each.
+        // The letter count of the new text: UTF-8 sequences are one each,
+        // a cell of the font but for the emoji, which its own font draws.
         int letters = 0;
         for (unsigned char ch : c.text)
             letters += (ch & 0xc0) != 0x80;
-        EXPECT_EQ(widths(c.row)[static_cast<size_t>(c.column)], 6 * letters);
+        int width = 6 * letters;
+        if (c.text.rfind("\xf0", 0) == 0)
+            width += GlyphFontC::Of(host.Dpy(), host.box->Font()).CharWidth(0x1F4E8) - 6;
+        EXPECT_EQ(widths(c.row)[static_cast<size_t>(c.column)], width);
         EXPECT_TRUE(layoutHolds());
     }
     EXPECT_EQ(host.view->ColumnWidth(2), 7 * 6) << "the long subject went: the title is widest";

@@ -1,7 +1,9 @@
 // Font names at the display's resolution, on X servers at 96 and 144 dpi:
 // a name in points becomes the bitmap font nearest to that size in pixels
-// there, a name in pixels or an alias stays as it is, and Xft.dpi, where
-// it is set, is the resolution the labels' fonts take and so this one too.
+// there, or for text the bitmap font of just that size, else the scalable
+// font of its family; a name in pixels or an alias stays as it is, and
+// Xft.dpi, where it is set, is the resolution the labels' fonts take and
+// so this one too.
 #include <gtest/gtest.h>
 
 #include "shell/FontSizes.h"
@@ -92,6 +94,69 @@ TEST_F(FontSizesTest, PointSizesBecomeTheNearestBitmapAtTheDisplaysResolution)
     for (const char* asIs : {"fixed", "-misc-fixed-medium-r-normal--13-*-*-*-c-70-iso8859-1",
                              "-misc-fixed-medium-r-normal--13*", "no such font"})
         EXPECT_EQ(SizedFontName(high, asIs), asIs);
+    XCloseDisplay(low);
+    XCloseDisplay(high);
+}
+
+// 9.5 points are 13 pixels at 96 dpi, which the fixed font has, and 19 at
+// 144, which it has not: there the fixed-width scalable font draws them.
+// Helvetica, which fontconfig does not have, stays the nearest bitmap;
+// DejaVu Sans, which the core fonts do not have, is always scalable.
+TEST_F(FontSizesTest, TextTakesABitmapOfItsSizeElseTheScalableFontOfItsFamily)
+{
+    struct CaseC {
+        const char* name;
+        int pixelsAt96;
+        const char* scalableAt96;  // the family, null for a bitmap font
+        int pixelsAt144;
+        const char* scalableAt144;
+    } cases[] = {
+        {"-misc-fixed-medium-r-normal--*-95-*-*-c-*-iso10646-1", 13, nullptr, 19,
+         "DejaVu Sans Mono"},
+        {"-misc-fixed-medium-r-normal--*-100-*-*-c-*-iso8859-1", 13, nullptr, 20, nullptr},
+        {"-adobe-helvetica-medium-r-normal--*-120-*-*-p-*-iso8859-1", 17, nullptr, 24, nullptr},
+        {"-*-dejavu sans-medium-r-normal--*-100-*-*-p-*-iso10646-1", 13, "DejaVu Sans", 20,
+         "DejaVu Sans"},
+    };
+    Display* low = Open(at96);
+    Display* high = Open(at144);
+    ASSERT_TRUE(low && high);
+    auto expect = [](Display* display, const char* name, int pixels, const char* family) {
+        TextFontC font = SizedTextFont(display, name);
+        EXPECT_EQ(Pixels(font.name), pixels) << font.name;
+        ASSERT_EQ(font.scalable != nullptr, family != nullptr) << font.name;
+        if (!family)
+            return;
+        FcChar8* matched = nullptr;
+        FcPatternGetString(font.scalable->pattern, FC_FAMILY, 0, &matched);
+        EXPECT_STREQ(reinterpret_cast<const char*>(matched), family);
+        EXPECT_EQ(ScalableFont(display, font.name), font.scalable) << "opened once";
+    };
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect(low, c.name, c.pixelsAt96, c.scalableAt96);
+        expect(high, c.name, c.pixelsAt144, c.scalableAt144);
+    }
+    for (const char* asIs : {"fixed", "-misc-fixed-medium-r-normal--13-*-*-*-c-70-iso8859-1"}) {
+        TextFontC font = SizedTextFont(high, asIs);
+        EXPECT_EQ(font.name, asIs);
+        EXPECT_EQ(font.scalable, nullptr);
+    }
+    XCloseDisplay(low);
+    XCloseDisplay(high);
+}
+
+// The message list's characters are 6 pixels wide at 96 dpi and 9 at 144;
+// a font named by its pixels is the same everywhere.
+TEST_F(FontSizesTest, CharactersGrowAsTheirBitmapsWiden)
+{
+    Display* low = Open(at96);
+    Display* high = Open(at144);
+    ASSERT_TRUE(low && high);
+    const char* list = "-misc-fixed-medium-r-*--*-95-*-*-c-*-iso8859-1";
+    EXPECT_EQ(FontGrowth(low, list), 1);
+    EXPECT_DOUBLE_EQ(FontGrowth(high, list), 1.5);
+    EXPECT_EQ(FontGrowth(high, "-misc-fixed-medium-r-normal--13-*-*-*-c-70-iso8859-1"), 1);
     XCloseDisplay(low);
     XCloseDisplay(high);
 }

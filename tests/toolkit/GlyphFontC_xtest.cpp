@@ -1,15 +1,20 @@
 // Text widths of a glyph font on a real display: a proportional Latin-1
 // font measures as the X server's own width of the same bytes, the first
 // time and every time after, a text of ASCII and other characters is the
-// sum of its characters, and each font has one glyph set of its own.
+// sum of its characters, and each font has one glyph set of its own;
+// characters the font lacks, emoji among them, come from other fonts at
+// the size of the text.
 #include <gtest/gtest.h>
 
 #include "shell/GlyphFontC.h"
 
+#include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,64 +76,82 @@ TEST_F(GlyphFontTest, EachFontKeepsItsGlyphSet)
     XFreeFont(display, other);
 }
 
-// Characters from other scripts come at the base font's size or below, so
-// that they fit its line: Chinese, Japanese and Korean have glyphs of
-// their own in the fonts the program installs at every size it uses;
-// Arabic does from 13 pixels, at most two pixels larger.  Emoji, which no
-// bitmap font has, are one replacement mark each, their joiners and
-// modifiers nothing.
-TEST_F(GlyphFontTest, OtherScriptsFitTheLineAndEmojiAreOneMarkEach)
+// Characters from other scripts fit the base font's line, core or
+// scalable: Chinese, Japanese and Korean come from a scalable font sized
+// so that its capitals stand as tall as the base's, and so take the size
+// of the text around them; Arabic comes from the fixed fonts (from 13
+// pixels, at most two pixels larger) or from a scalable font.  Emoji come
+// from the colour emoji font, one glyph each, their joiners and modifiers
+// nothing.
+TEST_F(GlyphFontTest, OtherScriptsAndEmojiFitTheLineAtTheSizeOfTheText)
 {
-    struct CaseC {
-        const char* base;
-        bool arabic;  // whether an Arabic glyph is expected
-    } cases[] = {
-        {"fixed", true},
-        {"-misc-fixed-medium-r-normal--13-*-*-*-c-70-iso8859-1", true},
-        {"-misc-fixed-bold-r-normal--13-*-*-*-c-70-iso8859-1", true},
-        {"-adobe-helvetica-medium-r-normal--12-*-*-*-p-*-iso8859-1", false},
-        {"-misc-fixed-medium-r-normal--18-*-*-*-c-90-iso8859-1", true},
-        {"-misc-fixed-medium-r-normal--20-*-*-*-c-100-iso8859-1", true},
+    const char* cores[] = {
+        "fixed",
+        "-misc-fixed-medium-r-normal--13-*-*-*-c-70-iso8859-1",
+        "-misc-fixed-bold-r-normal--13-*-*-*-c-70-iso8859-1",
+        "-adobe-helvetica-medium-r-normal--12-*-*-*-p-*-iso8859-1",
+        "-misc-fixed-medium-r-normal--18-*-*-*-c-90-iso8859-1",
+        "-misc-fixed-medium-r-normal--20-*-*-*-c-100-iso8859-1",
     };
+    struct CaseC {
+        std::string base;
+        std::unique_ptr<GlyphFontC> glyphs;
+    };
+    std::vector<CaseC> cases;
+    std::vector<XFontStruct*> loaded;
+    std::vector<XftFont*> opened;
+    for (const char* name : cores) {
+        loaded.push_back(XLoadQueryFont(display, name));
+        ASSERT_NE(loaded.back(), nullptr) << name;
+        cases.push_back({name, std::make_unique<GlyphFontC>(display, loaded.back())});
+    }
+    for (const char* name : {"DejaVu Sans Mono:pixelsize=19", "DejaVu Sans:pixelsize=25"}) {
+        XftFont* scalable = XftFontOpenName(display, DefaultScreen(display), name);
+        ASSERT_NE(scalable, nullptr) << name;
+        opened.push_back(scalable);
+        cases.push_back({name, std::make_unique<GlyphFontC>(display, scalable)});
+    }
     // 中文汉语简体; 日本かな한국; العربي
-    const unsigned chinese[] = {0x4E2D, 0x6587, 0x6C49, 0x8BED, 0x7B80, 0x4F53};
-    const unsigned others[] = {0x65E5, 0x672C, 0x304B, 0x306A, 0xD55C, 0xAD6D};
+    const unsigned wide[] = {0x4E2D, 0x6587, 0x6C49, 0x8BED, 0x7B80, 0x4F53,
+                             0x65E5, 0x672C, 0x304B, 0x306A, 0xD55C, 0xAD6D};
     const unsigned arabic[] = {0x0627, 0x0644, 0x0639, 0x0631, 0x0628, 0x064A};
-    for (const CaseC& c : cases) {
+    for (CaseC& c : cases) {
         SCOPED_TRACE(c.base);
-        XFontStruct* base = XLoadQueryFont(display, c.base);
-        ASSERT_NE(base, nullptr);
-        GlyphFontC glyphs(display, base);
+        GlyphFontC& glyphs = *c.glyphs;
         const XCharStruct* mark = glyphs.Glyph(0xFFFD);
         ASSERT_NE(mark, nullptr);
-        EXPECT_LE(mark->ascent, base->ascent);
-        EXPECT_LE(mark->descent, base->descent);
+        int capital = glyphs.Glyph('H')->ascent;
         auto expectOwnGlyph = [&](unsigned code, int slack) {
             const XCharStruct* glyph = glyphs.Glyph(code);
             ASSERT_NE(glyph, nullptr);
-            EXPECT_NE(glyph, mark) << std::hex << code;
-            EXPECT_LE(glyph->ascent, base->ascent + slack) << std::hex << code;
-            EXPECT_LE(glyph->descent, base->descent + slack) << std::hex << code;
+            EXPECT_FALSE(glyphs.FontOf(code).empty()) << std::hex << code;
+            EXPECT_LE(glyph->ascent, glyphs.Ascent() + slack) << std::hex << code;
+            EXPECT_LE(glyph->descent, glyphs.Descent() + slack) << std::hex << code;
         };
-        for (unsigned code : chinese)
+        for (unsigned code : wide) {
             expectOwnGlyph(code, 0);
-        for (unsigned code : others)
-            expectOwnGlyph(code, 0);
-        for (unsigned code : arabic) {
-            if (c.arabic)
-                expectOwnGlyph(code, 1);
-            else
-                EXPECT_EQ(glyphs.Glyph(code), mark);
+            int height = glyphs.Glyph(code)->ascent + glyphs.Glyph(code)->descent;
+            EXPECT_GE(height, capital) << std::hex << code;
+            EXPECT_LT(height, 1.5 * capital) << std::hex << code;
         }
+        for (unsigned code : arabic)
+            expectOwnGlyph(code, 1);
         // 😀, 👍 with a skin tone, and a family of three joined by two joiners.
-        EXPECT_EQ(glyphs.Glyph(0x1F600), mark);
-        EXPECT_EQ(glyphs.Width(CharSpanC("\xf0\x9f\x98\x80")), mark->width);
-        EXPECT_EQ(glyphs.Width(CharSpanC("\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd")), mark->width);
+        EXPECT_NE(glyphs.FontOf(0x1F600).find("Emoji"), std::string::npos)
+            << glyphs.FontOf(0x1F600);
+        expectOwnGlyph(0x1F600, 1);
+        EXPECT_EQ(glyphs.Width(CharSpanC("\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd")),
+                  glyphs.CharWidth(0x1F44D));
         EXPECT_EQ(glyphs.Width(CharSpanC("\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d"
                                          "\xf0\x9f\x91\xa7")),
-                  3 * mark->width);
-        XFreeFont(display, base);
+                  glyphs.CharWidth(0x1F468) + glyphs.CharWidth(0x1F469) +
+                      glyphs.CharWidth(0x1F467));
     }
+    cases.clear();
+    for (XFontStruct* base : loaded)
+        XFreeFont(display, base);
+    for (XftFont* base : opened)
+        XftFontClose(display, base);
 }
 
 // 300,000 characters, Latin or Chinese, go out in pieces a request can
@@ -159,7 +182,7 @@ TEST_F(GlyphFontTest, LongTextGoesOutInPiecesAndOnlyWhereItCanShow)
             text += unit;
         return text;
     };
-    for (const std::string unit : {"x", "\xe4\xb8\xad"}) {  // 中 comes 16 bits wide
+    for (const std::string unit : {"x", "\xe4\xb8\xad"}) {  // 中 comes from a scalable font
         SCOPED_TRACE(unit);
         const std::string text = times(unit, 300000);
         unsigned long before = XNextRequest(display);

@@ -154,10 +154,12 @@ TEST(UnicodeLabels, MessageTextGoesToTheRenditionThatHoldsIt)
         // مرحبا: the text font has Arabic.
         {"\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7",
          {{"quorvelText", "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7"}}},
-        // A private-use character, 👍 with a skin tone, bytes that are no
-        // UTF-8, and a second line.
+        // A private-use character, 👍 with a skin tone (the emoji font's,
+        // without the tone), bytes that are no UTF-8, and a second line.
         {"Party \xee\x80\x80\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd\xff!\nnext",
-         {{"quorvelText", "Party " + mark + mark + mark + "!"},
+         {{"quorvelText", "Party " + mark},
+          {"quorvelEmoji", "\xf0\x9f\x91\x8d"},
+          {"quorvelText", mark + "!"},
           {"", "\n"},
           {"quorvelText", "next"}}},
     };
