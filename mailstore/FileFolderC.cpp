@@ -2,30 +2,25 @@
 
 #include "foundation/CountedStream.h"
 #include "foundation/Trace.h"
-#include "proc/ExecuteCommand.h"
 #include "content/HeaderC.h"
 #include "foundation/MimeLineReaderC.h"
 #include "foundation/MessageReporterC.h"
-#include "foundation/ProcessSwitches.h"
 #include "foundation/RangeWriterC.h"
-#include "foundation/ShellQuote.h"
 #include "foundation/FileUtils.h"
 #include "mailstore/CarriedMarksC.h"
 #include "mailstore/FolderPaths.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/IndexRecordC.h"
 #include "mailstore/IndexStampC.h"
-#include "mailstore/LoginCache.h"
 #include "mailstore/MsgListHostC.h"
+#include "mailstore/PopFetch.h"
 #include "mailstore/StoreAppHostC.h"
 #include "mailstore/StoreSettingsC.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/ReplaceFile.h"
 #include "mailstore/SortMgrC.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
@@ -37,145 +32,21 @@ static StringC Number(long long n)
     return StringC(std::to_string(n).c_str());
 }
 
-// The copies named, for the leftover-copy warning: one or, newest first,
-// several.
-static StringC CopyList(const StringListC& copies)
-{
-    if (copies.Size() == 1)
-        return "A complete copy of the folder is in: " + *copies[0];
-    StringC text = "Complete copies of the folder, newest first, are in:";
-    for (unsigned i = 0; i < copies.Size(); ++i)
-        text += "\n" + *copies[i];
-    return text;
-}
-
-// Whether the file name begins with the bytes of copy, all size of them.
-static bool BeginsWithCopy(const StringC& name, const StringC& copy, off_t size)
-{
-    int file = OpenRegularFile(name.data, O_RDONLY);
-    int whole = OpenRegularFile(copy.data, O_RDONLY);
-    bool same = file >= 0 && whole >= 0;
-    static const size_t block = 1 << 16;
-    std::unique_ptr<char[]> a(new char[block]), b(new char[block]);
-    for (off_t at = 0; same && at < size;) {
-        size_t want = static_cast<size_t>(std::min<off_t>(block, size - at));
-        same = pread(file, a.get(), want, at) == static_cast<ssize_t>(want) &&
-               pread(whole, b.get(), want, at) == static_cast<ssize_t>(want) &&
-               std::memcmp(a.get(), b.get(), want) == 0;
-        at += static_cast<off_t>(want);
-    }
-    if (file >= 0)
-        close(file);
-    if (whole >= 0)
-        close(whole);
-    return same;
-}
-
-// Puts the folder file back together from the complete copy whose copy
-// back began and stopped: the copy, then what was appended to the file
-// after the copy's length since.  A file that already begins with the whole
-// copy only lost the copy's removal.  False, the file as it was, when it is
-// not as such a copy back leaves it or cannot be replaced.
-bool FileFolderC::MendFrom(const StringC& copy)
-{
-    struct stat copyStatus, now;
-    if (stat(copy.data, &copyStatus) != 0 || stat(name.data, &now) != 0 ||
-        now.st_size < copyStatus.st_size)
-        return false;
-    if (BeginsWithCopy(name, copy, copyStatus.st_size)) {
-        Trace(1, "The save from %s had finished; removing the copy", copy.data);
-        RemoveCopy(copy);
-        return true;
-    }
-    ReplaceOptionsT options;
-    options.targetAsRead = [&] {
-        struct stat status;
-        return stat(name.data, &status) == 0 && status.st_size == now.st_size &&
-               status.st_mtim.tv_sec == now.st_mtim.tv_sec &&
-               status.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
-    };
-    ReplaceResultT result = ReplaceFile(
-        name, static_cast<unsigned long long>(now.st_size),
-        [&](FILE* out) {
-            FILE* whole = std::fopen(copy.data, "re");
-            FILE* since = whole ? std::fopen(name.data, "re") : nullptr;
-            bool ok = since && fseeko(since, copyStatus.st_size, SEEK_SET) == 0 &&
-                      CopyFile(copy.data, nullptr, FinalNewline::Omit, FromLines::Copy, whole,
-                               out) &&
-                      CopyFile(name.data, nullptr, FinalNewline::Omit, FromLines::Copy, since, out);
-            if (whole)
-                std::fclose(whole);
-            if (since)
-                std::fclose(since);
-            return ok;
-        },
-        inBox, options);
-    if (!result.ok)
-        return false;
-    RemoveCopy(copy);
-    StringC text = "An earlier save of folder \"" + name + "\" did not finish and left it torn.\n" +
-                   "It was put back together from its complete copy, with the mail that arrived " +
-                   "since, and the copy was removed.";
-    ReportMessage(text.data, INFORMATION_MESSAGE);
-    return true;
-}
-
-// A save stopped while it wrote its complete copy back over the file left
-// the file part new, part old: under the folder's lock it is mended from
-// the copy.  Other copies are named for the user to decide on: one whose
-// copy back never began may hold changes the file lacks, and one named the
-// way older versions named copies may be another folder's of that base
-// name.  Partial copies of saves that died are removed first.
-void FileFolderC::MendFromLeftoverCopies()
-{
-    RemoveDeadPartialCopies();
-    StringListC copies = LeftoverCopies(name);
-    StringListC named;
-    bool mended = false;
-    bool locked = false;
-    for (unsigned i = 0; i < copies.Size(); ++i) {
-        const StringC& copy = *copies[i];
-        bool begun = CopyBackBegun(copy, name);
-        if (!mended && writable && begun) {
-            locked = locked || inboxLock.Lock(true);
-            mended = locked && MendFrom(copy);
-            if (mended)
-                continue;
-        }
-        if (!begun)
-            ForgetCutRecord(copy);
-        named.Append(copy);
-    }
-    if (locked)
-        inboxLock.Lock(false);
-    StringListC older = OlderLeftoverCopies(name);
-    StringC text;
-    if (named.Size() > 0)
-        text = "An earlier save of folder \"" + name + "\" did not finish.\n" + CopyList(named);
-    if (older.Size() > 0) {
-        if (text.length > 0)
-            text += "\n\n";
-        text += "An earlier save of a folder named \"" + StringC(BaseName(name)) +
-                "\", this one or another of that name, did not finish.\n" + CopyList(older);
-    }
-    if (text.length > 0)
-        ReportMessage(text.data, WARNING_MESSAGE);
-}
-
 FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
     : FolderC(folderName, folderType, create), inboxLock(name)
 {
     // A new account has no spool file until its first mail: the in-box is
     // empty until then, and the new-mail check watches for the file.
-    if (inBox && !create && stat(name.data, &fileStatus) != 0 && errno == ENOENT) {
-        fileStatus = {};
+    struct stat status;
+    if (inBox && !create && stat(name.data, &status) != 0 && errno == ENOENT) {
         writable = true;
         opened = true;
         return;
     }
-    if (!StatStorage(fileStatus, create, "folder", MakeFile))
+    if (!StatStorage(status, create, "folder", MakeFile))
         return;
-    if (!S_ISREG(fileStatus.st_mode)) {
+    readState.Seen(status);
+    if (!S_ISREG(status.st_mode)) {
         if (name.Compare(StringC("/dev/null")) != 0) {
             StringC text = name + " is not a folder.";
             ReportMessage(text.data, ERROR_MESSAGE);
@@ -212,7 +83,7 @@ FileFolderC::FileFolderC(const char* folderName, int folderType, bool create)
 
 void FileFolderC::CheckFirstLine(bool (*fits)(const MimeLineReaderC& in), const char* refusal)
 {
-    if (!opened || fileStatus.st_size <= 0 || !OpenFile())
+    if (!opened || readState.SeenStatus().st_size <= 0 || !OpenFile())
         return;
     MimeLineReaderC in(Stream());
     bool fitting = in.Next() > 0 && fits(in);
@@ -281,50 +152,6 @@ void FileFolderC::KeepStorageOpen(bool keep)
         CloseFile();
 }
 
-// The same file, of the same size, last changed at the same time.
-static bool SameState(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-void FileFolderC::RecordStatus()
-{
-    if (stat(name.data, &fileStatus) != 0)
-        fileStatus.st_size = 0;
-}
-
-static const size_t readTailSize = 64;
-
-// The bytes of fd just before end, as many as there are up to
-// readTailSize.
-static std::string TailBefore(int fd, off_t end)
-{
-    off_t start = end > static_cast<off_t>(readTailSize) ? end - readTailSize : 0;
-    std::string tail(static_cast<size_t>(end - start), '\0');
-    ssize_t got = tail.empty() ? 0 : pread(fd, &tail[0], tail.size(), start);
-    tail.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return tail;
-}
-
-void FileFolderC::NoteReadEnd(int fd, off_t end)
-{
-    readEnd = end;
-    readTail = TailBefore(fd, end);
-    lastBodyClosed = false;
-}
-
-bool FileFolderC::FileAsRead()
-{
-    int fd = OpenRegularFile(name.data, O_RDONLY);
-    if (fd < 0)
-        return errno == ENOENT && readEnd == 0;
-    struct stat now;
-    bool same = fstat(fd, &now) == 0 && now.st_size == readEnd && TailBefore(fd, readEnd) == readTail;
-    close(fd);
-    return same;
-}
-
 // ---- Locking.
 
 bool FileFolderC::Lock(bool lock)
@@ -339,12 +166,7 @@ bool FileFolderC::CreateLockFile(const StringC& lockFile)
     return inboxLock.CreateLockFile(lockFile);
 }
 
-// ---- Scanning and new mail.
-
-bool FileFolderC::Scan()
-{
-    return RunScan(false);
-}
+// ---- Checking the file against what was read.
 
 bool FileFolderC::IndexCountsFit(MsgC* message, long bytes, long)
 {
@@ -374,11 +196,8 @@ bool FileFolderC::IndexCountsFit(MsgC* message, long bytes, long)
 bool FileFolderC::StampStorage(IndexStampC& stamp)
 {
     struct stat now;
-    if (!scanned || readIncomplete || changedWhileAsleep || !regularFile ||
-        stat(name.data, &now) != 0 || now.st_dev != fileStatus.st_dev ||
-        now.st_ino != fileStatus.st_ino || now.st_size != fileStatus.st_size ||
-        now.st_mtim.tv_sec != fileStatus.st_mtim.tv_sec ||
-        now.st_mtim.tv_nsec != fileStatus.st_mtim.tv_nsec)
+    if (!scanned || readState.Incomplete() || changedWhileAsleep || !regularFile ||
+        stat(name.data, &now) != 0 || !readState.Unchanged(now))
         return false;
     int fd = OpenRegularFile(name.data, O_RDONLY);
     bool taken = fd >= 0 && stamp.Take(fd, now);
@@ -417,7 +236,10 @@ bool FileFolderC::BeginsAt(const CharSpanC& separator, long headerOffset, long h
     const long window = separator.length + 64;
     const long from = headerOffset > window ? headerOffset - window : 0;
     const long before = headerOffset - from;
-    const char* at = RecordBytes(from, before + IndexRecordC::SampleLength(headerBytes), readAhead);
+    if (!folderStream)
+        return false;
+    const char* at = recordBytes.At(fileno(folderStream), from,
+                                    before + IndexRecordC::SampleLength(headerBytes), readAhead);
     return at && SeparatorEnds(CharSpanC(at, static_cast<unsigned>(before)), from == 0, separator) &&
            IndexRecordC::HeaderSample(at + before, headerBytes) == sample;
 }
@@ -461,39 +283,15 @@ bool FileFolderC::ListedAsRead(MsgC* last, bool bodyMayGoOn)
     bool listed = true;
     for (unsigned i = 0; listed && i < msgList->Size(); ++i)
         listed = StartsAsRead((*msgList)[i]);
-    ForgetRecordBytes();
+    recordBytes.Forget();
     return listed && BlockEndsAsRead(last) && (bodyMayGoOn || BodyEndsAsRead(last));
 }
 
-// The records come in file order.  Where messages lie a few kilobytes
-// apart, one read serves the records of many (a call costs about what
-// copying some 16 KiB does); where they are larger, only the bytes wanted
-// are read.
-const char* FileFolderC::RecordBytes(long from, long length, bool readAhead)
-{
-    static constexpr long close = 16384, aheadBytes = 1 << 18;
-    if (!folderStream || length < 0)
-        return nullptr;
-    long previous = recordLastFrom;
-    recordLastFrom = from;
-    if (from >= recordBlockStart && from + length <= recordBlockStart + recordBlockLength)
-        return recordBlock.data() + (from - recordBlockStart);
-    bool near = readAhead && previous >= 0 && from > previous && from - previous < close;
-    size_t size = static_cast<size_t>(near ? std::max(aheadBytes, length) : length);
-    // Grown, never filled: the read fills what it uses.
-    if (recordBlock.size() < size)
-        recordBlock.resize(size);
-    ssize_t got = pread(fileno(folderStream), &recordBlock[0], size, from);
-    recordBlockLength = got > 0 ? got : 0;
-    recordBlockStart = from;
-    return got >= length ? recordBlock.data() : nullptr;
-}
+// ---- Scanning and new mail.
 
-void FileFolderC::ForgetRecordBytes()
+bool FileFolderC::Scan()
 {
-    std::string().swap(recordBlock);
-    recordBlockStart = recordLastFrom = -1;
-    recordBlockLength = 0;
+    return RunScan(false);
 }
 
 bool FileFolderC::ScanNew()
@@ -593,28 +391,10 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
         }
         if (message->IsPartial())
             AddPartial(message);
-        // The header block and the body are read through the scan's own
-        // reader, front to back: no seek per message.
-        message->MeasureBody(&*in);
-        long next = message->BodyOffset() + message->BodyBytes();
-        message->LetHeadersGo();
-        ok = in->Seek(next > consumed ? next : consumed);
-        if (ok)
-            SkipFraming(*in);
+        ok = ReadPastBody(message, *in, consumed);
     }
     showProgress();
-    scanFileSize = -1;
-    scanReader = nullptr;
-    // A read error is no end of the file: until a scan reads to the end,
-    // the list lacks what lies behind it, and no save may drop that.
-    readIncomplete = !ok || std::ferror(fp);
-    if (!readIncomplete)
-        NoteReadEnd(fileno(fp), in->Position());
-    if (readIncomplete) {
-        StringC text = "Could not read file: \"" + name + "\".\n" +
-                       SystemErrorText(errno ? errno : EIO);
-        ReportMessage(text.data, ERROR_MESSAGE);
-    }
+    EndRead(fp, ok ? &*in : nullptr);
     if (matchIndex)
         EndIndexMatch(indexOpened);
     if (showNew && active) {
@@ -624,6 +404,35 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
         }
         MsgListHost().DeferMsgBoxRefresh(false);
     }
+}
+
+// The header block and the body are read through the scan's own reader,
+// front to back: no seek per message.
+bool FileFolderC::ReadPastBody(MsgC* message, MimeLineReaderC& in, long consumed)
+{
+    message->MeasureBody(&in);
+    long next = message->BodyOffset() + message->BodyBytes();
+    message->LetHeadersGo();
+    if (!in.Seek(next > consumed ? next : consumed))
+        return false;
+    SkipFraming(in);
+    return true;
+}
+
+// A read error is no end of the file: until a scan reads to the end, the
+// list lacks what lies behind it, and no save may drop that.
+void FileFolderC::EndRead(FILE* fp, const MimeLineReaderC* in)
+{
+    scanFileSize = -1;
+    scanReader = nullptr;
+    if (in && !std::ferror(fp)) {
+        readState.ReadTo(fileno(fp), in->Position());
+        return;
+    }
+    readState.ReadFailed();
+    StringC text = "Could not read file: \"" + name + "\".\n" +
+                   SystemErrorText(errno ? errno : EIO);
+    ReportMessage(text.data, ERROR_MESSAGE);
 }
 
 bool FileFolderC::ScanFile()
@@ -642,7 +451,7 @@ bool FileFolderC::ScanFile()
         // only what follows the last of them is read.
         long from = 0;
         bool recorded = ReadIndexRecords(from);
-        ForgetRecordBytes();
+        recordBytes.Forget();
         if (!recorded && msgList->Size() > 0)
             ClearMsgs();
         ReadMessages(recorded ? from : 0, !recorded, false);
@@ -677,7 +486,7 @@ FileFolderC::NewScanT FileFolderC::ScanNewMessages()
         // A body that ran to where the file was last read to may have gone
         // on since (a delivery still writing it): measured again, it keeps
         // every byte, and a save cannot cut what followed.
-        bool bodyMayGoOn = !lastBodyClosed && from + 1 >= readEnd;
+        bool bodyMayGoOn = readState.BodyMayGoOn(from);
         // Growth alone leaves every known message where it was; a file
         // rewritten in place by another program and grown does not.
         if (!ownGrowth && !ListedAsRead(last, bodyMayGoOn)) {
@@ -718,7 +527,7 @@ bool FileFolderC::ReadAgain(const StringC& lead)
     marks.Take(*msgList, MsgStorage());
     unsigned found = 0;
     Rescan([&] { found = marks.GiveBack(*msgList); });
-    RecordStatus();
+    readState.Look(name);
     if (saving)
         readAgainWhileSaving = true;
     if (lead.length > 0 && (saving || !StoreAppHost().Asleep())) {
@@ -738,58 +547,68 @@ bool FileFolderC::ReadChanges(bool evenAsleep)
     bool asleep = !evenAsleep && StoreAppHost().Asleep();
     struct stat now;
     if (stat(name.data, &now) != 0) {
-        int error = errno;
-        if (asleep) {
+        if (asleep)
             changedWhileAsleep = true;
-            return false;
-        }
-        if (error == ENOENT) {
-            if (fileStatus.st_size <= 0) {
-                Trace(2, "Folder not present");
-                return false;
-            }
-            StringC text = "Mail folder " + name + " has disappeared.\n" +
-                           "The last time we checked, it had a size of " +
-                           Number(fileStatus.st_size) + " bytes.";
-            ReportMessage(text.data, WARNING_MESSAGE);
-            Lock(true);
-            ClearMsgs();
-            MakeFile(name);
-            RecordStatus();
-            Lock(false);
-            return false;
-        }
-        StringC text = "Mail folder " + name + " could not be checked:\n" + SystemErrorText(error);
-        ReportMessage(text.data, ERROR_MESSAGE);
+        else
+            MissFile(errno);
         return false;
     }
     Trace(2, "Folder is %lld bytes at time %lld", static_cast<long long>(now.st_size),
           static_cast<long long>(now.st_mtime));
-    bool same = SameState(now, fileStatus);
+    bool same = readState.Unchanged(now);
     // A change noted while asleep is read now when the caller must have
     // every message (a save).
     if (same && !(evenAsleep && changedWhileAsleep)) {
         Trace(2, "No change.");
         return false;
     }
-    if (now.st_size < fileStatus.st_size) {
+    if (now.st_size < readState.SeenStatus().st_size) {
         if (asleep) {
             changedWhileAsleep = true;
             return false;
         }
-        return ReadAgain("Mail folder " + name + " has shrunk from " + Number(fileStatus.st_size) +
-                         " bytes to " + Number(now.st_size) + " bytes.");
+        return ReadAgain("Mail folder " + name + " has shrunk from " +
+                         Number(readState.SeenStatus().st_size) + " bytes to " + Number(now.st_size) +
+                         " bytes.");
     }
     Trace(2, "Folder changed.");
-    fileStatus = now;
+    readState.Seen(now);
     if (asleep) {
         changedWhileAsleep = true;
         return true;
     }
     changedWhileAsleep = false;
+    return ReadGrowth(now);
+}
+
+// A file that vanished is made again, empty, and the list emptied; any
+// other failure to state it is reported.
+void FileFolderC::MissFile(int error)
+{
+    if (error != ENOENT) {
+        StringC text = "Mail folder " + name + " could not be checked:\n" + SystemErrorText(error);
+        ReportMessage(text.data, ERROR_MESSAGE);
+        return;
+    }
+    if (readState.SeenStatus().st_size <= 0) {
+        Trace(2, "Folder not present");
+        return;
+    }
+    StringC text = "Mail folder " + name + " has disappeared.\n" +
+                   "The last time we checked, it had a size of " +
+                   Number(readState.SeenStatus().st_size) + " bytes.";
+    ReportMessage(text.data, WARNING_MESSAGE);
+    Lock(true);
+    ClearMsgs();
+    MakeFile(name);
+    readState.Look(name);
+    Lock(false);
+}
+
+bool FileFolderC::ReadGrowth(const struct stat& now)
+{
     int before = NewMsgCount();
-    ownGrowth = ownAppend.st_ino != 0 && SameState(now, ownAppend);
-    ownAppend = {};
+    ownGrowth = readState.TakeOwnAppend(now);
     if (scanned)
         ScanNew();
     else
@@ -802,65 +621,6 @@ bool FileFolderC::ReadChanges(bool evenAsleep)
         Trace(2, "%lld new message%s", static_cast<long long>(d), d > 1 ? "s" : "");
     }
     return d > 0;
-}
-
-// The command with every "%user" and "%pass" replaced and the server
-// appended after a blank, built in one buffer and in one pass, so that no
-// copy of the password is left in freed memory and an inserted value is
-// never searched again.
-static StringC PopCommand(const StringC& command, const StringC& user, const StringC& password,
-                          const StringC& server)
-{
-    StringC out;
-    out.Reserve(command.length + 4 * (user.length + password.length) + server.length + 64, false);
-    for (unsigned i = 0; i < command.length;) {
-        CharSpanC rest = command.Span(i, command.length - i);
-        if (rest.StartsWith("%user", 5, 0, true)) {
-            out += user;
-            i += 5;
-        } else if (rest.StartsWith("%pass", 5, 0, true)) {
-            out += password;
-            i += 5;
-        } else {
-            out += command.data[i++];
-        }
-    }
-    out += " ";
-    out += server;
-    return out;
-}
-
-// Runs the POP client command for the in-box.  Its text holds the password
-// once the login is in: it is never traced or shown, and wiped after use.
-static void FetchPopMail()
-{
-    StringC command = StoreSettings().PopClientCommand();
-    StringC server = StoreSettings().PopServer();
-    StringC quotedServer, quotedUser, quotedPassword;
-    if (!ShellQuote(server, quotedServer)) {
-        ReportMessage("The POP server name holds a line break and cannot be used.", ERROR_MESSAGE);
-        return;
-    }
-    if (command.Find("%user") || command.Find("%pass")) {
-        StringC user, password;
-        if (!GetLogin(server, user, password))
-            return;
-        bool quoted = ShellQuote(user, quotedUser) && ShellQuote(password, quotedPassword);
-        ClearSecret(password);
-        if (!quoted) {
-            ClearSecret(quotedPassword);
-            ReportMessage("The POP user name or password holds a line break and cannot be used.",
-                          ERROR_MESSAGE);
-            return;
-        }
-    }
-    StringC filled = PopCommand(command, quotedUser, quotedPassword, quotedServer);
-    ClearSecret(quotedPassword);
-    StringC status = "Checking for mail on POP server " + server + "...";
-    StoreAppHost().Broadcast(status.data);
-    ExecuteCommand(filled.data, true);
-    StoreAppHost().Broadcast("");
-    ClearSecret(filled);
 }
 
 bool FileFolderC::NewMail()
@@ -921,9 +681,7 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
     // the file.
     if (!inboxLock.Lock(true))
         return fail(errno);
-    bool closesLast = FileAsRead();
-    struct stat before;
-    bool asSeen = stat(name.data, &before) == 0 && SameState(before, fileStatus);
+    ReadStateC::BeforeAppendC before = readState.BeforeAppend(name);
     int fd = OpenRegularFile(name.data, O_RDWR | O_APPEND | O_CREAT, FolderPrefs().folderFileMode);
     off_t oldSize = fd >= 0 ? lseek(fd, 0, SEEK_END) : -1;
     FILE* out = oldSize >= 0 ? fdopen(fd, "a+") : nullptr;
@@ -951,9 +709,7 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
         inboxLock.Lock(false);
         return fail(error);
     }
-    lastBodyClosed = lastBodyClosed || closesLast;
-    if (!asSeen || stat(name.data, &ownAppend) != 0)
-        ownAppend = {};
+    readState.Appended(before, name);
     if (IsBusy())
         addedDuringScan = true;
     else if (scanned)
@@ -1027,11 +783,11 @@ bool FileFolderC::ReplaceWithKept(ReplaceResultT& result, bool& wroteFileMsg)
     // The in-box keeps its file: a delivery agent that opened it and
     // waits for its lock must append to the file that is the in-box.
     ReplaceOptionsT options;
-    options.targetAsRead = [this] { return FileAsRead(); };
+    options.targetAsRead = [this] { return readState.FileAsRead(name); };
     result = ReplaceFile(
         name, bytesNeeded, [&](FILE* out) { return WriteKept(out, wroteFileMsg); }, inBox,
         options);
-    ForgetRecordBytes();
+    recordBytes.Forget();
     // The stream read the old file, or the old content of this one.
     CloseFile(true);
     return true;
@@ -1114,7 +870,7 @@ bool FileFolderC::SaveKept(ReplaceResultT& result, bool& wroteFileMsg)
         while (ReadChanges(true)) {}
         if (readAgainWhileSaving)
             return false;
-        if (!scanned || readIncomplete) {
+        if (!scanned || readState.Incomplete()) {
             StringC text = "Could not save folder: " + name +
                            ".\nIts file could not be read to its end.";
             ReportMessage(text.data, ERROR_MESSAGE);
@@ -1138,7 +894,7 @@ bool FileFolderC::SaveKept(ReplaceResultT& result, bool& wroteFileMsg)
         // what the list knows of it is read again from the file.
         if (result.stage == ReplaceStage::CopyBack) {
             Rescan();
-            RecordStatus();
+            readState.Look(name);
         }
     }
     return false;
@@ -1148,18 +904,15 @@ bool FileFolderC::SaveKept(ReplaceResultT& result, bool& wroteFileMsg)
 // take their new places.
 void FileFolderC::FollowSavedFile(const ReplaceResultT& result, bool wroteFileMsg, bool showing)
 {
-    RecordStatus();
-    struct timespec times[2] = {fileStatus.st_mtim, fileStatus.st_mtim};
+    readState.ReadWhole(name);
+    const struct timespec& changed = readState.SeenStatus().st_mtim;
+    struct timespec times[2] = {changed, changed};
     utimensat(AT_FDCWD, result.target.data, times, 0);
-    if (int fd = OpenRegularFile(name.data, O_RDONLY); fd >= 0) {
-        NoteReadEnd(fd, fileStatus.st_size);
-        close(fd);
-    }
     if (wroteFileMsg) {
         if (showing)
             MsgListHost().DeferMsgBoxRefresh(false);
         Rescan();
-        RecordStatus();
+        readState.Look(name);
         return;
     }
     if (showing) {

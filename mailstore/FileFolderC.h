@@ -13,12 +13,12 @@
 
 #include "mailstore/FolderC.h"
 #include "mailstore/InboxLockC.h"
+#include "mailstore/ReadStateC.h"
+#include "mailstore/RecordBytesC.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <string>
-#include <sys/stat.h>
 
 class MimeLineReaderC;
 class RangeWriterC;
@@ -62,7 +62,7 @@ public:
     bool AddMsg(MsgC* message) override;
     bool AddFile(HeaderC* headers, const char* bodyFile) override;
     bool Save() override;
-    time_t ModTime() override { return fileStatus.st_mtime; }
+    time_t ModTime() override { return readState.SeenStatus().st_mtime; }
 
     // The full scan, and the scan of the messages appended since the last
     // one; both run with the folder busy and locked, and messages appended
@@ -90,8 +90,6 @@ public:
     virtual bool WriteKeptMsg(MsgC* message, RangeWriterC& out);
 
     const StringC& LockFileName() const { return inboxLock.LockFileName(); }
-    // The file's status as last seen: the reference of the new-mail check.
-    struct stat fileStatus = {};
     // A change of the file was noticed while the application was asleep.
     bool changedWhileAsleep = false;
 
@@ -130,6 +128,8 @@ protected:
     bool ReadChanges(bool evenAsleep);
 
 private:
+    // The repair of a file torn by a save, as the folder opens
+    // (FileFolderRepair.cpp).
     void MendFromLeftoverCopies();
     bool MendFrom(const StringC& copy);
     bool RunScan(bool onlyNew);
@@ -137,7 +137,7 @@ private:
     // Whether the file still shows the message that was read with its
     // header block at headerOffset: the separator line ends there and the
     // block's first bytes have the sample.  With readAhead the bytes are
-    // read with those of the messages that follow (RecordBytes).
+    // read with those of the messages that follow (RecordBytesC).
     bool BeginsAt(const CharSpanC& separator, long headerOffset, long headerBytes,
                   uint64_t sample, bool readAhead);
     // A message of the folder's own storage still begins where it was read
@@ -150,22 +150,28 @@ private:
     bool ListedAsRead(MsgC* last, bool bodyMayGoOn);
     bool BlockEndsAsRead(MsgC* message);
     bool BodyEndsAsRead(MsgC* message);
-    // length bytes of the file from from, read with those of the records
-    // that follow when readAhead; null when the file holds fewer.  Valid
-    // until the next call.
-    const char* RecordBytes(long from, long length, bool readAhead = true);
-    void ForgetRecordBytes();
     bool ScanFile();
     // Moved when a known message no longer stands where it did.
     enum class NewScanT { Read, Unreadable, Moved };
     NewScanT ScanNewMessages();
     void ReadMessages(long from, bool matchIndex, bool showNew);
+    // Reads on past the message's body and the framing after it, never back
+    // before consumed; false at a read error.
+    bool ReadPastBody(MsgC* message, MimeLineReaderC& in, long consumed);
+    // Ends a read that stopped where in stands (null: short of it, at an
+    // error, which is reported).
+    void EndRead(FILE* fp, const MimeLineReaderC* in);
     // Reads the whole folder again after a change it cannot follow,
     // carrying the user's marks over to the messages found again.  The
     // user is told why (lead, then what became of the marks) unless lead
     // is empty or the application sleeps; during a save the save then
     // stops.  True when new messages were read.
     bool ReadAgain(const StringC& lead = StringC());
+    // What the new-mail check does when the file cannot be stated.
+    void MissFile(int error);
+    // Reads what the file gained, now as now; true when new messages were
+    // read.
+    bool ReadGrowth(const struct stat& now);
     bool Append(MsgC* message, HeaderC* headers, const char* bodyFile);
     bool WriteKept(FILE* out, bool& wroteFileMsg);
     // Writes the kept messages and replaces the file with them, unless the
@@ -176,15 +182,8 @@ private:
     // false, the user told why, when not.
     bool SaveKept(struct ReplaceResultT& result, bool& wroteFileMsg);
     void FollowSavedFile(const struct ReplaceResultT& result, bool wroteFileMsg, bool showing);
-    // Notes that the file was read up to end, with the bytes just before
-    // it, read through fd.
-    void NoteReadEnd(int fd, off_t end);
-    // The file still ends where it was last read, with the same bytes: a
-    // save then drops nothing it did not read.
-    bool FileAsRead();
     void ReportSaveFailure(const struct ReplaceResultT& result);
     void RemoveDeleted();
-    void RecordStatus();
 
     int fileOpenCount = 0;
     FILE* folderStream = nullptr;
@@ -194,18 +193,10 @@ private:
     InboxLockC inboxLock;
     bool regularFile = true;
     bool addedDuringScan = false;
-    // The last scan stopped at a read error, short of the file's end.
-    bool readIncomplete = false;
-    // Where the last read of the file ended, and the bytes just before.
-    off_t readEnd = 0;
-    std::string readTail;
-    // An append of this folder's began the message after the last one read,
-    // which therefore ended where it was read to.
-    bool lastBodyClosed = false;
-    // The file's status after an append of this folder's to the file as
-    // last seen (st_ino 0: none), and whether the change read now is that
-    // append alone: what the file held before it need not be checked.
-    struct stat ownAppend = {};
+    // The file as last seen and read.
+    ReadStateC readState;
+    // The change read now is an append of this folder's alone: what the
+    // file held before it need not be checked.
     bool ownGrowth = false;
     // A save runs; it stops when the folder had to be read again, or when a
     // kept message no longer began where it was read.
@@ -216,11 +207,8 @@ private:
     // null.
     off_t scanFileSize = -1;
     MimeLineReaderC* scanReader = nullptr;
-    // What RecordBytes read last, while the index records are read.
-    std::string recordBlock;
-    long recordBlockStart = -1;
-    long recordBlockLength = 0;
-    long recordLastFrom = -1;
+    // The bytes the checks of records and listed messages read.
+    RecordBytesC recordBytes;
 };
 
 #endif

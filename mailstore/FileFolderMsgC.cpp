@@ -44,7 +44,8 @@ bool FileFolderMsgC::ReadHeaders(MimeLineReaderC* in)
     if (!fileFolder->OpenFile())
         return false;
     // The sample is taken from the scan's reader, whose block holds the
-    // header block's start already; without one, when a record is written.
+    // header block's start already; without one it stays as it was (a
+    // record gave it, or it is taken when a record is written).
     char start[IndexRecordC::sampleBytes];
     unsigned got = 0;
     if (in) {
@@ -62,45 +63,50 @@ bool FileFolderMsgC::ReadHeaders(MimeLineReaderC* in)
     bool ok = in ? ScanHeaders(*in, KeptHeaders::None)
                  : ScanHeaders(fileFolder->Stream(), KeptHeaders::None);
     fileFolder->CloseFile();
-    headerSample = 0;
-    if (ok && in && got >= IndexRecordC::SampleLength(HeaderBytes())) {
-        headerSample = IndexRecordC::HeaderSample(start, HeaderBytes());
-        sampleHeaderBytes = HeaderBytes();
-    }
+    if (in)
+        sample = ok ? SampleOf(start, got) : HeaderSampleC();
     return ok;
+}
+
+FileFolderMsgC::HeaderSampleC FileFolderMsgC::SampleOf(const char* start, unsigned got) const
+{
+    if (got < IndexRecordC::SampleLength(HeaderBytes()))
+        return {};
+    return {IndexRecordC::HeaderSample(start, HeaderBytes()), HeaderBytes()};
+}
+
+void FileFolderMsgC::ReadSample()
+{
+    sample = {};
+    unsigned length = IndexRecordC::SampleLength(HeaderBytes());
+    char start[IndexRecordC::sampleBytes];
+    if (HeaderBytes() < 0 || !fileFolder->OpenFile())
+        return;
+    ssize_t got = pread(fileno(fileFolder->Stream()), start, length, HeaderOffset());
+    if (got == static_cast<ssize_t>(length))
+        sample = SampleOf(start, length);
+    fileFolder->CloseFile();
 }
 
 uint64_t FileFolderMsgC::HeaderSample()
 {
     // A block written anew by a save (a status line added) has other
     // bytes: its sample is taken again from the file.
-    if (headerSample != 0 && sampleHeaderBytes == HeaderBytes())
-        return headerSample;
-    headerSample = 0;
-    unsigned length = IndexRecordC::SampleLength(HeaderBytes());
-    char start[IndexRecordC::sampleBytes];
-    if (HeaderBytes() >= 0 && fileFolder->OpenFile()) {
-        if (pread(fileno(fileFolder->Stream()), start, length, HeaderOffset()) ==
-            static_cast<ssize_t>(length)) {
-            headerSample = IndexRecordC::HeaderSample(start, HeaderBytes());
-            sampleHeaderBytes = HeaderBytes();
-        }
-        fileFolder->CloseFile();
-    }
-    return headerSample;
+    if (!SampleHolds())
+        ReadSample();
+    return sample.hash;
 }
 
-bool FileFolderMsgC::StartAsRead(CharSpanC& separator, uint64_t& sample) const
+bool FileFolderMsgC::StartAsRead(CharSpanC& separator, uint64_t& taken) const
 {
     separator = SeparatorLine();
-    sample = headerSample;
-    return headerSample != 0 && sampleHeaderBytes == HeaderBytes();
+    taken = sample.hash;
+    return SampleHolds();
 }
 
 void FileFolderMsgC::TakeStartAgain()
 {
-    headerSample = 0;
-    HeaderSample();
+    ReadSample();
 }
 
 CharSpanC FileFolderMsgC::SeparatorLine() const
@@ -108,16 +114,16 @@ CharSpanC FileFolderMsgC::SeparatorLine() const
     return CharSpanC();
 }
 
+// The message began with what the record was written from, whatever a block
+// read now shows.
 void FileFolderMsgC::TakeRecord(const IndexRecordC& record)
 {
-    headerSample = record.headerSample;
-    sampleHeaderBytes = record.headerBytes;
+    sample = {record.headerSample, record.headerBytes};
     if (!record.Has(IndexRecordC::READ_BLOCK)) {
         TakeIndexRecord(record);
         return;
     }
     ReadHeaders();
-    headerSample = record.headerSample;
     TakeIndexCounts(record.status, record.bodyBytes, record.bodyLines);
     LetHeadersGo();
 }

@@ -72,7 +72,7 @@ public:
     // A record of the folder's own storage.
     void FillIndexRecord(IndexRecordC& record) override;
     // The hash of the header block's first bytes (IndexRecordC::
-    // HeaderSample), read from the file when the scan did not take it or
+    // HeaderSample), taken from the file when the scan did not take it or
     // the block was written anew; 0 when it cannot be read.
     uint64_t HeaderSample();
     // The sample is the one taken when the block was read from the file
@@ -108,8 +108,20 @@ private:
     bool RootIsPlain() const;
     bool MeasureWith(MimeLineReaderC& in);
 
-    uint64_t headerSample = 0;      // 0: not taken
-    long sampleHeaderBytes = 0;     // the block's size when it was taken
+    // The sample of the block's first bytes, as the message's index record
+    // holds it: with the block's size, for while the block keeps that size.
+    struct HeaderSampleC {
+        uint64_t hash = 0;  // 0: none
+        long headerBytes = 0;
+    };
+    // The sample of the block as it stands now, from start, its first got
+    // bytes; none when they are fewer than the sample covers.
+    HeaderSampleC SampleOf(const char* start, unsigned got) const;
+    // Takes the sample from the folder file; none when it cannot be read.
+    void ReadSample();
+    bool SampleHolds() const { return sample.hash != 0 && sample.headerBytes == HeaderBytes(); }
+
+    HeaderSampleC sample;
 };
 
 #endif
