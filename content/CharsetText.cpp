@@ -1,5 +1,6 @@
 #include "content/CharsetText.h"
 
+#include "content/CharsetTableC.h"
 #include "content/MailText.h"
 #include "foundation/StringC.h"
 #include "foundation/Trace.h"
@@ -35,20 +36,15 @@ bool Named(const CharSpanC& name, const char* what)
     return name.Equals(CharSpanC(what), 0, false);
 }
 
-// Names under which 8-bit bytes say nothing of their set.
-bool IsUnlabelled(const CharSpanC& name)
+CharsetKind KindOf(const CharSpanC& name)
 {
-    return name.length == 0 || Named(name, "us-ascii") || Named(name, "ascii") ||
-           Named(name, "unknown-8bit") || Named(name, "x-unknown") || Named(name, "default");
+    return CharsetTableC::Shared().KindOf(name);
 }
 
-// Sets whose 7-bit text is not ASCII as it stands.
-bool KeepsAscii(const CharSpanC& name)
+// Names under which 8-bit bytes say nothing of their set.
+bool IsUnlabelled(CharsetKind kind)
 {
-    for (const char* prefix : {"utf-7", "utf-16", "utf-32", "ucs-", "iso-2022", "hz-"})
-        if (name.StartsWith(prefix, static_cast<unsigned>(std::strlen(prefix)), 0, false))
-            return false;
-    return true;
+    return kind == CharsetKind::Unlabelled || kind == CharsetKind::Ascii;
 }
 
 // RFC 2781, 4.3: text labelled "utf-16" without a byte-order mark is
@@ -195,14 +191,16 @@ unsigned OneChar(const CharSpanC& text, unsigned at)
 
 bool IsUtf8Name(const CharSpanC& charset)
 {
-    return Named(charset, "utf-8") || Named(charset, "utf8");
+    return KindOf(charset) == CharsetKind::Utf8;
 }
 
 bool ReadsAsStored(const CharSpanC& text, const CharSpanC& charset)
 {
     CharSpanC name = charset;
     name.Trim();
-    return IsUnlabelled(name) || IsUtf8Name(name) || (!Has8Bit(text) && KeepsAscii(name));
+    CharsetKind kind = KindOf(name);
+    return IsUnlabelled(kind) || kind == CharsetKind::Utf8 ||
+           (kind != CharsetKind::NotAscii && !Has8Bit(text));
 }
 
 // AppendAsUtf8, and with unfinished AppendAsUtf8Unfinished.
@@ -211,15 +209,16 @@ static bool ConvertToUtf8(const CharSpanC& text, const CharSpanC& charset, Strin
 {
     CharSpanC name = charset;
     name.Trim();
-    if (!Has8Bit(text) && KeepsAscii(name)) {
+    CharsetKind kind = KindOf(name);
+    if (!Has8Bit(text) && kind != CharsetKind::NotAscii) {
         out += text;
         return true;
     }
-    if (IsUnlabelled(name)) {
+    if (IsUnlabelled(kind)) {
         AppendUnlabelledAsUtf8(text, out);
         return true;
     }
-    if (IsUtf8Name(name)) {
+    if (kind == CharsetKind::Utf8) {
         unsigned tail = unfinished ? Utf8UnfinishedTail(text) : 0;
         if (unfinished)
             *unfinished = tail;
@@ -254,11 +253,12 @@ bool AppendInCharset(const CharSpanC& utf8, const CharSpanC& charset, StringC& o
 {
     CharSpanC name = charset;
     name.Trim();
-    if (IsUtf8Name(name)) {
+    CharsetKind kind = KindOf(name);
+    if (kind == CharsetKind::Utf8) {
         AppendValidUtf8(utf8, out);
         return IsValidUtf8(utf8);
     }
-    if (Named(name, "us-ascii") || Named(name, "ascii")) {
+    if (kind == CharsetKind::Ascii) {
         for (unsigned at = 0; at < utf8.length; at = NextCharStart(utf8, at))
             out += static_cast<unsigned char>(utf8.data[at]) < 0x80 ? utf8.data[at] : '?';
         return !Has8Bit(utf8);

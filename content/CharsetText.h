@@ -41,11 +41,13 @@ bool FitsCharset(const CharSpanC& utf8, const CharSpanC& charset);
 
 // True when text written in charset reads as UTF-8 as it stands, or as a
 // reader of unlabelled text takes it: no set, us-ascii or utf-8, or 7-bit
-// text in a set whose 7-bit text is ASCII.  A search then needs no second
-// look at the converted text.
+// text in a set whose 7-bit text is ASCII (as content/CharsetTableC.h
+// tells of the name).  A search then needs no second look at the
+// converted text.
 bool ReadsAsStored(const CharSpanC& text, const CharSpanC& charset);
 
-// True for "utf-8" and "utf8", case ignored.
+// True for a name the charset table holds as UTF-8 ("utf-8", "utf8"), case
+// ignored.
 bool IsUtf8Name(const CharSpanC& charset);
 
 #endif

@@ -12,6 +12,14 @@ inline bool IsHeaderSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// Whether line, a whole line with its line end (the last line of a text
+// may have none), ends a header block: a line of at most one character, or
+// one empty apart from its CR (a message stored with CR LF line ends).
+inline bool LineEndsHeaderBlock(const CharSpanC& line)
+{
+    return line.length <= 1 || (line.length == 2 && line.data[0] == '\r' && line.data[1] == '\n');
+}
+
 // The header block a line is read in: a message's own (a folder's
 // message, an enclosed message) or a body part's.
 enum class HeaderBlockOf { Message, BodyPart };

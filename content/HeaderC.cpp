@@ -2,6 +2,7 @@
 
 #include "content/CharsetText.h"
 #include "content/EncodedWordC.h"
+#include "content/HeaderBlockLines.h"
 #include "content/MailText.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/SpanCursorC.h"
@@ -118,10 +119,7 @@ CharSpanC HeaderC::LineOf(const CharSpanC& text)
     return CharSpanC(text.data, end);
 }
 
-// Appends the value of line, the text without its trailing newlines: what
-// follows the colon, whatever blanks stand before it, trimmed, with its
-// lines joined where their newlines stood.
-static void AppendUnfolded(const CharSpanC& line, StringC& out)
+void HeaderC::AppendWrittenValue(const CharSpanC& line, StringC& out)
 {
     const char* colon = line.Find(':');
     unsigned start = colon ? static_cast<unsigned>(colon - line.data) + 1 : 0;
@@ -136,7 +134,7 @@ static void AppendUnfolded(const CharSpanC& line, StringC& out)
 static StringC UnfoldedValue(const CharSpanC& line, const CharSpanC& key)
 {
     StringC valueText;
-    AppendUnfolded(line, valueText);
+    HeaderC::AppendWrittenValue(line, valueText);
     if (key.Equals("Subject", 7, 0, false))
         NormaliseSubject(valueText);
     return valueText;
@@ -154,7 +152,7 @@ void HeaderC::ValueTextOf(const CharSpanC& line, const CharSpanC& key, StringC& 
     if (key.Equals("Subject", 7, 0, false))
         out += UnfoldedValue(line, key);
     else
-        AppendUnfolded(line, out);
+        AppendWrittenValue(line, out);
     // Most values hold no encoded word and are UTF-8 already: their text
     // is the value itself.  Others are read as the line's value is.
     CharSpanC value(out.data + start, out.length - start);
@@ -164,6 +162,30 @@ void HeaderC::ValueTextOf(const CharSpanC& line, const CharSpanC& key, StringC& 
         out.Clear(start);
         HeaderValC(encoded).GetText(out);
     }
+}
+
+// A value is the text of its line from the colon on, unfolded: within the
+// line's text unfolded, and each value of a block within the block's.
+// Only a Subject's counted reply prefixes are text of the value alone.
+bool HeaderC::AppendBlockValues(const CharSpanC& block, StringC& out)
+{
+    if (block.Find("=?", 2, 0, true) || !IsValidUtf8(block))
+        return false;
+    out.Reserve(out.length + block.length, false);
+    StringC subjects(static_cast<const char*>(nullptr));
+    ForEachGatheredLine(block, [&](const CharSpanC& line) {
+        CharSpanC text = LineOf(line);
+        AppendJoinedLines(text, out);
+        out += '\n';
+        CharSpanC key = NameOf(text);
+        if (key.Equals("Subject", 7, 0, false)) {
+            ValueTextOf(text, key, subjects);
+            subjects += '\n';
+        }
+        return true;
+    });
+    out += subjects;
+    return true;
 }
 
 HeaderC::~HeaderC()

@@ -21,10 +21,23 @@ public:
     static CharSpanC NameOf(const CharSpanC& text);
     // The text without its trailing newlines: the raw text of its line.
     static CharSpanC LineOf(const CharSpanC& text);
+    // Appends the value of line (the raw text of a header line) as written,
+    // what follows the colon, whatever blanks stand before it, trimmed,
+    // with its lines joined where their newlines stood: the value's raw
+    // text.
+    static void AppendWrittenValue(const CharSpanC& line, StringC& out);
     // Appends the decoded value that the line of raw text line named key
     // would have (see GetValueText), without making the line: what a read
     // that keeps no lines takes.
     static void ValueTextOf(const CharSpanC& line, const CharSpanC& key, StringC& out);
+    // Appends a text that holds, each whole, the value text of every header
+    // line of block (a stored header block, read as the header scan reads
+    // it): a search that does not find a text without line ends in it
+    // finds it in no value, without the lines made.  False, appending
+    // nothing, when a value may not be its own bytes: the block holds an
+    // encoded word ("=?", which unfolding cannot make) or bytes that are
+    // not UTF-8.
+    static bool AppendBlockValues(const CharSpanC& block, StringC& out);
     // Deletes the value and every later line of the list.
     ~HeaderC();
     HeaderC(const HeaderC&) = delete;

@@ -141,6 +141,12 @@ StringC JoinSections(const SectionsT& sections)
 
 void MimeParamC::AddExtendedValues()
 {
+    // Most lists have no section: they are passed over without a copy.
+    bool sections = false;
+    for (MimeParamC* p = this; p && !sections; p = p->next)
+        sections = p->text.data && p->key.Find('*');
+    if (!sections)
+        return;
     std::set<std::string> plainKeys;
     std::map<std::string, SectionsT> extended;
     MimeParamC* last = this;

@@ -1,6 +1,7 @@
 #include "content/MimeScannerC.h"
 
 #include "content/HeaderBlockEnd.h"
+#include "content/HeaderBlockLines.h"
 #include "content/HeaderC.h"
 #include "content/MimeCodes.h"
 #include "content/MsgPartOwnerC.h"
@@ -91,7 +92,7 @@ void MimeScannerC::Unread()
 // CR (a message stored with CR LF line ends).
 bool MimeScannerC::EndsHeaderBlock() const
 {
-    return in.BlankLine() || (in.LineStart() && in.Piece().Equals("\r\n", 2, 0, true));
+    return in.LineStart() && LineEndsHeaderBlock(in.Piece());
 }
 
 // A sender may leave out the empty line after the header lines, or every
@@ -202,15 +203,8 @@ MimeScannerC::BlockEnd MimeScannerC::ReadHeaderBlock(MsgPartC& part, const OpenD
             complete();
             keep = KeepOf(line, external);
         }
-        if (keep == LineKeep::Passed)
-            continue;
-        // The CR of a CR LF line end is part of the line end, not of the
-        // header's text.
-        if (crlfLast)
-            line = CharSpanC(line.data, line.length - 2);
-        gathered += line;
-        if (crlfLast)
-            gathered += '\n';
+        if (keep != LineKeep::Passed)
+            AppendHeaderPiece(gathered, line);
     }
     complete();
     return how;
@@ -257,14 +251,7 @@ bool MimeScannerC::ReadHeaders(MsgPartC& part, const OpenDelimiterT* open)
     }
     part.bodyOffset = in.Position();
 
-    if (!part.typeText.length) {
-        part.noContentType = true;
-        part.SetContentType(part.parent && part.parent->kind == CT_MULTIPART_DIGEST
-                                ? "message/rfc822"
-                                : "text/plain");
-    } else {
-        part.noContentType = false;
-    }
+    part.TakeDefaultType();
 
     if (part.kind == CT_MESSAGE_RFC822 && how == BlockEnd::BLANK_LINE) {
         MimeLineReaderC::MarkT body = in.Mark();

@@ -121,9 +121,18 @@ public:
     // Takes other's header list (and its tail) in place of this part's.
     void TakeHeaders(MsgPartC& other);
     void ParseContentHeader(HeaderC* header);
+    // The same for the text of a header line, its value read as the
+    // line's would be (HeaderC::ValueTextOf), without making the line.
+    void ParseContentLine(const CharSpanC& text);
     // Whether ParseContentHeader takes a line of that name.
     static bool IsContentHeader(const CharSpanC& name);
+    // Whether ParseContentLine takes a line of that text.
+    static bool IsContentHeaderLine(const CharSpanC& text);
     void SetContentType(const CharSpanC& value);
+    // Once the header blocks are read: a part whose lines named no type
+    // takes the default one (text/plain; message/rfc822 in a digest), and
+    // noContentType tells which.
+    void TakeDefaultType();
     void SetDisposition(const CharSpanC& value);
     void SetEncoding(const CharSpanC& value);
     void SetSubjectHeader(const CharSpanC& text);

@@ -62,19 +62,26 @@ namespace {
 
 enum class ContentHeader { None, Type, Disposition, Encoding };
 
-// The "Content-" prefix is optional: some mailers leave it off.
+// The "Content-" prefix is optional: some mailers leave it off.  Asked of
+// every line of every header block: the length picks the one name to
+// compare.
 ContentHeader ContentHeaderOf(const CharSpanC& name)
 {
     CharSpanC key = name;
-    if (key.StartsWith("content-", 8, 0, false))
+    if (key.length > 8 && key.StartsWith("content-", 8, 0, false))
         key.CutHead(8);
-    if (key.Equals("type", 4, 0, false))
-        return ContentHeader::Type;
-    if (key.Equals("disposition", 11, 0, false))
-        return ContentHeader::Disposition;
-    if (key.Equals("transfer-encoding", 17, 0, false))
-        return ContentHeader::Encoding;
-    return ContentHeader::None;
+    switch (key.length) {
+    case 4:
+        return key.Equals("type", 4, 0, false) ? ContentHeader::Type : ContentHeader::None;
+    case 11:
+        return key.Equals("disposition", 11, 0, false) ? ContentHeader::Disposition
+                                                       : ContentHeader::None;
+    case 17:
+        return key.Equals("transfer-encoding", 17, 0, false) ? ContentHeader::Encoding
+                                                             : ContentHeader::None;
+    default:
+        return ContentHeader::None;
+    }
 }
 
 }  // namespace
@@ -84,29 +91,68 @@ bool MsgPartC::IsContentHeader(const CharSpanC& name)
     return ContentHeaderOf(name) != ContentHeader::None;
 }
 
+// The names above begin with c, d or t: most lines are told by their first
+// letter, before their name is looked for (NameOf passes over the blanks
+// that may stand before it).
+bool MsgPartC::IsContentHeaderLine(const CharSpanC& text)
+{
+    unsigned first = 0;
+    while (first < text.length &&
+           (text.data[first] == ' ' || text.data[first] == '\t' || text.data[first] == '\n'))
+        ++first;
+    char letter = first < text.length ? static_cast<char>(text.data[first] | 0x20) : 0;
+    return (letter == 'c' || letter == 'd' || letter == 't') &&
+           IsContentHeader(HeaderC::NameOf(text));
+}
+
+// RFC 2047, 5: an encoded word never stands in a parameter, so a
+// multipart's boundary is taken as written.  Other types keep their
+// decoded parameters: mailers encode attachment names against the rule.
+static bool TakesValueAsWritten(ContentHeader which, const CharSpanC& written)
+{
+    return which == ContentHeader::Type && written.StartsWith(CharSpanC("multipart/"), 0, false);
+}
+
+// Some mailers double the semicolons between parameters; the header line
+// itself keeps its bytes, so a folder save writes it unchanged.
+static void TakeContentValue(MsgPartC& part, ContentHeader which, StringC& value)
+{
+    value.ReplaceAll(CharSpanC(";;", 2), CharSpanC(";", 1));
+    if (which == ContentHeader::Type)
+        part.SetContentType(value);
+    else if (which == ContentHeader::Disposition)
+        part.SetDisposition(value);
+    else
+        part.SetEncoding(value);
+}
+
 void MsgPartC::ParseContentHeader(HeaderC* header)
 {
     ContentHeader which = ContentHeaderOf(header->key);
     if (which == ContentHeader::None)
         return;
-    // Some mailers double the semicolons between parameters; the header
-    // line itself keeps its bytes, so a folder save writes it unchanged.
-    // RFC 2047, 5: an encoded word never stands in a parameter, so a
-    // multipart's boundary is taken as written.  Other types keep their
-    // decoded parameters: mailers encode attachment names against the rule.
-    StringC value;
-    if (which == ContentHeader::Type &&
-        header->value->raw.StartsWith(CharSpanC("multipart/"), 0, false))
+    StringC value(NO_TEXT);
+    if (TakesValueAsWritten(which, header->value->raw))
         value = header->value->raw;
     else
         header->GetValueText(value);
-    value.ReplaceAll(CharSpanC(";;", 2), CharSpanC(";", 1));
-    if (which == ContentHeader::Type)
-        SetContentType(value);
-    else if (which == ContentHeader::Disposition)
-        SetDisposition(value);
-    else
-        SetEncoding(value);
+    TakeContentValue(*this, which, value);
+}
+
+void MsgPartC::ParseContentLine(const CharSpanC& text)
+{
+    CharSpanC line = HeaderC::LineOf(text);
+    CharSpanC key = HeaderC::NameOf(line);
+    ContentHeader which = ContentHeaderOf(key);
+    if (which == ContentHeader::None)
+        return;
+    StringC value(NO_TEXT);
+    HeaderC::AppendWrittenValue(line, value);
+    if (!TakesValueAsWritten(which, value)) {
+        value.Clear();
+        HeaderC::ValueTextOf(line, key, value);
+    }
+    TakeContentValue(*this, which, value);
 }
 
 void MsgPartC::SetContentType(const CharSpanC& value)
@@ -167,6 +213,15 @@ void MsgPartC::SetContentType(const CharSpanC& value)
         if (MimeParamC* name = FindParam("name", extParams))
             dataFile = name->value;
     }
+}
+
+// RFC 2046, 5.1.5: a body part of a digest is a message by default.
+void MsgPartC::TakeDefaultType()
+{
+    noContentType = !typeText.length;
+    if (noContentType)
+        SetContentType(parent && parent->kind == CT_MULTIPART_DIGEST ? "message/rfc822"
+                                                                      : "text/plain");
 }
 
 void MsgPartC::SetDisposition(const CharSpanC& value)

@@ -1,7 +1,7 @@
 #include "mailstore/HeaderBlockWriteBack.h"
 
+#include "content/HeaderBlockLines.h"
 #include "content/HeaderC.h"
-#include "mailstore/HeaderBlockLines.h"
 #include "mailstore/MsgC.h"
 
 StoredBlockC SplitStoredBlock(const CharSpanC& block)

@@ -135,18 +135,19 @@ public:
     // Whether found holds for one of the texts a search of the body looks
     // in: the body as stored, then the UTF-8 text of each in-line text part
     // that reads otherwise (MsgPartC::StoredTextConverts).  The part tree
-    // is scanned only for a multipart whose stored text names an encoding
-    // or a character set that converts; any other message costs nothing
-    // beyond its stored body.  False when the body cannot be read.
-    // A message whose root part is let go is read without building it when
-    // its stored header block and body show that no text would read
-    // otherwise.
+    // is scanned only for a multipart whose stored text may hold a part
+    // that converts (ContentFactsC::MayHoldConvertedText); any other
+    // message costs nothing beyond its stored body.  False when the body
+    // cannot be read.  A message whose root part is let go is read without
+    // building it when the content facts of its stored header block
+    // (ContentFactsC) and its body show that no text would read otherwise.
     bool BodyTextFound(const std::function<bool(const CharSpanC&)>& found);
     // Whether found holds for the decoded value of one of the header lines.
     // A plain found, one that holds for a text whenever it holds for a
     // piece of it (a byte search for a text without line ends), is first
     // put to the stored header block of a message whose root part is let
-    // go: where the block rules it out, no header line is read.
+    // go: where the block's values rule it out (HeaderC::AppendBlockValues),
+    // no header line is read.
     bool HeaderValueFound(const std::function<bool(const CharSpanC&)>& found, bool plain);
     // Runs test, then lets go again what it made of the message: a root
     // part built for it goes with its header lines and part tree, and

@@ -3,11 +3,11 @@
 #include "mailstore/MsgC.h"
 
 #include "content/AddressC.h"
+#include "content/HeaderBlockLines.h"
 #include "content/HeaderC.h"
 #include "content/MailDate.h"
 #include "content/MimeCodes.h"
 #include "foundation/ProcessSwitches.h"
-#include "mailstore/HeaderBlockLines.h"
 #include "mailstore/HeaderBlockWriteBack.h"
 #include "mailstore/StoreSettingsC.h"
 
@@ -284,18 +284,12 @@ static bool WriteText(FILE* out, const StringC& text)
 }
 
 // Whether lines (a stored block's header lines, CR LF ends and all) are
-// the held ones: what the scan keeps of each is its text without the CRs
-// of its line ends.
+// the held ones, as the scan gathered them.
 static bool SameLines(const HeaderC* header, const CharSpanC& lines)
 {
     bool same = true;
-    ForEachHeaderLine(lines, [&](const CharSpanC& line) {
-        StringC text;
-        for (unsigned i = 0; i < line.length; i++) {
-            if (!(line.data[i] == '\r' && i + 1 < line.length && line.data[i + 1] == '\n'))
-                text += line.data[i];
-        }
-        same = header && CharSpanC(header->raw).Equals(HeaderC::LineOf(CharSpanC(text)), 0, true);
+    ForEachGatheredLine(lines, [&](const CharSpanC& line) {
+        same = header && CharSpanC(header->raw).Equals(HeaderC::LineOf(line), 0, true);
         header = header ? header->next : nullptr;
         return same;
     });

@@ -3,6 +3,7 @@
 // against the file, and appends made while a scan runs.
 #include "foundation/FromLinePattern.h"
 #include "content/AddressC.h"
+#include "content/CharsetTableC.h"
 #include "content/HeaderC.h"
 #include "content/MimeCodes.h"
 #include "content/MsgPartC.h"
@@ -565,6 +566,9 @@ TEST_F(UnixFolderTest, SearchesWithoutTheLinesFindWhatTheLinesHold)
         {"zebra crossing", "X-Note: =?utf-8?q?zebra_crossing?=\n", "", true, false},
         {"caf\xc3\xa9", "X-Note: caf\xe9\n", "", true, false},
         {"Re[2]: zebra", "X-Subject: Re: Re: zebra\n", "", false, false},
+        // An enclosed message's Subject is none of the message's lines.
+        {"Re[2]: zebra", "MIME-Version: 1.0\nContent-Type: message/rfc822\n",
+         "Subject: Re: Re: zebra\n\nzebra\n", false, false},
         {"Subject", "", "", false, false},
         {"zebra", "", "a zebra here\n", false, true},
         {"zebra", "MIME-Version: 1.0\nContent-Transfer-Encoding: base64\n", "YSB6ZWJyYQo=\n",
@@ -615,6 +619,72 @@ TEST_F(UnixFolderTest, SearchesWithoutTheLinesFindWhatTheLinesHold)
                 EXPECT_EQ(search(message, check.first, true), check.second.second);
             }
             EXPECT_EQ(message->RootHeld(), held);
+        }
+    }
+}
+
+// The charset facts are one table: a name added to it is read alike by the
+// text shown and by a search that decides on the stored message whether
+// to build its part tree, in a single body and in a multipart's part.
+// UTF-8 text under a label the table does not know reads as Latin-1;
+// added as UTF-8, as stored, and the search then builds no tree.
+TEST_F(UnixFolderTest, ACharsetAddedToTheTableIsShownAndSearchedAlike)
+{
+    const std::string text = "caf\xc3\xa9 zebra\n";
+    const std::string type = "Content-Type: text/plain; charset=x-mail-utf8\n";
+    Write("box", Msg(1, text, "MIME-Version: 1.0\n" + type) +
+                     Msg(2, "--b\n" + type + "\n" + text + "--b--\n",
+                         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b\"\n"));
+    auto folder = Open("box");
+    ASSERT_TRUE(folder->Scan());
+    ASSERT_EQ(folder->MsgCount(), 2u);
+    // The texts a search looks in, the stored body first, and whether it
+    // built the message's part tree to read them.
+    auto searched = [](MsgC* message, bool& built) {
+        std::vector<std::string> texts;
+        message->TestAndLetGo([&] {
+            message->BodyTextFound([&texts](const CharSpanC& t) {
+                texts.emplace_back(t.data, t.length);
+                return false;
+            });
+            built = message->RootHeld();
+            return true;
+        });
+        return texts;
+    };
+    // The stored body, then the text part's text as the reading window
+    // shows it when that is not its stored text.
+    auto shown = [](MsgC* message) {
+        std::vector<std::string> texts;
+        message->TestAndLetGo([&] {
+            StringC body, stored, data, text;
+            message->GetBodyText(body);
+            texts.emplace_back(body.data, body.length);
+            MsgPartC* part = message->Body();
+            if (part->child)
+                part = part->child;
+            message->GetPartText(part, stored, PartPieces::Body);
+            message->GetPartData(part, data);
+            part->AppendTextAsUtf8(data, text);
+            if (!CharSpanC(text).Equals(stored))
+                texts.emplace_back(text.data, text.length);
+            return true;
+        });
+        return texts;
+    };
+    for (bool added : {false, true}) {
+        std::unique_ptr<CharsetEntryC> entry;
+        if (added)
+            entry = std::make_unique<CharsetEntryC>("x-mail-utf8", CharsetKind::Utf8);
+        for (unsigned i = 0; i < 2; ++i) {
+            SCOPED_TRACE("message " + std::to_string(i + 1) + (added ? " added" : ""));
+            MsgC* message = folder->MsgAt(i);
+            ASSERT_FALSE(message->RootHeld());
+            bool built = true;
+            std::vector<std::string> texts = searched(message, built);
+            EXPECT_EQ(texts, shown(message));
+            EXPECT_EQ(texts.size(), added ? 1u : 2u);
+            EXPECT_EQ(built, !added);
         }
     }
 }
