@@ -21,15 +21,11 @@
 #include "foundation/ListSupport.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
 #include <ostream>
-#include <type_traits>
 #include <utility>
-#include <vector>
 
 template <class T, class Traits>
 class OListC {
@@ -139,20 +135,10 @@ public:
         std::swap(capacity, other.capacity);
     }
 
-    T* operator[](unsigned i)
-    {
-        if (i >= count)
-            ListIndexOutOfBounds(Traits::Name(), i, count);
-        CountListSlots(1);
-        return &data[i];
-    }
-
+    T* operator[](unsigned i) { return SlotAt(data, i, count, Traits::Name()); }
     const T* operator[](unsigned i) const
     {
-        if (i >= count)
-            ListIndexOutOfBounds(Traits::Name(), i, count);
-        CountListSlots(1);
-        return &data[i];
+        return SlotAt<const T>(data, i, count, Traits::Name());
     }
 
     T* First() { return count ? &data[0] : nullptr; }
@@ -198,27 +184,11 @@ public:
     // the run of elements that compare equal to x around its ordered index.
     int IndexOf(const T& x) const
     {
-        if (!sorted) {
-            for (unsigned i = 0; i < count; ++i) {
-                if (Traits::Equal(x, data[i])) {
-                    CountListSlots(i + 1);
-                    return static_cast<int>(i);
-                }
-            }
-            CountListSlots(count);
-            return nullIndex;
-        }
-        unsigned at = OrderedIndex(x);
-        unsigned low = at;
-        while (low > 0 && Traits::Compare(x, data[low - 1]) == 0)
-            --low;
-        CountListSlots(at - low);
-        for (unsigned i = low; i < count && (i < at || Traits::Compare(x, data[i]) == 0); ++i) {
-            CountListSlots(1);
-            if (Traits::Equal(x, data[i]))
-                return static_cast<int>(i);
-        }
-        return nullIndex;
+        auto equal = [this, &x](unsigned i) { return Traits::Equal(x, data[i]); };
+        auto order = [this, &x](unsigned i) { return Traits::Compare(x, data[i]); };
+        int at = sorted ? SearchEqualRun(count, OrderedIndex(x), order, equal)
+                        : ScanSlots(count, equal);
+        return at < 0 ? nullIndex : at;
     }
 
     // Stores a copy of x at index (its ordered index when sorted); null when
@@ -240,13 +210,7 @@ public:
             return nullptr;
         if (count >= capacity)
             Grow(0);
-        if constexpr (std::is_trivially_copyable_v<T>) {
-            std::memmove(data + index + 1, data + index, (count - index) * sizeof(T));
-        } else {
-            for (unsigned i = count; i > index; --i)
-                data[i] = data[i - 1];
-        }
-        CountListSlots(count - index + 1);
+        OpenSlot(data, index, count);
         data[index] = *source;
         ++count;
         return &data[index];
@@ -256,13 +220,7 @@ public:
     {
         if (i >= count)
             return;
-        CountListSlots(count - i);
-        if constexpr (std::is_trivially_copyable_v<T>) {
-            std::memmove(data + i, data + i + 1, (count - i - 1) * sizeof(T));
-        } else {
-            for (unsigned j = i + 1; j < count; ++j)
-                data[j - 1] = data[j];
-        }
+        CloseSlot(data, i, count);
         --count;
         if (autoShrink)
             Shrink();
@@ -273,16 +231,7 @@ public:
     template <class Test>
     void RemoveIf(Test test)
     {
-        CountListSlots(count);
-        unsigned kept = 0;
-        for (unsigned i = 0; i < count; ++i) {
-            if (test(data[i]))
-                continue;
-            if (kept != i)
-                data[kept] = data[i];
-            ++kept;
-        }
-        count = kept;
+        count = KeepSlots(data, count, test);
         if (autoShrink)
             Shrink();
     }
@@ -313,14 +262,14 @@ public:
 
     int Compare(const T& a, const T& b) const { return Traits::Compare(a, b); }
 
-    void Sort() { SortWith(CompareSlots); }
+    void Sort() { SortSlots(data, count, CompareSlots); }
 
     // Sorts with the caller's comparator (qsort convention: it receives
     // pointers to two elements); null does nothing.
     void Sort(ComparatorT comparator)
     {
         if (comparator)
-            SortWith(comparator);
+            SortSlots(data, count, comparator);
     }
 
     T* Start() { return data; }
@@ -334,36 +283,6 @@ private:
         return Traits::Compare(*static_cast<const T*>(a), *static_cast<const T*>(b));
     }
 
-    static int CompareThroughPointers(const void* a, const void* b, void* comparator)
-    {
-        return reinterpret_cast<ComparatorT>(comparator)(*static_cast<T* const*>(a),
-                                                         *static_cast<T* const*>(b));
-    }
-
-    void SortWith(ComparatorT comparator)
-    {
-        CountListSlots(count);
-        if (count < 2)
-            return;
-        if constexpr (std::is_trivially_copyable_v<T>) {
-            std::qsort(data, count, sizeof(T), comparator);
-        } else {
-            // Objects are not moved as raw bytes: their addresses are sorted,
-            // then the elements assigned in that order.
-            std::vector<T*> order(count);
-            for (unsigned i = 0; i < count; ++i)
-                order[i] = &data[i];
-            qsort_r(order.data(), count, sizeof(T*), CompareThroughPointers,
-                    reinterpret_cast<void*>(comparator));
-            std::vector<T> copies;
-            copies.reserve(count);
-            for (T* p : order)
-                copies.push_back(*p);
-            for (unsigned i = 0; i < count; ++i)
-                data[i] = copies[i];
-        }
-    }
-
     void Reallocate(uint64_t slots)
     {
         if (slots > UINT32_MAX || !ListAllocationAllowed(slots))
@@ -371,9 +290,7 @@ private:
         T* fresh = new (std::nothrow) T[static_cast<size_t>(slots)];
         if (!fresh)
             ListAllocationFailed("OListC", slots);
-        for (unsigned i = 0; i < count; ++i)
-            fresh[i] = data[i];
-        CountListSlots(count);
+        CopySlots(fresh, data, count);
         delete[] data;
         data = fresh;
         capacity = static_cast<unsigned>(slots);

@@ -168,13 +168,7 @@ public:
 
     void SetCapacity(unsigned n) { Grow(n); }
 
-    T* operator[](unsigned i) const
-    {
-        if (i >= count)
-            ListIndexOutOfBounds(Traits::Name(), i, count);
-        CountListSlots(1);
-        return data[i];
-    }
+    T* operator[](unsigned i) const { return *SlotAt(data, i, count, Traits::Name()); }
 
     T* First() const { return count ? data[0] : nullptr; }
     T* Last() const { return count ? data[count - 1] : nullptr; }
@@ -231,14 +225,9 @@ public:
                 if (at != nullIndex)
                     return at;
             }
-            for (unsigned i = 0; i < count; ++i) {
-                if (data[i] && Traits::Equal(x, *data[i])) {
-                    CountListSlots(i + 1);
-                    return static_cast<int>(i);
-                }
-            }
-            CountListSlots(count);
-            return nullIndex;
+            int at = ScanSlots(
+                count, [this, &x](unsigned i) { return data[i] && Traits::Equal(x, *data[i]); });
+            return at < 0 ? nullIndex : at;
         }
     }
 
@@ -259,14 +248,8 @@ public:
             if (at != nullIndex)
                 return at;
         }
-        for (unsigned i = 0; i < count; ++i) {
-            if (data[i] == wanted) {
-                CountListSlots(i + 1);
-                return static_cast<int>(i);
-            }
-        }
-        CountListSlots(count);
-        return nullIndex;
+        int at = ScanSlots(count, [this, wanted](unsigned i) { return data[i] == wanted; });
+        return at < 0 ? nullIndex : at;
     }
 
     // Stores p at index (its ordered index when sorted).  Null when index >
@@ -322,8 +305,7 @@ public:
         if (i >= count)
             return;
         T* gone = data[i];
-        std::memmove(data + i, data + i + 1, (count - i - 1) * sizeof(T*));
-        CountListSlots(count - i);
+        CloseSlot(data, i, count);
         --count;
         if (membership)
             membership->Removed(gone, i < count);
@@ -381,7 +363,7 @@ public:
             merged.resize(batch.Size());
             batch.CopyTo(merged.data());
         }
-        CountListSlots(n + merged.size());
+        listSlotWork.Add(n + merged.size());
         // With room beyond the batch, so the next element does not move
         // the whole array (a folder's first new message after its fill).
         if (merged.size() > capacity)
@@ -398,12 +380,7 @@ public:
     template <class Gone>
     unsigned RemoveWhere(Gone gone)
     {
-        CountListSlots(count);
-        unsigned kept = 0;
-        for (unsigned i = 0; i < count; ++i) {
-            if (!gone(data[i]))
-                data[kept++] = data[i];
-        }
+        unsigned kept = KeepSlots(data, count, gone);
         unsigned removed = count - kept;
         if (removed == 0)
             return 0;
@@ -417,19 +394,7 @@ public:
 
     void RemoveNulls()
     {
-        CountListSlots(count);
-        unsigned kept = 0;
-        for (unsigned i = 0; i < count; ++i) {
-            if (data[i])
-                data[kept++] = data[i];
-        }
-        if (kept == count)
-            return;
-        count = kept;
-        if (membership)
-            membership->Rebuild(Slots(), count);
-        if (autoShrink)
-            Shrink();
+        RemoveWhere([](const T* p) { return !p; });
     }
 
     T* Before(const RefT& x) const
@@ -463,27 +428,15 @@ public:
 
     int Compare(const RefT& a, const RefT& b) const { return CompareElements(&a, &b); }
 
-    void Sort()
-    {
-        CountListSlots(count);
-        if (count > 1)
-            std::qsort(data, count, sizeof(T*), CompareSlots);
-        if (membership)
-            membership->Rebuild(Slots(), count);
-    }
+    void Sort() { SortWith(CompareSlots); }
 
     // Sorts with the caller's comparator (qsort convention: it receives
     // pointers to two slots, each holding an element pointer); null does
     // nothing.
     void Sort(ComparatorT comparator)
     {
-        if (!comparator)
-            return;
-        CountListSlots(count);
-        if (count > 1)
-            std::qsort(data, count, sizeof(T*), comparator);
-        if (membership)
-            membership->Rebuild(Slots(), count);
+        if (comparator)
+            SortWith(comparator);
     }
 
     T** Start() const { return data; }
@@ -496,8 +449,7 @@ private:
     {
         if (count >= capacity)
             Grow(0);
-        std::memmove(data + index + 1, data + index, (count - index) * sizeof(T*));
-        CountListSlots(count - index + 1);
+        OpenSlot(data, index, count);
         data[index] = p;
         ++count;
         if (membership) {
@@ -545,23 +497,23 @@ private:
         return CompareElements(*static_cast<T* const*>(a), *static_cast<T* const*>(b));
     }
 
+    void SortWith(ComparatorT comparator)
+    {
+        SortSlots(data, count, comparator);
+        if (membership)
+            membership->Rebuild(Slots(), count);
+    }
+
     // In a sorted list: the first slot that matches, among the run of
     // elements comparing equal to x around its ordered index.  Never reads
     // past the last element.
     template <class Matches>
     int SearchRun(const T* x, Matches matches) const
     {
-        unsigned at = OrderedIndex(x);
-        unsigned low = at;
-        while (low > 0 && CompareElements(x, data[low - 1]) == 0)
-            --low;
-        CountListSlots(at - low);
-        for (unsigned i = low; i < count && (i < at || CompareElements(x, data[i]) == 0); ++i) {
-            CountListSlots(1);
-            if (matches(data[i]))
-                return static_cast<int>(i);
-        }
-        return nullIndex;
+        int at = SearchEqualRun(
+            count, OrderedIndex(x), [this, x](unsigned i) { return CompareElements(x, data[i]); },
+            [this, &matches](unsigned i) { return matches(data[i]); });
+        return at < 0 ? nullIndex : at;
     }
 
     void Reallocate(uint64_t slots)
@@ -571,9 +523,7 @@ private:
         T** fresh = new (std::nothrow) T*[static_cast<size_t>(slots)];
         if (!fresh)
             ListAllocationFailed("PListC", slots);
-        if (count)
-            std::memcpy(fresh, data, count * sizeof(T*));
-        CountListSlots(count);
+        CopySlots(fresh, data, count);
         delete[] data;
         data = fresh;
         capacity = static_cast<unsigned>(slots);

@@ -20,7 +20,7 @@ const PointerIndexC::EntryC* PointerIndexC::Find(const void* p) const
     if (cells.empty())
         return nullptr;
     for (size_t i = Home(p);; i = (i + 1) & (cells.size() - 1)) {
-        CountListSlots(1);
+        listSlotWork.Add(1);
         const EntryC& e = cells[i];
         if (e.copies == 0)
             return nullptr;
@@ -31,7 +31,7 @@ const PointerIndexC::EntryC* PointerIndexC::Find(const void* p) const
 
 void PointerIndexC::Resize(size_t capacity)
 {
-    CountListSlots(cells.size());
+    listSlotWork.Add(cells.size());
     std::vector<EntryC> old;
     old.swap(cells);
     cells.assign(capacity, EntryC{nullptr, 0, 0});
@@ -60,7 +60,7 @@ void PointerIndexC::Enter(const void* p, unsigned at)
         Resize(cells.empty() ? 16 : cells.size() * 2);
     size_t i = Home(p);
     for (;; i = (i + 1) & (cells.size() - 1)) {
-        CountListSlots(1);
+        listSlotWork.Add(1);
         if (cells[i].copies == 0)
             break;
     }
@@ -156,7 +156,7 @@ int PointerIndexC::IndexOf(const void* p, void* const* slots, unsigned count)
     if (found->copies > 1) {
         // Several copies: only a scan from the start finds the first.
         for (unsigned i = 0; i < count; ++i) {
-            CountListSlots(1);
+            listSlotWork.Add(1);
             if (slots[i] == p)
                 return static_cast<int>(i);
         }
@@ -167,7 +167,7 @@ int PointerIndexC::IndexOf(const void* p, void* const* slots, unsigned count)
         unsigned low = hint > removedSince ? hint - removedSince : 0;
         unsigned high = hint + insertedSince;
         for (unsigned i = low; i <= high && i < count; ++i) {
-            CountListSlots(1);
+            listSlotWork.Add(1);
             if (slots[i] == p) {
                 found->hint = i;
                 return static_cast<int>(i);

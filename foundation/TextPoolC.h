@@ -21,7 +21,7 @@ public:
     const char* Keep(const CharSpanC& text);
     // Lets every text go.
     void Clear();
-    // Texts kept since the last Clear (tests bound it).
+    // Texts kept since the last Clear.
     size_t TextsKept() const { return textsKept; }
 
 private:

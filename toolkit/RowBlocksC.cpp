@@ -35,11 +35,11 @@ void RowBlocksC::AppendSlot(int height)
 {
     if (blocks.empty() || blocks.back().slots.size() >= kBlockRows) {
         int top = blocks.empty() ? 0 : blocks.back().top + blocks.back().height;
-        CountListSlots(1);
+        listSlotWork.Add(1);
         blocks.push_back(BlockC{count, top, 0, {}});
     }
     BlockC& block = blocks.back();
-    CountListSlots(1);
+    listSlotWork.Add(1);
     block.slots.push_back(SlotC{block.height, height});
     block.height += PitchOf(height);
     ++count;
@@ -50,7 +50,7 @@ size_t RowBlocksC::BlockOf(size_t index) const
 {
     auto after = std::upper_bound(blocks.begin(), blocks.end(), index,
                                   [](size_t probe, const BlockC& block) {
-                                      CountListSlots(1);
+                                      listSlotWork.Add(1);
                                       return probe < block.first;
                                   });
     return static_cast<size_t>(after - blocks.begin()) - 1;
@@ -75,7 +75,7 @@ bool RowBlocksC::Insert(size_t index, int height)
     size_t b = BlockOf(index);
     BlockC& block = blocks[b];
     size_t at = index - block.first;
-    CountListSlots(block.slots.size() - at + 1);
+    listSlotWork.Add(block.slots.size() - at + 1);
     block.slots.insert(block.slots.begin() + static_cast<std::ptrdiff_t>(at), SlotC{0, height});
     PlaceFrom(block, at);
     int pitch = PitchOf(height);
@@ -84,7 +84,7 @@ bool RowBlocksC::Insert(size_t index, int height)
         blocks[later].top += pitch;
         ++blocks[later].first;
     }
-    CountListSlots(blocks.size() - b);
+    listSlotWork.Add(blocks.size() - b);
     ++count;
     ++rowCount;
     if (block.slots.size() >= 2 * kBlockRows)
@@ -100,14 +100,14 @@ void RowBlocksC::PlaceFrom(BlockC& block, size_t first)
         slots[s].offset = offset;
         offset += PitchOf(slots[s].height);
     }
-    CountListSlots(slots.size() - first);
+    listSlotWork.Add(slots.size() - first);
 }
 
 // The second half moves to a new block below; its rows keep their tops.
 void RowBlocksC::Split(size_t b)
 {
     size_t half = blocks[b].slots.size() / 2;
-    CountListSlots(blocks.size() - b + blocks[b].slots.size() - half);
+    listSlotWork.Add(blocks.size() - b + blocks[b].slots.size() - half);
     blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(b) + 1, BlockC{});
     BlockC& upper = blocks[b];
     BlockC& lower = blocks[b + 1];
@@ -130,7 +130,7 @@ int RowBlocksC::Height() const
 size_t RowBlocksC::FirstBlockReaching(int y, int below) const
 {
     auto shortOf = [this, below](const BlockC& block, int probe) {
-        CountListSlots(1);
+        listSlotWork.Add(1);
         const SlotC& last = block.slots.back();
         return block.top + BottomOffset(last.offset, last.height) + below < probe;
     };
@@ -141,7 +141,7 @@ size_t RowBlocksC::FirstBlockReaching(int y, int below) const
 size_t RowBlocksC::FirstSlotReaching(const BlockC& block, int y, int below) const
 {
     auto shortOf = [&block, below](const SlotC& slot, int probe) {
-        CountListSlots(1);
+        listSlotWork.Add(1);
         return block.top + BottomOffset(slot.offset, slot.height) + below < probe;
     };
     return static_cast<size_t>(

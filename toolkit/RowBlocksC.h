@@ -10,7 +10,7 @@
 // every row below: a new message costs the same in a folder of 100,000 rows
 // as in one of 10,000.  A position may hold a gap (an item that is no row
 // of the view), which takes no room.  The work counts as list slots
-// (CountListSlots), like the lists' own.
+// (listSlotWork), like the lists' own.
 #ifndef QRV_TOOLKIT_ROWBLOCKSC_H
 #define QRV_TOOLKIT_ROWBLOCKSC_H
 
@@ -55,7 +55,7 @@ public:
         for (; b < blocks.size(); ++b, s = 0) {
             const BlockC& block = blocks[b];
             for (; s < block.slots.size(); ++s) {
-                CountListSlots(1);
+                listSlotWork.Add(1);
                 const SlotC& slot = block.slots[s];
                 if (!visit(RowPlaceC{block.first + s, block.top + slot.offset, slot.height}))
                     return;

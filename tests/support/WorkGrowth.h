@@ -1,5 +1,5 @@
 // Scaling checks that count work instead of timing it: the slots the lists
-// touched (ListSlotsTouchedForTests), the bytes the process read, the
+// touched (listSlotWork), the bytes the process read, the
 // requests sent to the X server, or whatever else a test counts.  A loaded
 // machine changes none of these, so the bound holds on any machine: ten
 // times the input may cost at most about fifteen times the count, where one
@@ -38,9 +38,9 @@ inline uint64_t BytesReadByProcess()
 template <class Operation>
 void CountListWork(WorkCountsT& counts, const std::string& name, Operation operation)
 {
-    uint64_t slots = ListSlotsTouchedForTests();
+    uint64_t slots = listSlotWork.Total();
     operation();
-    counts[name + " slots"] = ListSlotsTouchedForTests() - slots;
+    counts[name + " slots"] = listSlotWork.Total() - slots;
 }
 
 // Counts the list slots and the bytes read of one operation as name +
