@@ -15,6 +15,11 @@ bool ImapAskerC::AskClearLogin(const StringC&)
     return false;
 }
 
+bool ImapAskerC::AsksClearLoginOnLoopback()
+{
+    return false;
+}
+
 bool ImapAskerC::AskTrustCertificate(const StringC&, const ServerCertificateC&)
 {
     return false;

@@ -25,6 +25,11 @@ public:
     // host offers no TLS: may the login, password and all, cross the
     // network unencrypted, now and later?  True only for Yes.
     virtual bool AskClearLogin(const StringC& host);
+    // Whether AskClearLogin is asked for a server on a loopback address
+    // too.  The built-in answer is false: such a login goes unasked, as
+    // nothing of it leaves the machine (unless the address is a tunnel's
+    // end, which an asker that answers true allows for).
+    virtual bool AsksClearLoginOnLoopback();
     // host showed a certificate the checks refused: does the user trust
     // that certificate for host?  True only for Yes.
     virtual bool AskTrustCertificate(const StringC& host, const ServerCertificateC& certificate);

@@ -75,10 +75,6 @@ public:
     // Whether FindImapServer hands this connection out.
     bool IsRegistered() const;
 
-    // Test hook: whether a loopback server gets a login without TLS
-    // unasked (true restores the default).
-    static void SetLoopbackClearLoginForTests(bool allowed);
-
     // Connects and logs in; true when the connection is usable.  Clears the
     // selected mailbox.
     bool Connect();

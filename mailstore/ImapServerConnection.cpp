@@ -19,7 +19,6 @@ using ImapServerSupport::StartsWithCaseless;
 namespace {
 
 unsigned tagCounter = 0;
-bool loopbackClearLogin = true;
 
 void ReportPrivacyRequired(const StringC& host, const StringC& reason)
 {
@@ -46,11 +45,6 @@ void ImapServerC::ConnectionLost(const char* question)
     connected = false;
     if (!connecting && AskRetry(question))
         connected = Reconnect();
-}
-
-void ImapServerC::SetLoopbackClearLoginForTests(bool allowed)
-{
-    loopbackClearLogin = allowed;
 }
 
 bool ImapServerC::Connect()
@@ -143,7 +137,8 @@ bool ImapServerC::SecureLogin()
 
 bool ImapServerC::ClearLoginAllowed()
 {
-    if ((loopbackClearLogin && PeerIsLoopback()) || ClearLoginAccepted(host))
+    bool unasked = !ImapAsker().AsksClearLoginOnLoopback() && PeerIsLoopback();
+    if (unasked || ClearLoginAccepted(host))
         return true;
     if (!ImapAsker().AskClearLogin(host))
         return false;

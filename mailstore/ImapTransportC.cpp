@@ -3,6 +3,7 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/Trace.h"
+#include "mailstore/ImapCommandTimeC.h"
 #include "mailstore/ImapNames.h"
 #include "mailstore/TlsSessionC.h"
 #include "mailstore/TrustedCertificates.h"
@@ -32,14 +33,13 @@ const unsigned long literalStep = 64 * 1024;
 const std::chrono::seconds literalStepTime(16);
 const std::chrono::seconds literalGrace(60);
 
-unsigned long long bytesTouched = 0;
-unsigned long long bytesMoved = 0;
-unsigned long long bytesReceived = 0;
-
-std::chrono::seconds commandTime(ImapTransportC::commandSeconds);
-
 const char timeoutQuestion[] = "Timeout trying to select the IMAP server\n\n\nRetry?";
 const char lostQuestion[] = "Lost connection to the IMAP server\n\n\nTry to re-connect ?";
+
+std::chrono::seconds CommandTime()
+{
+    return std::chrono::seconds(Installed<ImapCommandTimeC>::Get().Seconds());
+}
 
 // Keeps the SIGPIPE-expected switch set while the socket is used.
 struct SigpipeScopeC {
@@ -50,34 +50,14 @@ struct SigpipeScopeC {
 }  // namespace
 
 ImapTransportC::ImapTransportC(const StringC& hostName)
-    : host(hostName), socket(-1), deadline(Clock::now() + commandTime)
+    : host(hostName), socket(-1), deadline(Clock::now() + CommandTime())
 {
     serverName = ImapServerHost(host, implicitTls);
 }
 
-void ImapTransportC::SetCommandDeadlineForTests(int seconds)
-{
-    commandTime = std::chrono::seconds(seconds > 0 ? seconds : commandSeconds);
-}
-
-unsigned long long ImapTransportC::BytesTouchedForTests()
-{
-    return bytesTouched;
-}
-
-unsigned long long ImapTransportC::BytesMovedForTests()
-{
-    return bytesMoved;
-}
-
-unsigned long long ImapTransportC::BytesReceivedForTests()
-{
-    return bytesReceived;
-}
-
 void ImapTransportC::StartDeadline()
 {
-    deadline = Clock::now() + commandTime;
+    deadline = Clock::now() + CommandTime();
 }
 
 ImapTransportC::~ImapTransportC()
@@ -351,7 +331,7 @@ bool ImapTransportC::FillBuffer()
     unsigned room = buffer.capacity;
     buffer.Reserve(had + readSize, false);
     if (buffer.capacity != room)
-        bytesMoved += had;
+        bytesMoved.Add(had);
     bool forWrite = false;
     for (;;) {
         bool failed = false;
@@ -369,7 +349,7 @@ bool ImapTransportC::FillBuffer()
         if (step == IoStep::Done) {
             buffer.length = had + got;
             buffer.data[buffer.length] = '\0';
-            bytesReceived += got;
+            bytesReceived.Add(got);
             Trace(3, "Buffer [%.*s]", static_cast<int>(got), buffer.data + had);
             return true;
         }
@@ -392,7 +372,7 @@ void ImapTransportC::Compact()
     if (head < compactAfter || head < buffer.length / 2)
         return;
     buffer.CutHead(head);
-    bytesMoved += buffer.length;
+    bytesMoved.Add(buffer.length);
     scanned -= head;
     head = 0;
 }
@@ -413,8 +393,8 @@ bool ImapTransportC::GetLine(StringC& line)
         const void* end = buffer.length > std::max(head, scanned)
                               ? std::memchr(from, '\n', buffer.data + buffer.length - from)
                               : nullptr;
-        bytesTouched += (end ? static_cast<const char*>(end) + 1 : buffer.data + buffer.length) -
-                        from;
+        bytesTouched.Add((end ? static_cast<const char*>(end) + 1 : buffer.data + buffer.length) -
+                         from);
         if (end) {
             unsigned stop = static_cast<unsigned>(static_cast<const char*>(end) - buffer.data);
             unsigned length = stop - head;
@@ -454,7 +434,7 @@ bool ImapTransportC::GetLiteral(unsigned long n, StringC& bytes)
         unsigned available = buffer.length - head;
         unsigned take = available < missing ? available : missing;
         bytes.Append(buffer.data + head, take);
-        bytesTouched += take;
+        bytesTouched.Add(take);
         head += take;
         scanned = std::max(scanned, head);
         if (bytes.length - stepFrom >= literalStep) {

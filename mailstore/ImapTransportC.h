@@ -12,9 +12,9 @@
 // the connection above (ConnectionLost), which decides whether to connect
 // again; the read or write that met it still returns false.
 //
-// Each command has an overall deadline (StartDeadline) besides the wait of
-// each read: a server that sends a byte now and then is given up when the
-// deadline passes, as if it had stalled.  A literal whose bytes keep coming
+// Each command has an overall deadline (StartDeadline, ImapCommandTimeC)
+// besides the wait of each read: a server that sends a byte now and then is
+// given up when the deadline passes, as if it had stalled.  A literal whose bytes keep coming
 // at a useful rate earns more time.  A line or a literal longer than
 // maxReplyBytes is refused: the connection is dropped, and the user is
 // asked whether to connect again.
@@ -22,6 +22,7 @@
 #define QRV_MAILSTORE_IMAPTRANSPORTC_H
 
 #include "foundation/StringC.h"
+#include "foundation/WorkCountC.h"
 #include "mailstore/ServerCertificateC.h"
 
 #include <chrono>
@@ -52,17 +53,15 @@ public:
     // The next reply line without its line end (LF, or CR LF).
     bool GetLine(StringC& line);
 
-    // Test hook: the overall time of a command (0 restores the default).
-    static void SetCommandDeadlineForTests(int seconds);
-    // Test hooks, so a test can bound how reading grows with a reply
-    // without timing it.  Touched: the bytes every connection's reader has
-    // searched for line ends or copied out as literals, which depends only
-    // on the replies.  Moved: the bytes shifted or copied inside its buffer,
-    // which depends on how the replies happened to arrive, so it is bounded
+    // The work of every connection's reader, so that how reading grows with
+    // a reply can be bounded without timing it.  Touched: the bytes searched
+    // for line ends or copied out as literals, which depends only on the
+    // replies.  Moved: the bytes shifted or copied inside the buffer, which
+    // depends on how the replies happened to arrive, so it is bounded
     // against the bytes received rather than compared between sizes.
-    static unsigned long long BytesTouchedForTests();
-    static unsigned long long BytesMovedForTests();
-    static unsigned long long BytesReceivedForTests();
+    static inline WorkCountC bytesTouched;
+    static inline WorkCountC bytesMoved;
+    static inline WorkCountC bytesReceived;
 
 protected:
     explicit ImapTransportC(const StringC& host);

@@ -8,6 +8,7 @@
 #define QRV_TESTS_MAILSTORE_IMAPPEERS_H
 
 #include "mailstore/ImapAskerC.h"
+#include "mailstore/ImapCommandTimeC.h"
 #include "mailstore/ImapTransportC.h"
 #include "tests/support/StepUntil.h"
 #include "tests/support/WorkGrowth.h"
@@ -487,6 +488,17 @@ private:
     }
 };
 
+// A command time of a few seconds, for the tests of the deadline; installed
+// and removed by the test (Installed<ImapCommandTimeC>::Set).
+class FewCommandSeconds : public ImapCommandTimeC {
+public:
+    explicit FewCommandSeconds(int seconds) : seconds(seconds) {}
+    int Seconds() const override { return seconds; }
+
+private:
+    int seconds;
+};
+
 // The user's answers: retry, clear-login and trust answers and logins are
 // taken in order; when they run out the answer is No or Cancel.
 class TestAsker : public ImapAskerC {
@@ -500,6 +512,7 @@ public:
     std::vector<std::string> clearLoginHosts;
     std::vector<ServerCertificateC> certificates;  // those the user was shown
     int rescans = 0;
+    bool asksOnLoopback = false;  // a loopback server is asked about too
 
     TestAsker() : previous(SetImapAsker(this)) {}
     ~TestAsker() override { SetImapAsker(previous); }
@@ -527,6 +540,8 @@ public:
         clearLoginHosts.emplace_back(host.data ? host.data : "", host.length);
         return Next(clearLoginAnswers);
     }
+
+    bool AsksClearLoginOnLoopback() override { return asksOnLoopback; }
 
     bool AskTrustCertificate(const StringC&, const ServerCertificateC& certificate) override
     {
@@ -558,13 +573,13 @@ private:
 template <class Operation>
 void CountImapWork(WorkCountsT& counts, const std::string& name, Operation operation)
 {
-    unsigned long long bytes = ImapTransportC::BytesTouchedForTests();
-    unsigned long long moved = ImapTransportC::BytesMovedForTests();
-    unsigned long long received = ImapTransportC::BytesReceivedForTests();
+    unsigned long long bytes = ImapTransportC::bytesTouched.Total();
+    unsigned long long moved = ImapTransportC::bytesMoved.Total();
+    unsigned long long received = ImapTransportC::bytesReceived.Total();
     CountListWork(counts, name, operation);
-    counts[name + " bytes touched"] = ImapTransportC::BytesTouchedForTests() - bytes;
-    moved = ImapTransportC::BytesMovedForTests() - moved;
-    received = ImapTransportC::BytesReceivedForTests() - received;
+    counts[name + " bytes touched"] = ImapTransportC::bytesTouched.Total() - bytes;
+    moved = ImapTransportC::bytesMoved.Total() - moved;
+    received = ImapTransportC::bytesReceived.Total() - received;
     EXPECT_LE(moved, 4 * received + (1u << 20))
         << name << ": " << moved << " bytes moved in the reader's buffer for " << received
         << " received";

@@ -426,9 +426,10 @@ TEST(ImapScripted, AHostThatNeverTakesTheConnectionIsGivenUp)
     int queued = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_EQ(connect(queued, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
     CapturingReporter reporter;
-    ImapTransportC::SetCommandDeadlineForTests(2);
+    FewCommandSeconds twoSeconds(2);
+    Installed<ImapCommandTimeC>::Set(&twoSeconds);
     ImapServerC server(address.c_str());
-    ImapTransportC::SetCommandDeadlineForTests(0);
+    Installed<ImapCommandTimeC>::Set(nullptr);
     EXPECT_FALSE(server.connected);
     EXPECT_NE(reporter.AllText().find("Could not connect to host: " + address + ".\n" +
                                       std::strerror(ETIMEDOUT)),
@@ -670,12 +671,13 @@ TEST(ImapScripted, ServerDrippingBytesIsGivenUpAtTheDeadline)
     // greeting would take more than three minutes.
     peer.Drip("* PREAUTH " + std::string(400, 'x') + "\r\n", 500);
     ASSERT_TRUE(peer.Start());
-    ImapTransportC::SetCommandDeadlineForTests(3);
+    FewCommandSeconds threeSeconds(3);
+    Installed<ImapCommandTimeC>::Set(&threeSeconds);
     auto started = std::chrono::steady_clock::now();
     ImapServerC* server = FindImapServer(peer.address.c_str());
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
                          .count();
-    ImapTransportC::SetCommandDeadlineForTests(0);
+    Installed<ImapCommandTimeC>::Set(nullptr);
     EXPECT_FALSE(server->connected);
     // A watchdog, not a measure: only the deadline ends the wait this soon.
     EXPECT_LT(seconds, 60);

@@ -49,8 +49,8 @@ TEST(ImapStrippedTls, PasswordGoesUnencryptedOnlyWhereTheUserAgreed)
     ResourceDatabaseHost resources;
     resources.Empty();
     // The proxy is on a loopback address too, like a tunnel's end.
-    ImapServerC::SetLoopbackClearLoginForTests(false);
     TestAsker asker;
+    asker.asksOnLoopback = true;
     asker.logins = {{"testuser", "secret"}, {"testuser", "secret"}, {"testuser", "secret"}};
 
     // Straight to the server: TLS, and nothing to ask.
@@ -103,7 +103,6 @@ TEST(ImapStrippedTls, PasswordGoesUnencryptedOnlyWhereTheUserAgreed)
     EXPECT_TRUE(ClearLoginAccepted("imap.example.org"));
     EXPECT_FALSE(ClearLoginAccepted("imap.example"));
 
-    ImapServerC::SetLoopbackClearLoginForTests(true);
     unsetenv("QUORVELRC");
     unsetenv("SSL_CERT_FILE");
     ForgetLogin(dovecot.address.c_str());

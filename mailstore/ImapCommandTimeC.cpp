@@ -1,0 +1,8 @@
+#include "mailstore/ImapCommandTimeC.h"
+
+#include "mailstore/ImapTransportC.h"
+
+int ImapCommandTimeC::Seconds() const
+{
+    return ImapTransportC::commandSeconds;
+}

@@ -1,0 +1,18 @@
+// How long a command on an IMAP connection may take in all, asked as each
+// command starts (ImapTransportC::StartDeadline).  The built-in answer is
+// ImapTransportC::commandSeconds; a program that must give commands up
+// sooner installs its own (Installed<ImapCommandTimeC>).
+#ifndef QRV_MAILSTORE_IMAPCOMMANDTIMEC_H
+#define QRV_MAILSTORE_IMAPCOMMANDTIMEC_H
+
+#include "foundation/Installed.h"
+
+class ImapCommandTimeC {
+public:
+    virtual ~ImapCommandTimeC() = default;
+
+    // The seconds from a command's start to its deadline; above 0.
+    virtual int Seconds() const;
+};
+
+#endif
