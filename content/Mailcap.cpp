@@ -8,6 +8,7 @@
 #include "content/MimeParamC.h"
 #include "content/MsgPartC.h"
 #include "content/PartHandlersC.h"
+#include "content/SystemMailcapsC.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ShellQuote.h"
 
@@ -29,10 +30,12 @@ struct PathFileT {
     struct timespec modified = {0, 0};
 };
 
-const char* const builtInSystemPath = "/etc/mailcap:/usr/etc/mailcap:/usr/local/etc/mailcap";
+StringC SystemPath()
+{
+    return Installed<SystemMailcapsC>::Get().Path();
+}
 
 struct MailcapStateT {
-    StringC systemPath{builtInSystemPath};
     MailcapFileC* files = nullptr;
     MailcapFileC* last = nullptr;
     StringC searchPath;
@@ -64,7 +67,7 @@ StringC SearchPath()
     const char* home = std::getenv("HOME");
     StringC path(home ? home : "");
     path += "/.mailcap:";
-    path += State().systemPath;
+    path += SystemPath();
     return path;
 }
 
@@ -93,7 +96,7 @@ std::vector<StringC> SplitPath(const StringC& path)
 // that another spelling of the path or a link to it is known too.
 bool IsSystemWide(const struct stat& info)
 {
-    for (const StringC& name : SplitPath(State().systemPath)) {
+    for (const StringC& name : SplitPath(SystemPath())) {
         struct stat system;
         if (stat(name.data, &system) == 0 && system.st_dev == info.st_dev &&
             system.st_ino == info.st_ino)
@@ -254,11 +257,6 @@ MailcapC* FindMailcapEntry(MsgPartC* part, MailcapUse use)
 MailcapFileC* MailcapFiles()
 {
     return State().files;
-}
-
-void SetSystemMailcapsForTest(const char* path)
-{
-    State().systemPath = path ? path : builtInSystemPath;
 }
 
 int ReadMailcapFile(const StringC& name)

@@ -6,8 +6,9 @@
 // "$HOME/.mailcap:/etc/mailcap:/usr/etc/mailcap:/usr/local/etc/mailcap";
 // it splits at ":" (a backslash before a ":" keeps it in the name).  Files
 // that are missing or unreadable are skipped without a message.  The last
-// three are the system-wide files, wherever a path names them: the user's
-// own files are ~/.mailcap and whatever else MAILCAPS names.
+// three are the system-wide files (SystemMailcapsC), wherever a path names
+// them: the user's own files are ~/.mailcap and whatever else MAILCAPS
+// names.
 #ifndef QRV_CONTENT_MAILCAP_H
 #define QRV_CONTENT_MAILCAP_H
 
@@ -40,11 +41,6 @@ void UpdateMailcap();
 
 // The files held, in search-path order.
 MailcapFileC* MailcapFiles();
-
-// Test hook: the system-wide part of the default search path (null for the
-// built-in one), so that a test can stand a file of its own in for
-// /etc/mailcap.  Takes effect at the next reading.
-void SetSystemMailcapsForTest(const char* path);
 
 // Which entries a lookup may return: any entry, or only one a window can
 // serve by itself, which skips entries that need a terminal or whose

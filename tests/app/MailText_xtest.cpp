@@ -6,6 +6,7 @@
 // Python decodes them; replies keep the characters and go out through
 // msmtp to a loopback server labelled with the charset their bytes are in.
 #include "tests/support/MailAppFixture.h"
+#include "tests/support/SystemMailcaps.h"
 
 #include "content/Mailcap.h"
 #include "prefs/ConfirmPrefC.h"
@@ -174,7 +175,7 @@ protected:
         setenv("LOGNAME", "tester", 1);
         // No ~/.mailcap: Debian's file is the only one, as on a new machine.
         unsetenv("MAILCAPS");
-        SetSystemMailcapsForTest(QRV_DEBIAN_MAILCAP);
+        SetSystemMailcaps(QRV_DEBIAN_MAILCAP);
         mkdir(Path("fixture").c_str(), 0700);
         std::string script = Write("fixture.py", fixtureScript);
         int status = 0;
@@ -187,7 +188,7 @@ protected:
     }
     void TearDown() override
     {
-        SetSystemMailcapsForTest(nullptr);
+        SetSystemMailcaps(nullptr);
         MailAppFixture::TearDown();
     }
 

@@ -13,6 +13,7 @@
 #include "tests/content/CoderFiles.h"
 #include "tests/support/CapturingReporter.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/SystemMailcaps.h"
 
 #include <gtest/gtest.h>
 
@@ -246,7 +247,7 @@ TEST_F(Mailcap, UsersLookupPassesOverSystemFiles)
 {
     mkdir(Path("etc").c_str(), 0700);
     Write("etc/mailcap", "text/plain; emacsclient '%s'\nimage/gif; xv %s\n");
-    SetSystemMailcapsForTest(Path("etc/mailcap").c_str());
+    SetSystemMailcaps(Path("etc/mailcap").c_str());
     struct Case {
         const char* path;  // MAILCAPS, null for the default path
         bool homeFile;     // ~/.mailcap names a viewer
@@ -280,7 +281,7 @@ TEST_F(Mailcap, UsersLookupPassesOverSystemFiles)
         EXPECT_EQ(users ? Str(users->viewCommand) : "(none)", c.users) << path;
         EXPECT_EQ(window ? Str(window->viewCommand) : "(none)", c.window) << path;
     }
-    SetSystemMailcapsForTest(nullptr);
+    SetSystemMailcaps(nullptr);
 }
 
 // An entry that needs a terminal runs its command in one through

@@ -15,6 +15,7 @@
 #include "richtext/MimeRichTextC.h"
 #include "tests/support/ReadWinTestHost.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/SystemMailcaps.h"
 #include "richtext/TextLineC.h"
 #include "richtext/TextRunC.h"
 #include "toolkit/PixmapC.h"
@@ -220,7 +221,7 @@ TEST_F(ReadWinDisplay, OnlyTheUsersMailcapTakesTextOutOfLine)
     const char* oldHome = getenv("HOME");
     std::string savedHome = oldHome ? oldHome : "";
     setenv("HOME", home.c_str(), 1);
-    SetSystemMailcapsForTest(QRV_DEBIAN_MAILCAP);
+    SetSystemMailcaps(QRV_DEBIAN_MAILCAP);
     InitMailcap();
     const std::string mixed =
         Multipart("mixed", {"Content-Type: text/plain; charset=us-ascii\n\nplain text here",
@@ -252,7 +253,7 @@ TEST_F(ReadWinDisplay, OnlyTheUsersMailcapTakesTextOutOfLine)
         Show(c.message);
         EXPECT_EQ(Body(), c.body) << (c.userMailcap ? c.userMailcap : "no ~/.mailcap");
     }
-    SetSystemMailcapsForTest(nullptr);
+    SetSystemMailcaps(nullptr);
     setenv("HOME", savedHome.c_str(), 1);
 }
 
