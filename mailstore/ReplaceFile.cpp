@@ -7,6 +7,7 @@
 #include "mailstore/FolderPaths.h"
 #include "mailstore/IndexHash.h"
 #include "mailstore/FolderBasicsC.h"
+#include "mailstore/ReplaceEnvironmentC.h"
 #include "mailstore/StoreSettingsC.h"
 
 #include <algorithm>
@@ -21,40 +22,18 @@
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
-static bool FileSystemFreeSpace(const char* path, unsigned long long* freeBytes)
+static bool FreeSpace(const char* path, unsigned long long* freeBytes)
 {
-    struct statvfs fs;
-    if (statvfs(path, &fs) != 0)
-        return false;
-    unsigned long long blocks = fs.f_bavail;
-    unsigned long long blockSize = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
-    // Saturate rather than wrap on very large file systems.
-    *freeBytes = blockSize && blocks > ULLONG_MAX / blockSize ? ULLONG_MAX : blocks * blockSize;
-    return true;
-}
-
-static FreeSpaceQueryT freeSpaceQuery = FileSystemFreeSpace;
-static std::function<void(const char*, const StringC&)> stepHook;
-
-void SetFreeSpaceQuery(FreeSpaceQueryT query)
-{
-    freeSpaceQuery = query ? query : FileSystemFreeSpace;
-}
-
-void SetReplaceStepHook(std::function<void(const char* step, const StringC& copyName)> hook)
-{
-    stepHook = std::move(hook);
+    return Installed<ReplaceEnvironmentC>::Get().FreeSpace(path, freeBytes);
 }
 
 static void Step(const char* step, const StringC& copyName = StringC())
 {
-    if (stepHook)
-        stepHook(step, copyName);
+    Installed<ReplaceEnvironmentC>::Get().StepReached(step, copyName);
 }
 
 static bool IsSpaceError(int error)
@@ -716,7 +695,7 @@ static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long 
     int lastError = 0;
     for (int i = 0; i < count; ++i) {
         unsigned long long freeBytes = 0;
-        if (!freeSpaceQuery(places[i].data, &freeBytes) || freeBytes < bytesNeeded) {
+        if (!FreeSpace(places[i].data, &freeBytes) || freeBytes < bytesNeeded) {
             lackedSpace = true;
             continue;
         }
@@ -849,7 +828,7 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
     unsigned long long freeBytes = 0;
     if (keepFile && !options.renameOnly)
         return ReplaceThroughCopy(result, bytesNeeded, writer, exists, mode, options);
-    bool knowsSpace = freeSpaceQuery(directory.data, &freeBytes);
+    bool knowsSpace = FreeSpace(directory.data, &freeBytes);
     if (knowsSpace ? freeBytes < bytesNeeded : !options.renameOnly)
         return throughCopy(ReplaceStage::NoSpace, ENOSPC);
 

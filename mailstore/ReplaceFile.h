@@ -16,7 +16,8 @@
 // is marked (having recorded the target's length and last bytes before the
 // cut in a small synced file beside it), so that a torn target can be put
 // back together from it.  A target reached through a symbolic link is
-// replaced where the link points; the link stays.
+// replaced where the link points; the link stays.  The free space and the
+// steps reached go through ReplaceEnvironmentC.
 #ifndef QRV_MAILSTORE_REPLACEFILE_H
 #define QRV_MAILSTORE_REPLACEFILE_H
 
@@ -140,15 +141,8 @@ int RemoveDeadPartialCopies();
 // writes begins with, before its six unique characters.
 StringC PartialCopyPrefix(pid_t writer);
 
-// For tests: the free-space query (false when it fails), null restoring the
-// file system's own; and a hook called at each step of a replacement with
-// the name of the complete copy that exists at that moment besides the
-// target (empty when none).
-using FreeSpaceQueryT = bool (*)(const char* path, unsigned long long* freeBytes);
-void SetFreeSpaceQuery(FreeSpaceQueryT query);
-void SetReplaceStepHook(std::function<void(const char* step, const StringC& copyName)> hook);
-// For tests: forgets what the places a copy is written held, so that they
-// are read again as at the program's next start.
+// Forgets what the places a copy is written held, so that they are read
+// again as at the program's next start.
 void ReadCopyPlacesAgain();
 
 #endif

@@ -27,6 +27,7 @@
 #include "tests/mailstore/ImapPeers.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/PointerDrag.h"
+#include "tests/support/ReplaceSteps.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/MailAppFixture.h"
 #include "toolkit/FieldViewC.h"

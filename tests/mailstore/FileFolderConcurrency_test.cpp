@@ -12,6 +12,7 @@
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/ReplaceSteps.h"
 
 #include <gtest/gtest.h>
 

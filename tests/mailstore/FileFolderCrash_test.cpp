@@ -15,6 +15,7 @@
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/ReplaceSteps.h"
 #include "tests/support/WithoutXattrs.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "mailstore/ReplaceFile.h"
 #include "tests/mailstore/NmhFolderTest.h"
 
+#include "tests/support/ReplaceSteps.h"
 #include "tests/support/WorkGrowth.h"
 
 #include <gtest/gtest.h>

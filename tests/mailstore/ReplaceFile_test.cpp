@@ -5,6 +5,7 @@
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/support/CapturingReporter.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/ReplaceSteps.h"
 
 #include <cerrno>
 #include <climits>
