@@ -91,8 +91,8 @@ private:
 // lock." for a lock that outlasted the waits, else the system's error text.
 StringC LockErrorText(int error);
 
-// For tests: how often an attempt waits (60) and the wait itself (one
-// second's sleep); null restores the sleep.
+// How often an attempt waits (60) and the wait itself (one second's
+// sleep); null restores the sleep.
 void SetLockWaits(int waits, void (*wait)());
 
 #endif

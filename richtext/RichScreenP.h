@@ -6,6 +6,7 @@
 #define QRV_RICHTEXT_RICHSCREENP_H
 
 #include "foundation/CallbackListC.h"
+#include "foundation/WorkCountC.h"
 #include "richtext/MimeRichTextP.h"
 #include "richtext/RichScreenHostC.h"
 #include "richtext/SelectionStateC.h"
@@ -122,11 +123,12 @@ public:
     int bracketDepth = 0;
     XtIntervalId blinkTimer = 0;
 
-    // Characters measured by the layout since construction (tests bound it).
+    // Characters measured by the layout since construction.
     long long charsMeasured = 0;
-    // Soft lines made since construction (tests bound it).
-    long long softLinesBuilt = 0;
-    // Full layouts and redraws done (tests count them).
+    // Soft lines made since construction: the work of the lazy layout,
+    // which grows with what is shown, not with the text.
+    WorkCountC softLinesBuilt;
+    // Full layouts and redraws done.
     long formatCount = 0;
     long drawCount = 0;
     long softLinesDrawn = 0;

@@ -227,7 +227,7 @@ TEST_F(Layout, FirstDisplayLaysOutOnlyWhatItShows)
         plain += "line " + std::to_string(i) + "\n";
     Make("lazyPlain", RichTextType::Plain, plain.c_str());
     EXPECT_LT(SoftLinesChained(w->priv), 30) << "about the 10 rows shown";
-    EXPECT_LT(w->priv->softLinesBuilt, 30);
+    EXPECT_LT(w->priv->softLinesBuilt.Total(), 30u);
 
     std::string text = VariedLines(3000);
     Make("lazy", RichTextType::Plain, text.c_str());
@@ -266,7 +266,7 @@ TEST_F(Layout, ClickAndTypingNearTheTopLayOutOnlyWhatIsShown)
     w->TypeText(CharSpanC("x"));
     SettleEvents(RichTextHost::App());
     EXPECT_EQ(p->cursor.line->number, 2);
-    EXPECT_LT(p->softLinesBuilt, 30);
+    EXPECT_LT(p->softLinesBuilt.Total(), 30u);
 }
 
 // Scrolled to its end, a long text shows its last line whole, also when a
