@@ -1,8 +1,6 @@
 #include "mailstore/ImapCommandTimeC.h"
 
-#include "mailstore/ImapTransportC.h"
-
 int ImapCommandTimeC::Seconds() const
 {
-    return ImapTransportC::commandSeconds;
+    return builtInSeconds;
 }

@@ -46,7 +46,6 @@ public:
     ImapTransportC& operator=(const ImapTransportC&) = delete;
 
     static constexpr unsigned long maxReplyBytes = 64ul << 20;
-    static constexpr int commandSeconds = 180;
     // The longest wait for the server to take the connection.
     static constexpr int connectSeconds = 10;
 
