@@ -27,9 +27,10 @@ using ListAllocationGateT = bool (*)(uint64_t slots);
 ListAllocationGateT SetListAllocationGate(ListAllocationGateT gate);
 bool ListAllocationAllowed(uint64_t slots);
 
-// Every slot the lists (and their membership indexes) read, move or copy.
-// The lists count through the helpers below, which do their slot work;
-// comparisons through a caller's comparator are the caller's to count.
+// Every slot the lists (and their membership indexes) read, move or copy;
+// a container built like them may add its own.  The lists count through
+// the helpers below, which do their slot work; comparisons through a
+// caller's comparator are the caller's to count.
 inline WorkCountC listSlotWork;
 
 // &data[i] of a list of count elements, counted; an index outside the list
@@ -127,8 +128,9 @@ int ThroughPointers(const void* a, const void* b, void* comparator)
 }
 
 // Sorts the n slots of data with comparator (qsort convention: pointers to
-// two slots).  Objects are not moved as raw bytes: their addresses are
-// sorted, then the elements assigned in that order.
+// two slots).  Elements that are not trivially copyable are not moved as
+// raw bytes: their addresses are sorted, then the elements assigned in that
+// order.
 template <class T>
 void SortSlots(T* data, unsigned n, int (*comparator)(const void*, const void*))
 {
