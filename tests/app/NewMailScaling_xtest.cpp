@@ -57,17 +57,19 @@ TEST_F(NewMailScalingTest, AnArrivalCostsNoMoreInATenTimesLargerInBox)
                              "Quorvel*automaticFilingRules:\tSubject: never-sent\t:: " +
                                  Path("filed") + ";\n");
     ASSERT_EQ(app->InBox()->MsgCount(), 2000u);
-    WorkCountsT small = Arrival(2001);
-    Deliver(Messages(2002, 18000));
+    // The first arrival offers the whole in-box to the rules, once.
+    Arrival(2001);
+    WorkCountsT small = Arrival(2002);
+    Deliver(Messages(2003, 18000));
     app->CheckMailNow();
     Settle();
-    ASSERT_EQ(app->InBox()->MsgCount(), 20001u);
-    WorkCountsT large = Arrival(20002);
+    ASSERT_EQ(app->InBox()->MsgCount(), 20002u);
+    WorkCountsT large = Arrival(20003);
     ExpectGrowthAtMost(small, large, 2);
     // The new message was offered to the rules and stays, unread.
     MsgC* last = InBoxMsg(app->InBox()->MsgCount() - 1);
     EXPECT_FALSE(last->IsDeleted());
-    EXPECT_EQ(app->InBox()->NewMsgCount(), 20001 / 10 + 2);
+    EXPECT_EQ(app->InBox()->NewMsgCount(), 2000 / 10 + 18000 / 10 + 3);
 }
 
 }  // namespace
