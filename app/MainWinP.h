@@ -121,6 +121,8 @@ public:
     Pixmap NewMailPixmap();
     void RunAlertCmd();
     static void AlertDone(int status, AlertRecordC* record);
+    // Files the unread in-box messages that arrived since the last pass by
+    // the automatic filing rules.
     void AutoFileNewMail();
 
     // ---- Callbacks.
@@ -201,6 +203,10 @@ public:
 
     time_t recentMenusTime = 0;
     bool filing = false;
+    // How far the in-box's list was offered to the filing rules, and its
+    // ListReshapes then.
+    unsigned filedThrough = 0;
+    unsigned long filedReshapes = 0;
     bool firstMap = true;
     FolderListC deleteList;
     VItemListC lastDeleted;

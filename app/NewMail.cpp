@@ -14,7 +14,6 @@
 #include "proc/ForkIt.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
-#include "content/MsgListC.h"
 #include "mailstore/SortMgrC.h"
 #include "prefs/AlertPrefC.h"
 #include "prefs/AutoFilePrefC.h"
@@ -25,6 +24,7 @@
 
 #include <cerrno>
 #include <sys/wait.h>
+#include <vector>
 
 static void Bell()
 {
@@ -172,9 +172,19 @@ void MainWinP::AutoFileNewMail()
         return;
     msgVBox->DeferRefresh(true);
     filing = true;
-    MsgListC messages = *inBox->msgList;
-    for (unsigned i = 0; i < messages.Size(); i++) {
-        MsgC* message = messages[i];
+    // The rules saw the earlier messages at the last pass: only those that
+    // joined the in-box since are offered, unless the list changed
+    // otherwise (a save, a re-read) and all are offered again.  Filing may
+    // change the list: the pass goes over a copy.
+    unsigned from = inBox->ListReshapes() == filedReshapes && filedThrough <= inBox->MsgCount()
+                        ? filedThrough
+                        : 0;
+    std::vector<MsgC*> arrived;
+    for (unsigned i = from; i < inBox->MsgCount(); i++)
+        arrived.push_back(inBox->MsgAt(i));
+    filedThrough = inBox->MsgCount();
+    filedReshapes = inBox->ListReshapes();
+    for (MsgC* message : arrived) {
         if (!message->IsSet(MSG_DELETED | MSG_PARTIAL | MSG_READ))
             AutoFileMsg(message);
     }

@@ -17,6 +17,7 @@
 #include "mailstore/IndexedFolderC.h"
 #include "mailstore/MsgOwnerC.h"
 #include "mailstore/PartialReassembly.h"
+#include "mailstore/StatusCountsC.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -118,12 +119,18 @@ public:
     // Grows whenever a message is added, removed or renumbered: what was
     // found by number under another stamp may name other messages now.
     unsigned long MsgListStamp() const { return msgList->Changes() + renumbers; }
+    // Grows whenever a message leaves the list or joins it anywhere but at
+    // its end: while it stays, the messages past a place in the list are
+    // the ones appended since.
+    unsigned long ListReshapes() const { return reshapes; }
     // The last message that is New and not Deleted, or null.
     MsgC* LastNewMsg() const;
-    int NewMsgCount() const;
-    int UnreadMsgCount() const;
-    int SavedMsgCount() const;
-    int DeletedMsgCount() const;
+    // The counts are kept as the messages change, not counted on asking.
+    int NewMsgCount() const { return StatusCounts().Of(StatusCountsC::NEW); }
+    int UnreadMsgCount() const { return StatusCounts().Of(StatusCountsC::UNREAD); }
+    int SavedMsgCount() const { return StatusCounts().Of(StatusCountsC::SAVED); }
+    int DeletedMsgCount() const { return StatusCounts().Of(StatusCountsC::DELETED); }
+    const StatusCountsC& StatusCounts() const;
     // Puts newMsg right after oldMsg and deletes oldMsg (a decrypted form).
     void ReplaceMsg(MsgC* oldMsg, MsgC* newMsg);
     // Records a message/partial piece; joins the set when it is complete.
@@ -131,7 +138,9 @@ public:
     bool AddPartial(MsgC* message);
 
     // ---- Status tests without a full scan.
-    bool StatusScan(bool (*test)(uint32_t status));
+    // Whether a message of that kind is there: from the counts once
+    // scanned, else from the index file's summary.
+    bool StatusScan(StatusCountsC::Kind kind);
     bool HasNewMsgs();
     bool HasUnreadMsgs();
     bool HasDeletedMsgs();
@@ -161,6 +170,8 @@ public:
     void MsgStatusChanged() override;
     void MsgDeleted(MsgC* message) override;
     void MsgUndeleted(MsgC* message) override;
+    void CountedStatusChanged(uint32_t was, uint32_t now) override { counts.Change(was, now); }
+    void MsgGone(MsgC* message) override;
 
     // ---- Re-reading.
     // Discards the messages and the index file and scans again; false when
@@ -275,7 +286,14 @@ private:
     // Threads the rows just made for these messages, given in list order.
     void ThreadNewRows(const std::vector<MsgC*>& made);
 
+    // Adds the words of the messages appended since the counts were last
+    // asked for: the messages not in the counts are always the list's last.
+    void SettleCounts() const;
+    void CountIn(MsgC* message) const;
+
     int busyCount = 0;
+    mutable StatusCountsC counts;
+    unsigned long reshapes = 0;
     // Thread chains by lower-cased key; they cover the first threadsIndexed
     // messages of the list, the last of which was lastThreaded.
     std::unordered_map<std::string, ThreadChainC> threads;

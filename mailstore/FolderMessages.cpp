@@ -25,6 +25,8 @@ MsgC* FolderC::FindMsg(int number) const
 
 MsgC* FolderC::LastNewMsg() const
 {
+    if (NewMsgCount() == 0)
+        return nullptr;
     for (unsigned i = msgList->Size(); i > 0; --i) {
         MsgC* message = (*msgList)[i - 1];
         if (message->IsNew() && !message->IsDeleted())
@@ -33,50 +35,32 @@ MsgC* FolderC::LastNewMsg() const
     return nullptr;
 }
 
-static bool IsNewStatus(uint32_t s)
+void FolderC::CountIn(MsgC* message) const
 {
-    return (s & MSG_NEW) && !(s & MSG_DELETED);
+    counts.Add(message->Status());
+    message->SetInCounts(true);
 }
 
-static bool IsUnreadStatus(uint32_t s)
+void FolderC::SettleCounts() const
 {
-    return !(s & (MSG_READ | MSG_DELETED));
+    unsigned first = msgList->Size();
+    while (first > 0 && !(*msgList)[first - 1]->InCounts())
+        --first;
+    for (unsigned i = first; i < msgList->Size(); ++i)
+        CountIn((*msgList)[i]);
 }
 
-static bool IsDeletedStatus(uint32_t s)
+const StatusCountsC& FolderC::StatusCounts() const
 {
-    return (s & MSG_DELETED) != 0;
+    SettleCounts();
+    return counts;
 }
 
-static int CountMsgs(const MsgListC& list, bool (*test)(uint32_t))
+void FolderC::MsgGone(MsgC* message)
 {
-    int n = 0;
-    for (unsigned i = 0; i < list.Size(); ++i) {
-        if (test(list[i]->Status()))
-            ++n;
-    }
-    return n;
-}
-
-int FolderC::NewMsgCount() const
-{
-    return CountMsgs(*msgList, IsNewStatus);
-}
-
-int FolderC::UnreadMsgCount() const
-{
-    return CountMsgs(*msgList,
-                     [](uint32_t s) { return !(s & (MSG_DELETED | MSG_READ | MSG_NEW)); });
-}
-
-int FolderC::SavedMsgCount() const
-{
-    return CountMsgs(*msgList, [](uint32_t s) { return (s & MSG_SAVED) != 0; });
-}
-
-int FolderC::DeletedMsgCount() const
-{
-    return CountMsgs(*msgList, IsDeletedStatus);
+    ++reshapes;
+    if (message->InCounts())
+        counts.Remove(message->Status());
 }
 
 void FolderC::ShowAddedMsg(MsgC* message)
@@ -110,7 +94,11 @@ void FolderC::ReplaceMsg(MsgC* oldMsg, MsgC* newMsg)
     // server before the original may go.
     bool stored = StoreReplacement(newMsg);
     int at = msgList->IndexOf(oldMsg);
+    // Only the list's last messages may be missing from the counts.
+    SettleCounts();
     msgList->Insert(newMsg, at < 0 ? msgList->Size() : static_cast<unsigned>(at) + 1);
+    CountIn(newMsg);
+    ++reshapes;
     // An insertion in the middle may change which message comes first in
     // its thread.
     ForgetThreads();
@@ -134,7 +122,7 @@ void FolderC::ReplaceMsg(MsgC* oldMsg, MsgC* newMsg)
 
 // ---- Status tests.
 
-bool FolderC::StatusScan(bool (*test)(uint32_t status))
+bool FolderC::StatusScan(StatusCountsC::Kind kind)
 {
     // Not while busy: a scan in progress reaches here through the icon
     // (a joined message/partial set deletes its pieces), and a nested scan
@@ -146,29 +134,25 @@ bool FolderC::StatusScan(bool (*test)(uint32_t status))
         Lock(false);
     }
     if (!scanned)
-        return index.SummaryPasses(test);
-    for (unsigned i = 0; i < msgList->Size(); ++i) {
-        if (test((*msgList)[i]->Status()))
-            return true;
-    }
-    return false;
+        return index.SummaryPasses(StatusCountsC::Test(kind));
+    return StatusCounts().Of(kind) > 0;
 }
 
 bool FolderC::HasNewMsgs()
 {
-    return StatusScan(IsNewStatus);
+    return StatusScan(StatusCountsC::NEW);
 }
 
 bool FolderC::HasUnreadMsgs()
 {
-    return StatusScan(IsUnreadStatus);
+    return StatusScan(StatusCountsC::NOT_READ);
 }
 
 bool FolderC::HasDeletedMsgs()
 {
     if (shownItems->Size() > 0 || deletedItems->Size() > 0)
         return deletedItems->Size() > 0;
-    return StatusScan(IsDeletedStatus);
+    return StatusScan(StatusCountsC::DELETED);
 }
 
 bool FolderC::IsChanged()

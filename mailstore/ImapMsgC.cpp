@@ -372,28 +372,28 @@ void ImapMsgC::StoreFlags()
 {
     FolderC::BusyC busy(*imapFolder->AsFolder());
     if (imapFolder->SelectFor(this))
-        connection->SetFlags(number, status);
+        connection->SetFlags(number, Status());
 }
 
 void ImapMsgC::SetStatus(uint32_t bits, bool notify)
 {
     if (IsSet(bits))
         return;
-    status |= bits;
+    StoreStatus(Status() | bits);
     if (bits == MSG_VIEWED) {
         if (!IsSet(MSG_READ)) {
-            status = (status | MSG_READ | MSG_CHANGED) & ~static_cast<uint32_t>(MSG_NEW);
+            StoreStatus((Status() | MSG_READ | MSG_CHANGED) & ~static_cast<uint32_t>(MSG_NEW));
             if (notify && !inHeaderScan)
                 StoreFlags();
         }
     } else {
         if (bits & MSG_READ)
-            status &= ~static_cast<uint32_t>(MSG_NEW);
+            StoreStatus(Status() & ~static_cast<uint32_t>(MSG_NEW));
         if (bits & MSG_NEW)
-            status &= ~static_cast<uint32_t>(MSG_READ);
+            StoreStatus(Status() & ~static_cast<uint32_t>(MSG_READ));
         if ((bits & MSG_DELETED) && !inHeaderScan)
             imapFolder->AsFolder()->MsgDeleted(this);
-        status |= MSG_CHANGED;
+        StoreStatus(Status() | MSG_CHANGED);
         if (notify && !inHeaderScan && (bits & storedBits))
             StoreFlags();
     }
@@ -405,12 +405,12 @@ void ImapMsgC::ClearStatus(uint32_t bits, bool notify)
 {
     if (!IsSet(bits))
         return;
-    status &= ~bits;
+    StoreStatus(Status() & ~bits);
     if (bits != MSG_VIEWED) {
         if ((bits & MSG_DELETED) && !inHeaderScan)
             imapFolder->AsFolder()->MsgUndeleted(this);
         if (bits != MSG_CHANGED)
-            status |= MSG_CHANGED;
+            StoreStatus(Status() | MSG_CHANGED);
         if (notify && !inHeaderScan && (bits & storedBits))
             StoreFlags();
     }

@@ -101,15 +101,19 @@ bool MhMsgC::ReadFileAgain()
     bodyKnown = false;
     // The file's Status line must change neither the status the user set
     // nor the index line: the folder stays out of the header scan.
-    uint32_t kept = status;
+    uint32_t kept = Status();
     MsgOwnerC* owner = folder;
     folder = nullptr;
     // Taken before the read, so that a rewrite during it shows next time.
     fileStatus = StatusOf(FileName());
     ReadHeaders(-1);
     BodyToFileEnd();
+    uint32_t merged = (kept & ~headerStatusBits) | (Status() & headerStatusBits);
+    // Still outside the folder: back to the word its counts hold, then on
+    // to the merged one in their sight.
+    StoreStatus(kept);
     folder = owner;
-    status = (kept & ~headerStatusBits) | (status & headerStatusBits);
+    StoreStatus(merged);
     if (msgItem)
         MsgListHost().LoadMsgItemFields(msgItem);
     return body->headersScanned;

@@ -66,7 +66,7 @@ bool MsgC::RecordReads(const CharSpanC& line)
 
 void MsgC::TakeIndexCounts(uint32_t newStatus, long bytes, long lines)
 {
-    status = newStatus;
+    StoreStatus(newStatus);
     bodyKnown = true;
     if (MsgPartC* root = body.IfHeld()) {
         root->bodyBytes = bytes;

@@ -29,6 +29,8 @@ MsgC::MsgC(MsgOwnerC* owningFolder, RootLetGoT) : body(this, nullptr), folder(ow
 
 MsgC::~MsgC()
 {
+    if (folder)
+        folder->MsgGone(this);
     StoreAppHost().ForgetMessage(this);
     delete from;
     delete to;

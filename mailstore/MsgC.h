@@ -196,6 +196,11 @@ public:
     bool IsPartial() const { return IsSet(MSG_PARTIAL); }
     bool IsChanged() const { return IsSet(MSG_CHANGED); }
     bool IsAnnounced() const { return IsSet(MSG_ANNOUNCED); }
+    // Whether the folder's status counts (StatusCountsC) hold this
+    // message's word.  The folder marks it as it adds the word; from then
+    // on every change of the word is told to the folder.
+    bool InCounts() const { return inCounts; }
+    void SetInCounts(bool on) { inCounts = on; }
 
     void SetNew() { SetStatus(MSG_NEW); }
     void SetRead() { SetStatus(MSG_READ); }
@@ -463,6 +468,9 @@ protected:
     };
     // Keeps the root part's extent and lets the part go.
     void LetRootGo();
+    // The one place the status word changes: the folder of a message its
+    // counts hold hears the word before and after.
+    void StoreStatus(uint32_t now);
     // Takes the status and the body counts an index entry gives.
     void TakeIndexCounts(uint32_t newStatus, long bytes, long lines);
     // Becomes what a lean header scan and LetRootGo would have made of the
@@ -473,6 +481,12 @@ protected:
     void RestoreExtent(MsgPartC& root) const;
 
     bool inHeaderScan = false;
+
+private:
+    // See InCounts; beside inHeaderScan, where it costs no room.
+    bool inCounts = false;
+
+protected:
     time_t date = 0;
     RootC body;
     ExtentT extent;
@@ -499,7 +513,12 @@ protected:
     MsgOwnerC* folder;
     VItemC* msgItem = nullptr;
     int type = FILE_MSG;
+
+private:
+    // Changed only through StoreStatus.
     uint32_t status = MSG_NEW;
+
+protected:
     long indexOffset = -1;
     long writtenHeaderOffset = 0;
     long writtenBodyOffset = 0;

@@ -6,6 +6,8 @@
 #ifndef QRV_MAILSTORE_MSGOWNERC_H
 #define QRV_MAILSTORE_MSGOWNERC_H
 
+#include <cstdint>
+
 class FolderC;
 class MsgC;
 class TextPoolC;
@@ -24,6 +26,11 @@ public:
     virtual void MsgUndeleted(MsgC* message) = 0;
     // A message's number changed.
     virtual void NumberChanged() = 0;
+    // The status word of a message that the folder's counts hold changed
+    // (see MsgC::InCounts).
+    virtual void CountedStatusChanged(uint32_t was, uint32_t now) = 0;
+    // The message is being destroyed: it leaves the folder.
+    virtual void MsgGone(MsgC* message) = 0;
     virtual TextPoolC& ListTexts() = 0;
 
 protected:

@@ -5,6 +5,14 @@
 
 // ---- Status.
 
+void MsgC::StoreStatus(uint32_t now)
+{
+    uint32_t was = status;
+    status = now;
+    if (inCounts && folder && was != now)
+        folder->CountedStatusChanged(was, now);
+}
+
 void MsgC::NotifyIndex(bool notify)
 {
     if (notify && indexOffset >= 0 && folder->IsWritable())
@@ -15,7 +23,7 @@ void MsgC::SetStatus(uint32_t bits, bool notify)
 {
     if (IsSet(bits))
         return;
-    status |= bits;
+    StoreStatus(status | bits);
     if (!folder)
         return;
 
@@ -25,21 +33,21 @@ void MsgC::SetStatus(uint32_t bits, bool notify)
                 MsgListHost().UpdateMsgItem(msgItem);
             return;
         }
-        status = (status | MSG_READ | MSG_CHANGED) & ~static_cast<uint32_t>(MSG_NEW);
+        StoreStatus((status | MSG_READ | MSG_CHANGED) & ~static_cast<uint32_t>(MSG_NEW));
         if (!inHeaderScan)
             folder->MsgStatusChanged();
     } else {
         if (bits & MSG_READ)
-            status &= ~static_cast<uint32_t>(MSG_NEW);
+            StoreStatus(status & ~static_cast<uint32_t>(MSG_NEW));
         if (bits & MSG_NEW)
-            status &= ~static_cast<uint32_t>(MSG_READ);
+            StoreStatus(status & ~static_cast<uint32_t>(MSG_READ));
         if (!inHeaderScan) {
             if (bits == MSG_DELETED)
                 folder->MsgDeleted(this);
             else if (bits == MSG_NEW || bits == MSG_READ)
                 folder->MsgStatusChanged();
         }
-        status |= MSG_CHANGED;
+        StoreStatus(status | MSG_CHANGED);
     }
     NotifyIndex(notify);
     if (msgItem)
@@ -50,7 +58,7 @@ void MsgC::ClearStatus(uint32_t bits, bool notify)
 {
     if (!IsSet(bits))
         return;
-    status &= ~bits;
+    StoreStatus(status & ~bits);
     if (!folder)
         return;
 
@@ -62,7 +70,7 @@ void MsgC::ClearStatus(uint32_t bits, bool notify)
                 folder->MsgStatusChanged();
         }
         if (bits != MSG_CHANGED)
-            status |= MSG_CHANGED;
+            StoreStatus(status | MSG_CHANGED);
         NotifyIndex(notify);
     }
     if (msgItem)

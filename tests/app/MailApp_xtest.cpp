@@ -385,6 +385,31 @@ TEST_F(MailAppTest, FilingTakesUnreadMessagesButNotReadOrPartialOnes)
     EXPECT_FALSE(InBoxMsg(3)->IsDeleted());
 }
 
+TEST_F(MailAppTest, ArrivalsAreFiledAfterTheFirstPassAndAfterASave)
+{
+    Start(Msg(1, "a@example.org", "fileme first", nullptr) +
+              Msg(2, "b@example.org", "keep", nullptr),
+          "Quorvel*checkInterval:\t0\nQuorvel*automaticFilingRules:\tSubject: fileme\t:: " +
+              Path("filed") + ";\n");
+    std::ofstream(Path("spool"), std::ios::app) << Msg(3, "c@example.org", "fileme second", nullptr);
+    app->CheckMailNow();
+    ASSERT_EQ(app->InBox()->MsgCount(), 3u);
+    EXPECT_TRUE(InBoxMsg(2)->IsDeleted());
+    // The save drops the filed messages from the list; what arrives next is
+    // still offered to the rules.
+    ASSERT_TRUE(app->InBox()->Save());
+    ASSERT_EQ(app->InBox()->MsgCount(), 1u);
+    std::ofstream(Path("spool"), std::ios::app) << Msg(4, "d@example.org", "fileme third", nullptr);
+    app->CheckMailNow();
+    ASSERT_EQ(app->InBox()->MsgCount(), 2u);
+    EXPECT_FALSE(InBoxMsg(0)->IsDeleted());
+    EXPECT_TRUE(InBoxMsg(1)->IsDeleted());
+    std::string filed = Read(Path("filed"));
+    for (const char* subject : {"fileme first", "fileme second", "fileme third"})
+        EXPECT_NE(filed.find(subject), std::string::npos) << subject;
+    EXPECT_EQ(filed.find("keep"), std::string::npos);
+}
+
 TEST_F(MailAppTest, AFilingRuleNamingTheInBoxAddsNothing)
 {
     std::string spool = Msg(1, "a@example.org", "loop", nullptr);

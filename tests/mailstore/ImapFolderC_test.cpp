@@ -13,6 +13,7 @@
 #include "mailstore/LoginCache.h"
 #include "tests/mailstore/TestFolder.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/StatusRecount.h"
 
 #include <gtest/gtest.h>
 
@@ -436,6 +437,40 @@ TEST_F(ImapFolderTest, OtherClientExpungesAndAppendsWhileTheFolderIsSelected)
     ASSERT_TRUE(folder->Save());
     EXPECT_EQ(ServerSubjects(box), (std::vector<std::string>{"1", "4", "5"}));
     EXPECT_EQ(Subjects(*folder), (std::vector<std::string>{"1#1", "4#2", "5#3"}));
+}
+
+// The counts the folder keeps match a recount through the user's flags,
+// the server's flags, another client's changes and an expunge.
+TEST_F(ImapFolderTest, KeptCountsFollowTheFlags)
+{
+    Seed(box, {Plain("1"), Plain("2"), Plain("3"), Plain("4")}, {2});
+    auto folder = Open(box);
+    ASSERT_EQ(folder->MsgCount(), 4u);
+    auto expectRecount = [&](const char* step) {
+        StatusCountsC kept = folder->StatusCounts();
+        StatusCountsC recounted = RecountedStatus(*folder);
+        EXPECT_TRUE(kept == recounted) << step << ": kept " << CountsText(kept)
+                                       << ", recounted " << CountsText(recounted);
+    };
+    expectRecount("flags read with the list");
+    EXPECT_EQ(folder->NewMsgCount(), 3);
+    folder->MsgAt(0)->SetStatus(MSG_READ);
+    expectRecount("read");
+    folder->MsgAt(3)->SetStatus(MSG_DELETED);
+    expectRecount("deleted");
+
+    StringListC replies;
+    other->Select(box.c_str(), replies);
+    other->SetFlags(2, 0x4);
+    replies.RemoveAll();
+    other->Expunge(replies);
+    replies.RemoveAll();
+    other->Append(box.c_str(), StringC(Plain("5").c_str()), replies);
+    folder->NewMail();
+    expectRecount("expunged and delivered elsewhere");
+    ASSERT_TRUE(folder->Save());
+    expectRecount("expunged on save");
+    EXPECT_EQ(folder->DeletedMsgCount(), 0);
 }
 
 TEST_F(ImapFolderTest, RowsOfMessagesExpungedElsewhereLeaveTheShownFolder)

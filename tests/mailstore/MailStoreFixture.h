@@ -30,7 +30,7 @@ public:
         : FileMsgC(file.c_str(), 0, length, false, folder)
     {
     }
-    void SetRawStatus(uint32_t bits) { status = bits; }
+    void SetRawStatus(uint32_t bits) { StoreStatus(bits); }
 };
 
 #endif
