@@ -13,7 +13,10 @@
 //
 // Usage: filefolder_bench [messages] [directory]
 // (100,000 messages of about 1 GiB by default; it needs about 2.5 times the
-// folder's size of free disk and says so when there is less).
+// folder's size of free disk and says so when there is less), or
+// filefolder_bench --save SHARED WORK messages... for the save alone at each
+// size, on a copy in WORK of the generated folder "mbox-<messages>" in SHARED
+// ("mbox-100k" for 100000), which is generated there when missing.
 #include "foundation/TempFile.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/UnixFolderC.h"
@@ -34,6 +37,8 @@
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,7 +63,14 @@ struct Result {
     long messages = 0;
     double peerSeconds = 0;        // the peer's time for the same work, where a phase has one
     double syncedPeerSeconds = 0;  // the same with the peer's output synced, as a save's is
+    double userSeconds = 0;        // the process's own time in the phase, where a phase tells
+    double systemSeconds = 0;      // the kernel's time for it
 };
+
+double UsedSeconds(const struct timeval& t)
+{
+    return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+}
 
 // Runs phase in a fresh child and reports its time, its peak resident
 // memory and the messages it saw.
@@ -315,10 +327,15 @@ Result SaveAfterDeleting(const std::string& file)
     folder.Scan();
     for (unsigned i = 0; i < folder.MsgCount(); i += 100)
         folder.MsgAt(i)->SetDeleted();
+    struct rusage before, after;
+    getrusage(RUSAGE_SELF, &before);
     Clock::time_point start = Clock::now();
     folder.Save();
     Result r;
     r.seconds = Since(start);
+    getrusage(RUSAGE_SELF, &after);
+    r.userSeconds = UsedSeconds(after.ru_utime) - UsedSeconds(before.ru_utime);
+    r.systemSeconds = UsedSeconds(after.ru_stime) - UsedSeconds(before.ru_stime);
     r.messages = folder.MsgCount();
     std::string copy = file + ".cp";
     start = Clock::now();
@@ -345,10 +362,92 @@ void Print(const char* what, const Result& r, const Result& plain, double megaby
                 beyond * 1024.0 / std::max(1L, messages));
 }
 
+// The save beside its peers, with the time per kept message that tells
+// whether it grows with the folder.
+double PrintSave(const char* what, const Result& save)
+{
+    double perMessage = save.messages > 0 ? save.seconds * 1e6 / save.messages : 0.0;
+    auto ratio = [&](double peer) { return peer > 0 ? save.seconds / peer : 0.0; };
+    std::printf("%-38s %8.3f s  user %.3f s  system %.3f s  %.1f us per kept message\n", what,
+                save.seconds, save.userSeconds, save.systemSeconds, perMessage);
+    std::printf("%-38s %8.3f s  save %.2fx cp\n", "cp of the kept file, same run", save.peerSeconds,
+                ratio(save.peerSeconds));
+    std::printf("%-38s %8.3f s  save %.2fx cp and sync\n", "cp and sync of the kept file, same run",
+                save.syncedPeerSeconds, ratio(save.syncedPeerSeconds));
+    // The save syncs its file to disk before it replaces the folder (what
+    // keeps the mail safe through a crash); cp alone leaves its copy in
+    // the page cache, so cp and sync is the peer that does the same work.
+    std::printf("%s: %.2fx cp and sync of the kept file (same work: the save syncs what it "
+                "wrote), %.2fx cp alone\n",
+                what, ratio(save.syncedPeerSeconds), ratio(save.peerSeconds));
+    return perMessage;
+}
+
+// The generated folder of messages in the shared directory, written there
+// under a name of its own first when it is not there yet; empty when it
+// cannot be written.  Never changed once there.
+std::string SharedFolder(const std::string& dir, long messages)
+{
+    std::string name = dir + "/mbox-" +
+                       (messages % 1000 == 0 ? std::to_string(messages / 1000) + "k"
+                                             : std::to_string(messages));
+    if (SizeOf(name) > 0)
+        return name;
+    std::string part = name + ".part" + std::to_string(getpid());
+    std::printf("Generating %ld messages in %s ...\n", messages, name.c_str());
+    std::fflush(stdout);
+    bool made = Generate(part, 0, messages / 2) &&
+                Generate(part, messages / 2, messages - messages / 2) &&
+                rename(part.c_str(), name.c_str()) == 0;
+    if (!made)
+        unlink(part.c_str());
+    return made ? name : std::string();
+}
+
+// Only the save, at each size, on a copy of the shared folder of that size
+// in the work directory: for the growth of its time per message.
+int SaveOnly(const std::string& shared, const std::string& work, char** sizes, int count)
+{
+    std::vector<std::pair<long, double>> perMessage;
+    for (int i = 0; i < count; ++i) {
+        long messages = std::atol(sizes[i]);
+        std::string source = SharedFolder(shared, messages);
+        std::string file = work + "/filefolder_bench_save.mbox";
+        if (source.empty() || std::system(("cp '" + source + "' '" + file + "'").c_str()) != 0) {
+            std::printf("Could not copy a folder of %ld messages to %s.\n", messages, work.c_str());
+            return 1;
+        }
+        std::printf("\n%ld messages, %.1f MB (%s); best of %d runs, each in a fresh process\n",
+                    messages, SizeOf(file) / 1e6, source.c_str(), runs);
+        Best([&] { return Open(file, false); }, 1);
+        // The first save of new mail adds a status line to every message;
+        // the saves after it copy the messages as they stand.
+        PrintSave("first save, adding status lines",
+                  InChild([&] { return SaveAfterDeleting(file); }));
+        Result save = Best([&] { return SaveAfterDeleting(file); });
+        perMessage.emplace_back(messages, PrintSave("save after deleting 1%", save));
+        unlink(file.c_str());
+        unlink(IndexOf(file).c_str());
+    }
+    std::printf("\nsave, us per kept message:");
+    for (const auto& size : perMessage)
+        std::printf("  %ld: %.1f", size.first, size.second);
+    if (perMessage.size() > 1)
+        std::printf("  (largest size %.2fx the smallest)",
+                    perMessage.front().second > 0
+                        ? perMessage.back().second / perMessage.front().second
+                        : 0.0);
+    std::printf("\ngoal: save within 2x cp and sync and 4x cp, its time per message the same "
+                "at every size\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 4 && std::strcmp(argv[1], "--save") == 0)
+        return SaveOnly(argv[2], argv[3], argv + 4, argc - 4);
     long messages = argc > 1 ? std::atol(argv[1]) : 100000;
     std::string dir = argc > 2 ? argv[2] : TempDirectory().data;
     if (messages < 100)
@@ -426,20 +525,8 @@ int main(int argc, char** argv)
     unlink(half.c_str());
     unlink(IndexOf(half).c_str());
     Result save = Best([&] { return SaveAfterDeleting(file); });
-    double keptMegabytes = SizeOf(file) / 1e6;
-    Print("save after deleting 1%", save, plain, keptMegabytes, save.messages);
-    std::printf("%-38s %8.3f s  save %.2fx cp\n", "cp of the kept file, same run", save.peerSeconds,
-                save.peerSeconds > 0 ? save.seconds / save.peerSeconds : 0.0);
-    std::printf("%-38s %8.3f s  save %.2fx cp and sync\n", "cp and sync of the kept file, same run",
-                save.syncedPeerSeconds,
-                save.syncedPeerSeconds > 0 ? save.seconds / save.syncedPeerSeconds : 0.0);
-    // The save syncs its file to disk before it replaces the folder (what
-    // keeps the mail safe through a crash); cp alone leaves its copy in
-    // the page cache, so cp and sync is the peer that does the same work.
-    std::printf("save after deleting 1%%: %.2fx cp and sync of the kept file (same work: the save "
-                "syncs what it wrote), %.2fx cp alone\n",
-                save.syncedPeerSeconds > 0 ? save.seconds / save.syncedPeerSeconds : 0.0,
-                save.peerSeconds > 0 ? save.seconds / save.peerSeconds : 0.0);
+    Print("save after deleting 1%", save, plain, SizeOf(file) / 1e6, save.messages);
+    PrintSave("save after deleting 1%", save);
 
     // Memory per message against the size of a header block.
     double headerBytes = 0;

@@ -244,6 +244,31 @@ bool FileFolderC::BeginsAt(const CharSpanC& separator, long headerOffset, long h
            IndexRecordC::HeaderSample(at + before, headerBytes) == sample;
 }
 
+const char* FileFolderC::FileBytes(long from, long length, std::string& own)
+{
+    if (!folderStream || length < 0)
+        return nullptr;
+    int fd = fileno(folderStream);
+    if (readPass)
+        return recordBytes.At(fd, from, length);
+    own.resize(static_cast<size_t>(length));
+    return pread(fd, &own[0], own.size(), from) == length ? own.data() : nullptr;
+}
+
+FileFolderC::ReadPassC::ReadPassC(FileFolderC& folder) : folder(folder)
+{
+    folder.recordBytes.Forget();
+    folder.readPass = true;
+}
+
+FileFolderC::ReadPassC::~ReadPassC()
+{
+    folder.readPass = false;
+    folder.recordBytes.Forget();
+}
+
+// A check alone reads only the bytes it compares; a save's, between the
+// reads of its copies, reads ahead with them.
 bool FileFolderC::StartsAsRead(MsgC* message)
 {
     if (message->StorageType() != MsgStorage())
@@ -251,7 +276,7 @@ bool FileFolderC::StartsAsRead(MsgC* message)
     CharSpanC separator;
     uint64_t sample;
     return message->StartAsRead(separator, sample) &&
-           BeginsAt(separator, message->HeaderOffset(), message->HeaderBytes(), sample, false);
+           BeginsAt(separator, message->HeaderOffset(), message->HeaderBytes(), sample, readPass);
 }
 
 // The empty line that ended the block when it was read stands just before
@@ -729,6 +754,7 @@ bool FileFolderC::WriteKeptMsg(MsgC* message, RangeWriterC& out)
 
 bool FileFolderC::WriteKept(FILE* out, bool& wroteFileMsg)
 {
+    ReadPassC pass(*this);
     RangeWriterC writer(out);
     long written = 0;
     for (unsigned i = 0; i < msgList->Size(); ++i) {
@@ -785,9 +811,7 @@ bool FileFolderC::ReplaceWithKept(ReplaceResultT& result, bool& wroteFileMsg)
     ReplaceOptionsT options;
     options.targetAsRead = [this] { return readState.FileAsRead(name); };
     result = ReplaceFile(
-        name, bytesNeeded, [&](FILE* out) { return WriteKept(out, wroteFileMsg); }, inBox,
-        options);
-    recordBytes.Forget();
+        name, bytesNeeded, [&](FILE* out) { return WriteKept(out, wroteFileMsg); }, inBox, options);
     // The stream read the old file, or the old content of this one.
     CloseFile(true);
     return true;
@@ -833,6 +857,7 @@ void FileFolderC::RemoveDeleted()
 {
     int number = 0;
     bool opened = OpenFile();
+    ReadPassC pass(*this);
     for (unsigned i = 0; i < msgList->Size(); ++i) {
         MsgC* message = (*msgList)[i];
         if (!message->IsDeleted()) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 class MimeLineReaderC;
 class RangeWriterC;
@@ -41,6 +42,12 @@ public:
     FILE* Stream() const { return folderStream; }
     // Whether the stream stays open after one more close.
     bool StreamStaysOpen() const { return fileOpenCount > 1; }
+    // length bytes of the open folder file from from: while a pass over
+    // the messages in file order runs (a save's), read with those that
+    // follow where messages lie close (RecordBytesC) and valid until the
+    // next call; else read into own.  Null when the file holds fewer or is
+    // not open.
+    const char* FileBytes(long from, long length, std::string& own);
     void KeepStorageOpen(bool keep) override;
 
     // Only the in-box of a writable folder is locked (an fcntl lock and
@@ -209,6 +216,19 @@ private:
     MimeLineReaderC* scanReader = nullptr;
     // The bytes the checks of records and listed messages read.
     RecordBytesC recordBytes;
+    // While it lives, FileBytes reads ahead through recordBytes, which
+    // gives back what it held when the pass starts and when it ends.
+    class ReadPassC {
+    public:
+        explicit ReadPassC(FileFolderC& folder);
+        ~ReadPassC();
+        ReadPassC(const ReadPassC&) = delete;
+        ReadPassC& operator=(const ReadPassC&) = delete;
+
+    private:
+        FileFolderC& folder;
+    };
+    bool readPass = false;
 };
 
 #endif

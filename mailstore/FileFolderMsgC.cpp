@@ -79,11 +79,10 @@ void FileFolderMsgC::ReadSample()
 {
     sample = {};
     unsigned length = IndexRecordC::SampleLength(HeaderBytes());
-    char start[IndexRecordC::sampleBytes];
     if (HeaderBytes() < 0 || !fileFolder->OpenFile())
         return;
-    ssize_t got = pread(fileno(fileFolder->Stream()), start, length, HeaderOffset());
-    if (got == static_cast<ssize_t>(length))
+    std::string own;
+    if (const char* start = fileFolder->FileBytes(HeaderOffset(), length, own))
         sample = SampleOf(start, length);
     fileFolder->CloseFile();
 }
@@ -371,24 +370,29 @@ bool FileFolderMsgC::CopyStored(RangeWriterC& out, const CharSpanC& before, cons
     off_t headerOffset = HeaderOffset();
     off_t bodyOffset = BodyOffset();
     off_t bodyEnd = bodyOffset + bytes;
-    // The block with the bytes before it where the framing may stand, and
-    // the body's last byte with those after it.
+    // The block with the bytes before it where the framing may stand, then
+    // the body's last byte with those after it, as many as the file holds:
+    // in file order, so that a save reads them with those of the messages
+    // that follow.
+    std::string own, block, end;
     off_t lead = std::min<off_t>(before.length, headerOffset);
-    std::string block(static_cast<size_t>(lead + blockBytes) + 1, '\0');
-    std::string end(after.length + 1, '\0');
-    off_t endAt = bytes > 0 ? bodyEnd - 1 : bodyEnd;
+    long blockLength = lead + blockBytes + 1;
     // A block that cannot be read here is left to the line-by-line write,
     // which tells what failed.
-    bool readable = pread(fd, &block[0], block.size(), headerOffset - lead) ==
-                    static_cast<ssize_t>(block.size());
-    ssize_t endBytes = pread(fd, &end[0], end.size(), endAt);
-    end.resize(endBytes > 0 ? static_cast<size_t>(endBytes) : 0);
+    if (const char* at = fileFolder->FileBytes(headerOffset - lead, blockLength, own))
+        block.assign(at, static_cast<size_t>(blockLength));
+    off_t endAt = bytes > 0 ? bodyEnd - 1 : bodyEnd;
+    for (long want = after.length + 1; want > 0 && end.empty(); --want) {
+        if (const char* at = fileFolder->FileBytes(endAt, want, own))
+            end.assign(at, static_cast<size_t>(want));
+    }
     const char* statusLine = IsSet(MSG_NEW) ? "" : IsSet(MSG_READ) ? "Status: RO" : "Status: O";
-    StoredBlockC stored =
-        SplitStoredBlock(CharSpanC(block.data() + lead, static_cast<unsigned>(blockBytes)));
-    WriteBack written = readable && block.back() == '\n'
-                            ? WrittenBlock(stored.lines, CharSpanC(statusLine), bytes)
-                            : WriteBack::Changed;
+    bool readable = !block.empty() && block.back() == '\n';
+    StoredBlockC stored = readable ? SplitStoredBlock(CharSpanC(block.data() + lead,
+                                                                static_cast<unsigned>(blockBytes)))
+                                   : StoredBlockC();
+    WriteBack written = readable ? WrittenBlock(stored.lines, CharSpanC(statusLine), bytes)
+                                 : WriteBack::Changed;
     bool ok = true;
     if (written != WriteBack::Changed) {
         // Each piece of framing goes out as the file's own bytes where the

@@ -31,6 +31,7 @@ private:
 
     // Grown, never filled: the read fills what it uses.
     std::string block;
+    std::string lone;  // the bytes of a place read without those that follow
     long blockStart = -1;
     long blockLength = 0;
     long lastFrom = -1;

@@ -2,6 +2,7 @@
 
 #include "foundation/RangeWriterC.h"
 #include "tests/support/StreamText.h"
+#include "tests/support/WorkGrowth.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -108,6 +109,37 @@ TEST(RangeWriterC, ALongRangeReachesAnAppendingFile)
     std::string got = StreamText(out);
     EXPECT_EQ(got.size(), want.size());
     EXPECT_TRUE(got == want);
+    std::fclose(a);
+    std::fclose(out);
+}
+
+// A short range and bytes of the writer's own, many times over (a save
+// adding a status line to every message): all of it in order, gathered
+// into a few large writes instead of one or more per piece.
+TEST(RangeWriterC, ShortPiecesGoOutInFewWrites)
+{
+    std::string text;
+    for (int i = 0; text.size() < 4000000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    FILE* a = FileOf(text);
+    FILE* out = std::tmpfile();
+    std::string expected;
+    const int pieces = 10000;
+    uint64_t writes = WriteCallsByProcess();
+    {
+        RangeWriterC writer(out);
+        for (int i = 0; i < pieces; ++i) {
+            off_t start = static_cast<off_t>(i) * 397;
+            EXPECT_TRUE(writer.Range(fileno(a), start, start + 300));
+            EXPECT_TRUE(writer.Write("Status: O\n", 10));
+            expected += text.substr(static_cast<size_t>(start), 300) + "Status: O\n";
+        }
+        EXPECT_EQ(writer.Position(), static_cast<off_t>(expected.size()));
+        EXPECT_TRUE(writer.Flush());
+    }
+    ASSERT_EQ(std::fflush(out), 0);
+    EXPECT_LT(WriteCallsByProcess() - writes, static_cast<uint64_t>(pieces / 100));
+    EXPECT_TRUE(StreamText(out) == expected);
     std::fclose(a);
     std::fclose(out);
 }

@@ -4,7 +4,9 @@
 // open runs in a fresh child process, so that nothing an earlier open left
 // (a cache, a list grown already) changes what one costs.  A folder file
 // that did not change since its index was written is not read again at
-// all: its reopen reads the index.
+// all: its reopen reads the index.  A save copies what it keeps in few
+// calls.
+#include "mailstore/MsgC.h"
 #include "mailstore/UnixFolderC.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/support/StoreHosts.h"
@@ -166,6 +168,44 @@ TEST_F(FileFolderScalingTest, ACheckOfAGrownFolderReadsAFewBytesAtEachMessage)
     EXPECT_LT(counts[1]["check bytes read"], static_cast<uint64_t>(sizes[1]) * 400);
     EXPECT_LT(counts[1]["check bytes read"], static_cast<uint64_t>(fileBytes) / 4);
     EXPECT_LT(counts[1]["own append bytes read"], counts[1]["check bytes read"] / 10);
+}
+
+// A save after deleting 1% checks each kept message where it was read and
+// copies the kept ones as ranges of the file.  The first save of new mail
+// adds a status line to every message, which cuts the ranges into a few
+// short pieces per message: those are gathered into large writes.  The
+// next save copies long ranges, and the reads of its checks serve many
+// close messages at once.  Ten times the messages cost at most about
+// fifteen times the calls.
+TEST_F(FileFolderScalingTest, ASaveMakesFewCallsPerKeptMessage)
+{
+    WorkCountsT counts[2];
+    const int sizes[2] = {10000, 100000};
+    for (int i = 0; i < 2; ++i) {
+        std::string file = MakeFolder("saved" + std::to_string(i), sizes[i], 20);
+        StoreHostsC hosts;
+        UnixFolderC folder(file.c_str(), false);
+        ASSERT_TRUE(folder.Scan());
+        for (const char* save : {"first save", "second save"}) {
+            for (unsigned n = 0; n < folder.MsgCount(); n += 100)
+                folder.MsgAt(n)->SetDeleted();
+            unsigned kept = folder.MsgCount() - (folder.MsgCount() + 99) / 100;
+            uint64_t reads = ReadCallsByProcess();
+            uint64_t writes = WriteCallsByProcess();
+            bool saved = false;
+            CountStoreWork(counts[i], save, [&] { saved = folder.Save(); });
+            counts[i][save + std::string(" read calls")] = ReadCallsByProcess() - reads;
+            counts[i][save + std::string(" write calls")] = WriteCallsByProcess() - writes;
+            ASSERT_TRUE(saved) << save;
+            ASSERT_EQ(folder.MsgCount(), kept) << save;
+        }
+    }
+    ExpectGrowthAtMost(counts[0], counts[1]);
+    const uint64_t kept = static_cast<uint64_t>(sizes[1]) * 98 / 100;
+    EXPECT_LT(counts[1]["first save read calls"], kept * 3 / 2);
+    EXPECT_LT(counts[1]["first save write calls"], kept / 10);
+    EXPECT_LT(counts[1]["second save read calls"], kept / 10);
+    EXPECT_LT(counts[1]["second save write calls"], kept / 10);
 }
 
 }  // namespace

@@ -20,18 +20,38 @@
 // Work counted by name ("AddItems slots", "layout requests"...).
 using WorkCountsT = std::map<std::string, uint64_t>;
 
-// The bytes this process has read through read() and its kind (files,
-// pipes, sockets): rchar of /proc/self/io; 0 when that cannot be read.
-inline uint64_t BytesReadByProcess()
+// The count named wanted ("rchar:", "syscr:"...) of /proc/self/io; 0 when
+// that cannot be read.
+inline uint64_t ProcessIoCount(const std::string& wanted)
 {
     std::ifstream io("/proc/self/io");
     std::string key;
     uint64_t value = 0;
     while (io >> key >> value) {
-        if (key == "rchar:")
+        if (key == wanted)
             return value;
     }
     return 0;
+}
+
+// The bytes this process has read through read() and its kind (files,
+// pipes, sockets, and the kernel's copies between files): rchar of
+// /proc/self/io; 0 when that cannot be read.
+inline uint64_t BytesReadByProcess()
+{
+    return ProcessIoCount("rchar:");
+}
+
+// The calls of that kind this process made, reading and writing (a copy
+// between files counts as one of each): syscr and syscw of /proc/self/io.
+inline uint64_t ReadCallsByProcess()
+{
+    return ProcessIoCount("syscr:");
+}
+
+inline uint64_t WriteCallsByProcess()
+{
+    return ProcessIoCount("syscw:");
 }
 
 // Counts the list slots of one operation as name + " slots".
