@@ -44,6 +44,7 @@ void MimeRichTextC::FormatScreen()
     for (TextLineC* l = p->firstLine; l; l = l->next)
         l->DeleteSoftLines();
     p->softLines.Clear();
+    p->widthBoundLines = false;
     int width = 0;
     int y = p->marginHeight + 2, shownBottom = p->scrollY + p->textHeight;
     MeasuredStyleC measured;
@@ -113,7 +114,10 @@ void MimeRichTextC::PlaceLines(TextLineC* from)
     if (!from)
         from = p->firstLine;
     int y = from && from->prev ? from->prev->bottom + 1 + p->lineSpacing : p->marginHeight + 2;
-    for (TextLineC* l = from; l; l = l->next) {
+    // Through the index: the lines are fetched together, not link by link.
+    const std::vector<TextLineC*>& lines = p->Lines();
+    for (size_t i = from ? static_cast<size_t>(from->number) : lines.size(); i < lines.size(); ++i) {
+        TextLineC* l = lines[i];
         l->top = y;
         l->bottom = y + l->height - 1;
         PlaceLine(l);
@@ -166,6 +170,19 @@ void MimeRichTextC::SetBarValues(Widget bar, int max, int slider, int value, int
                   nullptr);
 }
 
+// Lines as wide as the widest are mostly near each other (a block of
+// quoted text, a table): the search starts at `from` and ends at the first
+// line as wide as `bound`, going round the document.
+int MimeRichTextC::WidestLine(TextLineC* from, int bound)
+{
+    const std::vector<TextLineC*>& lines = priv->Lines();
+    size_t start = static_cast<size_t>(from->number), n = lines.size();
+    int widest = 0;
+    for (size_t k = 0; k < n && widest < bound; ++k)
+        widest = std::max(widest, lines[(start + k) % n]->width);
+    return widest;
+}
+
 bool MimeRichTextC::WrapsTheSame()
 {
     RichScreenP* p = priv;
@@ -192,7 +209,7 @@ void MimeRichTextC::UpdateVerticalBar()
         // The text must wrap to its new width, unless every line is one
         // soft line that fits it: those would break the same way again.
         if (WrapsTheSame()) {
-            JustifyAll();
+            JustifyWidthBound();
         } else {
             p->changePending = true;
             FormatScreen();
@@ -284,22 +301,17 @@ void MimeRichTextC::ReformatLines(TextLineC* first, TextLineC* last, bool force)
             break;
     }
     int oldWidth = p->docWidth;
-    if (shrank) {
-        grown = 0;
-        for (TextLineC* l = p->firstLine; l; l = l->next)
-            grown = std::max(grown, l->width);
-    }
+    if (shrank)
+        grown = WidestLine(first, grown);
     p->docWidth = grown;
-    if (p->docWidth != oldWidth) {
-        JustifyAll();
-    } else {
-        for (TextLineC* l = first;; l = l->next) {
-            for (SoftLineC* s : SoftChainC::Existing(l))
-                JustifySoftLine(s);
-            if (l == last || !l->next)
-                break;
-        }
+    for (TextLineC* l = first;; l = l->next) {
+        for (SoftLineC* s : SoftChainC::Existing(l))
+            JustifySoftLine(s);
+        if (l == last || !l->next)
+            break;
     }
+    if (p->docWidth != oldWidth)
+        JustifyWidthBound();
     p->fullRedrawPending = false;
     if (heightChanged || force)
         PlaceLines(first);

@@ -109,6 +109,9 @@ public:
     // place them again; and when that reformat needs the whole area drawn.
     bool placingBars = false;
     bool fullRedrawPending = false;
+    // Some laid-out soft line is centred or flush right: only those move
+    // when the text or the document width changes.
+    bool widthBoundLines = false;
 
     // The owner moved the cursor before the widget was first shown; the
     // first exposure keeps it there instead of at the top.

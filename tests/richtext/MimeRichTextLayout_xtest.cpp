@@ -151,30 +151,46 @@ TEST_F(Layout, MixedDocumentMatchesItsGolden)
 }
 
 // After random edits, reformatting only the edited lines gives what a
-// fresh layout of the whole document gives.
+// fresh layout of the whole document gives: the soft lines, where centred
+// and flush-right lines sit when the document width changes, and the
+// document's width when its widest line narrows.
 TEST_F(Layout, IncrementalEqualsFresh)
 {
-    Make("incr", RichTextType::Plain,
+    struct CaseC {
+        RichTextType type;
+        bool resizeWidth;
+        const char* text;
+    } cases[] = {
+        {RichTextType::Plain, false,
          "one two three four five six seven\neight\n\nnine ten eleven twelve thirteen "
-         "fourteen\nend");
-    std::mt19937 random(7);
+         "fourteen\nend"},
+        {RichTextType::Enriched, true,
+         "<center>one two three</center>\n\n<flushright>eight</flushright>\n\nnine ten\n\n"
+         "<center>x</center>\n\nend"},
+        {RichTextType::Plain, true, "as wide\nas wide\nnarrow\nas wide\nend"},
+    };
     const char* words[] = {" ", "x", "wide-word-wider-than-the-area", "\t", "ab cd ", ""};
-    for (int round = 0; round < 40; ++round) {
-        int index = static_cast<int>(random() % 5);
-        TextLineC* line = w->priv->firstLine;
-        for (int i = 0; i < index && line->next; ++i)
-            line = line->next;
-        RunTextC& text = line->Run(0)->text;
-        CharSpanC word(words[random() % 6]);
-        if (random() % 3 == 0 && text.Length() > 3)
-            text.Truncate(text.Length() - 3);
-        else
-            text.Append(word);
-        w->ReformatLine(line);
-        std::string incremental = Dump(w);
-        w->priv->changePending = true;
-        w->FormatScreen();
-        ASSERT_EQ(incremental, Dump(w)) << "round " << round;
+    for (const CaseC& c : cases) {
+        Make("incr", c.type, c.text);
+        w->SetResizeWidth(c.resizeWidth);
+        std::mt19937 random(7);
+        for (int round = 0; round < 40; ++round) {
+            int index = static_cast<int>(random() % 5);
+            TextLineC* line = w->priv->firstLine;
+            for (int i = 0; i < index && line->next; ++i)
+                line = line->next;
+            RunTextC& text = line->Run(0)->text;
+            CharSpanC word(words[random() % 6]);
+            if (random() % 3 == 0 && text.Length() > 3)
+                text.Truncate(text.Length() - 3);
+            else
+                text.Append(word);
+            w->ReformatLine(line);
+            std::string incremental = Dump(w);
+            w->priv->changePending = true;
+            w->FormatScreen();
+            ASSERT_EQ(incremental, Dump(w)) << c.text << ": round " << round;
+        }
     }
 }
 
