@@ -81,6 +81,8 @@ void MimeRichTextC::LayOutThrough(TextLineC* target)
     // off and not yet reformatted) lies before the end and lays out nothing.
     TextLineC* l = after ? after->owner->next : p->firstLine;
     for (; l && l->number <= target->number; l = l->next) {
+        l->top += p->unplacedShift;
+        l->bottom += p->unplacedShift;
         FormatLine(l);
         SoftRangeC lines = SoftChainC::Existing(l);
         p->softLines.LinkAfter(lines, after);
@@ -108,23 +110,33 @@ void MimeRichTextC::PlaceLine(TextLineC* line)
     }
 }
 
+// After an edit among the laid-out lines only those are placed; the
+// others all move by one shift.  FormatScreen (from null) places every line.
 void MimeRichTextC::PlaceLines(TextLineC* from)
 {
     RichScreenP* p = priv;
-    if (!from)
+    const std::vector<TextLineC*>& lines = p->Lines();
+    SoftLineC* laidOut = p->softLines.LaidOut().last;
+    size_t end = lines.size();
+    if (from && laidOut && from->number <= laidOut->owner->number)
+        end = static_cast<size_t>(laidOut->owner->number) + 1;
+    else if (from && laidOut)
+        from = laidOut->owner->next;
+    else
         from = p->firstLine;
     int y = from && from->prev ? from->prev->bottom + 1 + p->lineSpacing : p->marginHeight + 2;
     // Through the index: the lines are fetched together, not link by link.
-    const std::vector<TextLineC*>& lines = p->Lines();
-    for (size_t i = from ? static_cast<size_t>(from->number) : lines.size(); i < lines.size(); ++i) {
+    for (size_t i = from ? static_cast<size_t>(from->number) : end; i < end; ++i) {
         TextLineC* l = lines[i];
         l->top = y;
         l->bottom = y + l->height - 1;
         PlaceLine(l);
         y += p->lineSpacing + l->height;
     }
+    p->unplacedShift = end < lines.size() ? y - lines[end]->top : 0;
     int oldHeight = p->docHeight;
-    p->docHeight = p->lastLine ? p->marginHeight + p->lastLine->top + p->lastLine->height
+    p->docHeight = p->lastLine ? p->marginHeight + p->lastLine->top + p->ShiftOf(p->lastLine) +
+                                     p->lastLine->height
                                : p->marginHeight;
     if (p->realized && p->docHeight < oldHeight)
         ClearBelow(oldHeight);
@@ -291,6 +303,12 @@ void MimeRichTextC::ReformatLines(TextLineC* first, TextLineC* last, bool force)
     int oldScrollY = p->scrollY;
     for (TextLineC* l = first;; l = l->next) {
         int oldHeight = l->height, oldWidth = l->width;
+        // Laid out behind the lines before it, where they end.
+        if (l->prev)
+            p->softLines.Of(l->prev);
+        int shift = p->ShiftOf(l);
+        l->top += shift;
+        l->bottom += shift;
         FormatLine(l);
         LinkLineSoftLines(l);
         heightChanged = heightChanged || l->height != oldHeight;

@@ -268,6 +268,42 @@ TEST_F(Layout, FirstDisplayLaysOutOnlyWhatItShows)
     EXPECT_EQ(p->docHeight, p->marginHeight + p->lastLine->bottom + 1);
 }
 
+// Line breaks made and joined near the top of a long text move the lines
+// not laid out yet: laid out later, each lands where a fresh layout puts
+// it, right below the one before, and the height was the whole text's.
+TEST_F(Layout, EditsNearTheTopMoveTheLinesNotYetLaidOut)
+{
+    std::string text = VariedLines(3000);
+    Make("shifted", RichTextType::Plain, text.c_str());
+    w->SetEditable(true);
+    RichScreenP* p = w->priv;
+    p->cursor = TextPosC(p->firstLine->next, 0, 2);
+    for (const char* key : {"\r", "\r", "x", "\r", "\t"})
+        w->TypeText(CharSpanC(key));
+    p->cursor = TextPosC(p->cursor.line, 0, 0);
+    w->DeleteMotion(MimeRichTextC::Motion::LeftChar);
+    SettleEvents(RichTextHost::App());
+    int height = p->docHeight;
+    w->ScrollBy(MimeRichTextC::ScrollStep::Bottom);
+    SettleEvents(RichTextHost::App());
+    EXPECT_EQ(p->docHeight, height);
+    std::vector<int> tops;
+    for (TextLineC* l = p->firstLine; l; l = l->next) {
+        ASSERT_TRUE(p->softLines.IsLaidOut(l)) << l->number;
+        ASSERT_EQ(SoftChainC::Existing(l).first->y, l->top) << l->number;
+        if (l->next) {
+            ASSERT_EQ(l->next->top, l->bottom + 1 + p->lineSpacing) << l->number;
+        }
+        tops.push_back(l->top);
+    }
+    p->changePending = true;
+    w->FormatScreen();
+    size_t i = 0;
+    for (TextLineC* l = p->firstLine; l; l = l->next, ++i)
+        ASSERT_EQ(l->top, tops[i]) << l->number;
+    EXPECT_EQ(p->docHeight, height);
+}
+
 // A click and typing near the top of a long text lay out the lines they
 // reach, not the whole text.
 TEST_F(Layout, ClickAndTypingNearTheTopLayOutOnlyWhatIsShown)
