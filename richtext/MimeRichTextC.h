@@ -105,6 +105,8 @@ public:
     void PlaceLines(TextLineC* from);
     void JustifySoftLine(SoftLineC* line);
     void JustifyAll();
+    // JustifyAll after the text or document width changed.
+    void JustifyWidthBound();
     void GrowPixmap();
 
     // Drawing, cursor and exposure.
@@ -305,6 +307,8 @@ private:
     // True when laying out at the current text width would give the same
     // soft lines as the layout there is.
     bool WrapsTheSame();
+    // The largest line width, up to bound.
+    int WidestLine(TextLineC* from, int bound);
     void UpdateVerticalBar();
     void SetVerticalBarValues();
     void UpdateHorizontalBar();

@@ -29,9 +29,11 @@ void MimeRichTextC::FillRect(Drawable d, int x, int y, int w, int h)
 
 SoftLineC* MimeRichTextC::FirstVisible(int y)
 {
-    const std::vector<TextLineC*>& lines = priv->Lines();
-    auto it = std::lower_bound(lines.begin(), lines.end(), y,
-                               [](const TextLineC* l, int v) { return l->bottom < v; });
+    RichScreenP* p = priv;
+    const std::vector<TextLineC*>& lines = p->Lines();
+    auto it = std::lower_bound(lines.begin(), lines.end(), y, [p](const TextLineC* l, int v) {
+        return l->bottom + p->ShiftOf(l) < v;
+    });
     for (; it != lines.end(); ++it) {
         for (SoftLineC* s : priv->softLines.Of(*it)) {
             if (s->y2 >= y)

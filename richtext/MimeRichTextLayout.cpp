@@ -384,6 +384,8 @@ void MimeRichTextC::JustifySoftLine(SoftLineC* s)
                 p->marginWidth - state.rightIndent * p->indentWidth;
     int x = left;
     char j = TextStateC::Last(state.justification);
+    if (j == 'd' || j == 'b')
+        p->widthBoundLines = true;
     if (j == 'd')
         x = left + (right - left + 1 - s->width) / 2;
     else if (j == 'b')
@@ -405,4 +407,12 @@ void MimeRichTextC::JustifyAll()
 {
     for (SoftLineC* s : priv->softLines.LaidOut())
         JustifySoftLine(s);
+}
+
+// A left edge depends on no width, so a text of flush-left lines is
+// justified as it stands.
+void MimeRichTextC::JustifyWidthBound()
+{
+    if (priv->widthBoundLines)
+        JustifyAll();
 }

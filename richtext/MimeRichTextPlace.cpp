@@ -44,6 +44,7 @@ void MimeRichTextC::FormatScreen()
     for (TextLineC* l = p->firstLine; l; l = l->next)
         l->DeleteSoftLines();
     p->softLines.Clear();
+    p->widthBoundLines = false;
     int width = 0;
     int y = p->marginHeight + 2, shownBottom = p->scrollY + p->textHeight;
     MeasuredStyleC measured;
@@ -80,6 +81,8 @@ void MimeRichTextC::LayOutThrough(TextLineC* target)
     // off and not yet reformatted) lies before the end and lays out nothing.
     TextLineC* l = after ? after->owner->next : p->firstLine;
     for (; l && l->number <= target->number; l = l->next) {
+        l->top += p->unplacedShift;
+        l->bottom += p->unplacedShift;
         FormatLine(l);
         SoftRangeC lines = SoftChainC::Existing(l);
         p->softLines.LinkAfter(lines, after);
@@ -107,20 +110,33 @@ void MimeRichTextC::PlaceLine(TextLineC* line)
     }
 }
 
+// After an edit among the laid-out lines only those are placed; the
+// others all move by one shift.  FormatScreen (from null) places every line.
 void MimeRichTextC::PlaceLines(TextLineC* from)
 {
     RichScreenP* p = priv;
-    if (!from)
+    const std::vector<TextLineC*>& lines = p->Lines();
+    SoftLineC* laidOut = p->softLines.LaidOut().last;
+    size_t end = lines.size();
+    if (from && laidOut && from->number <= laidOut->owner->number)
+        end = static_cast<size_t>(laidOut->owner->number) + 1;
+    else if (from && laidOut)
+        from = laidOut->owner->next;
+    else
         from = p->firstLine;
     int y = from && from->prev ? from->prev->bottom + 1 + p->lineSpacing : p->marginHeight + 2;
-    for (TextLineC* l = from; l; l = l->next) {
+    // Through the index: the lines are fetched together, not link by link.
+    for (size_t i = from ? static_cast<size_t>(from->number) : end; i < end; ++i) {
+        TextLineC* l = lines[i];
         l->top = y;
         l->bottom = y + l->height - 1;
         PlaceLine(l);
         y += p->lineSpacing + l->height;
     }
+    p->unplacedShift = end < lines.size() ? y - lines[end]->top : 0;
     int oldHeight = p->docHeight;
-    p->docHeight = p->lastLine ? p->marginHeight + p->lastLine->top + p->lastLine->height
+    p->docHeight = p->lastLine ? p->marginHeight + p->lastLine->top + p->ShiftOf(p->lastLine) +
+                                     p->lastLine->height
                                : p->marginHeight;
     if (p->realized && p->docHeight < oldHeight)
         ClearBelow(oldHeight);
@@ -166,6 +182,19 @@ void MimeRichTextC::SetBarValues(Widget bar, int max, int slider, int value, int
                   nullptr);
 }
 
+// Lines as wide as the widest are mostly near each other (a block of
+// quoted text, a table): the search starts at `from` and ends at the first
+// line as wide as `bound`, going round the document.
+int MimeRichTextC::WidestLine(TextLineC* from, int bound)
+{
+    const std::vector<TextLineC*>& lines = priv->Lines();
+    size_t start = static_cast<size_t>(from->number), n = lines.size();
+    int widest = 0;
+    for (size_t k = 0; k < n && widest < bound; ++k)
+        widest = std::max(widest, lines[(start + k) % n]->width);
+    return widest;
+}
+
 bool MimeRichTextC::WrapsTheSame()
 {
     RichScreenP* p = priv;
@@ -192,7 +221,7 @@ void MimeRichTextC::UpdateVerticalBar()
         // The text must wrap to its new width, unless every line is one
         // soft line that fits it: those would break the same way again.
         if (WrapsTheSame()) {
-            JustifyAll();
+            JustifyWidthBound();
         } else {
             p->changePending = true;
             FormatScreen();
@@ -274,6 +303,12 @@ void MimeRichTextC::ReformatLines(TextLineC* first, TextLineC* last, bool force)
     int oldScrollY = p->scrollY;
     for (TextLineC* l = first;; l = l->next) {
         int oldHeight = l->height, oldWidth = l->width;
+        // Laid out behind the lines before it, where they end.
+        if (l->prev)
+            p->softLines.Of(l->prev);
+        int shift = p->ShiftOf(l);
+        l->top += shift;
+        l->bottom += shift;
         FormatLine(l);
         LinkLineSoftLines(l);
         heightChanged = heightChanged || l->height != oldHeight;
@@ -284,22 +319,17 @@ void MimeRichTextC::ReformatLines(TextLineC* first, TextLineC* last, bool force)
             break;
     }
     int oldWidth = p->docWidth;
-    if (shrank) {
-        grown = 0;
-        for (TextLineC* l = p->firstLine; l; l = l->next)
-            grown = std::max(grown, l->width);
-    }
+    if (shrank)
+        grown = WidestLine(first, grown);
     p->docWidth = grown;
-    if (p->docWidth != oldWidth) {
-        JustifyAll();
-    } else {
-        for (TextLineC* l = first;; l = l->next) {
-            for (SoftLineC* s : SoftChainC::Existing(l))
-                JustifySoftLine(s);
-            if (l == last || !l->next)
-                break;
-        }
+    for (TextLineC* l = first;; l = l->next) {
+        for (SoftLineC* s : SoftChainC::Existing(l))
+            JustifySoftLine(s);
+        if (l == last || !l->next)
+            break;
     }
+    if (p->docWidth != oldWidth)
+        JustifyWidthBound();
     p->fullRedrawPending = false;
     if (heightChanged || force)
         PlaceLines(first);

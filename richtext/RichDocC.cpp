@@ -37,20 +37,33 @@ void RichDocC::LinkLineAfter(TextLineC* line, TextLineC* after)
     else
         lastLine = line;
     int number = after ? after->number + 1 : 0;
-    LinesMovedFrom(number);
     if (!batchOpen) {
+        size_t position = static_cast<size_t>(number);
+        if (position <= lineIndex.size())
+            lineIndex.insert(lineIndex.begin() + static_cast<long>(position), line);
         Renumber(line, number);
         return;
     }
+    LinesMovedFrom(number);
     line->number = number;
     ++linesNumbered;
     if (!batchFirst)
         batchFirst = line;
 }
 
+// Through the index where it reaches: its addresses are known ahead, so
+// the lines are fetched together rather than one link after another.
 void RichDocC::Renumber(TextLineC* from, int start)
 {
-    for (TextLineC* l = from; l; l = l->next) {
+    TextLineC* l = from;
+    size_t position = static_cast<size_t>(std::max(0, start));
+    if (position < lineIndex.size() && lineIndex[position] == from) {
+        linesNumbered += static_cast<long long>(lineIndex.size() - position);
+        for (; position < lineIndex.size(); ++position)
+            lineIndex[position]->number = start++;
+        l = lineIndex.back()->next;
+    }
+    for (; l; l = l->next) {
         l->number = start++;
         ++linesNumbered;
     }
@@ -75,7 +88,6 @@ void RichDocC::UnlinkLines(TextLineC* first, TextLineC* last)
     TextLineC* before = first->prev;
     TextLineC* after = last->next;
     int number = first->number;
-    LinesMovedFrom(number);
     if (before)
         before->next = after;
     else
@@ -86,8 +98,16 @@ void RichDocC::UnlinkLines(TextLineC* first, TextLineC* last)
         lastLine = before;
     first->prev = nullptr;
     last->next = nullptr;
-    for (TextLineC* l = first; l; l = l->next)
+    size_t count = 0;
+    for (TextLineC* l = first; l; l = l->next, ++count)
         l->number = -1;
+    size_t position = static_cast<size_t>(std::max(0, number));
+    if (position + count <= lineIndex.size()) {
+        auto from = lineIndex.begin() + static_cast<long>(position);
+        lineIndex.erase(from, from + static_cast<long>(count));
+    } else {
+        LinesMovedFrom(number);
+    }
     if (after)
         Renumber(after, number);
 }
@@ -96,17 +116,16 @@ void RichDocC::UnlinkLines(TextLineC* first, TextLineC* last)
 // batch lag), so the index is cut at or before the change.
 void RichDocC::LinesMovedFrom(int number)
 {
-    size_t position = number > 0 ? static_cast<size_t>(number) : 0;
-    linesIndexed = std::min(linesIndexed, position);
+    size_t position = static_cast<size_t>(std::max(0, number));
+    if (position < lineIndex.size())
+        lineIndex.resize(position);
 }
 
 const std::vector<TextLineC*>& RichDocC::Lines()
 {
-    lineIndex.resize(linesIndexed);
     TextLineC* line = lineIndex.empty() ? firstLine : lineIndex.back()->next;
     for (; line; line = line->next)
         lineIndex.push_back(line);
-    linesIndexed = lineIndex.size();
     return lineIndex;
 }
 
@@ -161,7 +180,6 @@ void RichDocC::DestroyLines()
     TextLineC* kept = firstDeleted;
     firstLine = lastLine = firstDeleted = lastDeleted = nullptr;
     lineIndex.clear();
-    linesIndexed = 0;
     DestroyChain(kept);
     store.Drop();
     for (int i = 0; i < trackedCount; ++i)

@@ -64,8 +64,7 @@ public:
     long long linesNumbered = 0;
     void UnlinkLines(TextLineC* first, TextLineC* last);
     // The document's lines in order, for finding one by position.  Kept
-    // between calls: only the lines from the first one linked or unlinked
-    // since are gathered again, so typing within a line costs nothing.
+    // between calls: only lines past its end are gathered.
     const std::vector<TextLineC*>& Lines();
     // Unlinks the line when it is in the document, moves the positions on
     // it and destroys it.
@@ -116,10 +115,10 @@ protected:
 private:
     bool batchOpen = false;
     TextLineC* batchFirst = nullptr;
+    // The document's first lines in order, each at its position; lines
+    // linked and unlinked within it are put in and taken out, so it stays
+    // whole through typing and line breaks.
     std::vector<TextLineC*> lineIndex;
-    // lineIndex holds the document's first linesIndexed lines; the rest
-    // may have moved or died.
-    size_t linesIndexed = 0;
 
     // Lines from position `number` on are no longer where the index says.
     void LinesMovedFrom(int number);

@@ -110,6 +110,18 @@ public:
     // place them again; and when that reformat needs the whole area drawn.
     bool placingBars = false;
     bool fullRedrawPending = false;
+    // Some laid-out soft line is centred or flush right: only those move
+    // when the text or the document width changes.
+    bool widthBoundLines = false;
+    // Every line past the laid-out ones lies this far below its stored top
+    // and bottom: an edit above them moves them all at once, and each takes
+    // the shift when it is laid out.
+    int unplacedShift = 0;
+    int ShiftOf(const TextLineC* line) const
+    {
+        SoftLineC* end = softLines.LaidOut().last;
+        return !end || line->number > end->owner->number ? unplacedShift : 0;
+    }
 
     // The owner moved the cursor before the widget was first shown; the
     // first exposure keeps it there instead of at the top.

@@ -151,30 +151,46 @@ TEST_F(Layout, MixedDocumentMatchesItsGolden)
 }
 
 // After random edits, reformatting only the edited lines gives what a
-// fresh layout of the whole document gives.
+// fresh layout of the whole document gives: the soft lines, where centred
+// and flush-right lines sit when the document width changes, and the
+// document's width when its widest line narrows.
 TEST_F(Layout, IncrementalEqualsFresh)
 {
-    Make("incr", RichTextType::Plain,
+    struct CaseC {
+        RichTextType type;
+        bool resizeWidth;
+        const char* text;
+    } cases[] = {
+        {RichTextType::Plain, false,
          "one two three four five six seven\neight\n\nnine ten eleven twelve thirteen "
-         "fourteen\nend");
-    std::mt19937 random(7);
+         "fourteen\nend"},
+        {RichTextType::Enriched, true,
+         "<center>one two three</center>\n\n<flushright>eight</flushright>\n\nnine ten\n\n"
+         "<center>x</center>\n\nend"},
+        {RichTextType::Plain, true, "as wide\nas wide\nnarrow\nas wide\nend"},
+    };
     const char* words[] = {" ", "x", "wide-word-wider-than-the-area", "\t", "ab cd ", ""};
-    for (int round = 0; round < 40; ++round) {
-        int index = static_cast<int>(random() % 5);
-        TextLineC* line = w->priv->firstLine;
-        for (int i = 0; i < index && line->next; ++i)
-            line = line->next;
-        RunTextC& text = line->Run(0)->text;
-        CharSpanC word(words[random() % 6]);
-        if (random() % 3 == 0 && text.Length() > 3)
-            text.Truncate(text.Length() - 3);
-        else
-            text.Append(word);
-        w->ReformatLine(line);
-        std::string incremental = Dump(w);
-        w->priv->changePending = true;
-        w->FormatScreen();
-        ASSERT_EQ(incremental, Dump(w)) << "round " << round;
+    for (const CaseC& c : cases) {
+        Make("incr", c.type, c.text);
+        w->SetResizeWidth(c.resizeWidth);
+        std::mt19937 random(7);
+        for (int round = 0; round < 40; ++round) {
+            int index = static_cast<int>(random() % 5);
+            TextLineC* line = w->priv->firstLine;
+            for (int i = 0; i < index && line->next; ++i)
+                line = line->next;
+            RunTextC& text = line->Run(0)->text;
+            CharSpanC word(words[random() % 6]);
+            if (random() % 3 == 0 && text.Length() > 3)
+                text.Truncate(text.Length() - 3);
+            else
+                text.Append(word);
+            w->ReformatLine(line);
+            std::string incremental = Dump(w);
+            w->priv->changePending = true;
+            w->FormatScreen();
+            ASSERT_EQ(incremental, Dump(w)) << c.text << ": round " << round;
+        }
     }
 }
 
@@ -250,6 +266,42 @@ TEST_F(Layout, FirstDisplayLaysOutOnlyWhatItShows)
         }
     }
     EXPECT_EQ(p->docHeight, p->marginHeight + p->lastLine->bottom + 1);
+}
+
+// Line breaks made and joined near the top of a long text move the lines
+// not laid out yet: laid out later, each lands where a fresh layout puts
+// it, right below the one before, and the height was the whole text's.
+TEST_F(Layout, EditsNearTheTopMoveTheLinesNotYetLaidOut)
+{
+    std::string text = VariedLines(3000);
+    Make("shifted", RichTextType::Plain, text.c_str());
+    w->SetEditable(true);
+    RichScreenP* p = w->priv;
+    p->cursor = TextPosC(p->firstLine->next, 0, 2);
+    for (const char* key : {"\r", "\r", "x", "\r", "\t"})
+        w->TypeText(CharSpanC(key));
+    p->cursor = TextPosC(p->cursor.line, 0, 0);
+    w->DeleteMotion(MimeRichTextC::Motion::LeftChar);
+    SettleEvents(RichTextHost::App());
+    int height = p->docHeight;
+    w->ScrollBy(MimeRichTextC::ScrollStep::Bottom);
+    SettleEvents(RichTextHost::App());
+    EXPECT_EQ(p->docHeight, height);
+    std::vector<int> tops;
+    for (TextLineC* l = p->firstLine; l; l = l->next) {
+        ASSERT_TRUE(p->softLines.IsLaidOut(l)) << l->number;
+        ASSERT_EQ(SoftChainC::Existing(l).first->y, l->top) << l->number;
+        if (l->next) {
+            ASSERT_EQ(l->next->top, l->bottom + 1 + p->lineSpacing) << l->number;
+        }
+        tops.push_back(l->top);
+    }
+    p->changePending = true;
+    w->FormatScreen();
+    size_t i = 0;
+    for (TextLineC* l = p->firstLine; l; l = l->next, ++i)
+        ASSERT_EQ(l->top, tops[i]) << l->number;
+    EXPECT_EQ(p->docHeight, height);
 }
 
 // A click and typing near the top of a long text lay out the lines they
