@@ -5,7 +5,6 @@
 #include <Xm/Text.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,20 +13,23 @@ namespace {
 
 // Positions read at a time while looking for a line's end.
 constexpr long kChunk = 128;
+// Positions read at a time from a longer stretch, so the buffer Motif
+// fills stays within its int size.
+constexpr long kPiece = 1L << 20;
 
 // count positions of w's value from from on, as bytes.
 std::string Read(Widget w, long from, long count)
 {
-    if (count <= 0)
-        return std::string();
-    const long size = count * static_cast<long>(MB_CUR_MAX) + 1;
-    if (size > INT_MAX)
-        return std::string();
-    std::string bytes(static_cast<size_t>(size), '\0');
-    if (XmTextGetSubstring(w, from, static_cast<int>(count), static_cast<int>(size), &bytes[0]) ==
-        XmCOPY_FAILED)
-        return std::string();
-    bytes.resize(std::strlen(bytes.c_str()));
+    std::string bytes;
+    for (long done = 0; done < count;) {
+        const long piece = std::min(kPiece, count - done);
+        std::string part(static_cast<size_t>(piece * static_cast<long>(MB_CUR_MAX) + 1), '\0');
+        if (XmTextGetSubstring(w, from + done, static_cast<int>(piece),
+                               static_cast<int>(part.size()), &part[0]) == XmCOPY_FAILED)
+            break;
+        bytes.append(part.c_str());
+        done += piece;
+    }
     return bytes;
 }
 

@@ -194,6 +194,19 @@ void UseLongLineFonts(Widget w, LongLineGuardC& guard, bool use)
     settingFonts = false;
 }
 
+// A text's tally learns, while the lines a change replaces are still
+// there, what they were.  Callbacks added later see the change after this
+// one and may still cancel it: then no value-changed call follows, and the
+// next change's announcement takes the place of this one.
+void AnnounceChange(Widget w, LongLineGuardC& guard, const XmTextVerifyCallbackStruct& change)
+{
+    guard.change.announced = true;
+    guard.change.start = change.startPos;
+    guard.change.end = change.endPos;
+    guard.change.total = XmTextGetLastPosition(w);
+    guard.change.lines = guard.lines.LinesAround(w, change.startPos, change.endPos);
+}
+
 // Before a change: the longest line it can make.  A field is one line; in
 // a text an insertion lengthens one line by what it inserts, and a
 // deletion may join the lines at its two ends.  The count after the change
@@ -202,13 +215,8 @@ void LongLineModifyCB(Widget w, XtPointer client, XtPointer callData)
 {
     LongLineGuardC& guard = *static_cast<LongLineGuardC*>(client);
     auto* change = static_cast<XmTextVerifyCallbackStruct*>(callData);
-    if (!XmIsTextField(w) && guard.lines.Counted() && change->doit) {
-        guard.change.announced = true;
-        guard.change.start = change->startPos;
-        guard.change.end = change->endPos;
-        guard.change.total = XmTextGetLastPosition(w);
-        guard.change.lines = guard.lines.LinesAround(w, change->startPos, change->endPos);
-    }
+    if (!XmIsTextField(w) && guard.lines.Counted() && change->doit)
+        AnnounceChange(w, guard, *change);
     long inserted =
         change->text && change->text->ptr
             ? CharCount(CharSpanC(change->text->ptr, static_cast<unsigned>(change->text->length)))
