@@ -1,6 +1,6 @@
-// What the parts of the regular-expression engine share: the syntax tables,
-// byte-code helpers and the first-byte walk used by the fastmap and by the
-// loop rewriting.
+// What the parts of the regular-expression engine share: the byte code, the
+// syntax tables, byte-code helpers and the first-byte walk used by the
+// fastmap and by the loop rewriting.
 #ifndef QRV_REGEX_REGEXINTERNAL_H
 #define QRV_REGEX_REGEXINTERNAL_H
 
