@@ -12,26 +12,12 @@
 
 #include <Xm/Label.h>
 
-// Whether the compiled pattern is plain characters alone (each an
-// operand of Cchar, the last instruction Cend), and then their bytes.
-static bool LiteralBytes(const vre_pattern_buffer& code, std::string& bytes)
-{
-    if (!code.complete || code.translate || code.used < 1 || code.code[code.used - 1] != Cend)
-        return false;
-    for (int i = 0; i + 1 < code.used; i += 2) {
-        if (code.code[i] != Cchar)
-            return false;
-        bytes += static_cast<char>(code.code[i + 1]);
-    }
-    return code.used % 2 == 1;
-}
-
 PatternTermC::PatternTermC(const StringC& text, const char* name, const char* defaultText)
     : pattern(text), labelName(name), labelText(defaultText)
 {
-    std::string bytes;
-    if (LiteralBytes(pattern.buffer, bytes))
-        literal.emplace(bytes.data(), bytes.size(), true);
+    const RegexLiteralC known = pattern.Literal();
+    if (known.kind == RegexLiteral::Whole)
+        literal.emplace(known.bytes.data(), known.bytes.size(), true);
 }
 
 PatternTermC::~PatternTermC() = default;

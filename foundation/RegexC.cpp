@@ -90,6 +90,22 @@ RegexC& RegexC::operator=(const StringC& pattern)
     return *this;
 }
 
+RegexLiteralC RegexC::Literal() const
+{
+    RegexLiteralC known;
+    switch (vre_literal_of(buffer, &known.bytes)) {
+    case VRE_WHOLE_LITERAL:
+        known.kind = RegexLiteral::Whole;
+        break;
+    case VRE_HELD_LITERAL:
+        known.kind = RegexLiteral::Held;
+        break;
+    case VRE_NO_LITERAL:
+        break;
+    }
+    return known;
+}
+
 void RegexC::Init(int size)
 {
     Release();

@@ -8,6 +8,20 @@
 #include "foundation/StringC.h"
 #include "regex/RegexEngine.h"
 
+#include <string>
+
+// What the engine knows of the bytes of a pattern's matches.
+enum class RegexLiteral {
+    Unknown,  // nothing known: the expression must be run
+    Whole,    // the pattern holds no operator: every match is exactly the bytes
+    Held      // every match holds the bytes somewhere
+};
+
+struct RegexLiteralC {
+    RegexLiteral kind = RegexLiteral::Unknown;
+    std::string bytes;
+};
+
 class RegexC : public StringC {
 public:
     vre_pattern_buffer buffer;
@@ -44,6 +58,11 @@ public:
     // Compiles the pattern text.  Returns null, or the engine's error text,
     // which is also written to the error stream.
     const char* Compile();
+
+    // Whether the compiled pattern is a literal or requires one, so a caller
+    // may search for bytes where the expression would find the same.
+    // Unknown for a pattern that did not compile.
+    RegexLiteralC Literal() const;
 
     // Anchored match at exactly position: the length matched, NoMatch or
     // TooComplex.  A NUL-terminated subject is measured with its

@@ -1,38 +1,12 @@
 // The regular-expression engine: compiles Emacs-style patterns into a compact
 // byte code and matches that code against byte strings by backtracking.  It
 // knows nothing of strings or objects: it works on a pattern buffer record,
-// a subject given as bytes and a length, and optional registers.
+// a subject given as bytes and a length, and optional registers.  The byte
+// code is the engine's own: callers ask it what they need to know.
 #ifndef QRV_REGEX_REGEXENGINE_H
 #define QRV_REGEX_REGEXENGINE_H
 
 #include <string>
-
-// The byte code.  Jump displacements are 16-bit signed little-endian values
-// counted from the end of the three-byte jump instruction.
-enum VreOpcodeT : unsigned char {
-    Cend = 0,                // success
-    Cline_start = 1,         // at the subject start or after a newline
-    Cline_end = 2,           // at the subject end or before a newline
-    Cset = 3,                // 32-byte bit map of the bytes it takes
-    Cchar = 4,               // one byte equal to the operand
-    Cany_char = 5,           // one byte other than newline
-    Cgroup_start = 6,        // register: records its start
-    Cgroup_end = 7,          // register: records its end
-    Cbackref = 8,            // register: its text again
-    Cjump = 9,               // displacement
-    Cloop_jump = 10,         // end of a repetition, rewritten when first run
-    Cfailure_jump = 11,      // push a failure point resuming at the target
-    Cupdate_jump = 12,       // move the newest failure point here, jump
-    Cplaceholder_jump = 13,  // push a placeholder for the Cfailure_jump after it
-    Ctext_start = 14,
-    Ctext_end = 15,
-    Cword_start = 16,
-    Cword_end = 17,
-    Cword_edge = 18,
-    Cnot_word_edge = 19,
-    Cclass = 20,     // one byte of the operand's class
-    Cnot_class = 21  // one byte of another class
-};
 
 enum { VRE_REGISTERS = 10 };
 
@@ -53,14 +27,14 @@ enum VreSyntaxT {
 struct vre_pattern_buffer {
     unsigned char* code = nullptr;
     int allocated = 0;                         // bytes allocated for code
-    int used = 0;                              // bytes of code, the final Cend included
+    int used = 0;                              // bytes of code, the final end included
     unsigned char* fastmap = nullptr;          // 256 bytes, or null: no map kept
     const unsigned char* translate = nullptr;  // 256 bytes, or null
     unsigned char fastmap_valid = 0;           // map, can_be_empty and anchor describe the code
     unsigned char can_be_empty = 0;            // 0 never, 1 yes, 2 only at a line end
     unsigned char uses_registers = 0;          // a group or a back reference occurs
     unsigned char anchor = 0;                  // 0 none, 1 line start, 2 text start
-    // 1 once code holds a whole pattern ending in Cend.  A buffer whose last
+    // 1 once code holds a whole pattern with its end instruction.  A buffer whose last
     // compilation failed matches nothing: its code is never run.
     unsigned char complete = 0;
 };
@@ -78,6 +52,18 @@ struct vre_registers {
 // when the code area cannot be had, code is null and the text is
 // "Out of memory".
 const char* vre_compile_pattern(const char* pattern, int length, vre_pattern_buffer* buffer);
+
+// What a compiled pattern tells of the bytes of its matches.
+enum VreLiteralT {
+    VRE_NO_LITERAL,     // nothing known, or the buffer is not complete
+    VRE_WHOLE_LITERAL,  // the pattern is plain bytes: every match is exactly them
+    VRE_HELD_LITERAL    // every match holds these bytes somewhere
+};
+
+// Which of the three holds for the buffer's code, with the bytes in bytes
+// (for a held literal the longest the engine finds).  With a translation
+// table in force no literal is known.
+VreLiteralT vre_literal_of(const vre_pattern_buffer& buffer, std::string* bytes);
 
 // Computes the fastmap, can_be_empty and anchor when buffer has a fastmap that
 // is not valid; does nothing otherwise.

@@ -1,6 +1,6 @@
-// What the parts of the regular-expression engine share: the syntax tables,
-// byte-code helpers and the first-byte walk used by the fastmap and by the
-// loop rewriting.
+// What the parts of the regular-expression engine share: the byte code, the
+// syntax tables, byte-code helpers and the first-byte walk used by the
+// fastmap and by the loop rewriting.
 #ifndef QRV_REGEX_REGEXINTERNAL_H
 #define QRV_REGEX_REGEXINTERNAL_H
 
@@ -8,6 +8,33 @@
 
 #include <string>
 #include <vector>
+
+// The byte code.  Jump displacements are 16-bit signed little-endian values
+// counted from the end of the three-byte jump instruction.
+enum VreOpcodeT : unsigned char {
+    Cend = 0,                // success
+    Cline_start = 1,         // at the subject start or after a newline
+    Cline_end = 2,           // at the subject end or before a newline
+    Cset = 3,                // 32-byte bit map of the bytes it takes
+    Cchar = 4,               // one byte equal to the operand
+    Cany_char = 5,           // one byte other than newline
+    Cgroup_start = 6,        // register: records its start
+    Cgroup_end = 7,          // register: records its end
+    Cbackref = 8,            // register: its text again
+    Cjump = 9,               // displacement
+    Cloop_jump = 10,         // end of a repetition, rewritten when first run
+    Cfailure_jump = 11,      // push a failure point resuming at the target
+    Cupdate_jump = 12,       // move the newest failure point here, jump
+    Cplaceholder_jump = 13,  // push a placeholder for the Cfailure_jump after it
+    Ctext_start = 14,
+    Ctext_end = 15,
+    Cword_start = 16,
+    Cword_end = 17,
+    Cword_edge = 18,
+    Cnot_word_edge = 19,
+    Cclass = 20,     // one byte of the operand's class
+    Cnot_class = 21  // one byte of another class
+};
 
 // A violated precondition is a programming error: it stops the program,
 // naming the condition, whatever the build type.
@@ -133,6 +160,11 @@ private:
     bool literal_ = false;
     unsigned char literalBytes_[kMaxReach] = {};
 };
+
+// The literals every match of the code holds, longest first (equal lengths
+// in byte order), among the Cchar runs from pc from on; none for code
+// longer than the search for them is worth.
+std::vector<std::string> vre_required_literals(const unsigned char* code, int used, int from);
 
 // What a forward search learns from the code before it tries a position,
 // to pass over positions where no match can begin.

@@ -2,11 +2,13 @@
 
 #include "foundation/Utf8Text.h"
 #include "shell/GlyphFontC.h"
+#include "shell/TextLineTallyC.h"
 #include "shell/XtText.h"
 
 #include <X11/Intrinsic.h>
 #include <X11/Xft/Xft.h>
 #include <X11/Xresource.h>
+#include <X11/Xutil.h>
 #include <Xm/MessageB.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
@@ -75,42 +77,71 @@ bool DrawsLinesWhole(Widget w)
     return !renditions.empty() && renditions[0].type != XmFONT_IS_FONTSET;
 }
 
-long LongestLine(const char* utf8)
+// What the guard holds for one text or text field, from its creation to
+// its destruction (the client data of the guard's callbacks).
+struct LongLineGuardC {
+    XmRenderTable own = nullptr;  // the widget's table, a copy; null for a font set
+    bool longFonts = false;       // drawing from the long-line font set
+    long longest = 0;             // characters in the longest line, after the last change
+    // A text's lines, counted once it is longer than a run: what a change
+    // does to them is then read from the lines it touches.
+    TextLineTallyC lines{longestRun};
+    // The change announced but not yet made: the range it replaces, the
+    // value's characters before it, and the lines it touches.
+    struct {
+        bool announced = false;
+        long start = 0;
+        long end = 0;
+        long total = 0;
+        std::vector<long> lines;
+    } change;
+};
+
+// The guards by widget, for the change hook, which is told only the widget.
+XContext GuardContext()
 {
-    long longest = 0;
-    while (*utf8) {
-        const char* end = std::strchr(utf8, '\n');
-        long bytes = end ? end - utf8 : static_cast<long>(std::strlen(utf8));
-        longest = std::max(longest, static_cast<long>(CharCount(CharSpanC(utf8, static_cast<unsigned>(bytes)))));
-        utf8 += bytes + (end ? 1 : 0);
-    }
-    return longest;
+    static const XContext context = XUniqueContext();
+    return context;
 }
 
-// The characters in the longest line w holds now.
-long LongestLineOf(Widget w)
+// w may be any object the change hook is told of, a gadget among them.
+LongLineGuardC* GuardOf(Widget w)
+{
+    XPointer guard = nullptr;
+    if (XFindContext(XtDisplayOfObject(w), reinterpret_cast<XID>(w), GuardContext(), &guard) != 0)
+        return nullptr;
+    return reinterpret_cast<LongLineGuardC*>(guard);
+}
+
+// The characters in the longest line w holds now: for a text no longer
+// than a run its length will do.
+long LongestLineOf(Widget w, LongLineGuardC& guard)
 {
     if (XmIsTextField(w))
         return XmTextFieldGetLastPosition(w);
     XmTextPosition length = XmTextGetLastPosition(w);
     if (length <= longestRun)
         return length;
-    char* value = XmTextGetString(w);
-    long longest = value ? LongestLine(value) : 0;
-    XtFree(value);
-    return longest;
+    if (!guard.lines.Counted())
+        guard.lines.Recount(w);
+    return guard.lines.Longest();
 }
 
-struct LongLineGuardC {
-    XmRenderTable own = nullptr;  // the widget's table, a copy; null for a font set
-    bool longFonts = false;       // drawing from the long-line font set
-    long longest = 0;             // characters in the longest line, after the last change
-};
-
-std::unordered_map<Widget, LongLineGuardC>& Guards()
+// After a change to a text, the tally follows it: the lines the change
+// touched give way to those that now hold its range.  A change it was not
+// told of beforehand makes it count afresh when next asked.
+void FollowChange(Widget w, LongLineGuardC& guard)
 {
-    static std::unordered_map<Widget, LongLineGuardC> guards;
-    return guards;
+    auto& change = guard.change;
+    const long total = XmTextGetLastPosition(w);
+    const long inserted = total - change.total + (change.end - change.start);
+    if (change.announced && guard.lines.Counted() && change.total == guard.lines.Total() &&
+        inserted >= 0)
+        guard.lines.Replace(
+            change.lines, guard.lines.LinesAround(w, change.start, change.start + inserted), total);
+    else
+        guard.lines.Forget();
+    change.announced = false;
 }
 
 XmRenderTable LongLineTable(Display* display)
@@ -163,17 +194,29 @@ void UseLongLineFonts(Widget w, LongLineGuardC& guard, bool use)
     settingFonts = false;
 }
 
+// A text's tally learns, while the lines a change replaces are still
+// there, what they were.  Callbacks added later see the change after this
+// one and may still cancel it: then no value-changed call follows, and the
+// next change's announcement takes the place of this one.
+void AnnounceChange(Widget w, LongLineGuardC& guard, const XmTextVerifyCallbackStruct& change)
+{
+    guard.change.announced = true;
+    guard.change.start = change.startPos;
+    guard.change.end = change.endPos;
+    guard.change.total = XmTextGetLastPosition(w);
+    guard.change.lines = guard.lines.LinesAround(w, change.startPos, change.endPos);
+}
+
 // Before a change: the longest line it can make.  A field is one line; in
 // a text an insertion lengthens one line by what it inserts, and a
 // deletion may join the lines at its two ends.  The count after the change
 // takes back a guess too high.
-void LongLineModifyCB(Widget w, XtPointer, XtPointer callData)
+void LongLineModifyCB(Widget w, XtPointer client, XtPointer callData)
 {
-    auto found = Guards().find(w);
-    if (found == Guards().end())
-        return;
-    LongLineGuardC& guard = found->second;
+    LongLineGuardC& guard = *static_cast<LongLineGuardC*>(client);
     auto* change = static_cast<XmTextVerifyCallbackStruct*>(callData);
+    if (!XmIsTextField(w) && guard.lines.Counted() && change->doit)
+        AnnounceChange(w, guard, *change);
     long inserted =
         change->text && change->text->ptr
             ? CharCount(CharSpanC(change->text->ptr, static_cast<unsigned>(change->text->length)))
@@ -187,13 +230,13 @@ void LongLineModifyCB(Widget w, XtPointer, XtPointer callData)
 
 // After a change, the font fits the lines as they are: the widget's own
 // again only once every line is short.
-void LongLineChangedCB(Widget w, XtPointer, XtPointer)
+void LongLineChangedCB(Widget w, XtPointer client, XtPointer)
 {
-    auto found = Guards().find(w);
-    if (found == Guards().end())
-        return;
-    found->second.longest = LongestLineOf(w);
-    UseLongLineFonts(w, found->second, found->second.longest > longestRun);
+    LongLineGuardC& guard = *static_cast<LongLineGuardC*>(client);
+    if (!XmIsTextField(w))
+        FollowChange(w, guard);
+    guard.longest = LongestLineOf(w, guard);
+    UseLongLineFonts(w, guard, guard.longest > longestRun);
 }
 
 // Fonts given by others (the font preferences) are the ones to go back
@@ -203,8 +246,8 @@ void LongLineFontsCB(Widget, XtPointer, XtPointer callData)
     auto* change = static_cast<XtChangeHookData>(callData);
     if (settingFonts || std::strcmp(change->type, XtHsetValues) != 0)
         return;
-    auto found = Guards().find(change->widget);
-    if (found == Guards().end())
+    LongLineGuardC* guard = GuardOf(change->widget);
+    if (!guard)
         return;
     auto* values = static_cast<XtChangeHookSetValuesData>(change->event_data);
     bool fonts = false;
@@ -213,19 +256,17 @@ void LongLineFontsCB(Widget, XtPointer, XtPointer callData)
                 std::strcmp(values->args[i].name, XmNfontList) == 0;
     if (!fonts)
         return;
-    LongLineGuardC& guard = found->second;
-    TakeOwnFonts(change->widget, guard);
-    UseLongLineFonts(change->widget, guard, guard.longest > longestRun);
+    TakeOwnFonts(change->widget, *guard);
+    UseLongLineFonts(change->widget, *guard, guard->longest > longestRun);
 }
 
-void LongLineDestroyCB(Widget w, XtPointer, XtPointer)
+void LongLineDestroyCB(Widget w, XtPointer client, XtPointer)
 {
-    auto found = Guards().find(w);
-    if (found == Guards().end())
-        return;
-    if (found->second.own)
-        XmRenderTableFree(found->second.own);
-    Guards().erase(found);
+    auto* guard = static_cast<LongLineGuardC*>(client);
+    XDeleteContext(XtDisplay(w), reinterpret_cast<XID>(w), GuardContext());
+    if (guard->own)
+        XmRenderTableFree(guard->own);
+    delete guard;
 }
 
 void GuardLongLinesCB(Widget, XtPointer, XtPointer callData)
@@ -234,12 +275,15 @@ void GuardLongLinesCB(Widget, XtPointer, XtPointer callData)
     Widget w = created->widget;
     if (!XmIsTextField(w) && !XmIsText(w))
         return;
-    LongLineGuardC& guard = Guards()[w];
+    auto* record = new LongLineGuardC;
+    LongLineGuardC& guard = *record;
+    XSaveContext(XtDisplay(w), reinterpret_cast<XID>(w), GuardContext(),
+                 reinterpret_cast<XPointer>(record));
     TakeOwnFonts(w, guard);
-    XtAddCallback(w, XmNmodifyVerifyCallback, LongLineModifyCB, nullptr);
-    XtAddCallback(w, XmNvalueChangedCallback, LongLineChangedCB, nullptr);
-    XtAddCallback(w, XmNdestroyCallback, LongLineDestroyCB, nullptr);
-    guard.longest = LongestLineOf(w);
+    XtAddCallback(w, XmNmodifyVerifyCallback, LongLineModifyCB, record);
+    XtAddCallback(w, XmNvalueChangedCallback, LongLineChangedCB, record);
+    XtAddCallback(w, XmNdestroyCallback, LongLineDestroyCB, record);
+    guard.longest = LongestLineOf(w, guard);
     UseLongLineFonts(w, guard, guard.longest > longestRun);
 }
 

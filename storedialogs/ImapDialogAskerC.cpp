@@ -5,9 +5,9 @@
 #include "shell/VekAppC.h"
 #include "shell/XtText.h"
 #include "storedialogs/LoginWinC.h"
+#include "toolkit/ModalQueryDialog.h"
 
 #include <Xm/MessageB.h>
-#include <Xm/Protocols.h>
 
 namespace {
 
@@ -33,19 +33,10 @@ const char certificateText[] = "The IMAP server $HOST shows a certificate that c
 Widget MakeQuestion(const char* name, int* answer, unsigned char defaultButton)
 {
     vekApp->BusyCursor(true);
-    Arg args[2];
-    XtSetArg(args[0], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
-    XtSetArg(args[1], XmNdefaultButtonType, defaultButton);
-    Widget dialog = XmCreateQuestionDialog(vekApp->AppShell(), XtText(name), args, 2);
-    if (vekApp->questionPixmap)
-        XtVaSetValues(dialog, XmNsymbolPixmap, vekApp->questionPixmap, nullptr);
-    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
-    XtAddCallback(dialog, XmNokCallback, QueryAnswerCB, answer);
-    XtAddCallback(dialog, XmNcancelCallback, QueryAnswerCB, answer);
-    Widget shell = XtParent(dialog);
-    XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
-    Atom close = XmInternAtom(XtDisplay(shell), XtText("WM_DELETE_WINDOW"), False);
-    XmAddWMProtocolCallback(shell, close, QueryCloseCB, answer);
+    Arg args[1];
+    XtSetArg(args[0], XmNdefaultButtonType, defaultButton);
+    Widget dialog = CreateModalQueryDialog(vekApp->AppShell(), name, QueryDialogForm::Question,
+                                           answer, args, 1);
     vekApp->BusyCursor(false);
     return dialog;
 }
@@ -70,8 +61,8 @@ Widget ImapDialogAskerC::Dialog(QuestionC& question, const char* name, Default c
     if (!vekApp || !vekApp->displayOpen)
         return nullptr;
     if (!question.dialog) {
-        unsigned char button =
-            choice == Default::Refuse ? XmDIALOG_CANCEL_BUTTON : XmDIALOG_OK_BUTTON;
+        unsigned char button = choice == Default::Refuse ? XmDIALOG_CANCEL_BUTTON
+                                                         : XmDIALOG_OK_BUTTON;
         question.dialog = MakeQuestion(name, &question.answer, button);
     }
     return question.dialog;

@@ -9,9 +9,9 @@
 #include "shell/XtText.h"
 #include "mailstore/ReplaceFile.h"
 #include "toolkit/HelpResFile.h"
+#include "toolkit/ModalQueryDialog.h"
 
 #include <Xm/MessageB.h>
-#include <Xm/Protocols.h>
 #include <Xm/PushB.h>
 #include <Xm/SelectioB.h>
 #include <Xm/TextF.h>
@@ -21,26 +21,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// A modal dialog of this window; its close box answers Cancel.
-Widget ModalDialog(Widget parent, const char* name, bool prompt, int* answer)
-{
-    Arg args[1];
-    XtSetArg(args[0], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
-    Widget dialog = prompt ? XmCreatePromptDialog(parent, XtText(name), args, 1)
-                           : XmCreateQuestionDialog(parent, XtText(name), args, 1);
-    if (vekApp->questionPixmap)
-        XtVaSetValues(dialog, XmNsymbolPixmap, vekApp->questionPixmap, nullptr);
-    XtUnmanageChild(prompt ? XmSelectionBoxGetChild(dialog, XmDIALOG_HELP_BUTTON)
-                           : XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
-    XtAddCallback(dialog, XmNokCallback, QueryAnswerCB, answer);
-    XtAddCallback(dialog, XmNcancelCallback, QueryAnswerCB, answer);
-    Widget shell = XtParent(dialog);
-    XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
-    Atom close = XmInternAtom(XtDisplay(shell), XtText("WM_DELETE_WINDOW"), False);
-    XmAddWMProtocolCallback(shell, close, QueryCloseCB, answer);
-    return dialog;
-}
 
 void Dismiss(Widget dialog)
 {
@@ -56,7 +36,8 @@ bool HelpResWinC::CheckSave(bool offerCancel)
     if (edits[0].empty() && edits[1].empty() && edits[2].empty())
         return true;
     int answer = QUERY_WAITING;
-    Widget dialog = ModalDialog(appForm, "saveChangesWin", false, &answer);
+    Widget dialog = CreateModalQueryDialog(appForm, "saveChangesWin", QueryDialogForm::Question,
+                                           &answer);
     Widget no = XtCreateManagedWidget("noPB", xmPushButtonWidgetClass, dialog, nullptr, 0);
     XtAddCallback(no, XmNactivateCallback, QueryAnswerCB, &answer);
     if (!offerCancel)
@@ -71,7 +52,8 @@ bool HelpResWinC::CheckSave(bool offerCancel)
 bool HelpResWinC::AskFileName(StringC& name)
 {
     int answer = QUERY_WAITING;
-    Widget dialog = ModalDialog(appForm, "fileNameWin", true, &answer);
+    Widget dialog = CreateModalQueryDialog(appForm, "fileNameWin", QueryDialogForm::Prompt,
+                                           &answer);
     Widget field = XmSelectionBoxGetChild(dialog, XmDIALOG_TEXT);
     bool ok = false;
     while (QueryLoop(dialog, &answer) == QUERY_OK) {
@@ -97,7 +79,8 @@ static bool MayReplace(Widget parent, const StringC& name)
     if (stat(name.data, &status) != 0)
         return true;
     int answer = QUERY_WAITING;
-    Widget dialog = ModalDialog(parent, "replaceFileWin", false, &answer);
+    Widget dialog = CreateModalQueryDialog(parent, "replaceFileWin", QueryDialogForm::Question,
+                                           &answer);
     StringC text("The file ");
     text += name;
     text += " exists.  Replace it?";

@@ -178,6 +178,47 @@ TEST(RegexC, CopiesAreIndependent)
     EXPECT_EQ(target.Match("q", 0), 1);
 }
 
+// What the pattern is known to hold, and that a byte search agrees with the
+// expression over a few subjects.
+TEST(RegexC, LiteralsThePatternIsOrHolds)
+{
+    const struct {
+        const char* pattern;
+        RegexLiteral kind;
+        const char* bytes;
+    } cases[] = {
+        {"abc", RegexLiteral::Whole, "abc"},
+        {"", RegexLiteral::Whole, ""},
+        {"a\\.b", RegexLiteral::Whole, "a.b"},
+        {"^abc", RegexLiteral::Held, "abc"},
+        {"\\(foo\\)bar", RegexLiteral::Held, "foobar"},
+        {"x[0-9]+yz", RegexLiteral::Held, "yz"},
+        {"a*", RegexLiteral::Unknown, ""},
+        {"ab\\|cd", RegexLiteral::Unknown, ""},
+        {"[", RegexLiteral::Unknown, ""},
+    };
+    const char* subjects[] = {"abc", "xabcx", "a.b", "axb", "foobar", "x12yz", "ab cd", "\nabc"};
+    CaptureStderr();
+    for (const auto& c : cases) {
+        RegexC pattern(c.pattern);
+        const RegexLiteralC known = pattern.Literal();
+        EXPECT_EQ(known.kind, c.kind) << c.pattern;
+        EXPECT_EQ(known.bytes, c.bytes) << c.pattern;
+        for (const char* subject : subjects) {
+            const StringC text(subject);
+            const bool held = std::string(subject).find(known.bytes) != std::string::npos;
+            const bool found = pattern.Search(CharSpanC(text), 0) >= 0;
+            // A whole literal is found exactly where its bytes are; a held
+            // one is in every text the expression finds.
+            const bool agrees = known.kind == RegexLiteral::Whole  ? found == held
+                                : known.kind == RegexLiteral::Held ? !found || held
+                                                                   : true;
+            EXPECT_TRUE(agrees) << c.pattern << " in " << subject;
+        }
+    }
+    GetCapturedStderr();
+}
+
 TEST(RegexC, FindCaseless)
 {
     const char* text = "Content-TYPE";

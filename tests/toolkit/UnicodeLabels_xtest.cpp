@@ -9,6 +9,7 @@
 #include "shell/XtText.h"
 #include "tests/support/DialogTestApp.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TextReads.h"
 
 #include <X11/Xft/Xft.h>
 #include <X11/extensions/XTest.h>
@@ -434,6 +435,79 @@ TEST(UnicodeLabels, LongLinesAreDrawnWithoutEndingTheConnection)
     }
     XtDestroyWidget(shell);
     XSetErrorHandler(before);
+}
+
+// Typing in a long text reads the lines a keystroke touches, not the
+// value: the fonts still follow the longest line, as a count over the
+// whole value says they should.
+TEST(UnicodeLabels, AKeystrokeInALongTextReadsOnlyTheLinesItTouches)
+{
+    setenv("LC_ALL", "C.UTF-8", 1);
+    StartApp();
+    UseUnicodeLabels(vekApp->display, "quorvel", "Quorvel");
+    std::string lines;
+    for (int i = 0; i < 20000; i++)
+        lines += std::string(78, static_cast<char>('a' + i % 26)) + "\n";
+    const long longStart = static_cast<long>(lines.size() / 2);
+    const std::string longLine(17000, 'x');
+    const std::string value = lines.substr(0, longStart) + longLine + "\n" +
+                              lines.substr(longStart);
+    Widget shell = XtVaAppCreateShell("long", "Long", topLevelShellWidgetClass, vekApp->display,
+                                      nullptr);
+    Widget text = XmCreateText(shell, XtText("text"), nullptr, 0);
+    XtVaSetValues(text, XmNeditMode, XmMULTI_LINE_EDIT, XmNcolumns, 40, nullptr);
+    XtManageChild(text);
+    XtRealizeWidget(shell);
+    XmTextSetString(text, XtText(value.c_str()));
+    Settle();
+    auto longestLine = [](const std::string& all) {
+        size_t longest = 0;
+        for (size_t start = 0; start <= all.size();) {
+            const size_t end = std::min(all.find('\n', start), all.size());
+            longest = std::max(longest, end - start);
+            start = end + 1;
+        }
+        return longest;
+    };
+
+    const struct {
+        const char* change;
+        long from, to;  // the range replaced
+        const char* by;
+    } keys[] = {
+        {"a letter near the start", 5, 5, "q"},
+        {"a letter near the end", static_cast<long>(value.size()) - 3,
+         static_cast<long>(value.size()) - 3, "q"},
+        {"a newline taken out", 79 * 10 + 78, 79 * 10 + 79, ""},
+        {"a newline put in", 79 * 10 + 40, 79 * 10 + 40, "\n"},
+        {"a letter into the long line", longStart + 10, longStart + 10, "q"},
+        {"a letter out of the long line", longStart + 10, longStart + 11, ""},
+        {"the long line cut in two", longStart + 9000, longStart + 9000, "\n"},
+        {"the halves joined again", longStart + 9000, longStart + 9001, ""},
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.change);
+        const unsigned long long before = TextBytesRead();
+        XmTextReplace(text, key.from, key.to, XtText(key.by));
+        const unsigned long long read = TextBytesRead() - before;
+        // The lines the change touches, read before and after it in pieces
+        // of 128 characters: a short line's few, or the long line once more.
+        const bool amongShortLines = key.from < longStart || key.from > longStart + 17000;
+        EXPECT_LE(read, amongShortLines ? 4u * 256 : 2u * (17001 + 2 * 128));
+        Settle();
+        EXPECT_EQ(FirstXftFont(text) == nullptr, longestLine(TextOf(text)) > 16000);
+    }
+    EXPECT_EQ(FirstXftFont(text), nullptr);
+
+    // The long line gone, the text's own font comes back.
+    const std::string now = TextOf(text);
+    const long at = static_cast<long>(now.find(longLine.substr(0, 100)));
+    const unsigned long long before = TextBytesRead();
+    XmTextReplace(text, at, at + 17001, XtText(""));
+    EXPECT_LE(TextBytesRead() - before, 2u * 17001 + 4 * 256);
+    Settle();
+    EXPECT_NE(FirstXftFont(text), nullptr);
+    XtDestroyWidget(shell);
 }
 
 // A report names folders, files and subjects: its Chinese comes from the
