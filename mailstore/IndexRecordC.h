@@ -76,6 +76,10 @@ public:
     // that a record read again and again keeps its strings' room.
     std::vector<AddressPartsC> from;
     unsigned fromCount = 0;
+    // The From list's fields as the line read holds them (its count, then
+    // each address's four), valid while the line is: a message keeps them
+    // as they are and makes its list when first asked (ReadFrom).
+    CharSpanC fromFields;
 
     // Whether the hash read covered the counts too.
     bool countsProven = false;
@@ -91,9 +95,15 @@ public:
     // Appends the counts that open every line, "%08x %08x %08x " (27 bytes;
     // a status change rewrites the first 26).
     void FormatCounts(std::string& out) const;
+    // Whether Parse reads the From list into from, or only checks it and
+    // leaves it in fromFields (a folder's reopen: few lists are ever used).
+    enum class FromList : bool { Read, Stored };
     // Reads a line (without its newline); false, with the record in no
     // defined state, when it is no whole record.
-    bool Parse(const CharSpanC& line);
+    bool Parse(const CharSpanC& line, FromList list = FromList::Read);
+    // Reads the From list from fields as fromFields held them; false, with
+    // no list, when they are no whole list.
+    bool ReadFrom(const CharSpanC& fields);
     // The hash of the header block's first bytes, the block's own bytes
     // being headerBytes: at most sampleBytes of them are taken.  block
     // holds at least that many.

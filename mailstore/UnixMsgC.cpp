@@ -48,7 +48,7 @@ UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, const IndexRecordC& r
 
 void UnixMsgC::TakeEnvelopeFrom()
 {
-    if (from || !FromLinePattern || FromLinePattern->Match(FromLine(), 0) < 0)
+    if (HasFrom() || !FromLinePattern || FromLinePattern->Match(FromLine(), 0) < 0)
         return;
     hasEnvelopeFrom = true;
     // Lines let go get it when they are read again.
