@@ -795,7 +795,7 @@ bool FolderIndexC::ReadRecords(long& scanFrom)
         // Each message lies after the one before, its body after its
         // header block; only a hash over the status word lets it say a
         // message is deleted.
-        ok = record.Parse(line, IndexRecordC::FromList::Stored) && record.countsProven && !record.older &&
+        ok = record.Parse(line, IndexRecordC::Reading::InPlace) && record.countsProven && !record.older &&
              !record.Has(IndexRecordC::FOREIGN) && record.headerOffset >= scanFrom &&
              record.headerBytes >= 0 &&
              record.headerOffset + record.headerBytes <= record.bodyOffset;

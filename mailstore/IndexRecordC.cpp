@@ -298,6 +298,22 @@ public:
         CharSpanC field;
         return Next(field) && Unescape(field, &out, plain);
     }
+    // The text into read: where the line holds it when it needs no
+    // unescaping and need not be copied, else from out, which holds it.
+    bool Text(StringC& out, CharSpanC& read, bool copied)
+    {
+        CharSpanC field;
+        if (!plain || copied) {
+            if (!Text(out))
+                return false;
+            read = out.data ? CharSpanC(out) : CharSpanC("");
+            return true;
+        }
+        if (!Next(field))
+            return false;
+        read = field;
+        return true;
+    }
 
     // Checks the escapes of a text field without keeping it.
     bool SkipText()
@@ -386,7 +402,7 @@ bool IndexRecordC::ReadFrom(const CharSpanC& fields)
     return ReadAddresses(fields, this, fromCount);
 }
 
-bool IndexRecordC::Parse(const CharSpanC& line, FromList list)
+bool IndexRecordC::Parse(const CharSpanC& line, Reading reading)
 {
     // The counts as the record writes them, eight digits and a blank each;
     // an id may begin with white space.
@@ -434,11 +450,15 @@ bool IndexRecordC::Parse(const CharSpanC& line, FromList list)
     const CharSpanC hashedFields = line(0, hashed - 1);
     FieldReaderC fields(hashedFields, countsLength);
     long long flagWord = 0, sampleHigh = 0, sampleLow = 0;
-    bool ok = fields.Text(id) && fields.Number(headerOffset) && fields.Number(headerBytes) &&
-              fields.Number(headerLines) && fields.Number(bodyOffset) &&
-              fields.Number(flagWord) && fields.Number(date) && fields.Text(subject) &&
-              fields.Text(dateText) && fields.Text(threadKey) && fields.Text(separator) &&
-              fields.Number(sampleHigh) && fields.Number(sampleLow);
+    const bool whole = reading == Reading::Whole;
+    bool ok = fields.Text(id, read.id, whole) && fields.Number(headerOffset) &&
+              fields.Number(headerBytes) && fields.Number(headerLines) &&
+              fields.Number(bodyOffset) && fields.Number(flagWord) && fields.Number(date) &&
+              fields.Text(subject, read.subject, whole) &&
+              fields.Text(dateText, read.dateText, whole) &&
+              fields.Text(threadKey, read.threadKey, whole) &&
+              fields.Text(separator, read.separator, whole) && fields.Number(sampleHigh) &&
+              fields.Number(sampleLow);
     headerSample = static_cast<uint64_t>(sampleHigh) << 32 | static_cast<uint64_t>(sampleLow);
     flags = static_cast<unsigned>(flagWord);
     fromCount = 0;
@@ -446,8 +466,7 @@ bool IndexRecordC::Parse(const CharSpanC& line, FromList list)
     fromFields = ok ? hashedFields(fields.Position(), hashedFields.length - fields.Position())
                     : CharSpanC();
     unsigned checked = 0;
-    ok = ok && (list == FromList::Read ? ReadFrom(fromFields)
-                                       : ReadAddresses(fromFields, nullptr, checked));
+    ok = ok && (whole ? ReadFrom(fromFields) : ReadAddresses(fromFields, nullptr, checked));
     return ok && flagWord >= 0 && flagWord <= 0xff && headerOffset >= 0 &&
            bodyOffset >= headerOffset && sampleHigh >= 0 && sampleHigh <= 0xffffffffLL &&
            sampleLow >= 0 && sampleLow <= 0xffffffffLL;

@@ -445,8 +445,8 @@ protected:
     void ForgetHeaderLines();
     void ForgetTakenLines();
     TextPoolC& ListPool() const;
-    void KeepDroppedSubject(const StringC& subject);
-    void KeepDroppedDate(const StringC& dateText);
+    void KeepDroppedSubject(const CharSpanC& subject);
+    void KeepDroppedDate(const CharSpanC& dateText);
     // Reads the dropped header lines again into the root part; nothing in
     // the base, whose lines are never dropped.
     virtual void ReadHeadersAgain();

@@ -112,17 +112,18 @@ void MsgC::TakeIndexRecord(const IndexRecordC& record)
     body.LetGo();
     headersDropped = true;
     date = static_cast<time_t>(record.date);
-    KeepDroppedSubject(record.subject);
+    KeepDroppedSubject(record.read.subject);
     droppedDate = nullptr;
     droppedDateLength = 0;
     if (record.Has(IndexRecordC::HAS_DATE_TEXT))
-        KeepDroppedDate(record.dateText);
+        KeepDroppedDate(record.read.dateText);
     // One allocation for the three: the separator line is the record's
     // own, empty for storage without one.
     CharSpanC key;
     if (record.Has(IndexRecordC::HAS_THREAD_KEY))
-        key = MsgTextsC::Present(record.threadKey);
-    texts.SetAll(MsgTextsC::Present(record.id), key, MsgTextsC::Present(record.separator));
+        key = MsgTextsC::Present(record.read.threadKey);
+    texts.SetAll(MsgTextsC::Present(record.read.id), key,
+                 MsgTextsC::Present(record.read.separator));
     // A record read from a line keeps the list as the line held it.
     if (record.Has(IndexRecordC::HAS_FROM) && record.fromFields.data) {
         storedFrom = ListPool().Keep(record.fromFields);

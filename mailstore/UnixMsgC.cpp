@@ -42,7 +42,7 @@ UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, const IndexRecordC& r
     // block is read as a scan reads it.
     TakeRecord(record);
     if (!FromLine().data)
-        texts.Set(MsgTextsC::SEPARATOR, MsgTextsC::Present(record.separator));
+        texts.Set(MsgTextsC::SEPARATOR, MsgTextsC::Present(record.read.separator));
     TakeEnvelopeFrom();
 }
 

@@ -765,15 +765,18 @@ TEST(IndexRecordC, ReadsBackWhatItWroteAndNothingElse)
             << line;
 }
 
-// Every field of the record, as text.
-std::string FieldsOf(const IndexRecordC& record)
+// Every field of the record, as text; its texts as read when it was read.
+std::string FieldsOf(const IndexRecordC& record, bool asRead)
 {
+    const IndexRecordC::TextsReadC held = {record.id, record.subject, record.dateText,
+                                           record.threadKey, record.separator};
+    const IndexRecordC::TextsReadC& texts = asRead ? record.read : held;
     std::ostringstream out;
     out << record.status << '|' << record.bodyBytes << '|' << record.bodyLines << '|'
-        << Str(record.id) << '|' << record.headerOffset << '|' << record.headerBytes << '|'
+        << Str(texts.id) << '|' << record.headerOffset << '|' << record.headerBytes << '|'
         << record.headerLines << '|' << record.bodyOffset << '|' << record.flags << '|'
-        << record.date << '|' << Str(record.subject) << '|' << Str(record.dateText) << '|'
-        << Str(record.threadKey) << '|' << Str(record.separator) << '|' << record.headerSample
+        << record.date << '|' << Str(texts.subject) << '|' << Str(texts.dateText) << '|'
+        << Str(texts.threadKey) << '|' << Str(texts.separator) << '|' << record.headerSample
         << '|' << record.fromCount;
     for (unsigned i = 0; i < record.fromCount; ++i)
         out << "|[" << Str(record.from[i].text) << '|' << Str(record.from[i].address) << '|'
@@ -840,8 +843,8 @@ std::unique_ptr<char[]> ExactCopy(const std::string& text)
     return copy;
 }
 
-// Each field reads back as written, whether the From list is read with the
-// rest or left stored and read when asked for.
+// Each field reads back as written, whether the record is read whole or its
+// texts in place and its From list left stored and read when asked for.
 TEST(IndexRecordC, EveryFieldReadsBackEitherWay)
 {
     for (const RecordCaseC& c : recordCases) {
@@ -852,18 +855,20 @@ TEST(IndexRecordC, EveryFieldReadsBackEitherWay)
         record.Format(line);
         line.pop_back();
         CharSpanC text(line.data(), static_cast<unsigned>(line.size()));
-        IndexRecordC read, stored;
-        ASSERT_TRUE(read.Parse(text));
-        ASSERT_TRUE(stored.Parse(text, IndexRecordC::FromList::Stored));
-        EXPECT_EQ(FieldsOf(read), FieldsOf(record));
-        EXPECT_EQ(stored.fromCount, 0u);
-        // The stored fields serve from a copy of their own, as a message keeps them.
-        std::string kept(stored.fromFields.data, stored.fromFields.length);
-        ASSERT_TRUE(stored.ReadFrom(CharSpanC(kept.data(), static_cast<unsigned>(kept.size()))));
-        EXPECT_EQ(FieldsOf(stored), FieldsOf(record));
+        IndexRecordC whole, inPlace;
+        ASSERT_TRUE(whole.Parse(text));
+        ASSERT_TRUE(inPlace.Parse(text, IndexRecordC::Reading::InPlace));
+        const std::string expected = FieldsOf(record, false);
+        EXPECT_EQ(FieldsOf(whole, false), expected);
+        EXPECT_EQ(FieldsOf(whole, true), expected);
         std::string again;
-        stored.Format(again);
+        whole.Format(again);
         EXPECT_EQ(again, line + "\n");
+        EXPECT_EQ(inPlace.fromCount, 0u);
+        // The stored fields serve from a copy of their own, as a message keeps them.
+        std::string kept(inPlace.fromFields.data, inPlace.fromFields.length);
+        ASSERT_TRUE(inPlace.ReadFrom(CharSpanC(kept.data(), static_cast<unsigned>(kept.size()))));
+        EXPECT_EQ(FieldsOf(inPlace, true), expected);
     }
 }
 
@@ -880,10 +885,10 @@ TEST(IndexRecordC, CutOrChangedRecordIsNone)
         record.Format(line);
         line.pop_back();
         IndexRecordC back;
-        for (auto list : {IndexRecordC::FromList::Read, IndexRecordC::FromList::Stored}) {
+        for (auto reading : {IndexRecordC::Reading::Whole, IndexRecordC::Reading::InPlace}) {
             for (size_t length = 0; length < line.size(); ++length) {
                 std::unique_ptr<char[]> cut = ExactCopy(line.substr(0, length));
-                EXPECT_FALSE(back.Parse(CharSpanC(cut.get(), static_cast<unsigned>(length)), list))
+                EXPECT_FALSE(back.Parse(CharSpanC(cut.get(), static_cast<unsigned>(length)), reading))
                     << length;
             }
             for (size_t at = 0; at < line.size(); ++at) {
@@ -891,12 +896,12 @@ TEST(IndexRecordC, CutOrChangedRecordIsNone)
                 changed[at] = changed[at] == '0' ? '1' : '0';
                 std::unique_ptr<char[]> copy = ExactCopy(changed);
                 EXPECT_FALSE(back.Parse(CharSpanC(copy.get(), static_cast<unsigned>(changed.size())),
-                                        list))
+                                        reading))
                     << at;
             }
         }
         ASSERT_TRUE(back.Parse(CharSpanC(line.data(), static_cast<unsigned>(line.size())),
-                               IndexRecordC::FromList::Stored));
+                               IndexRecordC::Reading::InPlace));
         const std::string fields(back.fromFields.data, back.fromFields.length);
         for (size_t length = 0; length < fields.size(); ++length) {
             std::unique_ptr<char[]> cut = ExactCopy(fields.substr(0, length));
