@@ -220,7 +220,7 @@ struct HexDigitsC {
     constexpr HexDigitsC() : value()
     {
         for (int c = 0; c < 256; ++c)
-            value[c] = c >= '0' && c <= '9' ? static_cast<signed char>(c - '0')
+            value[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
                        : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
                                               : -1;
     }
@@ -299,20 +299,16 @@ public:
         return Next(field) && Unescape(field, &out, plain);
     }
     // The text into read: where the line holds it when it needs no
-    // unescaping and need not be copied, else from out, which holds it.
-    bool Text(StringC& out, CharSpanC& read, bool copied)
+    // unescaping and no copy, else from out, which then holds it.
+    bool Text(StringC& out, CharSpanC& read, bool copy)
     {
-        CharSpanC field;
-        if (!plain || copied) {
+        if (!plain || copy) {
             if (!Text(out))
                 return false;
             read = out.data ? CharSpanC(out) : CharSpanC("");
             return true;
         }
-        if (!Next(field))
-            return false;
-        read = field;
-        return true;
+        return Next(read);
     }
 
     // Checks the escapes of a text field without keeping it.
@@ -465,8 +461,8 @@ bool IndexRecordC::Parse(const CharSpanC& line, Reading reading)
     ok = ok && fields.Position() <= hashedFields.length;
     fromFields = ok ? hashedFields(fields.Position(), hashedFields.length - fields.Position())
                     : CharSpanC();
-    unsigned checked = 0;
-    ok = ok && (whole ? ReadFrom(fromFields) : ReadAddresses(fromFields, nullptr, checked));
+    unsigned addresses = 0;
+    ok = ok && (whole ? ReadFrom(fromFields) : ReadAddresses(fromFields, nullptr, addresses));
     return ok && flagWord >= 0 && flagWord <= 0xff && headerOffset >= 0 &&
            bodyOffset >= headerOffset && sampleHigh >= 0 && sampleHigh <= 0xffffffffLL &&
            sampleLow >= 0 && sampleLow <= 0xffffffffLL;

@@ -445,6 +445,8 @@ protected:
     void ForgetHeaderLines();
     void ForgetTakenLines();
     TextPoolC& ListPool() const;
+    // Whether there is a From list, made or still stored.
+    bool HasFrom() const { return from || storedFrom; }
     void KeepDroppedSubject(const CharSpanC& subject);
     void KeepDroppedDate(const CharSpanC& dateText);
     // Reads the dropped header lines again into the root part; nothing in
@@ -490,7 +492,6 @@ protected:
     // null when there is none to make.
     mutable const char* storedFrom = nullptr;
     mutable unsigned storedFromLength = 0;
-    bool HasFrom() const { return from || storedFrom; }
     mutable AddressC* to = nullptr;
     mutable AddressC* cc = nullptr;
     mutable AddressC* replyTo = nullptr;

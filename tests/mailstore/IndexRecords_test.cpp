@@ -776,8 +776,8 @@ std::string FieldsOf(const IndexRecordC& record, bool asRead)
         << Str(texts.id) << '|' << record.headerOffset << '|' << record.headerBytes << '|'
         << record.headerLines << '|' << record.bodyOffset << '|' << record.flags << '|'
         << record.date << '|' << Str(texts.subject) << '|' << Str(texts.dateText) << '|'
-        << Str(texts.threadKey) << '|' << Str(texts.separator) << '|' << record.headerSample
-        << '|' << record.fromCount;
+        << Str(texts.threadKey) << '|' << Str(texts.separator) << '|' << record.headerSample << '|'
+        << record.fromCount;
     for (unsigned i = 0; i < record.fromCount; ++i)
         out << "|[" << Str(record.from[i].text) << '|' << Str(record.from[i].address) << '|'
             << record.from[i].at << '|' << Str(record.from[i].name) << ']';
@@ -888,15 +888,16 @@ TEST(IndexRecordC, CutOrChangedRecordIsNone)
         for (auto reading : {IndexRecordC::Reading::Whole, IndexRecordC::Reading::InPlace}) {
             for (size_t length = 0; length < line.size(); ++length) {
                 std::unique_ptr<char[]> cut = ExactCopy(line.substr(0, length));
-                EXPECT_FALSE(back.Parse(CharSpanC(cut.get(), static_cast<unsigned>(length)), reading))
+                EXPECT_FALSE(
+                    back.Parse(CharSpanC(cut.get(), static_cast<unsigned>(length)), reading))
                     << length;
             }
             for (size_t at = 0; at < line.size(); ++at) {
                 std::string changed = line;
                 changed[at] = changed[at] == '0' ? '1' : '0';
                 std::unique_ptr<char[]> copy = ExactCopy(changed);
-                EXPECT_FALSE(back.Parse(CharSpanC(copy.get(), static_cast<unsigned>(changed.size())),
-                                        reading))
+                EXPECT_FALSE(back.Parse(
+                    CharSpanC(copy.get(), static_cast<unsigned>(changed.size())), reading))
                     << at;
             }
         }
