@@ -226,7 +226,7 @@ MsgC* FileFolderC::MsgFromRecord(const IndexRecordC& record, int number, RecordC
 // block's first bytes must have the recorded sample.
 bool FileFolderC::RecordStartsMessage(const IndexRecordC& record)
 {
-    return BeginsAt(CharSpanC(record.separator), record.headerOffset, record.headerBytes,
+    return BeginsAt(record.read.separator, record.headerOffset, record.headerBytes,
                     record.headerSample, true);
 }
 

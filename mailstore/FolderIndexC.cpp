@@ -795,9 +795,9 @@ bool FolderIndexC::ReadRecords(long& scanFrom)
         // Each message lies after the one before, its body after its
         // header block; only a hash over the status word lets it say a
         // message is deleted.
-        ok = record.Parse(line) && record.countsProven && !record.older &&
-             !record.Has(IndexRecordC::FOREIGN) && record.headerOffset >= scanFrom &&
-             record.headerBytes >= 0 &&
+        ok = record.Parse(line, IndexRecordC::Reading::InPlace) && record.countsProven &&
+             !record.older && !record.Has(IndexRecordC::FOREIGN) &&
+             record.headerOffset >= scanFrom && record.headerBytes >= 0 &&
              record.headerOffset + record.headerBytes <= record.bodyOffset;
         if (!ok || record.End() > stamp.Size())
             break;

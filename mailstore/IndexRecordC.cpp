@@ -212,9 +212,28 @@ bool IndexRecordC::Recount(const CharSpanC& line, std::string& out) const
 
 // ---- Reading.
 
+namespace {
+
+// The value of each byte as a lower-case hexadecimal digit, -1 for none:
+// a reopen reads some forty digits per record.
+struct HexDigitsC {
+    constexpr HexDigitsC() : value()
+    {
+        for (int c = 0; c < 256; ++c)
+            value[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
+                       : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+                                              : -1;
+    }
+    signed char value[256];
+};
+
+constexpr HexDigitsC hexDigits;
+
+}  // namespace
+
 static int HexDigit(char c)
 {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    return hexDigits.value[static_cast<unsigned char>(c)];
 }
 
 namespace {
@@ -222,7 +241,12 @@ namespace {
 // The fields of a record line one after another.
 class FieldReaderC {
 public:
-    FieldReaderC(const CharSpanC& line, unsigned start) : line(line), at(start) {}
+    // A line without a backslash has no escapes to check or undo, which
+    // one search tells for all its fields.
+    FieldReaderC(const CharSpanC& line, unsigned start)
+        : line(line), at(start), plain(!line.length || !std::memchr(line.data, '\\', line.length))
+    {
+    }
 
     // The next field as stored; false past the line's end.
     bool Next(CharSpanC& field)
@@ -272,20 +296,46 @@ public:
     bool Text(StringC& out)
     {
         CharSpanC field;
-        return Next(field) && Unescape(field, out);
+        return Next(field) && Unescape(field, &out, plain);
     }
-    bool AtEnd() const { return at > line.length; }
-
-    static bool Unescape(const CharSpanC& field, StringC& out)
+    // The text into read: where the line holds it when it needs no
+    // unescaping and no copy, else from out, which then holds it.
+    bool Text(StringC& out, CharSpanC& read, bool copy)
     {
-        // A record read again and again keeps its strings' room.
-        out.autoShrink = false;
-        out.Clear();
-        if (field.length == 0 || !std::memchr(field.data, '\\', field.length)) {
-            out.Append(field.data, field.length);
+        if (!plain || copy) {
+            if (!Text(out))
+                return false;
+            read = out.data ? CharSpanC(out) : CharSpanC("");
             return true;
         }
-        out.Reserve(field.length, false);
+        return Next(read);
+    }
+
+    // Checks the escapes of a text field without keeping it.
+    bool SkipText()
+    {
+        CharSpanC field;
+        return Next(field) && Unescape(field, nullptr, plain);
+    }
+    bool AtEnd() const { return at > line.length; }
+    unsigned Position() const { return at; }
+
+    // The field's text, into out unless it is null; false when an escape
+    // is none of the three.  plain: the field is known to hold no escape.
+    static bool Unescape(const CharSpanC& field, StringC* out, bool plain = false)
+    {
+        if (out) {
+            // A record read again and again keeps its strings' room.
+            out->autoShrink = false;
+            out->Clear();
+        }
+        if (plain || field.length == 0 || !std::memchr(field.data, '\\', field.length)) {
+            if (out)
+                out->Append(field.data, field.length);
+            return true;
+        }
+        if (out)
+            out->Reserve(field.length, false);
         for (unsigned i = 0; i < field.length; ++i) {
             char c = field.data[i];
             if (c == '\\') {
@@ -299,7 +349,8 @@ public:
                 else if (c != '\\')
                     return false;
             }
-            out += c;
+            if (out)
+                *out += c;
         }
         return true;
     }
@@ -307,11 +358,47 @@ public:
 private:
     CharSpanC line;
     unsigned at;
+    bool plain;
 };
 
 }  // namespace
 
-bool IndexRecordC::Parse(const CharSpanC& line)
+// Reads the From list stored in fields, its count and each address's four
+// fields, into record unless it is null; count becomes the number of
+// addresses.  False when they are no whole list.
+static bool ReadAddresses(const CharSpanC& stored, IndexRecordC* record, unsigned& count)
+{
+    FieldReaderC fields(stored, 0);
+    long long stated = 0;
+    count = 0;
+    if (!fields.Number(stated) || stated < 0 || stated > stored.length)
+        return false;
+    auto addresses = static_cast<unsigned>(stated);
+    if (record && record->from.size() < addresses)
+        record->from.resize(addresses);
+    bool ok = true;
+    for (unsigned i = 0; ok && i < addresses; ++i) {
+        if (!record) {
+            long at;
+            ok = fields.SkipText() && fields.SkipText() && fields.Number(at) && fields.SkipText();
+            continue;
+        }
+        IndexRecordC::AddressPartsC& parts = record->from[i];
+        ok = fields.Text(parts.text) && fields.Text(parts.address) && fields.Number(parts.at) &&
+             fields.Text(parts.name);
+    }
+    if (!ok || !fields.AtEnd())
+        return false;
+    count = addresses;
+    return true;
+}
+
+bool IndexRecordC::ReadFrom(const CharSpanC& fields)
+{
+    return ReadAddresses(fields, this, fromCount);
+}
+
+bool IndexRecordC::Parse(const CharSpanC& line, Reading reading)
 {
     // The counts as the record writes them, eight digits and a blank each;
     // an id may begin with white space.
@@ -356,23 +443,27 @@ bool IndexRecordC::Parse(const CharSpanC& line)
                IndexHash(indexHashStart, line.data + countsLength, hashed - countsLength) ==
                    storedHash;
     }
-    FieldReaderC fields(line(0, hashed - 1), countsLength);
-    long long flagWord = 0, sampleHigh = 0, sampleLow = 0, count = 0;
-    bool ok = fields.Text(id) && fields.Number(headerOffset) && fields.Number(headerBytes) &&
-              fields.Number(headerLines) && fields.Number(bodyOffset) &&
-              fields.Number(flagWord) && fields.Number(date) && fields.Text(subject) &&
-              fields.Text(dateText) && fields.Text(threadKey) && fields.Text(separator) &&
-              fields.Number(sampleHigh) && fields.Number(sampleLow) && fields.Number(count) &&
-              count >= 0 && count <= line.length;
+    const CharSpanC hashedFields = line(0, hashed - 1);
+    FieldReaderC fields(hashedFields, countsLength);
+    long long flagWord = 0, sampleHigh = 0, sampleLow = 0;
+    const bool whole = reading == Reading::Whole;
+    bool ok = fields.Text(id, read.id, whole) && fields.Number(headerOffset) &&
+              fields.Number(headerBytes) && fields.Number(headerLines) &&
+              fields.Number(bodyOffset) && fields.Number(flagWord) && fields.Number(date) &&
+              fields.Text(subject, read.subject, whole) &&
+              fields.Text(dateText, read.dateText, whole) &&
+              fields.Text(threadKey, read.threadKey, whole) &&
+              fields.Text(separator, read.separator, whole) && fields.Number(sampleHigh) &&
+              fields.Number(sampleLow);
     headerSample = static_cast<uint64_t>(sampleHigh) << 32 | static_cast<uint64_t>(sampleLow);
-    fromCount = ok ? static_cast<unsigned>(count) : 0;
-    if (from.size() < fromCount)
-        from.resize(fromCount);
-    for (unsigned i = 0; ok && i < fromCount; ++i)
-        ok = fields.Text(from[i].text) && fields.Text(from[i].address) &&
-             fields.Number(from[i].at) && fields.Text(from[i].name);
     flags = static_cast<unsigned>(flagWord);
-    return ok && fields.AtEnd() && flagWord >= 0 && flagWord <= 0xff && headerOffset >= 0 &&
+    fromCount = 0;
+    ok = ok && fields.Position() <= hashedFields.length;
+    fromFields = ok ? hashedFields(fields.Position(), hashedFields.length - fields.Position())
+                    : CharSpanC();
+    unsigned addresses = 0;
+    ok = ok && (whole ? ReadFrom(fromFields) : ReadAddresses(fromFields, nullptr, addresses));
+    return ok && flagWord >= 0 && flagWord <= 0xff && headerOffset >= 0 &&
            bodyOffset >= headerOffset && sampleHigh >= 0 && sampleHigh <= 0xffffffffLL &&
            sampleLow >= 0 && sampleLow <= 0xffffffffLL;
 }
@@ -391,5 +482,5 @@ bool IndexRecordC::SameText(const CharSpanC& stored, const CharSpanC& id)
     if (stored.length == 0 || !std::memchr(stored.data, '\\', stored.length))
         return stored.Compare(id) == 0;
     StringC text;
-    return FieldReaderC::Unescape(stored, text) && CharSpanC(text).Compare(id) == 0;
+    return FieldReaderC::Unescape(stored, &text) && CharSpanC(text).Compare(id) == 0;
 }

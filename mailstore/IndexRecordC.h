@@ -76,6 +76,16 @@ public:
     // that a record read again and again keeps its strings' room.
     std::vector<AddressPartsC> from;
     unsigned fromCount = 0;
+    // The From list's fields as the line read holds them (its count, then
+    // each address's four), valid while the line is: a message keeps them
+    // as they are and makes its list when first asked (ReadFrom).
+    CharSpanC fromFields;
+    // The texts as Parse read them: where the line holds them, or in the
+    // strings above (always after a whole reading, else where a text had
+    // escapes to undo); valid while both are.
+    struct TextsReadC {
+        CharSpanC id, subject, dateText, threadKey, separator;
+    } read;
 
     // Whether the hash read covered the counts too.
     bool countsProven = false;
@@ -91,9 +101,16 @@ public:
     // Appends the counts that open every line, "%08x %08x %08x " (27 bytes;
     // a status change rewrites the first 26).
     void FormatCounts(std::string& out) const;
+    // Whether Parse reads every field into the record, or reads the texts
+    // in place (see read) and only checks the From list, leaving it in
+    // fromFields: a folder's reopen, which uses few of the lists.
+    enum class Reading : bool { Whole, InPlace };
     // Reads a line (without its newline); false, with the record in no
     // defined state, when it is no whole record.
-    bool Parse(const CharSpanC& line);
+    bool Parse(const CharSpanC& line, Reading reading = Reading::Whole);
+    // Reads the From list from fields as fromFields held them; false, with
+    // no list, when they are no whole list.
+    bool ReadFrom(const CharSpanC& fields);
     // The hash of the header block's first bytes, the block's own bytes
     // being headerBytes: at most sampleBytes of them are taken.  block
     // holds at least that many.

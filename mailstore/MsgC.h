@@ -356,7 +356,13 @@ public:
     CharSpanC Id() const { return texts.Get(MsgTextsC::ID); }
     int Number() const override { return number; }
     bool IsImap() const override { return type == IMAP_MSG; }
-    AddressC* From() const { return from; }
+    // A list taken from an index record is made when first asked for.
+    AddressC* From() const
+    {
+        if (storedFrom)
+            MakeStoredFrom();
+        return from;
+    }
     // The other address lists are parsed from the header lines when first
     // asked for: few messages of a large folder ever need them.
     AddressC* To() const;
@@ -444,8 +450,10 @@ protected:
     void ForgetHeaderLines();
     void ForgetTakenLines();
     TextPoolC& ListPool() const;
-    void KeepDroppedSubject(const StringC& subject);
-    void KeepDroppedDate(const StringC& dateText);
+    // Whether there is a From list, made or still stored.
+    bool HasFrom() const { return from || storedFrom; }
+    void KeepDroppedSubject(const CharSpanC& subject);
+    void KeepDroppedDate(const CharSpanC& dateText);
     // Reads the dropped header lines again into the root part; nothing in
     // the base, whose lines are never dropped.
     virtual void ReadHeadersAgain();
@@ -492,7 +500,12 @@ protected:
     ExtentT extent;
     bool bodyKnown = false;
     bool bodyScanFailed = false;  // the body scan failed once (broken MIME)
-    AddressC* from = nullptr;
+    mutable AddressC* from = nullptr;
+    // The From list as its index record stored it (IndexRecordC::
+    // fromFields), kept in the folder's pool until From makes the list;
+    // null when there is none to make.
+    mutable const char* storedFrom = nullptr;
+    mutable unsigned storedFromLength = 0;
     mutable AddressC* to = nullptr;
     mutable AddressC* cc = nullptr;
     mutable AddressC* replyTo = nullptr;
@@ -533,6 +546,7 @@ private:
     static void TakeHeaderLine(MsgPartOwnerC* owner, const CharSpanC& name, const CharSpanC& text);
     void MakeThreadKey(const StringC& subject);
     void NotifyIndex(bool notify);
+    void MakeStoredFrom() const;
     bool RecordReads(const CharSpanC& line);
     // Writes the stored block as WriteHeaders describes, when it has CR LF
     // line ends and its lines are the ones held; written tells whether it

@@ -30,12 +30,12 @@ TextPoolC& MsgC::ListPool() const
 
 // Lines read again (for a find, a copy) bring the same texts: the copy in
 // the pool serves again, so dropping the lines once more does not grow it.
-static bool SameText(const char* kept, unsigned length, const StringC& text)
+static bool SameText(const char* kept, unsigned length, const CharSpanC& text)
 {
     return kept && length == text.length && (length == 0 || memcmp(kept, text.data, length) == 0);
 }
 
-void MsgC::KeepDroppedSubject(const StringC& subject)
+void MsgC::KeepDroppedSubject(const CharSpanC& subject)
 {
     if (SameText(droppedSubject, droppedSubjectLength, subject))
         return;
@@ -43,7 +43,7 @@ void MsgC::KeepDroppedSubject(const StringC& subject)
     droppedSubjectLength = subject.length;
 }
 
-void MsgC::KeepDroppedDate(const StringC& dateText)
+void MsgC::KeepDroppedDate(const CharSpanC& dateText)
 {
     if (SameText(droppedDate, droppedDateLength, dateText))
         return;

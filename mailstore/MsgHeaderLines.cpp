@@ -178,6 +178,9 @@ void MsgC::AnalyseLine(const CharSpanC& key, const CharSpanC& line, const Header
         return;
     }
     if (IsNamed(key, "From")) {
+        // A list stored by an index record is there before the line.
+        if (storedFrom)
+            MakeStoredFrom();
         AppendAddresses(from, new AddressC(RawValue(line)));
         return;
     }

@@ -3,6 +3,7 @@
 #include "mailstore/MsgC.h"
 
 #include "content/AddressC.h"
+#include "foundation/TextPoolC.h"
 #include "mailstore/IndexRecordC.h"
 
 // The list as a parse left it, to be made again without parsing.
@@ -37,6 +38,17 @@ static AddressC* RebuiltAddresses(const IndexRecordC& record)
         link = &(*link)->next;
     }
     return first;
+}
+
+// A pool's copy of a hashed record's fields reads as the record did.
+void MsgC::MakeStoredFrom() const
+{
+    static IndexRecordC parts;
+    CharSpanC stored(storedFrom, storedFromLength);
+    storedFrom = nullptr;
+    storedFromLength = 0;
+    if (parts.ReadFrom(stored))
+        from = RebuiltAddresses(parts);
 }
 
 bool MsgC::StartAsRead(CharSpanC&, uint64_t&) const
@@ -78,7 +90,12 @@ void MsgC::FillIndexRecord(IndexRecordC& record)
     record.separator.Clear();
     record.headerSample = 0;
     record.fromCount = 0;
-    if (from) {
+    record.fromFields = CharSpanC();
+    // A list never asked for is written as it was read.
+    if (storedFrom) {
+        record.ReadFrom(CharSpanC(storedFrom, storedFromLength));
+        record.flags |= IndexRecordC::HAS_FROM;
+    } else if (from) {
         StoreAddresses(from, record);
         record.flags |= IndexRecordC::HAS_FROM;
     }
@@ -95,18 +112,24 @@ void MsgC::TakeIndexRecord(const IndexRecordC& record)
     body.LetGo();
     headersDropped = true;
     date = static_cast<time_t>(record.date);
-    KeepDroppedSubject(record.subject);
+    KeepDroppedSubject(record.read.subject);
     droppedDate = nullptr;
     droppedDateLength = 0;
     if (record.Has(IndexRecordC::HAS_DATE_TEXT))
-        KeepDroppedDate(record.dateText);
+        KeepDroppedDate(record.read.dateText);
     // One allocation for the three: the separator line is the record's
     // own, empty for storage without one.
     CharSpanC key;
     if (record.Has(IndexRecordC::HAS_THREAD_KEY))
-        key = MsgTextsC::Present(record.threadKey);
-    texts.SetAll(MsgTextsC::Present(record.id), key, MsgTextsC::Present(record.separator));
-    if (record.Has(IndexRecordC::HAS_FROM))
+        key = MsgTextsC::Present(record.read.threadKey);
+    texts.SetAll(MsgTextsC::Present(record.read.id), key,
+                 MsgTextsC::Present(record.read.separator));
+    // A record read from a line keeps the list as the line held it.
+    if (record.Has(IndexRecordC::HAS_FROM) && record.fromFields.data) {
+        storedFrom = ListPool().Keep(record.fromFields);
+        storedFromLength = record.fromFields.length;
+    } else if (record.Has(IndexRecordC::HAS_FROM)) {
         from = RebuiltAddresses(record);
+    }
     TakeIndexCounts(record.status, record.bodyBytes, record.bodyLines);
 }

@@ -32,7 +32,7 @@ void MsgC::Print(std::ostream& out) const
             list->Print(out);
         out << '\n';
     };
-    printList("  From: ", from);
+    printList("  From: ", From());
     printList("    To: ", To());
     printList("    Cc: ", Cc());
     if (detail) {

@@ -67,14 +67,15 @@ void MsgC::ReplaceVars(StringC& text, bool enriched) const
         }
         CharSpanC name = text.Span(start + 1, end - start - 1);
         StringC value;
+        const AddressC* fromList = From();
         if (name.Equals(CharSpanC("fromname"), 0, false)) {
-            if (from && from->name)
-                from->name->GetText(value);
-            else if (from)
-                value = from->address;
+            if (fromList && fromList->name)
+                fromList->name->GetText(value);
+            else if (fromList)
+                value = fromList->address;
         } else if (name.Equals(CharSpanC("fromaddr"), 0, false)) {
-            if (from)
-                value = from->address;
+            if (fromList)
+                value = fromList->address;
         } else if (HeaderValC* header = HeaderValue(name)) {
             header->GetText(value);
         }

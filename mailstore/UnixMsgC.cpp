@@ -42,13 +42,13 @@ UnixMsgC::UnixMsgC(FileFolderC* folder, int messageNumber, const IndexRecordC& r
     // block is read as a scan reads it.
     TakeRecord(record);
     if (!FromLine().data)
-        texts.Set(MsgTextsC::SEPARATOR, MsgTextsC::Present(record.separator));
+        texts.Set(MsgTextsC::SEPARATOR, MsgTextsC::Present(record.read.separator));
     TakeEnvelopeFrom();
 }
 
 void UnixMsgC::TakeEnvelopeFrom()
 {
-    if (from || !FromLinePattern || FromLinePattern->Match(FromLine(), 0) < 0)
+    if (HasFrom() || !FromLinePattern || FromLinePattern->Match(FromLine(), 0) < 0)
         return;
     hasEnvelopeFrom = true;
     // Lines let go get it when they are read again.

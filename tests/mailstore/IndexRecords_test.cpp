@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -657,6 +658,38 @@ TEST_F(IndexRecordsTest, ReopenReadsNoHeaderBlock)
         << "of a folder file of " << text.size() << " bytes";
 }
 
+// A reopen leaves each From list as its record stored it until it is asked
+// for: a message never asked writes the record it was read from, and one
+// asked gives the list a read of the file gives.
+TEST_F(IndexRecordsTest, FromListsLeftStoredWriteTheirRecordsAgain)
+{
+    Write("box", UnixFolderText());
+    unlink(IndexPath("box").c_str());
+    std::vector<std::string> expected;
+    std::string secondFrom;
+    {
+        auto read = Open<UnixFolderC>("box");
+        // The first read of a body notes its "From " lines in the status.
+        AllFacts(*read);
+        expected = AllFacts(*read);
+        secondFrom = AddressesOf(read->MsgAt(1)->From());
+    }
+    const std::string written = Read(IndexPath("box"));
+    {
+        bool usedRecords = false;
+        auto recorded = Open<UnixFolderC>("box", &usedRecords);
+        ASSERT_TRUE(usedRecords);
+        // One list made, the others left stored.
+        EXPECT_EQ(AddressesOf(recorded->MsgAt(1)->From()), secondFrom);
+        recorded->CreateIndex();
+    }
+    EXPECT_EQ(Read(IndexPath("box")), written);
+    bool usedRecords = false;
+    auto again = Open<UnixFolderC>("box", &usedRecords);
+    EXPECT_TRUE(usedRecords);
+    EXPECT_EQ(AllFacts(*again), expected);
+}
+
 // A record reads back as written, whatever its texts hold; a line that
 // is not a whole record is none.
 TEST(IndexRecordC, ReadsBackWhatItWroteAndNothingElse)
@@ -730,6 +763,154 @@ TEST(IndexRecordC, ReadsBackWhatItWroteAndNothingElse)
     for (const std::string& line : broken)
         EXPECT_FALSE(back.Parse(CharSpanC(line.data(), static_cast<unsigned>(line.size()))))
             << line;
+}
+
+// Every field of the record, as text; its texts as read when it was read.
+std::string FieldsOf(const IndexRecordC& record, bool asRead)
+{
+    const IndexRecordC::TextsReadC held = {record.id, record.subject, record.dateText,
+                                           record.threadKey, record.separator};
+    const IndexRecordC::TextsReadC& texts = asRead ? record.read : held;
+    std::ostringstream out;
+    out << record.status << '|' << record.bodyBytes << '|' << record.bodyLines << '|'
+        << Str(texts.id) << '|' << record.headerOffset << '|' << record.headerBytes << '|'
+        << record.headerLines << '|' << record.bodyOffset << '|' << record.flags << '|'
+        << record.date << '|' << Str(texts.subject) << '|' << Str(texts.dateText) << '|'
+        << Str(texts.threadKey) << '|' << Str(texts.separator) << '|' << record.headerSample << '|'
+        << record.fromCount;
+    for (unsigned i = 0; i < record.fromCount; ++i)
+        out << "|[" << Str(record.from[i].text) << '|' << Str(record.from[i].address) << '|'
+            << record.from[i].at << '|' << Str(record.from[i].name) << ']';
+    return out.str();
+}
+
+struct RecordCaseC {
+    const char* what;
+    std::function<void(IndexRecordC&)> fill;
+};
+
+// Records whose fields reach their edges: empty and escaped texts, the
+// largest numbers, no From list and a long one.
+const RecordCaseC recordCases[] = {
+    {"every text empty, no From list", [](IndexRecordC&) {}},
+    {"escapes in every text",
+     [](IndexRecordC& r) {
+         r.id = "<\\t\t\n@x>";
+         r.subject = "\ttab\there\n";
+         r.dateText = "\\";
+         r.threadKey = "\n";
+         r.separator = "From \\\t";
+         r.fromCount = 1;
+         r.from.resize(1);
+         r.from[0].text = "\t";
+         r.from[0].address = "a\\b";
+         r.from[0].name = "\n";
+     }},
+    {"largest numbers",
+     [](IndexRecordC& r) {
+         r.status = 0xffdfffffu;
+         r.bodyBytes = 0xffffffffL;
+         r.bodyLines = 0xffffffffL;
+         r.headerOffset = 0x7fffffffffffffffL - 1;
+         r.bodyOffset = 0x7fffffffffffffffL;
+         r.headerBytes = 0x7fffffffffffffffL;
+         r.headerLines = 0x7fffffffffffffffL;
+         r.flags = 0x7f;
+         r.date = -0x7fffffffffffffffLL;
+         r.headerSample = ~0ULL;
+     }},
+    {"a long From list",
+     [](IndexRecordC& r) {
+         r.flags = IndexRecordC::HAS_FROM | IndexRecordC::HAS_DATE_TEXT;
+         r.date = 920000000;
+         r.fromCount = 40;
+         r.from.resize(40);
+         for (unsigned i = 0; i < 40; ++i) {
+             std::string n = std::to_string(i);
+             r.from[i].text = ("U" + n + " <u" + n + "@example.org>").c_str();
+             r.from[i].address = ("u" + n + "@example.org").c_str();
+             r.from[i].at = static_cast<long>(1 + n.size());
+             r.from[i].name = ("U" + n).c_str();
+         }
+     }},
+};
+
+// A copy of text in memory of exactly its size: a read past it is caught.
+std::unique_ptr<char[]> ExactCopy(const std::string& text)
+{
+    std::unique_ptr<char[]> copy(new char[std::max<size_t>(text.size(), 1)]);
+    std::memcpy(copy.get(), text.data(), text.size());
+    return copy;
+}
+
+// Each field reads back as written, whether the record is read whole or its
+// texts in place and its From list left stored and read when asked for.
+TEST(IndexRecordC, EveryFieldReadsBackEitherWay)
+{
+    for (const RecordCaseC& c : recordCases) {
+        SCOPED_TRACE(c.what);
+        IndexRecordC record;
+        c.fill(record);
+        std::string line;
+        record.Format(line);
+        line.pop_back();
+        CharSpanC text(line.data(), static_cast<unsigned>(line.size()));
+        IndexRecordC whole, inPlace;
+        ASSERT_TRUE(whole.Parse(text));
+        ASSERT_TRUE(inPlace.Parse(text, IndexRecordC::Reading::InPlace));
+        const std::string expected = FieldsOf(record, false);
+        EXPECT_EQ(FieldsOf(whole, false), expected);
+        EXPECT_EQ(FieldsOf(whole, true), expected);
+        std::string again;
+        whole.Format(again);
+        EXPECT_EQ(again, line + "\n");
+        EXPECT_EQ(inPlace.fromCount, 0u);
+        // The stored fields serve from a copy of their own, as a message keeps them.
+        std::string kept(inPlace.fromFields.data, inPlace.fromFields.length);
+        ASSERT_TRUE(inPlace.ReadFrom(CharSpanC(kept.data(), static_cast<unsigned>(kept.size()))));
+        EXPECT_EQ(FieldsOf(inPlace, true), expected);
+    }
+}
+
+// A record cut anywhere or changed in any byte is none, read either way, and
+// the reading stays within the bytes it is given; stored From fields cut
+// anywhere give no list beyond them.
+TEST(IndexRecordC, CutOrChangedRecordIsNone)
+{
+    for (const RecordCaseC& c : recordCases) {
+        SCOPED_TRACE(c.what);
+        IndexRecordC record;
+        c.fill(record);
+        std::string line;
+        record.Format(line);
+        line.pop_back();
+        IndexRecordC back;
+        for (auto reading : {IndexRecordC::Reading::Whole, IndexRecordC::Reading::InPlace}) {
+            for (size_t length = 0; length < line.size(); ++length) {
+                std::unique_ptr<char[]> cut = ExactCopy(line.substr(0, length));
+                EXPECT_FALSE(
+                    back.Parse(CharSpanC(cut.get(), static_cast<unsigned>(length)), reading))
+                    << length;
+            }
+            for (size_t at = 0; at < line.size(); ++at) {
+                std::string changed = line;
+                changed[at] = changed[at] == '0' ? '1' : '0';
+                std::unique_ptr<char[]> copy = ExactCopy(changed);
+                EXPECT_FALSE(back.Parse(
+                    CharSpanC(copy.get(), static_cast<unsigned>(changed.size())), reading))
+                    << at;
+            }
+        }
+        ASSERT_TRUE(back.Parse(CharSpanC(line.data(), static_cast<unsigned>(line.size())),
+                               IndexRecordC::Reading::InPlace));
+        const std::string fields(back.fromFields.data, back.fromFields.length);
+        for (size_t length = 0; length < fields.size(); ++length) {
+            std::unique_ptr<char[]> cut = ExactCopy(fields.substr(0, length));
+            if (back.ReadFrom(CharSpanC(cut.get(), static_cast<unsigned>(length)))) {
+                EXPECT_LE(back.fromCount, record.fromCount) << length;
+            }
+        }
+    }
 }
 
 }  // namespace
