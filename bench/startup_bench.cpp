@@ -107,6 +107,8 @@ void SetEnvironment(const std::string& dir)
     setenv("QRVIDX", (dir + "/index").c_str(), 1);
     setenv("QUORVELRC", (dir + "/quorvelrc").c_str(), 1);
     setenv("MAILCAPS", (dir + "/mailcap").c_str(), 1);
+    // The program's own defaults, as an installed program finds them.
+    setenv("XAPPLRESDIR", QRV_APP_DEFAULTS, 1);
 }
 
 // The headless reopen in a fresh child: construct and scan with the index.
