@@ -3,9 +3,12 @@
 // the window sets with its title), beside the headless reopen of the same
 // spool with the same index, in one run.  The program runs on a private X
 // server; each figure is the median of five runs, each in a fresh process.
-// Prints seconds, the window's part (the start minus the headless reopen)
-// as a ratio of the headless reopen, and the resident memory per message
-// beyond the headless reopen's; asserts nothing.
+// The program is followed on until it is idle, its rows laid out and
+// drawn: the list's view is made when the window is first mapped, after
+// the title.  Prints seconds (wall and processor), the window's part (the
+// start minus the headless reopen) as a ratio of the headless reopen, and
+// the resident memory per message beyond the headless reopen's; asserts
+// nothing.
 //
 // Usage: startup_bench [messages] [directory] [program] [sort keys]
 // (100,000 messages of about 1 GiB by default, the folder benchmark's
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <poll.h>
 #include <sstream>
@@ -49,7 +53,15 @@ double Since(Clock::time_point start)
 struct RunC {
     double seconds = -1;
     double resident = 0;
+    double cpu = 0;  // processor seconds, user and system
 };
+
+double OwnCpu()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // The resident set of a process in bytes, 0 when it cannot be read.
 double Resident(pid_t pid)
@@ -123,10 +135,11 @@ RunC HeadlessReopen(const std::string& dir)
         close(fds[0]);
         SetEnvironment(dir);
         auto start = Clock::now();
+        double cpuStart = OwnCpu();
         UnixFolderC folder((dir + "/spool").c_str(), false);
         RunC run;
         if (folder.Scan())
-            run = RunC{Since(start), Resident(getpid())};
+            run = RunC{Since(start), Resident(getpid()), OwnCpu() - cpuStart};
         ssize_t written = write(fds[1], &run, sizeof run);
         _exit(written == sizeof run ? 0 : 1);
     }
@@ -199,6 +212,16 @@ bool ProcessTicks(pid_t pid, char* state, long* ticks)
     return true;
 }
 
+// The processor seconds the process has used, 0 when unknown.
+double ProcessCpu(pid_t pid)
+{
+    char state = 0;
+    long ticks = 0;
+    if (!ProcessTicks(pid, &state, &ticks))
+        return 0;
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // Waits until the process has neither run nor used the processor for a
 // fifth of a second; when it last did so.
 Clock::time_point AwaitIdle(pid_t pid)
@@ -241,9 +264,10 @@ StartC ProgramStart(const std::string& dir, const std::string& program, long mes
     }
     StartC run;
     if (AwaitCount(display, "(" + std::to_string(messages) + " messages")) {
-        run.title = RunC{Since(start), Resident(pid)};
+        run.title = RunC{Since(start), Resident(pid), ProcessCpu(pid)};
         Clock::time_point idle = AwaitIdle(pid);
-        run.idle = RunC{std::chrono::duration<double>(idle - start).count(), Resident(pid)};
+        run.idle = RunC{std::chrono::duration<double>(idle - start).count(), Resident(pid),
+                        ProcessCpu(pid)};
     }
     kill(-pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -255,16 +279,18 @@ StartC ProgramStart(const std::string& dir, const std::string& program, long mes
 // run failed.
 RunC Median(const std::vector<RunC>& runs)
 {
-    std::vector<double> seconds, resident;
+    std::vector<double> seconds, resident, cpu;
     for (const RunC& run : runs) {
         if (run.seconds < 0)
             return RunC();
         seconds.push_back(run.seconds);
         resident.push_back(run.resident);
+        cpu.push_back(run.cpu);
     }
-    std::sort(seconds.begin(), seconds.end());
-    std::sort(resident.begin(), resident.end());
-    return RunC{seconds[seconds.size() / 2], resident[resident.size() / 2]};
+    for (std::vector<double>* figures : {&seconds, &resident, &cpu})
+        std::sort(figures->begin(), figures->end());
+    size_t middle = runs.size() / 2;
+    return RunC{seconds[middle], resident[middle], cpu[middle]};
 }
 
 void WriteFile(const std::string& name, const std::string& text)
@@ -309,15 +335,18 @@ int main(int argc, char** argv)
         idleRuns.push_back(start.idle);
     }
     RunC headless = Median(headlessRuns);
-    std::printf("%ld messages, index present, median of 5 %9s %12s\n", messages, "seconds",
-                "resident MiB");
-    std::printf("%-42s %9.2f %12.1f\n", "headless reopen", headless.seconds,
+    std::printf("%ld messages, index present, median of 5 %9s %9s %12s\n", messages, "seconds",
+                "cpu s", "resident MiB");
+    std::printf("%-42s %9.2f %9.2f %12.1f\n", "headless reopen", headless.seconds, headless.cpu,
                 headless.resident / 1048576);
     auto report = [&](const char* name, const RunC& run) {
-        std::printf("%-42s %9.2f %12.1f\n", name, run.seconds, run.resident / 1048576);
-        std::printf("  window part %.2f s = %.2fx the headless reopen; %.2f KiB per message above it\n",
+        std::printf("%-42s %9.2f %9.2f %12.1f\n", name, run.seconds, run.cpu,
+                    run.resident / 1048576);
+        std::printf("  window part %.2f s = %.2fx the headless reopen (cpu %.2f s = %.2fx); "
+                    "%.2f KiB per message above it\n",
                     run.seconds - headless.seconds,
-                    (run.seconds - headless.seconds) / headless.seconds,
+                    (run.seconds - headless.seconds) / headless.seconds, run.cpu - headless.cpu,
+                    (run.cpu - headless.cpu) / headless.cpu,
                     (run.resident - headless.resident) / 1024 / static_cast<double>(messages));
     };
     report("program, exec to the count in the title", Median(titleRuns));
