@@ -78,23 +78,24 @@ void MsgItemC::DateText(MsgC* message, StringC& out)
 {
     out.Clear();
     const StringC& format = SummaryPrefs().dateFormat;
-    StringC header;
-    bool hasHeader = message->GetDateText(header);
+    // The header's text goes to out; a formatted date takes its place.
+    bool hasHeader = message->GetDateText(out);
     // A date the header did not give (-1), or no header at all, is shown
     // as the header has it rather than as the start of the epoch.
     time_t date = message->Date();
-    if (format.length > 0 && hasHeader && date >= 0) {
-        char buffer[128];
-        struct tm local;
-        if (localtime_r(&date, &local)) {
-            size_t length = strftime(buffer, sizeof buffer, format.data, &local);
-            if (length > 0) {
-                out = buffer;
-                return;
-            }
-        }
+    if (!hasHeader) {
+        out = "[No date]";
+        return;
     }
-    out = hasHeader ? header : StringC("[No date]");
+    if (format.length == 0 || date < 0)
+        return;
+    char buffer[128];
+    struct tm local;
+    if (localtime_r(&date, &local)) {
+        size_t length = strftime(buffer, sizeof buffer, format.data, &local);
+        if (length > 0)
+            out = buffer;
+    }
 }
 
 const StringC* MsgItemC::AddressSortText(SortAddress which)
@@ -147,13 +148,17 @@ void MsgItemC::LoadFields()
             texts[position] = text;
     };
     char number[24], lines[24], bytes[24];
-    StringC status, sender, subject, date;
+    // Kept from row to row, and never shrunk: a folder's rows are made in
+    // one go, and fresh buffers for each cost more than its texts.
+    static StringC status(128), sender(128), subject(128), date(128);
     put(COLUMN_NUMBER, NumberText(msg->Number(), number));
+    status.Clear();
     msg->StatusLetters(status);
     put(COLUMN_STATUS, status);
     SenderText(msg, sender);
     BlankControls(sender);
     put(COLUMN_SENDER, sender);
+    subject.Clear();
     msg->GetSubject(subject);
     BlankControls(subject);
     put(COLUMN_SUBJECT, subject);

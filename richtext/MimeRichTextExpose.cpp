@@ -4,6 +4,7 @@
 
 #include "foundation/Trace.h"
 #include "richtext/RichGraphicC.h"
+#include "shell/InputMethodOnFocus.h"
 
 #include <Xm/ScrollBar.h>
 #include <Xm/ScrolledW.h>
@@ -126,7 +127,7 @@ void MimeRichTextC::FirstExpose()
 void MimeRichTextC::RegisterInputMethod()
 {
     RichScreenP* p = priv;
-    XmImRegister(p->area, 0);
+    RegisterWithInputMethod(p->area);
     Pixmap background = 0;
     XtVaGetValues(p->area, XmNbackgroundPixmap, &background, nullptr);
     XPoint spot = CursorSpot();

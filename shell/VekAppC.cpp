@@ -3,6 +3,7 @@
 #include "foundation/Trace.h"
 #include "shell/DialogReporterC.h"
 #include "shell/HelpSystemC.h"
+#include "shell/InputMethodOnFocus.h"
 #include "shell/MessageDialogC.h"
 #include "shell/ModalQuery.h"
 #include "shell/OwnFiles.h"
@@ -140,6 +141,7 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
         std::exit(1);
     }
     Trace(1, "Display opened");
+    DeferInputMethod(context);
     MergeOwnDefaults(display);
     String givenName = nullptr, givenClass = nullptr;
     XtGetApplicationNameAndClass(display, &givenName, &givenClass);

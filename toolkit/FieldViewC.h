@@ -26,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+class GlyphFontC;
 class StringC;
 
 using ColumnListC = std::vector<std::unique_ptr<ColumnC>>;
@@ -194,8 +195,14 @@ private:
     void PaintPixmap(RowDataC* row, const RectC& rect, bool selected, int x, Drawable drawable);
     void MeasureTitle(ColumnC* column);
     void MeasureFields(RowDataC* row);
-    // The text must be NUL-terminated (Motif measures C strings).
-    void TextExtent(const CharSpanC& text, const char* tag, int* width, int* height) const;
+    // The glyph table of the core font that measures without a font list;
+    // null with a font list or without a font.
+    GlyphFontC* CoreGlyphs() const;
+    // The text must be NUL-terminated (Motif measures C strings).  With the
+    // font list, the compound string's extent; else glyphs'
+    // width and the font's height (0 and 0 without glyphs).
+    void TextExtent(const CharSpanC& text, const char* tag, GlyphFontC* glyphs, int* width,
+                    int* height) const;
     void TakeFonts();
     // The visible columns in display order, with their column indexes.
     struct ShownColumnsC {

@@ -29,7 +29,15 @@ void FieldViewC::LoadRowPixmap(RowDataC* row)
         row->pixmap = CachedIcon(row->item, false);
 }
 
-void FieldViewC::TextExtent(const CharSpanC& text, const char* tag, int* width, int* height) const
+GlyphFontC* FieldViewC::CoreGlyphs() const
+{
+    if (fontList || !font)
+        return nullptr;
+    return &GlyphFontC::Of(XtDisplay(viewBox->ViewDA()), font);
+}
+
+void FieldViewC::TextExtent(const CharSpanC& text, const char* tag, GlyphFontC* glyphs,
+                            int* width, int* height) const
 {
     const char* chars = text.data ? text.data : "";
     if (fontList) {
@@ -41,18 +49,18 @@ void FieldViewC::TextExtent(const CharSpanC& text, const char* tag, int* width, 
         *height = h;
         return;
     }
-    if (!font) {
+    if (!glyphs) {
         *width = *height = 0;
         return;
     }
-    *width = GlyphFontC::Of(XtDisplay(viewBox->ViewDA()), font).Width(text);
+    *width = glyphs->Width(text);
     *height = font->ascent + font->descent;
 }
 
 void FieldViewC::MeasureTitle(ColumnC* column)
 {
     int w = 0, h = 0;
-    TextExtent(column->title, column->tag, &w, &h);
+    TextExtent(column->title, column->tag, CoreGlyphs(), &w, &h);
     column->titleWidth = w + 2 * itemMarginWidth;
     column->titleHeight = h + 2 * itemMarginHeight;
 }
@@ -63,9 +71,11 @@ void FieldViewC::MeasureFields(RowDataC* row)
     unsigned n = texts.Size();
     int height = showPixmaps && row->pixmap ? static_cast<int>(row->pixmap->Height()) : 0;
     row->fields.Resize(n);
+    // Found once for the row's fields: a folder's rows are measured in one go.
+    GlyphFontC* glyphs = CoreGlyphs();
     for (unsigned i = 0; i < n; ++i) {
         const char* tag = row->item->FieldTag(static_cast<int>(i));
-        TextExtent(texts[i], tag ? tag : XmFONTLIST_DEFAULT_TAG, &row->fields[i].width,
+        TextExtent(texts[i], tag ? tag : XmFONTLIST_DEFAULT_TAG, glyphs, &row->fields[i].width,
                    &row->fields[i].height);
     }
     for (unsigned p = 0; p < columnOrder.Size(); ++p) {

@@ -67,11 +67,18 @@ const IconSetC* IconSetC::Bitmaps(const XbmDataC& large, const XbmDataC& small)
     return Shared(wanted);
 }
 
+// Every message row asks for one of a few status pictures, mostly the one
+// the row before asked for: that record is kept at hand (records live as
+// long as the program), sparing a description made and compared.
 const IconSetC* IconSetC::Pixmaps(XpmDataT large, XpmDataT small)
 {
+    static const IconSetC* last = nullptr;
+    if (last && last->largeXpm == large && last->smallXpm == small)
+        return last;
     IconSetC wanted;
     wanted.kind = IconSource::Xpm;
     wanted.largeXpm = large;
     wanted.smallXpm = small;
-    return Shared(wanted);
+    last = Shared(wanted);
+    return last;
 }

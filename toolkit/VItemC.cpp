@@ -84,7 +84,10 @@ void VItemC::Init(const char* itemName)
 {
     InstallListOps();
     name.reset(itemName && *itemName ? new StringC(itemName) : nullptr);
-    icons = IconSetC::Bitmaps(largePageBitmap, smallPageBitmap);
+    // Looked up once: a folder makes its rows by the thousand, and the
+    // shared record never goes.
+    static const IconSetC* const pages = IconSetC::Bitmaps(largePageBitmap, smallPageBitmap);
+    icons = pages;
 }
 
 VItemC::RareC& VItemC::Rare()

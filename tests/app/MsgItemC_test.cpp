@@ -1,6 +1,7 @@
 // Message rows over a real "From "-separated folder: the seven column
 // texts, the status letters and pictures, hidden columns, the refreshes
-// the message's status changes make, and the thread chain's upkeep.
+// the message's status changes make, the thread chain's upkeep, and the
+// heap requests a row's texts make.
 // These before X's headers, whose macros clash with their names.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "content/MailIdentityC.h"
 #include "prefs/SummaryPrefC.h"
 #include "tests/support/MsgRowHost.h"
+#include "tests/support/ReplacedAllocation.h"
 #include "tests/support/TempDirTest.h"
 
 #include <cstdlib>
@@ -155,6 +157,28 @@ TEST_F(MsgItemTest, DateTexts)
     SummaryPrefs().dateFormat = (std::string(117, 'x') + "%Y-%m-%d").c_str();
     Row(0)->LoadFields();
     EXPECT_EQ(Column(Row(0), COLUMN_DATE), std::string(117, 'x') + "1999-01-25");
+}
+
+// A folder's rows are made by the thousand: loading a row's texts asks the
+// heap for the row's one block of texts, not for a buffer per text.
+TEST_F(MsgItemTest, LoadingTextsAsksTheHeapOncePerRow)
+{
+    const unsigned rows = 40;
+    std::string box;
+    for (unsigned i = 0; i < rows; ++i)
+        box += Msg("From: Alice Example <alice@example.org>\nSubject: a subject longer than "
+                   "a buffer's first step, number " +
+                   std::to_string(i) + "\nDate: Mon, 25 Jan 1999 10:00:00 +0000\n");
+    Open(box);
+    for (const char* format : {"", "%Y-%m-%d %H:%M"}) {
+        SummaryPrefs().dateFormat = format;
+        Row(0)->LoadFields();
+        uint64_t before = replaced_allocation::requests;
+        for (unsigned i = 0; i < rows; ++i)
+            Row(i)->LoadFields();
+        EXPECT_LE(replaced_allocation::requests - before, rows) << format;
+        EXPECT_EQ(Column(Row(rows - 1), COLUMN_SENDER), "Alice Example");
+    }
 }
 
 TEST_F(MsgItemTest, StatusLettersAndPictures)
