@@ -6,8 +6,10 @@
 // afresh on the folder without its index (opened as for the first time),
 // two passes: the first and a warm one.  Each pass, the events it caused
 // handled, prints its wall and CPU time beside `grep -c -F` over the same
-// file run just before it, the ratio to grep's time, and how far the wall
-// time stands above the CPU time.  Asserts nothing.
+// file run just before it, the ratio to grep's time, how far the wall time
+// stands above the CPU time, and of that difference what the process
+// spent waiting for a processor (a loaded machine) and what it spent
+// blocked (on the file, the X server, a timer).  Asserts nothing.
 //
 // Usage: finddialog_bench [messages] [folder] [word]
 // (a folder file given is copied, never changed; without one, or with
@@ -30,6 +32,7 @@
 #include <Xm/ToggleB.h>
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +55,19 @@ double CpuSeconds()
     timespec now;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// The seconds this process has waited on a run queue for a processor
+// (the second figure of its scheduler statistics), as a loaded machine
+// makes it wait; 0 when they cannot be read.
+double QueuedSeconds()
+{
+    std::FILE* stats = std::fopen("/proc/self/schedstat", "r");
+    unsigned long long running = 0, waiting = 0;
+    bool read = stats && std::fscanf(stats, "%llu %llu", &running, &waiting) == 2;
+    if (stats)
+        std::fclose(stats);
+    return read ? static_cast<double>(waiting) / 1e9 : 0;
 }
 
 double GrepSeconds(const std::string& file, const std::string& pattern, bool matchCase)
@@ -142,6 +158,7 @@ void Pass(const std::string& what, int pass, Widget findAll, const std::string& 
     double grep = GrepSeconds(grepFile, grepPattern, matchCase);
     Settle();
     double cpu = CpuSeconds();
+    double queued = QueuedSeconds();
     Clock::time_point start = Clock::now();
     CALLGRIND_START_INSTRUMENTATION;
     Press(findAll);
@@ -149,13 +166,17 @@ void Pass(const std::string& what, int pass, Widget findAll, const std::string& 
     CALLGRIND_STOP_INSTRUMENTATION;
     double wall = Since(start);
     cpu = CpuSeconds() - cpu;
+    queued = QueuedSeconds() - queued;
+    // What is neither running nor waiting for a processor: waiting on the
+    // file, the X server or a timer.
+    double blocked = std::max(0.0, wall - cpu - queued);
     std::string name = what + " pass " + std::to_string(pass);
     CALLGRIND_DUMP_STATS_AT(name.c_str());
     unsigned found = app->MainWin()->MsgVBox()->SelectedItems().Size();
-    std::printf("%-44s pass %d: %6u found  wall %6.2f s  CPU %6.2f s (wall %+5.1f%%)  "
-                "grep %.2f s  = %4.1f x grep\n",
+    std::printf("%-46s pass %d: %6u found  wall %5.2f s  CPU %5.2f s (wall %+6.1f%%; "
+                "queued %4.2f s, blocked %4.2f s)  grep %.2f s  = %4.1f x grep\n",
                 what.c_str(), pass, found, wall, cpu, cpu > 0 ? 100 * (wall - cpu) / cpu : 0.0,
-                grep, grep > 0 ? wall / grep : 0.0);
+                queued, blocked, grep, grep > 0 ? wall / grep : 0.0);
     std::fflush(stdout);
 }
 
