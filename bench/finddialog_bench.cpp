@@ -6,7 +6,8 @@
 // afresh on the folder without its index (opened as for the first time),
 // two passes: the first and a warm one.  Each pass, the events it caused
 // handled, prints its wall and CPU time beside `grep -c -F` over the same
-// file run just before it, the ratio to grep's time, how far the wall time
+// file run just before it, the ratios to grep's wall and CPU times (on a
+// loaded machine the CPU times compare better), how far the wall time
 // stands above the CPU time, and of that difference what the process
 // spent waiting for a processor (a loaded machine) and what it spent
 // blocked (on the file, the X server, a timer).  Asserts nothing.
@@ -38,6 +39,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,17 +72,32 @@ double QueuedSeconds()
     return read ? static_cast<double>(waiting) / 1e9 : 0;
 }
 
-double GrepSeconds(const std::string& file, const std::string& pattern, bool matchCase)
+// grep's wall and CPU seconds (user and system, its own accounting).
+struct GrepTimeC {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double ChildrenCpuSeconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+GrepTimeC GrepTime(const std::string& file, const std::string& pattern, bool matchCase)
 {
     // Into a file: with its output on /dev/null grep stops at the first match.
     std::string count = file + ".count";
     std::string command = std::string("grep -c -F ") + (matchCase ? "" : "-i ") + "'" + pattern +
                           "' '" + file + "' > '" + count + "'";
+    double cpu = ChildrenCpuSeconds();
     Clock::time_point start = Clock::now();
     int status = std::system(command.c_str());
-    double seconds = Since(start);
+    GrepTimeC time{Since(start), ChildrenCpuSeconds() - cpu};
     unlink(count.c_str());
-    return status < 0 ? 0 : seconds;
+    return status < 0 ? GrepTimeC() : time;
 }
 
 std::string Spool(const std::string& dir)
@@ -155,7 +172,7 @@ Widget OpenFindDialog()
 void Pass(const std::string& what, int pass, Widget findAll, const std::string& grepFile,
           const std::string& grepPattern, bool matchCase)
 {
-    double grep = GrepSeconds(grepFile, grepPattern, matchCase);
+    GrepTimeC grep = GrepTime(grepFile, grepPattern, matchCase);
     Settle();
     double cpu = CpuSeconds();
     double queued = QueuedSeconds();
@@ -174,9 +191,11 @@ void Pass(const std::string& what, int pass, Widget findAll, const std::string& 
     CALLGRIND_DUMP_STATS_AT(name.c_str());
     unsigned found = app->MainWin()->MsgVBox()->SelectedItems().Size();
     std::printf("%-46s pass %d: %6u found  wall %5.2f s  CPU %5.2f s (wall %+6.1f%%; "
-                "queued %4.2f s, blocked %4.2f s)  grep %.2f s  = %4.1f x grep\n",
+                "queued %4.2f s, blocked %4.2f s)  grep wall %.2f s CPU %.2f s  = %4.1f x grep "
+                "wall, %4.1f x grep CPU\n",
                 what.c_str(), pass, found, wall, cpu, cpu > 0 ? 100 * (wall - cpu) / cpu : 0.0,
-                queued, blocked, grep, grep > 0 ? wall / grep : 0.0);
+                queued, blocked, grep.wall, grep.cpu, grep.wall > 0 ? wall / grep.wall : 0.0,
+                grep.cpu > 0 ? cpu / grep.cpu : 0.0);
     std::fflush(stdout);
 }
 
