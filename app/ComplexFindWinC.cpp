@@ -33,6 +33,8 @@
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
 
+#include <chrono>
+
 namespace {
 
 struct RowNamesC {
@@ -66,8 +68,11 @@ const StatusButtonC statusButtons[] = {
 };
 
 // Above this many rows a search shows the working box and may be stopped.
+// The clock is read every checkEvery rows; the box, whose check waits on
+// the X server, is looked at once checkInterval has passed since the last.
 constexpr unsigned longSearchRows = 2000;
 constexpr unsigned checkEvery = 200;
+constexpr std::chrono::milliseconds checkInterval(100);
 
 StringC FieldText(Widget field)
 {
@@ -274,8 +279,10 @@ void ComplexFindWinC::BeginLongSearch()
         return;
     if (!workingBox)
         workingBox = std::make_unique<WorkingBoxC>(shell);
+    // The search's own checks draw the text: it need not hold the search.
+    workingBox->SetMessage("Searching messages...");
     workingBox->Show(shell);
-    workingBox->Message("Searching messages...");
+    lastCheck = std::chrono::steady_clock::now();
 }
 
 void ComplexFindWinC::EndLongSearch()
@@ -291,6 +298,10 @@ bool ComplexFindWinC::Interrupted()
         return false;
     if (++tested % checkEvery != 0)
         return false;
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastCheck < checkInterval)
+        return false;
+    lastCheck = now;
     return workingBox->CheckForInterrupt();
 }
 
