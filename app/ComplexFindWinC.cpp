@@ -305,6 +305,13 @@ bool ComplexFindWinC::Interrupted()
     return workingBox->CheckForInterrupt();
 }
 
+// Every term of the expression takes what it reads of the message from
+// one read: the test of the row's message spans them all.
+static bool Holds(const ExpNodeC& expression, MsgItemC* row)
+{
+    return row->Msg()->TestAndLetGo([&] { return expression.Evaluate(row); });
+}
+
 void ComplexFindWinC::FindNext(ExpNodeC* expression)
 {
     FindOne(expression, RowDirection::Next);
@@ -325,7 +332,7 @@ void ComplexFindWinC::FindOne(ExpNodeC* expression, RowDirection direction)
     bool stopped = false;
     FindRow(*this, position, direction, [&](MsgItemC* row) {
         stopped = stopped || Interrupted();
-        return !stopped && expression->Evaluate(row);
+        return !stopped && Holds(*expression, row);
     });
     EndLongSearch();
     if (stopped)
@@ -343,7 +350,7 @@ void ComplexFindWinC::FindAll(ExpNodeC* expression)
     bool stopped = false;
     FindAllRows(*this, position, [&](MsgItemC* row) {
         stopped = stopped || Interrupted();
-        return !stopped && expression->Evaluate(row);
+        return !stopped && Holds(*expression, row);
     });
     EndLongSearch();
     if (stopped)

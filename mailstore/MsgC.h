@@ -388,8 +388,9 @@ public:
     // building it: out gets the header block's bytes as stored, then with
     // withBody the body's text as GetBodyText gives it ("From " lines
     // checked and unescaped alike); block and text are where they lie in
-    // out.  False when the root part is held or the storage cannot serve;
-    // the base never can.
+    // out.  out is empty, or holds the block as a call without the body
+    // left it: only what follows is read then.  False when the root part
+    // is held or the storage cannot serve; the base never can.
     virtual bool ReadSearchTexts(StringC& out, bool withBody, CharSpanC& block, CharSpanC& text);
     // Whether the header lines hold one that the stored block does not.
     virtual bool AddsHeaderLines() const { return false; }
