@@ -279,10 +279,11 @@ void ComplexFindWinC::BeginLongSearch()
         return;
     if (!workingBox)
         workingBox = std::make_unique<WorkingBoxC>(shell);
-    // The search's own checks draw the text: it need not hold the search.
+    // Set, not waited on: the search's first check comes at once and draws
+    // the text.
     workingBox->SetMessage("Searching messages...");
     workingBox->Show(shell);
-    lastCheck = std::chrono::steady_clock::now();
+    lastCheck = std::chrono::steady_clock::now() - checkInterval;
 }
 
 void ComplexFindWinC::EndLongSearch()
