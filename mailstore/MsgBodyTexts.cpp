@@ -7,6 +7,8 @@
 #include "content/HeaderC.h"
 #include "content/MimeCodes.h"
 
+#include <optional>
+
 namespace {
 
 using FoundFn = std::function<bool(const CharSpanC&)>;
@@ -146,11 +148,12 @@ bool MsgC::TestAndLetGo(const std::function<bool()>& test)
 {
     bool rootHeld = body.IfHeld() != nullptr;
     bool dropped = headersDropped;
-    TestReadC read;
+    std::optional<TestReadC> read;
     TestReadC* outer = testRead;
     if (!outer || outer->message != this) {
-        read.message = this;
-        testRead = &read;
+        read.emplace();
+        read->message = this;
+        testRead = &*read;
     }
     bool result = test();
     testRead = outer;

@@ -152,7 +152,9 @@ public:
     // Runs test, then lets go again what it made of the message: a root
     // part built for it goes with its header lines and part tree, and
     // header lines read again go again.  A search over a large folder so
-    // keeps nothing per message.
+    // keeps nothing per message.  The searches test makes of the message
+    // (tests nested in it included) take its stored block and body from
+    // one read.
     bool TestAndLetGo(const std::function<bool()>& test);
     virtual bool GetHeaderBlock(StringC& out) = 0;
     virtual bool GetHeaderBlockHeld(StringC& out) = 0;
