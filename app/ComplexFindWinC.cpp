@@ -33,6 +33,8 @@
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
 
+#include <chrono>
+
 namespace {
 
 struct RowNamesC {
@@ -66,8 +68,11 @@ const StatusButtonC statusButtons[] = {
 };
 
 // Above this many rows a search shows the working box and may be stopped.
+// The clock is read every checkEvery rows; the box, whose check waits on
+// the X server, is looked at once checkInterval has passed since the last.
 constexpr unsigned longSearchRows = 2000;
 constexpr unsigned checkEvery = 200;
+constexpr std::chrono::milliseconds checkInterval(100);
 
 StringC FieldText(Widget field)
 {
@@ -274,8 +279,11 @@ void ComplexFindWinC::BeginLongSearch()
         return;
     if (!workingBox)
         workingBox = std::make_unique<WorkingBoxC>(shell);
+    // Set, not waited on: the search's first check comes at once and draws
+    // the text.
+    workingBox->SetMessage("Searching messages...");
     workingBox->Show(shell);
-    workingBox->Message("Searching messages...");
+    lastCheck = std::chrono::steady_clock::now() - checkInterval;
 }
 
 void ComplexFindWinC::EndLongSearch()
@@ -291,7 +299,18 @@ bool ComplexFindWinC::Interrupted()
         return false;
     if (++tested % checkEvery != 0)
         return false;
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastCheck < checkInterval)
+        return false;
+    lastCheck = now;
     return workingBox->CheckForInterrupt();
+}
+
+// Every term of the expression takes what it reads of the message from
+// one read: the test of the row's message spans them all.
+static bool Holds(const ExpNodeC& expression, MsgItemC* row)
+{
+    return row->Msg()->TestAndLetGo([&] { return expression.Evaluate(row); });
 }
 
 void ComplexFindWinC::FindNext(ExpNodeC* expression)
@@ -314,7 +333,7 @@ void ComplexFindWinC::FindOne(ExpNodeC* expression, RowDirection direction)
     bool stopped = false;
     FindRow(*this, position, direction, [&](MsgItemC* row) {
         stopped = stopped || Interrupted();
-        return !stopped && expression->Evaluate(row);
+        return !stopped && Holds(*expression, row);
     });
     EndLongSearch();
     if (stopped)
@@ -332,7 +351,7 @@ void ComplexFindWinC::FindAll(ExpNodeC* expression)
     bool stopped = false;
     FindAllRows(*this, position, [&](MsgItemC* row) {
         stopped = stopped || Interrupted();
-        return !stopped && expression->Evaluate(row);
+        return !stopped && Holds(*expression, row);
     });
     EndLongSearch();
     if (stopped)

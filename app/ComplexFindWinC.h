@@ -12,6 +12,7 @@
 #include "foundation/StringC.h"
 #include "toolkit/BoolExpWinC.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<class WorkingBoxC> workingBox;
     bool longSearch = false;
     unsigned tested = 0;
+    std::chrono::steady_clock::time_point lastCheck;
 };
 
 #endif

@@ -156,11 +156,13 @@ bool FindAllRows(VekShellC& dialog, int& position, const RowTestT& test)
     position = 0;
     box->DeferRefresh(true);
     box->DeselectAll(false);
+    // The shown rows are distinct: each match is appended without a look
+    // for it among the matches before (quadratic in a folder of matches).
     VItemListC matching;
     const VItemListC& rows = box->DisplayedItems();
     for (unsigned i = 0; i < rows.Size(); ++i)
         if (test(static_cast<MsgItemC*>(rows[i])))
-            matching.Add(rows[i]);
+            matching.AppendNew(rows[i]);
     box->SelectItems(matching, false);
     unsigned n = matching.Size();
     if (n > 0) {

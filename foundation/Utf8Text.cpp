@@ -2,6 +2,9 @@
 
 #include "foundation/StringC.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 unsigned Byte(const CharSpanC& text, unsigned at)
@@ -74,9 +77,20 @@ unsigned CharCount(const CharSpanC& text)
     return count;
 }
 
+// Stretches of ASCII, most of a mail text, are passed eight bytes at a
+// time.
 bool IsValidUtf8(const CharSpanC& text)
 {
+    const uint64_t highBits = 0x8080808080808080ULL;
     for (unsigned at = 0; at < text.length;) {
+        uint64_t eight;
+        if (text.length - at >= sizeof eight) {
+            std::memcpy(&eight, text.data + at, sizeof eight);
+            if ((eight & highBits) == 0) {
+                at += sizeof eight;
+                continue;
+            }
+        }
         if (Byte(text, at) < 0x80) {
             ++at;
             continue;

@@ -186,7 +186,8 @@ void FileFolderMsgC::BuildRootPart()
 }
 
 // The block and the body lie one after the other in the file, the block's
-// empty line between them: one read takes both.
+// empty line between them: one read takes both, and a read of the body
+// after one of the block goes on where that one stopped.
 bool FileFolderMsgC::ReadSearchTexts(StringC& out, bool withBody, CharSpanC& block,
                                      CharSpanC& text)
 {
@@ -197,17 +198,21 @@ bool FileFolderMsgC::ReadSearchTexts(StringC& out, bool withBody, CharSpanC& blo
         return false;
     long end = withBody ? extent.bodyOffset + extent.bodyBytes
                         : extent.headerOffset + extent.headerBytes;
+    // out holds nothing yet, or the block as a read without the body left it.
+    if (out.length != 0 && out.length != static_cast<unsigned long>(extent.headerBytes))
+        return false;
+    long from = extent.headerOffset + out.length;
     if (end - extent.headerOffset > 0x7fffffffL || !fileFolder->OpenFile())
         return false;
     FILE* fp = fileFolder->Stream();
-    unsigned start = out.length;
-    bool ok = fseeko(fp, extent.headerOffset, SEEK_SET) == 0 &&
-              out.AppendFile(fp, static_cast<int>(end - extent.headerOffset)) &&
-              out.length - start == static_cast<unsigned>(end - extent.headerOffset);
+    unsigned held = out.length;
+    bool ok = from == end || (fseeko(fp, from, SEEK_SET) == 0 &&
+                              out.AppendFile(fp, static_cast<int>(end - from)) &&
+                              out.length - held == static_cast<unsigned>(end - from));
     fileFolder->CloseFile();
     if (!ok)
         return false;
-    unsigned bodyStart = start + static_cast<unsigned>(extent.bodyOffset - extent.headerOffset);
+    unsigned bodyStart = static_cast<unsigned>(extent.bodyOffset - extent.headerOffset);
     if (withBody) {
         // As GetPartTextHeld reads a body whose "From " lines are not
         // checked yet: the check takes the stored text.
@@ -217,7 +222,7 @@ bool FileFolderMsgC::ReadSearchTexts(StringC& out, bool withBody, CharSpanC& blo
             UnescapeFromLines(out, bodyStart);
         text = CharSpanC(out.data + bodyStart, out.length - bodyStart);
     }
-    block = CharSpanC(out.data + start, static_cast<unsigned>(extent.headerBytes));
+    block = CharSpanC(out.data, static_cast<unsigned>(extent.headerBytes));
     return true;
 }
 

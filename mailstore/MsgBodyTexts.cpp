@@ -7,6 +7,8 @@
 #include "content/HeaderC.h"
 #include "content/MimeCodes.h"
 
+#include <optional>
+
 namespace {
 
 using FoundFn = std::function<bool(const CharSpanC&)>;
@@ -34,6 +36,46 @@ bool PartTextFound(MsgC& message, MsgPartC* part, const FoundFn& found)
     return false;
 }
 
+// What the test of one message has read of its stored texts, from the
+// outermost TestAndLetGo to its end: the header block, and the body after
+// it once a search of the test wanted it.  Each search of the test (the
+// header values and the body in one find, every term of an expression)
+// takes them from this one read.
+struct TestReadC {
+    const MsgC* message = nullptr;
+    StringC bytes;
+    CharSpanC block;
+    CharSpanC body;
+    bool blockRead = false;
+    bool bodyRead = false;
+};
+
+TestReadC* testRead = nullptr;
+
+// MsgC::ReadSearchTexts through the read of the message's test; out holds
+// what is read outside a test.  A body read that fails leaves the block
+// read.
+bool StoredSearchTexts(MsgC& message, StringC& out, bool withBody, CharSpanC& block,
+                       CharSpanC& text)
+{
+    if (!testRead || testRead->message != &message || message.RootHeld())
+        return message.ReadSearchTexts(out, withBody, block, text);
+    TestReadC& read = *testRead;
+    if (!read.blockRead || (withBody && !read.bodyRead)) {
+        unsigned held = read.bytes.length;
+        if (!message.ReadSearchTexts(read.bytes, withBody, read.block, read.body)) {
+            read.bytes.Clear(held);
+            read.block = CharSpanC(read.bytes.data, held);
+            return false;
+        }
+        read.blockRead = true;
+        read.bodyRead = withBody;
+    }
+    block = read.block;
+    text = read.body;
+    return true;
+}
+
 }  // namespace
 
 bool MsgC::ReadSearchTexts(StringC&, bool, CharSpanC&, CharSpanC&)
@@ -49,7 +91,7 @@ bool MsgC::BodyTextFound(const FoundFn& found)
 {
     StringC read;
     CharSpanC block, stored;
-    bool withoutRoot = ReadSearchTexts(read, true, block, stored);
+    bool withoutRoot = StoredSearchTexts(*this, read, true, block, stored);
     if (!withoutRoot) {
         if (!GetBodyText(read))
             return false;
@@ -89,7 +131,7 @@ bool MsgC::HeaderValueFound(const FoundFn& found, bool plain)
     if (plain && !AddsHeaderLines()) {
         StringC read, values;
         CharSpanC block, none;
-        if (ReadSearchTexts(read, false, block, none) &&
+        if (StoredSearchTexts(*this, read, false, block, none) &&
             HeaderC::AppendBlockValues(block, values) && !found(values))
             return false;
     }
@@ -106,7 +148,15 @@ bool MsgC::TestAndLetGo(const std::function<bool()>& test)
 {
     bool rootHeld = body.IfHeld() != nullptr;
     bool dropped = headersDropped;
+    std::optional<TestReadC> read;
+    TestReadC* outer = testRead;
+    if (!outer || outer->message != this) {
+        read.emplace();
+        read->message = this;
+        testRead = &*read;
+    }
     bool result = test();
+    testRead = outer;
     if (!rootHeld)
         LetRootGo();
     else if (dropped)

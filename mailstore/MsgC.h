@@ -152,7 +152,9 @@ public:
     // Runs test, then lets go again what it made of the message: a root
     // part built for it goes with its header lines and part tree, and
     // header lines read again go again.  A search over a large folder so
-    // keeps nothing per message.
+    // keeps nothing per message.  The searches test makes of the message
+    // (tests nested in it included) take its stored block and body from
+    // one read.
     bool TestAndLetGo(const std::function<bool()>& test);
     virtual bool GetHeaderBlock(StringC& out) = 0;
     virtual bool GetHeaderBlockHeld(StringC& out) = 0;
@@ -399,8 +401,9 @@ public:
     // building it: out gets the header block's bytes as stored, then with
     // withBody the body's text as GetBodyText gives it ("From " lines
     // checked and unescaped alike); block and text are where they lie in
-    // out.  False when the root part is held or the storage cannot serve;
-    // the base never can.
+    // out.  out is empty, or holds the block as a call without the body
+    // left it: only what follows is read then.  False when the root part
+    // is held or the storage cannot serve; the base never can.
     virtual bool ReadSearchTexts(StringC& out, bool withBody, CharSpanC& block, CharSpanC& text);
     // Whether the header lines hold one that the stored block does not.
     virtual bool AddsHeaderLines() const { return false; }

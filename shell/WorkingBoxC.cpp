@@ -264,13 +264,20 @@ void WorkingBoxC::WaitOverCB(XtPointer flag, XtIntervalId*)
     *static_cast<bool*>(flag) = false;
 }
 
-void WorkingBoxC::Message(const char* text)
+void WorkingBoxC::SetMessage(const char* text)
 {
     if (!DisplayOpen())
         return;
     XmString message = XmStringCreateLtoR(XtText(text ? text : ""), XmFONTLIST_DEFAULT_TAG);
     XtVaSetValues(dialog, XmNmessageString, message, nullptr);
     XmStringFree(message);
+}
+
+void WorkingBoxC::Message(const char* text)
+{
+    if (!DisplayOpen())
+        return;
+    SetMessage(text);
 
     // The flag lives on the stack of this call; the timer always fires
     // before the call returns.

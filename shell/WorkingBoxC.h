@@ -32,6 +32,9 @@ public:
     // Sets the message, then keeps the box alive for half a second, so
     // that the text is seen even when the caller is busy right after.
     void Message(const char* text);
+    // Sets the message alone: for a caller that shows the box afterwards
+    // and checks for an interrupt while it works, which draws the text.
+    void SetMessage(const char* text);
 
     // True once for each Cancel press since the last check (or Show).
     bool CheckForInterrupt();

@@ -176,6 +176,54 @@ TEST_F(ComplexFindWinTest, ASearchKeepsNothingItRead)
     }
 }
 
+// A term that notes, as the search tests the row after the first
+// interrupt check, whether the working box is shown and what it says.
+class WatchingTermC : public ExpTermC {
+public:
+    bool Matches(void*) override
+    {
+        if (++tested == 401) {
+            Widget box = XtNameToWidget(findShell, "*workingDialog");
+            shown = box && XtIsManaged(box);
+            text = box ? ResourceText(box, XmNmessageString) : "";
+            SaveScreenshot("complex-find-working");
+        }
+        return false;
+    }
+    Widget CreateLabel(Widget parent, ArgList args, Cardinal count) override
+    {
+        return XmCreateLabel(parent, const_cast<char*>("watchLabel"), args, count);
+    }
+
+    Widget findShell = nullptr;
+    int tested = 0;
+    bool shown = false;
+    std::string text;
+};
+
+// A search of more than 2,000 rows shows the working box while it runs,
+// its text there from the start, and takes it away at its end.
+class LongComplexFindTest : public RecorderAppTest {};
+
+TEST_F(LongComplexFindTest, ShowsTheWorkingBoxWhileItRuns)
+{
+    Start(2001);
+    auto* findWin = new MsgFindWinC(app->MainWin()->Shell());
+    findWin->DoComplex();
+    ComplexFindWinC* win = findWin->ComplexWin();
+    auto term = std::make_unique<WatchingTermC>();
+    WatchingTermC* watch = term.get();
+    watch->findShell = win->Shell();
+    win->InsertTerm(std::move(term));
+    win->DoFindAll();
+    EXPECT_EQ(watch->tested, 2001);
+    EXPECT_TRUE(watch->shown);
+    EXPECT_EQ(watch->text, "Searching messages...");
+    Widget box = XtNameToWidget(win->Shell(), "*workingDialog");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(XtIsManaged(box));
+}
+
 TEST_F(ComplexFindWinTest, LabelsAndInsertButtons)
 {
     EXPECT_FALSE(XtIsSensitive(win->InsertButton(Row::From)));

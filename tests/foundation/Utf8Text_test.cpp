@@ -63,6 +63,21 @@ TEST(Utf8Text, ValidityAndEncoding)
     EXPECT_TRUE(IsValidUtf8(CharSpanC("plain \xc3\xa9 \xe2\x82\xac \xef\xbf\xbd")));
     EXPECT_FALSE(IsValidUtf8(CharSpanC("caf\xe9")));
     EXPECT_FALSE(IsValidUtf8(CharSpanC("\xed\xb0\x80")));
+    // A character cut at the end, or a bad byte, at every place among runs
+    // of ASCII long and short.
+    for (size_t lead = 0; lead <= 17; ++lead) {
+        for (const char* piece : {"\xe9", "\xc3", "\xe2\x82", "\x80"}) {
+            for (size_t tail : {0, 3, 9}) {
+                std::string text = std::string(lead, 'a') + piece + std::string(tail, 'b');
+                EXPECT_FALSE(
+                    IsValidUtf8(CharSpanC(text.data(), static_cast<unsigned>(text.size()))))
+                    << lead << " " << tail;
+            }
+        }
+        std::string valid = std::string(lead, 'a') + "\xe2\x82\xac" + std::string(9, 'b');
+        EXPECT_TRUE(IsValidUtf8(CharSpanC(valid.data(), static_cast<unsigned>(valid.size()))))
+            << lead;
+    }
     StringC out;
     for (unsigned code : {0x41u, 0xE9u, 0x416u, 0x20ACu, 0x1F600u, 0xD800u, 0x110000u})
         AppendUtf8Char(code, out);

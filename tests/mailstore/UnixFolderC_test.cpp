@@ -477,6 +477,37 @@ TEST_F(UnixFolderTest, ASearchPassReadsEachBodyOnceAndKeepsNothing)
     EXPECT_LE(read, text.size() * 5 / 4);
 }
 
+// One test of a message that searches its header values and then its
+// body, as the find dialog's and a Message term do, reads the stored
+// header block once: the body read goes on where the block's stopped.
+// Blocks larger than the folder stream's buffer are read from the file
+// each time they are read, so the bytes the process reads count them.
+TEST_F(UnixFolderTest, ATestOfHeadersAndBodyReadsTheBlockOnce)
+{
+    const std::string note = "X-Note: " + std::string(400000, 'a') + "\n";
+    const std::string text = Msg(1, "", note) + Msg(2, "", note);
+    Write("box", text);
+    auto folder = Open("box");
+    ASSERT_TRUE(folder->Scan());
+    ASSERT_EQ(folder->MsgCount(), 2u);
+    auto found = [](const CharSpanC& value) {
+        return value.Find("needle", 6, 0, true) != nullptr;
+    };
+    folder->KeepStorageOpen(true);
+    uint64_t before = BytesReadByProcess();
+    for (unsigned i = 0; i < folder->MsgCount(); ++i) {
+        MsgC* message = folder->MsgAt(i);
+        ASSERT_FALSE(message->RootHeld());
+        EXPECT_FALSE(message->TestAndLetGo([&] {
+            return message->HeaderValueFound(found, true) || message->BodyTextFound(found);
+        }));
+    }
+    uint64_t read = BytesReadByProcess() - before;
+    folder->KeepStorageOpen(false);
+    EXPECT_GE(read, 2 * note.size());
+    EXPECT_LE(read, text.size() * 5 / 4);
+}
+
 // What one search of every message finds: each body searched for "needle"
 // (decoded parts included) and "From me" (an escaped line reads unescaped).
 std::vector<bool> SearchEveryBody(FolderC& folder)
