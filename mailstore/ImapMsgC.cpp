@@ -73,18 +73,45 @@ void ImapMsgC::LoadHeaders()
     std::fclose(in);
     bool ended = body->bodyOffset > body->headerOffset + body->headerBytes;
     textInBlock = ended ? headerBlock.length : static_cast<unsigned>(body->bodyOffset);
-    body->headerBytes = headerBlock.length - 1;
-    body->headerOffset = body->bodyOffset = -1;
-    NumberImapParts(body);
-    body->headersScanned = true;
-    SetBodyBytes();
+    PlaceRootPart();
     // No other command may cut into the folder's header request.
     if (body->accessType != ACCESS_INLINE) {
         if (imapFolder->InPipeline())
             imapFolder->LoadAfterPipeline(this);
         else
             LoadExternalHeaders();
+        return;
     }
+    // The list needs none of the part: it is read again from the block
+    // when used.
+    if (!IsPartial())
+        LetRootGo();
+}
+
+void ImapMsgC::PlaceRootPart()
+{
+    if (size >= 0)
+        body->totalBytes = size;
+    body->headerBytes = headerBlock.length - 1;
+    body->headerOffset = body->bodyOffset = -1;
+    NumberImapParts(body);
+    body->headersScanned = true;
+    SetBodyBytes();
+}
+
+void ImapMsgC::BuildRootPart()
+{
+    auto built = std::make_unique<MsgPartC>();
+    built->msg = this;
+    body.Hold(std::move(built));
+    headersDropped = false;
+    FILE* in = fmemopen(headerBlock.data, headerBlock.length, "r");
+    if (in) {
+        body->ScanHeaders(in, SeparatorFn());
+        std::fclose(in);
+    }
+    body->SetPartNumber("1");
+    PlaceRootPart();
 }
 
 void ImapMsgC::ReadHeadersAgain()

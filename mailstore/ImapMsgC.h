@@ -68,9 +68,14 @@ public:
 protected:
     // The lines are read again from the block as it was fetched.
     void ReadHeadersAgain() override;
+    // The root part let go after the header scan, made again from the
+    // block as fetched.
+    void BuildRootPart() override;
 
 private:
     void LoadHeaders();
+    // The root part's counts for a block that lies in no file.
+    void PlaceRootPart();
     // The body's bytes: the message's size less its header blocks.
     void SetBodyBytes();
     bool ReadHeaderBlock(StringC& out, bool withFlags);
