@@ -9,6 +9,7 @@
 // at the end of a bare 80x40 widget holding the same text: the figure of
 // the widget alone.  "compose_bench reply MEGABYTES" runs one size.
 // The server helper first: the X headers define None.
+#include "bench/BenchSupport.h"
 #include "tests/support/XvfbEnvironment.h"
 // Before X's headers, whose None would stand for the message layer's.
 #include "mailstore/FileMsgC.h"
@@ -47,18 +48,6 @@ double CpuMs()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
-}
-
-long ResidentBytes()
-{
-    long pages = 0, resident = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
 }
 
 std::string PlainLines(size_t bytes)

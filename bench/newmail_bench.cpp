@@ -17,6 +17,7 @@
 
 #include "app/AppHostsC.h"
 #include "app/MailAppC.h"
+#include "bench/BenchSupport.h"
 #include "bench/GeneratedFolder.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/UnixFolderC.h"
@@ -53,39 +54,6 @@ double CpuMs()
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
-}
-
-// A private Xvfb, its display name put into DISPLAY; it dies with us.
-pid_t StartXvfb()
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string name = ":";
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        name += c;
-    close(fds[0]);
-    if (name.size() < 2)
-        return -1;
-    setenv("DISPLAY", name.c_str(), 1);
-    return pid;
 }
 
 bool Exists(const std::string& path)
@@ -282,7 +250,7 @@ int main(int argc, char** argv)
     if (sizes.empty())
         sizes = {10000, 100000, 300000};
     std::string base = "/tmp/newmail-bench." + std::to_string(getpid());
-    if (StartXvfb() < 0) {
+    if (StartPrivateXvfb() < 0) {
         std::printf("could not start Xvfb\n");
         return 1;
     }

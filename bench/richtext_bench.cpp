@@ -14,6 +14,7 @@
 // Each case runs in a fresh process of its own, so no case reuses memory
 // an earlier one touched; the peaks are each case's own.
 // The server helper first: the X headers define None.
+#include "bench/BenchSupport.h"
 #include "tests/support/XvfbEnvironment.h"
 #include "richtext/DocumentForms.h"
 #include "tests/support/RichTextHost.h"
@@ -32,19 +33,6 @@ namespace {
 double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// Resident bytes now, from /proc/self/statm.
-long ResidentBytes()
-{
-    long pages = 0, resident = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
 }
 
 // The floor: the seconds of counting the text's lines with memchr.

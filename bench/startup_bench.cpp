@@ -18,6 +18,7 @@
 // Before X's headers, which define names the messages use.
 #include "mailstore/MsgC.h"
 
+#include "bench/BenchSupport.h"
 #include "bench/GeneratedFolder.h"
 #include "mailstore/UnixFolderC.h"
 
@@ -83,34 +84,6 @@ struct StartC {
     RunC title;
     RunC idle;
 };
-
-// A private Xvfb, its display name put into DISPLAY; it dies with us.
-pid_t StartXvfb()
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    // The number ends with a line end; it may come in pieces.
-    std::string name = ":";
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        name += c;
-    close(fds[0]);
-    if (name.size() < 2)
-        return -1;
-    setenv("DISPLAY", name.c_str(), 1);
-    return pid;
-}
 
 void SetEnvironment(const std::string& dir)
 {
@@ -322,7 +295,7 @@ int main(int argc, char** argv)
         std::printf("could not write the spool in %s\n", dir.c_str());
         return 1;
     }
-    if (StartXvfb() < 0) {
+    if (StartPrivateXvfb() < 0) {
         std::printf("could not start Xvfb\n");
         return 1;
     }

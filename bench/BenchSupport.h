@@ -1,0 +1,68 @@
+// Small pieces the benchmarks share: a private X server for the ones that
+// run the real program, the resident size, and the median of a run's
+// figures.
+#ifndef QRV_BENCH_BENCHSUPPORT_H
+#define QRV_BENCH_BENCHSUPPORT_H
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/types.h>
+#include <unistd.h>
+#include <vector>
+
+// A private Xvfb, its display name put into DISPLAY; it dies with us.
+// Returns its process id, or -1 when it did not start.
+inline pid_t StartPrivateXvfb()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // The number ends with a line end; it may come in pieces.
+    std::string name = ":";
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        name += c;
+    close(fds[0]);
+    if (name.size() < 2)
+        return -1;
+    setenv("DISPLAY", name.c_str(), 1);
+    return pid;
+}
+
+// Resident bytes now, from /proc/self/statm; 0 when it cannot be read.
+inline long ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The median of the figures; -1 when there are none.
+inline double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+#endif
