@@ -10,7 +10,7 @@
 //
 // Usage: newmail_bench [messages...]  (10,000, 100,000 and 300,000 by
 // default).  The generated folders are shared in $QRV_BENCHDATA
-// (/work/benchdata by default) as mbox-<thousands>k and copied, since
+// (the temporary directory by default) as mbox-<thousands>k and copied, since
 // arrivals change them.
 // Before X's headers, which define names the messages use.
 #include "mailstore/MsgC.h"
@@ -72,7 +72,8 @@ bool Run(const std::string& command)
 std::string SharedFolder(long messages)
 {
     const char* data = std::getenv("QRV_BENCHDATA");
-    std::string dir = data ? data : "/work/benchdata";
+    const char* temporary = std::getenv("TMPDIR");
+    std::string dir = data ? data : temporary ? temporary : "/tmp";
     std::string path = dir + "/mbox-" + std::to_string(messages / 1000) + "k";
     if (Exists(path))
         return path;
