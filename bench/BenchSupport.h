@@ -43,6 +43,17 @@ inline pid_t StartPrivateXvfb()
     return pid;
 }
 
+// The program's surroundings all in one directory: the home, the in-box
+// "spool", the index files, the settings and an empty mailcap list.
+inline void SetMailHome(const std::string& dir)
+{
+    setenv("HOME", dir.c_str(), 1);
+    setenv("MAIL", (dir + "/spool").c_str(), 1);
+    setenv("QRVIDX", (dir + "/index").c_str(), 1);
+    setenv("QUORVELRC", (dir + "/quorvelrc").c_str(), 1);
+    setenv("MAILCAPS", (dir + "/mailcap").c_str(), 1);
+}
+
 // Resident bytes now, from /proc/self/statm; 0 when it cannot be read.
 inline long ResidentBytes()
 {

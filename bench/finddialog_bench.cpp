@@ -25,6 +25,7 @@
 #include "app/AppHostsC.h"
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
+#include "bench/BenchSupport.h"
 #include "bench/GeneratedFolder.h"
 #include "toolkit/HelpC.h"
 #include "toolkit/VBoxC.h"
@@ -107,11 +108,7 @@ std::string Spool(const std::string& dir)
 
 void SetEnvironment(const std::string& dir)
 {
-    setenv("HOME", dir.c_str(), 1);
-    setenv("MAIL", Spool(dir).c_str(), 1);
-    setenv("QRVIDX", (dir + "/index").c_str(), 1);
-    setenv("QUORVELRC", (dir + "/quorvelrc").c_str(), 1);
-    setenv("MAILCAPS", (dir + "/mailcap").c_str(), 1);
+    SetMailHome(dir);
     setenv("XAPPLRESDIR", QRV_SOURCE_DIR "/app/resources/", 1);
 }
 

@@ -87,11 +87,7 @@ std::string SharedFolder(long messages)
 
 void SetEnvironment(const std::string& dir)
 {
-    setenv("HOME", dir.c_str(), 1);
-    setenv("MAIL", (dir + "/spool").c_str(), 1);
-    setenv("QRVIDX", (dir + "/index").c_str(), 1);
-    setenv("QUORVELRC", (dir + "/quorvelrc").c_str(), 1);
-    setenv("MAILCAPS", (dir + "/mailcap").c_str(), 1);
+    SetMailHome(dir);
     setenv("TMPDIR", dir.c_str(), 1);
 }
 

@@ -87,11 +87,7 @@ struct StartC {
 
 void SetEnvironment(const std::string& dir)
 {
-    setenv("HOME", dir.c_str(), 1);
-    setenv("MAIL", (dir + "/spool").c_str(), 1);
-    setenv("QRVIDX", (dir + "/index").c_str(), 1);
-    setenv("QUORVELRC", (dir + "/quorvelrc").c_str(), 1);
-    setenv("MAILCAPS", (dir + "/mailcap").c_str(), 1);
+    SetMailHome(dir);
     // The program's own defaults, as an installed program finds them.
     setenv("XAPPLRESDIR", QRV_APP_DEFAULTS, 1);
 }
