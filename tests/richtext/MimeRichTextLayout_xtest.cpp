@@ -6,6 +6,7 @@
 
 #include "tests/support/RichTextHost.h"
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -26,6 +27,15 @@ std::string Dump(MimeRichTextC* w)
     }
     out << "doc " << w->priv->docWidth << "x" << w->priv->docHeight << "\n";
     return out.str();
+}
+
+// The document's width from its lines, apart from what the layout keeps.
+int WidestOf(MimeRichTextC* w)
+{
+    int widest = 0;
+    for (TextLineC* l = w->priv->firstLine; l; l = l->next)
+        widest = std::max(widest, l->width);
+    return widest;
 }
 
 std::vector<std::string> Texts(MimeRichTextC* w)
@@ -190,6 +200,7 @@ TEST_F(Layout, IncrementalEqualsFresh)
             w->priv->changePending = true;
             w->FormatScreen();
             ASSERT_EQ(incremental, Dump(w)) << c.text << ": round " << round;
+            ASSERT_EQ(w->priv->docWidth, WidestOf(w)) << c.text << ": round " << round;
         }
     }
 }
@@ -248,6 +259,7 @@ TEST_F(Layout, LineBreaksAndJoinsKeepTheWidthFresh)
         p->changePending = true;
         w->FormatScreen();
         EXPECT_EQ(incremental, Dump(w)) << c.what;
+        EXPECT_EQ(p->docWidth, WidestOf(w)) << c.what;
     }
 }
 
