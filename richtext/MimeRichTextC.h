@@ -307,8 +307,6 @@ private:
     // True when laying out at the current text width would give the same
     // soft lines as the layout there is.
     bool WrapsTheSame();
-    // The largest line width, up to bound.
-    int WidestLine(TextLineC* from, int bound);
     void UpdateVerticalBar();
     void SetVerticalBarValues();
     void UpdateHorizontalBar();

@@ -270,7 +270,7 @@ void MimeRichTextC::FormatLine(TextLineC* line)
         previous = s->lastRun;
     }
     line->height = std::max(1, height);
-    line->width = width;
+    p->SetLineWidth(line, width);
     line->wrapped = lines.first != lines.last;
     line->right = line->left + width - 1;
     line->bottom = line->top + line->height - 1;
@@ -357,7 +357,7 @@ bool MimeRichTextC::MeasureSimpleLine(TextLineC* line, MeasuredStyleC& measured)
     int descent = font->Descent();
     SettleHeight(state, height, descent);
     line->height = std::max(1, height);
-    line->width = NeededWidth(state, static_cast<int>(width));
+    p->SetLineWidth(line, NeededWidth(state, static_cast<int>(width)));
     line->wrapped = false;
     line->right = line->left + line->width - 1;
     line->bottom = line->top + line->height - 1;

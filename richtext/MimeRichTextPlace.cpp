@@ -45,7 +45,6 @@ void MimeRichTextC::FormatScreen()
         l->DeleteSoftLines();
     p->softLines.Clear();
     p->widthBoundLines = false;
-    int width = 0;
     int y = p->marginHeight + 2, shownBottom = p->scrollY + p->textHeight;
     MeasuredStyleC measured;
     for (TextLineC* l = p->firstLine; l; l = l->next) {
@@ -56,9 +55,8 @@ void MimeRichTextC::FormatScreen()
             MeasureLine(l, measured);
         }
         y += l->height + p->lineSpacing;
-        width = std::max(width, l->width);
     }
-    p->docWidth = width;
+    p->docWidth = p->WidestLine();
     JustifyAll();
     PlaceLines(nullptr);
     ResetPieces();
@@ -182,19 +180,6 @@ void MimeRichTextC::SetBarValues(Widget bar, int max, int slider, int value, int
                   nullptr);
 }
 
-// Lines as wide as the widest are mostly near each other (a block of
-// quoted text, a table): the search starts at `from` and ends at the first
-// line as wide as `bound`, going round the document.
-int MimeRichTextC::WidestLine(TextLineC* from, int bound)
-{
-    const std::vector<TextLineC*>& lines = priv->Lines();
-    size_t start = static_cast<size_t>(from->number), n = lines.size();
-    int widest = 0;
-    for (size_t k = 0; k < n && widest < bound; ++k)
-        widest = std::max(widest, lines[(start + k) % n]->width);
-    return widest;
-}
-
 bool MimeRichTextC::WrapsTheSame()
 {
     RichScreenP* p = priv;
@@ -298,11 +283,10 @@ void MimeRichTextC::ReformatLines(TextLineC* first, TextLineC* last, bool force)
         p->changePending = true;
         return;
     }
-    bool heightChanged = false, shrank = false;
-    int grown = p->docWidth;
+    bool heightChanged = false;
     int oldScrollY = p->scrollY;
     for (TextLineC* l = first;; l = l->next) {
-        int oldHeight = l->height, oldWidth = l->width;
+        int oldHeight = l->height;
         // Laid out behind the lines before it, where they end.
         if (l->prev)
             p->softLines.Of(l->prev);
@@ -312,16 +296,11 @@ void MimeRichTextC::ReformatLines(TextLineC* first, TextLineC* last, bool force)
         FormatLine(l);
         LinkLineSoftLines(l);
         heightChanged = heightChanged || l->height != oldHeight;
-        // Only the widest line narrowing can narrow the document.
-        shrank = shrank || (l->width < oldWidth && oldWidth >= p->docWidth);
-        grown = std::max(grown, l->width);
         if (l == last || !l->next)
             break;
     }
     int oldWidth = p->docWidth;
-    if (shrank)
-        grown = WidestLine(first, grown);
-    p->docWidth = grown;
+    p->docWidth = p->WidestLine();
     for (TextLineC* l = first;; l = l->next) {
         for (SoftLineC* s : SoftChainC::Existing(l))
             JustifySoftLine(s);

@@ -36,6 +36,7 @@ void RichDocC::LinkLineAfter(TextLineC* line, TextLineC* after)
         next->prev = line;
     else
         lastLine = line;
+    lineWidths.Add(line->width);
     int number = after ? after->number + 1 : 0;
     if (!batchOpen) {
         size_t position = static_cast<size_t>(number);
@@ -99,8 +100,10 @@ void RichDocC::UnlinkLines(TextLineC* first, TextLineC* last)
     first->prev = nullptr;
     last->next = nullptr;
     size_t count = 0;
-    for (TextLineC* l = first; l; l = l->next, ++count)
+    for (TextLineC* l = first; l; l = l->next, ++count) {
         l->number = -1;
+        lineWidths.Remove(l->width);
+    }
     size_t position = static_cast<size_t>(std::max(0, number));
     if (position + count <= lineIndex.size()) {
         auto from = lineIndex.begin() + static_cast<long>(position);
@@ -180,10 +183,21 @@ void RichDocC::DestroyLines()
     TextLineC* kept = firstDeleted;
     firstLine = lastLine = firstDeleted = lastDeleted = nullptr;
     lineIndex.clear();
+    lineWidths.Clear();
     DestroyChain(kept);
     store.Drop();
     for (int i = 0; i < trackedCount; ++i)
         Tracked(i) = TextPosC();
+}
+
+// A line outside the document counts when it is linked.
+void RichDocC::SetLineWidth(TextLineC* line, int width)
+{
+    if (line->number >= 0 && width != line->width) {
+        lineWidths.Remove(line->width);
+        lineWidths.Add(width);
+    }
+    line->width = width;
 }
 
 void RichDocC::AddRun(TextRunListC& list, TextRunC* run, int index)

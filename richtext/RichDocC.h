@@ -13,6 +13,7 @@
 #define QRV_RICHTEXT_RICHDOCC_H
 
 #include "richtext/RichGraphicListC.h"
+#include "richtext/LineWidthsC.h"
 #include "richtext/RichGraphicOwnerC.h"
 #include "richtext/TextLineC.h"
 #include "richtext/TextPosC.h"
@@ -71,6 +72,10 @@ public:
     void DeleteLine(TextLineC* line);
     // Destroys every line and every kept deleted line; positions nowhere.
     void DestroyLines();
+    // The layout gives a line its width through this, so that the widest
+    // line of the document is known without looking at the others.
+    void SetLineWidth(TextLineC* line, int width);
+    int WidestLine() const { return lineWidths.Widest(); }
 
     // Runs.  AddRun with index -1 appends; it adjusts nothing (for lists
     // outside the document).
@@ -119,6 +124,8 @@ private:
     // linked and unlinked within it are put in and taken out, so it stays
     // whole through typing and line breaks.
     std::vector<TextLineC*> lineIndex;
+    // The widths of the lines in the document.
+    LineWidthsC lineWidths;
 
     // Lines from position `number` on are no longer where the index says.
     void LinesMovedFrom(int number);

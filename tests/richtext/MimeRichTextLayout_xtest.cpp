@@ -6,6 +6,7 @@
 
 #include "tests/support/RichTextHost.h"
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -26,6 +27,15 @@ std::string Dump(MimeRichTextC* w)
     }
     out << "doc " << w->priv->docWidth << "x" << w->priv->docHeight << "\n";
     return out.str();
+}
+
+// The document's width from its lines, apart from what the layout keeps.
+int WidestOf(MimeRichTextC* w)
+{
+    int widest = 0;
+    for (TextLineC* l = w->priv->firstLine; l; l = l->next)
+        widest = std::max(widest, l->width);
+    return widest;
 }
 
 std::vector<std::string> Texts(MimeRichTextC* w)
@@ -190,7 +200,66 @@ TEST_F(Layout, IncrementalEqualsFresh)
             w->priv->changePending = true;
             w->FormatScreen();
             ASSERT_EQ(incremental, Dump(w)) << c.text << ": round " << round;
+            ASSERT_EQ(w->priv->docWidth, WidestOf(w)) << c.text << ": round " << round;
         }
+    }
+}
+
+// Line breaks, joins and deletions change the widest line too: the
+// document's width after them is a fresh layout's, with the centred lines
+// where a fresh layout puts them.  '\b' is a BackSpace; `removed` lines
+// from the cursor's line on are deleted whole first.
+TEST_F(Layout, LineBreaksAndJoinsKeepTheWidthFresh)
+{
+    struct CaseC {
+        const char* what;
+        RichTextType type;
+        const char* text;
+        int line, offset, removed;
+        const char* keys;
+    } cases[] = {
+        {"the widest narrowed", RichTextType::Plain, "ab\nwidest line\ncd", 1, 11, 0, "\b\b\b"},
+        {"one of several widest narrowed", RichTextType::Plain,
+         "widest line\nab\nwidest line", 0, 11, 0, "\b\b\b"},
+        {"the widest broken in two", RichTextType::Plain, "ab\nwidest line\ncd", 1, 6, 0, "\r"},
+        {"the widest emptied and joined", RichTextType::Plain, "ab\nwidest\ncd", 1, 6, 0,
+         "\b\b\b\b\b\b\b"},
+        {"the widest removed", RichTextType::Plain, "ab\nwidest line\ncd", 1, 0, 1, ""},
+        {"widest lines removed among others", RichTextType::Plain,
+         "ab\nwidest line\nwidest line\nwider than the rest\ncd", 1, 0, 3, "x"},
+        {"a line wider than all joined", RichTextType::Plain, "ab\nwidest\nwidest", 2, 0, 0,
+         "\b"},
+        {"centred lines after the widest broke", RichTextType::Enriched,
+         "<center>x</center>\n\nthe widest line here\n\n<flushright>y</flushright>", 1, 10,
+         0, "\r\r"},
+    };
+    for (const CaseC& c : cases) {
+        Make("widths", c.type, c.text);
+        w->SetResizeWidth(true);
+        w->SetEditable(true);
+        RichScreenP* p = w->priv;
+        TextLineC* line = p->firstLine;
+        for (int i = 0; i < c.line; ++i)
+            line = line->next;
+        if (c.removed) {
+            TextLineC* end = line;
+            for (int i = 0; i < c.removed; ++i)
+                end = end->next;
+            w->DeleteRange(TextPosC(line, 0, 0), TextPosC(end, 0, 0));
+        }
+        p->cursor = TextPosC(line, line->LastIndex(), c.offset);
+        for (const char* key = c.keys; *key; ++key) {
+            if (*key == '\b')
+                w->DeleteMotion(MimeRichTextC::Motion::LeftChar);
+            else
+                w->TypeText(CharSpanC(key, 1));
+        }
+        SettleEvents(RichTextHost::App());
+        std::string incremental = Dump(w);
+        p->changePending = true;
+        w->FormatScreen();
+        EXPECT_EQ(incremental, Dump(w)) << c.what;
+        EXPECT_EQ(p->docWidth, WidestOf(w)) << c.what;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "richtext/MimeRichTextP.h"
 #include "tests/richtext/DocText.h"
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -471,6 +472,55 @@ TEST(RichDocModel, CountersSaturateInsteadOfWrapping)
     text += "x";
     AppendInForm(doc, RichTextType::Enriched, Span(text));
     EXPECT_EQ(doc.lastLine->LastRun()->state->excerptLevel, 127);
+}
+
+// The widest line stays known through lines linked (one by one and in a
+// batch), unlinked, destroyed and given new widths, among them widths
+// past the ones counted in place.
+TEST(RichDocModel, TheWidestLineFollowsEveryChange)
+{
+    MimeRichTextP doc;
+    std::mt19937 random(11);
+    const int widths[] = {0, 3, 70, 71, 140, 8191, 8192, 100000};
+    auto widest = [&doc] {
+        int w = 0;
+        for (TextLineC* l = doc.firstLine; l; l = l->next)
+            w = std::max(w, l->width);
+        return w;
+    };
+    std::vector<TextLineC*> lines;
+    for (int round = 0; round < 3000; ++round) {
+        int width = widths[random() % 8];
+        int what = static_cast<int>(random() % 4);
+        TextLineC* at = lines.empty() ? nullptr : lines[random() % lines.size()];
+        if (what == 0 || !at) {
+            TextLineC* line = new TextLineC;
+            line->width = width;
+            bool batch = random() % 2 == 0;
+            if (batch)
+                doc.OpenLineBatch();
+            doc.LinkLineAfter(line, at);
+            if (batch)
+                doc.CloseLineBatch();
+        } else if (what == 1) {
+            doc.SetLineWidth(at, width);
+        } else if (what == 2) {
+            TextLineC* last = at->next ? at->next : at;
+            doc.UnlinkLines(at, last);
+            doc.SetLineWidth(at, width);
+            doc.LinkLineAfter(at, doc.lastLine);
+            if (last != at)
+                delete last;
+        } else {
+            doc.DeleteLine(at);
+        }
+        lines.clear();
+        for (TextLineC* l = doc.firstLine; l; l = l->next)
+            lines.push_back(l);
+        ASSERT_EQ(doc.WidestLine(), widest()) << "round " << round;
+    }
+    doc.DestroyLines();
+    EXPECT_EQ(doc.WidestLine(), 0);
 }
 
 }  // namespace
