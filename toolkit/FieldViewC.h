@@ -120,8 +120,7 @@ public:
     void ShowItem(VItemC* item) override;
     void Activate() override;
 
-    // For tests and the application: the widgets and state the input
-    // works on.
+    // The widgets and state the input works on.
     Widget TitleArea() const { return titleDA; }
     int TitleHeight() const { return titleHeight; }
     const RowDataC* RowOf(const VItemC* item) const { return RowDataC::Of(item, this); }

@@ -106,7 +106,7 @@ public:
     bool Modified() const { return modified; }
     void SetModified(bool value);
 
-    // The windows, for the application and for tests; null until made.
+    // The windows; null until made.
     Widget HelpWin() const { return helpWin.dialog; }
     Widget GlossWin() const { return glossWin.dialog; }
     Widget IndexWin() const { return indexWin.dialog; }

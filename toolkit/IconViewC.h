@@ -50,7 +50,7 @@ public:
     void ShowItem(VItemC* item) override;
     void Activate() override;
 
-    // For tests and the application.
+    // The layout as it stands.
     const IconDataC* DataOf(const VItemC* item) const { return IconDataC::Of(item, this); }
     int CellWidthNow() const { return cellWidth; }
     int CellHeightNow() const { return cellHeight; }

@@ -53,7 +53,7 @@ public:
     bool Equals(const ViewC&) const override { return true; }
     int Compare(const ViewC&) const override { return 0; }
 
-    // For tests and the application.
+    // The focus and the pick as they stand.
     VItemC* FocusItem() const { return focusItem; }
     bool HasFocus() const { return hasFocus; }
     const VItemListC& PickList() const { return pickList; }

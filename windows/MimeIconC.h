@@ -95,7 +95,7 @@ public:
 
     const PixmapC* Image() const { return image.get(); }
 
-    // The shared animation, for tests: the interval in milliseconds, the
+    // The shared animation: the interval in milliseconds, the
     // number of icons animating and whether the timer is armed.
     static int AnimationInterval();
     static int AnimatingCount();
