@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct AlertRecordC;
 struct WindowGeometryC;
@@ -121,9 +122,12 @@ public:
     Pixmap NewMailPixmap();
     void RunAlertCmd();
     static void AlertDone(int status, AlertRecordC* record);
-    // Files the unread in-box messages that arrived since the last pass by
-    // the automatic filing rules.
+    // Files the unread in-box messages that arrived since the last pass
+    // (all of them after the rules or the list changed, and again those
+    // that could not be filed) by the automatic filing rules.
     void AutoFileNewMail();
+    // The in-box messages the filing rules are to see at this pass.
+    std::vector<MsgC*> MessagesToFile(FolderC* inBox);
 
     // ---- Callbacks.
     static int CompareFolderItems(const void* a, const void* b);
@@ -203,10 +207,14 @@ public:
 
     time_t recentMenusTime = 0;
     bool filing = false;
-    // How far the in-box's list was offered to the filing rules, and its
-    // ListReshapes then.
+    // How far the in-box's list was offered to the filing rules, the
+    // folder and its ListReshapes then, the rules as they were, and the
+    // messages a rule matched that could not be filed (offered again).
     unsigned filedThrough = 0;
     unsigned long filedReshapes = 0;
+    const FolderC* filedFolder = nullptr;
+    StringC filedRules;
+    std::vector<MsgC*> filingRetries;
     bool firstMap = true;
     FolderListC deleteList;
     VItemListC lastDeleted;

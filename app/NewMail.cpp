@@ -145,24 +145,66 @@ void MainWinP::AlertDone(int status, AlertRecordC* record)
 
 // Files one message by the first rule that matches it; a rule that names
 // the message's own folder would only copy the message into it again.
-static void AutoFileMsg(MsgC* message)
+// False when a rule matched but the message could not be filed, so that
+// the next pass tries it again.
+static bool AutoFileMsg(MsgC* message)
 {
     const StringC* target = message->MatchRule(AutoFilePrefs().rules);
     if (!target)
-        return;
+        return true;
     errno = 0;
     FolderC* folder = FolderPrefs().GetFolder(*target, true);
     StringC text;
     if (folder == message->Folder())
-        return;
+        return true;
+    bool filed = false;
     if (folder) {
-        mailApp->SaveMgr()->SaveMsg(message, folder, true);
+        filed = mailApp->SaveMgr()->SaveMsg(message, folder, true);
         text = "Message from %fromName saved to " + folder->label + ": %subject";
         message->ReplaceVars(text, false);
     } else {
         text = "Could not open folder " + *target + " for auto-filing.";
     }
     mailApp->Broadcast(text.data);
+    return filed;
+}
+
+// The filing rules as one text: any change to a rule changes it.
+static StringC RulesText(RuleDictC& rules)
+{
+    StringC text;
+    for (unsigned i = 0; i < rules.Size(); i++) {
+        text += rules[i]->key.length;
+        text += ' ';
+        text += rules[i]->key;
+        text += rules[i]->value.length;
+        text += ' ';
+        text += rules[i]->value;
+    }
+    return text;
+}
+
+std::vector<MsgC*> MainWinP::MessagesToFile(FolderC* inBox)
+{
+    // The rules saw the earlier messages at the last pass: only those that
+    // joined the in-box since, and those a rule matched but that could not
+    // be filed, are offered, unless the rules or the list changed otherwise
+    // (a save, a re-read) and all are offered again.  Filing may change
+    // the list: the pass goes over a copy.
+    StringC rules = RulesText(AutoFilePrefs().rules);
+    bool same = inBox == filedFolder && inBox->ListReshapes() == filedReshapes &&
+                filedThrough <= inBox->MsgCount() && rules.Compare(filedRules) == 0;
+    std::vector<MsgC*> messages;
+    if (same)
+        messages.swap(filingRetries);
+    filingRetries.clear();
+    for (unsigned i = same ? filedThrough : 0; i < inBox->MsgCount(); i++)
+        messages.push_back(inBox->MsgAt(i));
+    filedFolder = inBox;
+    filedThrough = inBox->MsgCount();
+    filedReshapes = inBox->ListReshapes();
+    filedRules = rules;
+    return messages;
 }
 
 void MainWinP::AutoFileNewMail()
@@ -172,22 +214,14 @@ void MainWinP::AutoFileNewMail()
         return;
     msgVBox->DeferRefresh(true);
     filing = true;
-    // The rules saw the earlier messages at the last pass: only those that
-    // joined the in-box since are offered, unless the list changed
-    // otherwise (a save, a re-read) and all are offered again.  Filing may
-    // change the list: the pass goes over a copy.
-    unsigned from = inBox->ListReshapes() == filedReshapes && filedThrough <= inBox->MsgCount()
-                        ? filedThrough
-                        : 0;
-    std::vector<MsgC*> arrived;
-    for (unsigned i = from; i < inBox->MsgCount(); i++)
-        arrived.push_back(inBox->MsgAt(i));
-    filedThrough = inBox->MsgCount();
-    filedReshapes = inBox->ListReshapes();
-    for (MsgC* message : arrived) {
-        if (!message->IsSet(MSG_DELETED | MSG_PARTIAL | MSG_READ))
-            AutoFileMsg(message);
+    for (MsgC* message : MessagesToFile(inBox)) {
+        if (!message->IsSet(MSG_DELETED | MSG_PARTIAL | MSG_READ) && !AutoFileMsg(message))
+            filingRetries.push_back(message);
     }
+    // A pass that removed messages offers all again next time, so no
+    // retry can name a message that has gone.
+    if (inBox->ListReshapes() != filedReshapes)
+        filingRetries.clear();
     msgVBox->DeferRefresh(false);
     filing = false;
     if (GeneralPrefs().RecentFoldersTime() > recentMenusTime)

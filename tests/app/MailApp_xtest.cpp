@@ -16,6 +16,7 @@
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/StoreAppHostC.h"
+#include "prefs/AutoFilePrefC.h"
 #include "prefs/GeneralPrefC.h"
 #include "tests/support/MailAppFixture.h"
 #include "toolkit/FieldViewC.h"
@@ -408,6 +409,38 @@ TEST_F(MailAppTest, ArrivalsAreFiledAfterTheFirstPassAndAfterASave)
     for (const char* subject : {"fileme first", "fileme second", "fileme third"})
         EXPECT_NE(filed.find(subject), std::string::npos) << subject;
     EXPECT_EQ(filed.find("keep"), std::string::npos);
+}
+
+// Each pass offers only what arrived since the last, yet a rule the user
+// adds in between still sees every unread message, as does a message
+// whose folder could not be opened at the pass before.
+TEST_F(MailAppTest, ArrivalsAfterTheRulesChangeOfferEveryUnreadMessageAgain)
+{
+    Start(Msg(1, "a@example.org", "later", nullptr) + Msg(2, "b@example.org", "keep", nullptr),
+          "Quorvel*checkInterval:\t0\nQuorvel*automaticFilingRules:\tSubject: fileme\t:: " +
+              Path("filed") + ";\n");
+    app->CheckMailNow();
+    EXPECT_FALSE(InBoxMsg(0)->IsDeleted());
+    AutoFilePrefs().rules.Add(RegexC("Subject: later"), StringC(Path("later").c_str()));
+    // A file where the folder's directory should be: the folder cannot be made.
+    std::ofstream(Path("blocker")) << "not a directory\n";
+    AutoFilePrefs().rules.Add(RegexC("Subject: retry"), StringC(Path("blocker/retry").c_str()));
+    std::ofstream(Path("spool"), std::ios::app) << Msg(3, "c@example.org", "retry", nullptr);
+    app->CheckMailNow();
+    ASSERT_EQ(app->InBox()->MsgCount(), 3u);
+    EXPECT_TRUE(InBoxMsg(0)->IsDeleted());
+    EXPECT_FALSE(InBoxMsg(1)->IsDeleted());
+    EXPECT_FALSE(InBoxMsg(2)->IsDeleted());
+    EXPECT_NE(Read(Path("later")).find("Subject: later"), std::string::npos);
+
+    ASSERT_EQ(unlink(Path("blocker").c_str()), 0);
+    ASSERT_EQ(mkdir(Path("blocker").c_str(), 0700), 0);
+    std::ofstream(Path("spool"), std::ios::app) << Msg(4, "d@example.org", "keep", nullptr);
+    app->CheckMailNow();
+    ASSERT_EQ(app->InBox()->MsgCount(), 4u);
+    EXPECT_TRUE(InBoxMsg(2)->IsDeleted());
+    EXPECT_FALSE(InBoxMsg(3)->IsDeleted());
+    EXPECT_NE(Read(Path("blocker/retry")).find("Subject: retry"), std::string::npos);
 }
 
 TEST_F(MailAppTest, AFilingRuleNamingTheInBoxAddsNothing)
