@@ -31,20 +31,33 @@ static uint64_t Word(const unsigned char* at, size_t count)
     return word;
 }
 
+static uint64_t WordAt(const unsigned char* at)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+#else
+    return Word(at, 8);
+#endif
+}
+
+// Four words a turn of the loop: the hash of every header sample of a
+// folder is taken again at each check of it, where the loop's own
+// instructions cost as much as the steps.
 uint64_t IndexWordHash(const void* bytes, size_t length)
 {
     const unsigned char* at = static_cast<const unsigned char*>(bytes);
+    const unsigned char* wordsEnd = at + length / 8 * 8;
     uint64_t hash = indexHashStart;
-    size_t words = length / 8;
-    for (size_t i = 0; i < words; ++i, at += 8) {
-        uint64_t word;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        std::memcpy(&word, at, 8);
-#else
-        word = Word(at, 8);
-#endif
-        hash = Step(hash, word);
+    for (; wordsEnd - at >= 32; at += 32) {
+        hash = Step(hash, WordAt(at));
+        hash = Step(hash, WordAt(at + 8));
+        hash = Step(hash, WordAt(at + 16));
+        hash = Step(hash, WordAt(at + 24));
     }
+    for (; at < wordsEnd; at += 8)
+        hash = Step(hash, WordAt(at));
     hash = Step(hash, Word(at, length % 8));
     hash = Step(hash, static_cast<uint64_t>(length));
     return hash != 0 ? hash : 1;
