@@ -354,25 +354,21 @@ public:
             }
             fresh.push_back(p);
         }
-        std::vector<void*> merged;
-        if (!OrderedMergeC::Merge(Slots(), count, reinterpret_cast<void* const*>(fresh.data()),
-                                  static_cast<unsigned>(fresh.size()), CompareUntyped, merged)) {
-            OrderedBatchC batch(reinterpret_cast<void* const*>(data), count, CompareUntyped);
-            for (T* p : fresh)
-                batch.Insert(p);
-            merged.resize(batch.Size());
-            batch.CopyTo(merged.data());
+        MergeFresh(fresh.data(), static_cast<unsigned>(fresh.size()), n);
+    }
+
+    // AddAll of n distinct elements the list does not hold, as a scan
+    // against the list has just collected them: without the duplicate
+    // tests, so a whole folder's rows go in without a set built for them.
+    void AddAllNew(T* const* items, unsigned n)
+    {
+        if (sorted && n >= batchThreshold) {
+            MergeFresh(items, n, n);
+            return;
         }
-        listSlotWork.Add(n + merged.size());
-        // With room beyond the batch, so the next element does not move
-        // the whole array (a folder's first new message after its fill).
-        if (merged.size() > capacity)
-            Grow(static_cast<unsigned>(merged.size() + merged.size() / 8));
-        for (size_t i = 0; i < merged.size(); ++i)
-            data[i] = static_cast<T*>(merged[i]);
-        count = static_cast<unsigned>(merged.size());
-        if (membership)
-            membership->Rebuild(Slots(), count);
+        Reserve(count + n);
+        for (unsigned i = 0; i < n; ++i)
+            AppendNew(items[i]);
     }
 
     // Removes every element for which gone (element pointer) is true, in one
@@ -459,6 +455,31 @@ private:
                 membership->Added(p, index, index + 1 < count);
         }
         return p;
+    }
+
+    // Places the n fresh elements (none listed, none twice) of a batch of
+    // offered into the sorted list, as one Add each would.
+    void MergeFresh(T* const* fresh, unsigned n, unsigned offered)
+    {
+        std::vector<void*> merged;
+        if (!OrderedMergeC::Merge(Slots(), count, reinterpret_cast<void* const*>(fresh), n,
+                                  CompareUntyped, merged)) {
+            OrderedBatchC batch(reinterpret_cast<void* const*>(data), count, CompareUntyped);
+            for (unsigned i = 0; i < n; ++i)
+                batch.Insert(fresh[i]);
+            merged.resize(batch.Size());
+            batch.CopyTo(merged.data());
+        }
+        listSlotWork.Add(offered + merged.size());
+        // With room beyond the batch, so the next element does not move
+        // the whole array (a folder's first new message after its fill).
+        if (merged.size() > capacity)
+            Grow(static_cast<unsigned>(merged.size() + merged.size() / 8));
+        for (size_t i = 0; i < merged.size(); ++i)
+            data[i] = static_cast<T*>(merged[i]);
+        count = static_cast<unsigned>(merged.size());
+        if (membership)
+            membership->Rebuild(Slots(), count);
     }
 
     // Below this many elements a batch goes in one Add at a time.

@@ -31,20 +31,21 @@ void VBoxC::Reversed(const VItemListC& from, VItemListC& to)
 
 // Adding --------------------------------------------------------------
 
-// Hooks the item, appends it to all items and puts it where the filter
-// says: displayed (now, or collected in toDisplay for one batch insertion)
-// and perhaps selected.  True when the filter selected it.
+// Hooks the item, which the box does not hold yet, appends it to all items
+// and puts it where the filter says: displayed (now, or collected in
+// toDisplay for one batch insertion when not displayed already) and
+// perhaps selected.  True when the filter selected it.
 bool VBoxC::Place(VItemC* item, VItemListC* toDisplay)
 {
     Hook(item);
-    allItems.Append(item);
+    allItems.AppendNew(item);
     bool passes = !filterFunction || filterFunction(item);
     bool selected = filterFunction && filterMode != 1 && passes;
     if (passes || filterMode != 1) {
-        if (toDisplay)
-            toDisplay->Append(item);
-        else
+        if (!toDisplay)
             displayItems.Add(item);
+        else if (!displayItems.Includes(item))
+            toDisplay->Append(item);
     }
     if (selected)
         selectItems.Append(item);
@@ -58,8 +59,11 @@ void VBoxC::PlaceAll(const VItemListC& items, bool selectEach, bool notify, VIte
 {
     VItemListC toDisplay;
     toDisplay.AllowDuplicates(true);
+    toDisplay.Reserve(items.Size());
     VItemListC toNotify;
     toNotify.AllowDuplicates(true);
+    added.Reserve(added.Size() + items.Size());
+    allItems.Reserve(allItems.Size() + items.Size());
     for (unsigned i = 0; i < items.Size(); ++i) {
         VItemC* item = items[i];
         if (!item || allItems.Includes(item))
@@ -71,7 +75,7 @@ void VBoxC::PlaceAll(const VItemListC& items, bool selectEach, bool notify, VIte
         if (selectEach ? notify : picked)
             toNotify.Append(item);
     }
-    displayItems.AddAll(toDisplay.Start(), toDisplay.Size());
+    displayItems.AddAllNew(toDisplay.Start(), toDisplay.Size());
     for (unsigned i = 0; i < toNotify.Size(); ++i)
         toNotify[i]->CallCallbackChain(VItemC::Chain::Select);
 }

@@ -125,6 +125,21 @@ TEST_F(BoxTest, AddingTwiceKeepsOneEntryAndTellsTheViewOnce)
     EXPECT_EQ(1, view.Count("AddItems"));
 }
 
+// A batch long enough to be merged into the display at once: an item the
+// display shows already, though the box does not hold it, stays there once.
+TEST_F(BoxTest, AnItemShownBeforeItIsAddedIsDisplayedOnce)
+{
+    VItemListC batch;
+    for (int i = 0; i < 100; ++i)
+        batch.Append(Make("", i));
+    box.AddToDisplay(batch[50]);
+    box.AddItems(batch);
+    EXPECT_EQ(100u, box.AllItems().Size());
+    ASSERT_EQ(100u, box.DisplayedItems().Size());
+    for (unsigned i = 0; i < batch.Size(); ++i)
+        EXPECT_EQ(batch[i], box.DisplayedItems()[i]) << i;
+}
+
 TEST_F(BoxTest, FilterModeOneDecidesTheDisplayOtherModesTheSelection)
 {
     box.SetFilterFunction(StartsWithA);

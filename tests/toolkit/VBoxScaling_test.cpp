@@ -105,4 +105,38 @@ TEST(VBoxScaling, SelectAllTouchesAFewSlotsARow)
     EXPECT_LE(perRow, 7.0);
 }
 
+// A folder's rows in their order, added to an empty box, cost a few list
+// slots a row, at any size: each row looked up in and appended to all
+// items, collected for the display and merged into it, the display's
+// index built once.
+double AddingInOrderSlotsARow(unsigned n)
+{
+    std::vector<std::unique_ptr<VItemC>> rows;
+    VItemListC all;
+    all.AllowDuplicates(true);
+    for (unsigned i = 0; i < n; ++i) {
+        rows.emplace_back(new VItemC());
+        rows.back()->SetUserData(reinterpret_cast<void*>(static_cast<intptr_t>(i)));
+        all.Append(rows.back().get());
+    }
+    VBoxC box;
+    RecordingView view(&box);
+    box.AddView(&view);
+    box.SetCompareFunction(ByKey);
+    box.Realize();
+    WorkCountsT counts;
+    CountListWork(counts, "AddItems", [&] { box.AddItems(all); });
+    EXPECT_EQ(n, box.DisplayedItems().Size());
+    box.RemoveAllItems();
+    return static_cast<double>(counts["AddItems slots"]) / n;
+}
+
+TEST(VBoxScaling, RowsInOrderGoIntoAnEmptyBoxForAFewSlotsEach)
+{
+    double small = AddingInOrderSlotsARow(10000), large = AddingInOrderSlotsARow(100000);
+    std::printf("AddItems in order, slots a row: %.2f at 10k, %.2f at 100k\n", small, large);
+    EXPECT_LE(large, 12.0);
+    EXPECT_LE(large, small * 1.1);
+}
+
 }  // namespace
