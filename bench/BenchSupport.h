@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/prctl.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -74,6 +75,33 @@ inline double Median(std::vector<double> values)
         return -1;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Runs measure() in a fresh child and returns the figures it gives, a
+// plain record sent back through a pipe; a default record when the child
+// could not run or send them.
+template <class FiguresT, class MeasureT>
+FiguresT FiguresFromChild(MeasureT measure)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return FiguresT();
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        FiguresT figures = measure();
+        ssize_t written = write(fds[1], &figures, sizeof figures);
+        _exit(written == sizeof figures ? 0 : 1);
+    }
+    close(fds[1]);
+    FiguresT figures;
+    if (pid < 0 || read(fds[0], &figures, sizeof figures) != sizeof figures)
+        figures = FiguresT();
+    close(fds[0]);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    return figures;
 }
 
 #endif

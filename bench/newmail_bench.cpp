@@ -192,24 +192,7 @@ FiguresC Arrivals(const std::string& dir, long messages)
 // Runs the arrivals in a fresh child; its figures, -1 when it failed.
 FiguresC InChild(const std::string& dir, long messages)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return FiguresC();
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        FiguresC figures = Arrivals(dir, messages);
-        ssize_t written = write(fds[1], &figures, sizeof figures);
-        _exit(written == sizeof figures ? 0 : 1);
-    }
-    close(fds[1]);
-    FiguresC figures;
-    if (read(fds[0], &figures, sizeof figures) != sizeof figures)
-        figures = FiguresC();
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return figures;
+    return FiguresFromChild<FiguresC>([&] { return Arrivals(dir, messages); });
 }
 
 FiguresC Measure(const std::string& base, long messages)

@@ -95,13 +95,7 @@ void SetEnvironment(const std::string& dir)
 // The headless reopen in a fresh child: construct and scan with the index.
 RunC HeadlessReopen(const std::string& dir)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return RunC();
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
+    return FiguresFromChild<RunC>([&] {
         SetEnvironment(dir);
         auto start = Clock::now();
         double cpuStart = OwnCpu();
@@ -109,16 +103,8 @@ RunC HeadlessReopen(const std::string& dir)
         RunC run;
         if (folder.Scan())
             run = RunC{Since(start), Resident(getpid()), OwnCpu() - cpuStart};
-        ssize_t written = write(fds[1], &run, sizeof run);
-        _exit(written == sizeof run ? 0 : 1);
-    }
-    close(fds[1]);
-    RunC run;
-    if (read(fds[0], &run, sizeof run) != sizeof run)
-        run = RunC();
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return run;
+        return run;
+    });
 }
 
 // Whether a top-level window's icon name carries the count.
