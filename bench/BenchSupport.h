@@ -5,6 +5,7 @@
 #define QRV_BENCH_BENCHSUPPORT_H
 
 #include <algorithm>
+#include <cstddef>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,16 @@ inline void SetMailHome(const std::string& dir)
     setenv("QRVIDX", (dir + "/index").c_str(), 1);
     setenv("QUORVELRC", (dir + "/quorvelrc").c_str(), 1);
     setenv("MAILCAPS", (dir + "/mailcap").c_str(), 1);
+}
+
+// A plain text of short numbered lines, at least that many bytes long.
+inline std::string PlainLines(size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes + 100);
+    for (int i = 0; text.size() < bytes; ++i)
+        text += "line " + std::to_string(i) + " of a long plain message, short enough to fit\n";
+    return text;
 }
 
 // Resident bytes now, from /proc/self/statm; 0 when it cannot be read.

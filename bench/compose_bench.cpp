@@ -50,15 +50,6 @@ double CpuMs()
     return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
 }
 
-std::string PlainLines(size_t bytes)
-{
-    std::string text;
-    text.reserve(bytes + 100);
-    for (int i = 0; text.size() < bytes; ++i)
-        text += "line " + std::to_string(i) + " of a long plain message, short enough to fit\n";
-    return text;
-}
-
 std::string MessageFile(const std::string& body)
 {
     std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +

@@ -26,6 +26,7 @@
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
 #include "bench/BenchSupport.h"
+#include "bench/RealMailApp.h"
 #include "bench/GeneratedFolder.h"
 #include "toolkit/HelpC.h"
 #include "toolkit/VBoxC.h"
@@ -147,12 +148,7 @@ void Type(Widget field, const std::string& text)
 void StartProgram(const std::string& dir)
 {
     SetEnvironment(dir);
-    InstallHelp();
-    static char name[] = "quorvel";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    new AppHostsC;
-    app = new MailAppC(argc, argv, "quorvel", "Quorvel");
+    app = StartRealMailApp();
     Settle();
 }
 

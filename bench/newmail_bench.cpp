@@ -18,6 +18,7 @@
 #include "app/AppHostsC.h"
 #include "app/MailAppC.h"
 #include "bench/BenchSupport.h"
+#include "bench/RealMailApp.h"
 #include "bench/GeneratedFolder.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/UnixFolderC.h"
@@ -163,12 +164,7 @@ double FloorMs(const std::string& dir, const std::string& text, int round)
 FiguresC Arrivals(const std::string& dir, long messages)
 {
     SetEnvironment(dir);
-    InstallHelp();
-    static char name[] = "quorvel";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    new AppHostsC;
-    auto* app = new MailAppC(argc, argv, "quorvel", "Quorvel");
+    MailAppC* app = StartRealMailApp();
     Settle(app);
     if (!app->InBox() || app->InBox()->MsgCount() != static_cast<unsigned>(messages))
         return FiguresC();

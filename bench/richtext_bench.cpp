@@ -56,15 +56,6 @@ long PeakMegabytes()
     return usage.ru_maxrss / 1024;
 }
 
-std::string PlainLines(size_t bytes)
-{
-    std::string text;
-    text.reserve(bytes + 100);
-    for (int i = 0; text.size() < bytes; ++i)
-        text += "line " + std::to_string(i) + " of a long plain message, short enough to fit\n";
-    return text;
-}
-
 std::string EnrichedParagraph(size_t bytes)
 {
     std::string text;
