@@ -812,8 +812,16 @@ bool FileFolderC::ReplaceWithKept(ReplaceResultT& result, bool& wroteFileMsg)
     options.targetAsRead = [this] { return readState.FileAsRead(name); };
     result = ReplaceFile(
         name, bytesNeeded, [&](FILE* out) { return WriteKept(out, wroteFileMsg); }, inBox, options);
-    // The stream read the old file, or the old content of this one.
+    // The stream read the old file, or the old content of this one.  An old
+    // file renamed over is let go on a thread of its own, as its last close
+    // makes the kernel free all it held; the list meanwhile follows the new
+    // one.
+    int oldFile = result.replaced && !result.copiedBack && folderStream
+                      ? fcntl(fileno(folderStream), F_DUPFD_CLOEXEC, 0)
+                      : -1;
     CloseFile(true);
+    if (oldFile >= 0)
+        oldFileClose.Start(oldFile);
     return true;
 }
 
@@ -936,6 +944,7 @@ void FileFolderC::FollowSavedFile(const ReplaceResultT& result, bool wroteFileMs
     if (wroteFileMsg) {
         if (showing)
             MsgListHost().DeferMsgBoxRefresh(false);
+        oldFileClose.Wait();
         Rescan();
         readState.Look(name);
         return;
@@ -951,6 +960,8 @@ void FileFolderC::FollowSavedFile(const ReplaceResultT& result, bool wroteFileMs
             MsgListHost().SortMsgBox();
         MsgListHost().DeferMsgBoxRefresh(false);
     }
+    // The old file's space is back before the index is written.
+    oldFileClose.Wait();
     SetChanged(false);
     CreateIndex();
     UpdateIcon();

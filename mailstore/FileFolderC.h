@@ -11,6 +11,7 @@
 #ifndef QRV_MAILSTORE_FILEFOLDERC_H
 #define QRV_MAILSTORE_FILEFOLDERC_H
 
+#include "foundation/BackgroundCloseC.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/InboxLockC.h"
 #include "mailstore/ReadStateC.h"
@@ -210,6 +211,9 @@ private:
     bool saving = false;
     bool readAgainWhileSaving = false;
     bool keptMsgMoved = false;
+    // The last close of the file a save renamed over, waited for before the
+    // folder writes again.
+    BackgroundCloseC oldFileClose;
     // The file's size and the scan's reader while a scan runs, else -1 and
     // null.
     off_t scanFileSize = -1;

@@ -175,6 +175,42 @@ TEST_F(UnixFolderTest, SaveWritesBackExactlyWhatWasKept)
     EXPECT_FALSE(again->MsgAt(0)->IsNew());
 }
 
+// The descriptors of this process that are open on a file no longer linked
+// anywhere (their links in /proc read "... (deleted)").
+int DescriptorsOnRemovedFiles()
+{
+    int found = 0;
+    for (int fd = 0; fd < 1024; ++fd) {
+        std::string link = "/proc/self/fd/" + std::to_string(fd);
+        char target[4096];
+        ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        if (length > 0 && std::string(target, static_cast<size_t>(length)).find(" (deleted)") !=
+                              std::string::npos)
+            ++found;
+    }
+    return found;
+}
+
+// The file a save renames its new file over is let go while the list
+// follows the new one: by the time the save returns nothing holds it, so
+// the space it took is free again.
+TEST_F(UnixFolderTest, ASaveHoldsNothingOfTheReplacedFileOnceDone)
+{
+    std::string box;
+    for (int n = 1; n <= 50; ++n)
+        box += Msg(n);
+    Write("box", box);
+    int before = DescriptorsOnRemovedFiles();
+    auto folder = Open("box");
+    ASSERT_TRUE(folder->Scan());
+    for (int round = 0; round < 3; ++round) {
+        folder->MsgAt(0)->SetDeleted();
+        ASSERT_TRUE(folder->Save());
+        EXPECT_EQ(DescriptorsOnRemovedFiles(), before) << round;
+    }
+    EXPECT_EQ(folder->MsgCount(), 47u);
+}
+
 // The scan reads the lines the list needs without making header lines of
 // them; what it takes must be what a full read of the same block gives.
 TEST_F(UnixFolderTest, ScanTakesWhatAFullReadOfTheLinesGives)
