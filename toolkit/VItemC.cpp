@@ -6,6 +6,7 @@
 #include <Xm/RowColumn.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -193,6 +194,7 @@ void VItemC::SetLabelTag(const char* tag)
 
 void VItemC::SetField(int index, const char* text)
 {
+    MakeDeferredFields();
     if (index < 0 || static_cast<unsigned>(index) >= fields.Size())
         return;
     if (fields[static_cast<unsigned>(index)].Compare(CharSpanC(text)) == 0)
@@ -212,15 +214,54 @@ void VItemC::SetFields(const StringListC& list)
 
 void VItemC::SetFields(const CharSpanC* texts, unsigned count)
 {
-    fields.Assign(texts, count);
+    TakeFields(texts, count);
     CallCallbackChain(Chain::FieldsChanged);
+}
+
+void VItemC::TakeFields(const CharSpanC* texts, unsigned count)
+{
+    fieldsDeferred = false;
+    fields.Assign(texts, count);
+}
+
+void VItemC::DeferFields()
+{
+    fields = FieldTextsC();
+    fieldsDeferred = true;
+}
+
+// Making the fields changes nothing the item shows: a const query may.
+void VItemC::MakeDeferredFields() const
+{
+    if (!fieldsDeferred)
+        return;
+    VItemC* self = const_cast<VItemC*>(this);
+    self->fieldsDeferred = false;
+    self->MakeFields();
 }
 
 CharSpanC VItemC::Field(int index) const
 {
     if (index < 0)
         return CharSpanC();
+    MakeDeferredFields();
     return fields[static_cast<unsigned>(index)];
+}
+
+void VItemC::UseFieldTexts(const FieldTextsUseT& use) const
+{
+    const FieldTextsC& texts = FieldList();
+    // A message row's seven fit without an allocation.
+    CharSpanC few[8];
+    std::vector<CharSpanC> many;
+    CharSpanC* spans = few;
+    if (texts.Size() > std::size(few)) {
+        many.resize(texts.Size());
+        spans = many.data();
+    }
+    for (unsigned i = 0; i < texts.Size(); ++i)
+        spans[i] = texts[i];
+    use(spans, texts.Size());
 }
 
 void VItemC::SetFieldTag(int index, const char* tag)
