@@ -104,20 +104,24 @@ VItemC::~VItemC()
     CallbackSetC::Release(calls);
 }
 
+// Every item linked to this one has its links in its own rare part.
 void VItemC::Unlink()
 {
-    if (prevSibling)
-        prevSibling->nextSibling = nextSibling;
-    if (nextSibling)
-        nextSibling->prevSibling = prevSibling;
-    if (parent && parent->firstChild == this)
-        parent->firstChild = nextSibling;
-    for (VItemC* child = firstChild; child;) {
-        VItemC* next = child->nextSibling;
-        child->parent = child->prevSibling = child->nextSibling = nullptr;
-        child = next;
+    if (!rare)
+        return;
+    RareC& links = *rare;
+    if (links.prevSibling)
+        links.prevSibling->rare->nextSibling = links.nextSibling;
+    if (links.nextSibling)
+        links.nextSibling->rare->prevSibling = links.prevSibling;
+    if (links.parent && links.parent->rare->firstChild == this)
+        links.parent->rare->firstChild = links.nextSibling;
+    for (VItemC* child = links.firstChild; child;) {
+        RareC& childLinks = *child->rare;
+        child = childLinks.nextSibling;
+        childLinks.parent = childLinks.prevSibling = childLinks.nextSibling = nullptr;
     }
-    parent = prevSibling = nextSibling = firstChild = nullptr;
+    links.parent = links.prevSibling = links.nextSibling = links.firstChild = nullptr;
 }
 
 void VItemC::Print(std::ostream&) const
@@ -346,27 +350,30 @@ void VItemC::CallCallbackChain(Chain chain)
 
 void VItemC::AddChild(VItemC* child, VItemC* after)
 {
-    child->parent = this;
-    if (!firstChild) {
-        firstChild = child;
+    RareC& links = Rare();
+    RareC& childLinks = child->Rare();
+    childLinks.parent = this;
+    if (!links.firstChild) {
+        links.firstChild = child;
         return;
     }
     if (!after) {
-        after = firstChild;
-        while (after->nextSibling)
-            after = after->nextSibling;
+        after = links.firstChild;
+        while (after->rare->nextSibling)
+            after = after->rare->nextSibling;
     }
-    child->prevSibling = after;
-    child->nextSibling = after->nextSibling;
-    if (after->nextSibling)
-        after->nextSibling->prevSibling = child;
-    after->nextSibling = child;
+    RareC& afterLinks = after->Rare();
+    childLinks.prevSibling = after;
+    childLinks.nextSibling = afterLinks.nextSibling;
+    if (afterLinks.nextSibling)
+        afterLinks.nextSibling->rare->prevSibling = child;
+    afterLinks.nextSibling = child;
 }
 
 int VItemC::ChildCount() const
 {
     int n = 0;
-    for (const VItemC* child = firstChild; child; child = child->nextSibling)
+    for (const VItemC* child = FirstChild(); child; child = child->NextSibling())
         ++n;
     return n;
 }

@@ -130,10 +130,10 @@ public:
     // are no children, else after the given sibling, or last without one.
     void AddChild(VItemC* child, VItemC* after = nullptr);
     int ChildCount() const;
-    VItemC* Parent() const { return parent; }
-    VItemC* FirstChild() const { return firstChild; }
-    VItemC* PrevSibling() const { return prevSibling; }
-    VItemC* NextSibling() const { return nextSibling; }
+    VItemC* Parent() const { return rare ? rare->parent : nullptr; }
+    VItemC* FirstChild() const { return rare ? rare->firstChild : nullptr; }
+    VItemC* PrevSibling() const { return rare ? rare->prevSibling : nullptr; }
+    VItemC* NextSibling() const { return rare ? rare->nextSibling : nullptr; }
 
 protected:
     // The fields go, to be made by MakeFields when first asked for: an
@@ -147,20 +147,20 @@ protected:
     void TakeFields(const CharSpanC* texts, unsigned count);
 
 private:
-    VItemC* parent = nullptr;
-    VItemC* firstChild = nullptr;
-    VItemC* prevSibling = nullptr;
-    VItemC* nextSibling = nullptr;
     // A message row has no name and shows no label: both are made only
     // when they hold something (null label = the name).
     std::unique_ptr<StringC> name;
     std::unique_ptr<StringC> label;
     FieldTextsC fields;
-    // Font tags, which few items have (none of a folder's rows), made on
-    // first use.
+    // Font tags and the links of a tree, which few items have (none of a
+    // folder's rows), made on first use.
     struct RareC {
         std::unique_ptr<char[]> labelTag;
         std::vector<std::unique_ptr<char[]>> fieldTags;
+        VItemC* parent = nullptr;
+        VItemC* firstChild = nullptr;
+        VItemC* prevSibling = nullptr;
+        VItemC* nextSibling = nullptr;
     };
     std::unique_ptr<RareC> rare;
     void* userData = nullptr;
