@@ -76,8 +76,10 @@ void FieldViewC::MeasureFields(RowDataC* row)
         row->fields.Resize(n);
         for (unsigned i = 0; i < n; ++i) {
             const char* tag = row->item->FieldTag(static_cast<int>(i));
-            TextExtent(texts[i], tag ? tag : XmFONTLIST_DEFAULT_TAG, glyphs, &row->fields[i].width,
-                       &row->fields[i].height);
+            FieldC size;
+            TextExtent(texts[i], tag ? tag : XmFONTLIST_DEFAULT_TAG, glyphs, &size.width,
+                       &size.height);
+            row->fields.Set(i, size);
         }
     });
     int height = showPixmaps && row->pixmap ? static_cast<int>(row->pixmap->Height()) : 0;
