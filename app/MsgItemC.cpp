@@ -6,6 +6,7 @@
 #include "app/MsgItemPictures.h"
 #include "content/AddressC.h"
 #include "content/HeaderValC.h"
+#include "mailstore/IndexRecordC.h"
 #include "mailstore/StoreAppHostC.h"
 #include "prefs/SummaryPrefC.h"
 
@@ -15,8 +16,7 @@
 
 MsgItemC::MsgItemC(MsgC* message) : msg(message)
 {
-    // The texts hold the status letters and the number already.
-    LoadFields();
+    DeferFields();
     if (!StoreAppHost().Exiting())
         SetPixmaps(nullptr, MsgStatusPicture(*msg));
 }
@@ -54,8 +54,35 @@ void MsgItemC::AddressText(const AddressC* address, StringC& out)
     out = address->address;
 }
 
+// The SenderText of a From list still stored, as the list made from it
+// (AddressC::Rebuilt) would give it, without the list made: a folder's
+// rows are measured in one go.  False, with out unspecified, for the
+// user's own mail, whose text may need the To list.
+static bool StoredSenderText(const CharSpanC& stored, StringC& out)
+{
+    static IndexRecordC parts;
+    if (!parts.ReadFrom(stored) || parts.fromCount == 0 || parts.from[0].address.length == 0) {
+        out = "Unknown";
+        return true;
+    }
+    const IndexRecordC::AddressPartsC& first = parts.from[0];
+    if (IsMyAddress(first.address))
+        return false;
+    if (first.name.length > 0) {
+        HeaderValC::AppendText(first.name, out);
+        if (out.length > 0)
+            return true;
+    }
+    out = first.address;
+    return true;
+}
+
 void MsgItemC::SenderText(MsgC* message, StringC& out)
 {
+    out.Clear();
+    CharSpanC stored;
+    if (message->StoredFrom(stored) && StoredSenderText(stored, out))
+        return;
     out.Clear();
     AddressC* from = message->From();
     if (!HasAddress(from)) {
@@ -135,11 +162,27 @@ static void BlankControls(StringC& text)
     }
 }
 
-void MsgItemC::LoadFields()
-{
-    sortTexts.reset();
-    const SummaryPrefC& prefs = SummaryPrefs();
+// The seven texts of a row in column order, a hidden column's empty.
+// They point into buffers kept from row to row, and never shrunk: a
+// folder's rows are measured in one go, and fresh buffers for each cost
+// more than its texts.  They last until the next row's.
+namespace {
+
+class RowTextsC {
+public:
+    explicit RowTextsC(MsgC* message);
+
     CharSpanC texts[COLUMN_COUNT];
+
+private:
+    char number[24], lines[24], bytes[24];
+};
+
+}  // namespace
+
+RowTextsC::RowTextsC(MsgC* msg)
+{
+    const SummaryPrefC& prefs = SummaryPrefs();
     for (CharSpanC& text : texts)
         text = CharSpanC("", 0);
     auto put = [&](int column, const CharSpanC& text) {
@@ -147,32 +190,58 @@ void MsgItemC::LoadFields()
         if (position >= 0 && position < COLUMN_COUNT && prefs.columns[position].visible)
             texts[position] = text;
     };
-    char number[24], lines[24], bytes[24];
-    // Kept from row to row, and never shrunk: a folder's rows are made in
-    // one go, and fresh buffers for each cost more than its texts.
     static StringC status(128), sender(128), subject(128), date(128);
     put(COLUMN_NUMBER, NumberText(msg->Number(), number));
     status.Clear();
     msg->StatusLetters(status);
     put(COLUMN_STATUS, status);
-    SenderText(msg, sender);
+    MsgItemC::SenderText(msg, sender);
     BlankControls(sender);
     put(COLUMN_SENDER, sender);
     subject.Clear();
     msg->GetSubject(subject);
     BlankControls(subject);
     put(COLUMN_SUBJECT, subject);
-    DateText(msg, date);
+    MsgItemC::DateText(msg, date);
     put(COLUMN_DATE, date);
     put(COLUMN_LINES, NumberText(msg->BodyLines(), lines));
     put(COLUMN_BYTES, NumberText(msg->BodyBytes(), bytes));
-    SetFields(texts, COLUMN_COUNT);
+}
+
+void MsgItemC::MakeFields()
+{
+    RowTextsC made(msg);
+    TakeFields(made.texts, COLUMN_COUNT);
+}
+
+void MsgItemC::UseFieldTexts(const FieldTextsUseT& use) const
+{
+    if (!FieldsDeferred()) {
+        VItemC::UseFieldTexts(use);
+        return;
+    }
+    RowTextsC made(msg);
+    use(made.texts, COLUMN_COUNT);
+}
+
+void MsgItemC::LoadFields()
+{
+    sortTexts.reset();
+    DeferFields();
+    CallCallbackChain(Chain::FieldsChanged);
 }
 
 void MsgItemC::UpdateStatus()
 {
     if (StoreAppHost().Exiting())
         return;
+    // Texts not made yet are made with the new status; what was measured
+    // of them may have changed.
+    if (FieldsDeferred()) {
+        CallCallbackChain(Chain::FieldsChanged);
+        SetPixmaps(nullptr, MsgStatusPicture(*msg));
+        return;
+    }
     const SummaryPrefC& prefs = SummaryPrefs();
     auto visible = [&](int column) {
         int position = prefs.columnIndex[column];

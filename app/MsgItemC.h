@@ -3,6 +3,9 @@
 // seven column texts, the status letters and status picture, and the links
 // that chain the rows of one conversation thread.  The message owns its
 // row and deletes it when it goes; the folder's threading links the rows.
+// The texts are made from the message when first asked for (a folder's
+// rows are made by the thousand, and only the rows drawn need them kept);
+// the measuring of a row not drawn makes them for the moment only.
 #ifndef QRV_APP_MSGITEMC_H
 #define QRV_APP_MSGITEMC_H
 
@@ -19,16 +22,21 @@ class StringC;
 
 class MsgItemC : public VItemC {
 public:
-    // Binds the message (never null), then loads the texts and the status.
+    // Binds the message (never null) and takes its status picture; the
+    // texts wait for their first use.
     explicit MsgItemC(MsgC* message);
     // Joins the rows before and after this one in its thread chain.
     ~MsgItemC() override;
 
-    // Recomputes all seven column texts and hands them over in one call.
+    // Lets all seven column texts go, to be made anew from the message
+    // when next asked for, and tells the views they changed.
     void LoadFields();
     // Recomputes the status letters, the status picture and the number
-    // column; nothing once the program has begun its orderly exit.
+    // column (of texts not yet made, tells the views they changed);
+    // nothing once the program has begun its orderly exit.
     void UpdateStatus();
+    // The texts as they are made, kept only when made already.
+    void UseFieldTexts(const FieldTextsUseT& use) const override;
 
     MsgC* Msg() const { return msg; }
     MsgItemC* PrevInThread() const { return prevInThread; }
@@ -100,6 +108,7 @@ private:
     };
     std::unique_ptr<SortTextsC> sortTexts;
 
+    void MakeFields() override;
     void SetBit(uint32_t bit);
     void ClearBit(uint32_t bit);
 };

@@ -125,6 +125,21 @@ void HeaderValC::GetText(StringC& out) const
         out += piece->Text();
 }
 
+void HeaderValC::AppendText(const CharSpanC& value, StringC& out)
+{
+    CharSpanC whole = value;
+    whole.Trim();
+    EncodedWordC word;
+    if (word.Find(whole, 0)) {
+        HeaderValC(value).GetText(out);
+        return;
+    }
+    if (IsValidUtf8(whole))
+        out += whole;
+    else
+        AppendAsUtf8(whole, CharSpanC(), out);
+}
+
 void HeaderValC::GetTextForOutgoingHeader(StringC& out) const
 {
     unsigned start = out.length;

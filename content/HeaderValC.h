@@ -25,6 +25,9 @@ public:
     // hold any character, line ends and NUL included: this is the text to
     // show, never to write into a header line.
     void GetText(StringC& out) const;
+    // Appends what GetText of a HeaderValC of value would, without the
+    // pieces made when value holds no encoded word (a list's plain names).
+    static void AppendText(const CharSpanC& value, StringC& out);
 
     // The same text with every CR, LF and NUL turned into a blank.  The
     // one form in which a received value may go into a header line that

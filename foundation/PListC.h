@@ -461,6 +461,8 @@ private:
     // offered into the sorted list, as one Add each would.
     void MergeFresh(T* const* fresh, unsigned n, unsigned offered)
     {
+        if (GoesOnTheEnd(fresh, n) && AppendFresh(fresh, n, offered))
+            return;
         std::vector<void*> merged;
         if (!OrderedMergeC::Merge(Slots(), count, reinterpret_cast<void* const*>(fresh), n,
                                   CompareUntyped, merged)) {
@@ -480,6 +482,37 @@ private:
         count = static_cast<unsigned>(merged.size());
         if (membership)
             membership->Rebuild(Slots(), count);
+    }
+
+    // Whether each fresh element comes after the one before it, the first
+    // after the list's last: one at a time, each would go on the end.
+    // One comparison per element, where a merge makes several.
+    bool GoesOnTheEnd(T* const* fresh, unsigned n) const
+    {
+        if (n == 0 || (count > 0 && CompareElements(fresh[0], data[count - 1]) <= 0))
+            return false;
+        for (unsigned i = 1; i < n; ++i) {
+            if (CompareElements(fresh[i], fresh[i - 1]) <= 0)
+                return false;
+        }
+        return true;
+    }
+
+    // Appends a batch that GoesOnTheEnd, with room beyond it as a merge
+    // leaves; false, the list as it was, when it cannot grow that far.
+    bool AppendFresh(T* const* fresh, unsigned n, unsigned offered)
+    {
+        unsigned total = count + n;
+        if (total > capacity)
+            Grow(total + total / 8);
+        if (total > capacity)
+            return false;
+        listSlotWork.Add(offered + n);
+        std::copy(fresh, fresh + n, data + count);
+        count = total;
+        if (membership)
+            membership->Rebuild(Slots(), count);
+        return true;
     }
 
     // Below this many elements a batch goes in one Add at a time.

@@ -54,9 +54,15 @@ void PointerIndexC::Count(const void* p, unsigned at)
     Enter(p, at);
 }
 
+// Whether entries pointers fit cells cells at the index's highest load.
+static bool Fits(size_t entries, size_t cells)
+{
+    return entries * 8 <= cells * 7;
+}
+
 void PointerIndexC::Enter(const void* p, unsigned at)
 {
-    if ((entryCount + 1) * 2 > cells.size())
+    if (!Fits(entryCount + 1, cells.size()))
         Resize(cells.empty() ? 16 : cells.size() * 2);
     size_t i = Home(p);
     for (;; i = (i + 1) & (cells.size() - 1)) {
@@ -71,7 +77,7 @@ void PointerIndexC::Enter(const void* p, unsigned at)
 void PointerIndexC::Reserve(size_t entries)
 {
     size_t capacity = cells.empty() ? 16 : cells.size();
-    while (capacity < entries * 2)
+    while (!Fits(entries, capacity))
         capacity *= 2;
     if (capacity > cells.size())
         Resize(capacity);
@@ -138,7 +144,7 @@ void PointerIndexC::Rebuild(void* const* slots, unsigned count)
 {
     ++changes;
     size_t capacity = 16;
-    while (capacity < static_cast<size_t>(count) * 2)
+    while (!Fits(count, capacity))
         capacity *= 2;
     cells.assign(capacity, EntryC{nullptr, 0, 0});
     entryCount = 0;

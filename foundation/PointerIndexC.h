@@ -44,9 +44,10 @@ private:
         unsigned copies;  // 0 marks a free cell
         unsigned hint;    // where key was when last seen
     };
-    // Open addressing with linear probing, at most half full: a folder's
-    // 100,000 rows are looked up without a node allocation each, and the
-    // cells stay close together in memory.
+    // Open addressing with linear probing, at most seven eighths full: a
+    // folder's 100,000 rows are looked up without a node allocation each,
+    // the cells stay close together in memory, and an index beside each of
+    // a box's lists costs little more than the lists themselves.
     std::vector<EntryC> cells;
     size_t entryCount = 0;
     // Elements inserted and removed since the hints were last all exact: a

@@ -22,8 +22,50 @@ static int HexValue(char c)
 
 // Each line of a large folder's index is read at every open: by hand, as a
 // formatted scan per line costs more than the rest of the match.
+// The line as the index writes it, "%08x %08x %08x" and the rest: read
+// without the general loop's tests (the status summary reads every line
+// of a large folder's index).  False, out untouched, for any other line.
+static bool ParseWrittenCounts(const CharSpanC& line, IndexLineT& out)
+{
+    static const auto digits = [] {
+        struct {
+            signed char value[256];
+        } table{};
+        for (int c = 0; c < 256; ++c)
+            table.value[c] = static_cast<signed char>(HexValue(static_cast<char>(c)));
+        return table;
+    }();
+    constexpr unsigned countsLength = 26;
+    if (line.length < countsLength || line.data[8] != ' ' || line.data[17] != ' ')
+        return false;
+    uint32_t values[3];
+    for (unsigned word = 0; word < 3; ++word) {
+        const auto* field = reinterpret_cast<const unsigned char*>(line.data + 9 * word);
+        uint32_t value = 0;
+        int bad = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            int digit = digits.value[field[i]];
+            bad |= digit;
+            value = value << 4 | static_cast<unsigned>(digit & 0xf);
+        }
+        if (bad < 0)
+            return false;
+        values[word] = value;
+    }
+    out.status = values[0];
+    out.bytes = values[1];
+    out.lines = values[2];
+    unsigned i = countsLength;
+    while (i < line.length && IsWhiteSpace(line.data[i]))
+        ++i;
+    out.idStart = i;
+    return true;
+}
+
 int ParseIndexLine(const CharSpanC& line, IndexLineT& out)
 {
+    if (ParseWrittenCounts(line, out))
+        return 3;
     unsigned values[3] = {0, 0, 0};
     unsigned i = 0;
     int words = 0;

@@ -365,6 +365,17 @@ public:
             MakeStoredFrom();
         return from;
     }
+    // The From list's fields as its index record stored them
+    // (IndexRecordC::ReadFrom reads them), while From has not made the list
+    // from them; false when the list is made or there is none.  What a
+    // look at the list's first address needs, without the list made.
+    bool StoredFrom(CharSpanC& fields) const
+    {
+        if (!storedFrom)
+            return false;
+        fields = CharSpanC(storedFrom, storedFromLength);
+        return true;
+    }
     // The other address lists are parsed from the header lines when first
     // asked for: few messages of a large folder ever need them.
     AddressC* To() const;

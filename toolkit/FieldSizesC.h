@@ -1,10 +1,13 @@
 // The measured sizes of a field-view row's fields.  A message row has
-// seven; up to that many live inside the row's record, so a folder's rows
-// cost no array each.  More go to the heap.
+// seven; up to that many, each under 65,536 pixels, live inside the row's
+// record in 16 bits apiece, so a folder's rows cost no array each and
+// little room.  More sizes, or a larger one, go to the heap.
 #ifndef QRV_TOOLKIT_FIELDSIZESC_H
 #define QRV_TOOLKIT_FIELDSIZESC_H
 
 #include "toolkit/FieldC.h"
+
+#include <cstdint>
 
 class FieldSizesC {
 public:
@@ -16,23 +19,30 @@ public:
     unsigned Size() const { return count; }
     // Room for n sizes, all zero.
     void Resize(unsigned n);
-    FieldC& operator[](unsigned i)
+    // The size at i, which is below Size.
+    FieldC operator[](unsigned i) const
     {
-        return count > kInline ? store.heap[i] : store.inlineSizes[i];
+        if (heap)
+            return store.heap[i];
+        return FieldC{store.small.width[i], store.small.height[i]};
     }
-    const FieldC& operator[](unsigned i) const
-    {
-        return count > kInline ? store.heap[i] : store.inlineSizes[i];
-    }
+    void Set(unsigned i, const FieldC& size);
 
 private:
     static constexpr unsigned kInline = 7;
+    static constexpr int kLargest = UINT16_MAX;
     unsigned count = 0;
+    bool heap = false;
     union StoreU {
-        FieldC inlineSizes[kInline];
+        struct {
+            uint16_t width[kInline];
+            uint16_t height[kInline];
+        } small;
         FieldC* heap;
         StoreU() : heap(nullptr) {}
     } store;
+
+    void MoveToHeap();
 };
 
 #endif

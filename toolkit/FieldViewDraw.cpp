@@ -159,7 +159,7 @@ void FieldViewC::PaintPixmap(RowDataC* row, const RectC& rect, bool selected, in
 // its right end, centred its left.
 void FieldViewC::PaintField(RowDataC* row, int index, int x, int y, int w, Drawable drawable)
 {
-    const FieldC& field = row->fields[static_cast<unsigned>(index)];
+    const FieldC field = row->fields[static_cast<unsigned>(index)];
     CharSpanC text = row->item->Field(index);
     if (text.length == 0 || w <= 0)
         return;

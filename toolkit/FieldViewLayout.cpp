@@ -36,8 +36,8 @@ GlyphFontC* FieldViewC::CoreGlyphs() const
     return &GlyphFontC::Of(XtDisplay(viewBox->ViewDA()), font);
 }
 
-void FieldViewC::TextExtent(const CharSpanC& text, const char* tag, GlyphFontC* glyphs,
-                            int* width, int* height) const
+void FieldViewC::TextExtent(const CharSpanC& text, const char* tag, GlyphFontC* glyphs, int* width,
+                            int* height) const
 {
     const char* chars = text.data ? text.data : "";
     if (fontList) {
@@ -65,19 +65,24 @@ void FieldViewC::MeasureTitle(ColumnC* column)
     column->titleHeight = h + 2 * itemMarginHeight;
 }
 
+// The texts are the item's to give: a row not drawn need not keep them.
 void FieldViewC::MeasureFields(RowDataC* row)
 {
-    const FieldTextsC& texts = row->item->FieldList();
-    unsigned n = texts.Size();
-    int height = showPixmaps && row->pixmap ? static_cast<int>(row->pixmap->Height()) : 0;
-    row->fields.Resize(n);
     // Found once for the row's fields: a folder's rows are measured in one go.
     GlyphFontC* glyphs = CoreGlyphs();
-    for (unsigned i = 0; i < n; ++i) {
-        const char* tag = row->item->FieldTag(static_cast<int>(i));
-        TextExtent(texts[i], tag ? tag : XmFONTLIST_DEFAULT_TAG, glyphs, &row->fields[i].width,
-                   &row->fields[i].height);
-    }
+    unsigned n = 0;
+    row->item->UseFieldTexts([&](const CharSpanC* texts, unsigned count) {
+        n = count;
+        row->fields.Resize(n);
+        for (unsigned i = 0; i < n; ++i) {
+            const char* tag = row->item->FieldTag(static_cast<int>(i));
+            FieldC size;
+            TextExtent(texts[i], tag ? tag : XmFONTLIST_DEFAULT_TAG, glyphs, &size.width,
+                       &size.height);
+            row->fields.Set(i, size);
+        }
+    });
+    int height = showPixmaps && row->pixmap ? static_cast<int>(row->pixmap->Height()) : 0;
     for (unsigned p = 0; p < columnOrder.Size(); ++p) {
         int c = *columnOrder[p];
         if (c < static_cast<int>(n) && VisibleColumnAt(c))

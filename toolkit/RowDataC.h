@@ -21,10 +21,10 @@ public:
 
     VItemC* const item;
     FieldViewC* const view;
-    unsigned slot;  // the record's place in the view's record table
-    FieldSizesC fields;
-    int textHeight = 0;         // 0 = not measured
     PixmapC* pixmap = nullptr;  // the small icon, from the view's caches
+    unsigned slot;              // the record's place in the view's record table
+    int textHeight = 0;         // 0 = not measured
+    FieldSizesC fields;
 };
 
 #endif

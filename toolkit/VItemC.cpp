@@ -6,6 +6,7 @@
 #include <Xm/RowColumn.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -103,20 +104,24 @@ VItemC::~VItemC()
     CallbackSetC::Release(calls);
 }
 
+// Every item linked to this one has its links in its own rare part.
 void VItemC::Unlink()
 {
-    if (prevSibling)
-        prevSibling->nextSibling = nextSibling;
-    if (nextSibling)
-        nextSibling->prevSibling = prevSibling;
-    if (parent && parent->firstChild == this)
-        parent->firstChild = nextSibling;
-    for (VItemC* child = firstChild; child;) {
-        VItemC* next = child->nextSibling;
-        child->parent = child->prevSibling = child->nextSibling = nullptr;
-        child = next;
+    if (!rare)
+        return;
+    RareC& links = *rare;
+    if (links.prevSibling)
+        links.prevSibling->rare->nextSibling = links.nextSibling;
+    if (links.nextSibling)
+        links.nextSibling->rare->prevSibling = links.prevSibling;
+    if (links.parent && links.parent->rare->firstChild == this)
+        links.parent->rare->firstChild = links.nextSibling;
+    for (VItemC* child = links.firstChild; child;) {
+        RareC& childLinks = *child->rare;
+        child = childLinks.nextSibling;
+        childLinks.parent = childLinks.prevSibling = childLinks.nextSibling = nullptr;
     }
-    parent = prevSibling = nextSibling = firstChild = nullptr;
+    links.parent = links.prevSibling = links.nextSibling = links.firstChild = nullptr;
 }
 
 void VItemC::Print(std::ostream&) const
@@ -193,6 +198,7 @@ void VItemC::SetLabelTag(const char* tag)
 
 void VItemC::SetField(int index, const char* text)
 {
+    MakeDeferredFields();
     if (index < 0 || static_cast<unsigned>(index) >= fields.Size())
         return;
     if (fields[static_cast<unsigned>(index)].Compare(CharSpanC(text)) == 0)
@@ -212,15 +218,54 @@ void VItemC::SetFields(const StringListC& list)
 
 void VItemC::SetFields(const CharSpanC* texts, unsigned count)
 {
-    fields.Assign(texts, count);
+    TakeFields(texts, count);
     CallCallbackChain(Chain::FieldsChanged);
+}
+
+void VItemC::TakeFields(const CharSpanC* texts, unsigned count)
+{
+    fieldsDeferred = false;
+    fields.Assign(texts, count);
+}
+
+void VItemC::DeferFields()
+{
+    fields = FieldTextsC();
+    fieldsDeferred = true;
+}
+
+// Making the fields changes nothing the item shows: a const query may.
+void VItemC::MakeDeferredFields() const
+{
+    if (!fieldsDeferred)
+        return;
+    VItemC* self = const_cast<VItemC*>(this);
+    self->fieldsDeferred = false;
+    self->MakeFields();
 }
 
 CharSpanC VItemC::Field(int index) const
 {
     if (index < 0)
         return CharSpanC();
+    MakeDeferredFields();
     return fields[static_cast<unsigned>(index)];
+}
+
+void VItemC::UseFieldTexts(const FieldTextsUseT& use) const
+{
+    const FieldTextsC& texts = FieldList();
+    // A message row's seven fit without an allocation.
+    CharSpanC few[8];
+    std::vector<CharSpanC> many;
+    CharSpanC* spans = few;
+    if (texts.Size() > std::size(few)) {
+        many.resize(texts.Size());
+        spans = many.data();
+    }
+    for (unsigned i = 0; i < texts.Size(); ++i)
+        spans[i] = texts[i];
+    use(spans, texts.Size());
 }
 
 void VItemC::SetFieldTag(int index, const char* tag)
@@ -305,27 +350,30 @@ void VItemC::CallCallbackChain(Chain chain)
 
 void VItemC::AddChild(VItemC* child, VItemC* after)
 {
-    child->parent = this;
-    if (!firstChild) {
-        firstChild = child;
+    RareC& links = Rare();
+    RareC& childLinks = child->Rare();
+    childLinks.parent = this;
+    if (!links.firstChild) {
+        links.firstChild = child;
         return;
     }
     if (!after) {
-        after = firstChild;
-        while (after->nextSibling)
-            after = after->nextSibling;
+        after = links.firstChild;
+        while (after->rare->nextSibling)
+            after = after->rare->nextSibling;
     }
-    child->prevSibling = after;
-    child->nextSibling = after->nextSibling;
-    if (after->nextSibling)
-        after->nextSibling->prevSibling = child;
-    after->nextSibling = child;
+    RareC& afterLinks = after->Rare();
+    childLinks.prevSibling = after;
+    childLinks.nextSibling = afterLinks.nextSibling;
+    if (afterLinks.nextSibling)
+        afterLinks.nextSibling->rare->prevSibling = child;
+    afterLinks.nextSibling = child;
 }
 
 int VItemC::ChildCount() const
 {
     int n = 0;
-    for (const VItemC* child = firstChild; child; child = child->nextSibling)
+    for (const VItemC* child = FirstChild(); child; child = child->NextSibling())
         ++n;
     return n;
 }

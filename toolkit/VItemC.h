@@ -22,6 +22,7 @@
 
 #include <X11/Intrinsic.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -73,8 +74,15 @@ public:
     void SetFields(const StringListC& list);
     void SetFields(const CharSpanC* texts, unsigned count);
     // NUL-terminated; null data past the end.  The view lasts until the
-    // fields change.
+    // fields change.  Deferred fields are made first (MakeFields).
     CharSpanC Field(int index) const;
+    // The field texts, all in one call, as FieldList gives them.  An item
+    // whose fields are deferred may make them for this call alone and keep
+    // none: a view measures every row but draws only the rows it shows.
+    using FieldTextsUseT = std::function<void(const CharSpanC* texts, unsigned count)>;
+    virtual void UseFieldTexts(const FieldTextsUseT& use) const;
+    // Whether the fields wait to be made when first asked for.
+    bool FieldsDeferred() const { return fieldsDeferred; }
     void SetFieldTag(int index, const char* tag);
     // Null when there is none.
     const char* FieldTag(int index) const;
@@ -91,7 +99,12 @@ public:
     const StringC& Name() const;
     const StringC& Label() const { return label ? *label : Name(); }
     const char* LabelTag() const { return rare ? rare->labelTag.get() : nullptr; }
-    const FieldTextsC& FieldList() const { return fields; }
+    // Deferred fields are made first.
+    const FieldTextsC& FieldList() const
+    {
+        MakeDeferredFields();
+        return fields;
+    }
     IconSource IconKind() const { return icons->kind; }
     const StringC& LargeIconFile() const { return icons->largeFile; }
     const StringC& SmallIconFile() const { return icons->smallFile; }
@@ -117,26 +130,37 @@ public:
     // are no children, else after the given sibling, or last without one.
     void AddChild(VItemC* child, VItemC* after = nullptr);
     int ChildCount() const;
-    VItemC* Parent() const { return parent; }
-    VItemC* FirstChild() const { return firstChild; }
-    VItemC* PrevSibling() const { return prevSibling; }
-    VItemC* NextSibling() const { return nextSibling; }
+    VItemC* Parent() const { return rare ? rare->parent : nullptr; }
+    VItemC* FirstChild() const { return rare ? rare->firstChild : nullptr; }
+    VItemC* PrevSibling() const { return rare ? rare->prevSibling : nullptr; }
+    VItemC* NextSibling() const { return rare ? rare->nextSibling : nullptr; }
+
+protected:
+    // The fields go, to be made by MakeFields when first asked for: an
+    // item whose texts cost something to make (a message row) defers them
+    // until it is drawn.  No chain is called.
+    void DeferFields();
+    // Makes the deferred fields through TakeFields; nothing in the base.
+    virtual void MakeFields() {}
+    // The fields become copies of the texts without a chain called: made
+    // deferred fields are what the views have measured already.
+    void TakeFields(const CharSpanC* texts, unsigned count);
 
 private:
-    VItemC* parent = nullptr;
-    VItemC* firstChild = nullptr;
-    VItemC* prevSibling = nullptr;
-    VItemC* nextSibling = nullptr;
     // A message row has no name and shows no label: both are made only
     // when they hold something (null label = the name).
     std::unique_ptr<StringC> name;
     std::unique_ptr<StringC> label;
     FieldTextsC fields;
-    // Font tags, which few items have (none of a folder's rows), made on
-    // first use.
+    // Font tags and the links of a tree, which few items have (none of a
+    // folder's rows), made on first use.
     struct RareC {
         std::unique_ptr<char[]> labelTag;
         std::vector<std::unique_ptr<char[]>> fieldTags;
+        VItemC* parent = nullptr;
+        VItemC* firstChild = nullptr;
+        VItemC* prevSibling = nullptr;
+        VItemC* nextSibling = nullptr;
     };
     std::unique_ptr<RareC> rare;
     void* userData = nullptr;
@@ -144,12 +168,14 @@ private:
     Widget menu = nullptr;
     const IconSetC* icons;
     bool acceptsDrops = true;
+    bool fieldsDeferred = false;
     CallbackSetC* calls = nullptr;  // every chain, shared with like items
     VItemCompareFn compareFunction = CompareNames;
 
     void Init(const char* itemName);
     RareC& Rare();
     void Unlink();
+    void MakeDeferredFields() const;
 };
 
 #endif

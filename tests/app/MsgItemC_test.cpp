@@ -16,10 +16,12 @@
 #include "tests/support/ReplacedAllocation.h"
 #include "tests/support/TempDirTest.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +63,12 @@ protected:
     void Open(const std::string& box)
     {
         Write("box", box);
+        Reopen();
+    }
+    // The folder written last, opened again: with the index its first
+    // opening wrote.
+    void Reopen()
+    {
         folder = std::make_unique<UnixFolderC>(Path("box").c_str(), false);
         ASSERT_TRUE(folder->Scan());
         folder->CreateMsgItems();
@@ -78,21 +86,25 @@ protected:
     StringC savedFormat;
 };
 
-TEST_F(MsgItemTest, ColumnTexts)
+// Senders and subjects as the header lines give them.
+struct SenderCaseC {
+    std::string headers;
+    const char* sender;
+    const char* subject;
+};
+
+std::vector<SenderCaseC> SenderCases()
 {
     const std::string date = "Date: Mon, 25 Jan 1999 10:00:00 +0000\n";
-    struct {
-        std::string headers;
-        const char* sender;
-        const char* subject;
-    } cases[] = {
+    return {
         {"From: \"Ann Author\" <ann@example.org>\nSubject: Hello\n" + date, "Ann Author", "Hello"},
         {"From: ann@example.org\nSubject: =?ISO-8859-1?Q?Gr=FC=DFe?=\n" + date, "ann@example.org",
          "Gr\xC3\xBC\xC3\x9F"
          "e"},
         {"From: =?ISO-8859-1?Q?J=F6rg?= <j@example.org>\n" + date, "J\xC3\xB6rg", "[No subject]"},
         {"From: =?utf-8?q?Jos=C3=A9_=C3=81lvarez?= <j@example.org>\n"
-         "Subject: =?UTF-8?B?UmV1bmnDs24g4oKs?=\n" + date,
+         "Subject: =?UTF-8?B?UmV1bmnDs24g4oKs?=\n" +
+             date,
          "Jos\xC3\xA9 \xC3\x81lvarez", "Reuni\xC3\xB3n \xE2\x82\xAC"},
         {"From: ME@example.org\nTo: \"Bob B\" <bob@example.org>, carl@example.org\n" + date,
          "TO Bob B", "[No subject]"},
@@ -104,24 +116,98 @@ TEST_F(MsgItemTest, ColumnTexts)
          "Ann Author", "Re: build fails  on sparc"},
         {"From: ann@example.org\nSubject: =?utf-8?q?red=1B[31m_text?=\n" + date, "ann@example.org",
          "red [31m text"},
+        // Names that are blank or quoted empty stand back for the address;
+        // a name not in UTF-8 is taken as Latin-1.
+        {"From: \"\" <blank@example.org>\n" + date, "blank@example.org", "[No subject]"},
+        {"From: J\xF6rg <j@example.org>\n" + date, "J\xC3\xB6rg", "[No subject]"},
     };
+}
+
+TEST_F(MsgItemTest, ColumnTexts)
+{
+    const std::vector<SenderCaseC> cases = SenderCases();
     std::string box;
     for (const auto& entry : cases)
         box += Msg(entry.headers);
-    Open(box);
-    ASSERT_EQ(folder->MsgCount(), std::size(cases));
-    for (unsigned i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].headers);
-        MsgItemC* row = Row(i);
-        EXPECT_EQ(Column(row, COLUMN_NUMBER), std::to_string(i + 1));
-        EXPECT_EQ(Column(row, COLUMN_STATUS), "N");
-        EXPECT_EQ(Column(row, COLUMN_SENDER), cases[i].sender);
-        EXPECT_EQ(Column(row, COLUMN_SUBJECT), cases[i].subject);
-        EXPECT_EQ(Column(row, COLUMN_DATE), "Mon, 25 Jan 1999 10:00:00 +0000");
-        EXPECT_EQ(Column(row, COLUMN_LINES), "2");
-        EXPECT_EQ(Column(row, COLUMN_BYTES), "18");
-        EXPECT_EQ(row->FieldList().Size(), 7u);
+    // The second opening takes the From lists from the index the first
+    // wrote, as they were stored.
+    Write("box", box);
+    for (const char* opening : {"scanned", "from the index"}) {
+        SCOPED_TRACE(opening);
+        Reopen();
+        ASSERT_EQ(folder->MsgCount(), cases.size());
+        for (unsigned i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].headers);
+            MsgItemC* row = Row(i);
+            EXPECT_EQ(Column(row, COLUMN_NUMBER), std::to_string(i + 1));
+            EXPECT_EQ(Column(row, COLUMN_STATUS), "N");
+            EXPECT_EQ(Column(row, COLUMN_SENDER), cases[i].sender);
+            EXPECT_EQ(Column(row, COLUMN_SUBJECT), cases[i].subject);
+            EXPECT_EQ(Column(row, COLUMN_DATE), "Mon, 25 Jan 1999 10:00:00 +0000");
+            EXPECT_EQ(Column(row, COLUMN_LINES), "2");
+            EXPECT_EQ(Column(row, COLUMN_BYTES), "18");
+            EXPECT_EQ(row->FieldList().Size(), 7u);
+        }
+        folder.reset();
     }
+}
+
+// A row makes its texts when first asked for; the texts lent for the
+// moment (what a view measures) are those it then keeps, and lending them
+// makes neither the texts nor the message's From list.  Whatever a row
+// shows changes with it: a status change or a reload tells the views.
+TEST_F(MsgItemTest, TextsAreMadeWhenFirstAskedFor)
+{
+    std::string box;
+    for (const auto& entry : SenderCases())
+        box += Msg(entry.headers);
+    Open(box);
+    folder.reset();
+    Reopen();
+    auto lent = [](MsgItemC* row) {
+        std::vector<std::string> texts;
+        row->UseFieldTexts([&](const CharSpanC* spans, unsigned count) {
+            for (unsigned i = 0; i < count; ++i)
+                texts.emplace_back(spans[i].data, spans[i].length);
+        });
+        return texts;
+    };
+    for (unsigned i = 0; i < folder->MsgCount(); ++i) {
+        SCOPED_TRACE(i);
+        MsgItemC* row = Row(i);
+        ASSERT_TRUE(row->FieldsDeferred());
+        std::vector<std::string> texts = lent(row);
+        EXPECT_TRUE(row->FieldsDeferred());
+        CharSpanC stored;
+        // The user's own mail may need the To list, and so its From list
+        // is made.
+        std::string headers = SenderCases()[i].headers;
+        for (char& c : headers)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        bool mine = headers.find("from: me") != std::string::npos ||
+                    headers.find("<me@") != std::string::npos;
+        if (!mine && std::string(SenderCases()[i].sender) != "Unknown") {
+            EXPECT_TRUE(row->Msg()->StoredFrom(stored));
+        }
+        ASSERT_EQ(texts.size(), 7u);
+        for (unsigned c = 0; c < texts.size(); ++c) {
+            CharSpanC kept = row->Field(static_cast<int>(c));
+            EXPECT_EQ(texts[c], std::string(kept.data, kept.length)) << c;
+        }
+        EXPECT_FALSE(row->FieldsDeferred());
+        EXPECT_EQ(lent(row), texts);
+    }
+    int changes = 0;
+    auto count = [](void*, void* counter) { ++*static_cast<int*>(counter); };
+    MsgItemC* row = Row(0);
+    row->AddToCallbackChain(VItemC::Chain::FieldsChanged, count, &changes);
+    row->LoadFields();
+    EXPECT_TRUE(row->FieldsDeferred());
+    EXPECT_EQ(changes, 1);
+    row->SetRead();
+    EXPECT_GE(changes, 2) << "a status change reaches texts not yet made";
+    EXPECT_EQ(Column(row, COLUMN_STATUS), "");
+    row->RemoveFromCallbackChain(VItemC::Chain::FieldsChanged, count, &changes);
 }
 
 TEST_F(MsgItemTest, DateTexts)
@@ -159,7 +245,7 @@ TEST_F(MsgItemTest, DateTexts)
     EXPECT_EQ(Column(Row(0), COLUMN_DATE), std::string(117, 'x') + "1999-01-25");
 }
 
-// A folder's rows are made by the thousand: loading a row's texts asks the
+// A folder's rows are made by the thousand: making a row's texts asks the
 // heap for the row's one block of texts, not for a buffer per text.
 TEST_F(MsgItemTest, LoadingTextsAsksTheHeapOncePerRow)
 {
@@ -173,9 +259,12 @@ TEST_F(MsgItemTest, LoadingTextsAsksTheHeapOncePerRow)
     for (const char* format : {"", "%Y-%m-%d %H:%M"}) {
         SummaryPrefs().dateFormat = format;
         Row(0)->LoadFields();
+        Row(0)->FieldList();
         uint64_t before = replaced_allocation::requests;
-        for (unsigned i = 0; i < rows; ++i)
+        for (unsigned i = 0; i < rows; ++i) {
             Row(i)->LoadFields();
+            Row(i)->FieldList();
+        }
         EXPECT_LE(replaced_allocation::requests - before, rows) << format;
         EXPECT_EQ(Column(Row(rows - 1), COLUMN_SENDER), "Alice Example");
     }

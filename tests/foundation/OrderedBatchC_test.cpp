@@ -38,18 +38,22 @@ TEST(OrderedBatchC, ABatchLandsExactlyWhereOneAtATimeWould)
         bool withIndex;
         bool keyChanged;  // one listed element's key changes in place first
         bool inOrder;     // the batch comes sorted, ties in their own order
+        bool above;       // the batch's keys are above the listed ones
     };
     const Case cases[] = {
-        {"all equal", 1, 0, false, false, false},
-        {"few keys", 3, 50, true, false, false},
-        {"many keys", 1000, 200, false, false, false},
-        {"runs of a few", 300, 600, true, false, false},
-        {"runs past the merge's longest", 2, 300, false, false, false},
-        {"ties after a key changed", 50, 500, true, true, false},
-        {"distinct", 1 << 30, 500, true, false, false},
-        {"distinct after a key changed", 1 << 30, 500, false, true, false},
-        {"in order, into an empty list", 1 << 30, 0, true, false, true},
-        {"in order with ties", 200, 400, false, false, true},
+        {"all equal", 1, 0, false, false, false, false},
+        {"few keys", 3, 50, true, false, false, false},
+        {"many keys", 1000, 200, false, false, false, false},
+        {"runs of a few", 300, 600, true, false, false, false},
+        {"runs past the merge's longest", 2, 300, false, false, false, false},
+        {"ties after a key changed", 50, 500, true, true, false, false},
+        {"distinct", 1 << 30, 500, true, false, false, false},
+        {"distinct after a key changed", 1 << 30, 500, false, true, false, false},
+        {"in order, into an empty list", 1 << 30, 0, true, false, true, false},
+        {"in order with ties", 200, 400, false, false, true, false},
+        {"in order after the listed ones", 1 << 30, 300, false, false, true, true},
+        {"in order after, with ties", 100, 300, true, false, true, true},
+        {"out of order after the listed ones", 1 << 30, 300, true, false, false, true},
     };
     for (const Case& c : cases) {
         std::vector<std::unique_ptr<Rec>> recs;
@@ -58,6 +62,8 @@ TEST(OrderedBatchC, ABatchLandsExactlyWhereOneAtATimeWould)
             seed = seed * 1103515245u + 12345u;
             recs.emplace_back(
                 new Rec{static_cast<int>((seed >> 4) % static_cast<uint32_t>(c.distinctKeys))});
+            if (c.above && i >= c.before)
+                recs.back()->key += 1 << 30;
         }
         RecListC batch, single;
         for (RecListC* list : {&batch, &single}) {

@@ -266,7 +266,8 @@ TEST_F(FolderIndexTest, FailedWritesDropTheFileAndAreShownOnce)
         whole += Line(MSG_NEW, bodies.back(), ids.back());
     }
     WriteMessages(bodies, ids);
-    const std::string refused = "Could not write index file \"" + IndexPath() + "\".\nFile too large";
+    const std::string refused = "Could not write index file \"" + IndexPath() +
+                                "\".\nFile too large";
     auto gone = [&] { return access(IndexPath().c_str(), F_OK) != 0; };
     {
         CapturingReporter reports;
@@ -320,6 +321,14 @@ TEST(ParseIndexLine, ReadsTheCountsAndFindsTheId)
         IndexLineT want;
     } const cases[] = {
         {"00000003 0000001a 00000002 <1@example.org>", 3, {0x3, 0x1a, 0x2, 27}},
+        // The written form with an id glued on, blanks before it, a bad
+        // digit in each word in turn, and cut short.
+        {"00000003 0000001A 00000002<1@example.org>", 3, {0x3, 0x1a, 0x2, 26}},
+        {"80000000 00000000 ffffffff 	 <i>", 3, {0x80000000, 0, 0xffffffff, 29}},
+        {"0000000g 00000001 00000002 <i>", 1, {0, 0, 0, 0}},
+        {"00000001 0000x001 00000002 <i>", 2, {1, 0, 0, 0}},
+        {"00000001 00000002 0000000: <i>", 3, {1, 2, 0, 25}},
+        {"00000001 00000002 0000000", 3, {1, 2, 0, 25}},
         {"1 2 3", 3, {1, 2, 3, 5}},
         {" \t1\t2  3 \t<x>", 3, {1, 2, 3, 10}},
         {"fFfFfFfF 0 0 ", 3, {0xffffffff, 0, 0, 13}},

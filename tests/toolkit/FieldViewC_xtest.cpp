@@ -623,8 +623,8 @@ void CoverAndUncover(const FieldViewHost& host)
     Display* display = FieldViewHost::Dpy();
     int x = 0, y = 0;
     Window child = 0;
-    XTranslateCoordinates(display, host.box->ViewWindow(), DefaultRootWindow(display), 0, 0, &x,
-                          &y, &child);
+    XTranslateCoordinates(display, host.box->ViewWindow(), DefaultRootWindow(display), 0, 0, &x, &y,
+                          &child);
     XSetWindowAttributes attributes = {};
     attributes.override_redirect = True;
     attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
@@ -961,4 +961,137 @@ TEST(FieldViewRows, TextsAreShownSortedAndChangedInPlace)
         EXPECT_TRUE(layoutHolds());
     }
     EXPECT_EQ(host.view->ColumnWidth(2), 7 * 6) << "the long subject went: the title is widest";
+}
+
+namespace {
+
+// A row that makes its texts when first asked for, as a message row does:
+// measuring lends them for the moment, and only a row drawn or asked keeps
+// them.  made counts the rows that made theirs to keep.
+class DeferredRowC : public VItemC {
+public:
+    DeferredRowC(const char* name, std::vector<std::string> rowTexts)
+        : VItemC(name), texts(std::move(rowTexts))
+    {
+        DeferFields();
+    }
+
+    void UseFieldTexts(const FieldTextsUseT& use) const override
+    {
+        if (!FieldsDeferred()) {
+            VItemC::UseFieldTexts(use);
+            return;
+        }
+        std::vector<CharSpanC> spans = Spans();
+        use(spans.data(), static_cast<unsigned>(spans.size()));
+    }
+
+    static inline int made = 0;
+
+private:
+    void MakeFields() override
+    {
+        ++made;
+        std::vector<CharSpanC> spans = Spans();
+        TakeFields(spans.data(), static_cast<unsigned>(spans.size()));
+    }
+    std::vector<CharSpanC> Spans() const
+    {
+        std::vector<CharSpanC> spans;
+        for (const std::string& text : texts)
+            spans.emplace_back(text.data(), static_cast<unsigned>(text.size()));
+        return spans;
+    }
+
+    std::vector<std::string> texts;
+};
+
+// Texts of row i of n whose widest subject and sender are in the last rows,
+// far below the window.
+std::vector<std::string> RowTexts(int i, int n)
+{
+    return {std::to_string(i + 1), i % 3 ? "N" : "", std::string(i == n - 2 ? 30 : 4 + i % 9, 's'),
+            "subject " + std::string(i == n - 1 ? 70 : i % 20, 'x')};
+}
+
+// What the view shows of its rows: the column widths, every row's place
+// and the pixels of its window.
+struct ViewLookC {
+    std::vector<int> widths;
+    std::vector<std::vector<int>> places;
+    std::vector<unsigned long> pixels;
+    bool operator==(const ViewLookC& o) const
+    {
+        return widths == o.widths && places == o.places && pixels == o.pixels;
+    }
+};
+
+// The look of n rows, deferred or with their texts set, in a window of
+// some fifteen rows.
+ViewLookC LookOfRows(int n, bool deferred)
+{
+    FieldViewHost host(400, 200);
+    host.Titles({"No", "St", "From", "Subject"});
+    VItemListC rows;
+    rows.AllowDuplicates(true);
+    for (int i = 0; i < n; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%08d", i);
+        if (deferred) {
+            host.items.emplace_back(new DeferredRowC(name, RowTexts(i, n)));
+        } else {
+            host.items.emplace_back(new VItemC(name));
+            StringListC fields;
+            for (const std::string& text : RowTexts(i, n))
+                fields.Append(StringC(text.c_str()));
+            host.items.back()->SetFields(fields);
+        }
+        rows.Append(host.items.back().get());
+    }
+    host.Add(rows);
+    host.Show();
+    ViewLookC look;
+    for (int c = 0; c < 4; ++c)
+        look.widths.push_back(host.view->ColumnWidth(c));
+    for (auto& item : host.items) {
+        RectC r = host.view->RowRect(item.get());
+        look.places.push_back({r.x1, r.y1, r.wd, r.ht});
+    }
+    Dimension width = 0, height = 0;
+    XtVaGetValues(host.ViewDA(), XmNwidth, &width, XmNheight, &height, nullptr);
+    XImage* image = XGetImage(host.Dpy(), host.box->ViewWindow(), 0, 0, width, height, AllPlanes,
+                              ZPixmap);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            look.pixels.push_back(XGetPixel(image, x, y) & 0xffffff);
+    }
+    XDestroyImage(image);
+    // The rows the window shows whole, and one cut at either edge.
+    if (deferred) {
+        EXPECT_LE(DeferredRowC::made, host.view->VisibleRows() + 2) << n << " rows";
+    }
+    return look;
+}
+
+}  // namespace
+
+// Rows that make their texts when first asked for lay out and draw as rows
+// with their texts set, the widest texts far below the window included;
+// the texts made to keep are those of the rows drawn, as many for 2,000
+// rows as for 200.
+TEST(FieldViewRows, DeferredTextsAreKeptForTheRowsDrawnAlone)
+{
+    std::vector<int> made;
+    for (int n : {200, 2000}) {
+        SCOPED_TRACE(n);
+        ViewLookC set = LookOfRows(n, false);
+        DeferredRowC::made = 0;
+        ViewLookC deferred = LookOfRows(n, true);
+        made.push_back(DeferredRowC::made);
+        EXPECT_EQ(set.widths, deferred.widths);
+        EXPECT_EQ(set.widths[3], 78 * 6) << "the last row's subject makes its column";
+        EXPECT_TRUE(set == deferred);
+    }
+    EXPECT_GT(made[0], 0);
+    EXPECT_EQ(made[0], made[1]);
 }
