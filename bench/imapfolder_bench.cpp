@@ -3,14 +3,22 @@
 // message's flags, size and header block, with the header lines parsed),
 // beside mutt's time to its index of the same mailbox on the same server,
 // and what the open folder keeps per message beyond the same mail opened
-// as a local file.  Prints medians of three runs after one that warms the
-// server's index; asserts nothing.  Without Dovecot (or the rights to start
-// it) it says so and exits 0.
+// as a local file.  Beside each time: the processor time of that side (the
+// rest is waiting on the server), and the server's floor for that side's
+// fetch, a bare client that sends the same FETCH and reads its answer to
+// the tagged line without looking at it.  mutt's time includes its own
+// start and exit, which the folder's does not.  Prints medians of three
+// runs after one that warms the server's index; asserts nothing.  Without
+// Dovecot (or the rights to start it) it says so and exits 0.
 #include "mailstore/ImapFolderC.h"
 #include "mailstore/UnixFolderC.h"
 #include "tests/mailstore/ImapPeers.h"
 
+#include <arpa/inet.h>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +78,73 @@ static double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Processor seconds, user and system, of this process or of its children
+// that have been waited for.
+static double ProcessorSeconds(int who)
+{
+    rusage usage = {};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A bare client: logs in, selects INBOX, sends "FETCH 1:n items" and reads
+// the answer up to its tagged line without taking it apart.  Returns the
+// seconds from the connection to the tagged line, negative on failure.
+static double BareFetch(const std::string& address, const std::string& items)
+{
+    auto start = std::chrono::steady_clock::now();
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in where = {};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(143);
+    inet_pton(AF_INET, address.c_str(), &where.sin_addr);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) {
+        close(fd);
+        return -1;
+    }
+    std::string seen;
+    std::vector<char> chunk(64 * 1024);
+    // Reads until the text after a line start appears.
+    auto readUntil = [&](const std::string& text) {
+        size_t from = 0;
+        for (;;) {
+            size_t at = seen.find(text, from);
+            if (at != std::string::npos && (at == 0 || seen[at - 1] == '\n'))
+                return true;
+            from = seen.size() > text.size() ? seen.size() - text.size() : 0;
+            ssize_t got = read(fd, chunk.data(), chunk.size());
+            if (got <= 0)
+                return false;
+            // Only the tail can hold the start of the text.
+            if (seen.size() > 4096) {
+                seen.erase(0, seen.size() - text.size() - 1);
+                from = 0;
+            }
+            seen.append(chunk.data(), static_cast<size_t>(got));
+        }
+    };
+    auto command = [&](const std::string& tag, const std::string& text) {
+        std::string line = tag + " " + text + "\r\n";
+        return write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
+               readUntil(tag + " OK");
+    };
+    bool ok = readUntil("* OK") && command("b1", "LOGIN benchuser secret") &&
+              command("b2", "SELECT INBOX") &&
+              command("b3", "FETCH 1:" + std::to_string(messageCount) + " " + items);
+    double seconds = Since(start);
+    command("b4", "LOGOUT");
+    close(fd);
+    return ok ? seconds : -1;
+}
+
+// The folder's own request, and mutt's (2.2, without a header cache).
+static const char* const ourItems = "(FLAGS RFC822.SIZE RFC822.HEADER UID)";
+static const char* const muttItems =
+    "(UID FLAGS INTERNALDATE RFC822.SIZE BODY.PEEK[HEADER.FIELDS (DATE FROM SENDER SUBJECT TO "
+    "CC MESSAGE-ID REFERENCES CONTENT-TYPE CONTENT-DESCRIPTION IN-REPLY-TO REPLY-TO LINES "
+    "LIST-POST X-LABEL)])";
+
 // Heap bytes in use, big blocks included.
 static size_t HeapInUse()
 {
@@ -120,12 +195,16 @@ int main()
     const std::string home = dovecot.dir + "/mutt";
     const bool haveMutt = PrepareMutt(home);
 
-    std::vector<double> ours, mutts, ratios;
+    std::vector<double> ours, mutts, ratios, ourCpu, muttCpu, ourFloor, muttFloor;
     size_t imapBytes = 0;
     long muttPeakKb = 0;
     for (int run = 0; run < 4; run++) {
+        // Each side has the server to itself: the folder is closed, and its
+        // connection logged out, before mutt starts.
         size_t before = HeapInUse();
+        double cpuBefore = ProcessorSeconds(RUSAGE_SELF);
         auto start = std::chrono::steady_clock::now();
+        double seconds, cpu;
         {
             ImapFolderC folder(name.c_str(), false);
             if (!folder.connection || !folder.Scan() ||
@@ -133,18 +212,27 @@ int main()
                 std::printf("imapfolder_bench: open failed (%u messages)\n", folder.MsgCount());
                 return 1;
             }
-            double seconds = Since(start);
+            seconds = Since(start);
+            cpu = ProcessorSeconds(RUSAGE_SELF) - cpuBefore;
             imapBytes = HeapInUse() - before;
-            double mutt = haveMutt ? MuttToIndex(home, dovecot.address, muttPeakKb) : -1;
-            if (run > 0) {
-                ours.push_back(seconds);
-                if (mutt > 0) {
-                    mutts.push_back(mutt);
-                    ratios.push_back(seconds / mutt);
-                }
-            }
         }
         CloseImapServers();
+        double childrenBefore = ProcessorSeconds(RUSAGE_CHILDREN);
+        double mutt = haveMutt ? MuttToIndex(home, dovecot.address, muttPeakKb) : -1;
+        double muttSeconds = ProcessorSeconds(RUSAGE_CHILDREN) - childrenBefore;
+        double floor = BareFetch(dovecot.address, ourItems);
+        double muttsFloor = BareFetch(dovecot.address, muttItems);
+        if (run == 0)
+            continue;
+        ours.push_back(seconds);
+        ourCpu.push_back(cpu);
+        ourFloor.push_back(floor);
+        muttFloor.push_back(muttsFloor);
+        if (mutt > 0) {
+            mutts.push_back(mutt);
+            muttCpu.push_back(muttSeconds);
+            ratios.push_back(seconds / mutt);
+        }
     }
 
     const std::string file = dovecot.dir + "/local.mbox";
@@ -163,6 +251,13 @@ int main()
                 mutts.empty() ? "not measured"
                               : (std::to_string(Median(mutts)).substr(0, 5) + " s").c_str(),
                 ratios.empty() ? 0.0 : Median(ratios), ours.size());
+    double muttProcessor = muttCpu.empty() ? 0.0 : Median(muttCpu);
+    std::printf("imapfolder_bench: processor time of the open %.3f s, of mutt (with its start "
+                "and exit) %.3f s, ratio %.2fx; a bare client reading the same FETCH from the "
+                "server: the folder's %.3f s, mutt's %.3f s\n",
+                Median(ourCpu), muttProcessor,
+                muttProcessor > 0 ? Median(ourCpu) / muttProcessor : 0.0, Median(ourFloor),
+                Median(muttFloor));
     std::printf("imapfolder_bench: heap of the open folder %.1f MB (%.0f bytes per message), "
                 "the same mail as a local file %.1f MB (%.0f); %.0f bytes per message more; "
                 "mutt's peak resident size %.1f MB\n",
