@@ -311,11 +311,12 @@ TEST(MimeLineReader, TextInMemoryReadsAsAStreamOfItsBytes)
     }
     EXPECT_FALSE(in.Seek(static_cast<long>(text.size()) + 1));
     ASSERT_TRUE(in.Seek(0));
+    long lines = in.Lines();
     char tail[2] = {'<', '>'};
     in.SkipLinesNotStarting('\0', tail);
     SkipT model = ModelSkip(text, 0, true, '\0', "<>");
     EXPECT_EQ(in.Position(), static_cast<long>(model.end));
-    EXPECT_EQ(in.Lines(), model.lines);
+    EXPECT_EQ(in.Lines(), lines + model.lines);
     EXPECT_EQ(tail[1], model.tail[1]);
     EXPECT_FALSE(in.Failed());
     EXPECT_EQ(text, before);
