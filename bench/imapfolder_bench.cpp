@@ -7,12 +7,14 @@
 // rest is waiting on the server), and the server's floor for that side's
 // fetch, a bare client that sends the same FETCH and reads its answer to
 // the tagged line without looking at it.  mutt's time includes its own
-// start and exit, which the folder's does not.  Prints medians of three
-// runs after one that warms the server's index; asserts nothing.  Without
-// Dovecot (or the rights to start it) it says so and exits 0.
+// start and exit, which the folder's does not.  Then the open and mutt's
+// once more over STARTTLS, on a Dovecot that requires it.  Prints medians
+// of three runs after one that warms the server's index; asserts nothing.
+// Without Dovecot (or the rights to start it) it says so and exits 0.
 #include "mailstore/ImapFolderC.h"
 #include "mailstore/UnixFolderC.h"
 #include "tests/mailstore/ImapPeers.h"
+#include "tests/support/TestCertificates.h"
 
 #include <arpa/inet.h>
 #include <malloc.h>
@@ -170,34 +172,39 @@ static double MuttToIndex(const std::string& home, const std::string& address, l
     return status == 0 ? seconds : -1;
 }
 
-static bool PrepareMutt(const std::string& home)
+// tlsAuthority: the certificate file of the authority that signed the
+// server's certificate when mutt is to log in over STARTTLS; else empty.
+static bool PrepareMutt(const std::string& home, const std::string& tlsAuthority)
 {
     mkdir(home.c_str(), 0700);
     mkdir((home + "/Mail").c_str(), 0700);
     std::ofstream rc(home + "/muttrc");
+    // sleep_time: no pause after an informational message, such as the
+    // second mutt waits after it tells which TLS connection it made.
     rc << "set header_cache=\"\"\nset message_cachedir=\"\"\nset imap_passive=no\n"
           "set timeout=1\nset mail_check=3600\nset sort=mailbox-order\n"
-          "set ssl_starttls=no\nset ssl_force_tls=no\nset imap_check_subscribed=no\n";
+          "set imap_check_subscribed=no\nset sleep_time=0\n";
+    if (tlsAuthority.empty())
+        rc << "set ssl_starttls=no\nset ssl_force_tls=no\n";
+    else
+        rc << "set ssl_starttls=yes\nset ssl_force_tls=yes\nset ssl_ca_certificates_file=\""
+           << tlsAuthority << "\"\n";
     return rc.good();
 }
 
-int main()
-{
-    const std::string mbox = Mailbox();
-    DovecotPeer dovecot;
-    if (!dovecot.Start({{"benchuser", "secret"}}, mbox)) {
-        std::printf("imapfolder_bench: skipped, Dovecot could not be started\n");
-        return 0;
-    }
-    TestAsker asker;
-    asker.logins = {{"benchuser", "secret"}};
-    const std::string name = "{" + dovecot.address + "}INBOX";
-    const std::string home = dovecot.dir + "/mutt";
-    const bool haveMutt = PrepareMutt(home);
-
+// The figures of the runs after the first, which warms the server.
+struct OpensT {
     std::vector<double> ours, mutts, ratios, ourCpu, muttCpu, ourFloor, muttFloor;
     size_t imapBytes = 0;
     long muttPeakKb = 0;
+};
+
+// Opens the in-box on the server at address four times, each followed by
+// mutt's run (when haveMutt) and, when bare, the bare client's reads.
+static bool MeasureOpens(const std::string& address, const std::string& home, bool haveMutt,
+                         bool bare, OpensT& opens)
+{
+    const std::string name = "{" + address + "}INBOX";
     for (int run = 0; run < 4; run++) {
         // Each side has the server to itself: the folder is closed, and its
         // connection logged out, before mutt starts.
@@ -210,30 +217,90 @@ int main()
             if (!folder.connection || !folder.Scan() ||
                 folder.MsgCount() != static_cast<unsigned>(messageCount)) {
                 std::printf("imapfolder_bench: open failed (%u messages)\n", folder.MsgCount());
-                return 1;
+                return false;
             }
             seconds = Since(start);
             cpu = ProcessorSeconds(RUSAGE_SELF) - cpuBefore;
-            imapBytes = HeapInUse() - before;
+            opens.imapBytes = HeapInUse() - before;
         }
         CloseImapServers();
         double childrenBefore = ProcessorSeconds(RUSAGE_CHILDREN);
-        double mutt = haveMutt ? MuttToIndex(home, dovecot.address, muttPeakKb) : -1;
+        double mutt = haveMutt ? MuttToIndex(home, address, opens.muttPeakKb) : -1;
         double muttSeconds = ProcessorSeconds(RUSAGE_CHILDREN) - childrenBefore;
-        double floor = BareFetch(dovecot.address, ourItems);
-        double muttsFloor = BareFetch(dovecot.address, muttItems);
+        double floor = bare ? BareFetch(address, ourItems) : -1;
+        double muttsFloor = bare ? BareFetch(address, muttItems) : -1;
         if (run == 0)
             continue;
-        ours.push_back(seconds);
-        ourCpu.push_back(cpu);
-        ourFloor.push_back(floor);
-        muttFloor.push_back(muttsFloor);
+        opens.ours.push_back(seconds);
+        opens.ourCpu.push_back(cpu);
+        opens.ourFloor.push_back(floor);
+        opens.muttFloor.push_back(muttsFloor);
         if (mutt > 0) {
-            mutts.push_back(mutt);
-            muttCpu.push_back(muttSeconds);
-            ratios.push_back(seconds / mutt);
+            opens.mutts.push_back(mutt);
+            opens.muttCpu.push_back(muttSeconds);
+            opens.ratios.push_back(seconds / mutt);
         }
     }
+    return true;
+}
+
+// The open's time beside mutt's, and both sides' processor time.
+static void PrintOpens(const char* how, const OpensT& opens)
+{
+    std::printf("imapfolder_bench: open of %d messages%s: %.3f s, mutt to its index %s; "
+                "ratio %.2fx (medians of %zu)\n",
+                messageCount, how, Median(opens.ours),
+                opens.mutts.empty()
+                    ? "not measured"
+                    : (std::to_string(Median(opens.mutts)).substr(0, 5) + " s").c_str(),
+                opens.ratios.empty() ? 0.0 : Median(opens.ratios), opens.ours.size());
+    double muttProcessor = opens.muttCpu.empty() ? 0.0 : Median(opens.muttCpu);
+    std::printf("imapfolder_bench: processor time of the open%s %.3f s, of mutt (with its start "
+                "and exit) %.3f s, ratio %.2fx\n",
+                how, Median(opens.ourCpu), muttProcessor,
+                muttProcessor > 0 ? Median(opens.ourCpu) / muttProcessor : 0.0);
+}
+
+// The same mailbox on a Dovecot that requires STARTTLS, its certificate
+// signed by an authority both sides are told to trust.
+static void MeasureOverTls(const std::string& mbox)
+{
+    DovecotPeer dovecot;
+    bool made = false;
+    dovecot.tlsSettings = [&](const std::string& address) {
+        TestCertificates certificates(dovecot.dir);
+        made = certificates.MakeAuthority("ca") &&
+               certificates.MakeServer("server", "IP:" + address, "ca");
+        return "ssl = required\nssl_cert = <" + certificates.Pem("server") + "\nssl_key = <" +
+               certificates.Key("server") + "\n";
+    };
+    if (!dovecot.Start({{"benchuser", "secret"}}, mbox) || !made) {
+        std::printf("imapfolder_bench: over TLS skipped, Dovecot could not be started\n");
+        return;
+    }
+    const std::string authority = dovecot.dir + "/ca.pem";
+    setenv("SSL_CERT_FILE", authority.c_str(), 1);
+    const std::string home = dovecot.dir + "/mutt";
+    OpensT opens;
+    if (MeasureOpens(dovecot.address, home, PrepareMutt(home, authority), false, opens))
+        PrintOpens(" over STARTTLS", opens);
+    unsetenv("SSL_CERT_FILE");
+}
+
+int main()
+{
+    const std::string mbox = Mailbox();
+    DovecotPeer dovecot;
+    if (!dovecot.Start({{"benchuser", "secret"}}, mbox)) {
+        std::printf("imapfolder_bench: skipped, Dovecot could not be started\n");
+        return 0;
+    }
+    TestAsker asker;
+    asker.logins = {{"benchuser", "secret"}, {"benchuser", "secret"}};
+    const std::string home = dovecot.dir + "/mutt";
+    OpensT opens;
+    if (!MeasureOpens(dovecot.address, home, PrepareMutt(home, ""), true, opens))
+        return 1;
 
     const std::string file = dovecot.dir + "/local.mbox";
     std::ofstream(file, std::ios::binary) << mbox;
@@ -245,24 +312,17 @@ int main()
         localBytes = HeapInUse() - before;
     }
 
-    std::printf("imapfolder_bench: open of %d messages: %.3f s, mutt to its index %s; "
-                "ratio %.2fx (medians of %zu)\n",
-                messageCount, Median(ours),
-                mutts.empty() ? "not measured"
-                              : (std::to_string(Median(mutts)).substr(0, 5) + " s").c_str(),
-                ratios.empty() ? 0.0 : Median(ratios), ours.size());
-    double muttProcessor = muttCpu.empty() ? 0.0 : Median(muttCpu);
-    std::printf("imapfolder_bench: processor time of the open %.3f s, of mutt (with its start "
-                "and exit) %.3f s, ratio %.2fx; a bare client reading the same FETCH from the "
-                "server: the folder's %.3f s, mutt's %.3f s\n",
-                Median(ourCpu), muttProcessor,
-                muttProcessor > 0 ? Median(ourCpu) / muttProcessor : 0.0, Median(ourFloor),
-                Median(muttFloor));
+    PrintOpens("", opens);
+    std::printf("imapfolder_bench: a bare client reading the same FETCH from the server: the "
+                "folder's %.3f s, mutt's %.3f s\n",
+                Median(opens.ourFloor), Median(opens.muttFloor));
     std::printf("imapfolder_bench: heap of the open folder %.1f MB (%.0f bytes per message), "
                 "the same mail as a local file %.1f MB (%.0f); %.0f bytes per message more; "
                 "mutt's peak resident size %.1f MB\n",
-                imapBytes / 1e6, double(imapBytes) / messageCount, localBytes / 1e6,
+                opens.imapBytes / 1e6, double(opens.imapBytes) / messageCount, localBytes / 1e6,
                 double(localBytes) / messageCount,
-                (double(imapBytes) - double(localBytes)) / messageCount, muttPeakKb / 1024.0);
+                (double(opens.imapBytes) - double(localBytes)) / messageCount,
+                opens.muttPeakKb / 1024.0);
+    MeasureOverTls(mbox);
     return 0;
 }
