@@ -10,29 +10,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 // Where the item list of reply begins when it is "* " number " FETCH "
-// (the words in any case), else 0.
+// (the word in any case), else 0.
 static unsigned FetchItemsStart(const StringC& reply, int number)
 {
-    // "* ", the number in decimal and " FETCH ", written from the end.
-    static const char fetch[] = " FETCH ";
-    char prefix[40];
-    unsigned first = sizeof prefix - (sizeof fetch - 1);
-    std::memcpy(prefix + first, fetch, sizeof fetch - 1);
-    unsigned long magnitude = number < 0 ? 0ul - static_cast<unsigned long>(number)
-                                         : static_cast<unsigned long>(number);
-    do {
-        prefix[--first] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
-    if (number < 0)
-        prefix[--first] = '-';
-    prefix[--first] = ' ';
-    prefix[--first] = '*';
-    CharSpanC wanted(prefix + first, static_cast<unsigned>(sizeof prefix - first));
-    return reply.StartsWith(wanted, 0, false) ? wanted.length : 0;
+    const std::string digits = std::to_string(number);
+    const CharSpanC fetch(" FETCH ");
+    const unsigned at = 2 + static_cast<unsigned>(digits.size());
+    if (!reply.StartsWith(CharSpanC("* ")) ||
+        !reply.StartsWith(CharSpanC(digits.data(), static_cast<unsigned>(digits.size())), 2) ||
+        !reply.StartsWith(fetch, at, false))
+        return 0;
+    return at + fetch.length;
 }
 
 bool ImapServerC::ReadFetchReply(int number, const StringC& tag, StringC& reply, unsigned& items,
