@@ -1,5 +1,6 @@
 #include "foundation/MimeLineReaderC.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sys/types.h>
 #if defined(__SSE2__)
@@ -10,6 +11,13 @@ MimeLineReaderC::MimeLineReaderC(FILE* stream) : fp(stream)
 {
     off_t here = ftello(fp);
     position = here < 0 ? 0 : here;
+}
+
+// The text has no stream buffer to stay within: its blocks are whole from
+// the first.
+MimeLineReaderC::MimeLineReaderC(const CharSpanC& source)
+    : fp(nullptr), text(source), position(0), blockSize(BLOCK_SIZE)
+{
 }
 
 void MimeLineReaderC::Unterminate()
@@ -47,10 +55,13 @@ bool MimeLineReaderC::Seek(long offset)
             blockEnd += filled;
         }
     }
-    if (fseeko(fp, offset, SEEK_SET) != 0)
+    bool placed = fp ? fseeko(fp, offset, SEEK_SET) == 0
+                     : offset >= 0 && offset <= static_cast<long>(text.length);
+    if (!placed)
         return false;
     next = filled = 0;
-    blockSize = FIRST_BLOCK_SIZE;
+    if (fp)
+        blockSize = FIRST_BLOCK_SIZE;
     position = offset;
     return true;
 }
@@ -68,8 +79,20 @@ bool MimeLineReaderC::Unread()
     return Return({PieceStart(), lines - (lineStart && length ? 1 : 0)});
 }
 
+bool MimeLineReaderC::FillFromText(long at)
+{
+    next = 0;
+    long left = std::max(0L, static_cast<long>(text.length) - at);
+    filled = static_cast<unsigned>(std::min(left, static_cast<long>(blockSize)));
+    if (filled > 0)
+        std::memcpy(block, text.data + at, filled);
+    return filled > 0;
+}
+
 bool MimeLineReaderC::Fill(long at)
 {
+    if (!fp)
+        return FillFromText(at);
     // Whoever read the stream meanwhile left it elsewhere: the reader
     // goes on from its own position.  A stream without positions (a pipe)
     // is read as it comes.

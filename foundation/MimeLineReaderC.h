@@ -9,6 +9,8 @@
 // own do it no harm: it reads its next block from where it stands.  A
 // piece that lies within one block is handed out where it stands there,
 // not copied; every piece is followed by a NUL byte until the next read.
+// Text held in memory is read the same way, as if it were a stream of its
+// bytes (a header block fetched from a server), without a stream between.
 #ifndef QRV_FOUNDATION_MIMELINEREADERC_H
 #define QRV_FOUNDATION_MIMELINEREADERC_H
 
@@ -22,6 +24,8 @@ public:
 
     // Reads fp from where it stands.
     explicit MimeLineReaderC(FILE* fp);
+    // Reads text from its start; text must outlive the reader.
+    explicit MimeLineReaderC(const CharSpanC& text);
     MimeLineReaderC(const MimeLineReaderC&) = delete;
     MimeLineReaderC& operator=(const MimeLineReaderC&) = delete;
 
@@ -66,7 +70,7 @@ public:
     // Line starts read so far.
     long Lines() const { return lines; }
     // A read error (not the end of the input) has occurred.
-    bool Failed() const { return ferror(fp) != 0; }
+    bool Failed() const { return fp && ferror(fp) != 0; }
 
 private:
     // At most the stdio buffer of a file, so that a later seek back into
@@ -81,10 +85,14 @@ private:
     // Reads the next block, the one at offset at; false at the end of the
     // input or on an error.
     bool Fill(long at);
+    // Fill for text in memory.
+    bool FillFromText(long at);
     // Puts back the block byte that the NUL after a piece stands on.
     void Unterminate();
 
     FILE* fp;
+    // The text read when there is no stream.
+    CharSpanC text;
     long position;
     long lines = 0;
     unsigned length = 0;

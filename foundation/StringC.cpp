@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <sys/types.h>
+#include <utility>
 
 // Once a buffer holds this much, growing it adds at least half its size, so
 // that a string built a byte at a time (a decoded body of many megabytes)
@@ -533,6 +534,13 @@ void StringC::Adopt(char* s)
     data = s;
     length = s ? CheckedLength(std::strlen(s)) : 0;
     capacity = s ? length + 1 : 0;
+}
+
+void StringC::Swap(StringC& other)
+{
+    std::swap(data, other.data);
+    std::swap(length, other.length);
+    std::swap(capacity, other.capacity);
 }
 
 int Compare(const char* s, const StringC& text)

@@ -202,6 +202,9 @@ public:
     void AutoShrink(bool on);
     // Takes s (allocated with new[]) as the buffer; null: no buffer.
     void Adopt(char* s);
+    // Exchanges the texts with their buffers; each keeps its own growth
+    // settings.  A text handed on without a copy.
+    void Swap(StringC& other);
 
 private:
     bool HoldsText(const char* p) const;

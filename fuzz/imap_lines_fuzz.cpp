@@ -21,7 +21,7 @@ namespace {
 class FuzzTransportC : public ImapTransportC {
 public:
     explicit FuzzTransportC(int fd) : ImapTransportC("fuzz.invalid") { socket = fd; }
-    using ImapTransportC::GetLiteral;
+    using ImapTransportC::AppendLiteral;
 
 protected:
     void ConnectionLost(const char*) override {}
@@ -43,7 +43,7 @@ std::vector<std::string> Read(FuzzTransportC& transport)
             continue;
         StringC bytes;
         if (static_cast<unsigned long>(n) > largestLiteral ||
-            !transport.GetLiteral(static_cast<unsigned long>(n), bytes))
+            !transport.AppendLiteral(static_cast<unsigned long>(n), bytes))
             break;
         pieces.emplace_back(bytes.data ? bytes.data : "", bytes.length);
     }

@@ -3,6 +3,7 @@
 #include "foundation/FromLinePattern.h"
 #include "content/HeaderC.h"
 #include "content/MimeCodes.h"
+#include "foundation/MimeLineReaderC.h"
 #include "foundation/ProcessSwitches.h"
 #include "foundation/Trace.h"
 #include "mailstore/ImapBodyReaderC.h"
@@ -66,11 +67,8 @@ void ImapMsgC::LoadHeaders()
     // blank line after it ends it.
     block += "\n";
     headerBlock = CharSpanC(block);
-    FILE* in = fmemopen(headerBlock.data, headerBlock.length, "r");
-    if (!in)
-        return;
+    MimeLineReaderC in{CharSpanC(headerBlock)};
     ScanHeaders(in, KeptHeaders::None);
-    std::fclose(in);
     bool ended = body->bodyOffset > body->headerOffset + body->headerBytes;
     textInBlock = ended ? headerBlock.length : static_cast<unsigned>(body->bodyOffset);
     PlaceRootPart();
@@ -105,25 +103,19 @@ void ImapMsgC::BuildRootPart()
     built->msg = this;
     body.Hold(std::move(built));
     headersDropped = false;
-    FILE* in = fmemopen(headerBlock.data, headerBlock.length, "r");
-    if (in) {
-        body->ScanHeaders(in, SeparatorFn());
-        std::fclose(in);
-    }
+    MimeLineReaderC in{CharSpanC(headerBlock)};
+    body->ScanHeaders(in, SeparatorFn(), nullptr, nullptr);
     body->SetPartNumber("1");
     PlaceRootPart();
 }
 
 void ImapMsgC::ReadHeadersAgain()
 {
-    FILE* in = fmemopen(headerBlock.data, headerBlock.length, "r");
-    if (!in)
-        return;
+    MimeLineReaderC in{CharSpanC(headerBlock)};
     MsgPartC block;
     block.msg = this;
-    if (block.ScanHeaders(in, SeparatorFn()))
+    if (block.ScanHeaders(in, SeparatorFn(), nullptr, nullptr))
         body->TakeHeaders(block);
-    std::fclose(in);
 }
 
 void ImapMsgC::LoadExternalHeaders()
@@ -170,8 +162,11 @@ bool ImapMsgC::ReadHeaderBlock(StringC& out, bool withFlags)
     if (!ok)
         return false;
     if (EndsWith(header, "\n\n"))
-        header(header.length - 1, 1) = "";
-    out += header;
+        header.CutTail(1);
+    if (out.length == 0)
+        out.Swap(header);
+    else
+        out += header;
     if (withFlags && flags.length)
         ReadFlags(flags);
     return true;

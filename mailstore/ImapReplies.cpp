@@ -11,9 +11,9 @@ static bool IsDigit(char c)
 }
 
 // A literal's bytes as text: its CR LF line ends become LF.
-static StringC LiteralText(const StringC& bytes)
+static void SetLiteralText(const CharSpanC& bytes, StringC& text)
 {
-    StringC text;
+    text.Clear();
     text.Reserve(bytes.length, false);
     const char* from = bytes.data;
     const char* end = bytes.data + bytes.length;
@@ -23,7 +23,6 @@ static StringC LiteralText(const StringC& bytes)
         text.Append(from, static_cast<unsigned>(stop - from));
         from = stop == cr ? cr + 1 : stop;
     }
-    return text;
 }
 
 StringC ReplyItemName(const char* item)
@@ -59,12 +58,11 @@ static bool ParseItemValue(const StringC& reply, SpanCursorC& at, StringC& value
         parsed = SkipImapList(reply, pos);
         value = reply.Span(start, pos - start);
     } else if (c == '{') {
-        StringC bytes;
-        parsed = ParseImapString(reply, pos, bytes);
-        value = LiteralText(bytes);
+        CharSpanC bytes;
+        parsed = TakeImapLiteral(reply, pos, bytes);
+        SetLiteralText(bytes, value);
     } else {
-        StringC ignored;
-        parsed = ParseImapString(reply, pos, ignored);
+        parsed = SkipImapString(reply, pos);
         value = reply.Span(start, pos - start);
         if (value.Equals(CharSpanC("NIL"), 0, false))
             value.Clear();
@@ -73,9 +71,11 @@ static bool ParseItemValue(const StringC& reply, SpanCursorC& at, StringC& value
     return parsed;
 }
 
-bool ParseFetchItems(const StringC& reply, FetchItemC items[], unsigned& count, unsigned capacity)
+bool ParseFetchItems(const StringC& reply, FetchItemC items[], unsigned& count, unsigned capacity,
+                     unsigned from)
 {
     SpanCursorC at(reply);
+    at.SetPosition(from);
     count = 0;
     at.SkipWhile([](char c) { return c == ' '; });
     at.Skip('(');

@@ -16,11 +16,12 @@ struct FetchItemC {
 
 const unsigned maxFetchItems = 16;
 
-// Splits the item list of a FETCH reply (the text after "FETCH ") into at
-// most capacity items.  A literal value is its text with LF line ends, any
-// other value its wire form ("NIL" empty).  False when the list is cut
-// short; the items read so far are in items.
-bool ParseFetchItems(const StringC& reply, FetchItemC items[], unsigned& count, unsigned capacity);
+// Splits the item list of a FETCH reply (the text after "FETCH ", from
+// offset from on) into at most capacity items.  A literal value is its
+// text with LF line ends, any other value its wire form ("NIL" empty).
+// False when the list is cut short; the items read so far are in items.
+bool ParseFetchItems(const StringC& reply, FetchItemC items[], unsigned& count, unsigned capacity,
+                     unsigned from = 0);
 
 // The name of the reply item that answers a request for item:
 // "BODY.PEEK[1]" is answered by "BODY[1]".

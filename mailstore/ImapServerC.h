@@ -198,8 +198,11 @@ private:
     bool ReadStatus(const StringC& tag, StringListC& replies);
     bool RunCommand(const StringC& text, StringListC& replies, unsigned secretFrom = ~0u);
     bool ListMailboxes(const StringC& pattern, StringListC& names, StringListC& replies);
-    bool ReadFetchReply(int number, const StringC& tag, StringC& reply, StringC& status,
-                        bool& failed);
+    // The next reply for message number, its item list from offset items
+    // on; false at the tagged line (its text in status) or when the
+    // connection failed (failed set).
+    bool ReadFetchReply(int number, const StringC& tag, StringC& reply, unsigned& items,
+                        StringC& status, bool& failed);
 };
 
 // The registered connection for host (byte comparison), else a new one,

@@ -285,15 +285,15 @@ bool ImapServerC::GetReply(StringC& reply)
     if (reply.StartsWith('+'))
         return true;
     for (long n; (n = TrailingLiteralLength(reply)) >= 0;) {
-        StringC bytes, rest;
         if (reply.length + static_cast<unsigned long>(n) > maxReplyBytes) {
             RefuseOversized("a reply");
             return false;
         }
-        if (!GetLiteral(static_cast<unsigned long>(n), bytes) || !GetLine(rest))
-            return false;
+        // The literal's bytes go straight after its announcement.
         reply += "\r\n";
-        reply += bytes;
+        StringC rest(static_cast<const char*>(nullptr));
+        if (!AppendLiteral(static_cast<unsigned long>(n), reply) || !GetLine(rest))
+            return false;
         reply += rest;
     }
     NoteMailboxReply(reply);

@@ -10,13 +10,25 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
-bool ImapServerC::ReadFetchReply(int number, const StringC& tag, StringC& reply, StringC& status,
-                                 bool& failed)
+// Where the item list of reply begins when it is "* " number " FETCH "
+// (the word in any case), else 0.
+static unsigned FetchItemsStart(const StringC& reply, int number)
 {
-    StringC prefix = "* ";
-    prefix += number;
-    prefix += " FETCH ";
+    const std::string digits = std::to_string(number);
+    const CharSpanC fetch(" FETCH ");
+    const unsigned at = 2 + static_cast<unsigned>(digits.size());
+    if (!reply.StartsWith(CharSpanC("* ")) ||
+        !reply.StartsWith(CharSpanC(digits.data(), static_cast<unsigned>(digits.size())), 2) ||
+        !reply.StartsWith(fetch, at, false))
+        return 0;
+    return at + fetch.length;
+}
+
+bool ImapServerC::ReadFetchReply(int number, const StringC& tag, StringC& reply, unsigned& items,
+                                 StringC& status, bool& failed)
+{
     failed = false;
     for (;;) {
         if (!GetReply(reply)) {
@@ -29,10 +41,9 @@ bool ImapServerC::ReadFetchReply(int number, const StringC& tag, StringC& reply,
                 pipelineTag.Clear();
             return false;
         }
-        if (reply.StartsWith(prefix, 0, false)) {
-            reply.CutHead(prefix.length);
+        items = FetchItemsStart(reply, number);
+        if (items > 0)
             return true;
-        }
         if (!IsAnyFetch(reply) && !IsMailboxCount(reply))
             UnexpectedReply(reply);
     }
@@ -59,8 +70,9 @@ bool ImapServerC::Fetch(int number, const char* item, StringC& data, StringC& fl
     bool gotItem = false;
     for (;;) {
         StringC reply;
+        unsigned from = 0;
         bool failed;
-        if (!ReadFetchReply(number, tag, reply, status, failed)) {
+        if (!ReadFetchReply(number, tag, reply, from, status, failed)) {
             if (failed)
                 return false;
             return answered;
@@ -68,8 +80,8 @@ bool ImapServerC::Fetch(int number, const char* item, StringC& data, StringC& fl
         answered = true;
         FetchItemC items[maxFetchItems];
         unsigned count = 0;
-        if (!ParseFetchItems(reply, items, count, maxFetchItems))
-            UnexpectedReply(reply);
+        if (!ParseFetchItems(reply, items, count, maxFetchItems, from))
+            UnexpectedReply(reply.Span(from, reply.length - from));
         for (unsigned i = 0; i < count; i++) {
             if (items[i].name.Equals(CharSpanC("FLAGS"), 0, false)) {
                 flags = items[i].value;
@@ -113,12 +125,13 @@ bool ImapServerC::FetchHeaders(int number, ImapFetchStateC& state, int& size, St
     // A reply of flags alone (another client's change) may come first.
     for (;;) {
         StringC reply;
+        unsigned from = 0;
         bool failed;
-        if (!ReadFetchReply(number, state.tag, reply, status, failed))
+        if (!ReadFetchReply(number, state.tag, reply, from, status, failed))
             return false;
         FetchItemC items[maxFetchItems];
         unsigned count = 0;
-        bool parsed = ParseFetchItems(reply, items, count, maxFetchItems);
+        bool parsed = ParseFetchItems(reply, items, count, maxFetchItems, from);
         bool gotHeader = false;
         for (unsigned i = 0; i < count; i++) {
             if (items[i].name.Equals(CharSpanC("FLAGS"), 0, false)) {
@@ -126,20 +139,20 @@ bool ImapServerC::FetchHeaders(int number, ImapFetchStateC& state, int& size, St
             } else if (items[i].name.Equals(CharSpanC("RFC822.SIZE"), 0, false)) {
                 size = atoi(items[i].value.data ? items[i].value.data : "0");
             } else if (items[i].name.Equals(CharSpanC("RFC822.HEADER"), 0, false)) {
-                header = items[i].value;
+                header.Swap(items[i].value);
                 gotHeader = true;
             } else if (uid && items[i].name.Equals(CharSpanC("UID"), 0, false)) {
                 *uid = std::strtoul(items[i].value.data ? items[i].value.data : "0", nullptr, 10);
             }
         }
         if (!parsed) {
-            UnexpectedReply(reply);
+            UnexpectedReply(reply.Span(from, reply.length - from));
             return false;
         }
         if (gotHeader)
             return true;
         if (!flags.length) {
-            UnexpectedReply(reply);
+            UnexpectedReply(reply.Span(from, reply.length - from));
             return false;
         }
     }

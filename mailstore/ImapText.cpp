@@ -2,6 +2,7 @@
 
 #include "foundation/SpanCursorC.h"
 
+#include <climits>
 #include <cstdlib>
 
 StringC ImapLiteral(const CharSpanC& text)
@@ -54,28 +55,36 @@ static bool ParseLiteralHead(SpanCursorC& at, unsigned long& n)
     CharSpanC digits = head.TakeWhile(IsDigit);
     if (!digits.length || digits.length > 10 || !head.Skip(CharSpanC("}\r\n")))
         return false;
-    n = std::strtoul(StringC(digits).data, nullptr, 10);
+    // At most ten digits: no overflow in 64 bits, and past what unsigned
+    // long holds the size runs past the text anyway.
+    unsigned long long value = 0;
+    for (unsigned i = 0; i < digits.length; i++)
+        value = value * 10 + static_cast<unsigned>(digits.data[i] - '0');
+    n = value > ULONG_MAX ? ULONG_MAX : static_cast<unsigned long>(value);
     if (n > head.Rest().length)
         return false;
     at = head;
     return true;
 }
 
-// A quoted string's value, backslashes removed; the cursor is on the
-// opening quote.  False when the closing quote is missing.
-static bool ParseQuoted(SpanCursorC& at, StringC& out)
+// A quoted string's value, backslashes removed, appended to out unless it
+// is null; the cursor is on the opening quote.  False when the closing
+// quote is missing.
+static bool ParseQuoted(SpanCursorC& at, StringC* out)
 {
     at.Skip('"');
     while (!at.AtEnd() && at.Peek() != '"') {
         if (at.Peek() == '\\' && at.Rest().length > 1)
             at.Skip();
-        out += at.Peek();
+        if (out)
+            *out += at.Peek();
         at.Skip();
     }
     return at.Skip('"');
 }
 
-static bool ParseString(SpanCursorC& at, StringC& out)
+// The string at the cursor, appended to out unless it is null.
+static bool ParseString(SpanCursorC& at, StringC* out)
 {
     at.SkipWhile([](char c) { return c == ' '; });
     if (at.AtEnd())
@@ -88,7 +97,8 @@ static bool ParseString(SpanCursorC& at, StringC& out)
         if (!ParseLiteralHead(at, n))
             return false;
         CharSpanC bytes = at.Take(static_cast<unsigned>(n));
-        out.Append(bytes.data, bytes.length);
+        if (out)
+            out->Append(bytes.data, bytes.length);
         return true;
     }
     if (c == '(' || c == ')')
@@ -99,8 +109,8 @@ static bool ParseString(SpanCursorC& at, StringC& out)
     // caller that loops over a reply would never get past it.
     if (!atom.length)
         return false;
-    if (!atom.Equals(CharSpanC("NIL"), 0, false))
-        out.Append(atom.data, atom.length);
+    if (out && !atom.Equals(CharSpanC("NIL"), 0, false))
+        out->Append(atom.data, atom.length);
     return true;
 }
 
@@ -124,8 +134,30 @@ bool ParseImapString(const StringC& reply, unsigned& pos, StringC& out)
     out.Clear();
     SpanCursorC at(reply);
     at.SetPosition(pos);
-    if (!ParseString(at, out))
+    if (!ParseString(at, &out))
         return false;
+    pos = at.Position();
+    return true;
+}
+
+bool SkipImapString(const StringC& reply, unsigned& pos)
+{
+    SpanCursorC at(reply);
+    at.SetPosition(pos);
+    if (!ParseString(at, nullptr))
+        return false;
+    pos = at.Position();
+    return true;
+}
+
+bool TakeImapLiteral(const StringC& reply, unsigned& pos, CharSpanC& bytes)
+{
+    SpanCursorC at(reply);
+    at.SetPosition(pos);
+    unsigned long n;
+    if (at.Peek() != '{' || !ParseLiteralHead(at, n))
+        return false;
+    bytes = at.Take(static_cast<unsigned>(n));
     pos = at.Position();
     return true;
 }
@@ -136,11 +168,10 @@ bool SkipImapList(const StringC& reply, unsigned& pos)
     at.SetPosition(pos);
     if (!at.Skip('('))
         return false;
-    StringC ignored;
     for (unsigned depth = 1; !at.AtEnd();) {
         char c = at.Peek();
         if (c == '"' || c == '{') {
-            if (!ParseString(at, ignored))
+            if (!ParseString(at, nullptr))
                 return false;
             continue;
         }

@@ -23,6 +23,13 @@ StringC ImapMessageText(const CharSpanC& message);
 // form "{n}" CR LF and n bytes.  NIL gives an empty text.  Leaves pos after
 // it; false when nothing string-like is there.
 bool ParseImapString(const StringC& reply, unsigned& pos, StringC& out);
+// ParseImapString without the text: only pos moves.
+bool SkipImapString(const StringC& reply, unsigned& pos);
+
+// The bytes of the literal "{n}" CR LF and n bytes at pos, as they stand in
+// reply; leaves pos after them.  False, pos unchanged, when no whole
+// literal is there.
+bool TakeImapLiteral(const StringC& reply, unsigned& pos, CharSpanC& bytes);
 
 // Skips one parenthesised list at pos (quoted strings and literals inside
 // it included); false when the list does not end.

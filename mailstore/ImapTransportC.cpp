@@ -416,33 +416,33 @@ bool ImapTransportC::GetLine(StringC& line)
     }
 }
 
-bool ImapTransportC::GetLiteral(unsigned long n, StringC& bytes)
+bool ImapTransportC::AppendLiteral(unsigned long n, StringC& bytes)
 {
-    bytes.Clear();
     if (n > maxReplyBytes) {
         RefuseOversized("a literal");
         return false;
     }
     // The announced size is the server's word: grow as the bytes arrive.
-    bytes.Reserve(n < literalReserve ? static_cast<unsigned>(n) + 1 : literalReserve, false);
+    const unsigned start = bytes.length;
+    bytes.Reserve(start + (n < literalReserve ? static_cast<unsigned>(n) : literalReserve), false);
     Clock::time_point stepStarted = Clock::now();
     unsigned long stepFrom = 0;
-    while (bytes.length < n) {
+    while (bytes.length - start < n) {
         if (buffer.length == head && !FillBuffer())
             return false;
-        unsigned missing = static_cast<unsigned>(n - bytes.length);
+        unsigned missing = static_cast<unsigned>(n - (bytes.length - start));
         unsigned available = buffer.length - head;
         unsigned take = available < missing ? available : missing;
         bytes.Append(buffer.data + head, take);
         bytesTouched.Add(take);
         head += take;
         scanned = std::max(scanned, head);
-        if (bytes.length - stepFrom >= literalStep) {
+        if (bytes.length - start - stepFrom >= literalStep) {
             Clock::time_point now = Clock::now();
             if (now - stepStarted <= literalStepTime)
                 deadline = std::max(deadline, now + literalGrace);
             stepStarted = now;
-            stepFrom = bytes.length;
+            stepFrom = bytes.length - start;
         }
     }
     return true;

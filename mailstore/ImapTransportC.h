@@ -95,9 +95,10 @@ protected:
     void CloseSocket();
     // Writes every byte; false when the connection failed or was lost.
     bool WriteBytes(const char* bytes, unsigned length);
-    // The next n bytes as they stand (a literal's contents).  False for
-    // a literal above maxReplyBytes, refused before anything is read.
-    bool GetLiteral(unsigned long n, StringC& bytes);
+    // Appends the next n bytes as they stand (a literal's contents) to
+    // bytes.  False for a literal above maxReplyBytes, refused before
+    // anything is read.
+    bool AppendLiteral(unsigned long n, StringC& bytes);
     // A command begins: its replies must be in before the deadline.
     void StartDeadline();
     // Drops the connection over a reply part (what) above maxReplyBytes.

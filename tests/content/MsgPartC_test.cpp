@@ -2,6 +2,7 @@
 // tests: tree shape, types, extents and bodies, then the broken and hostile
 // forms, reading, decoding, copying and labels.
 #include "foundation/FromLinePattern.h"
+#include "foundation/MimeLineReaderC.h"
 #include "content/HeaderC.h"
 #include "content/Mailcap.h"
 #include "content/MimeCodes.h"
@@ -642,6 +643,64 @@ TEST_F(MsgPartTest, LeanHeaderReadKeepsOnlyTheNamedLinesWhole)
         EXPECT_EQ(part.headerLines, std::count(c.block.begin(), c.block.end(), '\n'));
         EXPECT_EQ(part.headerBytes, static_cast<long>(c.block.size()));
         EXPECT_EQ(part.bodyOffset, static_cast<long>(c.block.size()) + 1);
+    }
+}
+
+// What a header scan leaves in a part: its lines, counts, offsets and type.
+std::string HeaderScanOf(const MsgPartC& part)
+{
+    std::string out;
+    for (HeaderC* h = part.headers; h; h = h->next)
+        out += "|" + Str(h->raw);
+    out += " lines " + std::to_string(part.headerLines) + " bytes " +
+           std::to_string(part.headerBytes) + " body at " + std::to_string(part.bodyOffset) +
+           " separator " + std::to_string(part.headerSeparator) + " type " + Str(part.typeText) +
+           " kind " + std::to_string(static_cast<int>(part.kind)) + " encoding " +
+           std::to_string(static_cast<int>(part.encoding));
+    if (part.embeddedSubject)
+        out += " enclosed " + Str(part.embeddedSubject->raw);
+    return out;
+}
+
+// A header block held in memory (one fetched from a server) is scanned as
+// the same bytes in a file are, kept whole or read lean.
+TEST_F(MsgPartTest, HeaderBlockInMemoryScansAsTheSameBytesInAFile)
+{
+    const std::string longLine = "X-Long: " + std::string(2500, 'y') + "\n";
+    const std::string pieceEdge = "X-Edge: " + std::string(1022 - 9, 'e') + "\n";
+    const std::string blocks[] = {
+        "Subject: a\nTo: b\n\n",
+        "Subject: folded\n\tover\n  three lines\nKey: k\n\n",
+        "Subject: a\r\nTo: b\r\n\tc\r\n\r\n",
+        "Subject: \xe9t\xe9 \xff\nFrom: \xc3\xa9 <a@b>\n\n",
+        "Subject: no empty line\nTo: b\n",
+        "Subject: no line end at all",
+        "Subject: a\nnot a field\nKey: after\n",
+        std::string("Subject: lone\rCR\nKey: nul") + '\0' + "byte\n\n",
+        longLine + "Subject: after a long line\n\n",
+        pieceEdge + "\tKey: continued\nSubject: s\n\n",
+        "\n",
+        "",
+        "Content-Type: text/plain; charset=iso-8859-1\nContent-Transfer-Encoding: "
+        "quoted-printable\nSubject: typed\n\n",
+        "Content-Type: message/rfc822\n\nSubject: enclosed\n\tfolded\nTo: x\n\n",
+        "From a@b Mon Jan 25 10:00:00 1999\nSubject: envelope\n\n",
+    };
+    for (const std::string& block : blocks) {
+        SCOPED_TRACE(block.substr(0, 40));
+        for (HeaderNameTestFn keep : {static_cast<HeaderNameTestFn>(nullptr), KeepsSubjectAndK}) {
+            std::string path = Write("block", block);
+            FILE* fp = fopen(path.c_str(), "r");
+            ASSERT_NE(fp, nullptr);
+            MsgPartC fromFile;
+            EXPECT_TRUE(fromFile.ScanHeaders(fp, nullptr, keep));
+            fclose(fp);
+            MsgPartC fromMemory;
+            MimeLineReaderC in{Span(block)};
+            EXPECT_TRUE(fromMemory.ScanHeaders(in, nullptr, keep, nullptr));
+            EXPECT_EQ(HeaderScanOf(fromMemory), HeaderScanOf(fromFile));
+            EXPECT_EQ(in.Position(), fromFile.bodyOffset);
+        }
     }
 }
 

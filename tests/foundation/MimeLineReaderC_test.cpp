@@ -277,4 +277,54 @@ TEST(MimeLineReader, SkipsWholeLinesUpToOneThatBeginsWithTheLead)
     std::fclose(fp);
 }
 
+// Text held in memory is read as a stream of its bytes: the same pieces
+// across blocks, the same moves (one past the end refused), the same
+// skips; the text itself is left as it was.
+TEST(MimeLineReader, TextInMemoryReadsAsAStreamOfItsBytes)
+{
+    const std::string text = MixedText();
+    const std::string before = text;
+    {
+        MimeLineReaderC in{CharSpanC(text.data(), static_cast<unsigned>(text.size()))};
+        ExpectPieces(in, ModelPieces(text, 0), 0);
+    }
+    MimeLineReaderC in{CharSpanC(text.data(), static_cast<unsigned>(text.size()))};
+    std::mt19937 random(13);
+    for (int i = 0; i < 200; ++i) {
+        long here = in.Position();
+        long offset = i % 2 ? static_cast<long>(random() % (text.size() + 1))
+                            : std::max(0L, here - static_cast<long>(random() % 300));
+        ASSERT_TRUE(in.Seek(offset));
+        std::vector<PieceT> model = ModelPieces(text, static_cast<size_t>(offset));
+        size_t p = 0;
+        for (; p < model.size() && p < 5; ++p) {
+            ASSERT_EQ(in.Next(), model[p].text.size());
+            EXPECT_EQ(std::string(in.Piece().data, in.Piece().length), model[p].text);
+            EXPECT_EQ(in.LineStart(), model[p].lineStart);
+            EXPECT_EQ(in.PieceStart(), model[p].start);
+        }
+        if (p > 0 && i % 7 == 0) {
+            ASSERT_TRUE(in.Unread());
+            ASSERT_EQ(in.Next(), model[p - 1].text.size());
+            EXPECT_EQ(std::string(in.Piece().data, in.Piece().length), model[p - 1].text);
+        }
+    }
+    EXPECT_FALSE(in.Seek(static_cast<long>(text.size()) + 1));
+    ASSERT_TRUE(in.Seek(0));
+    long lines = in.Lines();
+    char tail[2] = {'<', '>'};
+    in.SkipLinesNotStarting('\0', tail);
+    SkipT model = ModelSkip(text, 0, true, '\0', "<>");
+    EXPECT_EQ(in.Position(), static_cast<long>(model.end));
+    EXPECT_EQ(in.Lines(), lines + model.lines);
+    EXPECT_EQ(tail[1], model.tail[1]);
+    EXPECT_FALSE(in.Failed());
+    EXPECT_EQ(text, before);
+
+    MimeLineReaderC empty{CharSpanC()};
+    EXPECT_EQ(empty.Next(), 0u);
+    EXPECT_TRUE(empty.Seek(0));
+    EXPECT_FALSE(empty.Failed());
+}
+
 }  // namespace

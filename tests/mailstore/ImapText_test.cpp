@@ -107,3 +107,24 @@ TEST(ImapText, FetchItemsOfAReply)
     EXPECT_EQ(std::string(items[2].name.data, items[2].name.length), "BODY[1]");
     EXPECT_EQ(items[2].value.length, 0u);
 }
+
+// The items of a whole reply line are read from where its list begins; an
+// empty literal is an empty text, one that runs past the reply cuts the
+// list short.
+TEST(ImapText, FetchItemsFromTheirPlaceInTheReply)
+{
+    StringC reply("* 12 FETCH (UID 7 RFC822.HEADER {0}\r\n RFC822.SIZE 99)");
+    FetchItemC items[maxFetchItems];
+    unsigned count = 0;
+    ASSERT_TRUE(ParseFetchItems(reply, items, count, maxFetchItems, 11));
+    ASSERT_EQ(count, 3u);
+    EXPECT_EQ(std::string(items[0].value.data, items[0].value.length), "7");
+    EXPECT_EQ(std::string(items[1].name.data, items[1].name.length), "RFC822.HEADER");
+    ASSERT_NE(items[1].value.data, nullptr);
+    EXPECT_EQ(items[1].value.length, 0u);
+    EXPECT_EQ(std::string(items[2].value.data, items[2].value.length), "99");
+
+    StringC cut("(RFC822.HEADER {40}\r\nshort)");
+    EXPECT_FALSE(ParseFetchItems(cut, items, count, maxFetchItems));
+    EXPECT_EQ(count, 1u);
+}
