@@ -326,12 +326,12 @@ TEST_F(Layout, FirstDisplayLaysOutOnlyWhatItShows)
     EXPECT_EQ(p->docHeight, height);
     EXPECT_EQ(p->docWidth, width);
     for (TextLineC* l = p->firstLine; l; l = l->next) {
-        ASSERT_TRUE(p->softLines.IsLaidOut(l)) << l->number;
+        ASSERT_TRUE(p->softLines.IsLaidOut(l)) << l->Number();
         SoftRangeC soft = SoftChainC::Existing(l);
-        ASSERT_EQ(soft.first->y, l->top) << l->number;
-        ASSERT_EQ(soft.last->y2, l->bottom) << l->number;
+        ASSERT_EQ(soft.first->y, l->top) << l->Number();
+        ASSERT_EQ(soft.last->y2, l->bottom) << l->Number();
         if (l->next) {
-            ASSERT_EQ(l->next->top, l->bottom + 1 + p->lineSpacing) << l->number;
+            ASSERT_EQ(l->next->top, l->bottom + 1 + p->lineSpacing) << l->Number();
         }
     }
     EXPECT_EQ(p->docHeight, p->marginHeight + p->lastLine->bottom + 1);
@@ -358,10 +358,10 @@ TEST_F(Layout, EditsNearTheTopMoveTheLinesNotYetLaidOut)
     EXPECT_EQ(p->docHeight, height);
     std::vector<int> tops;
     for (TextLineC* l = p->firstLine; l; l = l->next) {
-        ASSERT_TRUE(p->softLines.IsLaidOut(l)) << l->number;
-        ASSERT_EQ(SoftChainC::Existing(l).first->y, l->top) << l->number;
+        ASSERT_TRUE(p->softLines.IsLaidOut(l)) << l->Number();
+        ASSERT_EQ(SoftChainC::Existing(l).first->y, l->top) << l->Number();
         if (l->next) {
-            ASSERT_EQ(l->next->top, l->bottom + 1 + p->lineSpacing) << l->number;
+            ASSERT_EQ(l->next->top, l->bottom + 1 + p->lineSpacing) << l->Number();
         }
         tops.push_back(l->top);
     }
@@ -369,7 +369,7 @@ TEST_F(Layout, EditsNearTheTopMoveTheLinesNotYetLaidOut)
     w->FormatScreen();
     size_t i = 0;
     for (TextLineC* l = p->firstLine; l; l = l->next, ++i)
-        ASSERT_EQ(l->top, tops[i]) << l->number;
+        ASSERT_EQ(l->top, tops[i]) << l->Number();
     EXPECT_EQ(p->docHeight, height);
 }
 
@@ -386,8 +386,34 @@ TEST_F(Layout, ClickAndTypingNearTheTopLayOutOnlyWhatIsShown)
     w->MoveCursor(MimeRichTextC::Motion::DownLine);
     w->TypeText(CharSpanC("x"));
     SettleEvents(RichTextHost::App());
-    EXPECT_EQ(p->cursor.line->number, 2);
+    EXPECT_EQ(p->cursor.line->Number(), 2);
     EXPECT_LT(p->softLinesBuilt.Total(), 30u);
+}
+
+// A line break near the top of a long text renumbers the lines of its
+// block of the line index, not the lines after it: the count per Return is
+// the same for a text four times as long.
+TEST_F(Layout, ReturnNearTheTopRenumbersAsManyLinesWhateverFollows)
+{
+    std::vector<long long> perReturn;
+    for (int lines : {20000, 80000}) {
+        std::string plain;
+        for (int i = 0; i < lines; ++i)
+            plain += "line " + std::to_string(i) + "\n";
+        Make("renumber", RichTextType::Plain, plain.c_str());
+        w->SetEditable(true);
+        RichScreenP* p = w->priv;
+        p->cursor = TextPosC(p->Lines().At(10), 0, 2);
+        long long before = p->Lines().linesNumbered;
+        for (int i = 0; i < 20; ++i)
+            w->TypeText(CharSpanC("\r"));
+        SettleEvents(RichTextHost::App());
+        perReturn.push_back((p->Lines().linesNumbered - before) / 20);
+        EXPECT_EQ(p->cursor.line->Number(), 30);
+        EXPECT_EQ(p->lastLine->Number(), lines + 20);
+    }
+    EXPECT_LE(perReturn[0], 520) << "a block's lines at most";
+    EXPECT_LE(perReturn[1], 520) << "once per line after the break would be 80,000";
 }
 
 // Scrolled to its end, a long text shows its last line whole, also when a
