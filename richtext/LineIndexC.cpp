@@ -87,8 +87,9 @@ void LineIndexC::Remove(TextLineC* first)
     }
     if (lowest == blocks.size())
         return;
-    auto kept = std::remove_if(blocks.begin() + static_cast<long>(lowest), blocks.end(),
-                               [](const std::unique_ptr<LineBlockC>& b) { return b->lines.empty(); });
+    auto kept = std::remove_if(
+        blocks.begin() + static_cast<long>(lowest), blocks.end(),
+        [](const std::unique_ptr<LineBlockC>& b) { return b->lines.empty(); });
     blocks.erase(kept, blocks.end());
     NumberFrom(lowest);
 }

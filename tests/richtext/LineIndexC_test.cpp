@@ -24,7 +24,8 @@ std::string Disagreement(const RichDocC& doc, std::mt19937& random)
     if (index.Count() != count || index.At(count) || index.At(-1))
         out << "count " << index.Count() << " of " << count;
     for (int i = 0; i < count && out.str().empty(); ++i) {
-        if (chain[static_cast<size_t>(i)]->Number() != i || index.At(i) != chain[static_cast<size_t>(i)])
+        if (chain[static_cast<size_t>(i)]->Number() != i ||
+            index.At(i) != chain[static_cast<size_t>(i)])
             out << "line " << i << " numbered " << chain[static_cast<size_t>(i)]->Number();
     }
     int from = count ? static_cast<int>(random() % static_cast<unsigned>(count)) : 0;
@@ -73,7 +74,8 @@ TEST(LineIndex, EveryLineKeepsItsNumberThroughLinksUnlinksAndBatches)
         } else if (what < 7 || !growing) {
             TextLineC* first = anyLine();
             TextLineC* last = first;
-            for (int n = static_cast<int>(random() % (growing ? 40 : 900)); n > 0 && last->next; --n)
+            for (int n = static_cast<int>(random() % (growing ? 40 : 900)); n > 0 && last->next;
+                 --n)
                 last = last->next;
             doc.UnlinkLines(first, last);
             ASSERT_EQ(first->Number(), -1) << "round " << round;

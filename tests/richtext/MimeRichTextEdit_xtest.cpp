@@ -194,7 +194,8 @@ TEST_F(MimeRichTextEdit, PastingLinesNumbersTheLinesBehindThemOnce)
         pasted += "pasted\n";
     long long before = p->Lines().linesNumbered;
     w->InsertString(Span(pasted));
-    EXPECT_LT(p->Lines().linesNumbered - before, 2 * 2101) << "once per line would be about 200,000";
+    EXPECT_LT(p->Lines().linesNumbered - before, 2 * 2101)
+        << "once per line would be about 200,000";
     EXPECT_EQ(Invariants(p), "");
     std::string now = DocText(*p);
     EXPECT_EQ(now.substr(now.find("line 9\n") + 7, 13), "pasted\npasted");
