@@ -5,7 +5,7 @@
 void LineIndexC::Insert(TextLineC* line, TextLineC* after)
 {
     if (blocks.empty())
-        blocks.push_back(std::make_unique<LineBlockC>());
+        blocks.push_back(NewBlock());
     LineBlockC* block = after ? after->block : blocks.front().get();
     size_t at = after ? static_cast<size_t>(after->slot) + 1 : 0;
     // Lines added at the end (a reader's) fill one block after another.
@@ -18,7 +18,7 @@ void LineIndexC::Insert(TextLineC* line, TextLineC* after)
     if (block->lines.size() > 2 * blockLines)
         Spill(block, blockLines, {});
     else
-        NumberFrom(block->place + 1);
+        Move(block->place + 1, 1);
 }
 
 void LineIndexC::Park(TextLineC* line, TextLineC* after)
@@ -59,7 +59,7 @@ void LineIndexC::PlaceRun(TextLineC* line)
         run.push_back(l);
     TextLineC* before = first->prev;
     if (blocks.empty())
-        blocks.push_back(std::make_unique<LineBlockC>());
+        blocks.push_back(NewBlock());
     LineBlockC* block = before ? before->block : blocks.front().get();
     Spill(block, before ? static_cast<size_t>(before->slot) + 1 : 0, run);
 }
@@ -83,10 +83,13 @@ void LineIndexC::Remove(TextLineC* first)
         block->lines.erase(block->lines.begin() + static_cast<long>(from),
                            block->lines.begin() + static_cast<long>(to));
         Own(block, from);
-        lowest = std::min(lowest, block->place);
+        Move(block->place + 1, -static_cast<int>(to - from));
+        if (block->lines.empty())
+            lowest = std::min(lowest, block->place);
     }
     if (lowest == blocks.size())
         return;
+    Settle();
     auto kept = std::remove_if(
         blocks.begin() + static_cast<long>(lowest), blocks.end(),
         [](const std::unique_ptr<LineBlockC>& b) { return b->lines.empty(); });
@@ -98,6 +101,7 @@ void LineIndexC::Clear()
 {
     blocks.clear();
     parked.clear();
+    shift = LineShiftC();
 }
 
 TextLineC* LineIndexC::At(int number) const
@@ -106,9 +110,9 @@ TextLineC* LineIndexC::At(int number) const
         return nullptr;
     auto after = std::upper_bound(
         blocks.begin(), blocks.end(), number,
-        [](int n, const std::unique_ptr<LineBlockC>& b) { return n < b->first; });
+        [](int n, const std::unique_ptr<LineBlockC>& b) { return n < b->First(); });
     const LineBlockC& block = **(after - 1);
-    return block.lines[static_cast<size_t>(number - block.first)];
+    return block.lines[static_cast<size_t>(number - block.First())];
 }
 
 void LineIndexC::Own(LineBlockC* block, size_t from)
@@ -125,6 +129,7 @@ void LineIndexC::Own(LineBlockC* block, size_t from)
 // evenly among as few new blocks as hold it.
 void LineIndexC::Spill(LineBlockC* block, size_t keep, const std::vector<TextLineC*>& ahead)
 {
+    Settle();
     std::vector<TextLineC*> rest(ahead);
     rest.insert(rest.end(), block->lines.begin() + static_cast<long>(keep), block->lines.end());
     block->lines.resize(keep);
@@ -137,7 +142,7 @@ void LineIndexC::Spill(LineBlockC* block, size_t keep, const std::vector<TextLin
     auto next = rest.begin() + static_cast<long>(topUp);
     for (size_t i = 0; i < count; ++i) {
         size_t size = left / (count - i);
-        auto b = std::make_unique<LineBlockC>();
+        auto b = NewBlock();
         b->lines.assign(next, next + static_cast<long>(size));
         Own(b.get(), 0);
         next += static_cast<long>(size);
@@ -149,6 +154,7 @@ void LineIndexC::Spill(LineBlockC* block, size_t keep, const std::vector<TextLin
     NumberFrom(block->place + 1);
 }
 
+// The blocks were settled.
 void LineIndexC::NumberFrom(size_t place)
 {
     for (size_t i = place; i < blocks.size(); ++i) {
@@ -156,4 +162,37 @@ void LineIndexC::NumberFrom(size_t place)
         b.place = i;
         b.first = i ? blocks[i - 1]->first + static_cast<int>(blocks[i - 1]->lines.size()) : 0;
     }
+    blocksNumbered += static_cast<long long>(blocks.size() - std::min(place, blocks.size()));
+}
+
+// The shift starts at place from now on: the blocks between its old start
+// and place take it (those before place) or give it back (those after),
+// so edits at one place move no block more than once.
+void LineIndexC::Move(size_t place, int by)
+{
+    if (shift.by == 0)
+        shift.from = place;
+    size_t from = std::min(place, shift.from);
+    size_t to = std::min(std::max(place, shift.from), blocks.size());
+    int step = place > shift.from ? shift.by : -shift.by;
+    for (size_t i = from; i < to; ++i)
+        blocks[i]->first += step;
+    blocksNumbered += static_cast<long long>(to > from ? to - from : 0);
+    shift.from = place;
+    shift.by += by;
+    // Lines added at the end leave no block under the shift.
+    if (shift.from >= blocks.size())
+        shift = LineShiftC();
+}
+
+void LineIndexC::Settle()
+{
+    if (shift.by == 0) {
+        shift = LineShiftC();
+        return;
+    }
+    for (size_t i = shift.from; i < blocks.size(); ++i)
+        blocks[i]->first += shift.by;
+    blocksNumbered += static_cast<long long>(blocks.size() - std::min(shift.from, blocks.size()));
+    shift = LineShiftC();
 }

@@ -1,9 +1,10 @@
 // The lines of a document in order, each found by its number and each
 // knowing its number.  The lines are held in blocks of a few hundred, and a
 // line's number is its block's first number plus its place in the block:
-// a line put in or taken out renumbers the lines of its block only and
-// moves the first numbers of the blocks after it, so a line break near the
-// top of a long text costs the same as one near its end.
+// a line put in or taken out renumbers the lines of its block only, and
+// the blocks after it move by one shift (LineShiftC), which costs as many
+// blocks as lie between this change and the one before.  So a line break
+// near the top of a long text costs the same as one near its end.
 //
 // Lines linked while a batch is open (a paste) are parked: each takes its
 // number from the line before it, the lines behind them keep theirs, and
@@ -20,6 +21,11 @@
 
 class LineIndexC {
 public:
+    LineIndexC() = default;
+    // The blocks refer to the index's shift.
+    LineIndexC(const LineIndexC&) = delete;
+    LineIndexC& operator=(const LineIndexC&) = delete;
+
     // Puts line in right after `after`, which is in the index (first when
     // null).  The line is already linked into the chain.
     void Insert(TextLineC* line, TextLineC* after);
@@ -33,7 +39,7 @@ public:
     void Remove(TextLineC* first);
     void Clear();
 
-    int Count() const { return blocks.empty() ? 0 : blocks.back()->first + LastSize(); }
+    int Count() const { return blocks.empty() ? 0 : blocks.back()->First() + LastSize(); }
     // The line at number, or null past the end.
     TextLineC* At(int number) const;
     // Calls visit on the lines from..to-1 in order, block by block, so that
@@ -46,8 +52,9 @@ public:
     template <class TestFn>
     int PartitionPoint(TestFn below) const;
 
-    // Lines numbered since construction (tests bound it).
+    // Lines and blocks numbered since construction (tests bound them).
     long long linesNumbered = 0;
+    long long blocksNumbered = 0;
 
 private:
     // A block filled from its end holds this many before the next begins;
@@ -55,6 +62,7 @@ private:
     static constexpr size_t blockLines = 256;
 
     std::vector<std::unique_ptr<LineBlockC>> blocks;
+    LineShiftC shift;
     // In the order linked; null where one was taken out again.
     std::vector<TextLineC*> parked;
 
@@ -66,6 +74,11 @@ private:
     void Spill(LineBlockC* block, size_t keep, const std::vector<TextLineC*>& more);
     // Sets the first number and place of every block from place on.
     void NumberFrom(size_t place);
+    // The blocks from place on are `by` lines further on.
+    void Move(size_t place, int by);
+    // Gives every block its first number without the shift.
+    void Settle();
+    std::unique_ptr<LineBlockC> NewBlock() { return std::make_unique<LineBlockC>(shift); }
     void PlaceRun(TextLineC* first);
     // A parked line taken out of the chain before the batch closed.
     void Unpark(TextLineC* line);
@@ -98,7 +111,7 @@ int LineIndexC::PartitionPoint(TestFn below) const
         return Count();
     const std::vector<TextLineC*>& lines = (*block)->lines;
     auto line = std::partition_point(lines.begin(), lines.end(), below);
-    return (*block)->first + static_cast<int>(line - lines.begin());
+    return (*block)->First() + static_cast<int>(line - lines.begin());
 }
 
 #endif

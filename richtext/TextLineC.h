@@ -45,7 +45,7 @@ public:
     void DeleteSoftLines();
 
     // Its position in the document, -1 while not in one.
-    int Number() const { return (block ? block->first : 0) + slot; }
+    int Number() const { return (block ? block->First() : 0) + slot; }
 
     TextRunC* Run(int index) const { return runs[static_cast<unsigned>(index)]; }
     TextRunC* LastRun() const { return runs.Last(); }

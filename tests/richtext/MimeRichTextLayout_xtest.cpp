@@ -391,11 +391,11 @@ TEST_F(Layout, ClickAndTypingNearTheTopLayOutOnlyWhatIsShown)
 }
 
 // A line break near the top of a long text renumbers the lines of its
-// block of the line index, not the lines after it: the count per Return is
-// the same for a text four times as long.
+// block of the line index, not the lines after it, and moves the blocks
+// after it at once: the counts per Return are the same for a text four
+// times as long.
 TEST_F(Layout, ReturnNearTheTopRenumbersAsManyLinesWhateverFollows)
 {
-    std::vector<long long> perReturn;
     for (int lines : {20000, 80000}) {
         std::string plain;
         for (int i = 0; i < lines; ++i)
@@ -404,16 +404,18 @@ TEST_F(Layout, ReturnNearTheTopRenumbersAsManyLinesWhateverFollows)
         w->SetEditable(true);
         RichScreenP* p = w->priv;
         p->cursor = TextPosC(p->Lines().At(10), 0, 2);
-        long long before = p->Lines().linesNumbered;
+        long long linesBefore = p->Lines().linesNumbered;
+        long long blocksBefore = p->Lines().blocksNumbered;
         for (int i = 0; i < 20; ++i)
             w->TypeText(CharSpanC("\r"));
         SettleEvents(RichTextHost::App());
-        perReturn.push_back((p->Lines().linesNumbered - before) / 20);
         EXPECT_EQ(p->cursor.line->Number(), 30);
         EXPECT_EQ(p->lastLine->Number(), lines + 20);
+        EXPECT_LE(p->Lines().linesNumbered - linesBefore, 20 * 520)
+            << lines << " lines: a block's lines at most per Return, not the lines after it";
+        EXPECT_LE(p->Lines().blocksNumbered - blocksBefore, 20)
+            << lines << " lines: each Return moves the blocks after it at once";
     }
-    EXPECT_LE(perReturn[0], 520) << "a block's lines at most";
-    EXPECT_LE(perReturn[1], 520) << "once per line after the break would be 80,000";
 }
 
 // Scrolled to its end, a long text shows its last line whole, also when a
