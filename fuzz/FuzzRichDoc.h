@@ -18,7 +18,7 @@ inline void CheckDocument(MimeRichTextP& doc)
     int number = 0;
     TextLineC* prev = nullptr;
     for (TextLineC* line = doc.firstLine; line; prev = line, line = line->next) {
-        if (line->number != number++ || line->prev != prev || line->runs.Count() < 1)
+        if (line->Number() != number++ || line->prev != prev || line->runs.Count() < 1)
             abort();
     }
     if (doc.lastLine != prev)
@@ -27,7 +27,7 @@ inline void CheckDocument(MimeRichTextP& doc)
         const TextPosC& p = doc.Tracked(i);
         if (p.IsNowhere())
             continue;
-        if (p.line->number < 0 || p.run >= p.line->runs.Count() || p.offset < 0 ||
+        if (p.line->Number() < 0 || p.run >= p.line->runs.Count() || p.offset < 0 ||
             p.offset > p.Run()->End())
             abort();
     }

@@ -30,12 +30,10 @@ void MimeRichTextC::FillRect(Drawable d, int x, int y, int w, int h)
 SoftLineC* MimeRichTextC::FirstVisible(int y)
 {
     RichScreenP* p = priv;
-    const std::vector<TextLineC*>& lines = p->Lines();
-    auto it = std::lower_bound(lines.begin(), lines.end(), y, [p](const TextLineC* l, int v) {
-        return l->bottom + p->ShiftOf(l) < v;
-    });
-    for (; it != lines.end(); ++it) {
-        for (SoftLineC* s : priv->softLines.Of(*it)) {
+    int first = p->Lines().PartitionPoint(
+        [p, y](const TextLineC* l) { return l->bottom + p->ShiftOf(l) < y; });
+    for (TextLineC* l = p->Lines().At(first); l; l = l->next) {
+        for (SoftLineC* s : priv->softLines.Of(l)) {
             if (s->y2 >= y)
                 return s;
         }

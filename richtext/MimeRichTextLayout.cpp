@@ -242,7 +242,7 @@ void MimeRichTextC::FormatLine(TextLineC* line)
 {
     RichScreenP* p = priv;
     if (Tracing(3))
-        Trace(3, "Formatting line %d", line->number);
+        Trace(3, "Formatting line %d", line->Number());
     line->DeleteSoftLines();
     LayoutC lay;
     lay.line = line;

@@ -78,7 +78,7 @@ void MimeRichTextC::LayOutThrough(TextLineC* target)
     // By number: a line without soft lines among the laid-out ones (split
     // off and not yet reformatted) lies before the end and lays out nothing.
     TextLineC* l = after ? after->owner->next : p->firstLine;
-    for (; l && l->number <= target->number; l = l->next) {
+    for (int last = target->Number(); l && l->Number() <= last; l = l->next) {
         l->top += p->unplacedShift;
         l->bottom += p->unplacedShift;
         FormatLine(l);
@@ -113,25 +113,24 @@ void MimeRichTextC::PlaceLine(TextLineC* line)
 void MimeRichTextC::PlaceLines(TextLineC* from)
 {
     RichScreenP* p = priv;
-    const std::vector<TextLineC*>& lines = p->Lines();
+    const LineIndexC& lines = p->Lines();
     SoftLineC* laidOut = p->softLines.LaidOut().last;
-    size_t end = lines.size();
-    if (from && laidOut && from->number <= laidOut->owner->number)
-        end = static_cast<size_t>(laidOut->owner->number) + 1;
+    int end = lines.Count();
+    if (from && laidOut && from->Number() <= laidOut->owner->Number())
+        end = laidOut->owner->Number() + 1;
     else if (from && laidOut)
         from = laidOut->owner->next;
     else
         from = p->firstLine;
     int y = from && from->prev ? from->prev->bottom + 1 + p->lineSpacing : p->marginHeight + 2;
-    // Through the index: the lines are fetched together, not link by link.
-    for (size_t i = from ? static_cast<size_t>(from->number) : end; i < end; ++i) {
-        TextLineC* l = lines[i];
+    lines.ForEach(from ? from->Number() : end, end, [this, p, &y](TextLineC* l) {
         l->top = y;
         l->bottom = y + l->height - 1;
         PlaceLine(l);
         y += p->lineSpacing + l->height;
-    }
-    p->unplacedShift = end < lines.size() ? y - lines[end]->top : 0;
+    });
+    TextLineC* unplaced = lines.At(end);
+    p->unplacedShift = unplaced ? y - unplaced->top : 0;
     int oldHeight = p->docHeight;
     p->docHeight = p->lastLine ? p->marginHeight + p->lastLine->top + p->ShiftOf(p->lastLine) +
                                      p->lastLine->height

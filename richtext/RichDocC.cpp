@@ -37,58 +37,27 @@ void RichDocC::LinkLineAfter(TextLineC* line, TextLineC* after)
     else
         lastLine = line;
     lineWidths.Add(line->width);
-    int number = after ? after->number + 1 : 0;
-    if (!batchOpen) {
-        size_t position = static_cast<size_t>(number);
-        if (position <= lineIndex.size())
-            lineIndex.insert(lineIndex.begin() + static_cast<long>(position), line);
-        Renumber(line, number);
-        return;
-    }
-    LinesMovedFrom(number);
-    line->number = number;
-    ++linesNumbered;
-    if (!batchFirst)
-        batchFirst = line;
-}
-
-// Through the index where it reaches: its addresses are known ahead, so
-// the lines are fetched together rather than one link after another.
-void RichDocC::Renumber(TextLineC* from, int start)
-{
-    TextLineC* l = from;
-    size_t position = static_cast<size_t>(std::max(0, start));
-    if (position < lineIndex.size() && lineIndex[position] == from) {
-        linesNumbered += static_cast<long long>(lineIndex.size() - position);
-        for (; position < lineIndex.size(); ++position)
-            lineIndex[position]->number = start++;
-        l = lineIndex.back()->next;
-    }
-    for (; l; l = l->next) {
-        l->number = start++;
-        ++linesNumbered;
-    }
+    if (batchOpen)
+        lineIndex.Park(line, after);
+    else
+        lineIndex.Insert(line, after);
 }
 
 void RichDocC::OpenLineBatch()
 {
     batchOpen = true;
-    batchFirst = nullptr;
 }
 
 void RichDocC::CloseLineBatch()
 {
     batchOpen = false;
-    if (batchFirst)
-        Renumber(batchFirst, batchFirst->number);
-    batchFirst = nullptr;
+    lineIndex.PlaceParked();
 }
 
 void RichDocC::UnlinkLines(TextLineC* first, TextLineC* last)
 {
     TextLineC* before = first->prev;
     TextLineC* after = last->next;
-    int number = first->number;
     if (before)
         before->next = after;
     else
@@ -99,44 +68,16 @@ void RichDocC::UnlinkLines(TextLineC* first, TextLineC* last)
         lastLine = before;
     first->prev = nullptr;
     last->next = nullptr;
-    size_t count = 0;
-    for (TextLineC* l = first; l; l = l->next, ++count) {
-        l->number = -1;
+    for (TextLineC* l = first; l; l = l->next)
         lineWidths.Remove(l->width);
-    }
-    size_t position = static_cast<size_t>(std::max(0, number));
-    if (position + count <= lineIndex.size()) {
-        auto from = lineIndex.begin() + static_cast<long>(position);
-        lineIndex.erase(from, from + static_cast<long>(count));
-    } else {
-        LinesMovedFrom(number);
-    }
-    if (after)
-        Renumber(after, number);
-}
-
-// A number is never above the line's position (numbers behind an open
-// batch lag), so the index is cut at or before the change.
-void RichDocC::LinesMovedFrom(int number)
-{
-    size_t position = static_cast<size_t>(std::max(0, number));
-    if (position < lineIndex.size())
-        lineIndex.resize(position);
-}
-
-const std::vector<TextLineC*>& RichDocC::Lines()
-{
-    TextLineC* line = lineIndex.empty() ? firstLine : lineIndex.back()->next;
-    for (; line; line = line->next)
-        lineIndex.push_back(line);
-    return lineIndex;
+    lineIndex.Remove(first);
 }
 
 void RichDocC::DeleteLine(TextLineC* line)
 {
     TextLineC* next = line->next;
     TextLineC* prev = line->prev;
-    if (line->number >= 0)
+    if (line->Number() >= 0)
         UnlinkLines(line, line);
     for (int i = 0; i < trackedCount; ++i) {
         TextPosC& p = Tracked(i);
@@ -182,7 +123,7 @@ void RichDocC::DestroyLines()
     // Detached first: the graphics it destroys look into the chain.
     TextLineC* kept = firstDeleted;
     firstLine = lastLine = firstDeleted = lastDeleted = nullptr;
-    lineIndex.clear();
+    lineIndex.Clear();
     lineWidths.Clear();
     DestroyChain(kept);
     store.Drop();
@@ -193,7 +134,7 @@ void RichDocC::DestroyLines()
 // A line outside the document counts when it is linked.
 void RichDocC::SetLineWidth(TextLineC* line, int width)
 {
-    if (line->number >= 0 && width != line->width) {
+    if (line->Number() >= 0 && width != line->width) {
         lineWidths.Remove(line->width);
         lineWidths.Add(width);
     }

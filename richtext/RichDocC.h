@@ -13,13 +13,13 @@
 #define QRV_RICHTEXT_RICHDOCC_H
 
 #include "richtext/RichGraphicListC.h"
+#include "richtext/LineIndexC.h"
 #include "richtext/LineWidthsC.h"
 #include "richtext/RichGraphicOwnerC.h"
 #include "richtext/TextLineC.h"
 #include "richtext/TextPosC.h"
 #include "richtext/TextRunC.h"
 
-#include <vector>
 
 class RichDocC : public RichGraphicOwnerC {
 public:
@@ -53,20 +53,16 @@ public:
 
     // Line list.  LinkLineAfter with after null makes the line the first.
     void LinkLineAfter(TextLineC* line, TextLineC* after);
-    void Renumber(TextLineC* from, int start);
-    // A batch of lines put in one after the other (a paste) numbers the
-    // lines behind it once: while a batch is open, a linked line takes its
-    // number from the line before it, and the lines after the batch's
-    // first line are numbered when it closes.  Until then only lines up to
-    // the last one linked may be compared by position.
+    // A batch of lines put in one after the other (a paste) goes into the
+    // line index at once: while a batch is open, a linked line takes its
+    // number from the line before it, and the lines behind it keep theirs
+    // until it closes.  Until then only lines up to the last one linked may
+    // be compared by position.
     void OpenLineBatch();
     void CloseLineBatch();
-    // Lines numbered since construction (tests bound it).
-    long long linesNumbered = 0;
     void UnlinkLines(TextLineC* first, TextLineC* last);
-    // The document's lines in order, for finding one by position.  Kept
-    // between calls: only lines past its end are gathered.
-    const std::vector<TextLineC*>& Lines();
+    // The document's lines in order, for finding one by position.
+    const LineIndexC& Lines() const { return lineIndex; }
     // Unlinks the line when it is in the document, moves the positions on
     // it and destroys it.
     void DeleteLine(TextLineC* line);
@@ -119,16 +115,9 @@ protected:
 
 private:
     bool batchOpen = false;
-    TextLineC* batchFirst = nullptr;
-    // The document's first lines in order, each at its position; lines
-    // linked and unlinked within it are put in and taken out, so it stays
-    // whole through typing and line breaks.
-    std::vector<TextLineC*> lineIndex;
+    LineIndexC lineIndex;
     // The widths of the lines in the document.
     LineWidthsC lineWidths;
-
-    // Lines from position `number` on are no longer where the index says.
-    void LinesMovedFrom(int number);
 
     void RunRemoved(TextLineC* line, int index);
     void MovedToLine(TextLineC* from, int first, TextLineC* to, int shift);

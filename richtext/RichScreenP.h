@@ -120,7 +120,7 @@ public:
     int ShiftOf(const TextLineC* line) const
     {
         SoftLineC* end = softLines.LaidOut().last;
-        return !end || line->number > end->owner->number ? unplacedShift : 0;
+        return !end || line->Number() > end->owner->Number() ? unplacedShift : 0;
     }
 
     // The owner moved the cursor before the widget was first shown; the

@@ -3,22 +3,6 @@
 #include "richtext/SoftLineC.h"
 #include "richtext/TextRunC.h"
 
-void TextRunListC::DeleteAll()
-{
-    for (unsigned i = 0; i < count; ++i)
-        delete data[i];
-    RemoveAll();
-}
-
-int TextRunListC::IndexFromEnd(const TextRunC* run) const
-{
-    for (unsigned i = count; i-- > 0;) {
-        if (data[i] == run)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 TextLineC::TextLineC() : TextLineC(SharedStateC())
 {
 }
@@ -29,8 +13,6 @@ TextLineC::TextLineC(const TextStateC& style) : TextLineC(SharedStateC(style))
 
 TextLineC::TextLineC(const SharedStateC& style)
 {
-    // Most lines keep the one run: room for one, grown when a second comes.
-    runs.SetCapacity(1);
     runs.Append(new TextRunC(style, CharSpanC()));
 }
 

@@ -3,6 +3,7 @@
 #ifndef QRV_RICHTEXT_TEXTLINEC_H
 #define QRV_RICHTEXT_TEXTLINEC_H
 
+#include "richtext/LineBlockC.h"
 #include "richtext/TextRunListC.h"
 
 class SharedStateC;
@@ -20,11 +21,12 @@ public:
     int bottom = -1;
     int width = 0;
     int height = 0;
-    int number = -1;  // -1 while not in a document
-    // Broken into more than one soft line when last laid out or measured.
-    bool wrapped = false;
     TextLineC* prev = nullptr;
     TextLineC* next = nullptr;
+    // Broken into more than one soft line when last laid out or measured.
+    // (Last of the public fields, so that the line index's slot packs
+    // beside it.)
+    bool wrapped = false;
 
     // One empty text run with an empty style.
     TextLineC();
@@ -42,6 +44,9 @@ public:
     void SetSoftLines(SoftLineC* first, SoftLineC* last);
     void DeleteSoftLines();
 
+    // Its position in the document, -1 while not in one.
+    int Number() const { return (block ? block->First() : 0) + slot; }
+
     TextRunC* Run(int index) const { return runs[static_cast<unsigned>(index)]; }
     TextRunC* LastRun() const { return runs.Last(); }
     int LastIndex() const { return runs.Count() - 1; }
@@ -53,8 +58,13 @@ public:
 
 private:
     friend class SoftChainC;
+    friend class LineIndexC;
+    // Kept by the document's line index: the line's place in its block
+    // and the block; no block and the number itself while parked.
+    int slot = -1;
     SoftLineC* firstSoft = nullptr;
     SoftLineC* lastSoft = nullptr;
+    LineBlockC* block = nullptr;
 };
 
 #endif

@@ -15,8 +15,8 @@ bool TextPosC::operator<(const TextPosC& o) const
     assert(line && o.line);
     if (!line || !o.line)
         return !line && o.line;
-    if (line->number != o.line->number)
-        return line->number < o.line->number;
+    if (line->Number() != o.line->Number())
+        return line->Number() < o.line->Number();
     if (run != o.run)
         return run < o.run;
     return offset < o.offset;

@@ -29,13 +29,34 @@ StringListC XRichFontServerC::ListFonts(const char* pattern, int maxNames)
 
 XFontStruct* XRichFontServerC::LoadFont(const char* name)
 {
-    return display ? XLoadQueryFont(display, name) : nullptr;
+    if (!display)
+        return nullptr;
+    auto known = loaded.find(name);
+    if (known != loaded.end()) {
+        ++known->second.users;
+        return known->second.font;
+    }
+    XFontStruct* font = XLoadQueryFont(display, name);
+    if (font)
+        loaded.emplace(name, LoadedC{font, 1});
+    return font;
 }
 
+// Few names are loaded at a time: a look at each costs less than a
+// second map.
 void XRichFontServerC::FreeFont(XFontStruct* font)
 {
-    if (display && font)
-        XFreeFont(display, font);
+    if (!display || !font)
+        return;
+    for (auto at = loaded.begin(); at != loaded.end(); ++at) {
+        if (at->second.font != font)
+            continue;
+        if (--at->second.users > 0)
+            return;
+        loaded.erase(at);
+        break;
+    }
+    XFreeFont(display, font);
 }
 
 StringC XRichFontServerC::SizedName(const char* name)
@@ -65,4 +86,5 @@ void XRichFontServerC::Closed()
 {
     display = nullptr;
     defaultFont = nullptr;
+    loaded.clear();
 }

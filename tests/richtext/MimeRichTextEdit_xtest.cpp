@@ -60,14 +60,14 @@ std::string Invariants(RichScreenP* p)
     for (TextLineC* l = p->firstLine; l; l = l->next) {
         if (l->runs.Count() < 1)
             bad << "line " << number << " has no run; ";
-        if (l->number != number++)
-            bad << "line numbered " << l->number << "; ";
+        if (l->Number() != number++)
+            bad << "line numbered " << l->Number() << "; ";
     }
     for (int i = 0; i < RichDocC::trackedCount; ++i) {
         const TextPosC& t = p->Tracked(i);
         if (t.IsNowhere())
             continue;
-        if (t.line->number < 0 || t.run >= t.line->runs.Count() || t.offset > t.Run()->End())
+        if (t.line->Number() < 0 || t.run >= t.line->runs.Count() || t.offset > t.Run()->End())
             bad << "position " << i << " outside the document; ";
     }
     return bad.str();
@@ -81,7 +81,7 @@ std::string Layout(RichScreenP* p)
         int pieces = 0;
         for (SoftRunC* r = s->firstRun; r; r = r->next)
             ++pieces;
-        out << s->owner->number << '@' << s->y << '/' << s->x2 << ':' << pieces << ' ';
+        out << s->owner->Number() << '@' << s->y << '/' << s->x2 << ':' << pieces << ' ';
     }
     return out.str();
 }
@@ -192,13 +192,14 @@ TEST_F(MimeRichTextEdit, PastingLinesNumbersTheLinesBehindThemOnce)
     std::string pasted;
     for (int i = 0; i < 100; ++i)
         pasted += "pasted\n";
-    long long before = p->linesNumbered;
+    long long before = p->Lines().linesNumbered;
     w->InsertString(Span(pasted));
-    EXPECT_LT(p->linesNumbered - before, 2 * 2101) << "once per line would be about 200,000";
+    EXPECT_LT(p->Lines().linesNumbered - before, 2 * 2101)
+        << "once per line would be about 200,000";
     EXPECT_EQ(Invariants(p), "");
     std::string now = DocText(*p);
     EXPECT_EQ(now.substr(now.find("line 9\n") + 7, 13), "pasted\npasted");
-    EXPECT_EQ(p->lastLine->number, 2100);
+    EXPECT_EQ(p->lastLine->Number(), 2100);
 }
 
 TEST_F(MimeRichTextEdit, ReturnLaysOutOnlyItsLinesEvenWhenTheViewScrolls)

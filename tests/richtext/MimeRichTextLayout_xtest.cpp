@@ -326,12 +326,12 @@ TEST_F(Layout, FirstDisplayLaysOutOnlyWhatItShows)
     EXPECT_EQ(p->docHeight, height);
     EXPECT_EQ(p->docWidth, width);
     for (TextLineC* l = p->firstLine; l; l = l->next) {
-        ASSERT_TRUE(p->softLines.IsLaidOut(l)) << l->number;
+        ASSERT_TRUE(p->softLines.IsLaidOut(l)) << l->Number();
         SoftRangeC soft = SoftChainC::Existing(l);
-        ASSERT_EQ(soft.first->y, l->top) << l->number;
-        ASSERT_EQ(soft.last->y2, l->bottom) << l->number;
+        ASSERT_EQ(soft.first->y, l->top) << l->Number();
+        ASSERT_EQ(soft.last->y2, l->bottom) << l->Number();
         if (l->next) {
-            ASSERT_EQ(l->next->top, l->bottom + 1 + p->lineSpacing) << l->number;
+            ASSERT_EQ(l->next->top, l->bottom + 1 + p->lineSpacing) << l->Number();
         }
     }
     EXPECT_EQ(p->docHeight, p->marginHeight + p->lastLine->bottom + 1);
@@ -358,10 +358,10 @@ TEST_F(Layout, EditsNearTheTopMoveTheLinesNotYetLaidOut)
     EXPECT_EQ(p->docHeight, height);
     std::vector<int> tops;
     for (TextLineC* l = p->firstLine; l; l = l->next) {
-        ASSERT_TRUE(p->softLines.IsLaidOut(l)) << l->number;
-        ASSERT_EQ(SoftChainC::Existing(l).first->y, l->top) << l->number;
+        ASSERT_TRUE(p->softLines.IsLaidOut(l)) << l->Number();
+        ASSERT_EQ(SoftChainC::Existing(l).first->y, l->top) << l->Number();
         if (l->next) {
-            ASSERT_EQ(l->next->top, l->bottom + 1 + p->lineSpacing) << l->number;
+            ASSERT_EQ(l->next->top, l->bottom + 1 + p->lineSpacing) << l->Number();
         }
         tops.push_back(l->top);
     }
@@ -369,7 +369,7 @@ TEST_F(Layout, EditsNearTheTopMoveTheLinesNotYetLaidOut)
     w->FormatScreen();
     size_t i = 0;
     for (TextLineC* l = p->firstLine; l; l = l->next, ++i)
-        ASSERT_EQ(l->top, tops[i]) << l->number;
+        ASSERT_EQ(l->top, tops[i]) << l->Number();
     EXPECT_EQ(p->docHeight, height);
 }
 
@@ -386,8 +386,36 @@ TEST_F(Layout, ClickAndTypingNearTheTopLayOutOnlyWhatIsShown)
     w->MoveCursor(MimeRichTextC::Motion::DownLine);
     w->TypeText(CharSpanC("x"));
     SettleEvents(RichTextHost::App());
-    EXPECT_EQ(p->cursor.line->number, 2);
+    EXPECT_EQ(p->cursor.line->Number(), 2);
     EXPECT_LT(p->softLinesBuilt.Total(), 30u);
+}
+
+// A line break near the top of a long text renumbers the lines of its
+// block of the line index, not the lines after it, and moves the blocks
+// after it at once: the counts per Return are the same for a text four
+// times as long.
+TEST_F(Layout, ReturnNearTheTopRenumbersAsManyLinesWhateverFollows)
+{
+    for (int lines : {20000, 80000}) {
+        std::string plain;
+        for (int i = 0; i < lines; ++i)
+            plain += "line " + std::to_string(i) + "\n";
+        Make("renumber", RichTextType::Plain, plain.c_str());
+        w->SetEditable(true);
+        RichScreenP* p = w->priv;
+        p->cursor = TextPosC(p->Lines().At(10), 0, 2);
+        long long linesBefore = p->Lines().linesNumbered;
+        long long blocksBefore = p->Lines().blocksNumbered;
+        for (int i = 0; i < 20; ++i)
+            w->TypeText(CharSpanC("\r"));
+        SettleEvents(RichTextHost::App());
+        EXPECT_EQ(p->cursor.line->Number(), 30);
+        EXPECT_EQ(p->lastLine->Number(), lines + 20);
+        EXPECT_LE(p->Lines().linesNumbered - linesBefore, 20 * 520)
+            << lines << " lines: a block's lines at most per Return, not the lines after it";
+        EXPECT_LE(p->Lines().blocksNumbered - blocksBefore, 20)
+            << lines << " lines: each Return moves the blocks after it at once";
+    }
 }
 
 // Scrolled to its end, a long text shows its last line whole, also when a

@@ -550,7 +550,7 @@ TEST_F(MimeRichTextSelection, DraggingBelowTheAreaScrollsAndExtendsUntilBackInsi
     RunEventsFor(RichTextHost::App(), 400);
     int scrolled = p->scrollY;
     EXPECT_GT(scrolled, 0);
-    EXPECT_GT(p->selectionEnd.line->number, 5);
+    EXPECT_GT(p->selectionEnd.line->Number(), 5);
     Button(host.widget, "MimeRichTextC-select-motion", MotionNotify, 10, 10, t);
     EXPECT_EQ(p->sel.autoScrollTimer, 0u);
     RunEventsFor(RichTextHost::App(), 100);

@@ -194,7 +194,7 @@ private:
     {
         TextPosC p = RandomPos();
         doc.Tracked(i) = p;
-        model.pos[i] = {p.line->number, GapOf(p)};
+        model.pos[i] = {p.line->Number(), GapOf(p)};
     }
 
     std::string RandomText()
@@ -233,7 +233,7 @@ private:
         TextPosC p = RandomPos(true);
         int count = Pick(4);
         int n = std::min(count, p.Run()->End() - p.offset);
-        model.Erase(p.line->number, GapOf(p), count < 1 ? 0 : n);
+        model.Erase(p.line->Number(), GapOf(p), count < 1 ? 0 : n);
         if (cut) {
             doc.CutChars(p, count, scratch, -1);
             scratch.DeleteAll();
@@ -247,7 +247,7 @@ private:
         history += move ? "M" : "R";
         TextPosC p = RandomPos();
         p.offset = 0;
-        model.Erase(p.line->number, GapOf(p), p.Run()->End());
+        model.Erase(p.line->Number(), GapOf(p), p.Run()->End());
         if (move) {
             doc.MoveRun(p, scratch, 0);
             scratch.DeleteAll();
@@ -260,9 +260,9 @@ private:
     {
         history += "L";
         TextPosC p = RandomPos();
-        model.Split(p.line->number, GapOf(p), false);
+        model.Split(p.line->Number(), GapOf(p), false);
         TextPosC start = doc.SplitLine(p);
-        EXPECT_EQ(start.line->number, p.line->number + 1);
+        EXPECT_EQ(start.line->Number(), p.line->Number() + 1);
     }
 
     void JoinLines()
@@ -308,8 +308,8 @@ private:
         p.offset = p.Run()->End();
         std::string text = RandomText();
         int gap = GapOf(p);
-        model.Insert(p.line->number, gap, text);
-        model.Split(p.line->number, gap + static_cast<int>(text.size()), true);
+        model.Insert(p.line->Number(), gap, text);
+        model.Split(p.line->Number(), gap + static_cast<int>(text.size()), true);
         // The flush put the cursor after the text: the split takes it along.
         doc.currentLine = p.line;
         doc.currentRun = p.Run();
@@ -324,7 +324,7 @@ private:
         p.offset = p.Run()->End();
         std::string text = p.Run()->IsText() ? RandomText() : "";
         int gap = GapOf(p);
-        model.Insert(p.line->number, gap, text + "@");
+        model.Insert(p.line->Number(), gap, text + "@");
         doc.currentLine = p.line;
         doc.currentRun = p.Run();
         doc.pending = text.c_str();
@@ -342,26 +342,26 @@ private:
         int number = 0;
         TextLineC* prev = nullptr;
         for (TextLineC* line = doc.firstLine; line; prev = line, line = line->next) {
-            ASSERT_EQ(line->number, number++) << history;
+            ASSERT_EQ(line->Number(), number++) << history;
             ASSERT_EQ(line->prev, prev) << history;
             ASSERT_GE(line->runs.Count(), 1) << history;
         }
         ASSERT_EQ(doc.lastLine, prev) << history;
         // The kept line index, asked for after one change and after several.
         if (history.size() % 3 == 0) {
-            std::vector<TextLineC*> chain;
+            int at = 0;
             for (TextLineC* line = doc.firstLine; line; line = line->next)
-                chain.push_back(line);
-            ASSERT_EQ(doc.Lines(), chain) << history;
+                ASSERT_EQ(doc.Lines().At(at++), line) << history;
+            ASSERT_EQ(doc.Lines().Count(), at) << history;
         }
         for (int i = 0; i < RichDocC::trackedCount; ++i) {
             const TextPosC& p = doc.Tracked(i);
             ASSERT_FALSE(p.IsNowhere()) << history;
-            ASSERT_GE(p.line->number, 0) << history;
+            ASSERT_GE(p.line->Number(), 0) << history;
             ASSERT_LT(p.run, p.line->runs.Count()) << history << " position " << i;
             ASSERT_LE(p.offset, p.Run()->End()) << history << " position " << i;
             ASSERT_GE(p.offset, 0) << history;
-            FlatPosC got{p.line->number, GapOf(p)};
+            FlatPosC got{p.line->Number(), GapOf(p)};
             ASSERT_EQ(got, model.pos[i])
                 << history << " position " << i << ": line " << got.line << " gap " << got.gap
                 << ", model line " << model.pos[i].line << " gap " << model.pos[i].gap;

@@ -41,6 +41,45 @@ TEST(RichFontX, LoadsTheDefaultFontAndItsBoldVariant)
     XCloseDisplay(display);
 }
 
+int errorsSeen = 0;
+
+int CountError(Display*, XErrorEvent*)
+{
+    ++errorsSeen;
+    return 0;
+}
+
+// Fonts of one name share what the server loaded; the one left keeps it,
+// still known to the X server, when the other goes.
+TEST(RichFontX, FontsOfOneNameShareTheLoadedFont)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    {
+        XRichFontServerC server(display);
+        RichFontServerC* previous = SetRichFontServer(&server);
+        {
+            RichFontC kept("-misc-fixed-medium-r-normal--13*");
+            ASSERT_TRUE(kept.loaded);
+            {
+                RichFontC other("-misc-fixed-medium-r-normal--13*");
+                EXPECT_EQ(other.font, kept.font);
+                EXPECT_EQ(other.fid, kept.fid);
+            }
+            XErrorHandler old = XSetErrorHandler(CountError);
+            errorsSeen = 0;
+            XFontStruct* info = XQueryFont(display, kept.fid);
+            XSync(display, False);
+            XSetErrorHandler(old);
+            EXPECT_EQ(errorsSeen, 0);
+            ASSERT_NE(info, nullptr);
+            XFreeFontInfo(nullptr, info, 1);
+        }
+        SetRichFontServer(previous);
+    }
+    XCloseDisplay(display);
+}
+
 // Where no bitmap has the size the text font asks for (19 pixels at 144
 // dpi), it is the scalable fixed-width font, whose variants are its bold,
 // italic, bigger and smaller forms and which stands for every character

@@ -81,7 +81,7 @@ TEST(RichReaders, EnrichedSampleGivesFourLinesTheThirdEmpty)
                             "to the aid of their\n"
                             "\n"
                             "beloved country.");
-    EXPECT_EQ(doc.lastLine->number, 3);
+    EXPECT_EQ(doc.lastLine->Number(), 3);
 }
 
 TEST(RichReaders, ParamCommandsTakeTheirParamOnlyRightAway)
