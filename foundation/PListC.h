@@ -357,8 +357,8 @@ public:
         for (unsigned i = 0; i < n; ++i) {
             T* p = items[i];
             if (!allowDuplicates) {
-                bool known =
-                    membership ? membership->Contains(p, Slots(), count) : held.count(p) != 0;
+                bool known = membership ? membership->Contains(p, Slots(), count)
+                                        : held.count(p) != 0;
                 if (known || !held.insert(p).second)
                     continue;
             }

@@ -111,10 +111,12 @@ bool IndexLinesC::Next(CharSpanC& line)
     size_t searched = start;
     for (;;) {
         char* from = block ? block.get() + searched : nullptr;
-        char* newline = from ? static_cast<char*>(std::memchr(from, '\n', end - searched)) : nullptr;
+        char* newline = from ? static_cast<char*>(std::memchr(from, '\n', end - searched))
+                             : nullptr;
         if (newline) {
             *newline = '\0';
-            line = CharSpanC(block.get() + start, static_cast<unsigned>(newline - (block.get() + start)));
+            line = CharSpanC(block.get() + start,
+                             static_cast<unsigned>(newline - (block.get() + start)));
             start = static_cast<size_t>(newline - block.get()) + 1;
             return true;
         }
