@@ -117,15 +117,6 @@ public:
         }
     }
 
-    // A list about to grow by very many elements: its membership index is
-    // built when next asked, from the whole list (see PointerIndexC::
-    // Defer); nothing without one.
-    void DeferMembershipIndex()
-    {
-        if (membership)
-            membership->Defer();
-    }
-
     // Changes made to a list with a membership index (always 0 without
     // one): what is built over the list stays current while this stays.
     unsigned long Changes() const { return membership ? membership->Changes() : 0; }
@@ -357,8 +348,7 @@ public:
         for (unsigned i = 0; i < n; ++i) {
             T* p = items[i];
             if (!allowDuplicates) {
-                bool known = membership ? membership->Contains(p, Slots(), count)
-                                        : held.count(p) != 0;
+                bool known = membership ? membership->Contains(p) : held.count(p) != 0;
                 if (known || !held.insert(p).second)
                     continue;
             }
@@ -507,7 +497,7 @@ private:
     bool Holds(const T* p) const
     {
         if (membership)
-            return membership->Contains(p, Slots(), count);
+            return membership->Contains(p);
         return IndexOf(p) != nullIndex;
     }
 

@@ -70,8 +70,6 @@ void PointerIndexC::Enter(const void* p, unsigned at)
 
 void PointerIndexC::Reserve(size_t entries)
 {
-    if (deferred)
-        return;
     size_t capacity = cells.empty() ? 16 : cells.size();
     while (capacity < entries * 2)
         capacity *= 2;
@@ -108,8 +106,6 @@ void PointerIndexC::Erase(size_t cell)
 void PointerIndexC::Added(const void* p, unsigned at, bool shifted)
 {
     ++changes;
-    if (deferred)
-        return;
     if (shifted)
         ++insertedSince;
     Count(p, at);
@@ -118,8 +114,6 @@ void PointerIndexC::Added(const void* p, unsigned at, bool shifted)
 void PointerIndexC::AddedNew(const void* p, unsigned at, bool shifted)
 {
     ++changes;
-    if (deferred)
-        return;
     if (shifted)
         ++insertedSince;
     Enter(p, at);
@@ -128,8 +122,6 @@ void PointerIndexC::AddedNew(const void* p, unsigned at, bool shifted)
 void PointerIndexC::Removed(const void* p, bool shifted)
 {
     ++changes;
-    if (deferred)
-        return;
     if (shifted)
         ++removedSince;
     Uncount(p);
@@ -138,8 +130,6 @@ void PointerIndexC::Removed(const void* p, bool shifted)
 void PointerIndexC::Replaced(const void* old, const void* p, unsigned at)
 {
     ++changes;
-    if (deferred)
-        return;
     Uncount(old);
     Count(p, at);
 }
@@ -147,19 +137,6 @@ void PointerIndexC::Replaced(const void* old, const void* p, unsigned at)
 void PointerIndexC::Rebuild(void* const* slots, unsigned count)
 {
     ++changes;
-    Fill(slots, count);
-}
-
-void PointerIndexC::Defer()
-{
-    std::vector<EntryC>().swap(cells);
-    entryCount = 0;
-    deferred = true;
-}
-
-void PointerIndexC::Fill(void* const* slots, unsigned count)
-{
-    deferred = false;
     size_t capacity = 16;
     while (capacity < static_cast<size_t>(count) * 2)
         capacity *= 2;
@@ -171,17 +148,8 @@ void PointerIndexC::Fill(void* const* slots, unsigned count)
     removedSince = 0;
 }
 
-bool PointerIndexC::Contains(const void* p, void* const* slots, unsigned count)
-{
-    if (deferred)
-        Fill(slots, count);
-    return Find(p) != nullptr;
-}
-
 int PointerIndexC::IndexOf(const void* p, void* const* slots, unsigned count)
 {
-    if (deferred)
-        Fill(slots, count);
     EntryC* found = Find(p);
     if (!found)
         return -1;

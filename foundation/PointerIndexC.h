@@ -29,15 +29,8 @@ public:
     void Replaced(const void* old, const void* p, unsigned at);
     // The array was rearranged or cut: start again from its contents.
     void Rebuild(void* const* slots, unsigned count);
-    // Lets the entries go until the index is next asked, when it is built
-    // from the array's contents then: a list filled in bulk (a folder's
-    // messages made from its index file) enters them all at once, where
-    // they are wanted, instead of one by one as they come.  Changes go on
-    // being counted meanwhile.
-    void Defer();
 
-    // Whether the array (slots, count elements) holds p.
-    bool Contains(const void* p, void* const* slots, unsigned count);
+    bool Contains(const void* p) const { return Find(p) != nullptr; }
     // How many changes the list reported: a cache built over the list is
     // current while this stays the same.
     unsigned long Changes() const { return changes; }
@@ -61,8 +54,6 @@ private:
     unsigned insertedSince = 0;
     unsigned removedSince = 0;
     unsigned long changes = 0;
-    // Defer was called and no question asked since: the cells are empty.
-    bool deferred = false;
 
     size_t Home(const void* p) const;
     const EntryC* Find(const void* p) const;
@@ -78,8 +69,6 @@ private:
     void Uncount(const void* p);
     void Erase(size_t cell);
     void Resize(size_t capacity);
-    // Enters the array's contents afresh, counting no change.
-    void Fill(void* const* slots, unsigned count);
 };
 
 #endif

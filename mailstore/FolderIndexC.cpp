@@ -757,10 +757,10 @@ bool FolderIndexC::MatchEntry(MsgC* message)
     return true;
 }
 
-// The list grows once to the number of records the file's size foretells
-// at the length of the first ones, instead of doubling a dozen times on
-// the way to a large folder's size.  A guess that falls short only leaves
-// the doubling to go on.
+// The list and its membership index grow once to the number of records
+// the file's size foretells at the length of the first ones, instead of
+// doubling (and rehashing) a dozen times on the way to a large folder's
+// size.  A guess that falls short only leaves the doubling to go on.
 void FolderIndexC::ReserveForRecords(long offset, long fileSize)
 {
     long measured = offset - firstEntry;
@@ -808,10 +808,6 @@ bool FolderIndexC::ReadRecords(long& scanFrom)
     struct stat fileNow;
     const long fileSize = fstat(fileno(stream), &fileNow) == 0 ? fileNow.st_size : 0;
     unsigned taken = 0;
-    // The list's membership index is made when first asked, from the whole
-    // list: entered one by one, a large folder's messages would cost a
-    // random place in a table of megabytes each.
-    messages.DeferMembershipIndex();
     // Read whole, front to back: in large blocks.
     IndexLinesC lines(fileno(stream), firstEntry);
     while (lines.Next(line)) {

@@ -163,17 +163,10 @@ TEST(ListOracle, MembershipIndexGivesTheSameResults)
 {
     std::mt19937 rng(12345);
     std::vector<Rec> pool(300, Rec{0});
-    RecListC plain, indexed, deferred;
+    RecListC plain, indexed;
     indexed.UseMembershipIndex(true);
-    deferred.UseMembershipIndex(true);
     bool duplicates = false;
     for (int step = 0; step < 30000; ++step) {
-        // The third list's index goes now and then, and is made again when
-        // next asked; meanwhile every change still counts.
-        if (rng() % 50 == 0)
-            deferred.DeferMembershipIndex();
-        const std::vector<Rec*> before = Pointers(deferred);
-        const unsigned long changesBefore = deferred.Changes();
         Rec* p = rng() % 40 == 0 ? nullptr : &pool[rng() % pool.size()];
         unsigned index = static_cast<unsigned>(rng() % (plain.Size() + 2));
         switch (rng() % 9) {
@@ -181,49 +174,35 @@ TEST(ListOracle, MembershipIndexGivesTheSameResults)
         case 1:
         case 2:
             ASSERT_EQ(plain.Insert(p, index), indexed.Insert(p, index));
-            deferred.Insert(p, index);
             break;
         case 3:
             plain.Remove(index);
             indexed.Remove(index);
-            deferred.Remove(index);
             break;
         case 4:
             plain.Remove(p);
             indexed.Remove(p);
-            deferred.Remove(p);
             break;
         case 5:
             ASSERT_EQ(plain.Replace(p, index), indexed.Replace(p, index));
-            deferred.Replace(p, index);
             break;
         case 6:
             duplicates = !duplicates;
             plain.AllowDuplicates(duplicates);
             indexed.AllowDuplicates(duplicates);
-            deferred.AllowDuplicates(duplicates);
             break;
         case 7:
             if (rng() % 20 == 0) {
                 plain.RemoveNulls();
                 indexed.RemoveNulls();
-                deferred.RemoveNulls();
             }
             break;
         case 8:
             break;
         }
         ASSERT_EQ(Pointers(plain), Pointers(indexed)) << step;
-        ASSERT_EQ(Pointers(plain), Pointers(deferred)) << step;
-        if (Pointers(deferred) != before) {
-            ASSERT_GT(deferred.Changes(), changesBefore) << step;
-        }
         ASSERT_EQ(indexed.IndexOf(p), FirstIndex(Pointers(plain), p)) << step;
         ASSERT_EQ(indexed.Includes(p), plain.Includes(p));
-        if (rng() % 3 == 0) {
-            ASSERT_EQ(deferred.IndexOf(p), FirstIndex(Pointers(plain), p)) << step;
-            ASSERT_EQ(deferred.Includes(p), plain.Includes(p));
-        }
     }
 }
 
