@@ -19,6 +19,9 @@ public:
     // A copy of text with a NUL after it, valid until Clear or the pool's
     // end.  Never null, also for empty text.
     const char* Keep(const CharSpanC& text);
+    // Room for bytes bytes of the owner's own, laid out as it likes (no
+    // NUL added), valid until Clear or the pool's end.  Never null.
+    char* Room(size_t bytes);
     // Lets every text go.
     void Clear();
     // Texts kept since the last Clear.

@@ -757,6 +757,23 @@ bool FolderIndexC::MatchEntry(MsgC* message)
     return true;
 }
 
+// The list and its membership index grow once to the number of records
+// the file's size foretells at the length of the first ones, instead of
+// doubling (and rehashing) a dozen times on the way to a large folder's
+// size.  A guess that falls short only leaves the doubling to go on.
+void FolderIndexC::ReserveForRecords(long offset, long fileSize)
+{
+    long measured = offset - firstEntry;
+    if (measured <= 0 || fileSize <= offset)
+        return;
+    double perRecord = static_cast<double>(measured) / recordsMeasured;
+    MsgListC& messages = folder.Messages();
+    double expected = messages.Size() + (fileSize - offset) / perRecord;
+    if (expected > 1e9)
+        return;
+    messages.Reserve(static_cast<unsigned>(expected * 1.0625));
+}
+
 // A record that cannot be read, or of a message the folder cannot make
 // from it, makes the whole index unfit: it was not written as it stands.
 bool FolderIndexC::ReadRecords(long& scanFrom)
@@ -764,9 +781,6 @@ bool FolderIndexC::ReadRecords(long& scanFrom)
     scanFrom = 0;
     if (!folder.KeepsIndexRecords() || !Open())
         return false;
-    // Read whole, front to back: in large blocks.
-    if (openCount == 1)
-        setvbuf(stream, nullptr, _IOFBF, 1 << 16);
     std::rewind(stream);
     CharSpanC line;
     IndexStampC stamp;
@@ -791,7 +805,12 @@ bool FolderIndexC::ReadRecords(long& scanFrom)
     long offset = firstEntry;
     bool ok = true;
     MsgC* last = nullptr;
-    while (ReadIndexLine(stream, line)) {
+    struct stat fileNow;
+    const long fileSize = fstat(fileno(stream), &fileNow) == 0 ? fileNow.st_size : 0;
+    unsigned taken = 0;
+    // Read whole, front to back: in large blocks.
+    IndexLinesC lines(fileno(stream), firstEntry);
+    while (lines.Next(line)) {
         // Each message lies after the one before, its body after its
         // header block; only a hash over the status word lets it say a
         // message is deleted.
@@ -810,7 +829,9 @@ bool FolderIndexC::ReadRecords(long& scanFrom)
         messages.AppendNew(message);
         last = message;
         scanFrom = record.End();
-        offset = std::ftell(stream);
+        offset = lines.Position();
+        if (++taken == recordsMeasured)
+            ReserveForRecords(offset, fileSize);
     }
     // Where every message begins is proven, by the stamp or by the check
     // of each record; where the last one ends, the start of what follows

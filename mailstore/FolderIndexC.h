@@ -140,6 +140,10 @@ private:
     // the user once, until a whole file has been written again.
     void DropHalfWritten(int error);
     void ReadStatusSummary();
+    // Makes room for the records of a file of fileSize bytes, foretold
+    // from those read up to offset (recordsMeasured of them).
+    static constexpr unsigned recordsMeasured = 256;
+    void ReserveForRecords(long offset, long fileSize);
     void Truncate(long offset);
 
     IndexedFolderC& folder;

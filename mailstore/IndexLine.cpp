@@ -2,7 +2,10 @@
 
 #include "foundation/CharSpanC.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 static bool IsWhiteSpace(char c)
 {
@@ -108,4 +111,67 @@ bool ReadIndexLine(FILE* index, CharSpanC& line)
         --got;
     line = CharSpanC(buffer, static_cast<unsigned>(got));
     return true;
+}
+
+IndexLinesC::IndexLinesC(int descriptor, long from) : fd(descriptor), fileOffset(from)
+{
+}
+
+bool IndexLinesC::ReadOn()
+{
+    if (atEnd)
+        return false;
+    size_t kept = end - start;
+    if (!block || kept == blockBytes) {
+        // A line longer than the block doubles it.
+        size_t bytes = block ? 2 * blockBytes : firstBlockBytes;
+        std::unique_ptr<char[]> grown(new char[bytes + 1]);
+        if (kept > 0)
+            std::memcpy(grown.get(), block.get() + start, kept);
+        block = std::move(grown);
+        blockBytes = bytes;
+    } else if (kept > 0) {
+        std::memmove(block.get(), block.get() + start, kept);
+    }
+    start = 0;
+    end = kept;
+    ssize_t got;
+    do
+        got = pread(fd, block.get() + end, blockBytes - end, fileOffset);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        atEnd = true;
+        return false;
+    }
+    end += static_cast<size_t>(got);
+    fileOffset += got;
+    return true;
+}
+
+bool IndexLinesC::Next(CharSpanC& line)
+{
+    size_t searched = start;
+    for (;;) {
+        char* from = block ? block.get() + searched : nullptr;
+        char* newline = from ? static_cast<char*>(std::memchr(from, '\n', end - searched))
+                             : nullptr;
+        if (newline) {
+            *newline = '\0';
+            line = CharSpanC(block.get() + start,
+                             static_cast<unsigned>(newline - (block.get() + start)));
+            start = static_cast<size_t>(newline - block.get()) + 1;
+            return true;
+        }
+        size_t kept = end - start;
+        if (!ReadOn()) {
+            // The last line may lack its newline.
+            if (kept == 0)
+                return false;
+            block[end] = '\0';
+            line = CharSpanC(block.get() + start, static_cast<unsigned>(kept));
+            start = end;
+            return true;
+        }
+        searched = start + kept;
+    }
 }

@@ -272,14 +272,14 @@ public:
         if (negative)
             ++i;
         unsigned first = i;
+        // At most 16 digits, the loop bound for both tests; the field must
+        // end at the tab or the line's end.
+        unsigned last = std::min(line.length, first + 16);
         unsigned long long magnitude = 0;
-        for (; i < line.length && line.data[i] != '\t'; ++i) {
-            int digit = HexDigit(line.data[i]);
-            if (digit < 0 || i - first == 16)
-                return false;
+        for (int digit; i < last && (digit = HexDigit(line.data[i])) >= 0; ++i)
             magnitude = magnitude * 16 + static_cast<unsigned>(digit);
-        }
-        if (i == first || magnitude > 0x7fffffffffffffffULL)
+        if (i == first || (i < line.length && line.data[i] != '\t') ||
+            magnitude > 0x7fffffffffffffffULL)
             return false;
         value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
         at = i + 1;

@@ -502,6 +502,9 @@ protected:
     // Gives a root part built again the extent the list knew.
     void RestoreExtent(MsgPartC& root) const;
 
+    // The flags and the four-byte fields first, side by side: a large
+    // folder holds an object for every message, and the gaps between
+    // fields of unlike sizes cost some 30 bytes each.
     bool inHeaderScan = false;
 
 private:
@@ -509,24 +512,26 @@ private:
     bool inCounts = false;
 
 protected:
+    bool bodyKnown = false;
+    bool bodyScanFailed = false;  // the body scan failed once (broken MIME)
+    mutable bool addressListsParsed = false;
+    mutable bool headersDropped = false;
+    int number = 0;
+    // The length of storedFrom, below.
+    mutable unsigned storedFromLength = 0;
     time_t date = 0;
     RootC body;
     ExtentT extent;
-    bool bodyKnown = false;
-    bool bodyScanFailed = false;  // the body scan failed once (broken MIME)
     mutable AddressC* from = nullptr;
     // The From list as its index record stored it (IndexRecordC::
     // fromFields), kept in the folder's pool until From makes the list;
     // null when there is none to make.
     mutable const char* storedFrom = nullptr;
-    mutable unsigned storedFromLength = 0;
     mutable AddressC* to = nullptr;
     mutable AddressC* cc = nullptr;
     mutable AddressC* replyTo = nullptr;
     mutable AddressC* returnPath = nullptr;
     mutable AddressC* sender = nullptr;
-    mutable bool addressListsParsed = false;
-    mutable bool headersDropped = false;
     // The subject text while the header lines are dropped, and the Date
     // text (null: there is none), kept in the folder's pool.
     const char* droppedSubject = nullptr;
@@ -536,7 +541,6 @@ protected:
     // The id, the thread key (none: no Subject line gave one) and the
     // separator line of storage whose messages keep one.
     MsgTextsC texts;
-    int number = 0;
     MsgOwnerC* folder;
     VItemC* msgItem = nullptr;
     int type = FILE_MSG;

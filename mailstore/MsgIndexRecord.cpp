@@ -117,13 +117,13 @@ void MsgC::TakeIndexRecord(const IndexRecordC& record)
     droppedDateLength = 0;
     if (record.Has(IndexRecordC::HAS_DATE_TEXT))
         KeepDroppedDate(record.read.dateText);
-    // One allocation for the three: the separator line is the record's
-    // own, empty for storage without one.
+    // The three in one block of the folder's pool: the separator line is
+    // the record's own, empty for storage without one.
     CharSpanC key;
     if (record.Has(IndexRecordC::HAS_THREAD_KEY))
         key = MsgTextsC::Present(record.read.threadKey);
-    texts.SetAll(MsgTextsC::Present(record.read.id), key,
-                 MsgTextsC::Present(record.read.separator));
+    texts.SetAllIn(ListPool(), MsgTextsC::Present(record.read.id), key,
+                   MsgTextsC::Present(record.read.separator));
     // A record read from a line keeps the list as the line held it.
     if (record.Has(IndexRecordC::HAS_FROM) && record.fromFields.data) {
         storedFrom = ListPool().Keep(record.fromFields);

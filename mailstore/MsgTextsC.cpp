@@ -1,19 +1,29 @@
 #include "mailstore/MsgTextsC.h"
 
+#include "foundation/TextPoolC.h"
+
 #include <cstdint>
 #include <cstring>
 
 // The length that marks a slot without a text.
 static const uint32_t noText = UINT32_MAX;
 
-static const size_t headSize = sizeof(uint32_t) * MsgTextsC::SLOTS;
+static const size_t lengthsSize = sizeof(uint32_t) * MsgTextsC::SLOTS;
+// The lengths, then the byte that tells a block in a pool.
+static const size_t headSize = lengthsSize + 1;
+
+void MsgTextsC::BlockDeleterC::operator()(char* bytes) const
+{
+    if (bytes[lengthsSize] == 0)
+        delete[] bytes;
+}
 
 CharSpanC MsgTextsC::Get(Slot slot) const
 {
     if (!block)
         return CharSpanC();
     uint32_t lengths[SLOTS];
-    std::memcpy(lengths, block.get(), headSize);
+    std::memcpy(lengths, block.get(), lengthsSize);
     const char* at = block.get() + headSize;
     for (int i = 0; i < slot; ++i) {
         if (lengths[i] != noText)
@@ -36,8 +46,15 @@ void MsgTextsC::SetAll(const CharSpanC& id, const CharSpanC& threadKey,
     Build(texts);
 }
 
+void MsgTextsC::SetAllIn(TextPoolC& pool, const CharSpanC& id, const CharSpanC& threadKey,
+                         const CharSpanC& separator)
+{
+    CharSpanC texts[SLOTS] = {id, threadKey, separator};
+    Build(texts, &pool);
+}
+
 // The new block is filled before the old one goes: the texts may lie in it.
-void MsgTextsC::Build(const CharSpanC (&texts)[SLOTS])
+void MsgTextsC::Build(const CharSpanC (&texts)[SLOTS], TextPoolC* pool)
 {
     size_t size = headSize;
     bool any = false;
@@ -53,8 +70,9 @@ void MsgTextsC::Build(const CharSpanC (&texts)[SLOTS])
         block.reset();
         return;
     }
-    std::unique_ptr<char[]> built(new char[size]);
-    std::memcpy(built.get(), lengths, headSize);
+    std::unique_ptr<char[], BlockDeleterC> built(pool ? pool->Room(size) : new char[size]);
+    std::memcpy(built.get(), lengths, lengthsSize);
+    built[lengthsSize] = pool ? 1 : 0;
     char* at = built.get() + headSize;
     for (int i = 0; i < SLOTS; ++i) {
         if (!texts[i].data)

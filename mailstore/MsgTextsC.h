@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class TextPoolC;
+
 class MsgTextsC {
 public:
     enum Slot { ID, THREAD_KEY, SEPARATOR, SLOTS };
@@ -25,15 +27,26 @@ public:
     void Set(Slot slot, const CharSpanC& text);
     // Replaces every text at once, in one allocation.
     void SetAll(const CharSpanC& id, const CharSpanC& threadKey, const CharSpanC& separator);
+    // The same with the texts laid in pool, which must outlive them (the
+    // folder's pool of list texts): a reopen from the index makes them for
+    // every message, and an allocation each costs as much as the copy.  A
+    // later Set moves them to an allocation of their own.
+    void SetAllIn(TextPoolC& pool, const CharSpanC& id, const CharSpanC& threadKey,
+                  const CharSpanC& separator);
     // text as one that is there: empty where it has no data.
     static CharSpanC Present(const CharSpanC& text) { return text.data ? text : CharSpanC(""); }
 
 private:
-    void Build(const CharSpanC (&texts)[SLOTS]);
+    // A block lets go of its bytes unless they lie in a pool.
+    struct BlockDeleterC {
+        void operator()(char* bytes) const;
+    };
+    // The block of texts, allocated or (pool not null) in pool.
+    void Build(const CharSpanC (&texts)[SLOTS], TextPoolC* pool = nullptr);
 
-    // The lengths of the slots (noText for none), then each text and its
-    // NUL; null while every slot is none.
-    std::unique_ptr<char[]> block;
+    // The lengths of the slots (noText for none), whether the block lies
+    // in a pool, then each text and its NUL; null while every slot is none.
+    std::unique_ptr<char[], BlockDeleterC> block;
 };
 
 #endif

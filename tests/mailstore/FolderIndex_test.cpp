@@ -9,8 +9,12 @@
 
 #include "foundation/ProcessSwitches.h"
 
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -347,6 +351,56 @@ TEST(ParseIndexLine, ReadsTheCountsAndFindsTheId)
             EXPECT_EQ(got.bytes, c.want.bytes) << c.line;
             EXPECT_EQ(got.lines, c.want.lines) << c.line;
             EXPECT_EQ(got.idStart, c.want.idStart) << c.line;
+        }
+    }
+}
+
+// The block reader of a reopen gives every line and every line's start as
+// the stream reader does, from wherever it starts: lines that cross a
+// block's end, one longer than two blocks, NUL bytes, empty lines and a
+// last line without its newline.
+class IndexLinesTest : public StoreFiles {};
+
+TEST_F(IndexLinesTest, ReadsTheLinesTheStreamReaderReads)
+{
+    const size_t block = 256 * 1024;
+    std::string crossing;
+    for (size_t n = 0; crossing.size() < 2 * block + 100; ++n)
+        crossing += std::string(n % 700, 'a' + static_cast<char>(n % 26)) + "\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"one line", "00000001 00000002 00000003 <a@b>\n"},
+        {"no last newline", "first\nsecond"},
+        {"empty lines", "\n\nx\n\n"},
+        {"a NUL in a line", std::string("a\0b\nc\n", 6)},
+        {"lines across block ends", crossing + "tail"},
+        {"a line longer than two blocks",
+         "short\n" + std::string(2 * block + 5, 'x') + "\n" + std::string(block, 'y')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        Write("lines", c.second);
+        for (long from : {0L, 3L}) {
+            if (from > static_cast<long>(c.second.size()))
+                continue;
+            std::vector<std::pair<std::string, long>> expected, got;
+            FILE* stream = std::fopen(Path("lines").c_str(), "r");
+            ASSERT_TRUE(stream);
+            std::fseek(stream, from, SEEK_SET);
+            CharSpanC line;
+            while (ReadIndexLine(stream, line))
+                expected.emplace_back(std::string(line.data, line.length), std::ftell(stream));
+            std::fclose(stream);
+            int fd = open(Path("lines").c_str(), O_RDONLY);
+            ASSERT_GE(fd, 0);
+            IndexLinesC lines(fd, from);
+            while (lines.Next(line)) {
+                EXPECT_EQ(line.data[line.length], '\0');
+                got.emplace_back(std::string(line.data, line.length), lines.Position());
+            }
+            EXPECT_FALSE(lines.Next(line));
+            close(fd);
+            EXPECT_EQ(got, expected) << "from " << from;
         }
     }
 }

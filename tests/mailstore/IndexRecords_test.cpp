@@ -658,6 +658,56 @@ TEST_F(IndexRecordsTest, ReopenReadsNoHeaderBlock)
         << "of a folder file of " << text.size() << " bytes";
 }
 
+// A reopen makes room for as many messages as the first records foretell
+// for the index's size: a folder whose records change length halfway gets
+// every message all the same, where its record says it is, whether the
+// guess fell short or went far over.  A status set after the reopen is
+// written to the message's own record.
+TEST_F(IndexRecordsTest, RecordsOfUnlikeLengthsAreAllTaken)
+{
+    auto message = [](int n, bool longer) {
+        std::string subject = "subject " + std::to_string(n);
+        if (longer)
+            subject += " " + std::string(400, 'l');
+        return "From a@example.org Mon Mar  1 10:00:00 1999\nSubject: " + subject +
+               "\nMessage-ID: <" + std::to_string(n) + "@example.org>\n\nbody " +
+               std::to_string(n) + "\n\n";
+    };
+    const int count = 700;
+    for (bool longFirst : {false, true}) {
+        SCOPED_TRACE(longFirst ? "long records first" : "short records first");
+        std::string text;
+        for (int n = 0; n < count; ++n)
+            text += message(n, (n < count / 2) == longFirst);
+        Write("box", text);
+        unlink(IndexPath("box").c_str());
+        std::vector<std::string> expected;
+        {
+            auto read = Open<UnixFolderC>("box");
+            ASSERT_EQ(read->MsgCount(), static_cast<unsigned>(count));
+            for (unsigned i = 0; i < read->MsgCount(); ++i)
+                expected.push_back(FactsBesideStatus(read->MsgAt(i)));
+        }
+        bool usedRecords = false;
+        {
+            auto recorded = Open<UnixFolderC>("box", &usedRecords);
+            ASSERT_TRUE(usedRecords);
+            ASSERT_EQ(recorded->MsgCount(), static_cast<unsigned>(count));
+            for (unsigned i = 0; i < recorded->MsgCount(); ++i)
+                EXPECT_EQ(FactsBesideStatus(recorded->MsgAt(i)), expected[i]) << i;
+            for (unsigned i : {0u, 255u, 256u, 349u, 350u, 699u})
+                recorded->MsgAt(i)->SetStatus(MSG_FLAGGED);
+        }
+        auto again = Open<UnixFolderC>("box", &usedRecords);
+        EXPECT_TRUE(usedRecords);
+        ASSERT_EQ(again->MsgCount(), static_cast<unsigned>(count));
+        for (unsigned i = 0; i < again->MsgCount(); ++i) {
+            bool flagged = i == 0 || i == 255 || i == 256 || i == 349 || i == 350 || i == 699;
+            EXPECT_EQ(again->MsgAt(i)->IsFlagged(), flagged) << i;
+        }
+    }
+}
+
 // A reopen leaves each From list as its record stored it until it is asked
 // for: a message never asked writes the record it was read from, and one
 // asked gives the list a read of the file gives.
