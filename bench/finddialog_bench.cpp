@@ -117,11 +117,7 @@ MailAppC* app = nullptr;
 
 void Settle()
 {
-    XSync(app->display, False);
-    while (XtAppPending(app->context)) {
-        XtAppProcessEvent(app->context, XtIMAll);
-        XSync(app->display, False);
-    }
+    SettleRealMailApp(app);
 }
 
 Widget Named(Widget from, const char* name)

@@ -271,8 +271,7 @@ static void MeasureOverTls(const std::string& mbox)
         TestCertificates certificates(dovecot.dir);
         made = certificates.MakeAuthority("ca") &&
                certificates.MakeServer("server", "IP:" + address, "ca");
-        return "ssl = required\nssl_cert = <" + certificates.Pem("server") + "\nssl_key = <" +
-               certificates.Key("server") + "\n";
+        return "ssl = required\n" + certificates.DovecotFiles("server");
     };
     if (!dovecot.Start({{"benchuser", "secret"}}, mbox) || !made) {
         std::printf("imapfolder_bench: over TLS skipped, Dovecot could not be started\n");

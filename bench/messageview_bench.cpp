@@ -29,13 +29,7 @@ MailAppC* app = nullptr;
 
 void Settle()
 {
-    for (int round = 0; round < 3; ++round) {
-        XSync(app->display, False);
-        while (XtAppPending(app->context)) {
-            XtAppProcessEvent(app->context, XtIMAll);
-            XSync(app->display, False);
-        }
-    }
+    SettleRealMailApp(app, 3);
 }
 
 bool WriteFile(const std::string& path, const char* text)

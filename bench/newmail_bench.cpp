@@ -141,11 +141,7 @@ void MarkAllRead(const std::string& dir)
 
 void Settle(MailAppC* app)
 {
-    XSync(app->display, False);
-    while (XtAppPending(app->context)) {
-        XtAppProcessEvent(app->context, XtIMAll);
-        XSync(app->display, False);
-    }
+    SettleRealMailApp(app);
 }
 
 // The CPU to read one message as a folder of its own.

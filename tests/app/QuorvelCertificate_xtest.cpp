@@ -27,8 +27,7 @@ protected:
         dovecot.tlsSettings = [&](const std::string& address) {
             TestCertificates certificates(dovecot.dir);
             made = certificates.MakeSelfSigned("server", "IP:" + address);
-            return "ssl = required\nssl_cert = <" + certificates.Pem("server") +
-                   "\nssl_key = <" + certificates.Key("server") + "\n";
+            return "ssl = required\n" + certificates.DovecotFiles("server");
         };
         ASSERT_TRUE(dovecot.Start({{"testuser", "secret"}}, Message("a@example.org", "Hi",
                                                                     nullptr, 1)) &&

@@ -57,8 +57,7 @@ bool StartTlsDovecot(DovecotPeer& peer, const std::string& altName = "")
         TestCertificates certificates(peer.dir);
         made = certificates.MakeAuthority("ca") && certificates.MakeAuthority("other") &&
                certificates.MakeServer("server", altName.empty() ? "IP:" + address : altName, "ca");
-        return "ssl = required\nssl_cert = <" + certificates.Pem("server") + "\nssl_key = <" +
-               certificates.Key("server") + "\n";
+        return "ssl = required\n" + certificates.DovecotFiles("server");
     };
     return peer.Start({{"testuser", "secret"}}, Inbox()) && made;
 }
@@ -74,8 +73,7 @@ bool StartImplicitTlsDovecot(
     peer.tlsSettings = [&](const std::string& address) {
         TestCertificates certificates(peer.dir);
         made = make(certificates, address);
-        return "ssl = required\nssl_cert = <" + certificates.Pem("server") + "\nssl_key = <" +
-               certificates.Key("server") + "\n";
+        return "ssl = required\n" + certificates.DovecotFiles("server");
     };
     return peer.Start({{"testuser", "secret"}}, Inbox()) && made;
 }

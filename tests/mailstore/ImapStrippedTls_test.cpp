@@ -36,8 +36,7 @@ TEST(ImapStrippedTls, PasswordGoesUnencryptedOnlyWhereTheUserAgreed)
         TestCertificates certificates(dovecot.dir);
         made = certificates.MakeAuthority("ca") &&
                certificates.MakeServer("server", "IP:" + address, "ca");
-        return "ssl = yes\ndisable_plaintext_auth = yes\nssl_cert = <" +
-               certificates.Pem("server") + "\nssl_key = <" + certificates.Key("server") + "\n";
+        return "ssl = yes\ndisable_plaintext_auth = yes\n" + certificates.DovecotFiles("server");
     };
     ASSERT_TRUE(dovecot.Start({{"testuser", "secret"}}, "") && made) << dovecot.Log();
     setenv("SSL_CERT_FILE", (dovecot.dir + "/ca.pem").c_str(), 1);
@@ -124,8 +123,7 @@ TEST(ImapStrippedTls, AlertBeforeTlsIsShownAsUnverified)
         TestCertificates certificates(dovecot.dir);
         made = made && certificates.MakeAuthority("ca") &&
                certificates.MakeServer("server", "IP:" + proxy.address, "ca");
-        return "ssl = required\nssl_cert = <" + certificates.Pem("server") + "\nssl_key = <" +
-               certificates.Key("server") + "\n";
+        return "ssl = required\n" + certificates.DovecotFiles("server");
     };
     ASSERT_TRUE(dovecot.Start({{"testuser", "secret"}}, "") && made) << dovecot.Log();
     setenv("SSL_CERT_FILE", (dovecot.dir + "/ca.pem").c_str(), 1);

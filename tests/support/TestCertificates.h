@@ -50,6 +50,12 @@ public:
         return out;
     }
 
+    // The Dovecot settings that give it the certificate and key made as name.
+    std::string DovecotFiles(const std::string& name) const
+    {
+        return "ssl_cert = <" + Pem(name) + "\nssl_key = <" + Key(name) + "\n";
+    }
+
     // A server certificate for altName ("IP:127.0.0.7", "DNS:imap.test")
     // signed by authority; true when openssl made it.
     bool MakeServer(const std::string& name, const std::string& altName,
