@@ -6,6 +6,7 @@
 // the size of the text.
 #include <gtest/gtest.h>
 
+#include "foundation/Utf8Text.h"
 #include "shell/GlyphFontC.h"
 
 #include <X11/Xft/Xft.h>
@@ -58,6 +59,52 @@ TEST_F(GlyphFontTest, WidthsAgreeWithTheServerEveryTime)
     const char mixed[] = "a\xc3\xa9W";
     EXPECT_EQ(glyphs.Width(CharSpanC(mixed)), ServerWidth("a\xe9W"));
     EXPECT_EQ(glyphs.CharWidth('W'), ServerWidth("W"));
+}
+
+// A text's width is the sum of its characters' widths, each asked for
+// alone, in the list's font and in a proportional and a 16-bit one: for
+// ASCII of every length around the eight bytes measured at a time, with
+// Latin-1 bytes that are not UTF-8, UTF-8, tabs and control characters
+// at every place in such a run, and for empty text; on a glyph set's
+// first use (widths not asked for yet) and after.
+TEST_F(GlyphFontTest, TextWidthIsTheSumOfItsCharacters)
+{
+    const char* fonts[] = {"-misc-fixed-medium-r-*--*-95-*-*-c-*-iso8859-1",
+                           "-adobe-helvetica-medium-r-normal--12-*-*-*-p-*-iso8859-1",
+                           "-misc-fixed-medium-r-normal--13-*-*-*-c-*-iso10646-1"};
+    std::vector<std::string> texts = {"",
+                                      "\t",
+                                      "Re: The quick brown fox, 12:45 (3 KB)",
+                                      "Fr\xe9" "d\xe9" "ric M\xfc" "ller <fm@example.org>",
+                                      "Fr\xc3\xa9" "d\xc3\xa9" "ric \xe2\x82\xac 12 \xf0\x9f\x98\x80 ok",
+                                      "a\tb\tc\td\te\tf\tg\th\ti",
+                                      "\x01\x02 control \x7f\x1b[0m"};
+    for (size_t length = 1; length <= 17; ++length) {
+        std::string ascii = std::string("WiWiWiWiWiWiWiWiWi").substr(0, length);
+        texts.push_back(ascii);
+        for (const char* odd : {"\xe9", "\xc3\xa9", "\t", "\x01"})
+            for (size_t at = 0; at <= length; at += 3)
+                texts.push_back(ascii.substr(0, at) + odd + ascii.substr(at));
+    }
+    for (const char* name : fonts) {
+        XFontStruct* f = XLoadQueryFont(display, name);
+        ASSERT_NE(f, nullptr) << name;
+        GlyphFontC measured(display, f);
+        GlyphFontC general(display, f);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const std::string& text : texts) {
+                CharSpanC span(text.data(), static_cast<unsigned>(text.size()));
+                int sum = 0;
+                for (unsigned at = 0; at < span.length;) {
+                    Utf8CharC c = DecodeUtf8(span, at);
+                    sum += general.CharWidth(c.code);
+                    at += c.length;
+                }
+                EXPECT_EQ(measured.Width(span), sum) << name << " \"" << text << "\" pass " << pass;
+            }
+        }
+        XFreeFont(display, f);
+    }
 }
 
 // Each font has its one glyph set, whichever was asked for last.
