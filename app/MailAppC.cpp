@@ -213,8 +213,12 @@ void MailAppC::OpenInBox()
         inBox = new ImapFolderC(spool.data, false);
     else
         inBox = new UnixFolderC(spool.data, false);
+    // The folder box is not drawn before the in-box is shown: its icon
+    // takes its state from the scan that showing it makes.
+    inBox->HoldIcon(true);
     mainWin->AddFolder(inBox);
     mainWin->ShowInBox();
+    inBox->HoldIcon(false);
 }
 
 void MailAppC::OpenStartFolders()

@@ -150,6 +150,12 @@ public:
     // ---- Showing the folder in the main window.
     void CreateIcon();
     void UpdateIcon();
+    // While held, an update of the icon before the folder is scanned waits
+    // for the release (which makes it unless one after the scan came
+    // first): a folder about to be opened while its icon cannot show yet
+    // takes its icon's state from the scan, not from reading its index
+    // once more before.
+    void HoldIcon(bool hold);
     void Activate();
     void Deactivate();
     // The timer procedure of activation: scroll to the newest new message
@@ -268,6 +274,9 @@ protected:
                      bool (*make)(const StringC& path));
 
 private:
+    bool iconHeld = false;
+    bool iconOwed = false;  // an update held back
+
     // The first message of a thread key and the last one linked after it.
     struct ThreadChainC {
         MsgC* first;

@@ -26,6 +26,9 @@ void FolderC::UpdateIcon()
 {
     if (!icon)
         return;
+    iconOwed = iconHeld && !scanned;
+    if (iconOwed)
+        return;
     FolderPrefC& prefs = FolderPrefs();
     bool showStatus = prefs.showFolderStatus;
     bool newMail = (inBox || showStatus) && HasNewMsgs();
@@ -35,6 +38,13 @@ void FolderC::UpdateIcon()
     FolderBoxHost().SetFolderIconDropTarget(icon, !active && !inBox && writable);
     if (showStatus)
         SetLabelTag(IsChanged(), newMail);
+}
+
+void FolderC::HoldIcon(bool hold)
+{
+    iconHeld = hold;
+    if (!hold && iconOwed)
+        UpdateIcon();
 }
 
 void FolderC::Activate()

@@ -16,6 +16,7 @@
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
 #include "mailstore/StoreAppHostC.h"
+#include "mailstore/UnixFolderC.h"
 #include "prefs/AutoFilePrefC.h"
 #include "prefs/GeneralPrefC.h"
 #include "tests/support/MailAppFixture.h"
@@ -32,6 +33,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -170,6 +172,52 @@ TEST_F(MailAppTest, AnEmptyInBoxShowsNoMail)
     ASSERT_NE(app->MainWin()->Priv()->noMailPixmap, nullptr);
     EXPECT_EQ(icon, app->MainWin()->Priv()->noMailPixmap->Reg());
     EXPECT_NE(icon, app->MainWin()->Priv()->newMailPixmap->Reg());
+}
+
+// A start whose in-box has its index from an earlier one: the index is
+// written by a scan in a child before the application starts.
+class IndexedStartTest : public MailAppTest {
+protected:
+    void BeforeApplication() override
+    {
+        pid_t child = fork();
+        if (child == 0) {
+            UnixFolderC folder(Path("spool").c_str(), false);
+            _exit(folder.Scan() ? 0 : 1);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        indexWritten = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // Starts with a read message and a second one of that status; the
+    // in-box's icon shows the new-mail mark exactly when the second is
+    // new, in its pictures and, with the folders' status shown, its label.
+    void ExpectIconAtStart(const char* secondStatus, bool newMail)
+    {
+        Start(Msg(1, "a@example.org", "One", "RO") + Msg(2, "b@example.org", "Two", secondStatus),
+              "Quorvel*checkInterval:\t0\nQuorvel*showFolderStatus:\tTrue\n");
+        ASSERT_TRUE(indexWritten);
+        FolderC* inBox = app->InBox();
+        ASSERT_NE(inBox->icon, nullptr);
+        ASSERT_EQ(inBox->HasNewMsgs(), newMail);
+        unsigned picture = 2 + (newMail ? 1 : 0);  // the in-box, open
+        EXPECT_EQ(inBox->icon->LargeXpm(), FolderPrefs().LargePicture(picture));
+        EXPECT_EQ(inBox->icon->SmallXpm(), FolderPrefs().SmallPicture(picture));
+        EXPECT_STREQ(inBox->icon->LabelTag(), newMail ? "italic" : "plain");
+    }
+
+    bool indexWritten = false;
+};
+
+TEST_F(IndexedStartTest, TheInBoxIconShowsNoNewMailWhenAllIsRead)
+{
+    ExpectIconAtStart("RO", false);
+}
+
+TEST_F(IndexedStartTest, TheInBoxIconShowsNewMail)
+{
+    ExpectIconAtStart(nullptr, true);
 }
 
 // The managed "recentPB" buttons of a recent-folder pulldown, by label.
