@@ -403,43 +403,34 @@ std::string GlyphFontC::FontOf(unsigned code)
     return sources[static_cast<size_t>(glyph.source)].name;
 }
 
-// Eight ASCII characters of known width at a time: a byte at 0x80 or
-// above shows in the word's high bits, a width not asked for yet (-1) in
-// the sign of the widths or'ed together.  Returns the bytes taken, a
-// multiple of eight, having added their widths to width.
-unsigned GlyphFontC::KnownAsciiRun(const unsigned char* bytes, unsigned length, int& width) const
-{
-    unsigned at = 0;
-    for (; at + 8 <= length; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + at, sizeof word);
-        if (word & 0x8080808080808080ull)
-            break;
-        const unsigned char* b = bytes + at;
-        int w0 = asciiWidths[b[0]], w1 = asciiWidths[b[1]], w2 = asciiWidths[b[2]],
-            w3 = asciiWidths[b[3]], w4 = asciiWidths[b[4]], w5 = asciiWidths[b[5]],
-            w6 = asciiWidths[b[6]], w7 = asciiWidths[b[7]];
-        if ((w0 | w1 | w2 | w3 | w4 | w5 | w6 | w7) < 0)
-            break;
-        width += w0 + w1 + w2 + w3 + w4 + w5 + w6 + w7;
-    }
-    return at;
-}
-
+// ASCII characters of known width eight at a time while they last (a
+// byte at 0x80 or above shows in the word's high bits, a width not asked
+// for yet, -1, in the sign of the widths or'ed together), then one at a
+// time up to the next character that must be looked up.
 int GlyphFontC::Width(const CharSpanC& utf8)
 {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(utf8.data);
+    const unsigned length = utf8.length;
     int width = 0;
-    for (unsigned at = 0; at < utf8.length;) {
-        at += KnownAsciiRun(bytes + at, utf8.length - at, width);
-        if (at >= utf8.length)
-            break;
-        unsigned byte = bytes[at];
-        if (byte < 0x80 && asciiWidths[byte] >= 0) {
-            width += asciiWidths[byte];
-            ++at;
-            continue;
+    unsigned at = 0;
+    while (at < length) {
+        for (; at + 8 <= length; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + at, sizeof word);
+            if (word & 0x8080808080808080ull)
+                break;
+            const unsigned char* b = bytes + at;
+            int w0 = asciiWidths[b[0]], w1 = asciiWidths[b[1]], w2 = asciiWidths[b[2]],
+                w3 = asciiWidths[b[3]], w4 = asciiWidths[b[4]], w5 = asciiWidths[b[5]],
+                w6 = asciiWidths[b[6]], w7 = asciiWidths[b[7]];
+            if ((w0 | w1 | w2 | w3 | w4 | w5 | w6 | w7) < 0)
+                break;
+            width += w0 + w1 + w2 + w3 + w4 + w5 + w6 + w7;
         }
+        for (; at < length && bytes[at] < 0x80 && asciiWidths[bytes[at]] >= 0; ++at)
+            width += asciiWidths[bytes[at]];
+        if (at >= length)
+            break;
         Utf8CharC c = DecodeUtf8(utf8, at);
         width += CharWidth(c.code);
         at += c.length;

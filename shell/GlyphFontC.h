@@ -92,7 +92,6 @@ private:
         XCharStruct box;  // its metrics, for a scalable source
     };
 
-    unsigned KnownAsciiRun(const unsigned char* bytes, unsigned length, int& width) const;
     GlyphC Resolve(unsigned code);
     int FindSource(unsigned code);
     int HeldBy(unsigned code, bool colourOnly);
