@@ -16,7 +16,9 @@
 // folder's size of free disk and says so when there is less), or
 // filefolder_bench --save SHARED WORK messages... for the save alone at each
 // size, on a copy in WORK of the generated folder "mbox-<messages>" in SHARED
-// ("mbox-100k" for 100000), which is generated there when missing.
+// ("mbox-100k" for 100000), which is generated there when missing; or
+// filefolder_bench --reopen FILE, one open of FILE with its index file in
+// this process (made first when missing), for a profiler.
 #include "foundation/TempFile.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/UnixFolderC.h"
@@ -448,6 +450,14 @@ int main(int argc, char** argv)
 {
     if (argc > 4 && std::strcmp(argv[1], "--save") == 0)
         return SaveOnly(argv[2], argv[3], argv + 4, argc - 4);
+    if (argc == 3 && std::strcmp(argv[1], "--reopen") == 0) {
+        if (SizeOf(IndexOf(argv[2])) <= 0)
+            Open(argv[2], false);
+        Result reopen = Open(argv[2], true);
+        std::printf("open with its index file: %.3f s, %ld messages\n", reopen.seconds,
+                    reopen.messages);
+        return 0;
+    }
     long messages = argc > 1 ? std::atol(argv[1]) : 100000;
     std::string dir = argc > 2 ? argv[2] : TempDirectory().data;
     if (messages < 100)

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 // "%08x %08x %08x ": the counts that open every line.
 static const unsigned countsLength = 27;
@@ -236,27 +239,70 @@ static int HexDigit(char c)
     return hexDigits.value[static_cast<unsigned char>(c)];
 }
 
+// Reads the eight lower-case hexadecimal digits at text, the first the
+// highest; false when any of the bytes is none.  A record opens with three
+// such counts and ends with a hash of sixteen digits: a word at a time spares
+// a test and a look-up per digit.
+static inline bool HexDigits8(const char* text, uint32_t& value)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+    uint64_t word;
+    std::memcpy(&word, text, 8);
+    if (word & high)
+        return false;
+    // With no byte's top bit set, adding 0x80 - n to every byte sets the top
+    // bit of those at least n, without a carry into the next.
+    auto atLeast = [&](unsigned n) { return (word + ones * (0x80 - n)) & high; };
+    const uint64_t digit = atLeast('0') & ~atLeast('9' + 1);
+    const uint64_t letter = atLeast('a') & ~atLeast('f' + 1);
+    if ((digit | letter) != high)
+        return false;
+    // Each byte's value, then pairs, fours and all eight put together, the
+    // first byte (the lowest in the word) the highest digit.
+    uint64_t v = (word & ones * 0x0f) + (letter >> 7) * 9;
+    v = (v & 0x000f000f000f000fULL) << 4 | (v >> 8 & 0x000f000f000f000fULL);
+    v = (v & 0x000000ff000000ffULL) << 8 | (v >> 16 & 0x000000ff000000ffULL);
+    value = static_cast<uint32_t>((v & 0xffff) << 16 | (v >> 32 & 0xffff));
+    return true;
+#else
+    uint32_t sum = 0;
+    for (int i = 0; i < 8; ++i) {
+        int digit = HexDigit(text[i]);
+        if (digit < 0)
+            return false;
+        sum = sum << 4 | static_cast<unsigned>(digit);
+    }
+    value = sum;
+    return true;
+#endif
+}
+
 namespace {
 
 // The fields of a record line one after another.
 class FieldReaderC {
 public:
     // A line without a backslash has no escapes to check or undo, which
-    // one search tells for all its fields.
-    FieldReaderC(const CharSpanC& line, unsigned start)
-        : line(line), at(start), plain(!line.length || !std::memchr(line.data, '\\', line.length))
+    // one search tells for all its fields.  slack: how many bytes past the
+    // line's end may be read (never used): a record's fields are followed
+    // by its hash, which lets the search for a tab look at 16 bytes at a
+    // time without a call.
+    FieldReaderC(const CharSpanC& line, unsigned start, unsigned slack = 0)
+        : line(line), at(start), plain(!line.length || !std::memchr(line.data, '\\', line.length)),
+          wide(slack >= wideSlack)
     {
     }
+
+    // The bytes past the end that a wide search may read.
+    static constexpr unsigned wideSlack = 15;
 
     // The next field as stored; false past the line's end.
     bool Next(CharSpanC& field)
     {
         if (at > line.length)
             return false;
-        const void* tab =
-            at < line.length ? std::memchr(line.data + at, '\t', line.length - at) : nullptr;
-        unsigned end = tab ? static_cast<unsigned>(static_cast<const char*>(tab) - line.data)
-                           : line.length;
+        unsigned end = at < line.length ? TabFrom(at) : line.length;
         field = CharSpanC(line.data + at, end - at);
         at = end + 1;
         return true;
@@ -356,9 +402,39 @@ public:
     }
 
 private:
+    // Where the first tab from start (before the line's end) lies, else the
+    // line's end.
+    unsigned TabFrom(unsigned start) const
+    {
+#ifdef __SSE2__
+        if (wide) {
+            // Each load begins before the line's end and so reads at most
+            // wideSlack bytes past it; a tab found there counts as none.
+            const __m128i tab = _mm_set1_epi8('\t');
+            const unsigned left = line.length - start;
+            for (unsigned off = 0;; off += 16) {
+                const __m128i bytes =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data + start + off));
+                unsigned mask =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)));
+                if (mask) {
+                    unsigned found = off + static_cast<unsigned>(__builtin_ctz(mask));
+                    return found < left ? start + found : line.length;
+                }
+                if (off + 16 >= left)
+                    return line.length;
+            }
+        }
+#endif
+        const void* tab = std::memchr(line.data + start, '\t', line.length - start);
+        return tab ? static_cast<unsigned>(static_cast<const char*>(tab) - line.data)
+                   : line.length;
+    }
+
     CharSpanC line;
     unsigned at;
     bool plain;
+    bool wide;
 };
 
 }  // namespace
@@ -366,9 +442,10 @@ private:
 // Reads the From list stored in fields, its count and each address's four
 // fields, into record unless it is null; count becomes the number of
 // addresses.  False when they are no whole list.
-static bool ReadAddresses(const CharSpanC& stored, IndexRecordC* record, unsigned& count)
+static bool ReadAddresses(const CharSpanC& stored, IndexRecordC* record, unsigned& count,
+                          unsigned slack = 0)
 {
-    FieldReaderC fields(stored, 0);
+    FieldReaderC fields(stored, 0, slack);
     long long stated = 0;
     count = 0;
     if (!fields.Number(stated) || stated < 0 || stated > stored.length)
@@ -407,16 +484,8 @@ bool IndexRecordC::Parse(const CharSpanC& line, Reading reading)
         return false;
     for (int n = 0; n < 3; ++n) {
         const char* field = line.data + 9 * n;
-        uint32_t value = 0;
-        for (int i = 0; i < 8; ++i) {
-            int digit = HexDigit(field[i]);
-            if (digit < 0)
-                return false;
-            value = value << 4 | static_cast<unsigned>(digit);
-        }
-        if (field[8] != ' ')
+        if (!HexDigits8(field, counts[n]) || field[8] != ' ')
             return false;
-        counts[n] = value;
     }
     status = counts[0];
     bodyBytes = counts[1];
@@ -427,13 +496,10 @@ bool IndexRecordC::Parse(const CharSpanC& line, Reading reading)
         line.data[line.length - hashDigits - 1] != '\t')
         return false;
     unsigned hashed = line.length - hashDigits;
-    uint64_t storedHash = 0;
-    for (unsigned i = hashed; i < line.length; ++i) {
-        int digit = HexDigit(line.data[i]);
-        if (digit < 0)
-            return false;
-        storedHash = storedHash << 4 | static_cast<unsigned>(digit);
-    }
+    uint32_t hashHigh, hashLow;
+    if (!HexDigits8(line.data + hashed, hashHigh) || !HexDigits8(line.data + hashed + 8, hashLow))
+        return false;
+    const uint64_t storedHash = static_cast<uint64_t>(hashHigh) << 32 | hashLow;
     older = false;
     countsProven = IndexWordHash(line.data, hashed) == storedHash;
     if (!countsProven) {
@@ -444,7 +510,8 @@ bool IndexRecordC::Parse(const CharSpanC& line, Reading reading)
                    storedHash;
     }
     const CharSpanC hashedFields = line(0, hashed - 1);
-    FieldReaderC fields(hashedFields, countsLength);
+    // The hash field, a tab and 16 digits, follows the fields.
+    FieldReaderC fields(hashedFields, countsLength, hashDigits + 1);
     long long flagWord = 0, sampleHigh = 0, sampleLow = 0;
     const bool whole = reading == Reading::Whole;
     bool ok = fields.Text(id, read.id, whole) && fields.Number(headerOffset) &&
@@ -462,7 +529,8 @@ bool IndexRecordC::Parse(const CharSpanC& line, Reading reading)
     fromFields = ok ? hashedFields(fields.Position(), hashedFields.length - fields.Position())
                     : CharSpanC();
     unsigned addresses = 0;
-    ok = ok && (whole ? ReadFrom(fromFields) : ReadAddresses(fromFields, nullptr, addresses));
+    ok = ok && ReadAddresses(fromFields, whole ? this : nullptr, whole ? fromCount : addresses,
+                             hashDigits + 1);
     return ok && flagWord >= 0 && flagWord <= 0xff && headerOffset >= 0 &&
            bodyOffset >= headerOffset && sampleHigh >= 0 && sampleHigh <= 0xffffffffLL &&
            sampleLow >= 0 && sampleLow <= 0xffffffffLL;

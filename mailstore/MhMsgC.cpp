@@ -75,10 +75,9 @@ MhMsgC::FileStateT MhMsgC::FileState() const
 
 void MhMsgC::ForgetHeaderFacts()
 {
-    for (AddressC** list : {&from, &to, &cc, &replyTo, &returnPath, &sender}) {
-        delete *list;
-        *list = nullptr;
-    }
+    delete from;
+    from = nullptr;
+    otherLists.reset();
     addressListsParsed = false;
     texts.SetAll(CharSpanC(), CharSpanC(), texts.Get(MsgTextsC::SEPARATOR));
     date = 0;

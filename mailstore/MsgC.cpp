@@ -33,13 +33,17 @@ MsgC::~MsgC()
         folder->MsgGone(this);
     StoreAppHost().ForgetMessage(this);
     delete from;
+    if (msgItem)
+        MsgListHost().DeleteMsgItem(msgItem);
+}
+
+MsgC::OtherListsC::~OtherListsC()
+{
     delete to;
     delete cc;
     delete replyTo;
     delete returnPath;
     delete sender;
-    if (msgItem)
-        MsgListHost().DeleteMsgItem(msgItem);
 }
 
 // ---- Defaults of the storage operations.

@@ -527,11 +527,21 @@ protected:
     // fromFields), kept in the folder's pool until From makes the list;
     // null when there is none to make.
     mutable const char* storedFrom = nullptr;
-    mutable AddressC* to = nullptr;
-    mutable AddressC* cc = nullptr;
-    mutable AddressC* replyTo = nullptr;
-    mutable AddressC* returnPath = nullptr;
-    mutable AddressC* sender = nullptr;
+    // The address lists but From, made together when first asked for
+    // (ParseAddressLists) and null until then: few messages of a large
+    // folder are asked for them, and five pointers cost 32 bytes more than one.
+    struct OtherListsC {
+        OtherListsC() = default;
+        OtherListsC(const OtherListsC&) = delete;
+        OtherListsC& operator=(const OtherListsC&) = delete;
+        ~OtherListsC();
+        AddressC* to = nullptr;
+        AddressC* cc = nullptr;
+        AddressC* replyTo = nullptr;
+        AddressC* returnPath = nullptr;
+        AddressC* sender = nullptr;
+    };
+    mutable std::unique_ptr<OtherListsC> otherLists;
     // The subject text while the header lines are dropped, and the Date
     // text (null: there is none), kept in the folder's pool.
     const char* droppedSubject = nullptr;

@@ -229,12 +229,18 @@ void MsgC::ParseAddressLists() const
     if (addressListsParsed)
         return;
     addressListsParsed = true;
+    if (!otherLists)
+        otherLists = std::make_unique<OtherListsC>();
+    OtherListsC& lists = *otherLists;
     struct {
         const char* name;
         AddressC*& list;
     } const addressHeaders[] = {
-        {"To", to},         {"Cc", cc}, {"Reply-To", replyTo}, {"Return-Path", returnPath},
-        {"Sender", sender},
+        {"To", lists.to},
+        {"Cc", lists.cc},
+        {"Reply-To", lists.replyTo},
+        {"Return-Path", lists.returnPath},
+        {"Sender", lists.sender},
     };
     for (HeaderC* header = Headers(); header; header = header->next) {
         for (const auto& entry : addressHeaders) {
@@ -249,31 +255,31 @@ void MsgC::ParseAddressLists() const
 AddressC* MsgC::To() const
 {
     ParseAddressLists();
-    return to;
+    return otherLists ? otherLists->to : nullptr;
 }
 
 AddressC* MsgC::Cc() const
 {
     ParseAddressLists();
-    return cc;
+    return otherLists ? otherLists->cc : nullptr;
 }
 
 AddressC* MsgC::ReplyTo() const
 {
     ParseAddressLists();
-    return replyTo;
+    return otherLists ? otherLists->replyTo : nullptr;
 }
 
 AddressC* MsgC::ReturnPath() const
 {
     ParseAddressLists();
-    return returnPath;
+    return otherLists ? otherLists->returnPath : nullptr;
 }
 
 AddressC* MsgC::Sender() const
 {
     ParseAddressLists();
-    return sender;
+    return otherLists ? otherLists->sender : nullptr;
 }
 
 static bool WriteText(FILE* out, const char* text, size_t length)

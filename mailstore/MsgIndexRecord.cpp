@@ -6,6 +6,8 @@
 #include "foundation/TextPoolC.h"
 #include "mailstore/IndexRecordC.h"
 
+#include <cstring>
+
 // The list as a parse left it, to be made again without parsing.
 static void StoreAddresses(const AddressC* list, IndexRecordC& record)
 {
@@ -112,7 +114,6 @@ void MsgC::TakeIndexRecord(const IndexRecordC& record)
     body.LetGo();
     headersDropped = true;
     date = static_cast<time_t>(record.date);
-    KeepDroppedSubject(record.read.subject);
     droppedDate = nullptr;
     droppedDateLength = 0;
     if (record.Has(IndexRecordC::HAS_DATE_TEXT))
@@ -124,6 +125,17 @@ void MsgC::TakeIndexRecord(const IndexRecordC& record)
         key = MsgTextsC::Present(record.read.threadKey);
     texts.SetAllIn(ListPool(), MsgTextsC::Present(record.read.id), key,
                    MsgTextsC::Present(record.read.separator));
+    // Most subjects are their own thread key: the key's bytes in the block
+    // serve as the subject too, which the pool keeps as long as a copy of
+    // its own (a later Set leaves a block of the pool where it is).
+    const CharSpanC& subject = record.read.subject;
+    if (key.data && key.length == subject.length &&
+        (key.length == 0 || std::memcmp(key.data, subject.data, key.length) == 0)) {
+        droppedSubject = texts.Get(MsgTextsC::THREAD_KEY).data;
+        droppedSubjectLength = subject.length;
+    } else {
+        KeepDroppedSubject(subject);
+    }
     // A record read from a line keeps the list as the line held it.
     if (record.Has(IndexRecordC::HAS_FROM) && record.fromFields.data) {
         storedFrom = ListPool().Keep(record.fromFields);

@@ -840,8 +840,28 @@ struct RecordCaseC {
 };
 
 // Records whose fields reach their edges: empty and escaped texts, the
-// largest numbers, no From list and a long one.
+// largest numbers, no From list and a long one, texts that end about each
+// step of a search that looks at 16 bytes at a time, the last one right
+// before the hash.
 const RecordCaseC recordCases[] = {
+    {"texts about the 16-byte steps",
+     [](IndexRecordC& r) {
+         r.id = std::string(15, 'i').c_str();
+         r.subject = std::string(16, 's').c_str();
+         r.dateText = std::string(17, 'd').c_str();
+         r.threadKey = std::string(31, 'k').c_str();
+         r.separator = std::string(32, 'f').c_str();
+         r.flags = IndexRecordC::HAS_FROM;
+         r.fromCount = 2;
+         r.from.resize(2);
+         r.from[0].text = std::string(33, 't').c_str();
+         r.from[0].address = "a";
+         r.from[0].name = std::string(48, 'n').c_str();
+         r.from[1].text = std::string(14, 'u').c_str();
+         r.from[1].address = std::string(64, 'b').c_str();
+         r.from[1].at = 3;
+         r.from[1].name = std::string(16, 'm').c_str();
+     }},
     {"every text empty, no From list", [](IndexRecordC&) {}},
     {"escapes in every text",
      [](IndexRecordC& r) {
@@ -904,7 +924,9 @@ TEST(IndexRecordC, EveryFieldReadsBackEitherWay)
         std::string line;
         record.Format(line);
         line.pop_back();
-        CharSpanC text(line.data(), static_cast<unsigned>(line.size()));
+        // Read from memory of the record's size: a read past it is caught.
+        std::unique_ptr<char[]> exact = ExactCopy(line);
+        CharSpanC text(exact.get(), static_cast<unsigned>(line.size()));
         IndexRecordC whole, inPlace;
         ASSERT_TRUE(whole.Parse(text));
         ASSERT_TRUE(inPlace.Parse(text, IndexRecordC::Reading::InPlace));
@@ -964,3 +986,49 @@ TEST(IndexRecordC, CutOrChangedRecordIsNone)
 }
 
 }  // namespace
+
+// The counts that open a record (and its hash) are read eight digits at a
+// time: every lower-case hexadecimal digit in every place reads as itself,
+// and any other byte there (the neighbours of each digit range, upper case,
+// a byte with its top bit set) makes the line no record.  Lines of the
+// oldest form, whose hash leaves the counts out, show a count misread.
+TEST(IndexRecordC, CountsAndHashTakeOnlyTheirDigits)
+{
+    // A record of the oldest form: counts, id, and the hash of what follows the counts.
+    auto oldest = [](const std::string& counts) {
+        std::string line = counts + "<id@x>\t";
+        const size_t rest = line.size() - 27;
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016llx",
+                      static_cast<unsigned long long>(
+                          IndexHash(indexHashStart, line.data() + 27, rest)));
+        return line + hash;
+    };
+    const std::string digits = "0123456789abcdef";
+    const std::string base = "00000000 00000000 00000000 ";
+    IndexRecordC record;
+    for (size_t at = 0; at < 27; ++at) {
+        if (at % 9 == 8)
+            continue;
+        const unsigned field = static_cast<unsigned>(at / 9), shift = 4 * (7 - at % 9);
+        for (size_t d = 0; d < digits.size(); ++d) {
+            std::string counts = base;
+            counts[at] = digits[d];
+            std::string line = oldest(counts);
+            ASSERT_TRUE(record.Parse(CharSpanC(line.data(), static_cast<unsigned>(line.size()))))
+                << at << " " << digits[d];
+            const long counted[] = {static_cast<long>(record.status), record.bodyBytes,
+                                    record.bodyLines};
+            for (unsigned n = 0; n < 3; ++n)
+                EXPECT_EQ(counted[n], n == field ? static_cast<long>(d) << shift : 0)
+                    << at << " " << digits[d];
+        }
+        for (char none : {'/', ':', '`', 'g', 'A', 'F', ' ', '\t', '\0', '\x80', '\xb0', '\xe1'}) {
+            std::string counts = base;
+            counts[at] = none;
+            std::string line = oldest(counts);
+            EXPECT_FALSE(record.Parse(CharSpanC(line.data(), static_cast<unsigned>(line.size()))))
+                << at << " " << static_cast<int>(none);
+        }
+    }
+}
