@@ -269,8 +269,7 @@ static void MeasureOverTls(const std::string& mbox)
     bool made = false;
     dovecot.tlsSettings = [&](const std::string& address) {
         TestCertificates certificates(dovecot.dir);
-        made = certificates.MakeAuthority("ca") &&
-               certificates.MakeServer("server", "IP:" + address, "ca");
+        made = certificates.MakeServerWithAuthority("IP:" + address);
         return "ssl = required\n" + certificates.DovecotFiles("server");
     };
     if (!dovecot.Start({{"benchuser", "secret"}}, mbox) || !made) {

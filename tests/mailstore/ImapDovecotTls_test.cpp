@@ -241,7 +241,7 @@ TEST(ImapImplicitTls, Port993SpeaksTlsFromTheFirstByte)
     DovecotPeer peer;
     ASSERT_TRUE(StartImplicitTlsDovecot(peer, [](const TestCertificates& made,
                                                  const std::string& address) {
-        return made.MakeAuthority("ca") && made.MakeServer("server", "IP:" + address, "ca");
+        return made.MakeServerWithAuthority("IP:" + address);
     })) << peer.Log();
     setenv("SSL_CERT_FILE", (peer.dir + "/ca.pem").c_str(), 1);
     TestAsker asker;

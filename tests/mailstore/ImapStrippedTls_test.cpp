@@ -34,8 +34,7 @@ TEST(ImapStrippedTls, PasswordGoesUnencryptedOnlyWhereTheUserAgreed)
     bool made = false;
     dovecot.tlsSettings = [&](const std::string& address) {
         TestCertificates certificates(dovecot.dir);
-        made = certificates.MakeAuthority("ca") &&
-               certificates.MakeServer("server", "IP:" + address, "ca");
+        made = certificates.MakeServerWithAuthority("IP:" + address);
         return "ssl = yes\ndisable_plaintext_auth = yes\n" + certificates.DovecotFiles("server");
     };
     ASSERT_TRUE(dovecot.Start({{"testuser", "secret"}}, "") && made) << dovecot.Log();
@@ -121,8 +120,7 @@ TEST(ImapStrippedTls, AlertBeforeTlsIsShownAsUnverified)
     dovecot.tlsSettings = [&](const std::string& address) {
         made = proxy.Start(address, dovecot.dir + "/sent");
         TestCertificates certificates(dovecot.dir);
-        made = made && certificates.MakeAuthority("ca") &&
-               certificates.MakeServer("server", "IP:" + proxy.address, "ca");
+        made = made && certificates.MakeServerWithAuthority("IP:" + proxy.address);
         return "ssl = required\n" + certificates.DovecotFiles("server");
     };
     ASSERT_TRUE(dovecot.Start({{"testuser", "secret"}}, "") && made) << dovecot.Log();

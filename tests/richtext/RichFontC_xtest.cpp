@@ -13,13 +13,24 @@
 
 namespace {
 
+// The X font server of display, the one texts load their fonts through for
+// as long as it lives.
+struct InstalledFontServer {
+    XRichFontServerC server;
+    RichFontServerC* previous;
+    explicit InstalledFontServer(Display* display)
+        : server(display), previous(SetRichFontServer(&server))
+    {
+    }
+    ~InstalledFontServer() { SetRichFontServer(previous); }
+};
+
 TEST(RichFontX, LoadsTheDefaultFontAndItsBoldVariant)
 {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     {
-        XRichFontServerC server(display);
-        RichFontServerC* previous = SetRichFontServer(&server);
+        InstalledFontServer installed(display);
         {
             RichFontC font("-misc-fixed-medium-r-normal--13*");
             ASSERT_TRUE(font.loaded) << Str(font.name);
@@ -36,7 +47,6 @@ TEST(RichFontX, LoadsTheDefaultFontAndItsBoldVariant)
         RichFontC unnamed;
         EXPECT_NE(unnamed.fid, 0u);
         EXPECT_FALSE(unnamed.loaded);
-        SetRichFontServer(previous);
     }
     XCloseDisplay(display);
 }
@@ -56,8 +66,7 @@ TEST(RichFontX, FontsOfOneNameShareTheLoadedFont)
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     {
-        XRichFontServerC server(display);
-        RichFontServerC* previous = SetRichFontServer(&server);
+        InstalledFontServer installed(display);
         {
             RichFontC kept("-misc-fixed-medium-r-normal--13*");
             ASSERT_TRUE(kept.loaded);
@@ -75,7 +84,6 @@ TEST(RichFontX, FontsOfOneNameShareTheLoadedFont)
             ASSERT_NE(info, nullptr);
             XFreeFontInfo(nullptr, info, 1);
         }
-        SetRichFontServer(previous);
     }
     XCloseDisplay(display);
 }
@@ -91,8 +99,7 @@ TEST(RichFontX, ScalableFontsHaveScalableVariants)
     Display* display = XOpenDisplay(server144.Name().c_str());
     ASSERT_NE(display, nullptr);
     {
-        XRichFontServerC server(display);
-        RichFontServerC* previous = SetRichFontServer(&server);
+        InstalledFontServer installed(display);
         {
             RichFontC font(richDefaultFont);
             ASSERT_TRUE(font.loaded) << Str(font.name);
@@ -118,7 +125,6 @@ TEST(RichFontX, ScalableFontsHaveScalableVariants)
             EXPECT_EQ(list.scalable, nullptr);
             EXPECT_EQ(list.pixelSize, 18) << "the nearest bitmap";
         }
-        SetRichFontServer(previous);
     }
     XCloseDisplay(display);
 }

@@ -70,6 +70,13 @@ public:
                    " -extfile " + ShellWord(extensions) + " -out " + ShellWord(Pem(name)));
     }
 
+    // The authority "ca" and a server certificate "server" for altName
+    // signed by it.
+    bool MakeServerWithAuthority(const std::string& altName) const
+    {
+        return MakeAuthority("ca") && MakeServer("server", altName, "ca");
+    }
+
 private:
     std::string dir;
 
