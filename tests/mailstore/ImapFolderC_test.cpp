@@ -109,6 +109,21 @@ protected:
             other->SetFlags(n, 0x2);
     }
 
+    // Another client expunges the messages numbered gone from mailbox and
+    // delivers text to it.
+    void ExpungeAndDeliverElsewhere(const std::string& mailbox, const std::vector<int>& gone,
+                                    const std::string& text)
+    {
+        StringListC replies;
+        other->Select(mailbox.c_str(), replies);
+        for (int n : gone)
+            other->SetFlags(n, 0x4);
+        replies.RemoveAll();
+        other->Expunge(replies);
+        replies.RemoveAll();
+        other->Append(mailbox.c_str(), StringC(text.c_str()), replies);
+    }
+
     std::unique_ptr<ImapFolderC> Open(const std::string& mailbox)
     {
         auto folder = std::make_unique<ImapFolderC>(Name(mailbox).c_str(), false);
@@ -421,13 +436,7 @@ TEST_F(ImapFolderTest, OtherClientExpungesAndAppendsWhileTheFolderIsSelected)
     ASSERT_EQ(folder->MsgCount(), 4u);
 
     // The other client removes "2" and delivers "5".
-    StringListC replies;
-    other->Select(box.c_str(), replies);
-    other->SetFlags(2, 0x4);
-    replies.RemoveAll();
-    other->Expunge(replies);
-    replies.RemoveAll();
-    other->Append(box.c_str(), StringC(Plain("5").c_str()), replies);
+    ExpungeAndDeliverElsewhere(box, {2}, Plain("5"));
 
     folder->NewMail();
     EXPECT_EQ(Subjects(*folder), (std::vector<std::string>{"1#1", "3#2", "4#3", "5#4"}));
@@ -459,13 +468,7 @@ TEST_F(ImapFolderTest, KeptCountsFollowTheFlags)
     folder->MsgAt(3)->SetStatus(MSG_DELETED);
     expectRecount("deleted");
 
-    StringListC replies;
-    other->Select(box.c_str(), replies);
-    other->SetFlags(2, 0x4);
-    replies.RemoveAll();
-    other->Expunge(replies);
-    replies.RemoveAll();
-    other->Append(box.c_str(), StringC(Plain("5").c_str()), replies);
+    ExpungeAndDeliverElsewhere(box, {2}, Plain("5"));
     folder->NewMail();
     expectRecount("expunged and delivered elsewhere");
     ASSERT_TRUE(folder->Save());
@@ -483,14 +486,7 @@ TEST_F(ImapFolderTest, RowsOfMessagesExpungedElsewhereLeaveTheShownFolder)
     ASSERT_TRUE(folder->active);
     ASSERT_EQ(folder->ShownItems()->Size(), 3u);
 
-    StringListC replies;
-    other->Select(box.c_str(), replies);
-    other->SetFlags(1, 0x4);
-    other->SetFlags(3, 0x4);
-    replies.RemoveAll();
-    other->Expunge(replies);
-    replies.RemoveAll();
-    other->Append(box.c_str(), StringC(Plain("4").c_str()), replies);
+    ExpungeAndDeliverElsewhere(box, {1, 3}, Plain("4"));
 
     folder->NewMail();
     EXPECT_EQ(Subjects(*folder), (std::vector<std::string>{"2#1", "4#2"}));
@@ -509,13 +505,7 @@ TEST_F(ImapFolderTest, OtherClientChangesTheMailboxWhileAnotherIsSelected)
 
     // One message expunged and one delivered: the count stays 4, but every
     // number after the first names another message now.
-    StringListC replies;
-    other->Select(box.c_str(), replies);
-    other->SetFlags(1, 0x4);
-    replies.RemoveAll();
-    other->Expunge(replies);
-    replies.RemoveAll();
-    other->Append(box.c_str(), StringC(Plain("5").c_str()), replies);
+    ExpungeAndDeliverElsewhere(box, {1}, Plain("5"));
 
     // A flag change by the old number must not reach message "4"'s
     // successor: the folder refuses it and reads itself again.
@@ -536,7 +526,7 @@ TEST_F(ImapFolderTest, OtherClientChangesTheMailboxWhileAnotherIsSelected)
     EXPECT_EQ(ServerSubjects(box), (std::vector<std::string>{"2", "4", "5"}));
 
     // A mailbox that only lost messages is read again as well.
-    replies.RemoveAll();
+    StringListC replies;
     other->Select(box.c_str(), replies);
     other->SetFlags(3, 0x4);
     replies.RemoveAll();
