@@ -109,10 +109,36 @@ bool GlyphFontC::TakesNoRoom(unsigned code)
            (code >= 0x1F3FB && code <= 0x1F3FF) || (code >= 0xE0000 && code <= 0xE01EF);
 }
 
+namespace {
+
+using CoreKeyT = std::pair<XFontStruct*, Font>;
+using ScalableKeyT = std::pair<Display*, XftFont*>;
+
+// The glyph sets made so far.  Never destroyed with the program's other
+// statics: a set's fonts are freed through its display, which may be gone
+// by then; ForgetDisplay lets them go while it is open.
+std::map<ScalableKeyT, std::unique_ptr<GlyphFontC>>& ScalableSets()
+{
+    static auto* sets = new std::map<ScalableKeyT, std::unique_ptr<GlyphFontC>>;
+    return *sets;
+}
+
+std::map<CoreKeyT, std::unique_ptr<GlyphFontC>>& CoreSets()
+{
+    static auto* sets = new std::map<CoreKeyT, std::unique_ptr<GlyphFontC>>;
+    return *sets;
+}
+
+// A list measures every field of every row in one font: the last core set
+// asked for is kept at hand.
+CoreKeyT lastCoreKey;
+GlyphFontC* lastCore = nullptr;
+
+}  // namespace
+
 GlyphFontC& GlyphFontC::Of(Display* display, XftFont* font)
 {
-    static std::map<std::pair<Display*, XftFont*>, std::unique_ptr<GlyphFontC>> fonts;
-    auto& slot = fonts[{display, font}];
+    auto& slot = ScalableSets()[{display, font}];
     if (!slot)
         slot.reset(new GlyphFontC(display, font));
     return *slot;
@@ -120,21 +146,26 @@ GlyphFontC& GlyphFontC::Of(Display* display, XftFont* font)
 
 GlyphFontC& GlyphFontC::Of(Display* display, XFontStruct* font)
 {
-    using KeyT = std::pair<XFontStruct*, Font>;
-    static std::map<KeyT, std::unique_ptr<GlyphFontC>> fonts;
-    // A list measures every field of every row in one font: the last one
-    // asked for is kept at hand (entries are never removed).
-    static KeyT lastKey;
-    static GlyphFontC* last = nullptr;
-    KeyT key(font, font ? font->fid : Font(0));
-    if (last && key == lastKey)
-        return *last;
-    auto& slot = fonts[key];
+    CoreKeyT key(font, font ? font->fid : Font(0));
+    if (lastCore && key == lastCoreKey)
+        return *lastCore;
+    auto& slot = CoreSets()[key];
     if (!slot)
         slot.reset(new GlyphFontC(display, font));
-    lastKey = key;
-    last = slot.get();
+    lastCoreKey = key;
+    lastCore = slot.get();
     return *slot;
+}
+
+void GlyphFontC::ForgetDisplay(Display* display)
+{
+    auto& scalable = ScalableSets();
+    for (auto it = scalable.begin(); it != scalable.end();)
+        it = it->first.first == display ? scalable.erase(it) : std::next(it);
+    auto& core = CoreSets();
+    for (auto it = core.begin(); it != core.end();)
+        it = it->second->display == display ? core.erase(it) : std::next(it);
+    lastCore = nullptr;
 }
 
 GlyphFontC::GlyphFontC(Display* d, XFontStruct* font) : display(d), base(font)

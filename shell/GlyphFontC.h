@@ -35,11 +35,14 @@ int DrawCoreText(Display* display, Drawable drawable, GC gc, XFontStruct* font, 
 
 class GlyphFontC {
 public:
-    // The glyph set of font on display, made on first use and kept for as
-    // long as the program runs (core fonts are told apart by structure and
+    // The glyph set of font on display, made on first use and kept until
+    // the display is forgotten (core fonts are told apart by structure and
     // id; a scalable font must stay open as long).
     static GlyphFontC& Of(Display* display, XFontStruct* font);
     static GlyphFontC& Of(Display* display, XftFont* font);
+    // Lets the glyph sets of display go, with the fonts they opened: called
+    // before the display closes, since their fonts cannot be freed after.
+    static void ForgetDisplay(Display* display);
 
     GlyphFontC(Display* display, XFontStruct* font);
     GlyphFontC(Display* display, XftFont* font);

@@ -2,6 +2,7 @@
 
 #include "foundation/Trace.h"
 #include "shell/DialogReporterC.h"
+#include "shell/GlyphFontC.h"
 #include "shell/HelpSystemC.h"
 #include "shell/InputMethodOnFocus.h"
 #include "shell/MessageDialogC.h"
@@ -657,6 +658,7 @@ VekAppC::~VekAppC()
             XFreeFontInfo(nullptr, font, 1);
         XtDestroyWidget(appShell);
         Trace(1, "Destroyed the appShell");
+        GlyphFontC::ForgetDisplay(display);
         XtCloseDisplay(display);
         Trace(1, "Closed the display");
         displayOpen = false;

@@ -249,3 +249,21 @@ TEST_F(QuorvelProgram, EveryExitPathLeavesTheInBoxExactlyRight)
         EXPECT_NE(Read(dir + "/mail/filed").find("file-me now"), std::string::npos) << path.name;
     }
 }
+
+// A list row drawn in characters the core fonts lack takes them from a
+// scalable font; ending the program frees that font while its display is
+// still open, and the exit is clean.
+TEST_F(QuorvelProgram, EndsCleanlyAfterDrawingTextFromAScalableFont)
+{
+    const char* subject = "=?UTF-8?B?5Lya6K2w44Gu6K2w5LqL6Yyy44Gr44Gk44GE44Gm?=";
+    Write("spool", Message("taro@example.jp", subject, nullptr, 1));
+    QuorvelProcess run(Environment(), Path("stderr"));
+    ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << Read(Path("stderr"));
+    Window shell = MainShell();
+    ASSERT_NE(shell, 0u);
+    const std::string shown = "Quorvel: In-Box (1 message, 1 new/unread)";
+    ASSERT_EQ(WaitForIconName(shell, shown, 30), shown);
+    int status = run.Terminate(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << status << " " << Read(Path("stderr"));
+}
