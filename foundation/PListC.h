@@ -509,9 +509,13 @@ private:
             return false;
         listSlotWork.Add(offered + n);
         std::copy(fresh, fresh + n, data + count);
+        if (membership) {
+            // Fresh elements: entered at their places, the rest untouched.
+            membership->Reserve(total);
+            for (unsigned i = 0; i < n; ++i)
+                membership->AddedNew(fresh[i], count + i, false);
+        }
         count = total;
-        if (membership)
-            membership->Rebuild(Slots(), count);
         return true;
     }
 

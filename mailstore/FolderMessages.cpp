@@ -43,11 +43,14 @@ void FolderC::CountIn(MsgC* message) const
 
 void FolderC::SettleCounts() const
 {
+    // The slots a removal has emptied but not yet closed are passed over.
     unsigned first = msgList->Size();
-    while (first > 0 && !(*msgList)[first - 1]->InCounts())
+    while (first > 0 && (!(*msgList)[first - 1] || !(*msgList)[first - 1]->InCounts()))
         --first;
-    for (unsigned i = first; i < msgList->Size(); ++i)
-        CountIn((*msgList)[i]);
+    for (unsigned i = first; i < msgList->Size(); ++i) {
+        if (MsgC* message = (*msgList)[i])
+            CountIn(message);
+    }
 }
 
 const StatusCountsC& FolderC::StatusCounts() const

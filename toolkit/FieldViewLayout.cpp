@@ -68,20 +68,26 @@ void FieldViewC::MeasureTitle(ColumnC* column)
 // The texts are the item's to give: a row not drawn need not keep them.
 void FieldViewC::MeasureFields(RowDataC* row)
 {
-    // Found once for the row's fields: a folder's rows are measured in one go.
-    GlyphFontC* glyphs = CoreGlyphs();
-    unsigned n = 0;
-    row->item->UseFieldTexts([&](const CharSpanC* texts, unsigned count) {
-        n = count;
-        row->fields.Resize(n);
-        for (unsigned i = 0; i < n; ++i) {
-            const char* tag = row->item->FieldTag(static_cast<int>(i));
+    // The glyphs are found once for the row's fields: a folder's rows are
+    // measured in one go.  What the texts' user needs is reached through
+    // one pointer, so that it is held without an allocation of its own.
+    struct {
+        RowDataC* row;
+        GlyphFontC* glyphs;
+        unsigned n;
+    } measured{row, CoreGlyphs(), 0};
+    row->item->UseFieldTexts([this, &measured](const CharSpanC* texts, unsigned count) {
+        measured.n = count;
+        measured.row->fields.Resize(count);
+        for (unsigned i = 0; i < count; ++i) {
+            const char* tag = measured.row->item->FieldTag(static_cast<int>(i));
             FieldC size;
-            TextExtent(texts[i], tag ? tag : XmFONTLIST_DEFAULT_TAG, glyphs, &size.width,
+            TextExtent(texts[i], tag ? tag : XmFONTLIST_DEFAULT_TAG, measured.glyphs, &size.width,
                        &size.height);
-            row->fields.Set(i, size);
+            measured.row->fields.Set(i, size);
         }
     });
+    unsigned n = measured.n;
     int height = showPixmaps && row->pixmap ? static_cast<int>(row->pixmap->Height()) : 0;
     for (unsigned p = 0; p < columnOrder.Size(); ++p) {
         int c = *columnOrder[p];
