@@ -16,6 +16,7 @@
 #include <Xm/XmIm.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -28,6 +29,11 @@ void Start()
 {
     ClaimProcess();
     ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    // The locale's own compose table, whatever input method or compose file
+    // the desktop running the tests names.
+    unsetenv("XMODIFIERS");
+    unsetenv("XCOMPOSEFILE");
+    setenv("HOME", "/nonexistent", 1);
     ASSERT_NE(XSetLocaleModifiers(""), nullptr);
     XtToolkitInitialize();
     app = XtCreateApplicationContext();
