@@ -27,6 +27,7 @@
 #include <X11/Intrinsic.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -113,8 +114,12 @@ bool Deliver(const std::string& spool, const std::string& text)
     std::string lockFile = spool + ".lock";
     int held = -1;
     bool ok = fcntl(fd, F_SETLKW, &lock) == 0;
-    while (ok && (held = open(lockFile.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644)) < 0)
-        usleep(1000);
+    // Another holder's lock file is waited for; any other failure ends the delivery.
+    while (ok && (held = open(lockFile.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644)) < 0) {
+        ok = errno == EEXIST;
+        if (ok)
+            usleep(1000);
+    }
     ok = ok && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ok = fsync(fd) == 0 && ok;
     if (held >= 0) {
