@@ -5,12 +5,17 @@
 // complex search's Body AND From.  Each case runs in a program started
 // afresh on the folder without its index (opened as for the first time),
 // two passes: the first and a warm one.  Each pass, the events it caused
-// handled, prints its wall and CPU time beside `grep -c -F` over the same
-// file run just before it, the ratios to grep's wall and CPU times (on a
-// loaded machine the CPU times compare better), how far the wall time
-// stands above the CPU time, and of that difference what the process
-// spent waiting for a processor (a loaded machine) and what it spent
-// blocked (on the file, the X server, a timer).  Asserts nothing.
+// handled, prints its wall and CPU time beside `grep -c -F` (with -i when
+// case is off) over the same file run just before it, the ratios to grep's
+// wall and CPU times (on a loaded machine the CPU times compare better),
+// how far the wall time stands above the CPU time, and of that difference
+// what the process spent waiting for a processor (a loaded machine) and
+// what it spent blocked (on the file, the X server, a timer).  Asserts
+// nothing.
+//
+// Case off over headers and body runs three patterns: one found nowhere, one
+// found in every message, and one whose rare byte lets grep skip most of
+// the file.
 //
 // Usage: finddialog_bench [messages] [folder] [word]
 // (a folder file given is copied, never changed; without one, or with
@@ -281,6 +286,9 @@ int main(int argc, char** argv)
     server.SetUp();
     const FindCaseC cases[] = {{"zebra crossing", true, true, true},
                                {"zebra crossing", true, false, false},
+                               {"zebra crossing", true, true, false},
+                               {"Lazy Dog", true, true, false},
+                               {"e-mail", true, true, false},
                                {"lazy dog", false, true, true}};
     for (const FindCaseC& c : cases)
         if (wanted(FindName(c)))
