@@ -1,7 +1,8 @@
 // A plain substring search for the find dialog: byte for byte, or with
-// ASCII letters compared without regard to case.  Both forms jump from one
-// candidate first byte to the next with memchr/memmem, so long bodies are
-// scanned at memory speed rather than compared at every position.
+// ASCII letters compared without regard to case.  Two bytes of the pattern
+// (the rarest in mail text) are looked for at sixteen or thirty-two places
+// at a time, and only where both stand is the whole pattern compared, so
+// long bodies are scanned at memory speed whatever the pattern's letters.
 #ifndef QRV_APP_TEXTFINDERC_H
 #define QRV_APP_TEXTFINDERC_H
 
@@ -20,12 +21,22 @@ public:
     bool WithinLines() const { return pattern.find_first_of("\r\n") == std::string::npos; }
 
 private:
-    bool InFolded(const char* text, size_t length) const;
+    bool InBlocks(const char* text, size_t last, size_t& at) const;
+#ifdef __SSE2__
+    bool InBlocks16(const char* text, size_t last, size_t& at) const;
+    bool InBlocks32(const char* text, size_t last, size_t& at) const;
+#endif
+    bool AnchorsAt(const char* at) const;
+    bool MatchesAt(const char* at) const;
 
     std::string pattern;  // folded to lower case unless case matters
+    // 0x20 where case does not matter and the pattern holds a letter: a
+    // text byte with this bit set equals the folded pattern byte exactly
+    // when it is that letter in either case.
+    std::string caseBits;
     bool caseMatters;
-    char lower = 0;  // the first byte in both cases
-    char upper = 0;
+    size_t anchor = 0;  // the two positions looked for first
+    size_t other = 0;
 };
 
 #endif

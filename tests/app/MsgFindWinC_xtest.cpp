@@ -13,6 +13,10 @@
 #include <X11/extensions/XTest.h>
 #include <Xm/ToggleB.h>
 
+#include <cctype>
+#include <cstring>
+#include <string>
+
 namespace {
 
 class MsgFindWinTest : public RecorderAppTest {
@@ -202,6 +206,60 @@ TEST(TextFinder, FindsThePatternWithAndWithoutCase)
     std::string zero("a\0b", 3);
     EXPECT_TRUE(TextFinderC(zero.data(), zero.size(), false).In("xA\0Bx", 5));
     EXPECT_FALSE(TextFinderC("abc", 3, false).In("ab", 2));
+}
+
+// Bytes that differ from the pattern's only in the bit that tells ASCII
+// capitals from small letters are the same letter only when they are
+// letters; each case stands alone and behind enough text to be compared
+// blocks at a time.
+TEST(TextFinder, FoldsOnlyAsciiLetters)
+{
+    struct {
+        const char* pattern;
+        const char* text;
+        bool found;
+    } cases[] = {
+        {"[x", "{x", false},      {"@x", "`x", false},       {"^x", "~x", false},
+        {"_x", "\x7fx", false},   {"\xc9x", "\xe9x", false}, {"\xc3\x89", "\xc3\xa9", false},
+        {"\xe9x", "\xe9X", true}, {"zq", "ZQ", true},        {"z-q", "Z-q", true},
+    };
+    for (const auto& entry : cases)
+        for (size_t lead : {0, 100}) {
+            std::string text = std::string(lead, '.') + entry.text;
+            TextFinderC finder(entry.pattern, strlen(entry.pattern), false);
+            EXPECT_EQ(finder.In(text.data(), text.size()), entry.found)
+                << entry.pattern << " behind " << lead;
+        }
+}
+
+// The pattern at every place of texts of every length up to a few blocks,
+// among near misses that hold its every byte but the last.
+TEST(TextFinder, FindsThePatternAtEveryPlace)
+{
+    for (const char* pattern : {"e-mail", "Q", "the fox"}) {
+        size_t size = strlen(pattern);
+        std::string nearMiss(pattern, size - 1);
+        std::string upper = pattern;
+        for (char& c : upper)
+            c = static_cast<char>(toupper(c));
+        for (bool matchCase : {false, true}) {
+            TextFinderC finder(pattern, size, matchCase);
+            for (size_t length = size; length < 80; ++length) {
+                std::string filler;
+                while (filler.size() < length)
+                    filler += nearMiss + "#";
+                filler.resize(length);
+                EXPECT_FALSE(finder.In(filler.data(), length)) << pattern << " " << length;
+                for (size_t at = 0; at + size <= length; ++at) {
+                    std::string text = filler;
+                    text.replace(at, size, upper);
+                    bool found = !matchCase || upper == pattern;
+                    EXPECT_EQ(finder.In(text.data(), length), found)
+                        << pattern << " at " << at << " of " << length;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
