@@ -185,6 +185,23 @@ void FileFolderMsgC::BuildRootPart()
     root->SetPartNumber("1");
 }
 
+// Moves fp to offset for a read.  The C library's seek makes a system call
+// even where it stays within the stream's buffer; a search reads message
+// after message, moving forward over no more than a separator line, and
+// reads over such a gap instead.
+static bool PlaceForRead(FILE* fp, long offset)
+{
+    static constexpr long shortGap = 4096;
+    off_t here = ftello(fp);
+    if (here == offset)
+        return true;
+    if (here < 0 || offset < here || offset - here > shortGap)
+        return fseeko(fp, offset, SEEK_SET) == 0;
+    char gap[shortGap];
+    size_t bytes = static_cast<size_t>(offset - here);
+    return std::fread(gap, 1, bytes, fp) == bytes;
+}
+
 // The block and the body lie one after the other in the file, the block's
 // empty line between them: one read takes both, and a read of the body
 // after one of the block goes on where that one stopped.
@@ -206,7 +223,7 @@ bool FileFolderMsgC::ReadSearchTexts(StringC& out, bool withBody, CharSpanC& blo
         return false;
     FILE* fp = fileFolder->Stream();
     unsigned held = out.length;
-    bool ok = from == end || (fseeko(fp, from, SEEK_SET) == 0 &&
+    bool ok = from == end || (PlaceForRead(fp, from) &&
                               out.AppendFile(fp, static_cast<int>(end - from)) &&
                               out.length - held == static_cast<unsigned>(end - from));
     fileFolder->CloseFile();
