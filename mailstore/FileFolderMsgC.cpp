@@ -188,11 +188,12 @@ void FileFolderMsgC::BuildRootPart()
 // Moves fp to offset for a read.  The C library's seek makes a system call
 // even where it stays within the stream's buffer; a search reads message
 // after message, moving forward over no more than a separator line, and
-// reads over such a gap instead.
+// reads over such a gap instead.  A stream at its end seeks, which lets it
+// read what the file has grown by since.
 static bool PlaceForRead(FILE* fp, long offset)
 {
     static constexpr long shortGap = 4096;
-    off_t here = ftello(fp);
+    off_t here = std::feof(fp) ? -1 : ftello(fp);
     if (here == offset)
         return true;
     if (here < 0 || offset < here || offset - here > shortGap)
@@ -223,9 +224,9 @@ bool FileFolderMsgC::ReadSearchTexts(StringC& out, bool withBody, CharSpanC& blo
         return false;
     FILE* fp = fileFolder->Stream();
     unsigned held = out.length;
-    bool ok = from == end || (PlaceForRead(fp, from) &&
-                              out.AppendFile(fp, static_cast<int>(end - from)) &&
-                              out.length - held == static_cast<unsigned>(end - from));
+    bool ok = from == end ||
+              (PlaceForRead(fp, from) && out.AppendFile(fp, static_cast<int>(end - from)) &&
+               out.length - held == static_cast<unsigned>(end - from));
     fileFolder->CloseFile();
     if (!ok)
         return false;
