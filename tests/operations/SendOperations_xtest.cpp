@@ -182,11 +182,6 @@ protected:
         std::string arrived = Path("sink/msg." + std::to_string(++sent));
         if (!RunUntil([&] { return access(arrived.c_str(), F_OK) == 0; }, 40))
             return "";
-        // msmtp has written the whole message once the sink has the file
-        // and the command has ended; the window says so.
-        RunUntil([&] { return access(Path("sink/msg." + std::to_string(sent + 1)).c_str(),
-                                     F_OK) != 0; },
-                 1);
         return arrived;
     }
 
@@ -233,6 +228,8 @@ protected:
             p->window->Close(false, true);
             Settle();
         }
+        // Each message went out once.
+        EXPECT_NE(access(Path("sink/msg." + std::to_string(sent + 1)).c_str(), F_OK), 0);
     }
 
     // The typed text without its markup, as a reader of the text sees it.
@@ -407,6 +404,7 @@ TEST_F(SendOperationsTest, RepliesForwardsAndResendsReachTheirRecipients)
         window->Close(false, true);
         Settle();
     }
+    EXPECT_NE(access(Path("sink/msg." + std::to_string(sent + 1)).c_str(), F_OK), 0);
 }
 
 // A reply to all leaves the user out however the address is written, and

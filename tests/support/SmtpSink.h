@@ -98,7 +98,11 @@ while True:
                     l = l[1:]
                 data += l.replace(b'\r\n', b'\n')
             n += 1
-            open(os.path.join(d, 'msg.%d' % n), 'wb').write(data)
+            # Whole or not at all: a test waiting for the file never reads
+            # half of it.
+            part = os.path.join(d, 'part.%d' % n)
+            open(part, 'wb').write(data)
+            os.rename(part, os.path.join(d, 'msg.%d' % n))
             say('250 queued')
         elif up == 'QUIT':
             say('221 bye')
