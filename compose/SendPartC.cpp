@@ -509,10 +509,11 @@ bool SummaryIsContent(const MsgPartC& p)
             (p.group == GROUP_TEXT || p.kind == CT_MESSAGE_RFC822 || p.encoding == ENC_UUENCODE));
 }
 
+// An external reference gives no more than its request text.
 bool CarriedAsText(MsgPartC& p)
 {
     if (p.group != GROUP_MULTIPART)
-        return SummaryIsContent(p);
+        return p.accessType == ACCESS_INLINE && SummaryIsContent(p);
     if (!p.Scan())
         return false;
     for (MsgPartC* c = p.child; c; c = c->next)
