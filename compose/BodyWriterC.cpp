@@ -166,7 +166,9 @@ bool BodyWriterC::ChooseForms(MessageForm& form, TextForm& textForm, bool& eight
     bool enrichedDecides = enrichedSignature.length &&
                            settings.signatureType.Equals("enriched", 0, false) &&
                            settings.signatureType.length == 8;
-    eightBit = body.Has8BitText() || Has8Bit(plainBlock) || Has8Bit(plainSignature);
+    // The plain form holds the text of included parts as well.
+    eightBit = Has8Bit(body.GetString(TextForm::Plain, WrapColumn(TextForm::Plain))) ||
+               Has8Bit(plainBlock) || Has8Bit(plainSignature);
     if (composition.kind == SendKind::Comment) {
         form = MessageForm::Mime;
         textForm = TextForm::Enriched;
@@ -223,8 +225,10 @@ bool BodyWriterC::WriteBody(const char* bodyFile, StringListC& headers, StringLi
     bool eightBit;
     if (!ChooseForms(form, textForm, eightBit, saving))
         return false;
-    if (!saving && !(composition.editsMessage && composition.raw))
+    if (!saving && !(composition.editsMessage && composition.raw)) {
         MimeForLongLines(form);
+        MimeForAttachments(form);
+    }
     FILE* out = fopen(bodyFile, "a");
     if (!out) {
         ReportComposeFileError("Could not open file ", bodyFile, errno, true);
@@ -254,6 +258,26 @@ void BodyWriterC::MimeForLongLines(MessageForm& form)
     form = MessageForm::Mime;
     ReportMessage("A line of the message is longer than 998 characters,\n"
                   "so the message is sent as MIME with that line quoted-printable.",
+                  INFORMATION_MESSAGE);
+}
+
+// A plain message gives an attachment only as a line naming it: one
+// whose content that loses (a binary file, an external reference) goes as
+// MIME, and the user is told so.
+void BodyWriterC::MimeForAttachments(MessageForm& form)
+{
+    if (form != MessageForm::Plain || !body.HasGraphics())
+        return;
+    bool lost = false;
+    BodyPieceC piece;
+    body.ResetPieces();
+    while (!lost && body.NextPiece(TextForm::Plain, 0, piece))
+        lost = piece.part && !piece.part->CarriedByPlainText();
+    if (!lost)
+        return;
+    form = MessageForm::Mime;
+    ReportMessage("The message holds an attachment that plain text cannot carry,\n"
+                  "so the message is sent as MIME.",
                   INFORMATION_MESSAGE);
 }
 

@@ -44,6 +44,7 @@ public:
 private:
     bool ChooseForms(MessageForm& form, TextForm& textForm, bool& eightBit, bool saving);
     void MimeForLongLines(MessageForm& form);
+    void MimeForAttachments(MessageForm& form);
     bool HasSignature() const;
     bool Editing() const { return composition.editsMessage || composition.editsMessagePart; }
     int WrapColumn(TextForm textForm) const;

@@ -500,6 +500,28 @@ const char* KindName(const MsgPartC& p)
     }
 }
 
+// Whether a leaf part's plain text form is its content rather than a
+// line that names it.
+bool SummaryIsContent(const MsgPartC& p)
+{
+    return p.accessType == ACCESS_MAIL_SERVER ||
+           (p.accessType == ACCESS_INLINE &&
+            (p.group == GROUP_TEXT || p.kind == CT_MESSAGE_RFC822 || p.encoding == ENC_UUENCODE));
+}
+
+// An external reference gives no more than its request text.
+bool CarriedAsText(MsgPartC& p)
+{
+    if (p.group != GROUP_MULTIPART)
+        return p.accessType == ACCESS_INLINE && SummaryIsContent(p);
+    if (!p.Scan())
+        return false;
+    for (MsgPartC* c = p.child; c; c = c->next)
+        if (!CarriedAsText(*c))
+            return false;
+    return true;
+}
+
 bool Summarise(MsgPartC& p, StringC& out)
 {
     if (p.group == GROUP_MULTIPART) {
@@ -511,9 +533,16 @@ bool Summarise(MsgPartC& p, StringC& out)
         return true;
     }
     bool inMessage = p.accessType == ACCESS_INLINE;
-    if (p.accessType == ACCESS_MAIL_SERVER ||
-        (inMessage &&
-         (p.group == GROUP_TEXT || p.kind == CT_MESSAGE_RFC822 || p.encoding == ENC_UUENCODE)))
+    // An in-line text reads as its reader sees it, decoded and in UTF-8
+    // like the text around it, so a plain body carries it readably.
+    if (inMessage && p.group == GROUP_TEXT && p.encoding != ENC_UUENCODE) {
+        StringC stored;
+        if (!p.GetText(stored, nullptr, false, false, true))
+            return false;
+        p.AppendStoredAsUtf8(stored, out);
+        return true;
+    }
+    if (SummaryIsContent(p))
         return p.GetText(out, nullptr, false, false, true);
     out += "\n\n(";
     out += inMessage ? "Included " : "Attached ";
@@ -558,4 +587,9 @@ void SendPartC::PartSummary(StringC& out) const
 {
     if (part)
         Summarise(*part, out);
+}
+
+bool SendPartC::CarriedByPlainText() const
+{
+    return part && CarriedAsText(*part);
 }

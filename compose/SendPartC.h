@@ -57,6 +57,9 @@ public:
     StringC Label() const;
     // The text that stands for the part in a plain text form of the body.
     void PartSummary(StringC& out) const;
+    // Whether that text holds all the part carries (in-line text, an
+    // enclosed message, uuencoded text), so a plain message loses nothing.
+    bool CarriedByPlainText() const;
 
     MsgPartC* Part() const { return part.get(); }
 

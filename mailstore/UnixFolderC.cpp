@@ -152,7 +152,8 @@ bool UnixFolderC::WriteKeptMsg(MsgC* message, RangeWriterC& writer)
 
 bool UnixFolderC::WriteFileMsg(HeaderC* headers, const char* bodyFile, FILE* out)
 {
-    const StringC& user = TheMailIdentity().userAtHost;
+    // The address the message's own From line is made of.
+    StringC user = OwnAddress();
     time_t now = std::time(nullptr);
     char when[64];
     if (!ctime_r(&now, when))

@@ -12,9 +12,11 @@ static const char olderEndForward[] = "<<<<< End forwarded message";
 
 ReplyPrefC::ReplyPrefC()
 {
-    removeMeFromReply = GetAppBooleanResource("removeMeFromReply", false);
+    // By default a reply goes to the others, never back to the user, and
+    // names each of them as the message did.
+    removeMeFromReply = GetAppBooleanResource("removeMeFromReply", true);
     numberReplies = GetAppBooleanResource("numberReplies", true);
-    stripComments = GetAppBooleanResource("stripComments", true);
+    stripComments = GetAppBooleanResource("stripComments", false);
     indentPrefix = GetAppStringResource("indentPrefix", "> ");
     attributionString = GetAppStringResource("attributionString", "$from: wrote:");
     beginForwardString = GetAppStringResource("beginForwardString",

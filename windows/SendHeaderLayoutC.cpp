@@ -38,11 +38,14 @@ Widget MakeForm(Widget parent, const char* name)
     return XmCreateForm(parent, XtText(name), nullptr, 0);
 }
 
+// The buttons take no keyboard focus: Tab goes from field to field and on
+// to the body, and a blank typed after it never presses a button.
 Widget MakeButton(Widget parent, int row)
 {
-    Arg args[1];
+    Arg args[2];
     XtSetArg(args[0], XmNmappedWhenManaged, HasAliasButton(row) ? True : False);
-    return XmCreatePushButton(parent, XtText(rowNames[row].button), args, 1);
+    XtSetArg(args[1], XmNtraversalOn, False);
+    return XmCreatePushButton(parent, XtText(rowNames[row].button), args, 2);
 }
 
 std::unique_ptr<MimeRichTextC> MakeField(Widget parent, int row, int rows, CallbackFn changed,

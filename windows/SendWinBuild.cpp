@@ -26,6 +26,7 @@
 #include <Xm/PanedW.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
+#include <Xm/SashP.h>
 #include <Xm/Separator.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
@@ -115,6 +116,20 @@ void SendWinP::BuildWorkArea()
         XtManageChild(optRC->WidgetOf());
     }
     XtManageChild(appPanes);
+    KeepSashesOutOfTabs(appPanes);
+}
+
+// Tab from the last header field goes on to the body, not to the sash
+// between them; the sashes still move with the pointer.
+void SendWinP::KeepSashesOutOfTabs(Widget panes)
+{
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(panes, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; i++) {
+        if (XmIsSash(children[i]))
+            XtVaSetValues(children[i], XmNtraversalOn, False, nullptr);
+    }
 }
 
 void SendWinP::BuildCommentForm()

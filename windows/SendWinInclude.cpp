@@ -152,6 +152,9 @@ void SendWinP::DoIncludeFile()
         includeFileWin->HideList();
         includeFileWin->HideImapField();
     }
+    // Each use names its files afresh: names left from the last use would
+    // run into the ones typed now.
+    includeFileWin->DeselectAll();
     includeFileWin->Show(window->Shell());
     window->BusyCursor(false);
 }
@@ -185,6 +188,7 @@ void SendWinP::DoIncludeText()
         includeTextWin->HideList();
         includeTextWin->HideImapField();
     }
+    includeTextWin->DeselectAll();
     includeTextWin->Show(window->Shell());
     window->BusyCursor(false);
 }

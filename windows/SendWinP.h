@@ -62,6 +62,7 @@ public:
     void BuildOptionsMenu();
     void BuildPartEditOptions();
     void BuildWorkArea();
+    static void KeepSashesOutOfTabs(Widget panes);
     void BuildCommentForm();
     void BuildBody();
     void BuildSettingsRow();

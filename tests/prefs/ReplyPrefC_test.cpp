@@ -44,7 +44,7 @@ TEST_F(ReplyPrefTest, DefaultsAreConvertedAtStart)
     EXPECT_EQ(Str(prefs.beginForwardString), ">>>>> Forwarded message from %from");
     EXPECT_EQ(Str(prefs.endForwardString), "<<<<<<<<<< End forwarded message");
     EXPECT_EQ(Str(prefs.indentPrefix), "> ");
-    EXPECT_TRUE(prefs.numberReplies && prefs.stripComments && !prefs.removeMeFromReply);
+    EXPECT_TRUE(prefs.numberReplies && !prefs.stripComments && prefs.removeMeFromReply);
     EXPECT_TRUE(prefs.forwardNoHeaders && !prefs.forwardAllHeaders);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,9 @@ public:
             return;
         pid = fork();
         if (pid == 0) {
+            // The server ends with the test, also with one killed at its
+            // time limit.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             dup2(fds[1], 1);
             close(fds[0]);
             execl("/usr/bin/python3", "python3", script.c_str(), dir.c_str(), (char*)nullptr);
@@ -85,7 +89,7 @@ while True:
                 say('250 ok')
         elif up == 'DATA':
             say('354 go on')
-            data = b''
+            data = bytearray()
             while True:
                 l = f.readline()
                 if l in (b'.\r\n', b'.\n', b''):
@@ -94,7 +98,11 @@ while True:
                     l = l[1:]
                 data += l.replace(b'\r\n', b'\n')
             n += 1
-            open(os.path.join(d, 'msg.%d' % n), 'wb').write(data)
+            # Whole or not at all: a test waiting for the file never reads
+            # half of it.
+            part = os.path.join(d, 'part.%d' % n)
+            open(part, 'wb').write(data)
+            os.rename(part, os.path.join(d, 'msg.%d' % n))
             say('250 queued')
         elif up == 'QUIT':
             say('221 bye')

@@ -80,6 +80,7 @@ TEST_F(SendSetupTest, RepliesFillTheFields)
          true, "ann@example.org", "bob@example.org, eve@example.org", "RE[2]: x"},
     };
     ReplyPrefs().removeMeFromReply = true;
+    ReplyPrefs().stripComments = true;
     int n = 0;
     for (const CaseC& c : cases) {
         SendWinC* w = NewWindow();

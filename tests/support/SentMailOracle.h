@@ -1,0 +1,123 @@
+// Python's email package (policy default) and mailbox module as the reader
+// of what was sent: a message file, or one message of an mbox folder, is
+// read and each expectation checked; the result lists what does not hold,
+// empty when everything does.
+//
+// Expectations, KEY=VALUE:
+//   "text"       the text stands exactly once in the decoded text parts
+//   "file"       PATH:CHARSET, a file the user included: exactly one leaf
+//                part's decoded payload is its bytes, or else its text (its
+//                bytes read in CHARSET) stands exactly once in the decoded
+//                text parts; never both
+//   "type", "charset", "cte"  of the top part ("None" when absent)
+//   "addresses:NAME", "names:NAME"  an address header's addresses and
+//                display names, comma-joined
+//   "header:NAME"  the decoded value ("None" when absent)
+//   "messages"   (a folder only) how many messages it holds
+// Every part's defects are listed as mismatches too.
+#ifndef QRV_TESTS_SUPPORT_SENTMAILORACLE_H
+#define QRV_TESTS_SUPPORT_SENTMAILORACLE_H
+
+#include "tests/support/CommandOutput.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+inline const char* SentMailOracleScript()
+{
+    return R"PY(
+import sys, email, mailbox
+from email import policy
+
+source, rest = sys.argv[1], sys.argv[2:]
+count = None
+if source.startswith('mbox:'):
+    path, _, index = source[5:].rpartition(':')
+    box = mailbox.mbox(path, factory=None, create=False)
+    keys = box.keys()
+    count = len(keys)
+    if int(index) >= count:
+        print('the folder holds %d messages, no message %s' % (count, index))
+        sys.exit(0)
+    raw = box.get_bytes(keys[int(index)])
+    m = email.message_from_bytes(raw, policy=policy.default)
+else:
+    m = email.message_from_binary_file(open(source, 'rb'), policy=policy.default)
+
+leaves = [p for p in m.walk() if not p.is_multipart()]
+texts = []
+for p in leaves:
+    if p.get_content_maintype() == 'text' and not p.get_filename():
+        try:
+            texts.append(p.get_content())
+        except Exception as e:
+            print('%s: %r' % (p.get_content_type(), e))
+
+def times(needle):
+    return sum(t.count(needle) for t in texts)
+
+def check(key, want):
+    if key == 'text':
+        n = times(want)
+        return None if n == 1 else 'typed text %r stands %d times in %r' % (want, n, texts)
+    if key == 'file':
+        path, _, charset = want.rpartition(':')
+        data = open(path, 'rb').read()
+        whole = sum(1 for p in leaves if p.get_payload(decode=True) == data)
+        inline = times(data.decode(charset, 'replace'))
+        if whole + inline == 1:
+            return None
+        return '%s: %d parts hold its bytes, its text stands %d times in %r' % (
+            path, whole, inline, texts)
+    if key == 'type':
+        got = m.get_content_type()
+    elif key == 'charset':
+        got = str(m.get_param('charset'))
+    elif key == 'cte':
+        got = str(m['content-transfer-encoding'])
+    elif key.startswith('addresses:'):
+        h = m[key[10:]]
+        got = ','.join(a.addr_spec for a in h.addresses) if h is not None else ''
+    elif key.startswith('names:'):
+        h = m[key[6:]]
+        got = ','.join(a.display_name for a in h.addresses) if h is not None else ''
+    elif key.startswith('header:'):
+        got = str(m[key[7:]])
+    elif key == 'messages':
+        got = str(count)
+    else:
+        return 'unknown key ' + key
+    return None if got == want else '%s: got %r, want %r' % (key, got, want)
+
+for p in m.walk():
+    if p.defects:
+        print('%s defects %r' % (p.get_content_type(), p.defects))
+for arg in rest:
+    key, _, want = arg.partition('=')
+    why = check(key, want)
+    if why:
+        print(why)
+)PY";
+}
+
+// What does not hold of the message in file (or, with folderIndex 0 or
+// more, of that message of the mbox folder file); empty when all holds.
+inline std::string SentMailMismatches(const std::string& dir, const std::string& file,
+                                      const std::vector<std::string>& expect,
+                                      int folderIndex = -1)
+{
+    std::string script = dir + "/sent_mail_oracle.py";
+    std::ofstream(script) << SentMailOracleScript();
+    std::string source = folderIndex < 0 ? file : "mbox:" + file + ":" + std::to_string(folderIndex);
+    std::string command = "/usr/bin/python3 " + ShellWord(script) + " " + ShellWord(source);
+    for (const std::string& e : expect)
+        command += " " + ShellWord(e);
+    int status = 0;
+    std::string out = CommandOutput(command + " 2>&1", &status);
+    if (status != 0)
+        out += "oracle exit status " + std::to_string(status);
+    return out;
+}
+
+#endif
