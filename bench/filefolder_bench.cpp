@@ -18,7 +18,10 @@
 // size, on a copy in WORK of the generated folder "mbox-<messages>" in SHARED
 // ("mbox-100k" for 100000), which is generated there when missing; or
 // filefolder_bench --reopen FILE, one open of FILE with its index file in
-// this process (made first when missing), for a profiler.
+// this process (made first when missing), for a profiler; or
+// filefolder_bench --first-save FILE, one open of FILE and its first save,
+// which adds a status line to every message, in this process, for a
+// profiler (FILE is changed).
 #include "foundation/TempFile.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/UnixFolderC.h"
@@ -450,6 +453,15 @@ int main(int argc, char** argv)
 {
     if (argc > 4 && std::strcmp(argv[1], "--save") == 0)
         return SaveOnly(argv[2], argv[3], argv + 4, argc - 4);
+    if (argc == 3 && std::strcmp(argv[1], "--first-save") == 0) {
+        UnixFolderC folder(argv[2], false);
+        folder.Scan();
+        Clock::time_point start = Clock::now();
+        bool saved = folder.Save();
+        std::printf("first save: %.3f s, %u messages%s\n", Since(start), folder.MsgCount(),
+                    saved ? "" : ", failed");
+        return saved ? 0 : 1;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--reopen") == 0) {
         if (SizeOf(IndexOf(argv[2])) <= 0)
             Open(argv[2], false);
