@@ -636,7 +636,9 @@ long long BytesRead()
 
 // A reopen reads the index and no more of the folder file than its first
 // line and its end (a buffer of the folder stream each, 256 KiB), not its
-// header blocks: counted, not timed.
+// header blocks: counted, not timed.  So too when the last message lacks
+// the empty line after it, or its last line its newline (a file cut short,
+// another program's framing): such an end is where its body ends.
 TEST_F(IndexRecordsTest, ReopenReadsNoHeaderBlock)
 {
     std::string text;
@@ -644,18 +646,29 @@ TEST_F(IndexRecordsTest, ReopenReadsNoHeaderBlock)
     for (int n = 0; n < 30; ++n)
         text += "From a@example.org Mon Mar  1 10:00:00 1999\nSubject: " + std::to_string(n) +
                 "\nMessage-ID: <" + std::to_string(n) + "@x>\n\n" + body + "\n\n";
-    Write("box", text);
-    Open<UnixFolderC>("box");
-    long long before = BytesRead();
-    if (before < 0)
-        GTEST_SKIP() << "no /proc/self/io here";
-    bool usedRecords = false;
-    auto folder = Open<UnixFolderC>("box", &usedRecords);
-    long long read = BytesRead() - before;
-    EXPECT_TRUE(usedRecords);
-    EXPECT_EQ(folder->MsgCount(), 30u);
-    EXPECT_LT(read, static_cast<long long>(Read(IndexPath("box")).size()) + 2 * 262144 + 16384)
-        << "of a folder file of " << text.size() << " bytes";
+    const struct {
+        const char* name;
+        const char* end;
+    } ends[] = {{"an empty line", "\n\n"},
+                  {"the last body's newline", "\n"},
+                  {"a line without its newline", ""}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(std::string("the file ends with ") + end.name);
+        const std::string file = text.substr(0, text.size() - 2) + end.end;
+        Write("box", file);
+        unlink(IndexPath("box").c_str());
+        Open<UnixFolderC>("box");
+        long long before = BytesRead();
+        if (before < 0)
+            GTEST_SKIP() << "no /proc/self/io here";
+        bool usedRecords = false;
+        auto folder = Open<UnixFolderC>("box", &usedRecords);
+        long long read = BytesRead() - before;
+        EXPECT_TRUE(usedRecords);
+        EXPECT_EQ(folder->MsgCount(), 30u);
+        EXPECT_LT(read, static_cast<long long>(Read(IndexPath("box")).size()) + 2 * 262144 + 16384)
+            << "of a folder file of " << file.size() << " bytes";
+    }
 }
 
 // A reopen makes room for as many messages as the first records foretell
