@@ -671,6 +671,46 @@ TEST_F(IndexRecordsTest, ReopenReadsNoHeaderBlock)
     }
 }
 
+// The first save of new mail adds a status line to every message and reads
+// the folder file once: the check of each kept message and the copy of its
+// bytes take the same read, and the new file's blocks are not read again
+// for their samples, whether a block is longer than the sample or shorter.
+// The samples it keeps are the new file's: after mail arrives the reopen
+// still takes every message from its record.  Counted, not timed.
+TEST_F(IndexRecordsTest, FirstSaveReadsTheFolderOnce)
+{
+    const std::string body(20000, 'b');
+    auto message = [&](int n) {
+        std::string extra = n % 2 ? "X-Long: " + std::string(300, 'l') + "\n" : "";
+        return "From a@example.org Mon Mar  1 10:00:00 1999\nSubject: " + std::to_string(n) +
+               "\nMessage-ID: <" + std::to_string(n) + "@x>\n" + extra + "\n" + body + "\n\n";
+    };
+    std::string text, expected;
+    for (int n = 0; n < 60; ++n) {
+        std::string one = message(n);
+        text += one;
+        expected += one.insert(one.find("\n\n") + 1, "Status: RO\n");
+    }
+    Write("box", text);
+    Open<UnixFolderC>("box");
+    {
+        auto folder = Open<UnixFolderC>("box");
+        for (unsigned i = 0; i < folder->MsgCount(); ++i)
+            folder->MsgAt(i)->SetRead();
+        long long before = BytesRead();
+        if (before < 0)
+            GTEST_SKIP() << "no /proc/self/io here";
+        ASSERT_TRUE(folder->Save());
+        EXPECT_LT(BytesRead() - before, static_cast<long long>(text.size()) * 5 / 4);
+    }
+    EXPECT_TRUE(Read(Path("box")) == expected);
+    std::ofstream(Path("box"), std::ios::app) << message(60);
+    bool usedRecords = false;
+    auto folder = Open<UnixFolderC>("box", &usedRecords);
+    EXPECT_TRUE(usedRecords);
+    EXPECT_EQ(folder->MsgCount(), 61u);
+}
+
 // A reopen makes room for as many messages as the first records foretell
 // for the index's size: a folder whose records change length halfway gets
 // every message all the same, where its record says it is, whether the
