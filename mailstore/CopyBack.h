@@ -10,7 +10,7 @@
 #define QRV_MAILSTORE_COPYBACK_H
 
 #include "foundation/StringC.h"
-#include "mailstore/ReplaceFile.h"
+#include "mailstore/ReplaceResult.h"
 
 #include <sys/types.h>
 

@@ -5,7 +5,6 @@
 #include "foundation/TempFile.h"
 #include "mailstore/FolderPaths.h"
 #include "mailstore/IndexHash.h"
-#include "mailstore/PartialCopies.h"
 #include "mailstore/StoreSettingsC.h"
 
 #include <algorithm>
@@ -79,7 +78,7 @@ static std::vector<std::string> NamesIn(const StringC& place)
     if (DIR* directory = opendir(place.data)) {
         while (struct dirent* entry = readdir(directory)) {
             CharSpanC name(entry->d_name);
-            if (name.StartsWith(CharSpanC(copyMark)) || IsPartialCopyName(name))
+            if (name.StartsWith(CharSpanC(copyMark)) || name.StartsWith(CharSpanC(partialCopyMark)))
                 read.names.push_back(entry->d_name);
         }
         closedir(directory);

@@ -17,6 +17,9 @@
 
 // The six unique characters that end the name of a copy, partial or whole.
 constexpr unsigned copyUniqueLength = 6;
+// What a partial copy's name begins with (PartialCopies.h); no other
+// program makes such names.
+constexpr char partialCopyMark[] = ".quorvel-partial.";
 
 // The places, in order, into places; returns how many were set.
 int CopyPlaces(StringC (&places)[2]);

@@ -1,8 +1,8 @@
 // A folder's index file: the small text file with one line per message
 // ("%08x %08x %08x %s\n": status word, body bytes, body lines, message id)
 // that keeps each message's status from one run to the next, and the
-// summary of its status words that answers the folder icon's questions
-// before the folder is scanned.  A folder that keeps records writes the
+// summary of its status words (IndexStatusSummaryC) that answers the
+// folder icon's questions before the folder is scanned.  A folder that keeps records writes the
 // record form instead: a stamp line (IndexStampC), then one record per
 // message (IndexRecordC) that begins as a line does; a file of the first
 // form is still read, for its statuses, and then written anew as records.  The index belongs to its folder and works

@@ -14,10 +14,9 @@
 #include <string>
 #include <unistd.h>
 
-// What a partial copy's name begins with, before its writer's host name,
-// ".", process id, "." and the unique part.
-static const char partialMark[] = ".quorvel-partial.";
-static const size_t partialMarkLength = sizeof partialMark - 1;
+// A partial copy's name is the mark, its writer's host name, ".", process
+// id, "." and the unique part.
+static const size_t partialMarkLength = sizeof partialCopyMark - 1;
 
 // How long a partial copy written on another host must have stood
 // unchanged, with nobody holding it locked, before it is taken as dead:
@@ -41,17 +40,12 @@ static std::string HostForNames()
 
 StringC PartialCopyPrefix(pid_t writer)
 {
-    StringC prefix(partialMark);
+    StringC prefix(partialCopyMark);
     prefix += HostForNames().c_str();
     prefix += ".";
     prefix += static_cast<long>(writer);
     prefix += ".";
     return prefix;
-}
-
-bool IsPartialCopyName(const CharSpanC& name)
-{
-    return name.StartsWith(CharSpanC(partialMark));
 }
 
 FILE* OpenPartialCopy(StringC& copy, const StringC& place)
@@ -73,7 +67,7 @@ FILE* OpenPartialCopy(StringC& copy, const StringC& place)
 // no partial copy has.
 static bool PartialCopyWriter(const std::string& name, std::string& host, pid_t& pid)
 {
-    if (name.compare(0, partialMarkLength, partialMark) != 0 ||
+    if (name.compare(0, partialMarkLength, partialCopyMark) != 0 ||
         name.size() < partialMarkLength + 3 + copyUniqueLength)
         return false;
     // Taken from the end, as a host name may hold dots.
@@ -122,7 +116,7 @@ int RemoveDeadPartialCopies()
     int removed = 0;
     ForEachOwnFile(
         [](const std::string& name) {
-            return name.compare(0, partialMarkLength, partialMark) == 0;
+            return name.compare(0, partialMarkLength, partialCopyMark) == 0;
         },
         [&](const StringC& path, const struct stat& status) {
             if (!WriterGone(path, status))

@@ -2,11 +2,10 @@
 // place (CopyPlaces.h) under a name that tells this program, its host and
 // its process, and locked while they are written, so that a later start
 // can tell the partial copy of a save that died (and remove it) from one
-// that another run is writing.  No other program makes such names.
+// that another run is writing.
 #ifndef QRV_MAILSTORE_PARTIALCOPIES_H
 #define QRV_MAILSTORE_PARTIALCOPIES_H
 
-#include "foundation/CharSpanC.h"
 #include "foundation/StringC.h"
 
 #include <cstdio>
@@ -15,9 +14,6 @@
 // Makes a new partial copy in place, open for writing and locked; copy
 // becomes its name.  Null with errno set.
 FILE* OpenPartialCopy(StringC& copy, const StringC& place);
-
-// Whether name begins as a partial copy's does.
-bool IsPartialCopyName(const CharSpanC& name);
 
 // What the name of a partial copy that the process writer of this host
 // writes begins with, before its six unique characters.

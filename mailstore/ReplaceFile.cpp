@@ -25,15 +25,6 @@ static void Step(const char* step, const StringC& copyName = StringC())
     Installed<ReplaceEnvironmentC>::Get().StepReached(step, copyName);
 }
 
-ReplaceResultT& ReplaceResultT::Fail(ReplaceStage failed, int failure, const StringC& kept)
-{
-    ok = false;
-    stage = failed;
-    error = failure ? failure : EIO;
-    copyName = kept;
-    return *this;
-}
-
 static bool TargetAsRead(const ReplaceOptionsT& options)
 {
     return !options.targetAsRead || options.targetAsRead();
