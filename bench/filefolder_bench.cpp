@@ -6,7 +6,9 @@
 // its first sync made (when Dovecot is installed; private configuration in a temporary
 // directory), noticing 1,000 appended messages at half and at the full size, and saving after 1%
 // of the messages were deleted, beside cp copying the kept file in the same run (and copying it
-// with the copy synced).  Each phase runs in a fresh child process with the file in the page
+// with the copy synced, and read and written again by a process in 1 MiB
+// blocks and synced: the floor of any save that passes the bytes through
+// its process).  Each phase runs in a fresh child process with the file in the page
 // cache, best of several runs; each prints its time, its ratio to the plain pass, its messages and
 // megabytes per second, the child's peak resident memory beyond the plain pass's and that per
 // message.  Asserts nothing.
@@ -18,7 +20,10 @@
 // size, on a copy in WORK of the generated folder "mbox-<messages>" in SHARED
 // ("mbox-100k" for 100000), which is generated there when missing; or
 // filefolder_bench --reopen FILE, one open of FILE with its index file in
-// this process (made first when missing), for a profiler.
+// this process (made first when missing), for a profiler; or
+// filefolder_bench --first-save FILE, one open of FILE and its first save,
+// which adds a status line to every message, in this process, for a
+// profiler (FILE is changed).
 #include "foundation/TempFile.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/UnixFolderC.h"
@@ -65,6 +70,7 @@ struct Result {
     long messages = 0;
     double peerSeconds = 0;        // the peer's time for the same work, where a phase has one
     double syncedPeerSeconds = 0;  // the same with the peer's output synced, as a save's is
+    double floorSeconds = 0;       // the same bytes through a process, synced
     double userSeconds = 0;        // the process's own time in the phase, where a phase tells
     double systemSeconds = 0;      // the kernel's time for it
 };
@@ -320,6 +326,28 @@ Result NewMail(const std::string& file, long base)
     return r;
 }
 
+// The file read and written again in 1 MiB blocks by this process and
+// synced: what any rewrite that passes the bytes through a process (as a
+// save that adds a line to each message must) costs at least.  Seconds, or
+// 0 when it failed.
+double CopyThroughProcess(const std::string& from, const std::string& to)
+{
+    Clock::time_point start = Clock::now();
+    int in = open(from.c_str(), O_RDONLY);
+    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string block(1 << 20, '\0');
+    bool ok = in >= 0 && out >= 0;
+    ssize_t got;
+    while (ok && (got = read(in, &block[0], block.size())) > 0)
+        ok = write(out, block.data(), static_cast<size_t>(got)) == got;
+    ok = ok && fsync(out) == 0;
+    if (in >= 0)
+        close(in);
+    if (out >= 0)
+        close(out);
+    return ok ? Since(start) : 0;
+}
+
 // Each run deletes 1% of what the last one kept; its peer is cp copying
 // the kept file beside it, right after the save, and then cp with its copy
 // synced to disk (a save syncs what it wrote).
@@ -347,6 +375,8 @@ Result SaveAfterDeleting(const std::string& file)
     start = Clock::now();
     if (std::system(("cp '" + file + "' '" + copy + "' && sync '" + copy + "'").c_str()) == 0)
         r.syncedPeerSeconds = Since(start);
+    unlink(copy.c_str());
+    r.floorSeconds = CopyThroughProcess(file, copy);
     unlink(copy.c_str());
     return r;
 }
@@ -376,6 +406,8 @@ double PrintSave(const char* what, const Result& save)
                 ratio(save.peerSeconds));
     std::printf("%-38s %8.3f s  save %.2fx cp and sync\n", "cp and sync of the kept file, same run",
                 save.syncedPeerSeconds, ratio(save.syncedPeerSeconds));
+    std::printf("%-38s %8.3f s  save %.2fx that floor\n", "read, write, sync in 1 MiB blocks",
+                save.floorSeconds, ratio(save.floorSeconds));
     // The save syncs its file to disk before it replaces the folder (what
     // keeps the mail safe through a crash); cp alone leaves its copy in
     // the page cache, so cp and sync is the peer that does the same work.
@@ -450,6 +482,15 @@ int main(int argc, char** argv)
 {
     if (argc > 4 && std::strcmp(argv[1], "--save") == 0)
         return SaveOnly(argv[2], argv[3], argv + 4, argc - 4);
+    if (argc == 3 && std::strcmp(argv[1], "--first-save") == 0) {
+        UnixFolderC folder(argv[2], false);
+        folder.Scan();
+        Clock::time_point start = Clock::now();
+        bool saved = folder.Save();
+        std::printf("first save: %.3f s, %u messages%s\n", Since(start), folder.MsgCount(),
+                    saved ? "" : ", failed");
+        return saved ? 0 : 1;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--reopen") == 0) {
         if (SizeOf(IndexOf(argv[2])) <= 0)
             Open(argv[2], false);

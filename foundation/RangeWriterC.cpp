@@ -43,6 +43,10 @@ bool RangeWriterC::Gather(const char* data, size_t length)
 
 bool RangeWriterC::ThroughBuffer(int from, off_t start, off_t end)
 {
+    if (held) {
+        if (const char* at = held(from, start, static_cast<size_t>(end - start)))
+            return Gather(at, static_cast<size_t>(end - start));
+    }
     if (!buffer)
         buffer.reset(new char[gatherSize]);
     while (start < end) {

@@ -6,19 +6,30 @@
 // to the stream in one write when full.  What the kernel will not copy goes
 // through the buffer as well: whatever the route, a range goes out whole or
 // the writer says it failed.  What went out is handed on to the disk as the
-// writing goes on, for the sync that follows it.
+// writing goes on, for the sync that follows it.  Where the caller read the
+// bytes of a range just before (to check them), it may hand them over
+// instead of having them read again.
 #ifndef QRV_FOUNDATION_RANGEWRITERC_H
 #define QRV_FOUNDATION_RANGEWRITERC_H
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <sys/types.h>
 
 class RangeWriterC {
 public:
+    // The length bytes of the file open as fd from start where the caller
+    // holds them all in memory (valid until it is asked again), else null.
+    using HeldBytesT = std::function<const char*(int fd, off_t start, size_t length)>;
+
     // Everything that goes out goes at the end of out's file, and only
-    // through this writer while it lives.
-    explicit RangeWriterC(FILE* out) : out(out) {}
+    // through this writer while it lives.  A short range that held gives
+    // is copied from there.
+    explicit RangeWriterC(FILE* out, HeldBytesT held = nullptr) : out(out), held(std::move(held))
+    {
+    }
     RangeWriterC(const RangeWriterC&) = delete;
     RangeWriterC& operator=(const RangeWriterC&) = delete;
 
@@ -50,6 +61,7 @@ private:
     bool HandOn(off_t length);
 
     FILE* out;
+    HeldBytesT held;
     std::unique_ptr<char[]> buffer;
     size_t gathered = 0;  // bytes in buffer, not yet gone to the stream
     bool kernelRefuses = false;

@@ -755,7 +755,13 @@ bool FileFolderC::WriteKeptMsg(MsgC* message, RangeWriterC& out)
 bool FileFolderC::WriteKept(FILE* out, bool& wroteFileMsg)
 {
     ReadPassC pass(*this);
-    RangeWriterC writer(out);
+    // The bytes of a kept message mostly lie in the block its check just
+    // read: copied from there, the file is read once.
+    RangeWriterC writer(out, [this](int fd, off_t start, size_t length) {
+        return folderStream && fd == fileno(folderStream)
+                   ? recordBytes.Held(start, static_cast<long>(length))
+                   : nullptr;
+    });
     long written = 0;
     for (unsigned i = 0; i < msgList->Size(); ++i) {
         MsgC* message = (*msgList)[i];

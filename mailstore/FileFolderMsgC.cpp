@@ -103,8 +103,15 @@ bool FileFolderMsgC::StartAsRead(CharSpanC& separator, uint64_t& taken) const
     return SampleHolds();
 }
 
+// The new block of a message the save copied begins with the bytes its
+// sample was taken from: only its size is new.  Any other is read again.
 void FileFolderMsgC::TakeStartAgain()
 {
+    if (startWrittenAsStored && sample.hash != 0) {
+        sample.headerBytes = HeaderBytes();
+        startWrittenAsStored = false;
+        return;
+    }
     ReadSample();
 }
 
@@ -380,6 +387,7 @@ bool FileFolderMsgC::CopyStored(RangeWriterC& out, const CharSpanC& before, cons
                                 bool& copied)
 {
     copied = false;
+    startWrittenAsStored = false;
     const MsgPartC* root = body.IfHeld();
     bool external = root ? root->IsExternalBody() : extent.externalBody;
     long bytes = BodyBytes();
@@ -444,6 +452,10 @@ bool FileFolderMsgC::CopyStored(RangeWriterC& out, const CharSpanC& before, cons
         if (following.StartsWith(after))
             ok = ok && out.Range(fd, bodyEnd, bodyEnd + after.length);
         copied = true;
+        // A status line added after the lines leaves the bytes a sample
+        // covers as they were where the lines hold all of them.
+        startWrittenAsStored = SampleHolds() && (written == WriteBack::Unchanged ||
+                                                 stored.lines.length >= IndexRecordC::sampleBytes);
     }
     // The ranges are copied from the stream's file: they go out before it
     // closes.

@@ -7,6 +7,9 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/StringListC.h"
 #include "foundation/Trace.h"
+#include "mailstore/CopyBack.h"
+#include "mailstore/CopyPlaces.h"
+#include "mailstore/PartialCopies.h"
 #include "mailstore/ReplaceFile.h"
 
 #include <algorithm>

@@ -5,10 +5,13 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/Trace.h"
 #include "mailstore/FolderPaths.h"
+#include "mailstore/IndexBlockRewriteC.h"
+#include "mailstore/IndexEntry.h"
 #include "mailstore/IndexLine.h"
 #include "mailstore/IndexRecordC.h"
 #include "mailstore/IndexStampC.h"
 #include "mailstore/IndexedFolderC.h"
+#include "mailstore/RecordedMessages.h"
 #include "mailstore/FolderBasicsC.h"
 #include "content/MsgListC.h"
 #include "mailstore/MsgC.h"
@@ -142,21 +145,6 @@ void FolderIndexC::RefreshStatus()
         stat(file.data, &fileStatus);
 }
 
-// The line "%08x %08x %08x %s\n", put together without a format: the first
-// scan of a folder writes one per message.
-static void FormatLine(std::string& out, uint32_t status, long bytes, long lines,
-                       const StringC& id)
-{
-    IndexRecordC counts;
-    counts.status = status & ~static_cast<uint32_t>(MSG_VIEWED);
-    counts.bodyBytes = bytes;
-    counts.bodyLines = lines;
-    counts.FormatCounts(out);
-    if (id.data)
-        out.append(id.data, id.length);
-    out += '\n';
-}
-
 long FolderIndexC::Append(const std::string& line, uint32_t status)
 {
     if (!Open())
@@ -172,40 +160,23 @@ long FolderIndexC::Append(const std::string& line, uint32_t status)
     if (!Close())
         offset = -1;
     RefreshStatus();
-    if (offset >= 0) {
-        statusSummary |= status & ~static_cast<uint32_t>(MSG_VIEWED);
-        summaryTime = std::time(nullptr);
-    }
+    if (offset >= 0)
+        summary.Add(status);
     return offset;
 }
 
 long FolderIndexC::AppendEntry(uint32_t status, long bytes, long lines, const StringC& id)
 {
     std::string line;
-    FormatLine(line, status, bytes, lines, id);
+    FormatIndexLine(line, status, bytes, lines, id);
     return Append(line, status);
-}
-
-uint32_t FolderIndexC::FormatEntry(MsgC* message, std::string& out)
-{
-    if (!folder.KeepsIndexRecords()) {
-        FormatLine(out, message->Status(), message->BodyBytes(), message->BodyLines(),
-                   message->Id());
-        return message->Status();
-    }
-    // One record serves every message, keeping its texts' room.
-    static IndexRecordC record;
-    message->FillIndexRecord(record);
-    record.status &= ~static_cast<uint32_t>(MSG_VIEWED);
-    record.Format(out);
-    return record.status;
 }
 
 long FolderIndexC::AppendMessage(MsgC* message)
 {
     static std::string line;
     line.clear();
-    uint32_t status = FormatEntry(message, line);
+    uint32_t status = FormatIndexEntry(message, folder.KeepsIndexRecords(), line);
     return Append(line, status);
 }
 
@@ -235,6 +206,7 @@ void FolderIndexC::AppendMessages(bool onlyWithout)
         batch.clear();
     };
     bool appended = false;
+    uint32_t statuses = 0;
     for (unsigned i = 0; i < messages.Size(); ++i) {
         MsgC* message = messages[i];
         if (onlyWithout && message->IndexOffset() >= 0)
@@ -244,7 +216,8 @@ void FolderIndexC::AppendMessages(bool onlyWithout)
             continue;
         }
         size_t start = batch.size();
-        statusSummary |= FormatEntry(message, batch) & ~static_cast<uint32_t>(MSG_VIEWED);
+        statuses |= FormatIndexEntry(message, folder.KeepsIndexRecords(), batch) &
+                    ~static_cast<uint32_t>(MSG_VIEWED);
         message->SetIndexOffset(offset + static_cast<long>(start));
         appended = true;
         if (batch.size() >= writeAt)
@@ -255,30 +228,10 @@ void FolderIndexC::AppendMessages(bool onlyWithout)
     if (appended) {
         appendEnd = offset;
         stampStale = true;
-        summaryTime = std::time(nullptr);
+        summary.Added(statuses);
     }
     Close();
     RefreshStatus();
-}
-
-// A record keeps the rest of its line: its counts and its hash change.
-// One that does not read as a record gets its counts alone, which prove
-// nothing.
-std::string FolderIndexC::EntryBytes(MsgC* message, const CharSpanC* stored) const
-{
-    std::string line;
-    FormatLine(line, message->Status(), message->BodyBytes(), message->BodyLines(), message->Id());
-    if (!ReadsRecords())
-        return line;
-    IndexRecordC counts;
-    counts.status = message->Status() & ~static_cast<uint32_t>(MSG_VIEWED);
-    counts.bodyBytes = message->BodyBytes();
-    counts.bodyLines = message->BodyLines();
-    std::string record;
-    if (stored && counts.Recount(*stored, record))
-        return record;
-    line.resize(26);
-    return line;
 }
 
 bool FolderIndexC::RewriteEntry(MsgC* message)
@@ -295,8 +248,7 @@ bool FolderIndexC::RewriteEntry(MsgC* message)
     if (!WriteEntry(message))
         return false;
     RefreshStatus();
-    statusSummary = 0;
-    summaryTime = 0;
+    summary.Forget();
     return true;
 }
 
@@ -316,10 +268,10 @@ bool FolderIndexC::WriteEntry(MsgC* message)
     if (ReadsRecords()) {
         CharSpanC stored;
         bool read = ReadIndexLine(stream, stored);
-        bytes = EntryBytes(message, read ? &stored : nullptr);
+        bytes = IndexEntryAgain(message, true, read ? &stored : nullptr);
         std::fseek(stream, message->IndexOffset(), SEEK_SET);
     } else {
-        bytes = EntryBytes(message, nullptr);
+        bytes = IndexEntryAgain(message, false, nullptr);
     }
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
     written = Wrote(std::fflush(stream) == 0 && written);
@@ -336,31 +288,12 @@ void FolderIndexC::HoldRewrites(bool hold)
         WriteHeldRewrites();
 }
 
-// Every byte at offset at; false, with errno set, when a write fails.  A
-// short write is no failure yet: the next one tells why it was short.
-static bool WriteAt(int fd, const char* bytes, size_t size, off_t at)
-{
-    while (size > 0) {
-        ssize_t written = pwrite(fd, bytes, size, at);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= static_cast<size_t>(written);
-        at += written;
-    }
-    return true;
-}
-
 // The held entries in list order (the file's), a block of the file at a
-// time: each block is read, its entries are made again in it, and the
-// stretch from the first to the last is written back at once (the bytes
-// between them as they were read).  An entry that does not end within the
-// block read from its start, or whose new bytes would not cover its old
-// line as RewriteEntry's do, goes out alone as RewriteEntry writes it.
-// Entries are held by message number: one renumbered meanwhile has its
-// entry written as it stands, which is never wrong either.
+// time (IndexBlockRewriteC).  An entry that does not end within the block
+// read from its start, or whose new bytes would not cover its old line as
+// RewriteEntry's do, goes out alone as RewriteEntry writes it.  Entries
+// are held by message number: one renumbered meanwhile has its entry
+// written as it stands, which is never wrong either.
 void FolderIndexC::WriteHeldRewrites()
 {
     std::vector<bool> held;
@@ -370,20 +303,14 @@ void FolderIndexC::WriteHeldRewrites()
     if (openCount == 1)
         ReadForm();
     std::fflush(stream);
-    int fd = fileno(stream);
-    const size_t blockBytes = 1 << 20;
-    std::string block;
-    long start = -1;  // of the block read, -1: none
-    size_t dirtyFrom = 0, dirtyTo = 0;
+    IndexBlockRewriteC blocks(fileno(stream));
     auto writeBack = [&]() {
-        if (dirtyTo > dirtyFrom)
-            Wrote(WriteAt(fd, block.data() + dirtyFrom, dirtyTo - dirtyFrom,
-                          start + static_cast<long>(dirtyFrom)));
-        dirtyFrom = dirtyTo = 0;
+        if (blocks.Dirty())
+            Wrote(blocks.WriteBack());
     };
     auto alone = [&](MsgC* message) {
         writeBack();
-        start = -1;
+        blocks.Forget();
         // The stream's buffer knows nothing of the blocks written.
         std::fflush(stream);
         WriteEntry(message);
@@ -395,45 +322,28 @@ void FolderIndexC::WriteHeldRewrites()
         long offset = message->IndexOffset();
         if (message->Number() <= 0 || bit >= held.size() || !held[bit] || offset < firstEntry)
             continue;
-        if (start < 0 || offset < start ||
-            offset >= start + static_cast<long>(block.size()) ||
-            !std::memchr(block.data() + (offset - start), '\n',
-                         block.size() - static_cast<size_t>(offset - start))) {
+        if (!blocks.HoldsLineAt(offset)) {
             writeBack();
-            block.resize(blockBytes);
-            ssize_t got = pread(fd, &block[0], blockBytes, offset);
-            block.resize(got > 0 ? static_cast<size_t>(got) : 0);
-            start = offset;
+            blocks.ReadFrom(offset);
         }
-        auto at = static_cast<size_t>(offset - start);
-        const void* newline =
-            at < block.size() ? std::memchr(block.data() + at, '\n', block.size() - at) : nullptr;
-        if (!newline) {
+        CharSpanC stored;
+        if (!blocks.LineAt(offset, stored)) {
             alone(message);
             continue;
         }
-        CharSpanC stored(block.data() + at,
-                         static_cast<unsigned>(static_cast<const char*>(newline) -
-                                               (block.data() + at)));
-        std::string bytes = EntryBytes(message, &stored);
+        std::string bytes = IndexEntryAgain(message, ReadsRecords(), &stored);
         size_t covered = ReadsRecords() ? stored.length : stored.length + 1;
         if (ReadsRecords() ? bytes.size() > covered : bytes.size() != covered) {
             alone(message);
             continue;
         }
-        std::memcpy(&block[at], bytes.data(), bytes.size());
-        if (dirtyTo == 0)
-            dirtyFrom = at;
-        dirtyFrom = std::min(dirtyFrom, at);
-        dirtyTo = std::max(dirtyTo, at + bytes.size());
+        blocks.Put(offset, bytes);
     }
     writeBack();
-    std::string().swap(block);
     std::fflush(stream);
     Close();
     RefreshStatus();
-    statusSummary = 0;
-    summaryTime = 0;
+    summary.Forget();
 }
 
 static void AppendFor(FolderIndexC& index, MsgC* message)
@@ -464,7 +374,7 @@ void FolderIndexC::Create()
     // Every record is written as its message stands.
     std::vector<bool>().swap(heldRewrites);
     openCount = 1;
-    statusSummary = 0;
+    summary.Restart();
     form = Form::Lines;
     firstEntry = 0;
     if (folder.KeepsIndexRecords()) {
@@ -636,8 +546,7 @@ void FolderIndexC::Discard()
     unlink(file.data);
     stat(file.data, &fileStatus);
     form = Form::Empty;
-    statusSummary = 0;
-    summaryTime = 0;
+    summary.Forget();
 }
 
 void FolderIndexC::Remove()
@@ -653,37 +562,22 @@ bool FolderIndexC::IsCurrent() const
 
 bool FolderIndexC::StatusCacheIsCurrent() const
 {
-    return summaryTime != 0 && summaryTime >= fileStatus.st_mtime;
+    return summary.IsCurrent(fileStatus.st_mtime);
 }
 
 bool FolderIndexC::SummaryPasses(bool (*test)(uint32_t status))
 {
     if (file.length == 0)
         return false;
-    if (!StatusCacheIsCurrent())
-        ReadStatusSummary();
-    return summaryTime != 0 && test(statusSummary);
-}
-
-// Whole lines, however long: a long id must not end the summary early.
-void FolderIndexC::ReadStatusSummary()
-{
-    if (file.length == 0 || StatusCacheIsCurrent())
-        return;
-    Trace(1, "Checking index status: \"%s\"", file.data);
-    statusSummary = 0;
-    summaryTime = 0;
-    if (!Open())
-        return;
-    std::rewind(stream);
-    CharSpanC line;
-    while (ReadIndexLine(stream, line)) {
-        IndexLineT fields;
-        if (ParseIndexLine(line, fields) >= 1)
-            statusSummary |= fields.status;
+    if (!StatusCacheIsCurrent()) {
+        Trace(1, "Checking index status: \"%s\"", file.data);
+        summary.Forget();
+        if (!Open())
+            return false;
+        summary.Read(stream);
+        Close();
     }
-    Close();
-    summaryTime = std::time(nullptr);
+    return summary.Passes(test);
 }
 
 bool FolderIndexC::BeginMatch()
@@ -757,23 +651,6 @@ bool FolderIndexC::MatchEntry(MsgC* message)
     return true;
 }
 
-// The list and its membership index grow once to the number of records
-// the file's size foretells at the length of the first ones, instead of
-// doubling (and rehashing) a dozen times on the way to a large folder's
-// size.  A guess that falls short only leaves the doubling to go on.
-void FolderIndexC::ReserveForRecords(long offset, long fileSize)
-{
-    long measured = offset - firstEntry;
-    if (measured <= 0 || fileSize <= offset)
-        return;
-    double perRecord = static_cast<double>(measured) / recordsMeasured;
-    MsgListC& messages = folder.Messages();
-    double expected = messages.Size() + (fileSize - offset) / perRecord;
-    if (expected > 1e9)
-        return;
-    messages.Reserve(static_cast<unsigned>(expected * 1.0625));
-}
-
 // A record that cannot be read, or of a message the folder cannot make
 // from it, makes the whole index unfit: it was not written as it stands.
 bool FolderIndexC::ReadRecords(long& scanFrom)
@@ -795,57 +672,18 @@ bool FolderIndexC::ReadRecords(long& scanFrom)
     }
     form = Form::Records;
     firstEntry = std::ftell(stream);
-    // A file that fits its stamp whole was not written since the records
-    // were: what they say of it holds without reading it.  One that grew
-    // may have been rewritten in its middle too, so each record is held
-    // against the bytes it names.
-    const RecordCheck check = fit == StampFit::Same ? RecordCheck::Stamp : RecordCheck::Storage;
-    MsgListC& messages = folder.Messages();
-    IndexRecordC record;
-    long offset = firstEntry;
-    bool ok = true;
-    MsgC* last = nullptr;
-    struct stat fileNow;
-    const long fileSize = fstat(fileno(stream), &fileNow) == 0 ? fileNow.st_size : 0;
-    unsigned taken = 0;
-    // Read whole, front to back: in large blocks.
-    IndexLinesC lines(fileno(stream), firstEntry);
-    while (lines.Next(line)) {
-        // Each message lies after the one before, its body after its
-        // header block; only a hash over the status word lets it say a
-        // message is deleted.
-        ok = record.Parse(line, IndexRecordC::Reading::InPlace) && record.countsProven &&
-             !record.older && !record.Has(IndexRecordC::FOREIGN) &&
-             record.headerOffset >= scanFrom && record.headerBytes >= 0 &&
-             record.headerOffset + record.headerBytes <= record.bodyOffset;
-        if (!ok || record.End() > stamp.Size())
-            break;
-        MsgC* message = folder.MsgFromRecord(record, static_cast<int>(messages.Size()) + 1, check);
-        if (!message) {
-            ok = false;
-            break;
-        }
-        message->SetIndexOffset(offset);
-        messages.AppendNew(message);
-        last = message;
-        scanFrom = record.End();
-        offset = lines.Position();
-        if (++taken == recordsMeasured)
-            ReserveForRecords(offset, fileSize);
+    RecordedMessagesC taken =
+        TakeRecordedMessages(folder, fileno(stream), firstEntry, fit, stamp.Size());
+    scanFrom = taken.scanFrom;
+    if (taken.ok) {
+        Truncate(taken.end);
+        Trace(1, "Took %u messages from index records of \"%s\"", folder.Messages().Size(),
+              file.data);
     }
-    // Where every message begins is proven, by the stamp or by the check
-    // of each record; where the last one ends, the start of what follows
-    // it, is checked too: a scan of new mail goes on from there.
-    if (ok && last && !folder.IndexCountsFit(last, last->BodyBytes(), last->BodyLines()))
-        ok = false;
-    if (ok) {
-        Truncate(offset);
-        Trace(1, "Took %u messages from index records of \"%s\"", messages.Size(), file.data);
-    }
-    if (fit == StampFit::Grown || !ok)
+    if (fit == StampFit::Grown || !taken.ok)
         stampStale = true;
     Close();
-    return ok;
+    return taken.ok;
 }
 
 void FolderIndexC::EndMatch(bool opened)

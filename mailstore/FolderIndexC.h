@@ -1,8 +1,8 @@
 // A folder's index file: the small text file with one line per message
 // ("%08x %08x %08x %s\n": status word, body bytes, body lines, message id)
 // that keeps each message's status from one run to the next, and the
-// summary of its status words that answers the folder icon's questions
-// before the folder is scanned.  A folder that keeps records writes the
+// summary of its status words (IndexStatusSummaryC) that answers the
+// folder icon's questions before the folder is scanned.  A folder that keeps records writes the
 // record form instead: a stamp line (IndexStampC), then one record per
 // message (IndexRecordC) that begins as a line does; a file of the first
 // form is still read, for its statuses, and then written anew as records.  The index belongs to its folder and works
@@ -14,6 +14,7 @@
 #define QRV_MAILSTORE_FOLDERINDEXC_H
 
 #include "foundation/StringC.h"
+#include "mailstore/IndexStatusSummaryC.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -95,7 +96,7 @@ public:
     // The summary (read afresh when stale) passes test; false when there
     // is no summary.
     bool SummaryPasses(bool (*test)(uint32_t status));
-    uint32_t StatusSummary() const { return statusSummary; }
+    uint32_t StatusSummary() const { return summary.Word(); }
 
     // The line-by-line matching of a full scan, see FolderC.
     bool BeginMatch();
@@ -117,17 +118,10 @@ private:
     // when a failed write dropped the file.
     bool WriteStamp();
     long Append(const std::string& line, uint32_t status);
-    // Appends the message's line or record to out; returns the status word
-    // it holds.
-    uint32_t FormatEntry(MsgC* message, std::string& out);
     // Appends an entry for every message (onlyWithout: every message
     // without one) through the open stream, setting their offsets.
     void AppendMessages(bool onlyWithout);
     long EndOffset();
-    // The bytes that write the message's entry again over stored, its line
-    // as the file holds it (without its newline; null when it could not be
-    // read).
-    std::string EntryBytes(MsgC* message, const CharSpanC* stored) const;
     // RewriteEntry's write, through the stream.
     bool WriteEntry(MsgC* message);
     void WriteHeldRewrites();
@@ -139,11 +133,6 @@ private:
     // trusted, and the next scan makes it anew from the folder.  Shown to
     // the user once, until a whole file has been written again.
     void DropHalfWritten(int error);
-    void ReadStatusSummary();
-    // Makes room for the records of a file of fileSize bytes, foretold
-    // from those read up to offset (recordsMeasured of them).
-    static constexpr unsigned recordsMeasured = 256;
-    void ReserveForRecords(long offset, long fileSize);
     void Truncate(long offset);
 
     IndexedFolderC& folder;
@@ -151,8 +140,7 @@ private:
     struct stat fileStatus = {};  // as last seen
     FILE* stream = nullptr;
     int openCount = 0;
-    uint32_t statusSummary = 0;  // OR of every line's status word
-    time_t summaryTime = 0;      // when it was computed, 0 unknown
+    IndexStatusSummaryC summary;
     bool mismatch = false;
     long matchNext = 0;  // where the next line to match starts
     // A failure to create or write the file was shown; a folder whose

@@ -516,6 +516,9 @@ protected:
     bool bodyScanFailed = false;  // the body scan failed once (broken MIME)
     mutable bool addressListsParsed = false;
     mutable bool headersDropped = false;
+    // The last save wrote the header block's first bytes, those a file
+    // folder's sample of it covers, as they were stored.
+    bool startWrittenAsStored = false;
     int number = 0;
     // The length of storedFrom, below.
     mutable unsigned storedFromLength = 0;

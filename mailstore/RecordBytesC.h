@@ -22,6 +22,14 @@ public:
         }
         return Read(fd, from, length, readAhead);
     }
+    // length bytes from from where the block read last holds them, else
+    // null; nothing is read.  Valid until the next call of At.
+    const char* Held(long from, long length) const
+    {
+        return length >= 0 && from >= blockStart && from + length <= blockStart + blockLength
+                   ? block.data() + (from - blockStart)
+                   : nullptr;
+    }
     // Gives the block's room back, once the checks are done.
     void Forget();
 

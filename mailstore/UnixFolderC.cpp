@@ -75,12 +75,16 @@ MsgC* UnixFolderC::MsgStartingAt(MimeLineReaderC& in, int number)
     return new UnixMsgC(this, number, in.Position(), line, &in);
 }
 
+// The file's end ends a body whatever its last line ends with: a file cut
+// short, or written by a program that leaves its last line open, still
+// has its last message where its record says.  Anywhere else the body's
+// last line is whole and a separator line follows, after its empty line.
 bool UnixFolderC::BodyEndsAt(MimeLineReaderC& in, off_t end, off_t fileSize, long bytes)
 {
-    if (bytes > 0 && (!in.Seek(end - 1) || in.Next(1) != 1 || in.Piece().data[0] != '\n'))
-        return false;
     if (end == fileSize)
         return true;
+    if (bytes > 0 && (!in.Seek(end - 1) || in.Next(1) != 1 || in.Piece().data[0] != '\n'))
+        return false;
     if (!in.Seek(end) || in.Next() <= 0)
         return false;
     if (IsFromLine(in.Piece()))

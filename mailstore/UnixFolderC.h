@@ -27,8 +27,8 @@ public:
     bool WriteKeptMsg(MsgC* message, RangeWriterC& out) override;
 
 protected:
-    // A body ends before the next separator line, or the end of the file,
-    // after the one empty line.
+    // A body ends at the end of the file, whatever its last line ends
+    // with, or before the next separator line, after the one empty line.
     bool BodyEndsAt(MimeLineReaderC& in, off_t end, off_t fileSize, long bytes) override;
     // A separator line begins a message, whose header block follows it.
     MsgC* MsgStartingAt(MimeLineReaderC& in, int number) override;

@@ -10,6 +10,7 @@
 #include "mailstore/InboxLockC.h"
 #include "mailstore/LoginCache.h"
 #include "mailstore/MmdfFolderC.h"
+#include "mailstore/CopyPlaces.h"
 #include "mailstore/ReplaceFile.h"
 #include "mailstore/UnixFolderC.h"
 #include "mailstore/UnixMsgC.h"

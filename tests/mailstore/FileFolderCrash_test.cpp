@@ -9,6 +9,8 @@
 // together.
 #include "mailstore/InboxLockC.h"
 #include "mailstore/MsgC.h"
+#include "mailstore/CopyBack.h"
+#include "mailstore/CopyPlaces.h"
 #include "mailstore/ReplaceFile.h"
 #include "mailstore/UnixFolderC.h"
 #include "tests/mailstore/MailboxFiles.h"

@@ -636,7 +636,9 @@ long long BytesRead()
 
 // A reopen reads the index and no more of the folder file than its first
 // line and its end (a buffer of the folder stream each, 256 KiB), not its
-// header blocks: counted, not timed.
+// header blocks: counted, not timed.  So too when the last message lacks
+// the empty line after it, or its last line its newline (a file cut short,
+// another program's framing): such an end is where its body ends.
 TEST_F(IndexRecordsTest, ReopenReadsNoHeaderBlock)
 {
     std::string text;
@@ -644,18 +646,69 @@ TEST_F(IndexRecordsTest, ReopenReadsNoHeaderBlock)
     for (int n = 0; n < 30; ++n)
         text += "From a@example.org Mon Mar  1 10:00:00 1999\nSubject: " + std::to_string(n) +
                 "\nMessage-ID: <" + std::to_string(n) + "@x>\n\n" + body + "\n\n";
+    const struct {
+        const char* name;
+        const char* end;
+    } ends[] = {{"an empty line", "\n\n"},
+                  {"the last body's newline", "\n"},
+                  {"a line without its newline", ""}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(std::string("the file ends with ") + end.name);
+        const std::string file = text.substr(0, text.size() - 2) + end.end;
+        Write("box", file);
+        unlink(IndexPath("box").c_str());
+        Open<UnixFolderC>("box");
+        long long before = BytesRead();
+        if (before < 0)
+            GTEST_SKIP() << "no /proc/self/io here";
+        bool usedRecords = false;
+        auto folder = Open<UnixFolderC>("box", &usedRecords);
+        long long read = BytesRead() - before;
+        EXPECT_TRUE(usedRecords);
+        EXPECT_EQ(folder->MsgCount(), 30u);
+        EXPECT_LT(read, static_cast<long long>(Read(IndexPath("box")).size()) + 2 * 262144 + 16384)
+            << "of a folder file of " << file.size() << " bytes";
+    }
+}
+
+// The first save of new mail adds a status line to every message and reads
+// the folder file once: the check of each kept message and the copy of its
+// bytes take the same read, and the new file's blocks are not read again
+// for their samples, whether a block is longer than the sample or shorter.
+// The samples it keeps are the new file's: after mail arrives the reopen
+// still takes every message from its record.  Counted, not timed.
+TEST_F(IndexRecordsTest, FirstSaveReadsTheFolderOnce)
+{
+    const std::string body(20000, 'b');
+    auto message = [&](int n) {
+        std::string extra = n % 2 ? "X-Long: " + std::string(300, 'l') + "\n" : "";
+        return "From a@example.org Mon Mar  1 10:00:00 1999\nSubject: " + std::to_string(n) +
+               "\nMessage-ID: <" + std::to_string(n) + "@x>\n" + extra + "\n" + body + "\n\n";
+    };
+    std::string text, expected;
+    for (int n = 0; n < 60; ++n) {
+        std::string one = message(n);
+        text += one;
+        expected += one.insert(one.find("\n\n") + 1, "Status: RO\n");
+    }
     Write("box", text);
     Open<UnixFolderC>("box");
-    long long before = BytesRead();
-    if (before < 0)
-        GTEST_SKIP() << "no /proc/self/io here";
+    {
+        auto folder = Open<UnixFolderC>("box");
+        for (unsigned i = 0; i < folder->MsgCount(); ++i)
+            folder->MsgAt(i)->SetRead();
+        long long before = BytesRead();
+        if (before < 0)
+            GTEST_SKIP() << "no /proc/self/io here";
+        ASSERT_TRUE(folder->Save());
+        EXPECT_LT(BytesRead() - before, static_cast<long long>(text.size()) * 5 / 4);
+    }
+    EXPECT_TRUE(Read(Path("box")) == expected);
+    std::ofstream(Path("box"), std::ios::app) << message(60);
     bool usedRecords = false;
     auto folder = Open<UnixFolderC>("box", &usedRecords);
-    long long read = BytesRead() - before;
     EXPECT_TRUE(usedRecords);
-    EXPECT_EQ(folder->MsgCount(), 30u);
-    EXPECT_LT(read, static_cast<long long>(Read(IndexPath("box")).size()) + 2 * 262144 + 16384)
-        << "of a folder file of " << text.size() << " bytes";
+    EXPECT_EQ(folder->MsgCount(), 61u);
 }
 
 // A reopen makes room for as many messages as the first records foretell

@@ -1,6 +1,9 @@
 #include "mailstore/ReplaceFile.h"
 
 #include "foundation/FileUtils.h"
+#include "mailstore/CopyBack.h"
+#include "mailstore/CopyPlaces.h"
+#include "mailstore/PartialCopies.h"
 #include "mailstore/UnixFolderC.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/support/CapturingReporter.h"
