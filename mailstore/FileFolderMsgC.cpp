@@ -113,6 +113,26 @@ CharSpanC FileFolderMsgC::SeparatorLine() const
     return CharSpanC();
 }
 
+// Line by line as the body scan reads them, but in memory; a format with a
+// separator lead looks only at the lines that begin with it.
+bool FileFolderMsgC::HoldsSeparator(const CharSpanC& text)
+{
+    PartLineTestFn endsBody = SeparatorFn();
+    const int lead = SeparatorLead();
+    const char* end = text.data + text.length;
+    bool previousBlank = true;
+    for (const char* line = text.data; line < end;) {
+        const char* next = static_cast<const char*>(std::memchr(line, '\n', end - line));
+        next = next ? next + 1 : end;
+        CharSpanC piece(line, static_cast<unsigned>(next - line));
+        if ((lead < 0 || *line == lead) && endsBody(this, piece, previousBlank))
+            return true;
+        previousBlank = piece.length == 1 || (piece.length == 2 && line[0] == '\r');
+        line = next;
+    }
+    return false;
+}
+
 // The message began with what the record was written from, whatever a block
 // read now shows.
 void FileFolderMsgC::TakeRecord(const IndexRecordC& record)
@@ -202,7 +222,8 @@ bool FileFolderMsgC::ReadSearchTexts(StringC& out, bool withBody, CharSpanC& blo
     if (out.length != 0 && out.length != static_cast<unsigned long>(extent.headerBytes))
         return false;
     long from = extent.headerOffset + out.length;
-    if (end - extent.headerOffset > 0x7fffffffL || !fileFolder->OpenFile())
+    if (end - extent.headerOffset > 0x7fffffffL || !fileFolder->MsgBytesAsRead(*this, false) ||
+        !fileFolder->OpenFile())
         return false;
     FILE* fp = fileFolder->Stream();
     unsigned held = out.length;
@@ -213,6 +234,9 @@ bool FileFolderMsgC::ReadSearchTexts(StringC& out, bool withBody, CharSpanC& blo
     if (!ok)
         return false;
     unsigned bodyStart = static_cast<unsigned>(extent.bodyOffset - extent.headerOffset);
+    if (withBody &&
+        !fileFolder->MsgBytesAsRead(*this, CharSpanC(out.data + bodyStart, out.length - bodyStart)))
+        return false;
     if (withBody) {
         // As GetPartTextHeld reads a body whose "From " lines are not
         // checked yet: the check takes the stored text.
@@ -298,7 +322,7 @@ bool FileFolderMsgC::MeasureWith(MimeLineReaderC& in)
 
 bool FileFolderMsgC::ScanBody()
 {
-    if (!fileFolder->OpenFile())
+    if (!fileFolder->MsgBytesAsRead(*this) || !fileFolder->OpenFile())
         return false;
     FILE* fp = fileFolder->Stream();
     bool measured = !bodyKnown;
@@ -344,7 +368,7 @@ bool FileFolderMsgC::GetPartTextHeld(MsgPartC* part, StringC& out, bool headers,
     bool checkAfter = bodyText && !headers && externalHeaders && part == body.IfHeld() &&
                       !IsSet(MSG_FROMS_CHECKED);
     bool unescape = bodyText && !checkAfter && CheckSafeFroms();
-    if (!fileFolder->OpenFile())
+    if (!fileFolder->MsgBytesAsRead(*this, bodyText) || !fileFolder->OpenFile())
         return false;
     unsigned start = out.length;
     bool ok = part->GetText(out, fileFolder->Stream(), headers, externalHeaders, bodyText,
@@ -446,7 +470,7 @@ bool FileFolderMsgC::HeaderBlockEnded() const
 bool FileFolderMsgC::GetStoredBody(StringC& out)
 {
     BodyBytes();
-    if (!fileFolder->OpenFile())
+    if (!fileFolder->MsgBytesAsRead(*this) || !fileFolder->OpenFile())
         return false;
     bool ok = body->GetText(out, fileFolder->Stream(),
                             PartPieces::ExternalHeaders | PartPieces::Body, StoredFroms::Keep);
@@ -461,7 +485,7 @@ bool FileFolderMsgC::GetPartData(MsgPartC* part, StringC& out)
 
 bool FileFolderMsgC::GetPartDataHeld(MsgPartC* part, StringC& out)
 {
-    if (!fileFolder->OpenFile())
+    if (!fileFolder->MsgBytesAsRead(*this) || !fileFolder->OpenFile())
         return false;
     bool ok = part->GetData(out, fileFolder->Stream());
     fileFolder->CloseFile();
@@ -475,7 +499,7 @@ bool FileFolderMsgC::GetHeaderBlock(StringC& out)
 
 bool FileFolderMsgC::GetHeaderBlockHeld(StringC& out)
 {
-    if (!fileFolder->OpenFile())
+    if (!fileFolder->MsgBytesAsRead(*this, false) || !fileFolder->OpenFile())
         return false;
     bool ok = GetHeaderText(fileFolder->Stream(), out);
     fileFolder->CloseFile();
@@ -486,7 +510,7 @@ bool FileFolderMsgC::WriteBody(FILE* out, bool addBlank, bool escapeFroms)
 {
     if (!bodyKnown)
         ScanBody();
-    if (!fileFolder->OpenFile())
+    if (!fileFolder->MsgBytesAsRead(*this) || !fileFolder->OpenFile())
         return false;
     bool ok = CopyBody(fileFolder->Stream(), out, addBlank, escapeFroms);
     fileFolder->CloseFile();

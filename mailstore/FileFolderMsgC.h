@@ -83,6 +83,17 @@ public:
     // The separator line that opens the message in the file, without its
     // line end; empty in a format whose separator is always the same.
     virtual CharSpanC SeparatorLine() const;
+    // Whether the stored body text holds a line the format's body scan
+    // would end the body at: a body as read never does.
+    bool HoldsSeparator(const CharSpanC& bodyText);
+
+    // The file states (MsgBytesCheckC) in which the folder last found the
+    // message's start, and its body, as read; 0: not yet.
+    struct BytesCheckedT {
+        uint64_t start = 0;
+        uint64_t body = 0;
+    };
+    BytesCheckedT bytesChecked;
 
 protected:
     // The byte every separator line of the format begins with, or -1 when
