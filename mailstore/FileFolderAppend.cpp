@@ -81,4 +81,3 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
     inboxLock.Lock(false);
     return true;
 }
-

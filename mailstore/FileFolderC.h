@@ -107,7 +107,7 @@ public:
 
     // Whether the message's bytes in the file are still those that were
     // read: its separator line, the sample of its header block, the empty
-    // line that ends the block and, with withBody, a body that holds no
+    // line that ends the block and, with WithBody, a body that holds no
     // separator line (a line turned into one makes another message there).
     // Asked before the bytes are used (shown, copied, searched); once
     // checked, a message is not checked again while the file stays as it
@@ -115,7 +115,8 @@ public:
     // check (or save) reads the folder again.  While a scan runs (which
     // reads what it uses afresh) or a save's pass (which checks what it
     // copies itself): true.
-    bool MsgBytesAsRead(FileFolderMsgC& message, bool withBody = true);
+    enum class MsgBytes { Start, WithBody };
+    bool MsgBytesAsRead(FileFolderMsgC& message, MsgBytes which = MsgBytes::WithBody);
     // The same for a body the caller holds the stored text of (a search's):
     // the start is checked in the file, the body in bodyText.
     bool MsgBytesAsRead(FileFolderMsgC& message, const CharSpanC& bodyText);
@@ -220,7 +221,7 @@ private:
     // Whether the stored body, read whole, still holds no separator line.
     bool BodyFreeOfSeparators(FileFolderMsgC& message);
     // MsgBytesAsRead, with the body's stored text when the caller holds it.
-    bool CheckMsgBytes(FileFolderMsgC& message, bool withBody, const CharSpanC* bodyText);
+    bool CheckMsgBytes(FileFolderMsgC& message, MsgBytes which, const CharSpanC* bodyText);
 
     // The new-mail check (FileFolderCheck.cpp).
     // Reads the whole folder again after a change it cannot follow,

@@ -92,7 +92,7 @@ FileFolderC::ChangesReadT FileFolderC::ReadChanges(ChangesFor purpose)
     }
     Trace(2, "Folder changed.");
     const struct stat& seen = readState.SeenStatus();
-    Growth growth = readState.TakeOwnAppend(now) ? Growth::Own
+    Growth growth = readState.TakeOwnAppend(now)                             ? Growth::Own
                     : now.st_dev == seen.st_dev && now.st_ino == seen.st_ino ? Growth::InPlace
                                                                              : Growth::Replaced;
     readState.Seen(now);
@@ -171,4 +171,3 @@ bool FileFolderC::NewMail()
     }
     return ReadChanges(ChangesFor::Check).newMessages;
 }
-

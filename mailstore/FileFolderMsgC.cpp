@@ -52,7 +52,8 @@ bool FileFolderMsgC::ReadHeaders(MimeLineReaderC* in)
         // The header scan moves to the block's start itself.
         MimeLineReaderC::MarkT mark = in->Mark();
         bool placed = in->Seek(HeaderOffset());
-        while (placed && got < sizeof start && in->Next(static_cast<long>(sizeof start - got)) > 0) {
+        while (placed && got < sizeof start &&
+               in->Next(static_cast<long>(sizeof start - got)) > 0) {
             std::memcpy(start + got, in->Piece().data, in->Piece().length);
             got += in->Piece().length;
         }
@@ -208,8 +209,7 @@ void FileFolderMsgC::BuildRootPart()
 // The block and the body lie one after the other in the file, the block's
 // empty line between them: one read takes both, and a read of the body
 // after one of the block goes on where that one stopped.
-bool FileFolderMsgC::ReadSearchTexts(StringC& out, bool withBody, CharSpanC& block,
-                                     CharSpanC& text)
+bool FileFolderMsgC::ReadSearchTexts(StringC& out, bool withBody, CharSpanC& block, CharSpanC& text)
 {
     if (body.IfHeld() || !bodyKnown || extent.headerBytes < 0 || extent.bodyOffset < 0 ||
         extent.bodyBytes < 0 || extent.headerOffset + extent.headerBytes > extent.bodyOffset)
@@ -222,8 +222,8 @@ bool FileFolderMsgC::ReadSearchTexts(StringC& out, bool withBody, CharSpanC& blo
     if (out.length != 0 && out.length != static_cast<unsigned long>(extent.headerBytes))
         return false;
     long from = extent.headerOffset + out.length;
-    if (end - extent.headerOffset > 0x7fffffffL || !fileFolder->MsgBytesAsRead(*this, false) ||
-        !fileFolder->OpenFile())
+    if (end - extent.headerOffset > 0x7fffffffL ||
+        !fileFolder->MsgBytesAsRead(*this, FileFolderC::MsgBytes::Start) || !fileFolder->OpenFile())
         return false;
     FILE* fp = fileFolder->Stream();
     unsigned held = out.length;
@@ -368,7 +368,9 @@ bool FileFolderMsgC::GetPartTextHeld(MsgPartC* part, StringC& out, bool headers,
     bool checkAfter = bodyText && !headers && externalHeaders && part == body.IfHeld() &&
                       !IsSet(MSG_FROMS_CHECKED);
     bool unescape = bodyText && !checkAfter && CheckSafeFroms();
-    if (!fileFolder->MsgBytesAsRead(*this, bodyText) || !fileFolder->OpenFile())
+    FileFolderC::MsgBytes which = bodyText ? FileFolderC::MsgBytes::WithBody
+                                           : FileFolderC::MsgBytes::Start;
+    if (!fileFolder->MsgBytesAsRead(*this, which) || !fileFolder->OpenFile())
         return false;
     unsigned start = out.length;
     bool ok = part->GetText(out, fileFolder->Stream(), headers, externalHeaders, bodyText,
@@ -499,7 +501,7 @@ bool FileFolderMsgC::GetHeaderBlock(StringC& out)
 
 bool FileFolderMsgC::GetHeaderBlockHeld(StringC& out)
 {
-    if (!fileFolder->MsgBytesAsRead(*this, false) || !fileFolder->OpenFile())
+    if (!fileFolder->MsgBytesAsRead(*this, FileFolderC::MsgBytes::Start) || !fileFolder->OpenFile())
         return false;
     bool ok = GetHeaderText(fileFolder->Stream(), out);
     fileFolder->CloseFile();

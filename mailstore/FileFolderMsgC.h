@@ -39,12 +39,11 @@ public:
     // (but for a status line added at the block's end): the lines are not
     // held in memory, where they could have changed; no status line is to
     // be moved or changed; a Content-Length line
-    // states the body's size; an empty line ends the block; the body is no external body.  before, the message's
-    // framing, goes out first, and after follows the body where the file
-    // holds it after the body; each as a range of the file where the file
-    // holds it there; they go out by the time the folder stream closes.
-    // copied tells whether it copied (nothing went out when not); false on
-    // a read or write error.
+    // states the body's size; an empty line ends the block; the body is no external body.  before,
+    // the message's framing, goes out first, and after follows the body where the file holds it
+    // after the body; each as a range of the file where the file holds it there; they go out by the
+    // time the folder stream closes. copied tells whether it copied (nothing went out when not);
+    // false on a read or write error.
     bool CopyStored(RangeWriterC& out, const CharSpanC& before, const CharSpanC& after,
                     bool& copied);
 

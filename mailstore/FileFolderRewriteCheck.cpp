@@ -129,18 +129,17 @@ bool FileFolderC::BodyFreeOfSeparators(FileFolderMsgC& message)
     return at && !message.HoldsSeparator(CharSpanC(at, static_cast<unsigned>(bytes)));
 }
 
-bool FileFolderC::MsgBytesAsRead(FileFolderMsgC& message, bool withBody)
+bool FileFolderC::MsgBytesAsRead(FileFolderMsgC& message, MsgBytes which)
 {
-    return CheckMsgBytes(message, withBody, nullptr);
+    return CheckMsgBytes(message, which, nullptr);
 }
 
 bool FileFolderC::MsgBytesAsRead(FileFolderMsgC& message, const CharSpanC& bodyText)
 {
-    return CheckMsgBytes(message, true, &bodyText);
+    return CheckMsgBytes(message, MsgBytes::WithBody, &bodyText);
 }
 
-bool FileFolderC::CheckMsgBytes(FileFolderMsgC& message, bool withBody,
-                                const CharSpanC* bodyText)
+bool FileFolderC::CheckMsgBytes(FileFolderMsgC& message, MsgBytes which, const CharSpanC* bodyText)
 {
     if (readPass || scanRun || !OpenFile())
         return true;
@@ -157,11 +156,10 @@ bool FileFolderC::CheckMsgBytes(FileFolderMsgC& message, bool withBody,
     uint64_t sample;
     if (!message.StartAsRead(separator, sample))
         message.HeaderSample();
-    bool ok = (state != 0 && checked.start == state) ||
-              StartsAsRead(&message, checkedBytes, true);
+    bool ok = (state != 0 && checked.start == state) || StartsAsRead(&message, checkedBytes, true);
     if (ok)
         checked.start = state;
-    if (ok && withBody && !(state != 0 && checked.body == state)) {
+    if (ok && which == MsgBytes::WithBody && !(state != 0 && checked.body == state)) {
         ok = bodyText ? message.StorageType() != MsgStorage() || !message.HoldsSeparator(*bodyText)
                       : BodyFreeOfSeparators(message);
         if (ok)

@@ -69,7 +69,8 @@ FileFolderC::ScanResult FileFolderC::RunScan(bool onlyNew, Growth growth)
 // program.
 bool FileFolderC::ReadMovedAgain(ChangesFor purpose)
 {
-    return ReadAgain("Mail folder " + name + " appears to be different than I think it should be.\n" +
+    return ReadAgain("Mail folder " + name +
+                         " appears to be different than I think it should be.\n" +
                          "I will now re-read it.",
                      purpose);
 }
