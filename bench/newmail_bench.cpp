@@ -5,13 +5,17 @@
 // messages and has its index file, as a user's does; each arrival is
 // appended the way a delivery agent does it (fcntl lock, lock file).
 // Beside it, in the same process, the floor: the CPU to read that one
-// message as a folder of its own.  Medians of several arrivals; at the end
-// the growth from the smallest in-box to the largest.
+// message as a folder of its own; and a check that finds nothing new.
+// Medians of several arrivals and checks; at the end of each line the
+// growth from the smallest in-box to this one.
 //
 // Usage: newmail_bench [messages...]  (10,000, 100,000 and 300,000 by
 // default).  The generated folders are shared in $QRV_BENCHDATA
-// (the temporary directory by default) as mbox-<thousands>k and copied, since
-// arrivals change them.
+// (the temporary directory by default; made when missing) as
+// mbox-<thousands>k and copied, since arrivals change them.  A shared
+// folder another generator wrote may hold another number of messages: the
+// count the in-box shows is the one its copy held when read.  A size that
+// cannot be measured prints "failed" and why.
 // Before X's headers, which define names the messages use.
 #include "mailstore/MsgC.h"
 
@@ -44,11 +48,21 @@ namespace {
 
 const int arrivals = 9;
 
-// The figures of one in-box, in milliseconds of CPU (user and system).
+// The figures of one in-box, in milliseconds of CPU (user and system);
+// check -1 when it failed, failure then saying at what.
 struct FiguresC {
     double check = -1;
+    double empty = -1;
     double floor = -1;
+    char failure[64] = "";
 };
+
+FiguresC Failed(const char* what)
+{
+    FiguresC figures;
+    std::snprintf(figures.failure, sizeof figures.failure, "%s", what);
+    return figures;
+}
 
 double CpuMs()
 {
@@ -75,10 +89,12 @@ std::string SharedFolder(long messages)
 {
     const char* data = std::getenv("QRV_BENCHDATA");
     const char* temporary = std::getenv("TMPDIR");
-    std::string dir = data ? data : temporary ? temporary : "/tmp";
+    std::string dir = data && *data ? data : temporary ? temporary : "/tmp";
     std::string path = dir + "/mbox-" + std::to_string(messages / 1000) + "k";
     if (Exists(path))
         return path;
+    if (!Run("mkdir -p '" + dir + "'"))
+        return std::string();
     std::printf("Generating %s...\n", path.c_str());
     std::fflush(stdout);
     std::string part = path + ".part." + std::to_string(getpid());
@@ -131,17 +147,19 @@ bool Deliver(const std::string& spool, const std::string& text)
 }
 
 // Reads the copied spool once and marks every message read, so the
-// program starts from its index file on an in-box of read mail.
-void MarkAllRead(const std::string& dir)
+// program starts from its index file on an in-box of read mail; the
+// number of messages it holds, -1 when it cannot be read.
+long MarkAllRead(const std::string& dir)
 {
     SetEnvironment(dir);
     UnixFolderC folder((dir + "/spool").c_str(), false);
     if (!folder.Scan())
-        return;
+        return -1;
     folder.HoldIndexRewrites(true);
     for (unsigned i = 0; i < folder.MsgCount(); ++i)
         folder.MsgAt(i)->SetStatus(MSG_READ);
     folder.HoldIndexRewrites(false);
+    return folder.MsgCount();
 }
 
 void Settle(MailAppC* app)
@@ -162,28 +180,39 @@ double FloorMs(const std::string& dir, const std::string& text, int round)
     return CpuMs() - start;
 }
 
+// The CPU of one mail check in the running program.
+double CheckMs(MailAppC* app)
+{
+    double start = CpuMs();
+    app->CheckMailNow();
+    Settle(app);
+    return CpuMs() - start;
+}
+
 FiguresC Arrivals(const std::string& dir, long messages)
 {
     SetEnvironment(dir);
     MailAppC* app = StartRealMailApp();
     Settle(app);
     if (!app->InBox() || app->InBox()->MsgCount() != static_cast<unsigned>(messages))
-        return FiguresC();
-    std::vector<double> checks, floors;
+        return Failed("the program's in-box did not hold the folder");
+    std::vector<double> checks, empty, floors;
     std::mt19937 random(7);
     for (int round = 0; round < arrivals; ++round) {
         std::string text = MakeMessage(messages + round, random);
         if (!Deliver(dir + "/spool", text))
-            return FiguresC();
-        double start = CpuMs();
-        app->CheckMailNow();
-        Settle(app);
-        checks.push_back(CpuMs() - start);
+            return Failed("a delivery failed");
+        checks.push_back(CheckMs(app));
+        empty.push_back(CheckMs(app));
         floors.push_back(FloorMs(dir, text, round));
     }
     if (app->InBox()->MsgCount() != static_cast<unsigned>(messages + arrivals))
-        return FiguresC();
-    return FiguresC{Median(checks), Median(floors)};
+        return Failed("the checks did not bring every arrival");
+    FiguresC figures;
+    figures.check = Median(checks);
+    figures.empty = Median(empty);
+    figures.floor = Median(floors);
+    return figures;
 }
 
 // Runs the arrivals in a fresh child; its figures, -1 when it failed.
@@ -195,24 +224,24 @@ FiguresC InChild(const std::string& dir, long messages)
 FiguresC Measure(const std::string& base, long messages)
 {
     std::string source = SharedFolder(messages);
+    if (source.empty())
+        return Failed("the shared folder could not be generated");
     std::string dir = base + "/" + std::to_string(messages);
-    if (source.empty() || !Run("mkdir -p '" + dir + "/index' && cp '" + source + "' '" + dir +
-                               "/spool'"))
-        return FiguresC();
+    if (!Run("mkdir -p '" + dir + "/index' && cp '" + source + "' '" + dir + "/spool'"))
+        return Failed("the shared folder could not be copied");
     WriteFile(dir + "/quorvelrc",
               "Quorvel*versionNumber:\t1.3.3\nQuorvel*checkInterval:\t0\n"
               "Quorvel*enableAutomaticFiling:\tTrue\n"
               "Quorvel*automaticFilingRules:\tSubject: never-sent\t:: " +
                   dir + "/filed;\n");
     WriteFile(dir + "/mailcap", "text/plain; cat %s; copiousoutput\n");
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        MarkAllRead(dir);
-        _exit(0);
-    }
-    waitpid(pid, nullptr, 0);
-    FiguresC figures = InChild(dir, messages);
+    struct HeldC {
+        long messages = -1;
+    };
+    long held = FiguresFromChild<HeldC>([&] { return HeldC{MarkAllRead(dir)}; }).messages;
+    if (held < 0)
+        return Failed("the copied folder could not be read");
+    FiguresC figures = InChild(dir, held);
     Run("rm -rf '" + dir + "'");
     return figures;
 }
@@ -231,19 +260,22 @@ int main(int argc, char** argv)
         std::printf("could not start Xvfb\n");
         return 1;
     }
-    std::printf("%-10s %14s %14s %10s %12s\n", "in-box", "check ms CPU", "floor ms CPU",
-                "x floor", "x smallest");
+    std::printf("%-10s %14s %14s %14s %10s %12s\n", "in-box", "check ms CPU", "empty ms CPU",
+                "floor ms CPU", "x floor", "x smallest");
     double smallest = -1;
     for (long messages : sizes) {
         FiguresC figures = Measure(base, messages);
         if (figures.check < 0) {
-            std::printf("%-10ld failed\n", messages);
+            std::printf("%-10ld failed: %s\n", messages,
+                        figures.failure[0] ? figures.failure : "the measuring child ended early");
+            std::fflush(stdout);
             continue;
         }
         if (smallest < 0)
             smallest = figures.check;
-        std::printf("%-10ld %14.2f %14.2f %10.1f %12.2f\n", messages, figures.check,
-                    figures.floor, figures.check / figures.floor, figures.check / smallest);
+        std::printf("%-10ld %14.2f %14.2f %14.2f %10.1f %12.2f\n", messages, figures.check,
+                    figures.empty, figures.floor, figures.check / figures.floor,
+                    figures.check / smallest);
         std::fflush(stdout);
     }
     Run("rm -rf '" + base + "'");

@@ -14,6 +14,7 @@
 #include "foundation/BackgroundCloseC.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/InboxLockC.h"
+#include "mailstore/MsgBytesCheckC.h"
 #include "mailstore/ReadStateC.h"
 #include "mailstore/RecordBytesC.h"
 
@@ -22,8 +23,11 @@
 #include <memory>
 #include <string>
 
+class FileFolderMsgC;
 class MimeLineReaderC;
 class RangeWriterC;
+class SaveRunC;
+class ScanRunC;
 
 class FileFolderC : public FolderC {
 public:
@@ -101,6 +105,22 @@ public:
     // A change of the file was noticed while the application was asleep.
     bool changedWhileAsleep = false;
 
+    // Whether the message's bytes in the file are still those that were
+    // read: its separator line, the sample of its header block, the empty
+    // line that ends the block and, with WithBody, a body that holds no
+    // separator line (a line turned into one makes another message there).
+    // Asked before the bytes are used (shown, copied, searched); once
+    // checked, a message is not checked again while the file stays as it
+    // is.  False when they moved: the use fails, and the next new-mail
+    // check (or save) reads the folder again.  While a scan runs (which
+    // reads what it uses afresh) or a save's pass (which checks what it
+    // copies itself): true.
+    enum class MsgBytes { Start, WithBody };
+    bool MsgBytesAsRead(FileFolderMsgC& message, MsgBytes which = MsgBytes::WithBody);
+    // The same for a body the caller holds the stored text of (a search's):
+    // the start is checked in the file, the body in bodyText.
+    bool MsgBytesAsRead(FileFolderMsgC& message, const CharSpanC& bodyText);
+
 protected:
     // Leaves the folder unopened when its file is not empty and fits
     // rejects the first line; the error shown is the name and refusal.
@@ -130,68 +150,111 @@ protected:
     // fileSize bytes, read through in (which stands nowhere in particular).
     virtual bool BodyEndsAt(MimeLineReaderC& in, off_t end, off_t fileSize, long bytes) = 0;
 
-    // Reads what changed in the file since it was last seen; without
-    // evenAsleep a change while the application sleeps is only noted.
-    // True when new messages were read.
-    bool ReadChanges(bool evenAsleep);
+    // What reading the file's changes is for: a new-mail check, which only
+    // notes a change while the application sleeps, or a save, which must
+    // have every message and stops when the folder is read again.
+    enum class ChangesFor { Check, Save };
+    // What reading the changes did: new messages were read; the whole
+    // folder was read again (after a change it cannot follow).
+    struct ChangesReadT {
+        bool newMessages = false;
+        bool readAgain = false;
+    };
+    ChangesReadT ReadChanges(ChangesFor purpose);
 
 private:
     // The repair of a file torn by a save, as the folder opens
     // (FileFolderRepair.cpp).
     void MendFromLeftoverCopies();
     bool MendFrom(const StringC& copy);
-    bool RunScan(bool onlyNew);
-    bool RecordStartsMessage(const IndexRecordC& record);
-    // Whether the file still shows the message that was read with its
-    // header block at headerOffset: the separator line ends there and the
-    // block's first bytes have the sample.  With readAhead the bytes are
-    // read with those of the messages that follow (RecordBytesC).
-    bool BeginsAt(const CharSpanC& separator, long headerOffset, long headerBytes,
-                  uint64_t sample, bool readAhead);
-    // A message of the folder's own storage still begins where it was read
-    // (false when what it began with then is not known); any other is true.
-    bool StartsAsRead(MsgC* message);
-    // Every listed message still begins where it was read, and last, the
-    // last of them, has its header block and its body end where they did
-    // (its body unless it may go on).  Only a few bytes are read at each
-    // message, through the open folder stream.
-    bool ListedAsRead(MsgC* last, bool bodyMayGoOn);
-    bool BlockEndsAsRead(MsgC* message);
-    bool BodyEndsAsRead(MsgC* message);
-    bool ScanFile();
+
+    // Scanning (FileFolderScan.cpp).  What grew the file: the folder's own
+    // append alone, which needs no check of what the file held before;
+    // another program, in place; or another file was put in its place.
+    enum class Growth { Own, InPlace, Replaced };
     // Moved when a known message no longer stands where it did.
-    enum class NewScanT { Read, Unreadable, Moved };
-    NewScanT ScanNewMessages();
-    void ReadMessages(long from, bool matchIndex, bool showNew);
+    enum class ScanResult { Read, Unreadable, Moved };
+    ScanResult RunScan(bool onlyNew, Growth growth);
+    // What Scan and ScanNew give for a scan's result, once a folder whose
+    // message moved was read again.
+    bool ScanEnded(ScanResult result);
+    bool ScanFile(ScanRunC& run);
+    ScanResult ScanNewMessages(ScanRunC& run, Growth growth);
+    // Where a scan of what follows the known messages begins: past the last
+    // of them, once the file shows them as read (Moved when not).
+    ScanResult GrowthStart(Growth growth, long& from);
+    void ReadMessages(ScanRunC& run, long from, bool matchIndex, bool showNew);
     // Reads on past the message's body and the framing after it, never back
     // before consumed; false at a read error.
     bool ReadPastBody(MsgC* message, MimeLineReaderC& in, long consumed);
     // Ends a read that stopped where in stands (null: short of it, at an
     // error, which is reported).
     void EndRead(FILE* fp, const MimeLineReaderC* in);
+    // What a scan that found a known message moved does: reads the folder
+    // again and says why.
+    bool ReadMovedAgain(ChangesFor purpose);
+
+    // The check against another program's rewrite (FileFolderRewriteCheck.cpp).
+    bool RecordStartsMessage(const IndexRecordC& record);
+    // Whether the file still shows the message that was read with its
+    // header block at headerOffset: the separator line ends there and the
+    // block's first bytes have the sample; with blockEnd (past
+    // headerOffset; -1: none) also that the block's empty line ends just
+    // before blockEnd, after the newline of the block's last line.
+    // Read through bytes, with readAhead together with those of the
+    // messages that follow (RecordBytesC).
+    bool BeginsAt(RecordBytesC& bytes, const CharSpanC& separator, long headerOffset,
+                  long headerBytes, uint64_t sample, long blockEnd, bool readAhead);
+    // A message of the folder's own storage still begins where it was read
+    // and its header block ends where it did (false when what it began with
+    // then is not known); any other is true.
+    bool StartsAsRead(MsgC* message, RecordBytesC& bytes, bool readAhead);
+    // Whether the file still shows the listed messages where they were
+    // read: every one of them when another file stands in its place; else
+    // a fixed sample spread over the list, as a rewrite that moves messages
+    // moves the last one or some of those, and every message's own bytes
+    // are checked before they are used.  last, the last of them, also has
+    // its body end where it did unless the body may go on.  A few bytes are
+    // read at each message checked.
+    bool ListedAsRead(MsgC* last, bool bodyMayGoOn, Growth growth);
+    bool BodyEndsAsRead(MsgC* message);
+    // Whether the stored body, read whole, still holds no separator line.
+    bool BodyFreeOfSeparators(FileFolderMsgC& message);
+    // MsgBytesAsRead, with the body's stored text when the caller holds it.
+    bool CheckMsgBytes(FileFolderMsgC& message, MsgBytes which, const CharSpanC* bodyText);
+
+    // The new-mail check (FileFolderCheck.cpp).
     // Reads the whole folder again after a change it cannot follow,
     // carrying the user's marks over to the messages found again.  The
     // user is told why (lead, then what became of the marks) unless lead
-    // is empty or the application sleeps; during a save the save then
-    // stops.  True when new messages were read.
-    bool ReadAgain(const StringC& lead = StringC());
+    // is empty or the application sleeps; for a save, which then stops,
+    // also that nothing was saved.  True when new messages were read.
+    bool ReadAgain(const StringC& lead, ChangesFor purpose);
     // What the new-mail check does when the file cannot be stated.
     void MissFile(int error);
-    // Reads what the file gained, now as now; true when new messages were
-    // read.
-    bool ReadGrowth(const struct stat& now);
+    // Reads what the file gained, now as now.
+    ChangesReadT ReadGrowth(Growth growth, ChangesFor purpose);
+
+    // Appending (FileFolderAppend.cpp).
     bool Append(MsgC* message, HeaderC* headers, const char* bodyFile);
-    bool WriteKept(FILE* out, bool& wroteFileMsg);
+
+    // Saving (FileFolderSave.cpp).
+    // Writes the kept messages to out, each checked first where it was read.
+    enum class WriteResult { Written, Failed, Moved };
+    WriteResult WriteKept(FILE* out, SaveRunC& run);
     // Writes the kept messages and replaces the file with them, unless the
     // file no longer ends as it was read; false when the folder stream
     // could not be opened.
-    bool ReplaceWithKept(struct ReplaceResultT& result, bool& wroteFileMsg);
+    bool ReplaceWithKept(SaveRunC& run);
     // The save under the folder's lock: true when the file was replaced;
     // false, the user told why, when not.
-    bool SaveKept(struct ReplaceResultT& result, bool& wroteFileMsg);
-    void FollowSavedFile(const struct ReplaceResultT& result, bool wroteFileMsg, bool showing);
+    bool SaveKept(SaveRunC& run);
+    void FollowSavedFile(const SaveRunC& run, bool showing);
     void ReportSaveFailure(const struct ReplaceResultT& result);
     void RemoveDeleted();
+
+    // n in decimal, for the texts shown.
+    static StringC Number(long long n);
 
     int fileOpenCount = 0;
     FILE* folderStream = nullptr;
@@ -200,24 +263,21 @@ private:
     std::unique_ptr<char[]> streamBuffer;
     InboxLockC inboxLock;
     bool regularFile = true;
-    bool addedDuringScan = false;
     // The file as last seen and read.
     ReadStateC readState;
-    // The change read now is an append of this folder's alone: what the
-    // file held before it need not be checked.
-    bool ownGrowth = false;
-    // A save runs; it stops when the folder had to be read again, or when a
-    // kept message no longer began where it was read.
-    bool saving = false;
-    bool readAgainWhileSaving = false;
-    bool keptMsgMoved = false;
+    // The scan that runs, or null.
+    ScanRunC* scanRun = nullptr;
+    // The file as the messages' own bytes were last checked against it, and
+    // the bytes those checks read ahead, for the state they were read in.
+    MsgBytesCheckC bytesCheck;
+    RecordBytesC checkedBytes;
+    uint64_t checkedBytesState = 0;
+    // A message's bytes were found moved as they were about to be used: the
+    // next check, or save, reads the folder again.
+    bool bytesMoved = false;
     // The last close of the file a save renamed over, waited for before the
     // folder writes again.
     BackgroundCloseC oldFileClose;
-    // The file's size and the scan's reader while a scan runs, else -1 and
-    // null.
-    off_t scanFileSize = -1;
-    MimeLineReaderC* scanReader = nullptr;
     // The bytes the checks of records and listed messages read.
     RecordBytesC recordBytes;
     // While it lives, FileBytes reads ahead through recordBytes, which

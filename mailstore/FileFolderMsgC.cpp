@@ -52,7 +52,8 @@ bool FileFolderMsgC::ReadHeaders(MimeLineReaderC* in)
         // The header scan moves to the block's start itself.
         MimeLineReaderC::MarkT mark = in->Mark();
         bool placed = in->Seek(HeaderOffset());
-        while (placed && got < sizeof start && in->Next(static_cast<long>(sizeof start - got)) > 0) {
+        while (placed && got < sizeof start &&
+               in->Next(static_cast<long>(sizeof start - got)) > 0) {
             std::memcpy(start + got, in->Piece().data, in->Piece().length);
             got += in->Piece().length;
         }
@@ -118,6 +119,26 @@ void FileFolderMsgC::TakeStartAgain()
 CharSpanC FileFolderMsgC::SeparatorLine() const
 {
     return CharSpanC();
+}
+
+// Line by line as the body scan reads them, but in memory; a format with a
+// separator lead looks only at the lines that begin with it.
+bool FileFolderMsgC::HoldsSeparator(const CharSpanC& text)
+{
+    PartLineTestFn endsBody = SeparatorFn();
+    const int lead = SeparatorLead();
+    const char* end = text.data + text.length;
+    bool previousBlank = true;
+    for (const char* line = text.data; line < end;) {
+        const char* next = static_cast<const char*>(std::memchr(line, '\n', end - line));
+        next = next ? next + 1 : end;
+        CharSpanC piece(line, static_cast<unsigned>(next - line));
+        if ((lead < 0 || *line == lead) && endsBody(this, piece, previousBlank))
+            return true;
+        previousBlank = piece.length == 1 || (piece.length == 2 && line[0] == '\r');
+        line = next;
+    }
+    return false;
 }
 
 // The message began with what the record was written from, whatever a block
@@ -213,8 +234,7 @@ static bool PlaceForRead(FILE* fp, long offset)
 // The block and the body lie one after the other in the file, the block's
 // empty line between them: one read takes both, and a read of the body
 // after one of the block goes on where that one stopped.
-bool FileFolderMsgC::ReadSearchTexts(StringC& out, bool withBody, CharSpanC& block,
-                                     CharSpanC& text)
+bool FileFolderMsgC::ReadSearchTexts(StringC& out, bool withBody, CharSpanC& block, CharSpanC& text)
 {
     if (body.IfHeld() || !bodyKnown || extent.headerBytes < 0 || extent.bodyOffset < 0 ||
         extent.bodyBytes < 0 || extent.headerOffset + extent.headerBytes > extent.bodyOffset)
@@ -227,7 +247,8 @@ bool FileFolderMsgC::ReadSearchTexts(StringC& out, bool withBody, CharSpanC& blo
     if (out.length != 0 && out.length != static_cast<unsigned long>(extent.headerBytes))
         return false;
     long from = extent.headerOffset + out.length;
-    if (end - extent.headerOffset > 0x7fffffffL || !fileFolder->OpenFile())
+    if (end - extent.headerOffset > 0x7fffffffL ||
+        !fileFolder->MsgBytesAsRead(*this, FileFolderC::MsgBytes::Start) || !fileFolder->OpenFile())
         return false;
     FILE* fp = fileFolder->Stream();
     unsigned held = out.length;
@@ -238,6 +259,9 @@ bool FileFolderMsgC::ReadSearchTexts(StringC& out, bool withBody, CharSpanC& blo
     if (!ok)
         return false;
     unsigned bodyStart = static_cast<unsigned>(extent.bodyOffset - extent.headerOffset);
+    if (withBody &&
+        !fileFolder->MsgBytesAsRead(*this, CharSpanC(out.data + bodyStart, out.length - bodyStart)))
+        return false;
     if (withBody) {
         // As GetPartTextHeld reads a body whose "From " lines are not
         // checked yet: the check takes the stored text.
@@ -323,7 +347,7 @@ bool FileFolderMsgC::MeasureWith(MimeLineReaderC& in)
 
 bool FileFolderMsgC::ScanBody()
 {
-    if (!fileFolder->OpenFile())
+    if (!fileFolder->MsgBytesAsRead(*this) || !fileFolder->OpenFile())
         return false;
     FILE* fp = fileFolder->Stream();
     bool measured = !bodyKnown;
@@ -369,7 +393,9 @@ bool FileFolderMsgC::GetPartTextHeld(MsgPartC* part, StringC& out, bool headers,
     bool checkAfter = bodyText && !headers && externalHeaders && part == body.IfHeld() &&
                       !IsSet(MSG_FROMS_CHECKED);
     bool unescape = bodyText && !checkAfter && CheckSafeFroms();
-    if (!fileFolder->OpenFile())
+    FileFolderC::MsgBytes which = bodyText ? FileFolderC::MsgBytes::WithBody
+                                           : FileFolderC::MsgBytes::Start;
+    if (!fileFolder->MsgBytesAsRead(*this, which) || !fileFolder->OpenFile())
         return false;
     unsigned start = out.length;
     bool ok = part->GetText(out, fileFolder->Stream(), headers, externalHeaders, bodyText,
@@ -476,7 +502,7 @@ bool FileFolderMsgC::HeaderBlockEnded() const
 bool FileFolderMsgC::GetStoredBody(StringC& out)
 {
     BodyBytes();
-    if (!fileFolder->OpenFile())
+    if (!fileFolder->MsgBytesAsRead(*this) || !fileFolder->OpenFile())
         return false;
     bool ok = body->GetText(out, fileFolder->Stream(),
                             PartPieces::ExternalHeaders | PartPieces::Body, StoredFroms::Keep);
@@ -491,7 +517,7 @@ bool FileFolderMsgC::GetPartData(MsgPartC* part, StringC& out)
 
 bool FileFolderMsgC::GetPartDataHeld(MsgPartC* part, StringC& out)
 {
-    if (!fileFolder->OpenFile())
+    if (!fileFolder->MsgBytesAsRead(*this) || !fileFolder->OpenFile())
         return false;
     bool ok = part->GetData(out, fileFolder->Stream());
     fileFolder->CloseFile();
@@ -505,7 +531,7 @@ bool FileFolderMsgC::GetHeaderBlock(StringC& out)
 
 bool FileFolderMsgC::GetHeaderBlockHeld(StringC& out)
 {
-    if (!fileFolder->OpenFile())
+    if (!fileFolder->MsgBytesAsRead(*this, FileFolderC::MsgBytes::Start) || !fileFolder->OpenFile())
         return false;
     bool ok = GetHeaderText(fileFolder->Stream(), out);
     fileFolder->CloseFile();
@@ -516,7 +542,7 @@ bool FileFolderMsgC::WriteBody(FILE* out, bool addBlank, bool escapeFroms)
 {
     if (!bodyKnown)
         ScanBody();
-    if (!fileFolder->OpenFile())
+    if (!fileFolder->MsgBytesAsRead(*this) || !fileFolder->OpenFile())
         return false;
     bool ok = CopyBody(fileFolder->Stream(), out, addBlank, escapeFroms);
     fileFolder->CloseFile();

@@ -39,12 +39,11 @@ public:
     // (but for a status line added at the block's end): the lines are not
     // held in memory, where they could have changed; no status line is to
     // be moved or changed; a Content-Length line
-    // states the body's size; an empty line ends the block; the body is no external body.  before, the message's
-    // framing, goes out first, and after follows the body where the file
-    // holds it after the body; each as a range of the file where the file
-    // holds it there; they go out by the time the folder stream closes.
-    // copied tells whether it copied (nothing went out when not); false on
-    // a read or write error.
+    // states the body's size; an empty line ends the block; the body is no external body.  before,
+    // the message's framing, goes out first, and after follows the body where the file holds it
+    // after the body; each as a range of the file where the file holds it there; they go out by the
+    // time the folder stream closes. copied tells whether it copied (nothing went out when not);
+    // false on a read or write error.
     bool CopyStored(RangeWriterC& out, const CharSpanC& before, const CharSpanC& after,
                     bool& copied);
 
@@ -83,6 +82,17 @@ public:
     // The separator line that opens the message in the file, without its
     // line end; empty in a format whose separator is always the same.
     virtual CharSpanC SeparatorLine() const;
+    // Whether the stored body text holds a line the format's body scan
+    // would end the body at: a body as read never does.
+    bool HoldsSeparator(const CharSpanC& bodyText);
+
+    // The file states (MsgBytesCheckC) in which the folder last found the
+    // message's start, and its body, as read; 0: not yet.
+    struct BytesCheckedT {
+        uint64_t start = 0;
+        uint64_t body = 0;
+    };
+    BytesCheckedT bytesChecked;
 
 protected:
     // The byte every separator line of the format begins with, or -1 when

@@ -402,9 +402,8 @@ void FieldViewC::Remeasure(VItemC* item)
     RowDataC* row = RowDataC::Of(item, this);
     if (!row)
         return;
-    if (viewBox->Realized())
-        MeasureFields(row);
-    layoutStale = true;
+    if (!viewBox->Realized() || !RemeasureInPlace(row))
+        layoutStale = true;
     Refresh();
 }
 

@@ -220,6 +220,10 @@ private:
     RectC RectAt(const RowPlaceC& place) const;
     RectC RectOf(const RowDataC* row) const;
     bool PlaceNewItem(VItemC* item) override;
+    // Measures the row's fields again; true when the current layout stays
+    // what a whole layout would now make: the row keeps its height, and no
+    // column narrows that the row alone made so wide.
+    bool RemeasureInPlace(RowDataC* row);
     void EnsureLayout() override;
     int PixmapCellWidth() const;
 

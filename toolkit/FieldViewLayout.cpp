@@ -12,6 +12,7 @@
 #include <Xm/Xm.h>
 
 #include <algorithm>
+#include <vector>
 
 void FieldViewC::CreateRecord(VItemC* item)
 {
@@ -249,6 +250,33 @@ void FieldViewC::Layout()
     contentHeight = rows.Height();
     displayedStamp = displayed.Changes();
     layoutStale = false;
+}
+
+// A message whose status column changes as it arrives (a new message's
+// mark) keeps a folder of 100,000 rows from being laid out again.
+bool FieldViewC::RemeasureInPlace(RowDataC* row)
+{
+    bool current = !layoutStale && PlaceOf(row) && viewBox->FontList() == fontList &&
+                   viewBox->Font() == font && row->textHeight != 0;
+    int height = RowHeightOf(row);
+    std::vector<int> widths;
+    for (unsigned i = 0; current && i < row->fields.Size(); ++i)
+        widths.push_back(row->fields[i].width);
+    MeasureFields(row);
+    if (!current || RowHeightOf(row) != height || row->fields.Size() != widths.size())
+        return false;
+    ShownColumnsC shown = ShownColumns();
+    for (size_t k = 0; k < shown.indexes.size(); ++k) {
+        size_t c = shown.indexes[k];
+        if (c >= widths.size())
+            continue;
+        int now = row->fields[static_cast<unsigned>(c)].width;
+        if (now < widths[c] && widths[c] >= shown.columns[k]->naturalWidth)
+            return false;
+    }
+    TakeRowWidths(row, shown);
+    contentWidth = ContentWidthOf(shown);
+    return true;
 }
 
 // The current layout is what Layout would make of the displayed items

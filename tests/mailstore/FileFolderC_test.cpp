@@ -463,8 +463,9 @@ TEST_F(FileFolderTest, OffsetsPastFourGigabytes)
         ASSERT_GE(fd, 0);
         std::string first = Msg(1);
         ASSERT_EQ(write(fd, first.data(), first.size()), ssize_t(first.size()));
-        std::string second = Msg(2);
-        if (pwrite(fd, second.data(), second.size(), far) != ssize_t(second.size())) {
+        // On a line of its own, as a separator line stands.
+        std::string second = "\n" + Msg(2);
+        if (pwrite(fd, second.data(), second.size(), far - 1) != ssize_t(second.size())) {
             close(fd);
             GTEST_SKIP() << "no sparse file of 5 GiB here";
         }

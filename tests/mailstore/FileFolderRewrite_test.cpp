@@ -250,6 +250,100 @@ TEST_F(FileFolderRewriteTest, ASaveStopsWhereAKeptMessageNoLongerBegins)
     EXPECT_EQ(stored[10].body, NumberedBody("kept", 12, bodySize).erase(0, 20));
 }
 
+// Another program lengthens a header of one message past the bytes its
+// sample covers and shortens the message's body by as much, keeping the
+// file's size and times: every message still begins where it was read,
+// but the header block no longer ends where it did.  The save stops before
+// it replaces anything; the next one writes the block and the body as they
+// stand now, neither running into the other.
+TEST_F(FileFolderRewriteTest, ASaveStopsWhereAKeptHeaderBlockNoLongerEnds)
+{
+    std::string box = Read(host.spool);
+    size_t idAt = box.find("Message-ID: " + NumberedId("kept", 10));
+    std::string padding = "X-Padding: " + std::string(300, 'p') + "\n";
+    box.insert(box.find('\n', idAt) + 1, padding);
+    Write(place + "/inbox", box);
+    UnixFolderC folder(host.spool.c_str(), false);
+    ASSERT_TRUE(folder.Scan());
+    struct stat read;
+    ASSERT_EQ(stat(host.spool.c_str(), &read), 0);
+    box.insert(box.find("X-Padding: ") + padding.size() - 1, std::string(20, 'g'));
+    box.erase(box.find("line of kept 10 "), 20);
+    std::ofstream(host.spool, std::ios::binary) << box;
+    struct timespec times[2] = {read.st_atim, read.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, host.spool.c_str(), times, 0), 0);
+    folder.MsgAt(2)->SetDeleted();
+    reports.Clear();
+    EXPECT_FALSE(folder.Save());
+    EXPECT_NE(reports.AllText().find("Could not save folder: "), std::string::npos)
+        << reports.AllText();
+    EXPECT_TRUE(Read(host.spool) == box);
+    reports.Clear();
+    EXPECT_TRUE(folder.Save()) << reports.AllText();
+    std::vector<StoredMsg> stored = SplitUnix(Read(host.spool));
+    ASSERT_EQ(stored.size(), static_cast<size_t>(count - 1));
+    EXPECT_NE(stored[8].headers.find(std::string(300, 'p') + std::string(20, 'g') + "\n"),
+              std::string::npos)
+        << stored[8].headers;
+    EXPECT_EQ(stored[8].body, NumberedBody("kept", 10, bodySize).erase(0, 20));
+}
+
+// Another program changes the file in place without changing its size, and
+// mail arrives: a body line of message 10 turned into a separator line, or
+// a header of message 10 grown by as many bytes as the body of message 12
+// lost (messages 11 and 12 moved).  The check that finds the arrival need
+// not notice, but no message is shown from bytes that moved: the message
+// about to be shown is found changed, and the next check reads the folder
+// again.  The folder then holds as many messages as Python's mailbox module
+// finds, and shows each message as the file holds it now.
+TEST_F(FileFolderRewriteTest, AMessageFoundChangedAsItIsShownIsReadAgain)
+{
+    const std::string separator = "From other@example.org Mon Dec 14 10:00:00 2026\n";
+    struct {
+        const char* what;
+        int shown;
+    } const cases[] = {{"a body line made a separator", 10}, {"messages moved", 11}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Begin(std::string("shown") + std::to_string(c.shown));
+        UnixFolderC folder(host.spool.c_str(), false);
+        ASSERT_TRUE(folder.Scan());
+        std::string box = Read(host.spool);
+        std::string body = NumberedBody("kept", c.shown, bodySize);
+        if (c.shown == 10) {
+            // Whole lines from the third on, as many bytes as the separator
+            // line and a line of x's after it.
+            size_t at = box.find("line of kept 10 2\n");
+            size_t end = box.find('\n', at + separator.size()) + 1;
+            box.replace(at, end - at,
+                        separator + std::string(end - at - separator.size() - 1, 'x') + "\n");
+            body = body.substr(0, body.find("line of kept 10 2\n"));
+        } else {
+            box.insert(box.find("Subject: kept 10\n") + 9, std::string(20, 's'));
+            box.erase(box.find("line of kept 12 "), 20);
+        }
+        std::ofstream(host.spool, std::ios::binary) << box;
+        Arrive(1);
+        EXPECT_TRUE(folder.NewMail());
+        MsgC* shown = MsgWithId(folder, NumberedId("kept", c.shown));
+        ASSERT_NE(shown, nullptr);
+        StringC text;
+        bool got = shown->GetBodyText(text);
+        EXPECT_TRUE(!got || Str(text) == body) << Str(text);
+        reports.Clear();
+        folder.NewMail();
+        std::string pythonCount = Output("/usr/bin/python3 -c 'import mailbox, sys; "
+                                         "print(len(mailbox.mbox(sys.argv[1])))' " +
+                                         ShellWord(host.spool));
+        EXPECT_EQ(std::to_string(folder.MsgCount()) + "\n", pythonCount);
+        shown = MsgWithId(folder, NumberedId("kept", c.shown));
+        ASSERT_NE(shown, nullptr);
+        text = StringC();
+        EXPECT_TRUE(shown->GetBodyText(text));
+        EXPECT_EQ(Str(text), body);
+    }
+}
+
 // Two processes of the store on one in-box: the other one marks every
 // message read, or deletes one, and saves; this one then deletes one, or
 // marks every message read, and saves.

@@ -132,11 +132,12 @@ TEST_F(FileFolderScalingTest, AnUnchangedFolderReopensFromItsIndexAlone)
         << "folder " << folderBytes << " bytes, index " << indexBytes << " bytes";
 }
 
-// A new-mail check of a grown folder makes sure every known message is
-// still where it was read, reading a few bytes at each: ten times the
-// messages cost at most about fifteen times the bytes, and far fewer bytes
-// than the file holds.
-TEST_F(FileFolderScalingTest, ACheckOfAGrownFolderReadsAFewBytesAtEachMessage)
+// A new-mail check of a grown folder makes sure the known messages are
+// still where they were read by looking at a fixed few of them (every
+// message is checked again before it is used): ten times the messages cost
+// no more calls and hardly more bytes, far fewer than the file holds.  An
+// append of the folder's own needs no check at all.
+TEST_F(FileFolderScalingTest, ACheckOfAGrownFolderReadsAFixedFewPlaces)
 {
     WorkCountsT counts[2];
     const int sizes[2] = {10000, 100000};
@@ -150,9 +151,16 @@ TEST_F(FileFolderScalingTest, ACheckOfAGrownFolderReadsAFewBytesAtEachMessage)
                               "Message-ID: <new@example.org>\n\nnew mail\n\n";
         std::ofstream(file, std::ios::app | std::ios::binary) << arrival;
         bool found = false;
+        uint64_t calls = ReadCallsByProcess();
         CountStoreWork(counts[i], "check", [&] { found = folder.NewMail(); });
+        counts[i]["check read calls"] = ReadCallsByProcess() - calls;
         EXPECT_TRUE(found);
         ASSERT_EQ(folder.MsgCount(), static_cast<unsigned>(sizes[i] + 1));
+        // A check that finds nothing reads nothing of the folder.
+        calls = ReadCallsByProcess();
+        CountStoreWork(counts[i], "empty check", [&] { found = folder.NewMail(); });
+        counts[i]["empty check read calls"] = ReadCallsByProcess() - calls;
+        EXPECT_FALSE(found);
         // The folder's own append changes nothing it read before: reading
         // it back needs no check.
         CountStoreWork(counts[i], "own append", [&] {
@@ -163,11 +171,13 @@ TEST_F(FileFolderScalingTest, ACheckOfAGrownFolderReadsAFewBytesAtEachMessage)
         fileBytes = FileSize(file);
     }
     ExpectGrowthAtMost(counts[0], counts[1]);
-    // The separator line, 64 bytes before it and 256 of the header block
-    // at most, at each message.
-    EXPECT_LT(counts[1]["check bytes read"], static_cast<uint64_t>(sizes[1]) * 400);
-    EXPECT_LT(counts[1]["check bytes read"], static_cast<uint64_t>(fileBytes) / 4);
-    EXPECT_LT(counts[1]["own append bytes read"], counts[1]["check bytes read"] / 10);
+    for (const char* check : {"check read calls", "empty check read calls"})
+        EXPECT_LE(counts[1][check], counts[0][check]) << check;
+    EXPECT_LT(counts[1]["check read calls"], 64u);
+    EXPECT_LT(counts[1]["empty check read calls"], 8u);
+    EXPECT_LT(counts[1]["check bytes read"], counts[0]["check bytes read"] * 3 / 2);
+    EXPECT_LT(counts[1]["check bytes read"], static_cast<uint64_t>(fileBytes) / 100);
+    EXPECT_LE(counts[1]["own append bytes read"], counts[1]["check bytes read"]);
 }
 
 // A save after deleting 1% checks each kept message where it was read and

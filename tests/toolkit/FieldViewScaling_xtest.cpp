@@ -67,7 +67,7 @@ VItemListC ShortRows(FieldViewHost& host, int rows)
 
 // A new message in a long list: one row going in last, where a new
 // message's number puts it, shown as a folder shows new mail (inside a
-// deferral, scrolled to) and added alone.  The first row after the fill
+// deferral, scrolled to), a field of it changed, and a row added alone.  The first row after the fill
 // is not counted: it makes the box's lists grow their arrays, which they
 // do by ever larger steps, a copy of the whole array now and then, not at
 // every row.
@@ -87,6 +87,11 @@ WorkCountsT MeasureNewRow(int rows)
         host.box->AddItem(mail);
         host.view->ShowItem(mail);
         host.box->DeferRefresh(false);
+        FieldViewHost::Settle();
+    });
+    // Its status column changes as a folder marks it, keeping its size.
+    CountViewWork(counts, "a field of the new row", display, [&] {
+        host.view->SetItemField(mail, 0, StringC("2"));
         FieldViewHost::Settle();
     });
     VItemC* row = ShortRows(host, 1)[0];
