@@ -160,6 +160,19 @@ long MsgC::BodyBytes()
     return body->bodyBytes;
 }
 
+long MsgC::StoredBodyBytes()
+{
+    long bytes = BodyBytes();
+    const MsgPartC* root = body.IfHeld();
+    if (bytes < 0 || !(root ? root->IsExternalBody() : extent.externalBody))
+        return bytes;
+    // The external header block begins where the message's block ends.
+    long start = root && root->extHeaderOffset >= 0 ? root->extHeaderOffset
+                                                    : HeaderOffset() + HeaderBytes() + 1;
+    long stored = BodyOffset() + bytes - start;
+    return stored > bytes ? stored : bytes;
+}
+
 long MsgC::BodyLines()
 {
     if (IsImapMsg() && folder)

@@ -440,6 +440,57 @@ TEST_F(UnixFolderTest, NearlyEmptyHeaderBlocksKeepTheirEmptyLine)
     }
 }
 
+// A right Content-Length line stays as it stands through a save, whatever
+// the type of the body it counts: the stored bytes decide it, not what the
+// part tree makes of them (an external body's phantom part holds none).
+TEST_F(UnixFolderTest, RightContentLengthsStayThroughASave)
+{
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* body;
+    } cases[] = {
+        {"plain", "text/plain", "two\nlines\n"},
+        {"external", "message/external-body; access-type=local-file; name=\"/tmp/x\"",
+         "Content-Type: text/plain; charset=utf-8\n\n"},
+        {"external-text", "message/external-body; access-type=local-file; name=\"/tmp/y\"",
+         "Content-Type: text/plain\n\nsome words that are not the file\n"},
+        {"rfc822", "message/rfc822", "Subject: inner\n\ninner body\n"},
+        {"partial", "message/partial; id=\"p@x\"; number=1; total=2",
+         "Subject: whole\n\nfirst half\n"},
+        {"multipart", "multipart/mixed; boundary=b",
+         "--b\nContent-Type: text/plain\n\npart\n--b--\n"},
+        {"crlf", "text/plain", "a line\r\n"},
+    };
+    auto message = [](const Case& c) {
+        std::string body = c.body;
+        return "From me Mon Jan 25 10:00:00 1999\nSubject: " + std::string(c.name) +
+               "\nMIME-Version: 1.0\nContent-Type: " + c.type +
+               "\nContent-Length: " + std::to_string(body.size()) + "\nStatus: RO\n\n" +
+               body + "\n";
+    };
+    for (const Case& c : cases) {
+        std::string gone = message({"gone", "text/plain", "deleted\n"});
+        std::string kept = message({"kept", "text/plain", "kept\n"});
+        Write("box", gone + kept + message(c));
+        for (bool lines : {false, true}) {
+            auto folder = Open("box");
+            ASSERT_TRUE(folder->Scan());
+            ASSERT_EQ(folder->MsgCount(), lines ? 2u : 3u) << c.name;
+            for (unsigned i = 0; lines && i < folder->MsgCount(); ++i) {
+                folder->MsgAt(i)->Headers();
+                folder->MsgAt(i)->Body();
+            }
+            if (!lines)
+                folder->MsgAt(0)->SetDeleted();
+            else
+                folder->MsgAt(0)->SetRead();
+            ASSERT_TRUE(folder->Save()) << c.name;
+            EXPECT_EQ(Read(Path("box")), kept + message(c)) << c.name << (lines ? " read" : "");
+        }
+    }
+}
+
 // A body whose MIME structure is broken is scanned once: its errors are
 // shown when it is read, not again at every save.
 TEST_F(UnixFolderTest, BrokenBodyIsScannedOnce)
