@@ -415,13 +415,14 @@ void FileFolderC::ReadMessages(long from, bool matchIndex, bool showNew)
             }
         }
         if (message->IsPartial())
-            AddPartial(message);
+            HoldPartial(message);
         ok = ReadPastBody(message, *in, consumed);
     }
     showProgress();
     EndRead(fp, ok ? &*in : nullptr);
     if (matchIndex)
         EndIndexMatch(indexOpened);
+    JoinCompletedPartials();
     if (showNew && active) {
         if (lastNew && StoreSettings().ScrollToNew()) {
             MsgListHost().ScrollToMsgItem(lastNew->Item());

@@ -261,10 +261,11 @@ bool MhFolderC::ScanDirectory()
                 }
             }
             if (message->IsPartial())
-                AddPartial(message);
+                HoldPartial(message);
         }
         if (matching)
             EndIndexMatch(indexOpened);
+        JoinCompletedPartials();
         if (progress)
             ShowScanProgress(label, msgNumbers.size());
         if (showing) {
