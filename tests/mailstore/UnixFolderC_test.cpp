@@ -16,6 +16,7 @@
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/MailCensus.h"
 #include "tests/support/MimeOracle.h"
 #include "tests/support/WorkGrowth.h"
 
@@ -99,6 +100,7 @@ TEST_F(UnixFolderTest, OpeningRefusesOtherFiles)
         {"From a Mon Jan 25 10:00:00 1999\n\nbody\n", true},
         {"From someone\n\nbody\n", false},
         {"From a Mon Jan 25 10:00:00\n\nbody\n", false},
+        {"From user at host  Tue Jul 10 11:29:44 2012\n\nbody\n", true},
         {"Subject: no separator\n\nbody\n", false},
     };
     for (const auto& c : cases) {
@@ -108,6 +110,8 @@ TEST_F(UnixFolderTest, OpeningRefusesOtherFiles)
         EXPECT_EQ(folder.opened, c.opens) << c.content;
         if (!c.opens) {
             EXPECT_NE(reports.AllText().find(" is not a Unix-format mail folder.\n"),
+                      std::string::npos);
+            EXPECT_NE(reports.AllText().find("then the sender, weekday, month, day and time."),
                       std::string::npos);
         }
     }
@@ -438,6 +442,34 @@ TEST_F(UnixFolderTest, NearlyEmptyHeaderBlocksKeepTheirEmptyLine)
         ASSERT_TRUE(folder->Save());
         EXPECT_EQ(Read(Path("box")), statusOnly + none);
     }
+}
+
+// A list archive gives each sender as "user at host" on its separator
+// lines: its messages are read one by one, as Python's mailbox module
+// splits them, and a save keeps each whole.
+TEST_F(UnixFolderTest, ListArchiveSeparatorsSplitAsPythonSplitsThem)
+{
+    std::string box;
+    for (int n = 1; n <= 3; ++n) {
+        std::string id = std::to_string(n);
+        box += "From user" + id + " at example.org  Tue Jul 10 11:29:4" + id +
+               " 2012\nFrom: user" + id + " at example.org (User)\nSubject: post " + id +
+               "\nMessage-ID: <" + id + "@lists.example.org>\n\nposted text " + id + "\n\n";
+    }
+    Write("archive", box);
+    CensusT python = LocalCensus(CensusFormat::Mbox, Path("archive"), LineEnds::Exact);
+    ASSERT_EQ(python.size(), 3u);
+    auto folder = Open("archive");
+    ASSERT_TRUE(folder->opened);
+    ASSERT_TRUE(folder->Scan());
+    ASSERT_EQ(folder->MsgCount(), 3u);
+    for (unsigned i = 0; i < 3; ++i) {
+        EXPECT_EQ(SubjectOf(folder->MsgAt(i)), "post " + std::to_string(i + 1));
+        EXPECT_EQ(BodyOf(folder->MsgAt(i)), "posted text " + std::to_string(i + 1) + "\n");
+    }
+    folder->MsgAt(1)->SetRead();
+    ASSERT_TRUE(folder->Save());
+    EXPECT_EQ(LocalCensus(CensusFormat::Mbox, Path("archive"), LineEnds::Exact), python);
 }
 
 // A right Content-Length line stays as it stands through a save, whatever
