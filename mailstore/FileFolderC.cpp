@@ -537,15 +537,6 @@ FileFolderC::NewScanT FileFolderC::ScanNewMessages()
     return NewScanT::Read;
 }
 
-static StringC CarriedText(unsigned found, unsigned before)
-{
-    StringC text = "It was changed by another program: ";
-    if (before == 0)
-        return text + "it was read again.";
-    return text + Number(found) + " of the " + Number(before) +
-           " messages it held were found again and keep your marks.";
-}
-
 bool FileFolderC::ReadAgain(const StringC& lead)
 {
     changedWhileAsleep = false;
@@ -557,7 +548,7 @@ bool FileFolderC::ReadAgain(const StringC& lead)
     if (saving)
         readAgainWhileSaving = true;
     if (lead.length > 0 && (saving || !StoreAppHost().Asleep())) {
-        StringC text = lead + "\n" + CarriedText(found, marks.Count());
+        StringC text = lead + "\n" + marks.Told(found);
         if (saving)
             text += "\nNothing was saved: save the folder again to write your changes.";
         ReportMessage(text.data, WARNING_MESSAGE);
