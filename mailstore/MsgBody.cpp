@@ -163,14 +163,18 @@ long MsgC::BodyBytes()
 long MsgC::StoredBodyBytes()
 {
     long bytes = BodyBytes();
+    long stored = BodyOffset() + bytes - StoredBodyOffset();
+    return bytes >= 0 && stored > bytes ? stored : bytes;
+}
+
+long MsgC::StoredBodyOffset() const
+{
     const MsgPartC* root = body.IfHeld();
-    if (bytes < 0 || !(root ? root->IsExternalBody() : extent.externalBody))
-        return bytes;
+    if (!(root ? root->IsExternalBody() : extent.externalBody))
+        return BodyOffset();
     // The external header block begins where the message's block ends.
-    long start = root && root->extHeaderOffset >= 0 ? root->extHeaderOffset
-                                                    : HeaderOffset() + HeaderBytes() + 1;
-    long stored = BodyOffset() + bytes - start;
-    return stored > bytes ? stored : bytes;
+    return root && root->extHeaderOffset >= 0 ? root->extHeaderOffset
+                                              : HeaderOffset() + HeaderBytes() + 1;
 }
 
 long MsgC::BodyLines()

@@ -311,6 +311,8 @@ public:
     // an external body's own header block is part of them, though not of
     // the body part.  -1 while unknown.
     long StoredBodyBytes();
+    // Where the stored body begins: an external body's header block first.
+    long StoredBodyOffset() const;
     long BodyLines();
     MsgPartC* Body() override;
     MsgPartC* FindPart(const CharSpanC& number);

@@ -505,20 +505,27 @@ TEST_F(UnixFolderTest, RightContentLengthsStayThroughASave)
         std::string gone = message({"gone", "text/plain", "deleted\n"});
         std::string kept = message({"kept", "text/plain", "kept\n"});
         Write("box", gone + kept + message(c));
-        for (bool lines : {false, true}) {
+        // Without the index, then with the index the save wrote, the
+        // header lines let go and then read.
+        for (int round = 0; round < 3; ++round) {
+            bool lines = round == 2;
             auto folder = Open("box");
             ASSERT_TRUE(folder->Scan());
-            ASSERT_EQ(folder->MsgCount(), lines ? 2u : 3u) << c.name;
+            ASSERT_EQ(folder->MsgCount(), round ? 2u : 3u) << c.name;
             for (unsigned i = 0; lines && i < folder->MsgCount(); ++i) {
                 folder->MsgAt(i)->Headers();
                 folder->MsgAt(i)->Body();
             }
-            if (!lines)
+            if (round == 0)
                 folder->MsgAt(0)->SetDeleted();
             else
                 folder->MsgAt(0)->SetRead();
             ASSERT_TRUE(folder->Save()) << c.name;
-            EXPECT_EQ(Read(Path("box")), kept + message(c)) << c.name << (lines ? " read" : "");
+            EXPECT_EQ(Read(Path("box")), kept + message(c)) << c.name << " round " << round;
+            // A second save of the folder as the first left it.
+            folder->MsgAt(0)->SetReplied();
+            ASSERT_TRUE(folder->Save()) << c.name;
+            EXPECT_EQ(Read(Path("box")), kept + message(c)) << c.name << " again " << round;
         }
     }
 }
