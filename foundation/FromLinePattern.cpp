@@ -26,9 +26,11 @@ bool IsDigit(char c)
 
 // Walks a separator line by the shape of the pattern the Unix folder
 // compiles: "From ", the sender, weekday, month, day and time with at
-// least one blank after each.  Each word's characters exclude the blanks
-// around it, so the pattern can match only the longest runs and no
-// backtracking is needed; the result is the pattern's.
+// least one blank after each.  The sender is one word, or two joined by
+// "at" between blanks, as list archives write "user at host".  Each word's
+// characters exclude the blanks around it, so the pattern can match only
+// the longest runs and each of the two senders' shapes needs no
+// backtracking; the result is the pattern's.
 class FromLineWalkC {
 public:
     explicit FromLineWalkC(const CharSpanC& line) : text(line.data), end(line.data + line.length) {}
@@ -36,12 +38,32 @@ public:
     bool Matches()
     {
         at = text + 5;
-        return Run(IsSender) && Run(IsBlank) && Run(IsLetter) && Run(IsBlank) && Run(IsLetter) &&
-               Run(IsBlank) && Run(IsDigit) && Run(IsBlank) && Time() && Run(IsBlank);
+        if (Run(IsSender) && DateFollows())
+            return true;
+        at = text + 5;
+        return Run(IsSender) && Run(IsBlank) && Word("at") && Run(IsBlank) && Run(IsSender) &&
+               DateFollows();
     }
 
 private:
     static bool IsSender(char c) { return !IsBlank(c) && c != '\n'; }
+
+    bool DateFollows()
+    {
+        return Run(IsBlank) && Run(IsLetter) && Run(IsBlank) && Run(IsLetter) && Run(IsBlank) &&
+               Run(IsDigit) && Run(IsBlank) && Time() && Run(IsBlank);
+    }
+
+    // The word itself, which a blank must follow.
+    bool Word(const char* word)
+    {
+        size_t length = std::strlen(word);
+        if (static_cast<size_t>(end - at) <= length || std::memcmp(at, word, length) != 0 ||
+            !IsBlank(at[length]))
+            return false;
+        at += length;
+        return true;
+    }
 
     // One or more characters of the class.
     bool Run(bool (*in)(char))

@@ -38,15 +38,19 @@ void CarriedMarksC::Take(MsgListC& messages, int code)
 }
 
 // Marks the file gives (read) stay; a message the user had seen is no
-// longer new.
+// longer new.  Marks that were saved already leave the message unchanged:
+// only a message changed since its last save has its storage written.
 void CarriedMarksC::Give(const MarkedC& marks, MsgC* message)
 {
+    bool changed = message->IsChanged() || (marks.status & MSG_CHANGED);
     for (uint32_t bit : userMarks) {
         if ((marks.status & bit) && !message->IsSet(bit))
             message->SetStatus(bit, StatusStore::Write);
     }
     if (!(marks.status & MSG_NEW) && message->IsNew())
         message->ClearStatus(MSG_NEW, StatusStore::Write);
+    if (!changed)
+        message->ClearStatus(MSG_CHANGED, StatusStore::Write);
 }
 
 // The one mark taken from a message of that id and not given yet, or
@@ -103,4 +107,14 @@ unsigned CarriedMarksC::GiveBack(MsgListC& messages)
         ++found;
     }
     return found;
+}
+
+StringC CarriedMarksC::Told(unsigned found) const
+{
+    StringC text = "It was changed by another program: ";
+    if (marked.empty())
+        return text + "it was read again.";
+    return text + StringC(std::to_string(found).c_str()) + " of the " +
+           StringC(std::to_string(marked.size()).c_str()) +
+           " messages it held were found again and keep your marks.";
 }

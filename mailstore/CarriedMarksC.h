@@ -8,6 +8,8 @@
 #ifndef QRV_MAILSTORE_CARRIEDMARKSC_H
 #define QRV_MAILSTORE_CARRIEDMARKSC_H
 
+#include "foundation/StringC.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +28,9 @@ public:
     unsigned GiveBack(MsgListC& messages);
     // How many messages the marks were taken from.
     unsigned Count() const { return static_cast<unsigned>(marked.size()); }
+    // What the user is told of a folder read again after another
+    // program's change, found being what GiveBack returned.
+    StringC Told(unsigned found) const;
 
 private:
     struct MarkedC {

@@ -14,17 +14,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <unistd.h>
-
-static StringC CarriedText(unsigned found, unsigned before)
-{
-    StringC text = "It was changed by another program: ";
-    if (before == 0)
-        return text + "it was read again.";
-    return text + std::to_string(found).c_str() + " of the " + std::to_string(before).c_str() +
-           " messages it held were found again and keep your marks.";
-}
 
 bool FileFolderC::ReadAgain(const StringC& lead, ChangesFor purpose)
 {
@@ -36,7 +26,7 @@ bool FileFolderC::ReadAgain(const StringC& lead, ChangesFor purpose)
     Rescan([&] { found = marks.GiveBack(*msgList); });
     readState.Look(name);
     if (lead.length > 0 && (saving || !StoreAppHost().Asleep())) {
-        StringC text = lead + "\n" + CarriedText(found, marks.Count());
+        StringC text = lead + "\n" + marks.Told(found);
         if (saving)
             text += "\nNothing was saved: save the folder again to write your changes.";
         ReportMessage(text.data, WARNING_MESSAGE);

@@ -128,7 +128,7 @@ void FileFolderC::ReadMessages(ScanRunC& run, long from, bool matchIndex, bool s
             }
         }
         if (message->IsPartial())
-            AddPartial(message);
+            HoldPartial(message);
         ok = ReadPastBody(message, *in, consumed);
     }
     showProgress();
@@ -137,6 +137,7 @@ void FileFolderC::ReadMessages(ScanRunC& run, long from, bool matchIndex, bool s
     EndRead(fp, ok ? &*in : nullptr);
     if (matchIndex)
         EndIndexMatch(indexOpened);
+    JoinCompletedPartials();
     if (showNew && active) {
         if (lastNew && StoreSettings().ScrollToNew()) {
             MsgListHost().ScrollToMsgItem(lastNew->Item());

@@ -14,6 +14,7 @@
 #include "mailstore/StoreSettingsC.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ostream>
 
 FolderC::FolderC(const char* folderName, int folderType, bool)
@@ -137,6 +138,7 @@ void FolderC::DeleteAllMsgs()
     // The sets of message/partial pieces lose every piece of this folder;
     // the sets that belong to it go altogether.
     ForgetFolderPartials(this);
+    completedPartials.clear();
     ForgetThreads();
     shownItems->RemoveAll();
     deletedItems->RemoveAll();
@@ -205,6 +207,27 @@ bool FolderC::AddPartial(MsgC* message)
     return JoinPartial(set, key);
 }
 
+void FolderC::HoldPartial(MsgC* message)
+{
+    PartialMsgC* set = nullptr;
+    StringC key;
+    if (RecordPartialPiece(this, message, set, key) == PieceRecord::Complete)
+        completedPartials.push_back(key);
+}
+
+void FolderC::JoinCompletedPartials()
+{
+    std::vector<StringC> keys;
+    keys.swap(completedPartials);
+    for (const StringC& key : keys) {
+        // A set joined already (a key held twice) or gone with its folder's
+        // messages is no longer there.
+        PartialMsgC** set = PartialMsgDict()->ValueOf(key);
+        if (set && PartialSetComplete(**set))
+            JoinPartial(*set, key);
+    }
+}
+
 bool FolderC::JoinPartial(PartialMsgC* set, const StringC& key)
 {
     StringC fileName;
@@ -216,22 +239,60 @@ bool FolderC::JoinPartial(PartialMsgC* set, const StringC& key)
     // folder's own append stores it (in the folder file, the MH directory,
     // on the server) before its pieces are marked deleted.  The append
     // reads it into the list unless the folder is busy (a scan); then the
-    // next new-mail check does.
+    // next new-mail check does.  A folder that holds it already (joined
+    // before another program's change made the folder read its pieces
+    // anew) gets no second copy.
     FileMsgC* whole = new FileMsgC(fileName.data, 0, size, MsgFile::Remove, this);
     unsigned before = msgList->Size();
-    bool stored = AddMsg(whole);
+    MsgC* held = HeldJoinedMsg(*whole);
+    bool stored = held || AddMsg(whole);
     delete whole;
     if (!stored)
         return false;
-    MsgC* joined = msgList->Size() > before ? msgList->Last() : nullptr;
+    MsgC* joined = !held && msgList->Size() > before ? msgList->Last() : nullptr;
     if (active) {
         MsgListHost().DeferMsgBoxRefresh(true);
         if (joined)
             ShowAddedMsg(joined);
     }
+    DeleteJoinedPieces(*set, joined);
+    if (!held)
+        StoreAppHost().NewMail(this);
+    PartialMsgDict()->Remove(key);
+    delete set;
+    UpdateIndex();
+    return true;
+}
+
+// A message of the list with the joined message's id and body text, or
+// null.  Only messages with its id are read.
+MsgC* FolderC::HeldJoinedMsg(MsgC& whole)
+{
+    CharSpanC id = whole.Id();
+    StringC wholeBody;
+    bool wholeRead = false;
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        MsgC* message = (*msgList)[i];
+        if (message->IsPartial() || message->Id().Compare(id) != 0)
+            continue;
+        if (!wholeRead && !whole.GetBodyText(wholeBody))
+            return nullptr;
+        wholeRead = true;
+        StringC body;
+        if (message->GetBodyText(body) && body.length == wholeBody.length &&
+            (body.length == 0 || std::memcmp(body.data, wholeBody.data, body.length) == 0))
+            return message;
+    }
+    return nullptr;
+}
+
+// The pieces of a joined set are deleted; joined (null when the folder
+// held the message already) comes into view.
+void FolderC::DeleteJoinedPieces(PartialMsgC& set, MsgC* joined)
+{
     VItemListC deletedRows;
-    for (unsigned i = 0; i < set->pieces.Size(); ++i) {
-        MsgC* piece = set->pieces[i];
+    for (unsigned i = 0; i < set.pieces.Size(); ++i) {
+        MsgC* piece = set.pieces[i];
         piece->SetStatus(MSG_DELETED);
         if (active && piece->Item())
             deletedRows.Add(piece->Item());
@@ -244,9 +305,4 @@ bool FolderC::JoinPartial(PartialMsgC* set, const StringC& key)
             MsgListHost().ScrollToMsgItem(joined->Item());
         MsgListHost().DeferMsgBoxRefresh(false);
     }
-    StoreAppHost().NewMail(this);
-    PartialMsgDict()->Remove(key);
-    delete set;
-    UpdateIndex();
-    return true;
 }

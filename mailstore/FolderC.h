@@ -136,6 +136,11 @@ public:
     // Records a message/partial piece; joins the set when it is complete.
     // False when the message is no usable piece or joining failed.
     bool AddPartial(MsgC* message);
+    // Records a piece a read of the storage meets; a set it completes is
+    // joined by JoinCompletedPartials, once the read has put every message
+    // of the storage in the list (the set's joined message among them when
+    // the folder holds it already).
+    void HoldPartial(MsgC* message);
 
     // ---- Status tests without a full scan.
     // Whether a message of that kind is there: from the counts once
@@ -265,6 +270,8 @@ protected:
     // Takes a message that leaves the folder out of the message/partial
     // sets that hold it.
     void ForgetPartialPiece(MsgC* message);
+    // Joins the sets HoldPartial saw completed.
+    void JoinCompletedPartials();
     // The folder's index file; it has no file name for IMAP folders.
     FolderIndexC index{*this};
     // Reads the status of the folder's storage (its file or directory);
@@ -286,6 +293,10 @@ private:
     void SetLabelTag(bool isChanged, bool newMail);
     void SortShownItems();
     bool JoinPartial(PartialMsgC* set, const StringC& key);
+    MsgC* HeldJoinedMsg(MsgC& whole);
+    void DeleteJoinedPieces(PartialMsgC& set, MsgC* joined);
+    // The keys of the sets HoldPartial saw completed, not yet joined.
+    std::vector<StringC> completedPartials;
     ThreadChainC* ThreadOf(MsgC* message);
     void CheckThreads();
     void ForgetThreads();

@@ -384,6 +384,7 @@ bool InboxLockC::TryLockFile(const StringC& name)
         int status = RunHelper(args);
         if (status == 0) {
             helperMade = true;
+            NoteMadeLockFile(name);
             return true;
         }
         errno = status == helperLockBusy ? EEXIST : EACCES;
@@ -392,7 +393,23 @@ bool InboxLockC::TryLockFile(const StringC& name)
     if (!MakeOwnLockFile(name))
         return false;
     helperMade = false;
+    NoteMadeLockFile(name);
     return true;
+}
+
+void InboxLockC::NoteMadeLockFile(const StringC& name)
+{
+    made = std::make_unique<LockHolderC>();
+    if (!ReadHolder(name, *made))
+        made.reset();
+}
+
+// A lock file that could not be read when made is removed as before:
+// nothing tells it from another.
+bool InboxLockC::StillMadeLockFile() const
+{
+    LockHolderC now;
+    return !made || (ReadHolder(lockFileName, now) && SameLockFile(now, *made));
 }
 
 bool InboxLockC::MakeOwnLockFile(const StringC& name)
@@ -415,6 +432,11 @@ bool InboxLockC::MakeOwnLockFile(const StringC& name)
 
 bool InboxLockC::RemoveLockFile()
 {
+    // Gone, or another taker's now: nothing of this lock is left to remove.
+    if (!StillMadeLockFile()) {
+        Trace(1, "Lock file %s is no longer ours; left as it stands", lockFileName.data);
+        return true;
+    }
     int error = 0;
     if (helperMade) {
         StringC helper = StoreSettings().DotlockProgram();

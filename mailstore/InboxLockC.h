@@ -26,13 +26,16 @@
 // replaced by this process's own in one step, and only while it is still
 // the file so judged; the lock is taken when, after a short random pause,
 // the file is still its own, so that waiters that judged it together never
-// both hold the lock.
+// both hold the lock.  Unlocking removes the lock file only while it is
+// still the file this lock made: one another taker made after it vanished
+// is that taker's.
 #ifndef QRV_MAILSTORE_INBOXLOCKC_H
 #define QRV_MAILSTORE_INBOXLOCKC_H
 
 #include "foundation/StringC.h"
 
 #include <csignal>
+#include <memory>
 
 struct LockHolderC;
 
@@ -77,6 +80,10 @@ private:
     bool LockSpool();
     void UnlockSpool();
     bool RemoveLockFile();
+    // Notes which file the lock file made under name is, so that only that
+    // one is ever removed.
+    void NoteMadeLockFile(const StringC& name);
+    bool StillMadeLockFile() const;
 
     StringC spoolName;
     StringC lockFileName;
@@ -84,6 +91,8 @@ private:
     int spoolFd = -1;
     // The lock file was made by the helper, so the helper removes it.
     bool helperMade = false;
+    // The lock file made, as it stood then.
+    std::unique_ptr<LockHolderC> made;
     struct sigaction savedHandlers[5];
 };
 

@@ -1,5 +1,7 @@
 #include "mailstore/MhFolderC.h"
 
+#include "mailstore/CarriedMarksC.h"
+
 #include "content/HeaderC.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/ProcessSwitches.h"
@@ -190,6 +192,33 @@ static void ShowScanProgress(const StringC& label, size_t done)
     StoreAppHost().MainWindowMessage(text.data);
 }
 
+// Whether every held message is still the file it was read from; when
+// not, why says what the user is told.  Files rewritten in place are read
+// again.
+bool MhFolderC::HeldFilesStand(StringC& why)
+{
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        auto* message = static_cast<MhMsgC*>((*msgList)[i]);
+        int number = NumberOfFile(message->FileName());
+        if (!std::binary_search(msgNumbers.begin(), msgNumbers.end(), number)) {
+            why = "Message " + message->FileName() + " has disappeared.\nThe folder will be re-read.";
+            return false;
+        }
+        // Another message took the number (the folder was packed or
+        // sorted): none of the old messages can be trusted to be where
+        // they were.  A file rewritten in place is the same message.
+        MhMsgC::FileStateT state = message->FileState();
+        if (state == MhMsgC::FileStateT::Replaced) {
+            why = "Message " + message->FileName() +
+                  " was replaced by another message.\nThe folder will be re-read.";
+            return false;
+        }
+        if (state == MhMsgC::FileStateT::Rewritten)
+            message->ReadFileAgain();
+    }
+    return true;
+}
+
 bool MhFolderC::ScanDirectory()
 {
     time_t started = std::time(nullptr);
@@ -208,26 +237,13 @@ bool MhFolderC::ScanDirectory()
         bool showing = !firstScan && active;
         if (showing)
             MsgListHost().DeferMsgBoxRefresh(true);
-        for (unsigned i = 0; i < msgList->Size(); ++i) {
-            auto* message = static_cast<MhMsgC*>((*msgList)[i]);
-            int number = NumberOfFile(message->FileName());
-            if (!std::binary_search(msgNumbers.begin(), msgNumbers.end(), number)) {
-                StringC text = "Message " + message->FileName() +
-                               " has disappeared.\nThe folder will be re-read.";
-                ReportMessage(text.data, WARNING_MESSAGE);
-                ClearMsgs();
-                break;
-            }
-            // Another message took the number (the folder was packed or
-            // sorted): none of the old messages can be trusted to be where
-            // they were.  A file rewritten in place is the same message.
-            MhMsgC::FileStateT state = message->FileState();
-            if (state == MhMsgC::FileStateT::Replaced) {
-                ClearMsgs();
-                break;
-            }
-            if (state == MhMsgC::FileStateT::Rewritten)
-                message->ReadFileAgain();
+        // The marks the user gave stay with the messages read again.
+        CarriedMarksC marks;
+        StringC why;
+        bool reread = !HeldFilesStand(why);
+        if (reread) {
+            marks.Take(*msgList, MH_MSG);
+            ClearMsgs();
         }
         Trace(1, "Checking for new messages");
         // A first scan (or one after the list was discarded) matches the
@@ -261,10 +277,15 @@ bool MhFolderC::ScanDirectory()
                 }
             }
             if (message->IsPartial())
-                AddPartial(message);
+                HoldPartial(message);
         }
         if (matching)
             EndIndexMatch(indexOpened);
+        if (reread) {
+            StringC text = why + "\n" + marks.Told(marks.GiveBack(*msgList));
+            ReportMessage(text.data, WARNING_MESSAGE);
+        }
+        JoinCompletedPartials();
         if (progress)
             ShowScanProgress(label, msgNumbers.size());
         if (showing) {
@@ -305,10 +326,14 @@ bool MhFolderC::NewMail()
     if (changedWhileAsleep && !StoreAppHost().Asleep()) {
         // Read afresh, but through the index file: the statuses kept only
         // there (pieces of a joined set marked deleted among them) stay.
+        // Marks not saved yet stay with their messages.
         changedWhileAsleep = false;
+        CarriedMarksC marks;
+        marks.Take(*msgList, MH_MSG);
         ClearMsgs();
         lastDirRead = {0, 0};
         Scan();
+        marks.GiveBack(*msgList);
         if (active)
             CreateMsgItems();
         bool result = HasNewMsgs();
@@ -501,7 +526,6 @@ void MhFolderC::SaveFiles()
     // afresh first: a status the user gave one message must not rewrite or
     // remove another.  Files rewritten in place are read again one by one.
     if (!scanned || AnyFileIn(MhMsgC::FileStateT::Replaced)) {
-        ClearMsgs();
         lastDirRead = readAgain;
         ScanDirectory();
     }
@@ -514,8 +538,14 @@ void MhFolderC::SaveFiles()
                     .data);
         if (message->IsDeleted())
             continue;
-        if (message->IsNew() && StoreSettings().MarkNewAsUnread())
+        // No longer new is kept in the index file: no reason to write the
+        // message's file.
+        if (message->IsNew() && StoreSettings().MarkNewAsUnread()) {
+            bool changed = message->IsChanged();
             message->ClearStatus(MSG_NEW, StatusStore::Skip);
+            if (!changed)
+                message->ClearStatus(MSG_CHANGED, StatusStore::Skip);
+        }
         bool saved = true;
         if (message->IsChanged()) {
             Trace(1, "   updating file: %s", static_cast<MhMsgC*>(message)->FileName().data);

@@ -45,6 +45,7 @@ public:
 
 private:
     bool ScanDirectory();
+    bool HeldFilesStand(StringC& why);
     void SaveFiles();
     // Reads the files added since the directory was last read.
     void ReadNewFiles();

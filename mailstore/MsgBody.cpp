@@ -160,6 +160,23 @@ long MsgC::BodyBytes()
     return body->bodyBytes;
 }
 
+long MsgC::StoredBodyBytes()
+{
+    long bytes = BodyBytes();
+    long stored = BodyOffset() + bytes - StoredBodyOffset();
+    return bytes >= 0 && stored > bytes ? stored : bytes;
+}
+
+long MsgC::StoredBodyOffset() const
+{
+    const MsgPartC* root = body.IfHeld();
+    if (!(root ? root->IsExternalBody() : extent.externalBody))
+        return BodyOffset();
+    // The external header block begins where the message's block ends.
+    return root && root->extHeaderOffset >= 0 ? root->extHeaderOffset
+                                              : HeaderOffset() + HeaderBytes() + 1;
+}
+
 long MsgC::BodyLines()
 {
     if (IsImapMsg() && folder)

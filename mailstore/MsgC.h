@@ -307,6 +307,12 @@ public:
     // broken message keeps its place in its folder.
     bool ScanBody(FILE* fp, long extentBytes = -1, long extentLines = -1);
     long BodyBytes();
+    // The bytes the stored body holds, which a Content-Length line counts:
+    // an external body's own header block is part of them, though not of
+    // the body part.  -1 while unknown.
+    long StoredBodyBytes();
+    // Where the stored body begins: an external body's header block first.
+    long StoredBodyOffset() const;
     long BodyLines();
     MsgPartC* Body() override;
     MsgPartC* FindPart(const CharSpanC& number);

@@ -315,7 +315,7 @@ bool MsgC::WriteCrLfBlock(FILE* out, bool statusLine, bool endBlank, bool& writt
     const char* status = !statusLine || IsSet(MSG_NEW) ? ""
                          : IsSet(MSG_READ)              ? "Status: RO"
                                                         : "Status: O";
-    WriteBack back = WrittenBlock(stored.lines, CharSpanC(status), BodyBytes());
+    WriteBack back = WrittenBlock(stored.lines, CharSpanC(status), StoredBodyBytes());
     if (back == WriteBack::Changed || !SameLines(Headers(), stored.lines))
         return true;
     written = true;
@@ -346,7 +346,7 @@ bool MsgC::WriteHeaders(FILE* out, bool allHeaders, bool statusLine, bool endBla
             StringC value(RawValue(CharSpanC(header->raw)));
             value.Trim();
             long stated = StatedLength(header->raw);
-            long actual = BodyBytes();
+            long actual = StoredBodyBytes();
             if (stated == actual) {
                 ok = WriteText(out, header->raw) && std::fputc('\n', out) != EOF;
                 wroteRaw = true;

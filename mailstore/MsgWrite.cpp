@@ -113,7 +113,9 @@ long MsgC::SavedSize()
 void MsgC::UpdateOffsets()
 {
     long headerDelta = writtenHeaderOffset - HeaderOffset();
-    long bodyDelta = writtenBodyOffset - BodyOffset();
+    // A body is written from where it is stored: an external body with
+    // its own header block.
+    long bodyDelta = writtenBodyOffset - StoredBodyOffset();
     if (headerDelta == 0 && bodyDelta == 0)
         return;
     if (MsgPartC* root = body.IfHeld()) {

@@ -77,13 +77,18 @@ PieceRecord RecordPartialPiece(FolderC* folder, MsgC* message, PartialMsgC*& set
     if (set->total == 0 && total > 0)
         set->total = static_cast<int>(total);
 
-    if (set->total == 0 || set->pieces.Size() != static_cast<unsigned>(set->total))
-        return PieceRecord::Held;
-    for (unsigned i = 0; i < set->pieces.Size(); ++i) {
-        if (!set->pieces[i])
-            return PieceRecord::Held;
+    return PartialSetComplete(*set) ? PieceRecord::Complete : PieceRecord::Held;
+}
+
+bool PartialSetComplete(const PartialMsgC& set)
+{
+    if (set.total == 0 || set.pieces.Size() != static_cast<unsigned>(set.total))
+        return false;
+    for (unsigned i = 0; i < set.pieces.Size(); ++i) {
+        if (!set.pieces[i])
+            return false;
     }
-    return PieceRecord::Complete;
+    return true;
 }
 
 static bool IsEnclosedHeader(const CharSpanC& key)

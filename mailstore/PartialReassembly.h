@@ -24,6 +24,9 @@ enum class PieceRecord { NotAPiece, Held, Complete };
 // numbered beyond its set's total.
 PieceRecord RecordPartialPiece(FolderC* folder, MsgC* message, PartialMsgC*& set, StringC& key);
 
+// Whether every piece of the set up to its total is there.
+bool PartialSetComplete(const PartialMsgC& set);
+
 // Writes the joined message of a complete set to a new temporary file:
 // the first piece's outer headers but the enclosed ones, the enclosed
 // headers, then every body in order.  False, shown to the user and with

@@ -13,8 +13,8 @@
 namespace {
 
 const char* const separatorPattern =
-    "From \\([^ \t\n]+\\)[ \t]+[a-zA-Z]+[ \t]+[a-zA-Z]+[ \t]+[0-9]+[ \t]+"
-    "[0-9][0-9]:[0-9][0-9]:?[0-9]?[0-9]?[ \t]+.*\n?";
+    "From \\([^ \t\n]+\\([ \t]+at[ \t]+[^ \t\n]+\\)?\\)[ \t]+[a-zA-Z]+[ \t]+[a-zA-Z]+[ \t]+"
+    "[0-9]+[ \t]+[0-9][0-9]:[0-9][0-9]:?[0-9]?[0-9]?[ \t]+.*\n?";
 
 class FromLineTest : public ::testing::Test {
 protected:
@@ -47,6 +47,18 @@ TEST_F(FromLineTest, AgreesWithThePatternOnEveryShape)
         "From a\tMon\t\tJan 25\t10:00:00\tx\n",
         "From  a Mon Jan 25 10:00:00 x\n",
         "From a b Mon Jan 25 10:00:00 x\n",
+        "From user at host  Tue Jul 10 11:29:44 2012\n",
+        "From user at host.example.org Tue Jul 10 11:29:44 2012\n",
+        "From user\tat\thost Tue Jul 10 11:29:44 2012\n",
+        "From user at at Tue Jul 10 11:29:44 2012\n",
+        "From at at host Tue Jul 10 11:29:44 2012\n",
+        "From user at  Tue Jul 10 11:29:44 2012\n",
+        "From user at host Tue Jul 10 11:29\n",
+        "From user ate host Tue Jul 10 11:29:44 2012\n",
+        "From user At host Tue Jul 10 11:29:44 2012\n",
+        "From user by host Tue Jul 10 11:29:44 2012\n",
+        "From user at host and more Tue Jul 10 11:29:44 2012\n",
+        "From a at Mon Jan 25 10:00:00 x\n",
         "From a Mon1 Jan 25 10:00:00 x\n",
         "From a Mon Jan 2a 10:00:00 x\n",
         "From here on\n",
@@ -70,7 +82,7 @@ TEST_F(FromLineTest, AgreesWithThePatternOnEveryShape)
 TEST_F(FromLineTest, AgreesWithThePatternOnRandomLines)
 {
     const std::vector<std::vector<std::string>> slots = {
-        {"a", "bob@x", "", "\xe9", "a:b", "\n", "\r"},
+        {"a", "bob@x", "", "\xe9", "a:b", "\n", "\r", "bob at x", "bob at", "b at  x", "b at\n"},
         {" ", "\t", "  ", "", "x"},
         {"Mon", "M", "", "M1", "1", "\xe9"},
         {" ", "\t ", "", "\n"},

@@ -229,4 +229,33 @@ TEST_F(InboxLockPeersTest, AFolderWhoseLockAnotherProgramHoldsSaysSo)
     }
 }
 
+// Unlocking removes the lock file only while it is still the one this
+// program made: a lock file another taker made after this one's vanished
+// (removed by hand, or broken as stale) stays, and so does its lock.
+TEST_F(InboxLockPeersTest, UnlockLeavesAnotherTakersLockFile)
+{
+    std::string missing;
+    if (!Installed({"/usr/bin/dotlockfile"}, missing))
+        GTEST_SKIP() << missing;
+    InboxLockC lock(StringC(spool.c_str()));
+    ASSERT_TRUE(lock.Lock(true));
+    ASSERT_TRUE(Exists(lockFile));
+    ASSERT_EQ(unlink(lockFile.c_str()), 0);
+    ASSERT_EQ(RunPeer({"/usr/bin/dotlockfile", "-l", "-r", "0", lockFile}), 0);
+    struct stat taken;
+    ASSERT_EQ(lstat(lockFile.c_str(), &taken), 0);
+    EXPECT_TRUE(lock.Lock(false));
+    struct stat after;
+    ASSERT_EQ(lstat(lockFile.c_str(), &after), 0) << "the other taker's lock file was removed";
+    EXPECT_EQ(after.st_ino, taken.st_ino);
+    // The other taker's lock holds: a new attempt waits and gives up.
+    InboxLockC second(StringC(spool.c_str()));
+    EXPECT_FALSE(second.Lock(true));
+    EXPECT_EQ(RunPeer({"/usr/bin/dotlockfile", "-u", lockFile}), 0);
+    // Its own lock file a holder removes as before.
+    ASSERT_TRUE(second.Lock(true));
+    EXPECT_TRUE(second.Lock(false));
+    EXPECT_FALSE(Exists(lockFile));
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -225,6 +226,72 @@ TEST_F(MhFolderTest, NewMailSeesWhatNmhAddsAnnotatesAndRemoves)
     ASSERT_TRUE(f.Save());
     EXPECT_EQ(Subjects(), "1 message 1\n2 message 2\n");
     EXPECT_EQ(Numbers(f), (std::vector<int>{1, 2}));
+}
+
+// nmh changing the folder while it is open (removing, filing away,
+// packing) makes it read its files again: the marks the user gave and did
+// not save yet stay with their messages, and the user is told.  A save
+// writes only the files of messages whose marks changed.
+TEST_F(MhFolderTest, MarksOutlastNmhsChangesAndASaveWritesOnlyWhatChanged)
+{
+    // As the program runs: a save makes new messages unread.
+    struct : RowHost {
+        bool MarkNewAsUnread() override { return true; }
+    } program;
+    auto inodes = [&]() {
+        std::map<std::string, ino_t> byId;
+        for (int n = -20; n <= 20; ++n) {
+            std::string file = folder + "/" + (n < 0 ? "," : "") + std::to_string(std::abs(n));
+            struct stat status;
+            std::string text = Read(file);
+            size_t at = text.find("Message-ID: ");
+            if (n != 0 && at != std::string::npos && stat(file.c_str(), &status) == 0)
+                byId[text.substr(at, text.find('\n', at) - at)] = status.st_ino;
+        }
+        return byId;
+    };
+    const char* const changes[] = {"rmm +inbox 2", "refile -src +inbox 3 +other",
+                                   "folder +inbox -pack"};
+    for (const char* change : changes) {
+        SCOPED_TRACE(change);
+        std::system(("rm -rf '" + folder + "' '" + Path("Mail/other") + "'").c_str());
+        Inc(1, 8);
+        std::map<std::string, ino_t> before = inodes();
+        {
+            // A first save with nothing changed writes no file.
+            MhFolderC first(folder.c_str(), false);
+            ASSERT_TRUE(first.Scan());
+            ASSERT_TRUE(first.Save());
+            EXPECT_EQ(inodes(), before);
+        }
+        MhFolderC f(folder.c_str(), false);
+        ASSERT_TRUE(f.Scan());
+        f.NewMail();
+        f.FindMsg(6)->SetRead();
+        f.FindMsg(7)->SetDeleted();
+        Nmh("rmm +inbox 1");
+        Nmh(change);
+        reporter.Clear();
+        f.NewMail();
+        EXPECT_NE(reporter.AllText().find("keep your marks"), std::string::npos)
+            << reporter.AllText();
+        ASSERT_TRUE(f.Save());
+        std::string subjects = Subjects();
+        EXPECT_EQ(subjects.find("message 7\n"), std::string::npos) << subjects;
+        EXPECT_NE(subjects.find("message 6\n"), std::string::npos) << subjects;
+        std::string six = Nmh("show +inbox -noshowproc " +
+                              subjects.substr(0, subjects.find(" message 6")).substr(
+                                  subjects.rfind('\n', subjects.find(" message 6")) + 1));
+        EXPECT_NE(six.find("Status: RO"), std::string::npos) << six;
+        // Only message 6's file was written again.
+        std::map<std::string, ino_t> after = inodes();
+        for (const auto& [id, inode] : after) {
+            if (id == "Message-ID: <6@example.org>")
+                EXPECT_NE(inode, before[id]);
+            else
+                EXPECT_EQ(inode, before[id]) << id;
+        }
+    }
 }
 
 // A main window that is shown, mapped unless the test says otherwise, and

@@ -3,7 +3,9 @@
 #include "content/PartialMsgC.h"
 #include "foundation/PartialMsgDictC.h"
 #include "mailstore/FolderPrefC.h"
+#include "mailstore/MhFolderC.h"
 #include "mailstore/MsgC.h"
+#include "mailstore/UnixFolderC.h"
 #include "content/ParseHeaderLines.h"
 #include "content/HeaderC.h"
 #include "tests/mailstore/StoreFiles.h"
@@ -249,4 +251,63 @@ TEST_F(PartialTest, JoinDuringFirstScanDoesNotScanAgain)
     Arrive(folder, {P(1), P(2), P(3)});
     EXPECT_EQ(folder.scans, before + 1);
     EXPECT_EQ(folder.DeletedMsgCount(), 3);
+}
+
+// A set whose joined message the folder already holds is not joined again
+// when another program's change makes the folder read its messages anew
+// (the pieces' deletion marks lost with the index's trust).
+TEST_F(PartialTest, AReadAfterAnotherProgramsChangeJoinsNoSecondCopy)
+{
+    const std::string plain = "From: a@x\nSubject: plain\nMessage-Id: <plain@x>\n\nplain\n";
+    const std::string mark = "X-Keep: outer\nSubject: the whole\n";
+    auto copies = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+            ++n;
+        return n;
+    };
+    {
+        SCOPED_TRACE("unix");
+        auto separated = [](const std::string& message) {
+            return "From split@example.org Mon Jan 25 10:00:00 1999\n" + message + "\n";
+        };
+        Write("box", separated(plain) + separated(P(1)) + separated(P(2)) + separated(P(3)));
+        UnixFolderC folder(Path("box").c_str(), false);
+        ASSERT_TRUE(folder.Scan());
+        folder.NewMail();
+        ASSERT_EQ(copies(Read(Path("box"))), 1u);
+        // Another program marks the first message read, as a mail reader
+        // rewrites the file.
+        std::string text = Read(Path("box"));
+        text.insert(text.find("\n\nplain"), "\nStatus: RO");
+        Write("box", text);
+        folder.Rescan();
+        folder.NewMail();
+        EXPECT_EQ(copies(Read(Path("box"))), 1u);
+        ASSERT_TRUE(folder.Save());
+        EXPECT_EQ(copies(Read(Path("box"))), 1u);
+        EXPECT_EQ(Read(Path("box")).find("Subject: part"), std::string::npos);
+    }
+    {
+        SCOPED_TRACE("mh");
+        Write("f/1", plain);
+        for (int n = 1; n <= 3; ++n)
+            Write("f/" + std::to_string(n + 1), P(n));
+        MhFolderC folder(folderDir.c_str(), false);
+        ASSERT_TRUE(folder.Scan());
+        folder.NewMail();
+        auto joinedFiles = [&]() {
+            size_t n = 0;
+            for (int i = 1; i <= 9; ++i)
+                n += copies(Read(folderDir + "/" + std::to_string(i)));
+            return n;
+        };
+        ASSERT_EQ(joinedFiles(), 1u);
+        // Another program removes the first message: the folder is read
+        // again from its files.
+        ASSERT_EQ(rename((folderDir + "/1").c_str(), (folderDir + "/,1").c_str()), 0);
+        folder.Rescan();
+        folder.NewMail();
+        EXPECT_EQ(joinedFiles(), 1u);
+    }
 }

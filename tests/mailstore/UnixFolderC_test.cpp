@@ -16,6 +16,7 @@
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/mailstore/TestFolder.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/MailCensus.h"
 #include "tests/support/MimeOracle.h"
 #include "tests/support/WorkGrowth.h"
 
@@ -99,6 +100,7 @@ TEST_F(UnixFolderTest, OpeningRefusesOtherFiles)
         {"From a Mon Jan 25 10:00:00 1999\n\nbody\n", true},
         {"From someone\n\nbody\n", false},
         {"From a Mon Jan 25 10:00:00\n\nbody\n", false},
+        {"From user at host  Tue Jul 10 11:29:44 2012\n\nbody\n", true},
         {"Subject: no separator\n\nbody\n", false},
     };
     for (const auto& c : cases) {
@@ -108,6 +110,8 @@ TEST_F(UnixFolderTest, OpeningRefusesOtherFiles)
         EXPECT_EQ(folder.opened, c.opens) << c.content;
         if (!c.opens) {
             EXPECT_NE(reports.AllText().find(" is not a Unix-format mail folder.\n"),
+                      std::string::npos);
+            EXPECT_NE(reports.AllText().find("then the sender, weekday, month, day and time."),
                       std::string::npos);
         }
     }
@@ -437,6 +441,92 @@ TEST_F(UnixFolderTest, NearlyEmptyHeaderBlocksKeepTheirEmptyLine)
         EXPECT_EQ(BodyOf(folder->MsgAt(1)), "Subject: not a header\n");
         ASSERT_TRUE(folder->Save());
         EXPECT_EQ(Read(Path("box")), statusOnly + none);
+    }
+}
+
+// A list archive gives each sender as "user at host" on its separator
+// lines: its messages are read one by one, as Python's mailbox module
+// splits them, and a save keeps each whole.
+TEST_F(UnixFolderTest, ListArchiveSeparatorsSplitAsPythonSplitsThem)
+{
+    std::string box;
+    for (int n = 1; n <= 3; ++n) {
+        std::string id = std::to_string(n);
+        box += "From user" + id + " at example.org  Tue Jul 10 11:29:4" + id +
+               " 2012\nFrom: user" + id + " at example.org (User)\nSubject: post " + id +
+               "\nMessage-ID: <" + id + "@lists.example.org>\n\nposted text " + id + "\n\n";
+    }
+    Write("archive", box);
+    CensusT python = LocalCensus(CensusFormat::Mbox, Path("archive"), LineEnds::Exact);
+    ASSERT_EQ(python.size(), 3u);
+    auto folder = Open("archive");
+    ASSERT_TRUE(folder->opened);
+    ASSERT_TRUE(folder->Scan());
+    ASSERT_EQ(folder->MsgCount(), 3u);
+    for (unsigned i = 0; i < 3; ++i) {
+        EXPECT_EQ(SubjectOf(folder->MsgAt(i)), "post " + std::to_string(i + 1));
+        EXPECT_EQ(BodyOf(folder->MsgAt(i)), "posted text " + std::to_string(i + 1) + "\n");
+    }
+    folder->MsgAt(1)->SetRead();
+    ASSERT_TRUE(folder->Save());
+    EXPECT_EQ(LocalCensus(CensusFormat::Mbox, Path("archive"), LineEnds::Exact), python);
+}
+
+// A right Content-Length line stays as it stands through a save, whatever
+// the type of the body it counts: the stored bytes decide it, not what the
+// part tree makes of them (an external body's phantom part holds none).
+TEST_F(UnixFolderTest, RightContentLengthsStayThroughASave)
+{
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* body;
+    } cases[] = {
+        {"plain", "text/plain", "two\nlines\n"},
+        {"external", "message/external-body; access-type=local-file; name=\"/tmp/x\"",
+         "Content-Type: text/plain; charset=utf-8\n\n"},
+        {"external-text", "message/external-body; access-type=local-file; name=\"/tmp/y\"",
+         "Content-Type: text/plain\n\nsome words that are not the file\n"},
+        {"rfc822", "message/rfc822", "Subject: inner\n\ninner body\n"},
+        {"partial", "message/partial; id=\"p@x\"; number=1; total=2",
+         "Subject: whole\n\nfirst half\n"},
+        {"multipart", "multipart/mixed; boundary=b",
+         "--b\nContent-Type: text/plain\n\npart\n--b--\n"},
+        {"crlf", "text/plain", "a line\r\n"},
+    };
+    auto message = [](const Case& c) {
+        std::string body = c.body;
+        return "From me Mon Jan 25 10:00:00 1999\nSubject: " + std::string(c.name) +
+               "\nMIME-Version: 1.0\nContent-Type: " + c.type +
+               "\nContent-Length: " + std::to_string(body.size()) + "\nStatus: RO\n\n" +
+               body + "\n";
+    };
+    for (const Case& c : cases) {
+        std::string gone = message({"gone", "text/plain", "deleted\n"});
+        std::string kept = message({"kept", "text/plain", "kept\n"});
+        Write("box", gone + kept + message(c));
+        // Without the index, then with the index the save wrote, the
+        // header lines let go and then read.
+        for (int round = 0; round < 3; ++round) {
+            bool lines = round == 2;
+            auto folder = Open("box");
+            ASSERT_TRUE(folder->Scan());
+            ASSERT_EQ(folder->MsgCount(), round ? 2u : 3u) << c.name;
+            for (unsigned i = 0; lines && i < folder->MsgCount(); ++i) {
+                folder->MsgAt(i)->Headers();
+                folder->MsgAt(i)->Body();
+            }
+            if (round == 0)
+                folder->MsgAt(0)->SetDeleted();
+            else
+                folder->MsgAt(0)->SetRead();
+            ASSERT_TRUE(folder->Save()) << c.name;
+            EXPECT_EQ(Read(Path("box")), kept + message(c)) << c.name << " round " << round;
+            // A second save of the folder as the first left it.
+            folder->MsgAt(0)->SetReplied();
+            ASSERT_TRUE(folder->Save()) << c.name;
+            EXPECT_EQ(Read(Path("box")), kept + message(c)) << c.name << " again " << round;
+        }
     }
 }
 
