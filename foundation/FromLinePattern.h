@@ -42,8 +42,8 @@ bool IsEscapedFromLine(const CharSpanC& text, EscapedFrom rule);
 
 // Removes the ">" of every line of text from offset start on (start begins
 // a line) that is an escaped separator (EscapedFrom::OneBeforeFromLine):
-// the body of a message as it
-// was before a "From "-separated file escaped it.
+// the body of a message as it was before a "From "-separated file escaped
+// it.
 void UnescapeFromLines(StringC& text, unsigned start);
 
 #endif
