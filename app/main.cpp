@@ -8,7 +8,6 @@
 #include "foundation/Trace.h"
 #include "mailstore/ImapNames.h"
 #include "mailstore/ShellExpand.h"
-#include "proc/OwnHelpers.h"
 #include "toolkit/HelpC.h"
 
 #include <cstdio>
@@ -56,9 +55,6 @@ int main(int argc, char** argv)
         return 0;
     }
     InstallOutOfMemoryHandler();
-    // Before the expansion shell starts: it and every command after it
-    // inherit the path.
-    PutOwnHelpersFirstOnPath();
     InitImapNames();
     InitShellExpand();
     InstallHelp();

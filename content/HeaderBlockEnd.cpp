@@ -1,5 +1,7 @@
 #include "content/HeaderBlockEnd.h"
 
+#include "foundation/FromLinePattern.h"
+
 namespace {
 
 // What the start of a line says of it: it begins a field, it does not, or
@@ -18,22 +20,12 @@ FieldStart FieldStartOf(const CharSpanC& line)
     return line.data[i] == ':' ? FieldStart::Field : FieldStart::NoField;
 }
 
-// RFC 4155: ">" escapes, once or more, a line that would read as a
-// separator.
-bool IsEnvelopeLine(const CharSpanC& line)
-{
-    unsigned i = 0;
-    while (i < line.length && line.data[i] == '>')
-        i++;
-    return line.StartsWith("From ", 5, i, true);
-}
-
 }  // namespace
 
 bool StartsText(const CharSpanC& line, HeaderBlockOf block, LinePiece piece)
 {
     if (line.length == 0 || IsHeaderSpace(line.data[0]) ||
-        (block == HeaderBlockOf::Message && IsEnvelopeLine(line)))
+        (block == HeaderBlockOf::Message && IsEscapedFromLine(line, EscapedFrom::AnyBeforeFrom)))
         return false;
     FieldStart start = FieldStartOf(line);
     return start == FieldStart::NoField ||

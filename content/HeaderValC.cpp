@@ -22,15 +22,24 @@ static bool IsSpaceBetweenWords(const CharSpanC& gap)
     return true;
 }
 
+// A value without encoded words: true when it is valid UTF-8, to be shown
+// as it stands; else false, with its text read as iso-8859-1 appended to
+// out.
+static bool PlainValueIsUtf8(const CharSpanC& plain, StringC& out)
+{
+    if (IsValidUtf8(plain))
+        return true;
+    AppendAsUtf8(plain, CharSpanC(), out);
+    return false;
+}
+
 HeaderValC::HeaderValC(const CharSpanC& value) : raw(value)
 {
     raw.Trim();
     CharSpanC whole(raw);
     EncodedWordC word;
     if (!word.Find(whole, 0)) {
-        textIsRaw = IsValidUtf8(whole);
-        if (!textIsRaw)
-            AppendAsUtf8(whole, CharSpanC(), text);
+        textIsRaw = PlainValueIsUtf8(whole, text);
         return;
     }
 
@@ -134,10 +143,8 @@ void HeaderValC::AppendText(const CharSpanC& value, StringC& out)
         HeaderValC(value).GetText(out);
         return;
     }
-    if (IsValidUtf8(whole))
+    if (PlainValueIsUtf8(whole, out))
         out += whole;
-    else
-        AppendAsUtf8(whole, CharSpanC(), out);
 }
 
 void HeaderValC::GetTextForOutgoingHeader(StringC& out) const

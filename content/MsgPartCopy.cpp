@@ -81,8 +81,8 @@ bool MsgPartC::CopyRange(const char* outputName, FILE* output, FILE* input, long
             bool written = true;
             if (in.LineStart() && escape && NeedsFromEscape(line))
                 written = WriteAll(output, ">", 1);
-            else if (in.LineStart() && unescape && line.StartsWith(">From ", 6, 0, true) &&
-                     IsFromLine(line(1, line.length)))
+            else if (in.LineStart() && unescape &&
+                     IsEscapedFromLine(line, EscapedFrom::OneBeforeFromLine))
                 line.CutHead(1);
             if (!written || !WriteAll(output, line.data, line.length)) {
                 ShowFileError("Could not write file: ", outName, errno);

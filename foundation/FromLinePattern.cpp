@@ -117,6 +117,16 @@ bool NeedsFromEscape(const CharSpanC& text)
     return text.StartsWith("From ", 5, 0, true);
 }
 
+bool IsEscapedFromLine(const CharSpanC& text, EscapedFrom rule)
+{
+    if (rule == EscapedFrom::OneBeforeFromLine)
+        return text.StartsWith(">From ", 6, 0, true) && IsFromLine(text(1, text.length));
+    unsigned i = 0;
+    while (i < text.length && text.data[i] == '>')
+        i++;
+    return text.StartsWith("From ", 5, i, true);
+}
+
 void UnescapeFromLines(StringC& text, unsigned start)
 {
     char* data = text.data;
@@ -128,7 +138,7 @@ void UnescapeFromLines(StringC& text, unsigned start)
                                 : end;
         CharSpanC rest(data + line, next - line);
         unsigned from = line;
-        if (rest.StartsWith(">From ", 6, 0, true) && IsFromLine(rest(1, rest.length)))
+        if (IsEscapedFromLine(rest, EscapedFrom::OneBeforeFromLine))
             ++from;
         if (kept != from)
             std::memmove(data + kept, data + from, next - from);

@@ -26,9 +26,24 @@ bool IsFromLine(const CharSpanC& text);
 // readers other than ours split a folder at any such line.
 bool NeedsFromEscape(const CharSpanC& text);
 
+// The escaped separators a reader takes.  The rules differ in how many
+// ">" they allow and in how much of the separator they ask for.
+enum class EscapedFrom {
+    // One ">" and then a line IsFromLine takes: what a writer that escapes
+    // by NeedsFromEscape leaves and unescaping takes off again.
+    OneBeforeFromLine,
+    // Any number of ">", none included, and then "From " (RFC 4155): an
+    // envelope line as any mailbox writer may have left or quoted it.
+    AnyBeforeFrom,
+};
+
+// True when text, the start of a line, is an escaped separator by rule.
+bool IsEscapedFromLine(const CharSpanC& text, EscapedFrom rule);
+
 // Removes the ">" of every line of text from offset start on (start begins
-// a line) that is ">" and then a From line: the body of a message as it
-// was before a "From "-separated file escaped it.
+// a line) that is an escaped separator (EscapedFrom::OneBeforeFromLine):
+// the body of a message as it was before a "From "-separated file escaped
+// it.
 void UnescapeFromLines(StringC& text, unsigned start);
 
 #endif

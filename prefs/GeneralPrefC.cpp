@@ -85,7 +85,7 @@ GeneralPrefC::GeneralPrefC()
     popServer = GetAppStringResource("popServer", StoreSettings().StoreSettingsC::PopServer().data);
     popclientCommand = GetAppStringResource(
         "popclientCommand", StoreSettings().StoreSettingsC::PopClientCommand().data);
-    pwFieldFirst = GetAppBooleanResource("pwFieldFirst", false);
+    pwFieldFirst = GetAppBooleanResource("pwFieldFirst", true);
     recentFoldersTime = std::time(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "mailstore/AppResources.h"
 #include "prefs/PrefDialogHostC.h"
+#include "proc/OwnHelpers.h"
 
 // By ReadViewT.
 static const char* const viewNames[] = {"Flat", "Outline", "Container", "Source"};
@@ -14,9 +15,10 @@ ReadPrefC::ReadPrefC()
     wrap = GetAppBooleanResource("readingWrapText", true);
     textDividers = GetAppBooleanResource("readingTextDividers", false);
     webBrowserCommand = GetAppStringResource("webBrowserCommand", "x-www-browser %s");
-    decryptCommand = GetAppStringResource("decryptCommand", "xtermexec Decrypt qrvdecrypt d %s");
-    authenticationCommand = GetAppStringResource("authenticationCommand",
-                                                 "xtermexec Authenticate qrvdecrypt a %s");
+    decryptCommand = GetAppStringResource("decryptCommand",
+                                          WithOwnHelpers("xtermexec Decrypt qrvdecrypt d %s").data);
+    authenticationCommand = GetAppStringResource(
+        "authenticationCommand", WithOwnHelpers("xtermexec Authenticate qrvdecrypt a %s").data);
     viewType = ViewTypeOf(GetAppStringResource("readingViewType", "flat"));
 }
 

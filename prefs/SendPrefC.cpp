@@ -4,6 +4,7 @@
 #include "mailstore/StoreSettingsC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/PrefDialogHostC.h"
+#include "proc/OwnHelpers.h"
 #include "prefs/ReplyPrefC.h"
 
 #include <algorithm>
@@ -30,21 +31,27 @@ SendPrefC::SendPrefC()
     emacsMode = GetAppBooleanResource("emacsMode", false);
     deleteMeansBackspace = GetAppBooleanResource("deleteMeansBackspace", false);
     composeSpaceEndsAddress = GetAppBooleanResource("composeSpaceEndsAddress", false);
-    editCommand = GetAppStringResource("editCommand", "xtermexec Editor vi $FILE");
-    spellCommand = GetAppStringResource("spellCommand", "xtermexec 'Check Spelling' ispell $FILE");
-    digitalSignCommand = GetAppStringResource("digitalSignCommand",
-                                              "xtermexec 'Sign Message' qrvencrypt s %s %o");
-    encryptCommand = GetAppStringResource("encryptCommand",
-                                          "xtermexec 'Encrypt Message' qrvencrypt e %s %o");
+    editCommand = GetAppStringResource("editCommand",
+                                       WithOwnHelpers("xtermexec Editor vi $FILE").data);
+    spellCommand = GetAppStringResource(
+        "spellCommand", WithOwnHelpers("xtermexec 'Check Spelling' ispell $FILE").data);
+    digitalSignCommand = GetAppStringResource(
+        "digitalSignCommand", WithOwnHelpers("xtermexec 'Sign Message' qrvencrypt s %s %o").data);
+    encryptCommand = GetAppStringResource(
+        "encryptCommand", WithOwnHelpers("xtermexec 'Encrypt Message' qrvencrypt e %s %o").data);
     encryptAndSignCommand = GetAppStringResource(
-        "encryptAndSignCommand", "xtermexec 'Encrypt and Sign Message' qrvencrypt es %s %o");
+        "encryptAndSignCommand",
+        WithOwnHelpers("xtermexec 'Encrypt and Sign Message' qrvencrypt es %s %o").data);
     digitalSignMimeCommand = GetAppStringResource(
-        "digitalSignMimeCommand", "xtermexec 'Sign MIME Message' qrvencryptmime s %s %o %b");
+        "digitalSignMimeCommand",
+        WithOwnHelpers("xtermexec 'Sign MIME Message' qrvencryptmime s %s %o %b").data);
     encryptMimeCommand = GetAppStringResource(
-        "encryptMimeCommand", "xtermexec 'Encrypt MIME Message' qrvencryptmime e %s %o %b");
+        "encryptMimeCommand",
+        WithOwnHelpers("xtermexec 'Encrypt MIME Message' qrvencryptmime e %s %o %b").data);
     encryptAndSignMimeCommand = GetAppStringResource(
         "encryptAndSignMimeCommand",
-        "xtermexec 'Encrypt and Sign MIME Message' qrvencryptmime es %s %o %b");
+        WithOwnHelpers("xtermexec 'Encrypt and Sign MIME Message' qrvencryptmime es %s %o %b")
+            .data);
     composeAutoSave = GetAppBooleanResource("composeAutoSave", true);
     composeAutoSaveRate = GetAppIntResource("composeAutoSaveRate", 30);
     composeAutoSaveDir = GetAppStringResource(

@@ -1,25 +1,58 @@
 #include "proc/OwnHelpers.h"
 
 #include "foundation/ProgramFolder.h"
+#include "foundation/ShellQuote.h"
 
-#include <cstdlib>
-#include <unistd.h>
+#include <cstring>
 
-// The search path execvp uses when PATH is unset.
-static StringC DefaultPath()
+namespace {
+
+const char* const helperNames[] = {"xtermexec", "qrvencrypt", "qrvencryptmime", "qrvdecrypt",
+                                   "qrvfetch"};
+
+const StringC& HelperFolder()
 {
-    char buffer[256];
-    size_t length = confstr(_CS_PATH, buffer, sizeof buffer);
-    return length > 0 && length <= sizeof buffer ? StringC(buffer) : StringC("/bin:/usr/bin");
+    static const StringC folder = FolderBesideProgram(QRV_HELPERS_FROM_BIN);
+    return folder;
 }
 
-void PutOwnHelpersFirstOnPath()
+bool IsHelperName(const CharSpanC& word)
 {
-    StringC folder = FolderBesideProgram(QRV_HELPERS_FROM_BIN);
-    if (folder.length == 0)
-        return;
-    const char* path = std::getenv("PATH");
-    StringC rest = path ? StringC(path) : DefaultPath();
-    StringC first = folder + ":" + rest;
-    setenv("PATH", first.data, 1);
+    for (const char* name : helperNames)
+        if (word.Equals(CharSpanC(name)))
+            return true;
+    return false;
+}
+
+// Appends the word, a helper's name as its quoted path.
+void AppendWord(const CharSpanC& word, StringC& out)
+{
+    if (IsHelperName(word)) {
+        StringC path = HelperFolder() + "/" + StringC(word);
+        if (ShellQuote(path, out))
+            return;
+    }
+    out += word;
+}
+
+}  // namespace
+
+StringC WithOwnHelpers(const char* command)
+{
+    if (HelperFolder().length == 0)
+        return command;
+    StringC out;
+    const unsigned length = static_cast<unsigned>(std::strlen(command));
+    bool quoted = false;
+    for (unsigned start = 0; start < length;) {
+        unsigned end = start;
+        for (; end < length && (quoted || command[end] != ' '); ++end)
+            if (command[end] == '\'')
+                quoted = !quoted;
+        AppendWord(CharSpanC(command + start, end - start), out);
+        for (; end < length && command[end] == ' '; ++end)
+            out += ' ';
+        start = end;
+    }
+    return out;
 }

@@ -26,7 +26,7 @@ void LineIndexC::Park(TextLineC* line, TextLineC* after)
     line->block = nullptr;
     line->slot = after ? after->Number() + 1 : 0;
     parked.push_back(line);
-    ++linesNumbered;
+    linesNumbered.Add(1);
 }
 
 void LineIndexC::PlaceParked()
@@ -122,7 +122,7 @@ void LineIndexC::Own(LineBlockC* block, size_t from)
         lines[i]->block = block;
         lines[i]->slot = static_cast<int>(i);
     }
-    linesNumbered += static_cast<long long>(lines.size() - from);
+    linesNumbered.Add(lines.size() - from);
 }
 
 // The block is topped up to its usual size first; the rest is shared out
@@ -162,7 +162,7 @@ void LineIndexC::NumberFrom(size_t place)
         b.place = i;
         b.first = i ? blocks[i - 1]->first + static_cast<int>(blocks[i - 1]->lines.size()) : 0;
     }
-    blocksNumbered += static_cast<long long>(blocks.size() - std::min(place, blocks.size()));
+    blocksNumbered.Add(blocks.size() - std::min(place, blocks.size()));
 }
 
 // The shift starts at place from now on: the blocks between its old start
@@ -177,7 +177,7 @@ void LineIndexC::Move(size_t place, int by)
     int step = place > shift.from ? shift.by : -shift.by;
     for (size_t i = from; i < to; ++i)
         blocks[i]->first += step;
-    blocksNumbered += static_cast<long long>(to > from ? to - from : 0);
+    blocksNumbered.Add(to > from ? to - from : 0);
     shift.from = place;
     shift.by += by;
     // Lines added at the end leave no block under the shift.
@@ -193,6 +193,6 @@ void LineIndexC::Settle()
     }
     for (size_t i = shift.from; i < blocks.size(); ++i)
         blocks[i]->first += shift.by;
-    blocksNumbered += static_cast<long long>(blocks.size() - std::min(shift.from, blocks.size()));
+    blocksNumbered.Add(blocks.size() - std::min(shift.from, blocks.size()));
     shift = LineShiftC();
 }

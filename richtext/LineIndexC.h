@@ -12,6 +12,7 @@
 #ifndef QRV_RICHTEXT_LINEINDEXC_H
 #define QRV_RICHTEXT_LINEINDEXC_H
 
+#include "foundation/WorkCountC.h"
 #include "richtext/LineBlockC.h"
 #include "richtext/TextLineC.h"
 
@@ -52,9 +53,10 @@ public:
     template <class TestFn>
     int PartitionPoint(TestFn below) const;
 
-    // Lines and blocks numbered since construction (tests bound them).
-    long long linesNumbered = 0;
-    long long blocksNumbered = 0;
+    // The lines and blocks every line index has numbered: the work that
+    // should grow with a change, not with the text.
+    static inline WorkCountC linesNumbered;
+    static inline WorkCountC blocksNumbered;
 
 private:
     // A block filled from its end holds this many before the next begins;

@@ -55,7 +55,7 @@ void MimeRichTextC::NewSoftLine(LayoutC& lay, TextRunC* run)
     lay.avail = AvailableWidth(lay.excerpt, lay.left, lay.right);
     lay.penX = p->marginWidth + lay.excerpt * p->prefixWidth + p->indentWidth * lay.left;
     SoftLineC* s = new SoftLineC;
-    p->softLinesBuilt.Add(1);
+    RichScreenP::softLinesBuilt.Add(1);
     s->owner = lay.line;
     if (lay.soft) {
         lay.soft->next = s;

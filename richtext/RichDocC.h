@@ -14,12 +14,11 @@
 
 #include "richtext/RichGraphicListC.h"
 #include "richtext/LineIndexC.h"
-#include "richtext/LineWidthsC.h"
 #include "richtext/RichGraphicOwnerC.h"
 #include "richtext/TextLineC.h"
 #include "richtext/TextPosC.h"
 #include "richtext/TextRunC.h"
-
+#include "shell/LineWidthsC.h"
 
 class RichDocC : public RichGraphicOwnerC {
 public:
@@ -71,7 +70,7 @@ public:
     // The layout gives a line its width through this, so that the widest
     // line of the document is known without looking at the others.
     void SetLineWidth(TextLineC* line, int width);
-    int WidestLine() const { return lineWidths.Widest(); }
+    int WidestLine() const { return static_cast<int>(lineWidths.Widest()); }
 
     // Runs.  AddRun with index -1 appends; it adjusts nothing (for lists
     // outside the document).

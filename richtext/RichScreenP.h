@@ -137,9 +137,9 @@ public:
 
     // Characters measured by the layout since construction.
     long long charsMeasured = 0;
-    // Soft lines made since construction: the work of the lazy layout,
+    // Soft lines every widget has made: the work of the lazy layout,
     // which grows with what is shown, not with the text.
-    WorkCountC softLinesBuilt;
+    static inline WorkCountC softLinesBuilt;
     // Full layouts and redraws done.
     long formatCount = 0;
     long drawCount = 0;

@@ -90,13 +90,13 @@ LinePartC LineAfter(Widget w, long at, long total, long limit)
 
 long TextLineTallyC::Longest() const
 {
-    return lines_.empty() ? 0 : lines_.rbegin()->first;
+    return lines_.Widest();
 }
 
 void TextLineTallyC::Recount(Widget w)
 {
     const long total = XmTextGetLastPosition(w);
-    lines_.clear();
+    lines_.Clear();
     counted_ = true;
     Replace({}, LinesAround(w, 0, total), total);
 }
@@ -104,7 +104,7 @@ void TextLineTallyC::Recount(Widget w)
 void TextLineTallyC::Forget()
 {
     counted_ = false;
-    lines_.clear();
+    lines_.Clear();
 }
 
 std::vector<long> TextLineTallyC::LinesAround(Widget w, long from, long to) const
@@ -138,15 +138,12 @@ void TextLineTallyC::Replace(const std::vector<long>& gone, const std::vector<lo
                              long total)
 {
     for (long length : gone) {
-        auto held = lines_.find(length);
-        if (held == lines_.end()) {
+        if (!lines_.Remove(length)) {
             Forget();
             return;
         }
-        if (--held->second == 0)
-            lines_.erase(held);
     }
     for (long length : fresh)
-        ++lines_[length];
+        lines_.Add(length);
     total_ = total;
 }

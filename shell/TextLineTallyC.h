@@ -4,9 +4,10 @@
 #ifndef QRV_SHELL_TEXTLINETALLYC_H
 #define QRV_SHELL_TEXTLINETALLYC_H
 
+#include "shell/LineWidthsC.h"
+
 #include <X11/Intrinsic.h>
 
-#include <map>
 #include <vector>
 
 class TextLineTallyC {
@@ -40,7 +41,7 @@ private:
     long cap_;
     bool counted_ = false;
     long total_ = 0;
-    std::map<long, long> lines_;  // line length: how many lines have it
+    LineWidthsC lines_;  // the lines' lengths
 };
 
 #endif

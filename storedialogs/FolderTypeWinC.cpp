@@ -5,10 +5,9 @@
 #include "shell/VekAppC.h"
 #include "shell/XtText.h"
 #include "mailstore/FolderC.h"
+#include "toolkit/QueryDialog.h"
 
 #include <Xm/Frame.h>
-#include <Xm/MessageB.h>
-#include <Xm/Protocols.h>
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleB.h>
 
@@ -21,13 +20,7 @@ FolderTypeWinC* FolderTypeWinC::Create()
 
 FolderTypeWinC::FolderTypeWinC()
 {
-    vekApp->BusyCursor(true);
-    Arg args[2];
-    XtSetArg(args[0], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
-    XtSetArg(args[1], XmNautoUnmanage, False);
-    dialog = XmCreateQuestionDialog(vekApp->AppShell(), XtText("folderTypeWin"), args, 2);
-    if (vekApp->questionPixmap)
-        XtVaSetValues(dialog, XmNsymbolPixmap, vekApp->questionPixmap, nullptr);
+    dialog = MakeQueryDialog("folderTypeWin", &answer, nullptr, vekApp->AppShell());
     Widget frame = XmCreateFrame(dialog, XtText("folderTypeFrame"), nullptr, 0);
     Widget radio = XmCreateRadioBox(frame, XtText("folderTypeRadio"), nullptr, 0);
     imapTB = XmCreateToggleButton(radio, XtText("imapFolderTB"), nullptr, 0);
@@ -36,15 +29,6 @@ FolderTypeWinC::FolderTypeWinC()
     mmdfTB = XmCreateToggleButton(radio, XtText("mmdfFolderTB"), nullptr, 0);
     XtManageChild(radio);
     XtManageChild(frame);
-
-    XtAddCallback(dialog, XmNokCallback, QueryAnswerCB, &answer);
-    XtAddCallback(dialog, XmNcancelCallback, QueryAnswerCB, &answer);
-    XtAddCallback(dialog, XmNhelpCallback, VekAppC::DoHelp, XtText("helpcard"));
-    Widget shell = XtParent(dialog);
-    XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
-    Atom close = XmInternAtom(XtDisplay(shell), XtText("WM_DELETE_WINDOW"), False);
-    XmAddWMProtocolCallback(shell, close, QueryCloseCB, &answer);
-    vekApp->BusyCursor(false);
 }
 
 FolderTypeWinC::~FolderTypeWinC()

@@ -1,6 +1,7 @@
 #include "toolkit/ModalQueryDialog.h"
 
 #include "shell/ModalQuery.h"
+#include "shell/ShellServicesC.h"
 #include "shell/VekAppC.h"
 #include "shell/XtText.h"
 
@@ -8,22 +9,25 @@
 #include <Xm/Protocols.h>
 #include <Xm/SelectioB.h>
 
-#include <algorithm>
 #include <vector>
 
 Widget CreateModalQueryDialog(Widget parent, const char* name, QueryDialogForm form, int* answer,
-                              ArgList args, Cardinal count)
+                              ArgList args, Cardinal count, QueryHelp help)
 {
-    std::vector<Arg> all(1 + count);
+    std::vector<Arg> all(2);
     XtSetArg(all[0], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
-    std::copy(args, args + count, all.begin() + 1);
+    XtSetArg(all[1], XmNsymbolPixmap, vekApp->questionPixmap);
+    if (!vekApp->questionPixmap)
+        all.pop_back();
+    all.insert(all.end(), args, args + count);
     const bool prompt = form == QueryDialogForm::Prompt;
     Widget dialog = prompt ? XmCreatePromptDialog(parent, XtText(name), all.data(), all.size())
                            : XmCreateQuestionDialog(parent, XtText(name), all.data(), all.size());
-    if (vekApp->questionPixmap)
-        XtVaSetValues(dialog, XmNsymbolPixmap, vekApp->questionPixmap, nullptr);
-    XtUnmanageChild(prompt ? XmSelectionBoxGetChild(dialog, XmDIALOG_HELP_BUTTON)
-                           : XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+    if (help == QueryHelp::HelpCard)
+        XtAddCallback(dialog, XmNhelpCallback, ShowHelpCB, XtText("helpcard"));
+    else
+        XtUnmanageChild(prompt ? XmSelectionBoxGetChild(dialog, XmDIALOG_HELP_BUTTON)
+                               : XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
     XtAddCallback(dialog, XmNokCallback, QueryAnswerCB, answer);
     XtAddCallback(dialog, XmNcancelCallback, QueryAnswerCB, answer);
     Widget shell = XtParent(dialog);

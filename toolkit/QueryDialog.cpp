@@ -2,14 +2,13 @@
 
 #include "shell/ModalQuery.h"
 #include "shell/Resources.h"
-#include "shell/ShellServicesC.h"
 #include "shell/UnicodeLabels.h"
 #include "shell/VekAppC.h"
 #include "shell/XtText.h"
+#include "toolkit/ModalQueryDialog.h"
 #include "toolkit/ShowDialogOver.h"
 
 #include <Xm/MessageB.h>
-#include <Xm/Protocols.h>
 #include <Xm/PushB.h>
 
 #include <sys/stat.h>
@@ -17,29 +16,16 @@
 Widget MakeQueryDialog(const char* name, int* answer, const char* extraButton, Widget parent)
 {
     vekApp->BusyCursor(true);
-    Arg args[3];
-    Cardinal n = 0;
-    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
-    n++;
-    XtSetArg(args[n], XmNautoUnmanage, False);
-    n++;
-    if (vekApp->questionPixmap) {
-        XtSetArg(args[n], XmNsymbolPixmap, vekApp->questionPixmap);
-        n++;
-    }
-    Widget dialog = XmCreateQuestionDialog(parent ? parent : vekApp->appShell, XtText(name), args,
-                                           n);
-    XtAddCallback(dialog, XmNokCallback, QueryAnswerCB, answer);
-    XtAddCallback(dialog, XmNcancelCallback, QueryAnswerCB, answer);
-    XtAddCallback(dialog, XmNhelpCallback, ShowHelpCB, XtText("helpcard"));
+    Arg args[1];
+    XtSetArg(args[0], XmNautoUnmanage, False);
+    Widget dialog = CreateModalQueryDialog(parent ? parent : vekApp->appShell, name,
+                                           QueryDialogForm::Question, answer, args, 1,
+                                           QueryHelp::HelpCard);
     if (extraButton) {
         Widget button = XmCreatePushButton(dialog, XtText(extraButton), nullptr, 0);
         XtAddCallback(button, XmNactivateCallback, QueryAnswerCB, answer);
         XtManageChild(button);
     }
-    Widget shell = XtParent(dialog);
-    XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
-    XmAddWMProtocolCallback(shell, vekApp->deleteWindowAtom, QueryCloseCB, answer);
     vekApp->BusyCursor(false);
     return dialog;
 }

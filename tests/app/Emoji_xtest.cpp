@@ -4,6 +4,7 @@
 // where QRV_SCREENSHOTS says.
 #include "tests/support/MailAppFixture.h"
 
+#include "tests/support/ColourFont.h"
 #include "tests/support/Screenshot.h"
 #include "windows/ReadWinC.h"
 #include "windows/ReadWinP.h"
@@ -62,6 +63,9 @@ bool HasColour(Widget w)
 
 TEST_F(EmojiTest, SubjectAndBodyShowTheEmojiItself)
 {
+    if (!HasColourFontFor(0x1F600))
+        GTEST_SKIP() << "no colour font on this machine holds U+1F600; the emoji would show as "
+                        "the replacement mark";
     std::string spool = SpoolMsg(1, "ann@example.org", (std::string("Lunch ") + emoji).c_str());
     spool.insert(spool.find("Body 1."), std::string("See you ") + emoji + "\n");
     // Rows without their state pictures: the envelopes are coloured too.

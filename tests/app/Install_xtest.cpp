@@ -175,7 +175,8 @@ TEST_F(Installed, TheProgramFindsItsOwnFilesFromACleanEnvironment)
 
 // Started from a menu, by its absolute path, with neither its own folder nor
 // the helpers' on the PATH: the default editor command still reaches its
-// helper, whose xterm comes up titled as the command asks.
+// helper, whose xterm comes up titled as the command asks, and what it runs
+// has the PATH the program was started with.
 TEST_F(Installed, TheDefaultCommandsFindTheHelpersOffThePath)
 {
     const std::vector<std::string> menuStart = {"HOME=" + dir + "/home",
@@ -205,6 +206,12 @@ TEST_F(Installed, TheDefaultCommandsFindTheHelpersOffThePath)
     EXPECT_NE(editor, 0u) << Read(Path("stderr"));
     SaveScreenshot("installed-editor");
     EXPECT_EQ(Read(Path("stderr")).find("not found"), std::string::npos) << Read(Path("stderr"));
+    std::string xterm = CommandOutput("xdotool getwindowpid " + std::to_string(editor) +
+                                      " 2>/dev/null");
+    std::string environment = std::string(1, '\0') +
+                              Read("/proc/" + xterm.substr(0, xterm.find('\n')) + "/environ");
+    EXPECT_NE(environment.find(std::string("\0PATH=/usr/bin:/bin\0", 20)), std::string::npos)
+        << "the PATH the editor's terminal got";
     int status = run.Terminate();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }

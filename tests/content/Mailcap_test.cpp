@@ -229,10 +229,7 @@ TEST_F(Mailcap, WindowLookupSkipsTerminalAndPagerEntries)
         EXPECT_EQ(entry ? Str(entry->viewCommand) : "(none)", c.view) << c.subtype;
     }
 
-    struct stat info;
-    if (stat("/etc/mailcap", &info) != 0)
-        GTEST_SKIP() << "no /etc/mailcap";
-    setenv("MAILCAPS", "/etc/mailcap", 1);
+    setenv("MAILCAPS", QRV_DEBIAN_MAILCAP, 1);
     InitMailcap();
     MailcapC* any = FindMailcapType("text", "plain", nullptr);
     ASSERT_NE(any, nullptr);

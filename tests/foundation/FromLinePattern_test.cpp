@@ -115,4 +115,33 @@ TEST_F(FromLineTest, WithoutThePatternEveryFromLineCounts)
     EXPECT_FALSE(IsFromLine(CharSpanC(">From here on\n")));
 }
 
+// The writer's own escape asks for one ">" before a whole separator; an
+// envelope line in a header block is any depth of ">" before "From ".
+TEST_F(FromLineTest, EscapedSeparatorRules)
+{
+    struct Case {
+        const char* line;
+        bool oneBeforeFromLine;
+        bool anyBeforeFrom;
+    };
+    const Case cases[] = {
+        {">From a Mon Jan 25 10:00:00 1999\n", true, true},
+        {">>From a Mon Jan 25 10:00:00 1999\n", false, true},
+        {"From a Mon Jan 25 10:00:00 1999\n", false, true},
+        {">From here on\n", false, true},
+        {">>>From \n", false, true},
+        {">from a Mon Jan 25 10:00:00 1999\n", false, false},
+        {"> From a Mon Jan 25 10:00:00 1999\n", false, false},
+        {">", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(IsEscapedFromLine(CharSpanC(c.line), EscapedFrom::OneBeforeFromLine),
+                  c.oneBeforeFromLine);
+        EXPECT_EQ(IsEscapedFromLine(CharSpanC(c.line), EscapedFrom::AnyBeforeFrom),
+                  c.anyBeforeFrom);
+    }
+}
+
 }  // namespace

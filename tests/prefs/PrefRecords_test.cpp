@@ -433,7 +433,7 @@ TEST_F(PrefRecordsTest, StartUpOrderFromAnEmptyDatabase)
     EXPECT_EQ(general->checkInterval, 60);
     EXPECT_EQ(general->recentFolderCount, 10);
     EXPECT_TRUE(general->scrollToNew && general->markNewAsUnread);
-    EXPECT_FALSE(general->pwFieldFirst) << "the login dialog asks the user name first";
+    EXPECT_TRUE(general->pwFieldFirst) << "the login dialog asks the password first";
     EXPECT_EQ(Str(general->printCommand), "pr | lp -s");
     EXPECT_EQ(Str(general->popclientCommand), "popclient -3 -s -u %user -p %pass -o $MAIL");
 

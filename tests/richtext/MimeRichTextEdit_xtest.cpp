@@ -192,9 +192,9 @@ TEST_F(MimeRichTextEdit, PastingLinesNumbersTheLinesBehindThemOnce)
     std::string pasted;
     for (int i = 0; i < 100; ++i)
         pasted += "pasted\n";
-    long long before = p->Lines().linesNumbered;
+    uint64_t before = LineIndexC::linesNumbered.Total();
     w->InsertString(Span(pasted));
-    EXPECT_LT(p->Lines().linesNumbered - before, 2 * 2101)
+    EXPECT_LT(LineIndexC::linesNumbered.Total() - before, 2u * 2101)
         << "once per line would be about 200,000";
     EXPECT_EQ(Invariants(p), "");
     std::string now = DocText(*p);

@@ -310,9 +310,10 @@ TEST_F(Layout, FirstDisplayLaysOutOnlyWhatItShows)
     std::string plain;
     for (int i = 0; i < 20000; ++i)
         plain += "line " + std::to_string(i) + "\n";
+    uint64_t built = RichScreenP::softLinesBuilt.Total();
     Make("lazyPlain", RichTextType::Plain, plain.c_str());
     EXPECT_LT(SoftLinesChained(w->priv), 30) << "about the 10 rows shown";
-    EXPECT_LT(w->priv->softLinesBuilt.Total(), 30u);
+    EXPECT_LT(RichScreenP::softLinesBuilt.Total() - built, 30u);
 
     std::string text = VariedLines(3000);
     Make("lazy", RichTextType::Plain, text.c_str());
@@ -380,6 +381,7 @@ TEST_F(Layout, ClickAndTypingNearTheTopLayOutOnlyWhatIsShown)
     std::string plain;
     for (int i = 0; i < 20000; ++i)
         plain += "line " + std::to_string(i) + "\n";
+    uint64_t built = RichScreenP::softLinesBuilt.Total();
     Make("lazyClick", RichTextType::Plain, plain.c_str());
     RichScreenP* p = w->priv;
     w->MoveCursorToPoint(20, p->LineStep() + 10);
@@ -387,7 +389,7 @@ TEST_F(Layout, ClickAndTypingNearTheTopLayOutOnlyWhatIsShown)
     w->TypeText(CharSpanC("x"));
     SettleEvents(RichTextHost::App());
     EXPECT_EQ(p->cursor.line->Number(), 2);
-    EXPECT_LT(p->softLinesBuilt.Total(), 30u);
+    EXPECT_LT(RichScreenP::softLinesBuilt.Total() - built, 30u);
 }
 
 // A line break near the top of a long text renumbers the lines of its
@@ -404,16 +406,16 @@ TEST_F(Layout, ReturnNearTheTopRenumbersAsManyLinesWhateverFollows)
         w->SetEditable(true);
         RichScreenP* p = w->priv;
         p->cursor = TextPosC(p->Lines().At(10), 0, 2);
-        long long linesBefore = p->Lines().linesNumbered;
-        long long blocksBefore = p->Lines().blocksNumbered;
+        uint64_t linesBefore = LineIndexC::linesNumbered.Total();
+        uint64_t blocksBefore = LineIndexC::blocksNumbered.Total();
         for (int i = 0; i < 20; ++i)
             w->TypeText(CharSpanC("\r"));
         SettleEvents(RichTextHost::App());
         EXPECT_EQ(p->cursor.line->Number(), 30);
         EXPECT_EQ(p->lastLine->Number(), lines + 20);
-        EXPECT_LE(p->Lines().linesNumbered - linesBefore, 20 * 520)
+        EXPECT_LE(LineIndexC::linesNumbered.Total() - linesBefore, 20u * 520)
             << lines << " lines: a block's lines at most per Return, not the lines after it";
-        EXPECT_LE(p->Lines().blocksNumbered - blocksBefore, 20)
+        EXPECT_LE(LineIndexC::blocksNumbered.Total() - blocksBefore, 20u)
             << lines << " lines: each Return moves the blocks after it at once";
     }
 }

@@ -665,7 +665,8 @@ TEST_F(ReadWinFetch, AnonFtpAsksNamingTheSiteAndDecliningContactsNothing)
     EXPECT_NE(question.find("127.0.0.1:" + std::to_string(port)), std::string::npos) << question;
     EXPECT_NE(question.find("pub"), std::string::npos) << question;
     EXPECT_FALSE(Icon()->IsSelected());
-    usleep(200000);
+    // No fetch runs that could log in later.
+    EXPECT_EQ(PendingFetch(Icon()->part), nullptr);
     EXPECT_EQ(Read(Path("ftp.log")).find("logged in"), std::string::npos);
 
     answers["getQueryWin"] = QUERY_OK;

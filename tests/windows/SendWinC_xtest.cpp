@@ -323,7 +323,15 @@ TEST_F(SendWinTest, ShowingAgainKeepsOneAutoSaveTimer)
     w->Show();
     w->SetSubject("Draft");
     w->Private()->RemoveAutoSave();
-    usleep(1300000);
+    // Events run until a timer of the test's own, due after the auto-save
+    // interval, fires: a leftover auto-save timer would fire first.
+    bool intervalPassed = false;
+    XtAppAddTimeOut(
+        vekApp->context, 1300,
+        [](XtPointer passed, XtIntervalId*) { *static_cast<bool*>(passed) = true; },
+        &intervalPassed);
+    while (!intervalPassed)
+        XtAppProcessEvent(vekApp->context, XtIMAll);
     Settle();
     EXPECT_EQ(access(Path("comp").c_str(), F_OK), -1);
 

@@ -203,7 +203,8 @@ TEST_F(SendWinEditTest, EditorInAnXterm)
     }
     ASSERT_FALSE(found.empty());
     found.pop_back();
-    usleep(700000);
+    CommandOutput(
+        "timeout 20 xdotool search --sync --onlyvisible --name '^Editor$' >/dev/null 2>&1");
     SaveScreenshot("external-edit");
     // xterm takes no sent events: the keys go where the pointer is.
     CommandOutput("xdotool mousemove --window " + found + " 20 20");

@@ -1,8 +1,8 @@
-#include "richtext/LineWidthsC.h"
+#include "shell/LineWidthsC.h"
 
 #include <cstddef>
 
-void LineWidthsC::Add(int width)
+void LineWidthsC::Add(long width)
 {
     if (!IsDense(width)) {
         ++wide[width];
@@ -18,19 +18,24 @@ void LineWidthsC::Add(int width)
 
 // Only the widest emptying looks further, down to the next width counted:
 // never more than denseLimit steps, whatever the length of the text.
-void LineWidthsC::Remove(int width)
+bool LineWidthsC::Remove(long width)
 {
     if (!IsDense(width)) {
         auto found = wide.find(width);
-        if (found != wide.end() && --found->second == 0)
+        if (found == wide.end())
+            return false;
+        if (--found->second == 0)
             wide.erase(found);
-        return;
+        return true;
     }
     size_t at = static_cast<size_t>(width);
-    if (at >= dense.size() || dense[at] == 0 || --dense[at] > 0 || width != denseWidest)
-        return;
+    if (at >= dense.size() || dense[at] == 0)
+        return false;
+    if (--dense[at] > 0 || width != denseWidest)
+        return true;
     while (denseWidest >= 0 && dense[static_cast<size_t>(denseWidest)] == 0)
         --denseWidest;
+    return true;
 }
 
 void LineWidthsC::Clear()
@@ -40,9 +45,9 @@ void LineWidthsC::Clear()
     denseWidest = -1;
 }
 
-int LineWidthsC::Widest() const
+long LineWidthsC::Widest() const
 {
-    int widest = denseWidest < 0 ? 0 : denseWidest;
+    long widest = denseWidest < 0 ? 0 : denseWidest;
     if (!wide.empty() && wide.rbegin()->first > widest)
         widest = wide.rbegin()->first;
     return widest;
