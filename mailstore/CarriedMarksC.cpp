@@ -1,6 +1,7 @@
 #include "mailstore/CarriedMarksC.h"
 
 #include "content/MsgListC.h"
+#include "mailstore/FileFolderMsgC.h"
 #include "mailstore/MsgC.h"
 
 #include <map>
@@ -11,11 +12,13 @@ static const uint32_t userMarks[] = {MSG_READ,      MSG_DELETED, MSG_SAVED,    M
                                      MSG_FORWARDED, MSG_RESENT,  MSG_PRINTED,  MSG_FILTERED,
                                      MSG_FLAGGED,   MSG_ANNOUNCED};
 
+// Only a single-file folder's messages know their start; 0 for any other.
 static uint64_t SampleOf(MsgC* message)
 {
     CharSpanC separator;
     uint64_t sample = 0;
-    return message->StartAsRead(separator, sample) ? sample : 0;
+    FileFolderMsgC* own = FileFolderMsgC::Of(message);
+    return own && own->StartAsRead(separator, sample) ? sample : 0;
 }
 
 static std::string KeyOf(const std::string& id, uint64_t sample)

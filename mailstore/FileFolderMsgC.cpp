@@ -97,6 +97,12 @@ uint64_t FileFolderMsgC::HeaderSample()
     return sample.hash;
 }
 
+FileFolderMsgC* FileFolderMsgC::Of(MsgC* message)
+{
+    bool own = message && (message->IsUnixMsg() || message->IsMmdfMsg());
+    return own ? static_cast<FileFolderMsgC*>(message) : nullptr;
+}
+
 bool FileFolderMsgC::StartAsRead(CharSpanC& separator, uint64_t& taken) const
 {
     separator = SeparatorLine();

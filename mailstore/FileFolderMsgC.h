@@ -18,6 +18,9 @@ public:
     // The message of the index record, which the subclass takes
     // (TakeRecord): its root part is built only when it is used.
     FileFolderMsgC(FileFolderC* folder, int number, const IndexRecordC& record);
+    // The message as one of a single-file folder's own, or null when its
+    // storage is another.
+    static FileFolderMsgC* Of(MsgC* message);
 
     bool ScanBody() override;
     bool GetPartText(MsgPartC* part, StringC& out, bool headers, bool externalHeaders,
@@ -74,11 +77,16 @@ public:
     // HeaderSample), taken from the file when the scan did not take it or
     // the block was written anew; 0 when it cannot be read.
     uint64_t HeaderSample();
-    // The sample is the one taken when the block was read from the file
-    // (or the one its index record held), while the block is still of the
-    // size it was taken for.
-    bool StartAsRead(CharSpanC& separator, uint64_t& sample) const override;
-    void TakeStartAgain() override;
+    // What the message began with in its folder file when it was read: the
+    // separator line before its header block (empty in a format whose
+    // separator never differs) and the sample of the block's first bytes
+    // (IndexRecordC::HeaderSample), the one taken when the block was read
+    // from the file (or the one its index record held).  Never read again
+    // from the file: it tells what the file held then.  False when it is
+    // not known, or the block is no longer of the size it was taken for.
+    bool StartAsRead(CharSpanC& separator, uint64_t& sample) const;
+    // Takes that start again from the folder file, which a save just wrote.
+    void TakeStartAgain();
     // The separator line that opens the message in the file, without its
     // line end; empty in a format whose separator is always the same.
     virtual CharSpanC SeparatorLine() const;

@@ -73,7 +73,8 @@ bool FileFolderC::BeginsAt(RecordBytesC& bytes, const CharSpanC& separator, long
 
 bool FileFolderC::StartsAsRead(MsgC* message, RecordBytesC& bytes, bool readAhead)
 {
-    if (message->StorageType() != MsgStorage())
+    FileFolderMsgC* own = FileFolderMsgC::Of(message);
+    if (!own || message->StorageType() != MsgStorage())
         return true;
     CharSpanC separator;
     uint64_t sample;
@@ -81,7 +82,7 @@ bool FileFolderC::StartsAsRead(MsgC* message, RecordBytesC& bytes, bool readAhea
     long bodyOffset = message->BodyOffset();
     // A block without its empty line runs up to the body: nothing to check.
     long blockEnd = bodyOffset == headerOffset + message->HeaderBytes() + 1 ? bodyOffset : -1;
-    return message->StartAsRead(separator, sample) &&
+    return own->StartAsRead(separator, sample) &&
            BeginsAt(bytes, separator, headerOffset, message->HeaderBytes(), sample, blockEnd,
                     readAhead);
 }

@@ -6,6 +6,7 @@
 #include "foundation/MessageReporterC.h"
 #include "foundation/RangeWriterC.h"
 #include "foundation/Trace.h"
+#include "mailstore/FileFolderMsgC.h"
 #include "mailstore/MsgC.h"
 #include "mailstore/MsgListHostC.h"
 #include "mailstore/SaveRunC.h"
@@ -153,7 +154,8 @@ void FileFolderC::RemoveDeleted()
         if (!message->IsDeleted()) {
             message->SetNumber(++number);
             message->UpdateOffsets();
-            message->TakeStartAgain();
+            if (FileFolderMsgC* own = FileFolderMsgC::Of(message))
+                own->TakeStartAgain();
             continue;
         }
         Trace(2, "   removing message: %lld", static_cast<long long>(message->Number()));

@@ -273,15 +273,6 @@ public:
     // What the message's index record holds; a record of a message that
     // no folder file holds is marked foreign.
     virtual void FillIndexRecord(IndexRecordC& record);
-    // What the message began with in its folder file when it was read: the
-    // separator line before its header block (empty in a format whose
-    // separator never differs) and the sample of the block's first bytes
-    // (IndexRecordC::HeaderSample).  Never read again from the file: it
-    // tells what the file held then.  False when it is not known, as for a
-    // message kept anywhere else.
-    virtual bool StartAsRead(CharSpanC& separator, uint64_t& sample) const;
-    // Takes that start again from the folder file, which a save just wrote.
-    virtual void TakeStartAgain() {}
     // Drops body counts that an index line gave but the storage does not
     // bear out: the next use measures the body again.
     void ForgetBodyCounts();

@@ -53,11 +53,6 @@ void MsgC::MakeStoredFrom() const
         from = RebuiltAddresses(parts);
 }
 
-bool MsgC::StartAsRead(CharSpanC&, uint64_t&) const
-{
-    return false;
-}
-
 void MsgC::FillIndexRecord(IndexRecordC& record)
 {
     record.status = status;
