@@ -17,11 +17,6 @@
 // may only be named, as one whose copy back never began.
 static const mode_t copyBackBegunMode = 0400;
 
-static void Step(const char* step, const StringC& copyName)
-{
-    Installed<ReplaceEnvironmentC>::Get().StepReached(step, copyName);
-}
-
 bool CopyBackBegun(const StringC& copy, const StringC& target)
 {
     struct stat status;
@@ -60,7 +55,7 @@ static bool CutToCopy(const StringC& copy, int copyFd, int targetFd, off_t copyL
     CutRecordC::Write(copy, copyFd, targetFd, before.st_size);
     if (ftruncate(targetFd, copyLength) != 0)
         return false;
-    Step("cut", copy);
+    ReplaceEnvironmentC::Reached("cut", copy);
     if (fchmod(copyFd, copyBackBegunMode) != 0)
         return false;
     CutRecordC::Remove(copy);
@@ -99,11 +94,11 @@ ReplaceResultT& CopyBack(ReplaceResultT& result, const StringC& copy, bool exist
         std::fclose(in);
         return result.Fail(ReplaceStage::CopyBack, error, copy);
     }
-    Step("copy back", copy);
+    ReplaceEnvironmentC::Reached("copy back", copy);
     errno = 0;
     bool ok = CopyFile(copy.data, nullptr, FinalNewline::Omit, FromLines::Copy, in, out);
     int error = errno;
-    Step("copied back", copy);
+    ReplaceEnvironmentC::Reached("copied back", copy);
     if (ok && fsync(fd) != 0) {
         ok = false;
         error = errno;
@@ -116,7 +111,7 @@ ReplaceResultT& CopyBack(ReplaceResultT& result, const StringC& copy, bool exist
     if (!ok)
         return result.Fail(ReplaceStage::CopyBack, error, copy);
     result.replaced = true;
-    Step("synced", copy);
+    ReplaceEnvironmentC::Reached("synced", copy);
     unlink(copy.data);
     result.ok = true;
     result.stage = ReplaceStage::Done;

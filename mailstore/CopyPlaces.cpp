@@ -2,7 +2,9 @@
 
 #include "foundation/CharSpanC.h"
 #include "foundation/FileUtils.h"
+#include "foundation/Installed.h"
 #include "foundation/TempFile.h"
+#include "mailstore/CopyPlaceNamesC.h"
 #include "mailstore/FolderPaths.h"
 #include "mailstore/IndexHash.h"
 #include "mailstore/StoreSettingsC.h"
@@ -11,12 +13,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <dirent.h>
 #include <unistd.h>
 #include <vector>
-
-// What a complete copy's name begins with.
-static const char copyMark[] = "save.";
 
 int CopyPlaces(StringC (&places)[2])
 {
@@ -52,52 +50,6 @@ static StringC CopyPrefix(const StringC& target, bool oldForm = false)
     return prefix;
 }
 
-// The names in a copy place that a copy or a partial copy may have, as the
-// place held them when this program first read it, with the copies it named
-// there since.
-struct PlaceNamesC {
-    StringC place;
-    std::vector<std::string> names;
-};
-static std::vector<PlaceNamesC> placeNames;
-
-static std::vector<std::string>* KnownNames(const StringC& place)
-{
-    for (PlaceNamesC& known : placeNames) {
-        if (known.place.Equals(CharSpanC(place)))
-            return &known.names;
-    }
-    return nullptr;
-}
-
-static std::vector<std::string> NamesIn(const StringC& place)
-{
-    if (std::vector<std::string>* known = KnownNames(place))
-        return *known;
-    PlaceNamesC read{place, {}};
-    if (DIR* directory = opendir(place.data)) {
-        while (struct dirent* entry = readdir(directory)) {
-            CharSpanC name(entry->d_name);
-            if (name.StartsWith(CharSpanC(copyMark)) || name.StartsWith(CharSpanC(partialCopyMark)))
-                read.names.push_back(entry->d_name);
-        }
-        closedir(directory);
-    }
-    placeNames.push_back(read);
-    return read.names;
-}
-
-static void NoteCopyName(const StringC& place, const CharSpanC& name)
-{
-    if (std::vector<std::string>* known = KnownNames(place))
-        known->emplace_back(name.data, name.length);
-}
-
-void ReadCopyPlacesAgain()
-{
-    placeNames.clear();
-}
-
 bool NameAfterTarget(StringC& copy, const StringC& target, const StringC& place)
 {
     StringC lasting;
@@ -112,7 +64,7 @@ bool NameAfterTarget(StringC& copy, const StringC& target, const StringC& place)
         return false;
     }
     copy = lasting;
-    NoteCopyName(place, BaseName(copy));
+    Installed<CopyPlaceNamesC>::Get().Note(place, BaseName(copy));
     return true;
 }
 
@@ -122,7 +74,7 @@ void ForEachOwnFile(const std::function<bool(const std::string& name)>& wanted,
     StringC places[2];
     int count = CopyPlaces(places);
     for (int i = 0; i < count; ++i) {
-        for (const std::string& name : NamesIn(places[i])) {
+        for (const std::string& name : Installed<CopyPlaceNamesC>::Get().NamesIn(places[i])) {
             if (!wanted(name))
                 continue;
             StringC path(places[i]);

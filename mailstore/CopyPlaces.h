@@ -3,13 +3,14 @@
 // the temporary directory.  A complete copy is named "save.", its target's
 // base name, ".", sixteen hexadecimal digits that tell the target's full
 // path, "." and six unique characters, so that a later start finds the
-// copies its folder left (LeftoverCopies).  A place is read once a start,
-// not at every folder opening: a home directory may hold many files.
+// copies its folder left (LeftoverCopies).  A place is read once a start
+// (CopyPlaceNamesC).
 #ifndef QRV_MAILSTORE_COPYPLACES_H
 #define QRV_MAILSTORE_COPYPLACES_H
 
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
+#include "mailstore/CopyPlaceNamesC.h"
 
 #include <functional>
 #include <string>
@@ -17,9 +18,6 @@
 
 // The six unique characters that end the name of a copy, partial or whole.
 constexpr unsigned copyUniqueLength = 6;
-// What a partial copy's name begins with (PartialCopies.h); no other
-// program makes such names.
-constexpr char partialCopyMark[] = ".quorvel-partial.";
 
 // The places, in order, into places; returns how many were set.
 int CopyPlaces(StringC (&places)[2]);
@@ -54,9 +52,5 @@ StringC CopyNamePrefix(const StringC& target);
 // target's base name alone: each may be the copy of another folder of that
 // base name.
 StringListC OlderLeftoverCopies(const StringC& target);
-
-// Forgets what the places a copy is written held, so that they are read
-// again as at the program's next start.
-void ReadCopyPlacesAgain();
 
 #endif

@@ -21,6 +21,11 @@ public:
     // back", "synced"); copyName is the complete copy of the new content
     // that exists at that moment besides the target, empty when none.
     virtual void StepReached(const char* step, const StringC& copyName);
+    // Tells the installed one that a replacement reached step.
+    static void Reached(const char* step, const StringC& copyName = StringC())
+    {
+        Installed<ReplaceEnvironmentC>::Get().StepReached(step, copyName);
+    }
 };
 
 #endif

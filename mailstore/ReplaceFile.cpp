@@ -20,11 +20,6 @@ static bool FreeSpace(const char* path, unsigned long long* freeBytes)
     return Installed<ReplaceEnvironmentC>::Get().FreeSpace(path, freeBytes);
 }
 
-static void Step(const char* step, const StringC& copyName = StringC())
-{
-    Installed<ReplaceEnvironmentC>::Get().StepReached(step, copyName);
-}
-
 static bool TargetAsRead(const ReplaceOptionsT& options)
 {
     return !options.targetAsRead || options.targetAsRead();
@@ -53,7 +48,7 @@ static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long 
             continue;
         }
         Trace(1, "Save file is: %s", copy.data ? copy.data : "");
-        Step("copy open");
+        ReplaceEnvironmentC::Reached("copy open");
         if (!WriteSynced(out, writer) || !NameAfterTarget(copy, result.target, places[i]) ||
             !SyncDirectoryOf(copy)) {
             int error = errno;
@@ -63,7 +58,7 @@ static ReplaceResultT& ReplaceThroughCopy(ReplaceResultT& result, unsigned long 
             lackedSpace = true;
             continue;
         }
-        Step("copy written", copy);
+        ReplaceEnvironmentC::Reached("copy written", copy);
         if (!TargetAsRead(options)) {
             unlink(copy.data);
             return result.Fail(ReplaceStage::Changed, EAGAIN);
@@ -137,7 +132,7 @@ static ReplaceResultT& RenameOver(ReplaceResultT& result, const StringC& saveNam
     if (rename(saveName.data, result.target.data) != 0)
         return result.Fail(ReplaceStage::Rename, errno, saveName);
     result.replaced = true;
-    Step("renamed");
+    ReplaceEnvironmentC::Reached("renamed");
     if (!SyncDirectoryOf(result.target))
         return result.Fail(ReplaceStage::SyncDirectory, errno);
     result.ok = true;
@@ -180,7 +175,7 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
         return result.Fail(ReplaceStage::CreateSaveFile, error);
     }
     Trace(1, "Save file is: %s", saveName.data);
-    Step("save file open");
+    ReplaceEnvironmentC::Reached("save file open");
     if (!WriteSynced(out, writer)) {
         int error = errno;
         unlink(saveName.data);
@@ -188,7 +183,7 @@ ReplaceResultT ReplaceFile(const StringC& name, unsigned long long bytesNeeded,
             return throughCopy(ReplaceStage::NoSpace, error);
         return result.Fail(ReplaceStage::Write, error);
     }
-    Step("save file written", saveName);
+    ReplaceEnvironmentC::Reached("save file written", saveName);
     if (!TargetAsRead(options)) {
         unlink(saveName.data);
         return result.Fail(ReplaceStage::Changed, EAGAIN);

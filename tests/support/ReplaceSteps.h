@@ -1,12 +1,15 @@
 // A test's own answers for the safe file replacement: the free space it is
 // told, and what it does at each step of a replacement (stop it, kill the
-// process, look at the files), through one installed ReplaceEnvironmentC.
+// process, look at the files), through one installed ReplaceEnvironmentC;
+// and the copy places read again as at the program's next start.
 #ifndef QRV_TESTS_SUPPORT_REPLACESTEPS_H
 #define QRV_TESTS_SUPPORT_REPLACESTEPS_H
 
+#include "mailstore/CopyPlaceNamesC.h"
 #include "mailstore/ReplaceEnvironmentC.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 // The free space of path (false when it cannot be told).
@@ -54,6 +57,16 @@ inline void SetReplaceStepHook(ReplaceStepHookT hook)
 {
     ReplaceStepsC::Instance().hook = std::move(hook);
     ReplaceStepsC::Instance().Reinstall();
+}
+
+// Forgets what the places a copy is written held: a new record of them is
+// installed, which reads each place again when first asked.
+inline void ReadCopyPlacesAgain()
+{
+    static std::unique_ptr<CopyPlaceNamesC> fresh;
+    auto next = std::make_unique<CopyPlaceNamesC>();
+    Installed<CopyPlaceNamesC>::Set(next.get());
+    fresh = std::move(next);
 }
 
 #endif
