@@ -83,7 +83,7 @@ OutcomeT Own(const CaseT& c, int rounds)
             [&] { return vre_search_text(&own, c.text.data(), size, 0, size, &registers); });
         seconds.push_back(outcome.seconds);
     }
-    delete[] own.code;
+    vre_free_pattern(&own);
     return {outcome.position, Median(seconds)};
 }
 

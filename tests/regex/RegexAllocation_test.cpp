@@ -13,7 +13,7 @@ namespace {
 
 struct BufferT {
     BufferT() { buffer.fastmap = map; }
-    ~BufferT() { delete[] buffer.code; }
+    ~BufferT() { vre_free_pattern(&buffer); }
     const char* Compile(const std::string& pattern)
     {
         return vre_compile_pattern(pattern.data(), static_cast<int>(pattern.size()), &buffer);

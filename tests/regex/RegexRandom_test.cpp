@@ -399,7 +399,7 @@ TEST(RegexRandom, EngineAgreesWithReferenceMatcher)
                     << "at " << middle << ": " << where;
             }
         }
-        delete[] buffer.code;
+        vre_free_pattern(&buffer);
     }
     // The generator makes patterns that do match, back references among them.
     EXPECT_GT(matches, 5000);
@@ -444,7 +444,7 @@ TEST(RegexRandom, SearchFindsTheFirstPositionThatMatches)
             ASSERT_EQ(GroupsText(found.start, found.end), GroupsText(expected.start, expected.end))
                 << where;
         }
-        delete[] buffer.code;
+        vre_free_pattern(&buffer);
     }
     EXPECT_GT(matches, 3000);
 }

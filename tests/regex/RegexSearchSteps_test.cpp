@@ -23,7 +23,7 @@ public:
         buffer_.fastmap = map_;
         error = vre_compile_pattern(pattern.data(), static_cast<int>(pattern.size()), &buffer_);
     }
-    ~SearchedC() { delete[] buffer_.code; }
+    ~SearchedC() { vre_free_pattern(&buffer_); }
     SearchedC(const SearchedC&) = delete;
     SearchedC& operator=(const SearchedC&) = delete;
 
@@ -222,22 +222,19 @@ TEST(RegexSearchSteps, ALiteralEveryMatchHoldsIsLookedForBeforeAnyAttempt)
 }
 
 // Nested repeats backtrack without end over runs that both loops take,
-// from every start of the run.  One step budget in proportion to the text
-// bounds the whole search, so such a search is refused in steps in
-// proportion to the text, not decided after the square of them.
-TEST(RegexSearchSteps, NestedRepeatsAreRefusedWithinOneBudgetForTheWholeSearch)
+// from every start of the run.  Such a search is decided all the same, in
+// steps in proportion to the text, not after the square of them or more.
+TEST(RegexSearchSteps, NestedRepeatsAreDecidedInStepsInProportionToTheText)
 {
     std::string runs;
     while (runs.size() < 100000)
         runs += std::string(16, 'a') + "c";
     runs += "b";
-    // The budget of one call, as the engine's header gives it.
-    const long long budget = (1LL << 22) + 1024LL * static_cast<long long>(runs.size());
     for (const char* pattern : {"\\(a\\|a\\)*b", "\\(a*\\)*b"}) {
         SCOPED_TRACE(pattern);
         SearchedC searched(pattern);
         RegexStepCounterC counter;
-        EXPECT_EQ(searched.Search(runs), -2);
-        EXPECT_LE(counter.Steps(), budget);
+        EXPECT_EQ(searched.Search(runs), static_cast<int>(runs.size()) - 1);
+        EXPECT_LE(counter.Steps(), kStepsPerByte * 4 * static_cast<long long>(runs.size()));
     }
 }
