@@ -466,6 +466,8 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
             result = kNoMemory;
         return met != 0;
     };
+    // The same for a jump's target; a Cfailure_jump asks when it runs.
+    auto arrivedBefore = [&]() { return *ip != Cfailure_jump && metBefore(); };
 
     moveTo(position);
     for (;;) {
@@ -553,7 +555,7 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
             const unsigned long long loopBit = mode.LoopBit(static_cast<int>(ip - code));
             ip += 3 + displacement;
             if (displacement >= 0) {
-                if (metBefore())
+                if (arrivedBefore())
                     goto fail;
                 break;
             }
@@ -573,7 +575,7 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
                         stack[i].partEnd = -1;
                         ip = code + exit;
                         mode.context &= ~loopBit;
-                        if (metBefore())
+                        if (arrivedBefore())
                             goto fail;
                     }
                     break;
@@ -594,7 +596,7 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
                 do
                     ip += 3 + vre_displacement(ip + 1);
                 while (*ip == Cfailure_jump && ip[3] == Cchar && c != ip[4]);
-                if (*ip != Cfailure_jump && metBefore())
+                if (arrivedBefore())
                     goto fail;
                 break;
             }
@@ -690,8 +692,8 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
             }
             const PointT& point = stack[--top];
             if (point.position >= 0 && point.partEnd >= 0) {
-                if (remembers) {
-                    mode.Restore(point);
+                mode.Restore(point);
+                if (remembers && code[point.code] != Cfailure_jump) {
                     const int met = mode.See(point.code, point.position);
                     if (met < 0) {
                         result = kNoMemory;
