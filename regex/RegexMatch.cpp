@@ -240,35 +240,70 @@ struct MemoModeT {
     void Restore(const MemoPointT& point) { context = point.context; }
 };
 
-// What the attempts of one match or search share, set up once rather than
-// at every start position: heap blocks grown by one attempt serve the
-// next, and one step budget bounds them all.
+// The instructions the attempts of one call may run.  A grant that grows
+// with reach allows plain backtracking a number of steps per byte the
+// attempts reached from the call's first position: an attempt that runs
+// away on a short line gives way soon, one that reads a long run may take
+// its time.
+struct StepsT {
+    long long left;     // before the grant is looked at again
+    long long granted;  // steps granted so far
+    long long base;
+    long long perByte;  // 0: the grant is fixed
+    int from;
+    int furthest;  // the furthest position a path reached before failing
+
+    // More steps when the attempts reached further; false when they did
+    // not.
+    bool Extend()
+    {
+        if (perByte == 0)
+            return false;
+        const long long allowed = base + perByte * (furthest - from + 1);
+        if (allowed <= granted)
+            return false;
+        left += allowed - granted;
+        granted = allowed;
+        return true;
+    }
+    long long Taken() const { return left < 0 ? granted : granted - left; }
+};
+
 thread_local VreMatcherT usedMatcher = VRE_CHOSEN_MATCHER;
 
+// What the attempts of one match or search share, set up once rather than
+// at every start position: heap blocks grown by one attempt serve the
+// next, and one step grant bounds them all.  from is the lowest position
+// the call tries.
 struct AttemptStateT {
-    AttemptStateT(const VreSearchPlanC& plan, int size)
+    AttemptStateT(const VreSearchPlanC& plan, int size, int from)
         : layout(plan.MemoLayout()),
-          mayRemember(layout.Usable() && usedMatcher != VRE_BACKTRACKING_ONLY),
-          budget(usedMatcher == VRE_BACKTRACKING_ONLY ? kUnbounded
-                 : mayRemember                        ? kPlainBaseSteps + kPlainStepsPerByte * size
-                                                      : kBaseSteps + kStepsPerByte * size),
-          stepsLeft(budget), positions(size + 1)
+          mayRemember(layout.Usable() && usedMatcher != VRE_BACKTRACKING_ONLY), positions(size + 1)
     {
+        if (usedMatcher == VRE_BACKTRACKING_ONLY)
+            steps = {kUnbounded, kUnbounded, 0, 0, from, from};
+        else if (mayRemember)
+            steps = {
+                kPlainBaseSteps, kPlainBaseSteps, kPlainBaseSteps, kPlainStepsPerByte, from, from};
+        else
+            steps = {kBaseSteps + kStepsPerByte * size,
+                     kBaseSteps + kStepsPerByte * size,
+                     0,
+                     0,
+                     from,
+                     from};
         if (mayRemember && usedMatcher == VRE_REMEMBERING_ONLY)
             StartRemembering();
     }
-    ~AttemptStateT()
-    {
-        RegexStepCounterC::Count(stepsLeft < 0 ? budget : budget - stepsLeft, attempts);
-    }
+    ~AttemptStateT() { RegexStepCounterC::Count(steps.Taken(), attempts); }
 
     // Hands the attempts from now on to the remembering matcher.  False
     // when its memory cannot be had.
     bool StartRemembering()
     {
-        budget -= stepsLeft < 0 ? 0 : stepsLeft;
-        budget += kUnbounded;
-        stepsLeft = kUnbounded;
+        steps.granted = steps.Taken() + kUnbounded;
+        steps.left = kUnbounded;
+        steps.perByte = 0;
         groups.SetLimit(kMaxMemoLoggedPositions);
         memoPoints.reset(new (std::nothrow) MemoStackT);
         seen.reset(new (std::nothrow) VreSeenStatesC(layout.Slots(), positions));
@@ -279,8 +314,7 @@ struct AttemptStateT {
     const bool mayRemember;  // no back reference: the remembering matcher may decide
     FailureStackT points;
     PathRegistersC groups;
-    long long budget;
-    long long stepsLeft;  // instructions the attempts may still run
+    StepsT steps;
     long long attempts = 0;
     int positions;
     // The remembering matcher's, once it took over.
@@ -387,7 +421,7 @@ inline bool IsWord(int c)
 // kNoMemory.
 template <typename GroupsT, typename ModeT>
 int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_registers* registers,
-            typename ModeT::StackT& points, GroupsT& groups, long long& stepsLeft, ModeT& mode)
+            typename ModeT::StackT& points, GroupsT& groups, StepsT& steps, ModeT& mode)
 {
     using PointT = typename ModeT::PointT;
     const bool remembers = ModeT::kRemembers;
@@ -471,7 +505,7 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
 
     moveTo(position);
     for (;;) {
-        if (--stepsLeft < 0) {
+        if (--steps.left < 0 && !steps.Extend()) {
             result = kOverflow;
             goto done;
         }
@@ -685,6 +719,8 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
     fail:
         if (result == kNoMemory)
             goto done;
+        if (here() > steps.furthest)
+            steps.furthest = here();
         for (;;) {
             if (top == 0) {
                 result = -1;
@@ -721,9 +757,9 @@ int AttemptIn(ModeT& mode, StackT& points, vre_pattern_buffer* buffer, const Sub
               int position, vre_registers* registers, AttemptStateT& state)
 {
     if (buffer->uses_registers)
-        return Attempt(buffer, s, position, registers, points, state.groups, state.stepsLeft, mode);
+        return Attempt(buffer, s, position, registers, points, state.groups, state.steps, mode);
     NoGroupsT none;
-    return Attempt(buffer, s, position, registers, points, none, state.stepsLeft, mode);
+    return Attempt(buffer, s, position, registers, points, none, state.steps, mode);
 }
 
 int RememberingAttempt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
@@ -973,7 +1009,7 @@ int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1, const 
     if (!buffer->complete)
         return -1;
     const SubjectT s = MakeSubject(buffer, part1, size1, part2, size2, stop);
-    AttemptStateT state(VreSearchPlanC::For(*buffer), s.total);
+    AttemptStateT state(VreSearchPlanC::For(*buffer), s.total, position);
     return MatchAt(buffer, s, position, registers, state);
 }
 
@@ -992,7 +1028,7 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
     const int last = reach < 0 ? 0 : reach > stop ? stop : static_cast<int>(reach);
 
     const StartTestsT tests = StartTests(buffer);
-    AttemptStateT state(VreSearchPlanC::For(*buffer), s.total);
+    AttemptStateT state(VreSearchPlanC::For(*buffer), s.total, range < 0 ? last : start);
     if (tests.anchor == 2) {
         // Only position 0 can match; a backward search whose range covers
         // it finds it too.
