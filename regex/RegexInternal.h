@@ -302,14 +302,18 @@ public:
     // Where a matcher that remembers failed states looks them up.
     const VreMemoLayoutC& MemoLayout() const { return memoLayout_; }
 
+    // The only byte the buffer's fastmap holds, or -1; map is that
+    // fastmap, which stays the same while the plan lives.  Read once.
+    int OnlyByteOf(const unsigned char* map) const;
+
     // The plan for the buffer's code, kept with the buffer while the table
     // stays the same, so every search of one pattern, whatever other
     // patterns are searched in between, sets it up once.
     static const VreSearchPlanC& For(vre_pattern_buffer& buffer);
 
-private:
     static const size_t kMaxLiterals = 3;
 
+private:
     VreStartFilterC filter_;
     bool leadingRepeat_ = false;
     unsigned char repeatTakes_[256] = {};
@@ -317,6 +321,7 @@ private:
     bool withinLine_ = false;
     std::vector<unsigned char> translate_;  // the table the plan was made for
     VreMemoLayoutC memoLayout_;
+    mutable int onlyByte_ = -2;  // -2: not read yet
 };
 
 // Where the literals of a plan occur in a subject of one part: a match that
@@ -347,7 +352,8 @@ private:
     int stop_;
     // Where each literal occurs first from the last p asked on, or -1 when
     // that is not known.
-    std::vector<int> found_;
+    int found_[VreSearchPlanC::kMaxLiterals];
+    size_t count_;
     int lineEnd_ = -1;  // the newline that ends the last p's line, or the stop
 };
 

@@ -253,12 +253,14 @@ struct StepsT {
     int from;
     int furthest;  // the furthest position a path reached before failing
 
-    // More steps when the attempts reached further; false when they did
-    // not.
-    bool Extend()
+    // More steps when the attempts reached further, the path at at
+    // included; false when they did not.
+    bool Extend(int at)
     {
         if (perByte == 0)
             return false;
+        if (at > furthest)
+            furthest = at;
         const long long allowed = base + perByte * (furthest - from + 1);
         if (allowed <= granted)
             return false;
@@ -411,6 +413,51 @@ void RewriteLoopJump(vre_pattern_buffer* buffer, int loopJump)
     }
 }
 
+// When the loop whose Cfailure_jump is at head repeats one byte test and
+// nothing else: the jump that ends its iteration, a Cjump back to head or
+// a Cupdate_jump; else null.  A Cloop_jump is rewritten first, as its first
+// run would rewrite it.
+const unsigned char* SingleTestLoopEnd(vre_pattern_buffer* buffer, const unsigned char* head)
+{
+    const unsigned char* body = head + 3;
+    if (!vre_tests_one_byte(*body))
+        return nullptr;
+    const unsigned char* end = body + vre_instruction_length(*body);
+    if (head + 3 + vre_displacement(head + 1) != end + 3)
+        return nullptr;
+    const unsigned char* back = end + 3 + vre_displacement(end + 1);
+    if (*end == Cloop_jump && back == head)
+        RewriteLoopJump(buffer, static_cast<int>(end - buffer->code));
+    if ((*end == Cjump && back == head) ||
+        (*end == Cupdate_jump && end + 3 + vre_displacement(end + 1) == body))
+        return end;
+    return nullptr;
+}
+
+// The end of the run of bytes from d on that the one-byte test takes,
+// before end.
+const unsigned char* RunOf(const unsigned char* test, const unsigned char* d,
+                           const unsigned char* end, const unsigned char* translate)
+{
+    if (translate == kIdentity && *test == Cany_char) {
+        const void* newline = std::memchr(d, '\n', end - d);
+        return newline ? static_cast<const unsigned char*>(newline) : end;
+    }
+    if (translate == kIdentity && *test == Cchar) {
+        while (d != end && *d == test[1])
+            ++d;
+        return d;
+    }
+    if (translate == kIdentity && *test == Cset) {
+        while (d != end && (test[1 + *d / 8] & (1 << (*d % 8))))
+            ++d;
+        return d;
+    }
+    while (d != end && vre_takes_byte(test, translate[*d]))
+        ++d;
+    return d;
+}
+
 inline bool IsWord(int c)
 {
     return c >= 0 && vre_word_class[c];
@@ -505,7 +552,7 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
 
     moveTo(position);
     for (;;) {
-        if (--steps.left < 0 && !steps.Extend()) {
+        if (--steps.left < 0 && !steps.Extend(here())) {
             result = kOverflow;
             goto done;
         }
@@ -634,6 +681,28 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
                     goto fail;
                 break;
             }
+            // Plain backtracking takes a run of one byte test at once: a
+            // loop that keeps one point goes on after the run, one that
+            // gives back keeps one point for the run's earlier stops, tried
+            // from the last back as the points of its iterations would be.
+            if (!remembers && partBase == 0 && s.stop <= s.size1) {
+                if (const unsigned char* loopEnd = SingleTestLoopEnd(buffer, ip)) {
+                    const unsigned char* runEnd = RunOf(ip + 3, d, partEnd, translate);
+                    const int exit = static_cast<int>(loopEnd + 3 - code);
+                    steps.left -= runEnd - d;
+                    if (*loopEnd == Cjump && runEnd != d) {
+                        const int low = here();
+                        if (!push(low + static_cast<int>(runEnd - d) - 1, ~exit)) {
+                            result = overflow();
+                            goto done;
+                        }
+                        stack[top - 1].partEnd = low;
+                    }
+                    d = runEnd;
+                    ip = code + exit;
+                    break;
+                }
+            }
             if (!push(here(), static_cast<int>(ip + 3 - code) + vre_displacement(ip + 1))) {
                 result = overflow();
                 goto done;
@@ -727,6 +796,28 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
                 goto done;
             }
             const PointT& point = stack[--top];
+            if (point.code < 0) {
+                // A run's stops, from position down to partEnd: the latest
+                // where what follows can begin.
+                const int exit = ~point.code;
+                const int low = point.partEnd;
+                const int mark = point.mark;
+                int at = point.position;
+                if (code[exit] == Cchar && translate == kIdentity) {
+                    const void* hit = memrchr(s.part1 + low, code[exit + 1], at - low + 1);
+                    if (!hit)
+                        continue;
+                    at = static_cast<int>(static_cast<const unsigned char*>(hit) - s.part1);
+                }
+                if (at > low) {
+                    stack[top].position = at - 1;
+                    ++top;
+                }
+                groups.Undo(mark);
+                moveTo(at);
+                ip = code + exit;
+                break;
+            }
             if (point.position >= 0 && point.partEnd >= 0) {
                 mode.Restore(point);
                 if (remembers && code[point.code] != Cfailure_jump) {
@@ -894,24 +985,15 @@ struct StartTestsT {
     int anchor;
 };
 
-StartTestsT StartTests(vre_pattern_buffer* buffer)
+// The fastmap is made valid before.
+StartTestsT StartTests(const vre_pattern_buffer* buffer, const VreSearchPlanC& plan)
 {
-    vre_compile_fastmap(buffer);
     const bool known = buffer->fastmap && buffer->fastmap_valid;
     StartTestsT tests{known && buffer->can_be_empty != 1 ? buffer->fastmap : nullptr, -1,
                       known ? buffer->anchor : 0};
     // A map of one byte is searched for with memchr.
-    if (tests.map && !buffer->translate) {
-        for (int c = 0; c < 256; ++c) {
-            if (!tests.map[c])
-                continue;
-            if (tests.single >= 0) {
-                tests.single = -1;
-                break;
-            }
-            tests.single = c;
-        }
-    }
+    if (tests.map && !buffer->translate)
+        tests.single = plan.OnlyByteOf(tests.map);
     return tests;
 }
 
@@ -1027,8 +1109,10 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
     // Nothing can be tried outside the subject, nor past the stop.
     const int last = reach < 0 ? 0 : reach > stop ? stop : static_cast<int>(reach);
 
-    const StartTestsT tests = StartTests(buffer);
-    AttemptStateT state(VreSearchPlanC::For(*buffer), s.total, range < 0 ? last : start);
+    vre_compile_fastmap(buffer);
+    const VreSearchPlanC& plan = VreSearchPlanC::For(*buffer);
+    const StartTestsT tests = StartTests(buffer, plan);
+    AttemptStateT state(plan, s.total, range < 0 ? last : start);
     if (tests.anchor == 2) {
         // Only position 0 can match; a backward search whose range covers
         // it finds it too.

@@ -70,6 +70,23 @@ VreSearchPlanC::VreSearchPlanC(const unsigned char* code, int used, const unsign
     }
 }
 
+int VreSearchPlanC::OnlyByteOf(const unsigned char* map) const
+{
+    if (onlyByte_ == -2) {
+        onlyByte_ = -1;
+        for (int c = 0; c < 256; ++c) {
+            if (!map[c])
+                continue;
+            if (onlyByte_ >= 0) {
+                onlyByte_ = -1;
+                break;
+            }
+            onlyByte_ = c;
+        }
+    }
+    return onlyByte_;
+}
+
 const VreSearchPlanC& VreSearchPlanC::For(vre_pattern_buffer& buffer)
 {
     const unsigned char* translate = buffer.translate;

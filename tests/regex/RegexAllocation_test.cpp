@@ -44,9 +44,10 @@ TEST(RegexAllocation, CodeAreaThatCannotBeHadIsOutOfMemory)
 
 TEST(RegexAllocation, FailureStackBlockThatCannotBeHadIsMinusTwo)
 {
-    // A point per byte outgrows the frame; with a group the log of
-    // register positions outgrows its frame first.
-    for (const char* pattern : {".*x", "\\(.\\)*x"}) {
+    // Points per byte outgrow the frame, and the log of register positions
+    // outgrows its own.  (A loop over one byte test keeps one point for its
+    // whole run.)
+    for (const char* pattern : {"\\(y\\|z\\)*x", "\\(.\\)*x"}) {
         SCOPED_TRACE(pattern);
         BufferT p;
         ASSERT_EQ(p.Compile(pattern), nullptr);

@@ -271,7 +271,7 @@ TEST(RegexEngine, FailureStackGrowsToAMillionPointsThenIsMinusTwo)
         {"\\(.\\)*x", std::string(100000, 'y') + "x", 0, 100001},
         {".*x", std::string(1100000, 'y') + "x", 0, 1100001},
         {".*x", "ab\n" + std::string(1100000, 'y') + "x", 3, 1100001},
-        {".*x\\(\\)\\1", std::string(1100000, 'y') + "x", -2, 0},
+        {"\\(.\\)*x\\1", std::string(1100000, 'y') + "xy", -2, 0},
         // Two points per byte: one for the loop, one for the alternation.
         {"\\(y\\|z\\)*x", std::string(500000, 'y') + "x", 0, 500001},
         {"\\(y\\|z\\)*x", std::string(600000, 'y') + "x", 0, 600001},
