@@ -5,7 +5,8 @@
 // (the patterns mean the same in both); then every match in turn of a
 // pattern over a text where each line holds one.  Prints both results (-2:
 // too complex to decide), the median milliseconds of the rounds asked for
-// (default 3) and how many times faster the own engine is.  The C library
+// (default 3; a second argument runs only the cases whose text it names)
+// and how many times faster the own engine is.  The C library
 // runs in a child given kLibcSeconds a round: past them it is shown as
 // more than that.
 #include "regex/RegexEngine.h"
@@ -53,6 +54,9 @@ struct CaseT {
     std::string subject;  // how the text is described
     std::string text;
     bool everyMatch = false;  // step through every match rather than search once
+    // Searched in turn with pattern through each line, as a find with two
+    // terms searches each message: the number of lines both find.
+    const char* second = nullptr;
 };
 
 struct OutcomeT {
@@ -79,11 +83,25 @@ double Median(std::vector<double> values)
 }
 
 // One search from the start, or every match in turn, with search(start,
-// range) returning a position and setting *end to the match's end.
+// range) returning a position and setting *end to the match's end; or
+// with second(start, range), the two in turn through each line.
 template <typename SearchT>
-int SearchCase(const CaseT& c, SearchT search)
+int SearchCase(const CaseT& c, SearchT search, SearchT second)
 {
     const int size = static_cast<int>(c.text.size());
+    if (c.second) {
+        int both = 0;
+        int end = 0;
+        for (int line = 0; line < size; line = end + 1) {
+            end = static_cast<int>(
+                static_cast<const char*>(std::memchr(c.text.data() + line, '\n', size - line)) -
+                c.text.data());
+            int ignored = 0;
+            both += search(line, end - line, &ignored) >= 0 &&
+                    second(line, end - line, &ignored) >= 0;
+        }
+        return both;
+    }
     if (!c.everyMatch) {
         int end = 0;
         return search(0, size, &end);
@@ -103,54 +121,65 @@ int SearchCase(const CaseT& c, SearchT search)
 
 OutcomeT Own(const CaseT& c, int rounds)
 {
-    vre_pattern_buffer own;
-    unsigned char map[256];
-    own.fastmap = map;
-    vre_compile_pattern(c.pattern, static_cast<int>(std::strlen(c.pattern)), &own);
+    vre_pattern_buffer own[2];
+    unsigned char maps[2][256];
+    const char* patterns[2] = {c.pattern, c.second ? c.second : c.pattern};
+    for (int i = 0; i < 2; ++i) {
+        own[i].fastmap = maps[i];
+        vre_compile_pattern(patterns[i], static_cast<int>(std::strlen(patterns[i])), &own[i]);
+    }
     vre_registers registers;
+    auto searcher = [&](vre_pattern_buffer* buffer) {
+        return [&, buffer](int start, int range, int* end) {
+            const int found = vre_search_text(
+                buffer, c.text.data(), static_cast<int>(c.text.size()), start, range, &registers);
+            *end = found >= 0 ? registers.end[0] : 0;
+            return found;
+        };
+    };
     std::vector<double> seconds;
     OutcomeT outcome{};
     for (int round = 0; round < rounds; ++round) {
-        outcome = Timed([&] {
-            return SearchCase(c, [&](int start, int range, int* end) {
-                const int found = vre_search_text(
-                    &own, c.text.data(), static_cast<int>(c.text.size()), start, range, &registers);
-                *end = found >= 0 ? registers.end[0] : 0;
-                return found;
-            });
-        });
+        outcome = Timed([&] { return SearchCase(c, searcher(&own[0]), searcher(&own[1])); });
         seconds.push_back(outcome.seconds);
     }
-    vre_free_pattern(&own);
+    for (vre_pattern_buffer& buffer : own)
+        vre_free_pattern(&buffer);
     return {outcome.position, Median(seconds)};
 }
 
 OutcomeT LibcRounds(const CaseT& c, int rounds)
 {
     re_syntax_options = RE_SYNTAX_EMACS;
-    re_pattern_buffer libc;
-    std::memset(&libc, 0, sizeof libc);
-    char map[256];
-    libc.fastmap = map;
-    re_compile_pattern(c.pattern, std::strlen(c.pattern), &libc);
+    re_pattern_buffer libc[2];
+    char maps[2][256];
+    const char* patterns[2] = {c.pattern, c.second ? c.second : c.pattern};
+    for (int i = 0; i < 2; ++i) {
+        std::memset(&libc[i], 0, sizeof libc[i]);
+        libc[i].fastmap = maps[i];
+        re_compile_pattern(patterns[i], std::strlen(patterns[i]), &libc[i]);
+    }
     re_registers registers;
     std::memset(&registers, 0, sizeof registers);
+    auto searcher = [&](re_pattern_buffer* buffer) {
+        return [&, buffer](int start, int range, int* end) {
+            const int found = re_search(buffer, c.text.data(), static_cast<int>(c.text.size()),
+                                        start, range, &registers);
+            *end = found >= 0 ? static_cast<int>(registers.end[0]) : 0;
+            return found;
+        };
+    };
     std::vector<double> seconds;
     OutcomeT outcome{};
     for (int round = 0; round < rounds; ++round) {
         alarm(kLibcSeconds);
-        outcome = Timed([&] {
-            return SearchCase(c, [&](int start, int range, int* end) {
-                const int found = re_search(&libc, c.text.data(), static_cast<int>(c.text.size()),
-                                            start, range, &registers);
-                *end = found >= 0 ? static_cast<int>(registers.end[0]) : 0;
-                return found;
-            });
-        });
+        outcome = Timed([&] { return SearchCase(c, searcher(&libc[0]), searcher(&libc[1])); });
         seconds.push_back(outcome.seconds);
     }
-    libc.fastmap = nullptr;
-    regfree(&libc);
+    for (re_pattern_buffer& buffer : libc) {
+        buffer.fastmap = nullptr;
+        regfree(&buffer);
+    }
     std::free(registers.start);
     std::free(registers.end);
     return {outcome.position, Median(seconds)};
@@ -239,6 +268,22 @@ const HardT kHard[] = {
     {"\\(a\\|aa\\)*b[0-9]", "a", "b", "b"},                       // not found
 };
 
+// 900,000 lines of words of 20 to 69 bytes.
+std::string Lines900k()
+{
+    const std::string body = Body(900000 * 70);
+    std::string text;
+    text.reserve(900000 * 45);
+    size_t at = 0;
+    for (int line = 0; line < 900000; ++line) {
+        const size_t length = 20 + line % 50;
+        text.append(body, at, length);
+        text += '\n';
+        at += 70;
+    }
+    return text;
+}
+
 std::vector<CaseT> Cases()
 {
     const std::string as(100000, 'a');
@@ -276,6 +321,9 @@ std::vector<CaseT> Cases()
     for (int i = 0; i < 900000; ++i)
         matching += "aaab\n";
     cases.push_back({"a*b", "900,000 lines aaab, every match", matching, true});
+    // Lines of words, as in the body above, each searched for two terms.
+    cases.push_back(
+        {"m[a-z]*e", "900,000 lines, two terms a line", Lines900k(), false, "s[a-z]*r"});
     return cases;
 }
 
@@ -286,7 +334,11 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     std::printf("%-26s %-32s %9s %10s %9s %10s %9s\n", "pattern", "text", "own", "own ms", "libc",
                 "libc ms", "speed");
+    // A second argument picks the cases whose text description holds it.
+    const char* only = argc > 2 ? argv[2] : "";
     for (const CaseT& c : Cases()) {
+        if (c.subject.find(only) == std::string::npos)
+            continue;
         const OutcomeT own = Own(c, rounds);
         const OutcomeT libc = Libc(c, rounds);
         Print(c, own, libc);
