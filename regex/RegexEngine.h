@@ -86,17 +86,18 @@ void vre_compile_fastmap(vre_pattern_buffer* buffer);
 // -2 too when the attempt needed more than about a million failure points
 // at once, or more steps than one call may take: about four million and a
 // thousand per subject byte.  Any other pattern is decided in time in
-// proportion to the subject times the code.  Registers, when
-// given, are written only on success, with the positions of the path that
-// matched: -1 and -1 for a group that took no part in it.
+// proportion to the subject times the code.  Registers, when given, are
+// written only on success, with the positions of the path that matched: -1
+// and -1 for a group that took no part in it.
 int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1, const char* part2,
                 int size2, int position, vre_registers* registers, int stop);
 
 // Tries the positions start, start+1, ... start+range (backwards for a
 // negative range) and returns the first that matches, -1 when none does, -2
-// as soon as an attempt lacks memory or, with a back reference, overflows or
-// the attempts together pass the step budget of one call.  A range reaching one past either end of
-// the subject is clamped to it.
+// as soon as an attempt lacks memory or, for a pattern with a back
+// reference, overflows or the attempts together pass the step budget of
+// one call.  A range reaching one past either end of the subject is
+// clamped to it.
 int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const char* part2,
                  int size2, int start, int range, vre_registers* registers, int stop);
 
