@@ -181,7 +181,7 @@ int main()
         std::printf("%-44s %9ld %10.0f %10.0f %6.2fx%s\n", pattern, ownMatches, Median(ownRates),
                     Median(libcRates), Median(ratios),
                     ownMatches == libcMatches ? "" : "  (match counts differ)");
-        delete[] own.code;
+        vre_free_pattern(&own);
         libc.fastmap = nullptr;
         regfree(&libc);
         std::free(libcRegisters.start);
