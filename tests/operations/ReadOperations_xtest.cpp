@@ -161,10 +161,12 @@ TEST_F(ReadOperations, ASavedUuencodedAttachmentHoldsItsBytes)
     XmTextFieldSetString(reading.savePartWin->SelectTF(), const_cast<char*>(target.c_str()));
     XtCallCallbacks(reading.savePartWin->OkPB(), XmNactivateCallback, nullptr);
     Settle();
-    EXPECT_EQ(Read(target), bytes);
+    std::string saved = Read(target);
+    EXPECT_EQ(saved.size(), bytes.size());
+    EXPECT_TRUE(saved == bytes) << "the saved file begins: " << saved.substr(0, 40);
     EXPECT_FALSE(Asked("msgDialog"));
 
     // What a viewer is given is the same bytes.
     ASSERT_TRUE(icons[0]->part->CreateDataFile());
-    EXPECT_EQ(Read(icons[0]->part->dataFile.data), bytes);
+    EXPECT_TRUE(Read(icons[0]->part->dataFile.data) == bytes);
 }
