@@ -16,17 +16,15 @@ public:
     explicit ContentFactsC(const CharSpanC& block);
 
     bool IsMultipart() const;
-    bool IsText() const;
     // Whether stored, the body the block heads as it stands, reads
     // otherwise as text (MsgPartC::StoredTextConverts).
     bool TextConverts(const CharSpanC& stored) const;
 
     // Whether text, a multipart's body as stored, may hold a part whose text
     // reads otherwise: a line of it that reads as a content header line
-    // would make text convert in a part that line alone headed, unless the
-    // lines around it show for certain that the part they head is no text.
-    // Every part takes its encoding and its charset each from one such
-    // line, so false means that no part converts.
+    // would make text convert in a part that line alone headed.  Every part
+    // takes its encoding and its charset each from one such line, so false
+    // means that no part converts.
     static bool MayHoldConvertedText(const CharSpanC& text);
 
 private:

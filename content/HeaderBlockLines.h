@@ -56,29 +56,20 @@ void AppendHeaderPiece(StringC& gathered, const CharSpanC& piece);
 // scan gathers it: each of its lines as AppendHeaderPiece takes it.
 void AppendGatheredLine(StringC& gathered, const CharSpanC& line);
 
-// ForEachHeaderLine with each line as stored in text and its text as the
-// header scan gathers it (AppendGatheredLine), the line itself when it
-// holds no CR: each(stored, gathered).
+// ForEachHeaderLine with each line's text as the header scan gathers it
+// (AppendGatheredLine), the line itself when it holds no CR.
 template <typename Fn>
-void ForEachStoredAndGatheredLine(const CharSpanC& text, Fn each)
+void ForEachGatheredLine(const CharSpanC& text, Fn each)
 {
     StringC gathered(static_cast<const char*>(nullptr));
     gathered.autoShrink = false;
     ForEachHeaderLine(text, [&](const CharSpanC& line) {
         if (!line.Find('\r'))
-            return each(line, line);
+            return each(line);
         gathered.Clear();
         AppendGatheredLine(gathered, line);
-        return each(line, CharSpanC(gathered));
+        return each(CharSpanC(gathered));
     });
-}
-
-// ForEachHeaderLine with each line's text as the header scan gathers it.
-template <typename Fn>
-void ForEachGatheredLine(const CharSpanC& text, Fn each)
-{
-    ForEachStoredAndGatheredLine(
-        text, [&each](const CharSpanC&, const CharSpanC& gathered) { return each(gathered); });
 }
 
 #endif
