@@ -9,6 +9,7 @@
 // and how many times faster the own engine is.  The C library
 // runs in a child given kLibcSeconds a round: past them it is shown as
 // more than that.
+#include "bench/BenchSupport.h"
 #include "regex/RegexEngine.h"
 
 #include <regex.h>
@@ -76,12 +77,6 @@ OutcomeT Timed(SearchT search)
     return {position, elapsed.count()};
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // One search from the start, or every match in turn, with search(start,
 // range) returning a position and setting *end to the match's end; or
 // with second(start, range), the two in turn through each line.
@@ -106,17 +101,7 @@ int SearchCase(const CaseT& c, SearchT search, SearchT second)
         int end = 0;
         return search(0, size, &end);
     }
-    int matches = 0;
-    int position = 0;
-    while (position <= size) {
-        int end = 0;
-        const int found = search(position, size - position, &end);
-        if (found < 0)
-            break;
-        ++matches;
-        position = end > found ? end : found + 1;
-    }
-    return matches;
+    return static_cast<int>(CountMatches(size, search));
 }
 
 OutcomeT Own(const CaseT& c, int rounds)
