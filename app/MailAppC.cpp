@@ -3,6 +3,7 @@
 
 #include "app/MailAppC.h"
 
+#include "app/CommandLine.h"
 #include "app/MailAppPrivC.h"
 #include "app/MainWinC.h"
 #include "app/SaveMgrC.h"
@@ -65,6 +66,7 @@ static StringC EnvOr(const char* name, const StringC& fallback)
 MailAppC::MailAppC(int& argcRef, char** argvIn, const char* appName, const char* appClass)
     : VekAppC(&argcRef, argvIn, appName, appClass)
 {
+    RefuseUnknownOptions(name.data, argc, argv);
     mailApp = this;
     priv.reset(new MailAppPrivC(this));
     FindFiles();
@@ -228,12 +230,8 @@ void MailAppC::OpenStartFolders()
         mainWin->OpenFolder(initial[i]->data);
 
     StringListC words;
+    // Every option was taken, or refused, at the start.
     for (int i = 0; i < argc; i++) {
-        // Every option the program knows is gone by now.
-        if (argv[i][0] == '-') {
-            std::fprintf(stderr, "%s: unknown option %s\n", name.data, argv[i]);
-            continue;
-        }
         Trace(1, " Adding folder %s", argv[i]);
         words.Add(argv[i]);
     }

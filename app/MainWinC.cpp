@@ -109,10 +109,7 @@ bool MainWinC::OpenFolder(const char* name)
         AddFolder(folder);
         return true;
     }
-    StringC text = StringC("Could not open folder: ") + name + ".\n";
-    if (errno)
-        text += SystemErrorText(errno);
-    PopupMessage(text.data, XmDIALOG_ERROR);
+    priv->ReportOpenFailure(name);
     return false;
 }
 

@@ -82,6 +82,8 @@ static void CreateFolderCB(void* callData, void* clientData)
     errno = 0;
     FolderC* folder = FolderPrefs().GetFolder(name, true);
     if (!folder) {
+        if (FolderPrefs().FailureShown())
+            return;
         StringC text = "Could not create folder: " + name + ".\n";
         if (errno)
             text += SystemErrorText(errno);
@@ -159,10 +161,7 @@ static void OpenChosenCB(void* callData, void* clientData)
         errno = 0;
         FolderC* folder = FolderPrefs().GetFolder(name, false);
         if (!folder) {
-            StringC text = "Could not open folder: " + name + ".\n";
-            if (errno)
-                text += SystemErrorText(errno);
-            ShowError(self->App(), text);
+            self->ReportOpenFailure(name);
             self->openSelectWin->SetAccepted(false);
             continue;
         }
@@ -216,7 +215,7 @@ void MainWinP::ShowOpenFolderWin()
     StringC start = GeneralPrefs().ExpandedFolderDirectory();
     if (!IsImapName(start) && !Readable(start)) {
         ShowError(App(),
-                  "Could not open folder diretory: " + start + ".\n" + SystemErrorText(errno));
+                  "Could not open folder directory: " + start + ".\n" + SystemErrorText(errno));
         start = App().Home();
         if (!Readable(start)) {
             ShowError(App(),

@@ -190,16 +190,23 @@ void MainWinP::ShowGuideCB(Widget, XtPointer clientData, XtPointer)
 
 // ---- Opening by name: recent and quick items.
 
+void MainWinP::ReportOpenFailure(const StringC& name)
+{
+    if (FolderPrefs().FailureShown())
+        return;
+    StringC text = "Could not open folder: " + name + ".\n";
+    if (errno)
+        text += SystemErrorText(errno);
+    App().PopupMessage(text.data, XmDIALOG_ERROR);
+}
+
 void MainWinP::OpenNamedFolder(const StringC& name)
 {
     pub->BusyCursor(true);
     errno = 0;
     FolderC* folder = FolderPrefs().GetFolder(name, false);
     if (!folder) {
-        StringC text = "Could not open folder: " + name + ".\n";
-        if (errno)
-            text += SystemErrorText(errno);
-        App().PopupMessage(text.data, XmDIALOG_ERROR);
+        ReportOpenFailure(name);
     } else if (!folder->active) {
         folderBox->DeferRefresh(true);
         pub->AddFolder(folder);

@@ -86,6 +86,9 @@ public:
     // become active, the old current folder then active again.
     bool MakeCurrent(FolderC* folder);
     void OpenNamedFolder(const StringC& name);
+    // "Could not open folder: " the name, and errno's text when it is set;
+    // nothing when the folder's own code has shown why already.
+    void ReportOpenFailure(const StringC& name);
     void ShowNewFolderWin();
     void ShowOpenFolderWin();
     void Sleep();

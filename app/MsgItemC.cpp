@@ -5,8 +5,6 @@
 
 #include "app/MsgItemPictures.h"
 #include "content/AddressC.h"
-#include "content/HeaderValC.h"
-#include "mailstore/IndexRecordC.h"
 #include "mailstore/StoreAppHostC.h"
 #include "prefs/SummaryPrefC.h"
 
@@ -38,67 +36,36 @@ void MsgItemC::LinkAfter(MsgItemC* previous)
 
 // ---- Texts.
 
-static bool HasAddress(const AddressC* list)
+// An address's display name when it has one, else the address proper.
+static const StringC& ShownText(const MsgC::SenderC& address)
 {
-    return list && list->address.length > 0;
+    return address.name.length > 0 ? address.name : address.address;
 }
 
 void MsgItemC::AddressText(const AddressC* address, StringC& out)
 {
+    static MsgC::SenderC first;
     out.Clear();
-    if (address->name) {
-        address->name->GetText(out);
-        if (out.length > 0)
-            return;
-    }
-    out = address->address;
-}
-
-// The SenderText of a From list still stored, as the list made from it
-// (AddressC::Rebuilt) would give it, without the list made: a folder's
-// rows are measured in one go.  False, with out unspecified, for the
-// user's own mail, whose text may need the To list.
-static bool StoredSenderText(const CharSpanC& stored, StringC& out)
-{
-    static IndexRecordC parts;
-    if (!parts.ReadFrom(stored) || parts.fromCount == 0 || parts.from[0].address.length == 0) {
-        out = "Unknown";
-        return true;
-    }
-    const IndexRecordC::AddressPartsC& first = parts.from[0];
-    if (IsMyAddress(first.address))
-        return false;
-    if (first.name.length > 0) {
-        HeaderValC::AppendText(first.name, out);
-        if (out.length > 0)
-            return true;
-    }
-    out = first.address;
-    return true;
+    if (MsgC::FirstAddress(address, first))
+        out = ShownText(first);
 }
 
 void MsgItemC::SenderText(MsgC* message, StringC& out)
 {
-    out.Clear();
-    CharSpanC stored;
-    if (message->StoredFrom(stored) && StoredSenderText(stored, out))
-        return;
-    out.Clear();
-    AddressC* from = message->From();
-    if (!HasAddress(from)) {
+    // Kept from row to row, as the row's texts are.
+    static MsgC::SenderC sender, recipient;
+    if (!message->FirstSender(sender)) {
         out = "Unknown";
         return;
     }
     // The To list only for the user's own mail: it may need the header
     // lines read again.
-    if (IsMyAddress(from->address) && HasAddress(message->To())) {
-        StringC name;
-        AddressText(message->To(), name);
+    if (IsMyAddress(sender.address) && MsgC::FirstAddress(message->To(), recipient)) {
         out = "TO ";
-        out += name;
+        out += ShownText(recipient);
         return;
     }
-    AddressText(from, out);
+    out = ShownText(sender);
 }
 
 void MsgItemC::DateText(MsgC* message, StringC& out)
@@ -133,9 +100,9 @@ const StringC* MsgItemC::AddressSortText(SortAddress which)
     std::unique_ptr<StringC>& kept = to ? sortTexts->to : sortTexts->sender;
     if (!kept) {
         kept.reset(new StringC);
-        const AddressC* list = to ? msg->To() : msg->From();
-        if (HasAddress(list))
-            AddressText(list, *kept);
+        static MsgC::SenderC first;
+        if (to ? MsgC::FirstAddress(msg->To(), first) : msg->FirstSender(first))
+            *kept = ShownText(first);
     }
     // The display text of an address is never empty: the address stands
     // in for a missing name.

@@ -3,6 +3,7 @@
 // lower layers' questions, then the application object and the event loop,
 // which ends only through the orderly exit.
 #include "app/AppHostsC.h"
+#include "app/CommandLine.h"
 #include "app/MailAppC.h"
 #include "app/OutOfMemory.h"
 #include "foundation/Trace.h"
@@ -14,19 +15,6 @@
 #include <cstring>
 
 static const char* const versionText = "1.3.3-990123-linux";
-
-static const char* const usageText =
-    "usage: quorvel [-v] [-D level] [-noMemMap] [-editHelp] [-privateColors]\n"
-    "               [X Toolkit options] [folder ...]\n"
-    "  -v, --version    print the version and exit\n"
-    "  -D level         trace at this level (1 or more) on the standard output\n"
-    "  -noMemMap        read folders without mapping them into memory\n"
-    "  -editHelp        let the help cards be edited\n"
-    "  -privateColors   use a colormap of the program's own\n"
-    "  -help, --help    print this summary and exit\n"
-    "The X Toolkit's options include -display, -geometry, -iconic, -name, -xrm,\n"
-    "-fg, -bg and -fn.  Each folder named is opened beside the in-box; \"+name\"\n"
-    "names a folder in the folder directory.  See quorvel(1).\n";
 
 // Only as the first word, before anything else is looked at.
 static bool AsksForVersion(const char* first)

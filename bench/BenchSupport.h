@@ -1,6 +1,6 @@
 // Small pieces the benchmarks share: a private X server for the ones that
-// run the real program, the resident size, and the median of a run's
-// figures.
+// run the real program, the resident size, the median of a run's figures
+// and a count of every match of a search.
 #ifndef QRV_BENCH_BENCHSUPPORT_H
 #define QRV_BENCH_BENCHSUPPORT_H
 
@@ -86,6 +86,25 @@ inline double Median(std::vector<double> values)
         return -1;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Every match over a text of size bytes, one after another: search(start,
+// length, &end) gives a match's start or a negative number; a match that
+// takes nothing moves the next search on by one byte.
+template <class SearchT>
+long CountMatches(int size, SearchT search)
+{
+    long matches = 0;
+    int position = 0;
+    while (position <= size) {
+        int end = 0;
+        const int found = search(position, size - position, &end);
+        if (found < 0)
+            break;
+        ++matches;
+        position = end > found ? end : found + 1;
+    }
+    return matches;
 }
 
 // Runs measure() in a fresh child and returns the figures it gives, a

@@ -2,6 +2,7 @@
 // system's own engine and with the C library's regular expressions in their
 // Emacs syntax (the patterns below mean the same in both), finding every
 // match in turn.  Prints MB/s for both and their ratio (median of five runs).
+#include "bench/BenchSupport.h"
 #include "regex/RegexEngine.h"
 
 #include <regex.h>
@@ -97,24 +98,9 @@ ResultT Run(const std::string& text, SearchT search)
 {
     const int size = static_cast<int>(text.size());
     const auto begin = std::chrono::steady_clock::now();
-    long matches = 0;
-    int position = 0;
-    while (position <= size) {
-        int end = 0;
-        const int found = search(position, size - position, &end);
-        if (found < 0)
-            break;
-        ++matches;
-        position = end > found ? end : found + 1;
-    }
+    const long matches = CountMatches(size, search);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
     return {matches, elapsed.count()};
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace
@@ -181,7 +167,7 @@ int main()
         std::printf("%-44s %9ld %10.0f %10.0f %6.2fx%s\n", pattern, ownMatches, Median(ownRates),
                     Median(libcRates), Median(ratios),
                     ownMatches == libcMatches ? "" : "  (match counts differ)");
-        delete[] own.code;
+        vre_free_pattern(&own);
         libc.fastmap = nullptr;
         regfree(&libc);
         std::free(libcRegisters.start);

@@ -305,6 +305,9 @@ private:
     void ForgetNamedDataFile();
     void GetLabelFrom(StringC& label, bool load);
     bool AppendDataFile(StringC& out, const char* action);
+    bool DecodeRange(FILE* fp, FILE* output, bool textMode);
+    bool DecodeText(FILE* fp, FILE* output, bool textMode);
+    bool KeepUndecoded(const StringC& flaw, FILE* output);
 
     HeaderC* lastHeader = nullptr;
     HeaderC* lastExtHeader = nullptr;

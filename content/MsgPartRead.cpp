@@ -9,7 +9,9 @@
 #include "content/MsgPartSupport.h"
 #include "content/PartHandlersC.h"
 #include "content/QpCoder.h"
+#include "content/UuencodeCoder.h"
 #include "foundation/FromLinePattern.h"
+#include "foundation/MessageReporterC.h"
 #include "foundation/TempFile.h"
 
 #include <sys/stat.h>
@@ -161,32 +163,7 @@ bool MsgPartC::Decode(FILE* fp)
     deleteDataFile = true;
     bool textMode = PartHandlers().Handling(this).text;
 
-    bool ok;
-    if (messageFile.length) {
-        if (bodyBytes <= 0)
-            ok = bodyBytes == 0;
-        else if (encoding == ENC_BASE64)
-            ok = Base64DecodeFile(messageFile.data, dataFile.data, textMode, fp, output, bodyOffset,
-                                  bodyBytes);
-        else if (encoding == ENC_QUOTED_PRINTABLE)
-            ok = QpDecodeFile(messageFile.data, dataFile.data, fp, output, bodyOffset, bodyBytes);
-        else  // uuencoded and BinHex bodies are handed on as they stand
-            ok = CopyRange(dataFile.data, output, fp, bodyOffset, bodyBytes, FromLines::Copy,
-                           StoredFroms::Keep, FinalNewline::Omit);
-    } else {
-        StringC text;
-        if (bodyBytes > 0)
-            text.Reserve(static_cast<unsigned>(bodyBytes), false);
-        ok = GetText(text, fp, PartPieces::Body);
-        if (ok && encoding == ENC_BASE64)
-            ok = Base64DecodeTextToFile(text, dataFile.data, textMode, output);
-        else if (ok && encoding == ENC_QUOTED_PRINTABLE)
-            ok = QpDecodeTextToFile(text, dataFile.data, output);
-        else if (ok && !CharSpanC(text).WriteFile(output)) {
-            ShowFileError("Could not write file: ", dataFile, errno);
-            ok = false;
-        }
-    }
+    bool ok = messageFile.length ? DecodeRange(fp, output, textMode) : DecodeText(fp, output, textMode);
     if (fclose(output) != 0 && ok) {
         ShowFileError("Could not write file: ", dataFile, errno);
         ok = false;
@@ -194,6 +171,76 @@ bool MsgPartC::Decode(FILE* fp)
     if (!ok)
         ForgetDataFile();
     return ok;
+}
+
+// The body range of the message file decoded into output.
+bool MsgPartC::DecodeRange(FILE* fp, FILE* output, bool textMode)
+{
+    if (bodyBytes <= 0)
+        return bodyBytes == 0;
+    if (encoding == ENC_BASE64)
+        return Base64DecodeFile(messageFile.data, dataFile.data, textMode, fp, output, bodyOffset,
+                                bodyBytes);
+    if (encoding == ENC_QUOTED_PRINTABLE)
+        return QpDecodeFile(messageFile.data, dataFile.data, fp, output, bodyOffset, bodyBytes);
+    if (encoding == ENC_UUENCODE) {
+        StringC flaw;
+        if (UudecodeFile(messageFile.data, dataFile.data, fp, output, bodyOffset, bodyBytes,
+                         &flaw) ||
+            !flaw.length)
+            return flaw.length == 0;
+        if (!KeepUndecoded(flaw, output))
+            return false;
+    }
+    // BinHex bodies, and uuencoded ones that are not, are handed on as
+    // they stand.
+    return CopyRange(dataFile.data, output, fp, bodyOffset, bodyBytes, FromLines::Copy,
+                     StoredFroms::Keep, FinalNewline::Omit);
+}
+
+// The body text (a server's, or one held in memory) decoded into output.
+bool MsgPartC::DecodeText(FILE* fp, FILE* output, bool textMode)
+{
+    StringC text;
+    if (bodyBytes > 0)
+        text.Reserve(static_cast<unsigned>(bodyBytes), false);
+    if (!GetText(text, fp, PartPieces::Body))
+        return false;
+    if (encoding == ENC_BASE64)
+        return Base64DecodeTextToFile(text, dataFile.data, textMode, output);
+    if (encoding == ENC_QUOTED_PRINTABLE)
+        return QpDecodeTextToFile(text, dataFile.data, output);
+    if (encoding == ENC_UUENCODE) {
+        StringC flaw;
+        if (UudecodeTextToFile(text, dataFile.data, output, &flaw) || !flaw.length)
+            return flaw.length == 0;
+        if (!KeepUndecoded(flaw, output))
+            return false;
+    }
+    if (!CharSpanC(text).WriteFile(output)) {
+        ShowFileError("Could not write file: ", dataFile, errno);
+        return false;
+    }
+    return true;
+}
+
+// A part labelled uuencoded whose data is not: the user is told, and its
+// data file starts again empty, for the text as it stands.  False after a
+// write error report.
+bool MsgPartC::KeepUndecoded(const StringC& flaw, FILE* output)
+{
+    StringC label;
+    GetLabel(label);
+    StringC text = "Part " + partNumber + " (\"" + label +
+                   "\") is labelled as uuencoded, but its data could not be decoded:\n" + flaw +
+                   ".\nIt is shown as it stands.";
+    ReportMessage(text.data, WARNING_MESSAGE);
+    if (fflush(output) != 0 || ftruncate(fileno(output), 0) != 0) {
+        ShowFileError("Could not write file: ", dataFile, errno);
+        return false;
+    }
+    rewind(output);
+    return true;
 }
 
 // Writes text into a new temporary file named with the prefix, in the

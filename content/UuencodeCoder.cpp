@@ -1,6 +1,8 @@
 #include "content/UuencodeCoder.h"
 
+#include "content/CoderIoC.h"
 #include "content/ExternalCoder.h"
+#include "content/UudecoderC.h"
 #include "foundation/FileUtils.h"
 
 #include <unistd.h>
@@ -50,23 +52,69 @@ bool UuencodeText(const CharSpanC& text, StringC& output)
     return ok;
 }
 
-bool UudecodeFile(const char* inputName, const char* outputName)
+// ---- Decoding
+
+static bool Decode(CoderIoC& io, StringC* flaw)
 {
-    return RunCoderCommand("uudecode -o", outputName, inputName, nullptr, nullptr);
+    UudecoderC decoder;
+    CharSpanC block;
+    while (!io.Failed() && io.NextBlock(block))
+        decoder.Decode(io, block, false);
+    if (!io.Failed())
+        decoder.Decode(io, CharSpanC(), true);
+    bool ok = io.Finish();
+    if (!ok || !decoder.Flaw().length)
+        return ok;
+    if (flaw)
+        *flaw = decoder.Flaw();
+    return false;
 }
 
-bool UudecodeFileToText(const char* inputName, StringC& output)
+static const char DECODING[] = "decoding";
+
+bool UudecodeFile(const char* inputName, const char* outputName, FILE* inputStream,
+                  FILE* outputStream, off_t offset, off_t count, StringC* flaw)
 {
-    return output.AppendFile(inputName);
+    CoderIoC io("uuencode", DECODING, CoderIoC::SHORT_TEXT_COUNTED);
+    if (!io.InputFile(inputName, inputStream, offset, count))
+        return false;
+    if (!io.OutputFile(outputName, outputStream))
+        return false;
+    return Decode(io, flaw);
 }
 
-bool UudecodeTextToFile(const CharSpanC& text, const char* outputName)
+// A text output is given back as it was when the data has a flaw.
+static bool DecodeIntoText(CoderIoC& io, StringC& output, StringC* flaw)
 {
-    return text.WriteFile(outputName);
+    unsigned before = output.length;
+    io.OutputText(output, io.InputSize());
+    bool ok = Decode(io, flaw);
+    if (!ok && output.length > before)
+        output.CutTail(output.length - before);
+    return ok;
 }
 
-bool UudecodeText(const CharSpanC& text, StringC& output)
+bool UudecodeFileToText(const char* inputName, StringC& output, StringC* flaw)
 {
-    output = text;
-    return true;
+    CoderIoC io("uuencode", DECODING, CoderIoC::SHORT_TEXT_COUNTED);
+    if (!io.InputFile(inputName, nullptr, 0, 0))
+        return false;
+    return DecodeIntoText(io, output, flaw);
+}
+
+bool UudecodeTextToFile(const CharSpanC& text, const char* outputName, FILE* outputStream,
+                        StringC* flaw)
+{
+    CoderIoC io("uuencode", DECODING, CoderIoC::SHORT_TEXT_COUNTED);
+    io.InputText(text);
+    if (!io.OutputFile(outputName, outputStream))
+        return false;
+    return Decode(io, flaw);
+}
+
+bool UudecodeText(const CharSpanC& text, StringC& output, StringC* flaw)
+{
+    CoderIoC io("uuencode", DECODING, CoderIoC::SHORT_TEXT_COUNTED);
+    io.InputText(text);
+    return DecodeIntoText(io, output, flaw);
 }

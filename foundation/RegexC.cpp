@@ -122,6 +122,7 @@ void RegexC::Init(int size)
 // and fastmap.  The translation table stays shared.
 void RegexC::CopyBuffer()
 {
+    buffer.plan = nullptr;
     const unsigned char* code = buffer.code;
     buffer.code = nullptr;
     if (code) {
@@ -138,12 +139,9 @@ void RegexC::CopyBuffer()
 
 void RegexC::Release()
 {
-    delete[] buffer.code;
+    vre_free_pattern(&buffer);
     delete[] buffer.fastmap;
-    buffer.code = nullptr;
     buffer.fastmap = nullptr;
-    buffer.allocated = 0;
-    buffer.used = 0;
 }
 
 const char* RegexC::Compile()

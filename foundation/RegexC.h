@@ -32,9 +32,11 @@ public:
 
     // What Match and Search return besides a position or a length.
     static constexpr int NoMatch = -1;
-    // The matcher would need more failure points than it keeps (about a
-    // million), or more steps than one call may take (a budget in
-    // proportion to the subject), to decide this subject.  It says nothing
+    // A pattern with a back reference would need more failure points than
+    // the matcher keeps (about a million), or more steps than one call may
+    // take (a budget in proportion to the subject), to decide this subject;
+    // or memory could not be had.  Any other pattern is always decided,
+    // given the memory.  It says nothing
     // about whether the pattern occurs: the match fails, and the pattern is
     // named to the user once a run through ReportMessage.
     static constexpr int TooComplex = -2;

@@ -24,12 +24,16 @@ bool ShellQuote(const CharSpanC& value, StringC& out, ShellQuoteStateT where)
         out += '"';
     if (where != SHELL_SINGLE_QUOTED)
         out += '\'';
+    // A quote, and a "!" (which the C shells expand as history even inside
+    // single quotes), stand escaped between the quotes, as both families
+    // read them there.
     unsigned start = 0;
     for (unsigned i = 0; i < value.length; i++) {
-        if (value.data[i] != '\'')
+        char c = value.data[i];
+        if (c != '\'' && c != '!')
             continue;
         out.Append(value.data + start, i - start);
-        out += "'\\''";
+        out += c == '\'' ? "'\\''" : "'\\!'";
         start = i + 1;
     }
     out.Append(value.data + start, value.length - start);

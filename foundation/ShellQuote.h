@@ -3,7 +3,8 @@
 // the quotes it lands in, start a command or expand anything.
 //
 // The forms work alike for the Bourne family and the C shells: the value
-// goes in single quotes, each single quote of it written as '\''.  A line
+// goes in single quotes, each single quote of it written as '\'' and each
+// "!" as '\!' (the C shells expand history inside single quotes).  A line
 // end cannot be quoted portably (the C shells end the command there), and
 // a NUL would cut the command short, so values holding NUL, CR or LF are
 // refused.

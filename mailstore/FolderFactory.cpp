@@ -121,6 +121,7 @@ FolderC* FolderPrefC::FindRegistered(const StringC& name) const
 
 FolderC* FolderPrefC::GetFolder(StringC name, bool create)
 {
+    failureShown = false;
     if (name.length == 0) {
         errno = ENOENT;
         return nullptr;
@@ -161,7 +162,10 @@ FolderC* FolderPrefC::GetFolder(StringC name, bool create)
         knownFolders.Append(folder);
         return folder;
     }
-    int error = errno;
+    // A server's refusal is no system error; errno holds what the last
+    // socket call left.
+    int error = folder->IsImap() ? 0 : errno;
+    failureShown = folder->IsImap() && static_cast<ImapFolderC*>(folder)->ConnectRefused();
     delete folder;
     errno = error;
     return nullptr;

@@ -56,6 +56,9 @@ public:
     // new folder of the detected (or, with create, the chosen) format.  Null
     // when there is none, with errno the system's error or 0.
     FolderC* GetFolder(StringC name, bool create);
+    // After a GetFolder that gave null: whether the user has been shown why
+    // already (an IMAP server's refusal), so nothing more is to be said.
+    bool FailureShown() const { return failureShown; }
     // The format of the named folder (a FolderTypeT); 0 when it is unknown
     // or, unless ask is set, missing.  A missing name with ask set gets the
     // folder-type question or the default type.
@@ -106,6 +109,7 @@ private:
 
     FolderListC openFolders;
     FolderListC knownFolders;
+    bool failureShown = false;
     int viewType;
     bool sortFolders;
     StringC initialFolders;

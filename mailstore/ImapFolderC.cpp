@@ -47,9 +47,9 @@ ImapFolderC::ImapFolderC(const char* folderName, bool create)
         // Refused (by the user or the server) is refused for this open: the
         // in-box stays without its server, and its first scan does not ask
         // again; another folder is not opened.
+        connectRefused = true;
         if (!inBox)
             return;
-        connectRefused = true;
     }
     if (!inBox && create && connection && !connection->MailboxExists(mailbox)) {
         StringListC replies;

@@ -85,9 +85,11 @@ public:
     StringC mailbox;
     ImapServerC* connection = nullptr;  // shared, not owned
 
+    // Whether the connect of this open was refused (by the server, which
+    // has been shown, or by the user); for the in-box, until its scan.
+    bool ConnectRefused() const { return connectRefused; }
+
 private:
-    // The in-box's connect when it was opened was refused, and no scan has
-    // come since.
     bool connectRefused = false;
 
     // Takes the host's connection when there is none yet; false when it

@@ -202,8 +202,9 @@ uint64_t IndexRecordC::HeaderSample(const char* block, long headerBytes)
 
 bool IndexRecordC::Recount(const CharSpanC& line, std::string& out) const
 {
+    // Read in place: only whether the line is a whole record matters.
     IndexRecordC stored;
-    if (!stored.Parse(line) || stored.older)
+    if (!stored.Parse(line, Reading::InPlace) || stored.older)
         return false;
     size_t start = out.size();
     FormatCounts(out);

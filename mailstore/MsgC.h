@@ -364,8 +364,7 @@ public:
     }
     // The From list's fields as its index record stored them
     // (IndexRecordC::ReadFrom reads them), while From has not made the list
-    // from them; false when the list is made or there is none.  What a
-    // look at the list's first address needs, without the list made.
+    // from them; false when the list is made or there is none.
     bool StoredFrom(CharSpanC& fields) const
     {
         if (!storedFrom)
@@ -373,6 +372,19 @@ public:
         fields = CharSpanC(storedFrom, storedFromLength);
         return true;
     }
+    // The first address of a From list as the list shows it: the decoded
+    // text of its name (empty without one) and its address proper.
+    struct SenderC {
+        StringC name;
+        StringC address;
+    };
+    // The first From address, the list made or still stored: a stored list
+    // is read from its fields, the list not made: a folder's rows show it.
+    // False, out unspecified, when the list has no address.
+    bool FirstSender(SenderC& out) const;
+    // The same of a list's first element; false for no list or an empty
+    // first address.
+    static bool FirstAddress(const AddressC* list, SenderC& out);
     // The other address lists are parsed from the header lines when first
     // asked for: few messages of a large folder ever need them.
     AddressC* To() const;

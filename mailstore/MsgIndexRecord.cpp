@@ -3,6 +3,7 @@
 #include "mailstore/MsgC.h"
 
 #include "content/AddressC.h"
+#include "content/HeaderValC.h"
 #include "foundation/TextPoolC.h"
 #include "mailstore/IndexRecordC.h"
 
@@ -51,6 +52,33 @@ void MsgC::MakeStoredFrom() const
     storedFromLength = 0;
     if (parts.ReadFrom(stored))
         from = RebuiltAddresses(parts);
+}
+
+bool MsgC::FirstSender(SenderC& out) const
+{
+    if (!storedFrom)
+        return FirstAddress(from, out);
+    static IndexRecordC parts;
+    if (!parts.ReadFrom(CharSpanC(storedFrom, storedFromLength)) || parts.fromCount == 0)
+        return false;
+    const IndexRecordC::AddressPartsC& first = parts.from[0];
+    // The name as the list made from it (AddressC::Rebuilt) would decode it.
+    out.name.Clear();
+    if (first.name.length > 0)
+        HeaderValC::AppendText(first.name, out.name);
+    out.address = first.address;
+    return out.address.length > 0;
+}
+
+bool MsgC::FirstAddress(const AddressC* list, SenderC& out)
+{
+    if (!list || list->address.length == 0)
+        return false;
+    out.name.Clear();
+    if (list->name)
+        list->name->GetText(out.name);
+    out.address = list->address;
+    return true;
 }
 
 void MsgC::FillIndexRecord(IndexRecordC& record)

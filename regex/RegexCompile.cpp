@@ -551,6 +551,8 @@ const char* vre_compile_pattern(const char* pattern, int length, vre_pattern_buf
 {
     VRE_REQUIRE(length >= 0);
     VRE_REQUIRE(buffer != nullptr);
+    delete buffer->plan;
+    buffer->plan = nullptr;
     buffer->used = 0;
     buffer->fastmap_valid = 0;
     buffer->uses_registers = 0;
@@ -564,4 +566,15 @@ const char* vre_compile_pattern(const char* pattern, int length, vre_pattern_buf
     }
     PatternCompilerC compiler(pattern, length, buffer);
     return compiler.Compile();
+}
+
+void vre_free_pattern(vre_pattern_buffer* buffer)
+{
+    delete[] buffer->code;
+    delete buffer->plan;
+    buffer->code = nullptr;
+    buffer->plan = nullptr;
+    buffer->allocated = 0;
+    buffer->used = 0;
+    buffer->complete = 0;
 }

@@ -22,8 +22,10 @@ enum VreSyntaxT {
     VRE_PLAIN_WORD_ESCAPES = 128    // "\w" "\W" "\<" "\>" "\b" "\B" "\`" "\'" are plain
 };
 
-// One compiled pattern.  The holder owns code and fastmap; translate is
-// borrowed.
+class VreSearchPlanC;
+
+// One compiled pattern.  The holder owns code and fastmap and frees the code
+// with vre_free_pattern; translate is borrowed.
 struct vre_pattern_buffer {
     unsigned char* code = nullptr;
     int allocated = 0;                         // bytes allocated for code
@@ -37,6 +39,10 @@ struct vre_pattern_buffer {
     // 1 once code holds a whole pattern with its end instruction.  A buffer whose last
     // compilation failed matches nothing: its code is never run.
     unsigned char complete = 0;
+    // What the engine learns of the code before its first search, made then
+    // and kept until the code is compiled anew or freed.  A copy of the
+    // record must not share it: set it to null in the copy.
+    VreSearchPlanC* plan = nullptr;
 };
 
 // Register 0 is the whole match, 1 to 9 the groups by their opening "\(".
@@ -52,6 +58,10 @@ struct vre_registers {
 // when the code area cannot be had, code is null and the text is
 // "Out of memory".
 const char* vre_compile_pattern(const char* pattern, int length, vre_pattern_buffer* buffer);
+
+// Frees the code and what the engine keeps with it, leaving the fastmap and
+// the table to the holder; the buffer then holds no pattern.
+void vre_free_pattern(vre_pattern_buffer* buffer);
 
 // What a compiled pattern tells of the bytes of its matches.
 enum VreLiteralT {
@@ -71,19 +81,23 @@ void vre_compile_fastmap(vre_pattern_buffer* buffer);
 
 // Matches at exactly position of the subject part1 followed by part2,
 // consuming nothing at or beyond stop.  Returns the match length, -1 for no
-// match, -2 when the attempt needed more than about a million failure
-// points at once (or memory for them could not be had), or more steps than
-// one call may take: about four million and a thousand per subject byte.  Registers, when
-// given, are written only on success, with the positions of the path that
-// matched: -1 and -1 for a group that took no part in it.
+// match, or -2 when the memory the attempt needs could not be had.  A
+// pattern with a back reference is matched by backtracking alone, and gives
+// -2 too when the attempt needed more than about a million failure points
+// at once, or more steps than one call may take: about four million and a
+// thousand per subject byte.  Any other pattern is decided in time in
+// proportion to the subject times the code.  Registers, when given, are
+// written only on success, with the positions of the path that matched: -1
+// and -1 for a group that took no part in it.
 int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1, const char* part2,
                 int size2, int position, vre_registers* registers, int stop);
 
 // Tries the positions start, start+1, ... start+range (backwards for a
 // negative range) and returns the first that matches, -1 when none does, -2
-// as soon as an attempt overflows or the attempts together pass the step
-// budget of one call.  A range reaching one past either end of
-// the subject is clamped to it.
+// as soon as an attempt lacks memory or, for a pattern with a back
+// reference, overflows or the attempts together pass the step budget of
+// one call.  A range reaching one past either end of the subject is
+// clamped to it.
 int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const char* part2,
                  int size2, int start, int range, vre_registers* registers, int stop);
 

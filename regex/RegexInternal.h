@@ -161,10 +161,118 @@ private:
     unsigned char literalBytes_[kMaxReach] = {};
 };
 
+// Which matcher the matches and searches on this thread use.  Left to the
+// engine but for tests, which compare the two: backtracking alone, and
+// without a step budget, or the remembering matcher from the start where
+// the code allows it.
+enum VreMatcherT { VRE_CHOSEN_MATCHER, VRE_BACKTRACKING_ONLY, VRE_REMEMBERING_ONLY };
+void vre_use_matcher(VreMatcherT matcher);
+
 // The literals every match of the code holds, longest first (equal lengths
 // in byte order), among the Cchar runs from pc from on; none for code
 // longer than the search for them is worth.
 std::vector<std::string> vre_required_literals(const unsigned char* code, int used, int from);
+
+// Where a matcher that remembers the states it has already seen fail may
+// look them up.  A state is an offset of the code where paths join (a
+// Cfailure_jump, the target of a jump or of a failure point, the jump that
+// ends a loop's iteration), a subject position, and which of the loops
+// around the offset whose body can match nothing began their iteration at
+// that position without consuming since: only those decide, at the end of
+// an iteration, whether the loop ends there.  A state's slot numbers it
+// among the states at one position.
+class VreMemoLayoutC {
+public:
+    VreMemoLayoutC() = default;
+    VreMemoLayoutC(const unsigned char* code, int used);
+
+    // False for code with a back reference, whose future depends on the
+    // registers too, or with more loops over empty bodies than the context
+    // holds.
+    bool Usable() const { return usable_; }
+    int Slots() const { return slots_; }
+
+    // The slot of the state at offset pc in context, or -1 when pc is not
+    // an offset where paths join.
+    int Slot(int pc, unsigned long long context) const
+    {
+        const PointT& point = points_[pc];
+        if (point.base < 0)
+            return -1;
+        int slot = point.base;
+        for (int i = 0; i < point.loops; ++i)
+            slot += static_cast<int>((context >> loopBits_[point.firstLoop + i]) & 1) << i;
+        return slot;
+    }
+
+    // The context bit of the loop whose Cfailure_jump (head) or whose jump
+    // back (end) is at pc, when its body can match nothing; else 0.
+    unsigned long long LoopBit(int pc) const { return points_[pc].loopBit; }
+
+private:
+    struct PointT {
+        int base = -1;
+        int firstLoop = 0;  // index in loopBits_ of the first loop around pc
+        int loops = 0;
+        unsigned long long loopBit = 0;
+    };
+    struct LoopT {
+        int head;
+        int end;
+    };
+
+    static const int kMaxLoops = 64;
+    static const int kMaxSlots = 1 << 16;
+
+    static bool BodyCanBeEmpty(const unsigned char* code, const LoopT& loop);
+    std::vector<LoopT> FindLoops(const unsigned char* code, int used) const;
+
+    bool usable_ = false;
+    int slots_ = 0;
+    std::vector<PointT> points_;
+    std::vector<unsigned char> loopBits_;
+};
+
+// The states a matcher has seen, by slot and subject position, kept in
+// pages of positions made on first use.  A page wholly before a position
+// that no later attempt goes below can be given back.
+class VreSeenStatesC {
+public:
+    VreSeenStatesC(int slots, int positions);
+    ~VreSeenStatesC();
+    VreSeenStatesC(const VreSeenStatesC&) = delete;
+    VreSeenStatesC& operator=(const VreSeenStatesC&) = delete;
+
+    // 1 when the state was seen before, else 0 after marking it; -1 when
+    // its page cannot be had.
+    int See(int slot, int position)
+    {
+        unsigned long long* page = pages_[position >> kPageShift];
+        if (!page && !(page = MakePage(position >> kPageShift)))
+            return -1;
+        const long long bit = static_cast<long long>(position & (kPagePositions - 1)) * slots_ +
+                              slot;
+        unsigned long long& word = page[bit >> 6];
+        const unsigned long long mask = 1ULL << (bit & 63);
+        if (word & mask)
+            return 1;
+        word |= mask;
+        return 0;
+    }
+
+    // Gives back the pages that hold only positions before position.
+    void ForgetBefore(int position);
+
+private:
+    static const int kPageShift = 10;
+    static const int kPagePositions = 1 << kPageShift;
+
+    unsigned long long* MakePage(int page);
+
+    int slots_;
+    std::vector<unsigned long long*> pages_;
+    int firstKept_ = 0;  // pages before it were given back
+};
 
 // What a forward search learns from the code before it tries a position,
 // to pass over positions where no match can begin.
@@ -191,19 +299,29 @@ public:
     // Whether a match can never hold a newline.
     bool WithinLine() const { return withinLine_; }
 
-    // The plan for the buffer's code as it stands.  The last one made on
-    // this thread is kept while code and table stay the same, so a caller
-    // stepping through the matches of one pattern sets it up once.
-    static const VreSearchPlanC& For(const vre_pattern_buffer& buffer);
+    // Where a matcher that remembers failed states looks them up.
+    const VreMemoLayoutC& MemoLayout() const { return memoLayout_; }
 
-private:
+    // The only byte the buffer's fastmap holds, or -1; map is that
+    // fastmap, which stays the same while the plan lives.  Read once.
+    int OnlyByteOf(const unsigned char* map) const;
+
+    // The plan for the buffer's code, kept with the buffer while the table
+    // stays the same, so every search of one pattern, whatever other
+    // patterns are searched in between, sets it up once.
+    static const VreSearchPlanC& For(vre_pattern_buffer& buffer);
+
     static const size_t kMaxLiterals = 3;
 
+private:
     VreStartFilterC filter_;
     bool leadingRepeat_ = false;
     unsigned char repeatTakes_[256] = {};
     std::vector<std::string> literals_;
     bool withinLine_ = false;
+    std::vector<unsigned char> translate_;  // the table the plan was made for
+    VreMemoLayoutC memoLayout_;
+    mutable int onlyByte_ = -2;  // -2: not read yet
 };
 
 // Where the literals of a plan occur in a subject of one part: a match that
@@ -234,7 +352,8 @@ private:
     int stop_;
     // Where each literal occurs first from the last p asked on, or -1 when
     // that is not known.
-    std::vector<int> found_;
+    int found_[VreSearchPlanC::kMaxLiterals];
+    size_t count_;
     int lineEnd_ = -1;  // the newline that ends the last p's line, or the stop
 };
 

@@ -6,13 +6,15 @@
 #include <cstring>
 
 VreLiteralWatchC::VreLiteralWatchC(const VreSearchPlanC& plan, const unsigned char* text, int stop)
-    : plan_(plan), text_(text), stop_(stop), found_(plan.Literals().size(), -1)
+    : plan_(plan), text_(text), stop_(stop), count_(plan.Literals().size())
 {
+    for (size_t i = 0; i < count_; ++i)
+        found_[i] = -1;
 }
 
 bool VreLiteralWatchC::AllOccurFrom(int start)
 {
-    for (size_t i = 0; i < found_.size(); ++i)
+    for (size_t i = 0; i < count_; ++i)
         if (!Find(i, start, stop_))
             return false;
     return true;
@@ -37,7 +39,7 @@ int VreLiteralWatchC::LineEnd(int from) const
 int VreLiteralWatchC::From(int p)
 {
     if (!plan_.WithinLine()) {
-        for (size_t i = 0; i < found_.size(); ++i)
+        for (size_t i = 0; i < count_; ++i)
             if (found_[i] < p && !Find(i, p, stop_))
                 return -1;
         return p;
@@ -45,7 +47,7 @@ int VreLiteralWatchC::From(int p)
     if (lineEnd_ < p)
         lineEnd_ = LineEnd(p);
     // A literal holds no newline, so one that begins on p's line ends on it.
-    for (size_t i = 0; i < found_.size(); ++i) {
+    for (size_t i = 0; i < count_; ++i) {
         const bool onLine = found_[i] >= p ? found_[i] < lineEnd_ : Find(i, p, lineEnd_);
         if (!onLine)
             return lineEnd_ < stop_ ? lineEnd_ + 1 : -1;

@@ -3,6 +3,7 @@
 #include "regex/RegexStepCounterC.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -18,6 +19,16 @@ struct FailurePointT {
     int mark;
 };
 static_assert(sizeof(FailurePointT) == 16, "four words per failure point");
+
+// A point of the remembering matcher also keeps the context of the state it
+// resumes (see VreMemoLayoutC).
+struct MemoPointT {
+    int position;
+    int partEnd;
+    int code;
+    int mark;
+    unsigned long long context;
+};
 
 const int kFrameFailurePoints = 128;
 // Enough for a loop that keeps a point per byte over a line of a megabyte.
@@ -35,6 +46,23 @@ const long long kStepsPerByte = 1LL << 10;
 // A register is logged at most once per failure point, so the log can
 // never pass this before the points run out.
 const int kMaxLoggedPositions = (kMaxFailurePoints + 1) * 2 * VRE_REGISTERS;
+// A pattern without back references is first tried by plain backtracking,
+// which decides most patterns in a few steps per byte; past this many it
+// is decided afresh by the remembering matcher, whose work is bounded by
+// the states it can see.
+const long long kPlainBaseSteps = 1LL << 14;
+const long long kPlainStepsPerByte = 16;
+// The remembering matcher keeps a point per state on the path at most: as
+// many as memory allows, up to a bound that keeps the log's size an int.
+const int kMaxMemoFailurePoints = 1 << 25;
+const int kMaxMemoLoggedPositions = (kMaxMemoFailurePoints + 1) * 2 * VRE_REGISTERS;
+const long long kUnbounded = 1LL << 62;
+
+// What an attempt returns besides a length or -1: the points, the log or
+// the steps reached their limit (the remembering matcher may decide), or
+// memory could not be had.
+const int kOverflow = -2;
+const int kNoMemory = -3;
 
 // Entries that live in the matcher's frame until they fill it, then in a
 // heap block that doubles up to a limit.
@@ -104,7 +132,7 @@ public:
     bool Set(int slot, int at, int newest)
     {
         if (logged_[slot] < newest) {
-            if (count_ == log_.capacity && !log_.Grow(count_, kMaxLoggedPositions))
+            if (count_ == log_.capacity && !log_.Grow(count_, limit_))
                 return false;
             log_.entries[count_] = {slot, position_[slot]};
             logged_[slot] = count_++;
@@ -144,9 +172,14 @@ public:
         return count_;
     }
 
+    // Whether the log is as long as it may grow.
+    bool AtLimit() const { return log_.capacity >= limit_; }
+    void SetLimit(int limit) { limit_ = limit; }
+
     static const int kSlots = 2 * VRE_REGISTERS;
 
 private:
+    int limit_ = kMaxLoggedPositions;
     int position_[kSlots];
     int logged_[kSlots];  // log index of the slot's newest entry, or -1
     SpillingStackC<LoggedPositionT, kFrameLoggedPositions> log_;
@@ -162,26 +195,133 @@ struct NoGroupsT {
     bool Set(int, int, int) { return true; }
     void Undo(int) {}
     int Squash(int) { return 0; }
+    bool AtLimit() const { return false; }
 };
 
 using FailureStackT = SpillingStackC<FailurePointT, kFrameFailurePoints>;
+using MemoStackT = SpillingStackC<MemoPointT, kFrameFailurePoints>;
+
+// Plain backtracking: every state is tried as often as a path meets it.
+struct PlainModeT {
+    using PointT = FailurePointT;
+    using StackT = FailureStackT;
+    static const bool kRemembers = false;
+    static const int kMaxPoints = kMaxFailurePoints;
+    unsigned long long context = 0;
+    int See(int, int) { return 0; }
+    unsigned long long LoopBit(int) const { return 0; }
+    void Keep(FailurePointT&) const {}
+    void Restore(const FailurePointT&) {}
+};
+
+// Backtracking that remembers the states it has met: a state met again
+// failed the first time (the first success ends the attempt) and can only
+// fail again, since what follows a state depends on nothing but the state.
+// The context is that of VreMemoLayoutC: bit b is set while loop b began
+// its iteration at the current position.
+struct MemoModeT {
+    using PointT = MemoPointT;
+    using StackT = MemoStackT;
+    static const bool kRemembers = true;
+    static const int kMaxPoints = kMaxMemoFailurePoints;
+    const VreMemoLayoutC* layout;
+    VreSeenStatesC* seen;
+    unsigned long long context = 0;
+    // 1 when the state at pc and position was met before, else 0; -1 when
+    // memory could not be had.
+    int See(int pc, int position)
+    {
+        const int slot = layout->Slot(pc, context);
+        return slot < 0 ? 0 : seen->See(slot, position);
+    }
+    unsigned long long LoopBit(int pc) const { return layout->LoopBit(pc); }
+    // A point keeps the context of the state it resumes.
+    void Keep(MemoPointT& point) const { point.context = context; }
+    void Restore(const MemoPointT& point) { context = point.context; }
+};
+
+// The instructions the attempts of one call may run.  A grant that grows
+// with reach allows plain backtracking a number of steps per byte the
+// attempts reached from the call's first position: an attempt that runs
+// away on a short line gives way soon, one that reads a long run may take
+// its time.
+struct StepsT {
+    long long left;     // before the grant is looked at again
+    long long granted;  // steps granted so far
+    long long base;
+    long long perByte;  // 0: the grant is fixed
+    int from;
+    int furthest;  // the furthest position a path reached before failing
+
+    // More steps when the attempts reached further, the path at at
+    // included; false when they did not.
+    bool Extend(int at)
+    {
+        if (perByte == 0)
+            return false;
+        if (at > furthest)
+            furthest = at;
+        const long long allowed = base + perByte * (furthest - from + 1);
+        if (allowed <= granted)
+            return false;
+        left += allowed - granted;
+        granted = allowed;
+        return true;
+    }
+    long long Taken() const { return left < 0 ? granted : granted - left; }
+};
+
+thread_local VreMatcherT usedMatcher = VRE_CHOSEN_MATCHER;
 
 // What the attempts of one match or search share, set up once rather than
 // at every start position: heap blocks grown by one attempt serve the
-// next, and one step budget bounds them all.
+// next, and one step grant bounds them all.  from is the lowest position
+// the call tries.
 struct AttemptStateT {
-    explicit AttemptStateT(int size) : budget(kBaseSteps + kStepsPerByte * size), stepsLeft(budget)
+    AttemptStateT(const VreSearchPlanC& plan, int size, int from)
+        : layout(plan.MemoLayout()),
+          mayRemember(layout.Usable() && usedMatcher != VRE_BACKTRACKING_ONLY), positions(size + 1)
     {
+        if (usedMatcher == VRE_BACKTRACKING_ONLY)
+            steps = {kUnbounded, kUnbounded, 0, 0, from, from};
+        else if (mayRemember)
+            steps = {
+                kPlainBaseSteps, kPlainBaseSteps, kPlainBaseSteps, kPlainStepsPerByte, from, from};
+        else
+            steps = {kBaseSteps + kStepsPerByte * size,
+                     kBaseSteps + kStepsPerByte * size,
+                     0,
+                     0,
+                     from,
+                     from};
+        if (mayRemember && usedMatcher == VRE_REMEMBERING_ONLY)
+            StartRemembering();
     }
-    ~AttemptStateT()
+    ~AttemptStateT() { RegexStepCounterC::Count(steps.Taken(), attempts); }
+
+    // Hands the attempts from now on to the remembering matcher.  False
+    // when its memory cannot be had.
+    bool StartRemembering()
     {
-        RegexStepCounterC::Count(stepsLeft < 0 ? budget : budget - stepsLeft, attempts);
+        steps.granted = steps.Taken() + kUnbounded;
+        steps.left = kUnbounded;
+        steps.perByte = 0;
+        groups.SetLimit(kMaxMemoLoggedPositions);
+        memoPoints.reset(new (std::nothrow) MemoStackT);
+        seen.reset(new (std::nothrow) VreSeenStatesC(layout.Slots(), positions));
+        return memoPoints && seen;
     }
+
+    const VreMemoLayoutC& layout;
+    const bool mayRemember;  // no back reference: the remembering matcher may decide
     FailureStackT points;
     PathRegistersC groups;
-    const long long budget;
-    long long stepsLeft;  // instructions the attempts may still run
+    StepsT steps;
     long long attempts = 0;
+    int positions;
+    // The remembering matcher's, once it took over.
+    std::unique_ptr<MemoStackT> memoPoints;
+    std::unique_ptr<VreSeenStatesC> seen;
 };
 
 // Subject bytes always go through a table: without a translation table,
@@ -273,23 +413,73 @@ void RewriteLoopJump(vre_pattern_buffer* buffer, int loopJump)
     }
 }
 
+// When the loop whose Cfailure_jump is at head repeats one byte test and
+// nothing else: the jump that ends its iteration, a Cjump back to head or
+// a Cupdate_jump; else null.  A Cloop_jump is rewritten first, as its first
+// run would rewrite it.
+const unsigned char* SingleTestLoopEnd(vre_pattern_buffer* buffer, const unsigned char* head)
+{
+    const unsigned char* body = head + 3;
+    if (!vre_tests_one_byte(*body))
+        return nullptr;
+    const unsigned char* end = body + vre_instruction_length(*body);
+    if (head + 3 + vre_displacement(head + 1) != end + 3)
+        return nullptr;
+    const unsigned char* back = end + 3 + vre_displacement(end + 1);
+    if (*end == Cloop_jump && back == head)
+        RewriteLoopJump(buffer, static_cast<int>(end - buffer->code));
+    if ((*end == Cjump && back == head) ||
+        (*end == Cupdate_jump && end + 3 + vre_displacement(end + 1) == body))
+        return end;
+    return nullptr;
+}
+
+// The end of the run of bytes from d on that the one-byte test takes,
+// before end.
+const unsigned char* RunOf(const unsigned char* test, const unsigned char* d,
+                           const unsigned char* end, const unsigned char* translate)
+{
+    if (translate == kIdentity && *test == Cany_char) {
+        const void* newline = std::memchr(d, '\n', end - d);
+        return newline ? static_cast<const unsigned char*>(newline) : end;
+    }
+    if (translate == kIdentity && *test == Cchar) {
+        while (d != end && *d == test[1])
+            ++d;
+        return d;
+    }
+    if (translate == kIdentity && *test == Cset) {
+        while (d != end && (test[1 + *d / 8] & (1 << (*d % 8))))
+            ++d;
+        return d;
+    }
+    while (d != end && vre_takes_byte(test, translate[*d]))
+        ++d;
+    return d;
+}
+
 inline bool IsWord(int c)
 {
     return c >= 0 && vre_word_class[c];
 }
 
-// One attempt at exactly position, keeping the groups in a GroupsT.
-// Returns the length, -1 or -2.
-template <typename GroupsT>
+// One attempt at exactly position, keeping the groups in a GroupsT and
+// trying states as ModeT says.  Returns the length, -1, kOverflow or
+// kNoMemory.
+template <typename GroupsT, typename ModeT>
 int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_registers* registers,
-            FailureStackT& points, GroupsT& groups, long long& stepsLeft)
+            typename ModeT::StackT& points, GroupsT& groups, StepsT& steps, ModeT& mode)
 {
+    using PointT = typename ModeT::PointT;
+    const bool remembers = ModeT::kRemembers;
     const unsigned char* const translate = s.translate;
     unsigned char* const code = buffer->code;
     groups.Clear();
-    FailurePointT* stack = points.entries;
+    mode.context = 0;
+    PointT* stack = points.entries;
     int top = 0;
     int result = -1;
+    const unsigned char* ip = code;
 
     // The current part of the subject: d runs from partStart to partEnd,
     // which is the consumable end; partBase is partStart's joined position.
@@ -322,9 +512,17 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
         partBase = s.size1;
         return d != partEnd;
     };
+    // A byte was consumed: no loop began its iteration here.
+    auto consumed = [&]() {
+        if (remembers)
+            mode.context = 0;
+    };
+    auto overflow = [&]() {
+        return points.capacity >= ModeT::kMaxPoints || groups.AtLimit() ? kOverflow : kNoMemory;
+    };
     auto push = [&](int at, int resume) {
         if (top == points.capacity) {
-            if (!points.Grow(top, kMaxFailurePoints))
+            if (!points.Grow(top, ModeT::kMaxPoints))
                 return false;
             stack = points.entries;
         }
@@ -332,18 +530,30 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
         stack[top].partEnd = at < 0 ? 0 : partEndPosition();
         stack[top].code = resume;
         stack[top].mark = groups.Mark();
+        mode.Keep(stack[top]);
         ++top;
         return true;
     };
     auto setGroup = [&](int slot) {
         return groups.Set(slot, here(), top > 0 ? stack[top - 1].mark : -1);
     };
+    // Whether the state at ip was met before (then it fails again); sets
+    // the result when memory runs out.
+    auto metBefore = [&]() {
+        if (!remembers)
+            return false;
+        const int met = mode.See(static_cast<int>(ip - code), here());
+        if (met < 0)
+            result = kNoMemory;
+        return met != 0;
+    };
+    // The same for a jump's target; a Cfailure_jump asks when it runs.
+    auto arrivedBefore = [&]() { return *ip != Cfailure_jump && metBefore(); };
 
     moveTo(position);
-    const unsigned char* ip = code;
     for (;;) {
-        if (--stepsLeft < 0) {
-            result = -2;
+        if (--steps.left < 0 && !steps.Extend(here())) {
+            result = kOverflow;
             goto done;
         }
         switch (*ip) {
@@ -382,6 +592,7 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
             if (!(ip[1 + c / 8] & (1 << (c % 8))))
                 goto fail;
             ++d;
+            consumed();
             ip += 33;
             break;
         }
@@ -389,18 +600,20 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
             if (!haveByte() || translate[*d] != ip[1])
                 goto fail;
             ++d;
+            consumed();
             ip += 2;
             break;
         case Cany_char:
             if (!haveByte() || translate[*d] == '\n')
                 goto fail;
             ++d;
+            consumed();
             ++ip;
             break;
         case Cgroup_start:
         case Cgroup_end:
             if (!setGroup(*ip == Cgroup_start ? ip[1] : VRE_REGISTERS + ip[1])) {
-                result = -2;
+                result = overflow();
                 goto done;
             }
             ip += 2;
@@ -413,17 +626,25 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
                 if (!haveByte() || s.ByteAt(i) != translate[*d])
                     goto fail;
                 ++d;
+                consumed();
             }
             ip += 2;
             break;
         }
         case Cjump: {
             const int displacement = vre_displacement(ip + 1);
+            const unsigned long long loopBit = mode.LoopBit(static_cast<int>(ip - code));
             ip += 3 + displacement;
+            if (displacement >= 0) {
+                if (arrivedBefore())
+                    goto fail;
+                break;
+            }
             // A backward jump ends a loop iteration (ip is its Cfailure_jump).
             // An iteration that consumed nothing does not repeat: the loop
-            // ends as if it had not been taken.
-            if (displacement < 0 && *ip == Cfailure_jump) {
+            // ends as if it had not been taken.  The remembering matcher
+            // knows from the context when the iteration began here.
+            if (*ip == Cfailure_jump && (!remembers || (mode.context & loopBit))) {
                 const int exit = static_cast<int>(ip - code) + 3 + vre_displacement(ip + 1);
                 const int at = here();
                 for (int i = top - 1; i >= 0; --i) {
@@ -434,6 +655,9 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
                             goto fail;
                         stack[i].partEnd = -1;
                         ip = code + exit;
+                        mode.context &= ~loopBit;
+                        if (arrivedBefore())
+                            goto fail;
                     }
                     break;
                 }
@@ -444,6 +668,8 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
             RewriteLoopJump(buffer, static_cast<int>(ip - code));
             break;
         case Cfailure_jump:
+            if (metBefore())
+                goto fail;
             // A way that fails on its first byte is not worth a failure
             // point: go straight to the alternative (alternations of words).
             if (d != partEnd && ip[3] == Cchar && translate[*d] != ip[4]) {
@@ -451,12 +677,37 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
                 do
                     ip += 3 + vre_displacement(ip + 1);
                 while (*ip == Cfailure_jump && ip[3] == Cchar && c != ip[4]);
+                if (arrivedBefore())
+                    goto fail;
                 break;
             }
+            // Plain backtracking takes a run of one byte test at once: a
+            // loop that keeps one point goes on after the run, one that
+            // gives back keeps one point for the run's earlier stops, tried
+            // from the last back as the points of its iterations would be.
+            if (!remembers && partBase == 0 && s.stop <= s.size1) {
+                if (const unsigned char* loopEnd = SingleTestLoopEnd(buffer, ip)) {
+                    const unsigned char* runEnd = RunOf(ip + 3, d, partEnd, translate);
+                    const int exit = static_cast<int>(loopEnd + 3 - code);
+                    steps.left -= runEnd - d;
+                    if (*loopEnd == Cjump && runEnd != d) {
+                        const int low = here();
+                        if (!push(low + static_cast<int>(runEnd - d) - 1, ~exit)) {
+                            result = overflow();
+                            goto done;
+                        }
+                        stack[top - 1].partEnd = low;
+                    }
+                    d = runEnd;
+                    ip = code + exit;
+                    break;
+                }
+            }
             if (!push(here(), static_cast<int>(ip + 3 - code) + vre_displacement(ip + 1))) {
-                result = -2;
+                result = overflow();
                 goto done;
             }
+            mode.context |= mode.LoopBit(static_cast<int>(ip - code));
             ip += 3;
             break;
         case Cupdate_jump:
@@ -465,13 +716,21 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
                 stack[top - 1].partEnd = partEndPosition();
                 if (groups.Mark() != stack[top - 1].mark)
                     stack[top - 1].mark = groups.Squash(top > 1 ? stack[top - 2].mark : 0);
+                mode.Keep(stack[top - 1]);
+            }
+            // Met here before, the loop went on from here to its end and
+            // what follows failed from there: its point goes too.
+            if (metBefore()) {
+                if (top > 0)
+                    --top;
+                goto fail;
             }
             ip += 3 + vre_displacement(ip + 1);
             break;
         case Cplaceholder_jump: {
             const unsigned char* next = ip + 3;
             if (!push(-1, static_cast<int>(next + 3 - code) + vre_displacement(next + 1))) {
-                result = -2;
+                result = overflow();
                 goto done;
             }
             ip = next + vre_displacement(ip + 1);
@@ -517,6 +776,7 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
             if ((vre_word_class[c] == ip[1]) != (*ip == Cclass))
                 goto fail;
             ++d;
+            consumed();
             ip += 2;
             break;
         }
@@ -526,13 +786,49 @@ int Attempt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_reg
         continue;
 
     fail:
+        if (result == kNoMemory)
+            goto done;
+        if (here() > steps.furthest)
+            steps.furthest = here();
         for (;;) {
             if (top == 0) {
                 result = -1;
                 goto done;
             }
-            const FailurePointT& point = stack[--top];
+            const PointT& point = stack[--top];
+            if (point.code < 0) {
+                // A run's stops, from position down to partEnd: the latest
+                // where what follows can begin.
+                const int exit = ~point.code;
+                const int low = point.partEnd;
+                const int mark = point.mark;
+                int at = point.position;
+                if (code[exit] == Cchar && translate == kIdentity) {
+                    const void* hit = memrchr(s.part1 + low, code[exit + 1], at - low + 1);
+                    if (!hit)
+                        continue;
+                    at = static_cast<int>(static_cast<const unsigned char*>(hit) - s.part1);
+                }
+                if (at > low) {
+                    stack[top].position = at - 1;
+                    ++top;
+                }
+                groups.Undo(mark);
+                moveTo(at);
+                ip = code + exit;
+                break;
+            }
             if (point.position >= 0 && point.partEnd >= 0) {
+                mode.Restore(point);
+                if (remembers && code[point.code] != Cfailure_jump) {
+                    const int met = mode.See(point.code, point.position);
+                    if (met < 0) {
+                        result = kNoMemory;
+                        goto done;
+                    }
+                    if (met)
+                        continue;
+                }
                 groups.Undo(point.mark);
                 moveTo(point.position);
                 ip = code + point.code;
@@ -547,14 +843,41 @@ done:
 
 // Patterns without groups or back references (most of them) are spared the
 // register bookkeeping altogether.
+template <typename ModeT, typename StackT>
+int AttemptIn(ModeT& mode, StackT& points, vre_pattern_buffer* buffer, const SubjectT& s,
+              int position, vre_registers* registers, AttemptStateT& state)
+{
+    if (buffer->uses_registers)
+        return Attempt(buffer, s, position, registers, points, state.groups, state.steps, mode);
+    NoGroupsT none;
+    return Attempt(buffer, s, position, registers, points, none, state.steps, mode);
+}
+
+int RememberingAttempt(vre_pattern_buffer* buffer, const SubjectT& s, int position,
+                       vre_registers* registers, AttemptStateT& state)
+{
+    MemoModeT mode{&state.layout, state.seen.get()};
+    const int length = AttemptIn(mode, *state.memoPoints, buffer, s, position, registers, state);
+    return length == kNoMemory ? -2 : length;
+}
+
+// Plain backtracking first; a pattern without back references that it
+// cannot decide in its steps or points goes to the remembering matcher,
+// which then takes every later attempt of the call too: what it has seen
+// fail from one start fails from any.
 int MatchAt(vre_pattern_buffer* buffer, const SubjectT& s, int position, vre_registers* registers,
             AttemptStateT& state)
 {
     ++state.attempts;
-    if (buffer->uses_registers)
-        return Attempt(buffer, s, position, registers, state.points, state.groups, state.stepsLeft);
-    NoGroupsT none;
-    return Attempt(buffer, s, position, registers, state.points, none, state.stepsLeft);
+    if (state.seen && state.memoPoints)
+        return RememberingAttempt(buffer, s, position, registers, state);
+    PlainModeT plain;
+    const int length = AttemptIn(plain, state.points, buffer, s, position, registers, state);
+    if (length != kOverflow || !state.mayRemember)
+        return length == kNoMemory ? -2 : length;
+    if (!state.StartRemembering())
+        return -2;
+    return RememberingAttempt(buffer, s, position, registers, state);
 }
 
 SubjectT MakeSubject(const vre_pattern_buffer* buffer, const char* part1, int size1,
@@ -662,24 +985,15 @@ struct StartTestsT {
     int anchor;
 };
 
-StartTestsT StartTests(vre_pattern_buffer* buffer)
+// The fastmap is made valid before.
+StartTestsT StartTests(const vre_pattern_buffer* buffer, const VreSearchPlanC& plan)
 {
-    vre_compile_fastmap(buffer);
     const bool known = buffer->fastmap && buffer->fastmap_valid;
     StartTestsT tests{known && buffer->can_be_empty != 1 ? buffer->fastmap : nullptr, -1,
                       known ? buffer->anchor : 0};
     // A map of one byte is searched for with memchr.
-    if (tests.map && !buffer->translate) {
-        for (int c = 0; c < 256; ++c) {
-            if (!tests.map[c])
-                continue;
-            if (tests.single >= 0) {
-                tests.single = -1;
-                break;
-            }
-            tests.single = c;
-        }
-    }
+    if (tests.map && !buffer->translate)
+        tests.single = plan.OnlyByteOf(tests.map);
     return tests;
 }
 
@@ -725,6 +1039,9 @@ int SearchForward(vre_pattern_buffer* buffer, const SubjectT& s, const StartTest
         position = NextCandidate(buffer, s, tests, filter, watch, position, last);
         if (position < 0)
             return -1;
+        // No attempt from here on goes back before its start.
+        if (state.seen)
+            state.seen->ForgetBefore(position);
         const int length = MatchAt(buffer, s, position, registers, state);
         if (length >= 0)
             return position;
@@ -760,6 +1077,11 @@ int SearchBackward(vre_pattern_buffer* buffer, const SubjectT& s, const StartTes
 
 }  // namespace
 
+void vre_use_matcher(VreMatcherT matcher)
+{
+    usedMatcher = matcher;
+}
+
 int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1, const char* part2,
                 int size2, int position, vre_registers* registers, int stop)
 {
@@ -769,7 +1091,7 @@ int vre_match_2(vre_pattern_buffer* buffer, const char* part1, int size1, const 
     if (!buffer->complete)
         return -1;
     const SubjectT s = MakeSubject(buffer, part1, size1, part2, size2, stop);
-    AttemptStateT state(s.total);
+    AttemptStateT state(VreSearchPlanC::For(*buffer), s.total, position);
     return MatchAt(buffer, s, position, registers, state);
 }
 
@@ -784,11 +1106,13 @@ int vre_search_2(vre_pattern_buffer* buffer, const char* part1, int size1, const
     if (!buffer->complete)
         return -1;
     const SubjectT s = MakeSubject(buffer, part1, size1, part2, size2, stop);
-    AttemptStateT state(s.total);
     // Nothing can be tried outside the subject, nor past the stop.
     const int last = reach < 0 ? 0 : reach > stop ? stop : static_cast<int>(reach);
 
-    const StartTestsT tests = StartTests(buffer);
+    vre_compile_fastmap(buffer);
+    const VreSearchPlanC& plan = VreSearchPlanC::For(*buffer);
+    const StartTestsT tests = StartTests(buffer, plan);
+    AttemptStateT state(plan, s.total, range < 0 ? last : start);
     if (tests.anchor == 2) {
         // Only position 0 can match; a backward search whose range covers
         // it finds it too.

@@ -54,7 +54,7 @@ const unsigned char* LeadingRepeatTest(const unsigned char* code, int used)
 }  // namespace
 
 VreSearchPlanC::VreSearchPlanC(const unsigned char* code, int used, const unsigned char* translate)
-    : filter_(code, used, translate)
+    : filter_(code, used, translate), memoLayout_(code, used)
 {
     // Literals are looked for as they stand in the subject.
     if (!translate) {
@@ -70,24 +70,34 @@ VreSearchPlanC::VreSearchPlanC(const unsigned char* code, int used, const unsign
     }
 }
 
-const VreSearchPlanC& VreSearchPlanC::For(const vre_pattern_buffer& buffer)
+int VreSearchPlanC::OnlyByteOf(const unsigned char* map) const
 {
-    struct KeptT {
-        std::vector<unsigned char> code;
-        std::vector<unsigned char> translate;
-        VreSearchPlanC plan;
-    };
-    static thread_local KeptT kept;
-    const unsigned char* code = buffer.code;
-    const unsigned char* translate = buffer.translate;
-    const bool same = kept.code.size() == static_cast<size_t>(buffer.used) &&
-                      std::memcmp(kept.code.data(), code, buffer.used) == 0 &&
-                      kept.translate.size() == (translate ? 256u : 0u) &&
-                      (!translate || std::memcmp(kept.translate.data(), translate, 256) == 0);
-    if (!same) {
-        kept.code.assign(code, code + buffer.used);
-        kept.translate.assign(translate, translate ? translate + 256 : translate);
-        kept.plan = VreSearchPlanC(code, buffer.used, translate);
+    if (onlyByte_ == -2) {
+        onlyByte_ = -1;
+        for (int c = 0; c < 256; ++c) {
+            if (!map[c])
+                continue;
+            if (onlyByte_ >= 0) {
+                onlyByte_ = -1;
+                break;
+            }
+            onlyByte_ = c;
+        }
     }
-    return kept.plan;
+    return onlyByte_;
+}
+
+const VreSearchPlanC& VreSearchPlanC::For(vre_pattern_buffer& buffer)
+{
+    const unsigned char* translate = buffer.translate;
+    VreSearchPlanC* plan = buffer.plan;
+    // A table may change in place between searches.
+    if (plan && plan->translate_.size() == (translate ? 256u : 0u) &&
+        (!translate || std::memcmp(plan->translate_.data(), translate, 256) == 0))
+        return *plan;
+    delete plan;
+    plan = new VreSearchPlanC(buffer.code, buffer.used, translate);
+    plan->translate_.assign(translate, translate ? translate + 256 : translate);
+    buffer.plan = plan;
+    return *plan;
 }

@@ -1,5 +1,6 @@
 #include "shell/VekDialogC.h"
 
+#include "shell/FitScreen.h"
 #include "shell/VekAppC.h"
 #include "shell/WaitUntilViewable.h"
 #include "shell/XtText.h"
@@ -96,8 +97,10 @@ void VekDialogC::Show(Widget w)
     XtManageChild(mainBoard);
     if (dialog)
         XtManageChild(dialog);
-    if (XtIsRealized(shell))
+    if (XtIsRealized(shell)) {
+        FitShellToScreen(shell);
         XMapRaised(XtDisplay(shell), XtWindow(shell));
+    }
     WaitUntilViewable(shell);
     shown = true;
     vekApp->RegisterShell(this);

@@ -2,6 +2,7 @@
 
 #include "shell/ButtonBox.h"
 #include "shell/CreateTextField.h"
+#include "shell/FitScreen.h"
 #include "foundation/ProcessSwitches.h"
 #include "shell/Resources.h"
 #include "shell/ShellCursor.h"
@@ -61,6 +62,7 @@ void VekShellC::Show()
 {
     if (!DisplayOpen() || !shell)
         return;
+    FitShellToScreen(shell);
     XtPopup(shell, XtGrabNone);
     XMapRaised(XtDisplay(shell), XtWindow(shell));
     WaitUntilViewable(shell);

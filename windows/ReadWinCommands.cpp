@@ -224,7 +224,7 @@ void ReadWinP::EditMessage()
     if (!editing) {
         partEditWin->SetWrap(XmToggleButtonGetState(optWrapTB));
         bool raw = viewType == READ_VIEW_SOURCE ||
-                   (!message->IsMime() && !IsEncoded(message->Body()));
+                   (!message->IsMime() && !MakesPartTree(message->Body()));
         partEditWin->EditPart(message, raw, EditDoneCB, this);
     }
     window->BusyCursor(false);

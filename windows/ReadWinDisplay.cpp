@@ -52,10 +52,11 @@ const char* AccessName(int accessType)
 
 }  // namespace
 
-bool ReadWinP::IsEncoded(const MsgPartC* part)
+bool ReadWinP::MakesPartTree(const MsgPartC* part)
 {
     return part && (part->encoding == ENC_BASE64 || part->encoding == ENC_BINHEX ||
-                    part->encoding == ENC_QUOTED_PRINTABLE || part->encoding == ENC_UUENCODE);
+                    part->encoding == ENC_QUOTED_PRINTABLE || part->encoding == ENC_UUENCODE ||
+                    part->accessType != ACCESS_INLINE);
 }
 
 bool ReadWinP::Command(const CharSpanC& name, bool closing)
@@ -116,7 +117,7 @@ void ReadWinP::ShowBody()
     pane.SetUnquoteFrom(message->HasSafeFroms());
     MsgPartC* top = message->Body();
     bool tree = (viewType == READ_VIEW_FLAT || viewType == READ_VIEW_OUTLINE) &&
-                (message->IsMime() || IsEncoded(top));
+                (message->IsMime() || MakesPartTree(top));
     if (tree) {
         pane.SetTextType(RichTextType::Plain);
         pane.SetForceFixed(viewType == READ_VIEW_FLAT && top && top->AllPlainText());

@@ -164,9 +164,10 @@ public:
     // forced, or with nobody to ask, it is kept in the dead letter.
     void GiveUpPartEdit(bool forced);
     static void ExitCB(void* record, void* self);
-    // Whether the part's transfer encoding makes its body a part tree even
-    // without a MIME-Version header.
-    static bool IsEncoded(const MsgPartC* part);
+    // Whether the top part's transfer encoding, or its being an external
+    // body, makes the message's body a part tree even without the MIME mark
+    // (which a single text part does not keep, external or not).
+    static bool MakesPartTree(const MsgPartC* part);
 
     ReadWinC* window;
 

@@ -238,14 +238,8 @@ protected:
         if (access("/usr/bin/msmtp", X_OK) != 0)
             GTEST_SKIP() << "msmtp is not installed";
         MailTextTest::SetUp();
-        mkdir(Path("sink").c_str(), 0755);
-        sink = std::make_unique<SmtpSink>(Path("sink"));
+        sink = SinkAsTransport();
         ASSERT_GT(sink->port(), 0);
-        std::string config = Write("msmtprc", "account default\nhost 127.0.0.1\nport " +
-                                                  std::to_string(sink->port()) +
-                                                  "\nfrom tester@example.org\nauth off\ntls off\n");
-        chmod(config.c_str(), 0600);
-        MailPrefs().SetSendmailCmd(("/usr/bin/msmtp -C " + ShellWord(config)).c_str());
         ConfirmPrefC& confirm = ConfirmPrefs();
         confirm.confirmSendPlain = confirm.confirm8BitPlain = false;
         confirm.confirmSendNoBody = confirm.confirmSendNoSubject = false;

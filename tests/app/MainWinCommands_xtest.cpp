@@ -26,6 +26,7 @@
 #include "prefs/SummaryPrefC.h"
 #include "tests/mailstore/ImapPeers.h"
 #include "tests/support/AppDefaults.h"
+#include "tests/support/DialogTestApp.h"
 #include "tests/support/PointerDrag.h"
 #include "tests/support/ReplaceSteps.h"
 #include "tests/support/Screenshot.h"
@@ -40,6 +41,7 @@
 #include "toolkit/VItemC.h"
 
 #include <Xm/CascadeB.h>
+#include <Xm/MessageB.h>
 #include <Xm/CascadeBG.h>
 #include <Xm/PushB.h>
 #include <Xm/PushBG.h>
@@ -85,6 +87,16 @@ int Answer(Widget, void*)
 {
     queriesAsked++;
     return answerGiven;
+}
+
+// The texts of the message dialogs shown, each answered with OK.
+std::vector<std::string> messagesShown;
+
+int RecordMessage(Widget dialog, void*)
+{
+    if (XtIsSubclass(dialog, xmMessageBoxWidgetClass))
+        messagesShown.push_back(ResourceText(dialog, XmNmessageString));
+    return QUERY_OK;
 }
 
 // Makes the next folder saves fail while writing, as a full disk would.
@@ -728,6 +740,21 @@ TEST_F(MainWinCommandsTest, SleepDeactivatesAndTheNextMapWakes)
 
 // The New Folder dialog comes up ready for the name: keys typed at once
 // go into its name field.
+// A folder directory that cannot be read is named as such, and the
+// chooser opens on the home directory.
+TEST_F(MainWinCommandsTest, AnUnreadableFolderDirectoryIsNamed)
+{
+    suiteLines = "Quorvel*checkInterval:\t0\nQuorvel*folderDirectory:\t" + Path("missing") + "\n";
+    Start(Msg(1, "One"));
+    messagesShown.clear();
+    SetQueryResponder(RecordMessage, nullptr);
+    priv->ShowOpenFolderWin();
+    Settle();
+    ASSERT_EQ(messagesShown.size(), 1u);
+    EXPECT_EQ(messagesShown[0], "Could not open folder directory: " + Path("missing") +
+                                    ".\nNo such file or directory");
+}
+
 TEST_F(MainWinCommandsTest, TheNewFolderDialogTakesTheNameTypedAtOnce)
 {
     Start(Msg(1, "One"));
@@ -1002,6 +1029,32 @@ protected:
 };
 
 DovecotPeer* QuickImapTest::dovecot = nullptr;
+
+// The server's refusal of a login is the one thing the user is shown when
+// a folder on it is opened, whichever way it is opened.
+TEST_F(QuickImapTest, ARefusedOpenShowsOnlyTheServersReason)
+{
+    Start(Msg(1, "One"));
+    GeneralPrefs().usingImap = true;
+    const std::string name = "{" + dovecot->address + "}refused";
+    SetQueryResponder(RecordMessage, nullptr);
+    for (int way = 0; way < 2; way++) {
+        SCOPED_TRACE(way == 0 ? "at the start" : "from the Folder menu");
+        TestAsker asker;
+        asker.logins = {{"testuser", "wrong"}};
+        asker.retryAnswers = {false};
+        messagesShown.clear();
+        if (way == 0)
+            EXPECT_FALSE(win->OpenFolder(name.c_str()));
+        else
+            priv->OpenNamedFolder(name.c_str());
+        Settle();
+        ASSERT_EQ(asker.questions.size(), 1u);
+        EXPECT_NE(asker.questions[0].find("denied access"), std::string::npos) << asker.questions[0];
+        EXPECT_EQ(messagesShown, std::vector<std::string>());
+        CloseImapServers();
+    }
+}
 
 TEST_F(QuickImapTest, TheFolderMenuListsTheServersMailboxesAndOpensOne)
 {

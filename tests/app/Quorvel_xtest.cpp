@@ -98,14 +98,33 @@ TEST(QuorvelHelpOption, PrintsTheUsageWithoutDisplayAnywhereOnTheLine)
     }
 }
 
-TEST_F(QuorvelProgram, NamesAnUnknownOptionAndGoesOn)
+// An option the program does not take is refused with the usage and
+// status 2 before any window opens, in either spelling; the program's own
+// and the toolkit's options start it.
+TEST_F(QuorvelProgram, RefusesUnknownOptionsWithTheUsage)
 {
-    QuorvelProcess run(Environment(), Path("stderr"), {"-bogus", "-noMemMap"});
+    for (const char* option : {"-bogus", "--bogus"}) {
+        Write("stderr", "");
+        QuorvelProcess run(Environment(), Path("stderr"), {option, "-noMemMap"});
+        int status = run.WaitForExit(60);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << option << ": " << status;
+        EXPECT_EQ(run.output.find("MainLoop"), std::string::npos) << option;
+        std::string errors = Read(Path("stderr"));
+        EXPECT_NE(errors.find("quorvel: unknown option " + std::string(option) + "\n"),
+                  std::string::npos)
+            << errors;
+        EXPECT_NE(errors.find("usage: quorvel [-v] [-D level]"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("noMemMap\n"), std::string::npos) << errors;
+    }
+
+    Write("stderr", "");
+    QuorvelProcess run(Environment(), Path("stderr"),
+                       {"-noMemMap", "-editHelp", "-privateColors", "-xrm", "*foo: bar",
+                        "-geometry", "+10+10", "-name", "quorvel"});
     ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << Read(Path("stderr"));
     EXPECT_NE(InBoxShown(), 0u);
     std::string errors = Read(Path("stderr"));
-    EXPECT_NE(errors.find("quorvel: unknown option -bogus\n"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("noMemMap"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("unknown option"), std::string::npos) << errors;
     int status = run.Terminate();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }

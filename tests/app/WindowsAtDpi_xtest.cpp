@@ -250,3 +250,59 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, WindowsAtDpiTest, ::testing::ValuesIn(reso
                          [](const ::testing::TestParamInfo<ResolutionC>& info) {
                              return std::string(info.param.name);
                          });
+
+namespace {
+
+// A desktop's Xft.dpi 144 on a 1280x1024 screen of 96 dpi.
+class WindowsOnSmallScreenTest : public MailAppFixture {
+protected:
+    WindowsOnSmallScreenTest() : MailAppFixture("smallscreen") {}
+
+    void BeforeApplication() override
+    {
+        server = std::make_unique<XvfbAtDpiC>(96, "1280x1024");
+        ASSERT_FALSE(server->Name().empty());
+        setenv("DISPLAY", server->Name().c_str(), 1);
+        Display* display = XOpenDisplay(server->Name().c_str());
+        ASSERT_NE(display, nullptr);
+        const char lines[] = "Xft.dpi:\t144\n";
+        XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(lines),
+                        sizeof lines - 1);
+        XCloseDisplay(display);
+        setenv("LANG", "C.UTF-8", 1);
+    }
+    // The shell's outer size fits the screen.
+    static void ExpectOnScreen(const char* what, Widget shell)
+    {
+        Dimension width = 0, height = 0, border = 0;
+        XtVaGetValues(shell, XmNwidth, &width, XmNheight, &height, XmNborderWidth, &border,
+                      nullptr);
+        Screen* screen = XtScreen(shell);
+        EXPECT_LE(height + 2 * border, HeightOfScreen(screen)) << what;
+        EXPECT_LE(width + 2 * border, WidthOfScreen(screen)) << what;
+    }
+
+    std::unique_ptr<XvfbAtDpiC> server;
+};
+
+}  // namespace
+
+TEST_F(WindowsOnSmallScreenTest, NoWindowOpensLargerThanTheScreen)
+{
+    Start(SpoolMsg(1, "Sender <sender@example.org>", "Sized"));
+    ASSERT_NE(win, nullptr);
+    ExpectOnScreen("main window", win->Shell());
+    app->DisplayMessage(InBoxMsg(0));
+    Settle();
+    ASSERT_GE(app->ReadWindows().Size(), 1u);
+    auto* reading = static_cast<ReadWinC*>(*app->ReadWindows()[0]);
+    ExpectOnScreen("reading window", reading->Shell());
+    SaveScreenshot("small-screen-read");
+    SendWinC* composition = app->GetSendWin();
+    ASSERT_NE(composition, nullptr);
+    composition->Show();
+    Settle();
+    ExpectOnScreen("composition window", composition->Shell());
+    SaveScreenshot("small-screen-compose");
+}

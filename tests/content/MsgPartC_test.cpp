@@ -936,25 +936,47 @@ TEST_F(MsgPartTest, QuotedPrintableDecodesOnceIntoItsDataFile)
     EXPECT_FALSE(Exists(dataFile));
 }
 
-// "=" is common in uuencoded text; such bodies (and BinHex) reach their data
-// file as they stand, from a file and from a server.
-TEST_F(MsgPartTest, UuencodeAndBinhexBodiesAreCopiedUnchanged)
+// "=" is common in uuencoded text: a uuencoded body decodes, a BinHex one
+// reaches its data file as it stands, from a file and from a server.  One
+// that only claims to be uuencoded stays as it stands, and the user is told.
+TEST_F(MsgPartTest, UuencodedBodiesDecodeAndBinhexIsCopiedUnchanged)
 {
     const std::string uu = "begin 644 a\n#86)C\n`\nend\n=3D=\n";
-    for (const char* encoding : {"x-uuencode", "binhex"}) {
+    const std::string notUu = "begin 644 a\n#86)c\nend\n";
+    struct Case {
+        const char* encoding;
+        std::string body;
+        std::string data;
+        bool told;
+    } cases[] = {
+        {"x-uuencode", uu, "abc", false},
+        {"x-uuencode", notUu, notUu, true},
+        {"binhex", uu, uu, false},
+    };
+    for (const Case& c : cases) {
         for (bool server : {false, true}) {
-            SCOPED_TRACE(std::string(encoding) + (server ? " from the server" : " from a file"));
-            MsgPartC& root = Parse("Content-Transfer-Encoding: " + std::string(encoding) + "\n\n" +
-                                   uu);
+            SCOPED_TRACE(c.body + c.encoding + (server ? " from the server" : " from a file"));
+            MsgPartC& root =
+                Parse("Content-Transfer-Encoding: " + std::string(c.encoding) + "\n\n" + c.body);
             if (server) {
                 root.messageFile.Clear();
                 message->imap = true;
-                message->serverBody = uu;
+                message->serverBody = c.body;
             }
+            CapturingReporter reporter;
             StringC data;
             ASSERT_TRUE(root.GetData(data));
-            EXPECT_EQ(Str(data), uu);
-            EXPECT_EQ(ReadFile(Str(root.dataFile)), uu);
+            EXPECT_EQ(Str(data), c.data);
+            EXPECT_EQ(ReadFile(Str(root.dataFile)), c.data);
+            std::string told = reporter.AllText();
+            EXPECT_EQ(told.find("could not be decoded:\nline 2 holds a character that is not "
+                                "uuencoded data.\nIt is shown as it stands.") != std::string::npos,
+                      c.told)
+                << told;
+            // Once: the data file serves the next read.
+            data.Clear();
+            ASSERT_TRUE(root.GetData(data));
+            EXPECT_EQ(reporter.AllText(), told);
         }
     }
 }

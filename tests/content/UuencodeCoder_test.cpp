@@ -1,11 +1,13 @@
-// The uuencode and binhex coders through the external commands: round
-// trips, the "begin" line's name, stream outputs, temporary files, odd file
-// names and missing commands.
+// The uuencode and binhex coders: encoding through the external command,
+// decoding in the program, compared with Python's email package on awkward
+// data; round trips, the "begin" line's name, stream outputs, temporary
+// files, odd file names and missing commands.
 #include "content/BinhexCoder.h"
 #include "content/UuencodeCoder.h"
 
 #include "tests/content/CoderFiles.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/MimeOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -84,13 +86,87 @@ TEST_F(ExternalCoders, DecodingGoesWhereTheCallerSays)
     EXPECT_EQ(Decoded(encoded), data);
     EXPECT_NE(access(Path("victim").c_str(), F_OK), 0);
 
-    StringC copy("x");
-    EXPECT_TRUE(UudecodeFileToText(Path("enc").c_str(), copy));
-    EXPECT_EQ(Str(copy), "x" + encoded);
-    EXPECT_TRUE(UudecodeText(Span("abc"), copy));
-    EXPECT_EQ(Str(copy), "abc");
-    EXPECT_TRUE(UudecodeTextToFile(Span(data), Path("copy").c_str()));
+    StringC text("x");
+    EXPECT_TRUE(UudecodeFileToText(Path("enc").c_str(), text));
+    EXPECT_EQ(Str(text), "x" + data);
+    text = "y";
+    EXPECT_TRUE(UudecodeText(Span(encoded), text));
+    EXPECT_EQ(Str(text), "y" + data);
+    EXPECT_TRUE(UudecodeTextToFile(Span(encoded), Path("copy").c_str()));
     EXPECT_EQ(Read(Path("copy")), data);
+
+    // What is not uuencoded data is refused with the reason, the text
+    // output as it was.
+    StringC flaw;
+    EXPECT_FALSE(UudecodeText(Span("abc"), text, &flaw));
+    EXPECT_EQ(Str(text), "y" + data);
+    EXPECT_EQ(Str(flaw), "it has no \"begin\" line");
+    flaw.Clear();
+    EXPECT_FALSE(UudecodeTextToFile(Span(data), Path("copy").c_str(), nullptr, &flaw));
+    EXPECT_NE(flaw.length, 0u);
+}
+
+// Each body decodes as Python's email package (policy default) decodes it,
+// or, where that finds the data flawed, stays as it stands there.
+TEST_F(ExternalCoders, DecodingAgreesWithPythonOnAwkwardData)
+{
+    ASSERT_TRUE(UuencodeTextToFile(Span(data.substr(0, 200)), Fresh("enc").c_str()));
+    const std::string sample = Read(Path("enc"));
+    std::string crlf;
+    for (char c : sample)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string cr = sample;
+    for (char& c : cr)
+        c = c == '\n' ? '\r' : c;
+    struct Case {
+        const char* name;
+        std::string body;
+        bool decodes;
+    } cases[] = {
+        {"the encoder's own", sample, true},
+        {"CR LF line ends", crlf, true},
+        {"CR line ends", cr, true},
+        {"short", "begin 644 a\n#86)C\n`\nend\n", true},
+        {"no end line", "begin 644 a\n#86)C\n`\n", true},
+        {"nothing after the data", "begin 644 a\n#86)C", true},
+        {"text before and after", "Here it is:\nbegin 644 a\n#86)C\n end \nthanks\n", true},
+        {"count beyond the line", "begin 644 a\nM86)C\nend\n", true},
+        {"count short of the line", "begin 644 a\n!86)Cxyz\nend\n", true},
+        {"spaces for zero", "begin 644 a\n#80  \nend\n", true},
+        {"mode with a leading zero, name with blanks", "begin 0755 my file.txt\n#86)C\nend\n",
+         true},
+        {"no name", "begin 644\n#86)C\nend\n", true},
+        {"a mode that is not octal first", "begin rw-r--r-- a\nbegin 600 a\n#86)C\nend\n",
+         true},
+        {"only a mode that is not octal", "begin 9 a\n#86)C\nend\n", false},
+        {"two blanks before the mode", "begin  644 a\n#86)C\nend\n", false},
+        {"no begin line", "#86)C\n`\nend\n", false},
+        {"an empty line before the end", "begin 644 a\n#86)C\n\n#86)C\nend\n", false},
+        {"a character outside the set", "begin 644 a\n#86)c\nend\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StringC decoded, flaw;
+        bool ok = UudecodeText(Span(c.body), decoded, &flaw);
+        EXPECT_EQ(ok, c.decodes) << Str(flaw);
+        EXPECT_EQ(flaw.length == 0, c.decodes);
+        std::string file = Write("msg", "Content-Type: application/octet-stream\n"
+                                        "Content-Transfer-Encoding: x-uuencode\n\n" +
+                                            c.body);
+        std::string expected = Write("expected", ok ? Str(decoded) : c.body);
+        EXPECT_EQ(MimeMismatches(dir, file, {{"payload", "@" + expected}}), "");
+
+        // The file decoder agrees with the text decoder.
+        std::string fromFile;
+        StringC fileFlaw;
+        bool fileOk = UudecodeFile(Write("enc", c.body).c_str(), Fresh("dec").c_str(), nullptr,
+                                   nullptr, 0, 0, &fileFlaw);
+        EXPECT_EQ(fileOk, ok);
+        EXPECT_EQ(Str(fileFlaw), Str(flaw));
+        if (ok) {
+            EXPECT_EQ(Read(Path("dec")), Str(decoded));
+        }
+    }
 }
 
 TEST_F(ExternalCoders, BinhexCopiesUnchanged)

@@ -736,6 +736,15 @@ TEST_F(UnixFolderTest, SearchesWithoutTheLinesFindWhatTheLinesHold)
          "caf\xe9\n", false, true},
         {"zebra", "MIME-Version: 1.0\nContent-Type: text/plain;\n charset=\"utf-7\"\n",
          "+AHoAZQBiAHIAYQ-\n", false, true},
+        // Of two base64 parts only the text is searched decoded.
+        {"zebra", "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b\"\n",
+         "--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n\n"
+         "AAEC\n--b\nContent-Transfer-Encoding: base64\n\nYSB6ZWJyYQo=\n--b--\n",
+         false, true},
+        {"zebra", "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b\"\n",
+         "--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n\n"
+         "YSB6ZWJyYQo=\n--b--\n",
+         false, false},
     };
     std::string box;
     int n = 0;

@@ -82,16 +82,10 @@ protected:
         MailAppFixture::SetUp();
         setenv("LOGNAME", "tester", 1);
         setenv("NAME", "Test User", 1);
-        mkdir(Path("sink").c_str(), 0755);
-        sink = std::make_unique<SmtpSink>(Path("sink"));
-        ASSERT_GT(sink->port(), 0);
         suiteLines += "Quorvel*mailNameFile:\t" + Write("mailname", "mail.example.org\n") + "\n";
         Start(inbox);
-        std::string config = Write("msmtprc", "account default\nhost 127.0.0.1\nport " +
-                                                  std::to_string(sink->port()) +
-                                                  "\nfrom tester@example.org\nauth off\ntls off\n");
-        chmod(config.c_str(), 0600);
-        MailPrefs().SetSendmailCmd(("/usr/bin/msmtp -C " + ShellWord(config)).c_str());
+        sink = SinkAsTransport();
+        ASSERT_GT(sink->port(), 0);
         ConfirmPrefC& confirm = ConfirmPrefs();
         confirm.confirmSendPlain = confirm.confirm8BitPlain = true;
         confirm.confirmSendNoBody = confirm.confirmSendNoSubject = false;

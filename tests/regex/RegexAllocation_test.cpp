@@ -13,7 +13,7 @@ namespace {
 
 struct BufferT {
     BufferT() { buffer.fastmap = map; }
-    ~BufferT() { delete[] buffer.code; }
+    ~BufferT() { vre_free_pattern(&buffer); }
     const char* Compile(const std::string& pattern)
     {
         return vre_compile_pattern(pattern.data(), static_cast<int>(pattern.size()), &buffer);
@@ -44,9 +44,10 @@ TEST(RegexAllocation, CodeAreaThatCannotBeHadIsOutOfMemory)
 
 TEST(RegexAllocation, FailureStackBlockThatCannotBeHadIsMinusTwo)
 {
-    // A point per byte outgrows the frame; with a group the log of
-    // register positions outgrows its frame first.
-    for (const char* pattern : {".*x", "\\(.\\)*x"}) {
+    // Points per byte outgrow the frame, and the log of register positions
+    // outgrows its own.  (A loop over one byte test keeps one point for its
+    // whole run.)
+    for (const char* pattern : {"\\(y\\|z\\)*x", "\\(.\\)*x"}) {
         SCOPED_TRACE(pattern);
         BufferT p;
         ASSERT_EQ(p.Compile(pattern), nullptr);

@@ -63,12 +63,13 @@ TEST(RegexC, SubMatchOutOfRangeIsReportedAndEmpty)
 
 TEST(RegexC, TooComplexIsToldApartFromNoMatch)
 {
-    RegexC p("\\(.\\)*x");
-    ASSERT_EQ(p.Match("abx", 0), 3);
+    RegexC p("\\(.\\)*x\\1");
+    ASSERT_EQ(p.Match("abxb", 0), 4);
     EXPECT_EQ(p.matchCount, 2);
     EXPECT_FALSE(p.LastTooComplex());
-    // A failure point per byte: more than the matcher keeps.
-    const std::string line = std::string(1100000, 'y') + "x";
+    // With a back reference, a failure point per byte: more than the
+    // backtracking matcher keeps.
+    const std::string line = std::string(1100000, 'y') + "xy";
     EXPECT_EQ(p.Match(line.c_str(), 0), RegexC::TooComplex);
     EXPECT_EQ(p.matchCount, 0);
     EXPECT_TRUE(p.LastTooComplex());
@@ -79,24 +80,31 @@ TEST(RegexC, TooComplexIsToldApartFromNoMatch)
     EXPECT_FALSE(p.LastTooComplex());
     EXPECT_EQ(p.Search(CharSpanC(line.c_str()), 0), RegexC::TooComplex);
     EXPECT_TRUE(p.LastTooComplex());
-    EXPECT_EQ(p.Match(StringC("yx"), 0), 2);
+    EXPECT_EQ(p.Match(StringC("yxy"), 0), 3);
     EXPECT_FALSE(p.LastTooComplex());
+    // Without one the pattern is decided, registers and all.
+    RegexC plain("\\(.\\)*x");
+    EXPECT_EQ(plain.Match(line.c_str(), 0), 1100001);
+    EXPECT_FALSE(plain.LastTooComplex());
+    EXPECT_EQ(plain[1].firstIndex, 1099999);
+    EXPECT_EQ(plain[1].length, 1);
 }
 
-// A pattern whose backtracking would take time exponential in the text
-// runs out of its step budget instead: the match fails at once, and the
-// user hears of the pattern once.
+// A pattern with a back reference whose backtracking would take time
+// exponential in the text runs out of its step budget instead: the match
+// fails at once, and the user hears of the pattern once.  Without the back
+// reference the same pattern is decided.
 TEST(RegexC, CostlyPatternFailsWithinItsBudgetAndIsToldOnce)
 {
     CapturingReporter reports;
-    RegexC nested("\\(a*\\)*b");
+    RegexC nested("\\(a*\\)*b\\1");
     const std::string as = std::string(10000, 'a') + "cb";
     EXPECT_EQ(nested.Match(as.c_str(), 0), RegexC::TooComplex);
     EXPECT_EQ(nested.matchCount, 0);
     EXPECT_EQ(nested.Search(as.c_str(), 0, static_cast<int>(as.size())), RegexC::TooComplex);
-    EXPECT_EQ(RegexC("x*\\(a*\\)*b").Search(CharSpanC(as.c_str()), 0), RegexC::TooComplex);
+    EXPECT_EQ(RegexC("x*\\(a*\\)*b\\1").Search(CharSpanC(as.c_str()), 0), RegexC::TooComplex);
     ASSERT_EQ(reports.Entries().size(), 2u);
-    EXPECT_NE(reports.Entries()[0].text.find("\"\\(a*\\)*b\""), std::string::npos);
+    EXPECT_NE(reports.Entries()[0].text.find("\"\\(a*\\)*b\\1\""), std::string::npos);
     EXPECT_EQ(reports.Entries()[0].type, WARNING_MESSAGE);
     // Text without a "b" has no match: the search need not try a position.
     EXPECT_EQ(nested.Search(std::string(10000, 'a').c_str(), 0, 10000), RegexC::NoMatch);
@@ -109,6 +117,11 @@ TEST(RegexC, CostlyPatternFailsWithinItsBudgetAndIsToldOnce)
     RegexC unanchored(".*x");
     EXPECT_EQ(unanchored.Search(line.c_str(), 0, static_cast<int>(line.size())), RegexC::NoMatch);
     EXPECT_EQ(unanchored.Search((line + "x").c_str(), 0, static_cast<int>(line.size()) + 1), 0);
+    RegexC decided("\\(a*\\)*b");
+    EXPECT_EQ(decided.Match(as.c_str(), 0), RegexC::NoMatch);
+    EXPECT_EQ(decided.Search(as.c_str(), 0, static_cast<int>(as.size())), 10001);
+    EXPECT_EQ(decided[1].firstIndex, 10001);
+    EXPECT_EQ(decided[1].length, 0);
     EXPECT_EQ(reports.Entries().size(), 2u);
 }
 

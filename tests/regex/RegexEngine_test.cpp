@@ -17,7 +17,7 @@ public:
             buffer.fastmap = map;
         error = vre_compile_pattern(pattern.data(), static_cast<int>(pattern.size()), &buffer);
     }
-    ~PatternT() { delete[] buffer.code; }
+    ~PatternT() { vre_free_pattern(&buffer); }
     PatternT(const PatternT&) = delete;
     PatternT& operator=(const PatternT&) = delete;
 
@@ -256,7 +256,9 @@ TEST(RegexEngine, LoopsOverEmptyBodiesEndInsteadOfSpinning)
 
 TEST(RegexEngine, FailureStackGrowsToAMillionPointsThenIsMinusTwo)
 {
-    // Loops that keep a failure point per byte over long lines.
+    // Loops that keep a failure point per byte over long lines.  Past a
+    // million points only a pattern with a back reference is refused; any
+    // other goes on to be decided.
     const struct {
         const char* pattern;
         std::string subject;
@@ -267,11 +269,13 @@ TEST(RegexEngine, FailureStackGrowsToAMillionPointsThenIsMinusTwo)
         {".*x", std::string(1000000, 'y') + "x", 0, 1000001},
         {"a*\\<", std::string(5000, 'a'), 0, 0},
         {"\\(.\\)*x", std::string(100000, 'y') + "x", 0, 100001},
-        {".*x", std::string(1100000, 'y') + "x", -2, 0},
-        {".*x", "ab\n" + std::string(1100000, 'y') + "x", -2, 0},
+        {".*x", std::string(1100000, 'y') + "x", 0, 1100001},
+        {".*x", "ab\n" + std::string(1100000, 'y') + "x", 3, 1100001},
+        {"\\(.\\)*x\\1", std::string(1100000, 'y') + "xy", -2, 0},
         // Two points per byte: one for the loop, one for the alternation.
         {"\\(y\\|z\\)*x", std::string(500000, 'y') + "x", 0, 500001},
-        {"\\(y\\|z\\)*x", std::string(600000, 'y') + "x", -2, 0},
+        {"\\(y\\|z\\)*x", std::string(600000, 'y') + "x", 0, 600001},
+        {"\\(y\\|z\\)*x\\1", std::string(600000, 'y') + "xy", -2, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " on " + std::to_string(c.subject.size()) + " bytes");
@@ -591,7 +595,7 @@ TEST(RegexEngine, SearchesFollowRecompiledCodeAndChangedTables)
     for (int c = 'A'; c <= 'Z'; ++c)
         table[c] = static_cast<unsigned char>(c + 32);
     EXPECT_EQ(vre_search_text(&b, "MEETING invoice", 15, 0, 15, nullptr), 0);
-    delete[] b.code;
+    vre_free_pattern(&b);
 }
 
 TEST(RegexEngine, TwoPartSubjects)
@@ -631,7 +635,7 @@ TEST(RegexEngine, TranslationTable)
                   nullptr);
         EXPECT_EQ(vre_search_text(&b, "re: Subject: bX", 15, 0, 15, nullptr), 4) << pattern;
         EXPECT_EQ(vre_search_text(&b, "re: Subject: dX", 15, 0, 15, nullptr), -1) << pattern;
-        delete[] b.code;
+        vre_free_pattern(&b);
     }
 }
 

@@ -6,6 +6,8 @@
 // trying, putting them back as it backtracks, and so says what every group
 // and every back reference must be.
 #include "regex/RegexEngine.h"
+#include "regex/RegexInternal.h"
+#include "regex/RegexStepCounterC.h"
 
 #include <gtest/gtest.h>
 
@@ -223,12 +225,27 @@ private:
 
 class GeneratorC {
 public:
-    explicit GeneratorC(unsigned seed) : random_(seed) {}
+    // Without back references when backrefs is false.
+    explicit GeneratorC(unsigned seed, bool backrefs = true) : random_(seed), backrefs_(backrefs) {}
 
     std::shared_ptr<AltT> Pattern()
     {
         groups_ = 0;
         return Alt(3);
+    }
+
+    // A line of size bytes: a short unit of "a", "b" and space repeated,
+    // then a few bytes of a subject.
+    std::string Line(int size)
+    {
+        static const char units[] = "aab ";
+        std::string unit;
+        for (int i = 1 + Below(3); i > 0; --i)
+            unit += units[Below(4)];
+        std::string line;
+        while (static_cast<int>(line.size()) < size)
+            line += unit;
+        return line + Subject(4);
     }
 
     std::string Subject(int longest = 8)
@@ -281,7 +298,9 @@ private:
                                           kWordEdge,  kNotWordEdge, kWordChar,  kNotWordChar};
         PieceT piece(kChar);
         const int choice = Below(14);
-        if (choice >= 12) {
+        if (choice >= 12 && !backrefs_) {
+            piece.c = 'a';
+        } else if (choice >= 12) {
             // Mostly a group already opened, sometimes one that comes later
             // or never: the reference then fails, as the engine must.
             piece.kind = kBackref;
@@ -328,6 +347,7 @@ private:
     }
 
     std::mt19937 random_;
+    bool backrefs_;
     int groups_ = 0;
 };
 
@@ -399,7 +419,7 @@ TEST(RegexRandom, EngineAgreesWithReferenceMatcher)
                     << "at " << middle << ": " << where;
             }
         }
-        delete[] buffer.code;
+        vre_free_pattern(&buffer);
     }
     // The generator makes patterns that do match, back references among them.
     EXPECT_GT(matches, 5000);
@@ -444,7 +464,96 @@ TEST(RegexRandom, SearchFindsTheFirstPositionThatMatches)
             ASSERT_EQ(GroupsText(found.start, found.end), GroupsText(expected.start, expected.end))
                 << where;
         }
-        delete[] buffer.code;
+        vre_free_pattern(&buffer);
     }
     EXPECT_GT(matches, 3000);
+}
+
+namespace {
+
+// Every answer one buffer gives on a subject: the first match forwards and
+// backwards, and the match at each position, with registers.
+std::string Answers(vre_pattern_buffer* buffer, const std::string& subject)
+{
+    const int n = static_cast<int>(subject.size());
+    vre_registers r;
+    auto registers = [&](int result) {
+        return result < 0 ? std::string()
+                          : std::to_string(r.start[0]) + "-" + std::to_string(r.end[0]) + " " +
+                                GroupsText(r.start, r.end);
+    };
+    int found = vre_search_text(buffer, subject.data(), n, 0, n, &r);
+    std::string out = "search " + std::to_string(found) + " " + registers(found) + "\n";
+    found = vre_search_text(buffer, subject.data(), n, n, -n, &r);
+    out += "backwards " + std::to_string(found) + " " + registers(found) + "\n";
+    for (int p = 0; p <= n; ++p) {
+        const int length = vre_match_text(buffer, subject.data(), n, p, &r);
+        out += "at " + std::to_string(p) + ": " + std::to_string(length) + " " + registers(length) +
+               "\n";
+    }
+    return out;
+}
+
+struct CompiledT {
+    explicit CompiledT(const std::string& pattern)
+    {
+        buffer.fastmap = map;
+        error = vre_compile_pattern(pattern.data(), static_cast<int>(pattern.size()), &buffer);
+    }
+    ~CompiledT() { vre_free_pattern(&buffer); }
+    vre_pattern_buffer buffer;
+    unsigned char map[256];
+    const char* error;
+};
+
+}  // namespace
+
+// Patterns without back references are decided by a matcher that
+// remembers the states it saw fail.  It must give what backtracking without
+// a step budget gives, match and registers, each on code of its own, so
+// that it also meets the loops before their first run rewrites them.
+TEST(RegexRandom, RememberingMatcherAgreesWithBacktracking)
+{
+    GeneratorC generator(20261218, false);
+    int matches = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const std::string pattern = GeneratorC::Render(*generator.Pattern());
+        CompiledT backtracking(pattern);
+        CompiledT remembering(pattern);
+        ASSERT_EQ(backtracking.error, nullptr) << pattern;
+        for (int i = 0; i < 6; ++i) {
+            const std::string subject = generator.Subject(12);
+            vre_use_matcher(VRE_BACKTRACKING_ONLY);
+            const std::string expected = Answers(&backtracking.buffer, subject);
+            vre_use_matcher(VRE_REMEMBERING_ONLY);
+            const std::string answers = Answers(&remembering.buffer, subject);
+            vre_use_matcher(VRE_CHOSEN_MATCHER);
+            ASSERT_EQ(answers, expected) << "'" << pattern << "' on '" << subject << "'";
+            matches += expected.compare(0, 9, "search -1") != 0;
+        }
+    }
+    EXPECT_GT(matches, 6000);
+}
+
+// No pattern without a back reference is refused over a long line, and
+// the work stays in proportion to the line times the code.
+TEST(RegexRandom, PatternsWithoutBackReferencesAreDecidedOverLongLines)
+{
+    GeneratorC generator(20261219, false);
+    for (int round = 0; round < 400; ++round) {
+        const std::string pattern = GeneratorC::Render(*generator.Pattern());
+        CompiledT compiled(pattern);
+        ASSERT_EQ(compiled.error, nullptr) << pattern;
+        const std::string line = generator.Line(3000);
+        const long long n = static_cast<long long>(line.size());
+        RegexStepCounterC counter;
+        const int size = static_cast<int>(n);
+        ASSERT_NE(vre_search_text(&compiled.buffer, line.data(), size, 0, size, nullptr), -2)
+            << pattern;
+        ASSERT_NE(vre_search_text(&compiled.buffer, line.data(), size, size, -size, nullptr), -2)
+            << pattern;
+        ASSERT_NE(vre_match_text(&compiled.buffer, line.data(), size, 0, nullptr), -2) << pattern;
+        // A few steps per byte for each instruction of the code at most.
+        EXPECT_LE(counter.Steps(), 8 * (n + 1) * compiled.buffer.used) << pattern;
+    }
 }

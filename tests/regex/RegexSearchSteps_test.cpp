@@ -23,7 +23,7 @@ public:
         buffer_.fastmap = map_;
         error = vre_compile_pattern(pattern.data(), static_cast<int>(pattern.size()), &buffer_);
     }
-    ~SearchedC() { delete[] buffer_.code; }
+    ~SearchedC() { vre_free_pattern(&buffer_); }
     SearchedC(const SearchedC&) = delete;
     SearchedC& operator=(const SearchedC&) = delete;
 
@@ -104,6 +104,9 @@ struct LongSearchT {
     // The C library's engine tries runs before "+" from every start: it
     // takes time in the square of the run, and is not asked then.
     bool askLibc = true;
+    // Patterns that backtrack without end are decided by remembering what
+    // failed, which takes a few times the steps.
+    long long stepsPerByteFactor = 1;
 };
 
 // Each search finds what the C library finds, registers and all, in steps
@@ -117,7 +120,8 @@ void CheckLongSearches(const std::vector<LongSearchT>& cases)
         ASSERT_EQ(searched.error, nullptr);
         RegexStepCounterC counter;
         ASSERT_EQ(searched.Search(c.text), c.position);
-        EXPECT_LE(counter.Steps(), kStepsPerByte * static_cast<long long>(c.text.size()));
+        EXPECT_LE(counter.Steps(), c.stepsPerByteFactor * kStepsPerByte *
+                                       static_cast<long long>(c.text.size()));
         if (!c.askLibc)
             continue;
         const LibcAnswerT libc = LibcSearch(c.pattern, c.text);
@@ -167,6 +171,38 @@ TEST(RegexSearchSteps, OrdinaryPatternsOverALongLine)
         {"a+b", ascab, 100001, false},
         {"[a-z]*@example", asAddress, 100001},
         {".*x[0-9]", asx, -1},
+    });
+}
+
+// Patterns a user writes whose backtracking takes time in the square of a
+// line or more, over lines a stranger may send: decided as the C library
+// decides them, in steps in proportion to the line.
+TEST(RegexSearchSteps, PatternsThatBacktrackWithoutEndOverALongLine)
+{
+    auto line = [](const std::string& unit, const std::string& tail) {
+        std::string text;
+        while (text.size() < 10000)
+            text += unit;
+        return text + tail;
+    };
+    const std::string abs = line("ab", "xc");
+    const std::string hosts = line("mail.", "-example");
+    const std::string hostsThenName = line("mail.", "example");
+    const std::string asb = line("a", "b");
+    const std::string asbbc = line("a", "b bc");
+    const std::string ascb = line("a", "cb");
+    const std::string asbc = line("a", "bc");
+    const std::string asb7 = line("a", "b7");
+    CheckLongSearches({
+        {"\\(ab\\)*c", abs, 10001, true, 3},
+        {"\\([a-z]+\\.\\)*example", hosts, 10001, true, 3},
+        {"\\([a-z]+\\.\\)*example", hostsThenName, 0, true, 3},
+        {"\\(a\\)*bc", asbbc, 10002, true, 3},
+        {"\\(a\\)*bc", asbc, 0, true, 3},
+        {"\\(a*\\)*b", ascb, 10001, true, 3},
+        {"a.*b.*c", ascb, -1, true, 3},
+        {"\\(a\\|aa\\)*b[0-9]", asb, -1, true, 3},
+        {"\\(a\\|aa\\)*b[0-9]", asb7, 0, true, 3},
     });
 }
 
@@ -222,22 +258,19 @@ TEST(RegexSearchSteps, ALiteralEveryMatchHoldsIsLookedForBeforeAnyAttempt)
 }
 
 // Nested repeats backtrack without end over runs that both loops take,
-// from every start of the run.  One step budget in proportion to the text
-// bounds the whole search, so such a search is refused in steps in
-// proportion to the text, not decided after the square of them.
-TEST(RegexSearchSteps, NestedRepeatsAreRefusedWithinOneBudgetForTheWholeSearch)
+// from every start of the run.  Such a search is decided all the same, in
+// steps in proportion to the text, not after the square of them or more.
+TEST(RegexSearchSteps, NestedRepeatsAreDecidedInStepsInProportionToTheText)
 {
     std::string runs;
     while (runs.size() < 100000)
         runs += std::string(16, 'a') + "c";
     runs += "b";
-    // The budget of one call, as the engine's header gives it.
-    const long long budget = (1LL << 22) + 1024LL * static_cast<long long>(runs.size());
     for (const char* pattern : {"\\(a\\|a\\)*b", "\\(a*\\)*b"}) {
         SCOPED_TRACE(pattern);
         SearchedC searched(pattern);
         RegexStepCounterC counter;
-        EXPECT_EQ(searched.Search(runs), -2);
-        EXPECT_LE(counter.Steps(), budget);
+        EXPECT_EQ(searched.Search(runs), static_cast<int>(runs.size()) - 1);
+        EXPECT_LE(counter.Steps(), kStepsPerByte * 4 * static_cast<long long>(runs.size()));
     }
 }

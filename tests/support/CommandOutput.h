@@ -4,7 +4,9 @@
 #define QRV_TESTS_SUPPORT_COMMANDOUTPUT_H
 
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -38,6 +40,23 @@ inline std::string ShellWord(const std::string& value)
             out += c;
     }
     return out + "'";
+}
+
+// Writes a Python script of the tests' own into path and runs it over the
+// given words: what it wrote on both outputs, and its exit status after
+// that when it failed.
+inline std::string PythonScriptOutput(const std::string& path, const std::string& script,
+                                      const std::vector<std::string>& words)
+{
+    std::ofstream(path) << script;
+    std::string command = "/usr/bin/python3 " + ShellWord(path);
+    for (const std::string& word : words)
+        command += " " + ShellWord(word);
+    int status = 0;
+    std::string out = CommandOutput(command + " 2>&1", &status);
+    if (status != 0)
+        out += "oracle exit status " + std::to_string(status);
+    return out;
 }
 
 #endif

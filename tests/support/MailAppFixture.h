@@ -18,10 +18,13 @@
 #include "app/MainWinC.h"
 #include "app/MainWinP.h"
 #include "mailstore/FolderC.h"
+#include "prefs/MailPrefC.h"
 #include "richtext/MimeRichTextC.h"
 #include "tests/support/AppDefaults.h"
 #include "tests/support/CaseProcesses.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/FakeClicks.h"
+#include "tests/support/SmtpSink.h"
 #include "tests/support/TempDirTest.h"
 #include "toolkit/FieldViewC.h"
 #include "toolkit/VBoxC.h"
@@ -31,6 +34,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -171,6 +175,20 @@ protected:
     }
 
     MsgC* InBoxMsg(unsigned i) const { return app->InBox()->MsgAt(i); }
+
+    // A loopback SMTP sink, reached through msmtp as the program's
+    // transport command; call it once the program has started.
+    std::unique_ptr<SmtpSink> SinkAsTransport()
+    {
+        mkdir(Path("sink").c_str(), 0755);
+        auto sink = std::make_unique<SmtpSink>(Path("sink"));
+        std::string config = Write("msmtprc", "account default\nhost 127.0.0.1\nport " +
+                                                  std::to_string(sink->port()) +
+                                                  "\nfrom tester@example.org\nauth off\ntls off\n");
+        chmod(config.c_str(), 0600);
+        MailPrefs().SetSendmailCmd(("/usr/bin/msmtp -C " + ShellWord(config)).c_str());
+        return sink;
+    }
 
     // What every case of the suite starts with besides its own lines.
     std::string suiteLines = "Quorvel*composeAutoSave:\tFalse\n";

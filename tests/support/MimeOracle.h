@@ -17,7 +17,6 @@
 
 #include "tests/support/CommandOutput.h"
 
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,16 +100,10 @@ for arg in sys.argv[2:]:
 inline std::string MimeMismatches(const std::string& dir, const std::string& file,
                                   const std::vector<std::pair<std::string, std::string>>& expect)
 {
-    std::string script = dir + "/mime_oracle.py";
-    std::ofstream(script) << MimeOracleScript();
-    std::string command = "/usr/bin/python3 " + ShellWord(script) + " " + ShellWord(file);
+    std::vector<std::string> words = {file};
     for (const auto& [key, value] : expect)
-        command += " " + ShellWord(key + "=" + value);
-    int status = 0;
-    std::string out = CommandOutput(command + " 2>&1", &status);
-    if (status != 0)
-        out += "oracle exit status " + std::to_string(status);
-    return out;
+        words.push_back(key + "=" + value);
+    return PythonScriptOutput(dir + "/mime_oracle.py", MimeOracleScript(), words);
 }
 
 #endif

@@ -20,7 +20,6 @@
 
 #include "tests/support/CommandOutput.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -107,17 +106,10 @@ inline std::string SentMailMismatches(const std::string& dir, const std::string&
                                       const std::vector<std::string>& expect,
                                       int folderIndex = -1)
 {
-    std::string script = dir + "/sent_mail_oracle.py";
-    std::ofstream(script) << SentMailOracleScript();
-    std::string source = folderIndex < 0 ? file : "mbox:" + file + ":" + std::to_string(folderIndex);
-    std::string command = "/usr/bin/python3 " + ShellWord(script) + " " + ShellWord(source);
-    for (const std::string& e : expect)
-        command += " " + ShellWord(e);
-    int status = 0;
-    std::string out = CommandOutput(command + " 2>&1", &status);
-    if (status != 0)
-        out += "oracle exit status " + std::to_string(status);
-    return out;
+    std::vector<std::string> words = {folderIndex < 0 ? file
+                                                      : "mbox:" + file + ":" + std::to_string(folderIndex)};
+    words.insert(words.end(), expect.begin(), expect.end());
+    return PythonScriptOutput(dir + "/sent_mail_oracle.py", SentMailOracleScript(), words);
 }
 
 #endif

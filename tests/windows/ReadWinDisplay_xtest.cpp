@@ -183,6 +183,11 @@ TEST_F(ReadWinDisplay, BodyOfEachKindOfMessage)
                     "Content-Type: image/gif\n\n"}),
          "[f <anon FTP>]",
          {"f <anon FTP>"}},
+        {"external body as the whole message",
+         std::string(mime) + "Content-Type: message/external-body; access-type=anon-ftp; name=f; "
+                             "site=s\n\nContent-Type: text/plain; charset=utf-8\n\n",
+         "[f <anon FTP>]",
+         {"f <anon FTP>"}},
     };
     for (const Case& c : cases) {
         Show(c.message);

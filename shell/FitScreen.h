@@ -1,0 +1,14 @@
+// No window opens larger than its screen: contents measured at a higher
+// resolution (a desktop's Xft.dpi, large fonts) would otherwise put a
+// window's lower part, its message line and buttons, out of reach.
+#ifndef QRV_SHELL_FITSCREEN_H
+#define QRV_SHELL_FITSCREEN_H
+
+#include <X11/Intrinsic.h>
+
+// Realizes the shell when it is not yet, then shrinks it, width and height
+// apart, to the screen's size (its border included); a shell that fits is
+// left as it is.
+void FitShellToScreen(Widget shell);
+
+#endif
