@@ -122,7 +122,7 @@ public:
     // Grows whenever a message leaves the list or joins it anywhere but at
     // its end: while it stays, the messages past a place in the list are
     // the ones appended since.
-    unsigned long ListReshapes() const { return reshapes; }
+    unsigned long ListReshapes() const override { return reshapes; }
     // The last message that is New and not Deleted, or null.
     MsgC* LastNewMsg() const;
     // The counts are kept as the messages change, not counted on asking.

@@ -130,7 +130,7 @@ void FolderIndexC::DropHalfWritten(int error)
     Discard();
     MsgListC& messages = folder.Messages();
     for (unsigned i = 0; i < messages.Size(); ++i)
-        messages[i]->SetIndexOffset(-1);
+        DropEntry(messages[i]);
     if (failureReported)
         return;
     failureReported = true;
@@ -207,12 +207,15 @@ void FolderIndexC::AppendMessages(bool onlyWithout)
     };
     bool appended = false;
     uint32_t statuses = 0;
-    for (unsigned i = 0; i < messages.Size(); ++i) {
+    unsigned first = 0;
+    if (onlyWithout && entriesShape == folder.ListReshapes())
+        first = std::min(entriesBelow, messages.Size());
+    for (unsigned i = first; i < messages.Size(); ++i) {
         MsgC* message = messages[i];
         if (onlyWithout && message->IndexOffset() >= 0)
             continue;
         if (offset < 0) {
-            message->SetIndexOffset(-1);
+            DropEntry(message);
             continue;
         }
         size_t start = batch.size();
@@ -230,8 +233,19 @@ void FolderIndexC::AppendMessages(bool onlyWithout)
         stampStale = true;
         summary.Added(statuses);
     }
+    // A write that fails yet drops every entry as the stream closes.
+    if (offset >= 0) {
+        entriesBelow = messages.Size();
+        entriesShape = folder.ListReshapes();
+    }
     Close();
     RefreshStatus();
+}
+
+void FolderIndexC::DropEntry(MsgC* message)
+{
+    message->SetIndexOffset(-1);
+    entriesBelow = 0;
 }
 
 bool FolderIndexC::RewriteEntry(MsgC* message)
@@ -466,7 +480,7 @@ void FolderIndexC::Sync()
                 if (ReadEntry(message))
                     continue;
                 if (!std::feof(stream) || convert) {
-                    message->SetIndexOffset(-1);
+                    DropEntry(message);
                     Close();
                     Create();
                     recreated = true;
@@ -521,7 +535,7 @@ void FolderIndexC::ReadEntries()
         MsgC* message = messages[i];
         message->SetIndexOffset(std::ftell(stream));
         if (!ReadEntry(message)) {
-            message->SetIndexOffset(-1);
+            DropEntry(message);
             break;
         }
     }
@@ -543,6 +557,7 @@ void FolderIndexC::Discard()
         return;
     Close(true);
     std::vector<bool>().swap(heldRewrites);
+    entriesBelow = 0;
     unlink(file.data);
     stat(file.data, &fileStatus);
     form = Form::Empty;
@@ -637,7 +652,7 @@ bool FolderIndexC::MatchEntry(MsgC* message)
     ok = ok && ReadEntry(message);
     if (!ok) {
         Truncate(offset);
-        message->SetIndexOffset(-1);
+        DropEntry(message);
         mismatch = true;
         return false;
     }

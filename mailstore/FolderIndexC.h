@@ -121,6 +121,9 @@ private:
     // Appends an entry for every message (onlyWithout: every message
     // without one) through the open stream, setting their offsets.
     void AppendMessages(bool onlyWithout);
+    // The message's entry is gone: it has no offset, and the messages
+    // known to have entries are known no longer.
+    void DropEntry(MsgC* message);
     long EndOffset();
     // RewriteEntry's write, through the stream.
     bool WriteEntry(MsgC* message);
@@ -152,6 +155,12 @@ private:
     int writeError = 0;
     // Where the last append through the open stream ended, else -1.
     long appendEnd = -1;
+    // Every message below entriesBelow had an entry when the list's shape
+    // was entriesShape: while it stays, the messages appended since are
+    // the only ones that can lack one, and a mail check that appends their
+    // entries looks at them alone.  A dropped entry sets it back to none.
+    unsigned entriesBelow = 0;
+    unsigned long entriesShape = 0;
     Form form = Form::Empty;
     long firstEntry = 0;
     // Records were added or cut since the stamp was written.

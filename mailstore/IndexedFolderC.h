@@ -30,6 +30,9 @@ public:
     virtual bool Lock(bool lock) = 0;
     virtual time_t ModTime() = 0;
     virtual MsgListC& Messages() = 0;
+    // Grows whenever a message leaves the list or joins it anywhere but at
+    // its end (see FolderC::ListReshapes).
+    virtual unsigned long ListReshapes() const = 0;
     // See FolderC::IndexCountsFit.
     virtual bool IndexCountsFit(MsgC* message, long bytes, long lines) = 0;
 

@@ -135,7 +135,8 @@ TEST_F(FileFolderScalingTest, AnUnchangedFolderReopensFromItsIndexAlone)
 // A new-mail check of a grown folder makes sure the known messages are
 // still where they were read by looking at a fixed few of them (every
 // message is checked again before it is used): ten times the messages cost
-// no more calls and hardly more bytes, far fewer than the file holds.  An
+// no more calls and hardly more bytes, far fewer than the file holds; a
+// later check visits the new messages' list rows, not every known one.  An
 // append of the folder's own needs no check at all.
 TEST_F(FileFolderScalingTest, ACheckOfAGrownFolderReadsAFixedFewPlaces)
 {
@@ -168,11 +169,21 @@ TEST_F(FileFolderScalingTest, ACheckOfAGrownFolderReadsAFixedFewPlaces)
         });
         EXPECT_TRUE(found);
         ASSERT_EQ(folder.MsgCount(), static_cast<unsigned>(sizes[i] + 2));
+        // The first check set up what later ones build on; the next visits
+        // the rows of what arrived, not every known message.
+        std::ofstream(file, std::ios::app | std::ios::binary)
+            << "From sender@example.org Mon Jan 25 10:00:00 1999\nSubject: next\n"
+               "Message-ID: <next@example.org>\n\nmore mail\n\n";
+        CountListWork(counts[i], "next check", [&] { found = folder.NewMail(); });
+        EXPECT_TRUE(found);
+        ASSERT_EQ(folder.MsgCount(), static_cast<unsigned>(sizes[i] + 3));
         fileBytes = FileSize(file);
     }
     ExpectGrowthAtMost(counts[0], counts[1]);
     for (const char* check : {"check read calls", "empty check read calls"})
         EXPECT_LE(counts[1][check], counts[0][check]) << check;
+    for (const char* check : {"next check slots", "empty check slots"})
+        EXPECT_LT(counts[1][check], counts[0][check] * 3 / 2 + 100) << check;
     EXPECT_LT(counts[1]["check read calls"], 64u);
     EXPECT_LT(counts[1]["empty check read calls"], 8u);
     EXPECT_LT(counts[1]["check bytes read"], counts[0]["check bytes read"] * 3 / 2);
