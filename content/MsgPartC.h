@@ -307,7 +307,7 @@ private:
     bool AppendDataFile(StringC& out, const char* action);
     bool DecodeRange(FILE* fp, FILE* output, bool textMode);
     bool DecodeText(FILE* fp, FILE* output, bool textMode);
-    bool KeepUndecoded(const StringC& flaw, FILE* output);
+    bool UudecodeEnded(bool decoded, const StringC& flaw, FILE* output, bool& ok);
 
     HeaderC* lastHeader = nullptr;
     HeaderC* lastExtHeader = nullptr;

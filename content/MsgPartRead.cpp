@@ -185,12 +185,11 @@ bool MsgPartC::DecodeRange(FILE* fp, FILE* output, bool textMode)
         return QpDecodeFile(messageFile.data, dataFile.data, fp, output, bodyOffset, bodyBytes);
     if (encoding == ENC_UUENCODE) {
         StringC flaw;
-        if (UudecodeFile(messageFile.data, dataFile.data, fp, output, bodyOffset, bodyBytes,
-                         &flaw) ||
-            !flaw.length)
-            return flaw.length == 0;
-        if (!KeepUndecoded(flaw, output))
-            return false;
+        bool ok = false;
+        if (UudecodeEnded(UudecodeFile(messageFile.data, dataFile.data, fp, output, bodyOffset,
+                                       bodyBytes, &flaw),
+                          flaw, output, ok))
+            return ok;
     }
     // BinHex bodies, and uuencoded ones that are not, are handed on as
     // they stand.
@@ -212,10 +211,9 @@ bool MsgPartC::DecodeText(FILE* fp, FILE* output, bool textMode)
         return QpDecodeTextToFile(text, dataFile.data, output);
     if (encoding == ENC_UUENCODE) {
         StringC flaw;
-        if (UudecodeTextToFile(text, dataFile.data, output, &flaw) || !flaw.length)
-            return flaw.length == 0;
-        if (!KeepUndecoded(flaw, output))
-            return false;
+        bool ok = false;
+        if (UudecodeEnded(UudecodeTextToFile(text, dataFile.data, output, &flaw), flaw, output, ok))
+            return ok;
     }
     if (!CharSpanC(text).WriteFile(output)) {
         ShowFileError("Could not write file: ", dataFile, errno);
@@ -224,11 +222,15 @@ bool MsgPartC::DecodeText(FILE* fp, FILE* output, bool textMode)
     return true;
 }
 
-// A part labelled uuencoded whose data is not: the user is told, and its
-// data file starts again empty, for the text as it stands.  False after a
-// write error report.
-bool MsgPartC::KeepUndecoded(const StringC& flaw, FILE* output)
+// After a uudecoding: true when the part's data is done, ok then saying
+// how it went (a failure is already reported).  False for a part labelled
+// uuencoded whose data is not: the user is told, and its data file starts
+// again empty, for the text as it stands.
+bool MsgPartC::UudecodeEnded(bool decoded, const StringC& flaw, FILE* output, bool& ok)
 {
+    ok = decoded;
+    if (decoded || !flaw.length)
+        return true;
     StringC label;
     GetLabel(label);
     StringC text = "Part " + partNumber + " (\"" + label +
@@ -237,10 +239,10 @@ bool MsgPartC::KeepUndecoded(const StringC& flaw, FILE* output)
     ReportMessage(text.data, WARNING_MESSAGE);
     if (fflush(output) != 0 || ftruncate(fileno(output), 0) != 0) {
         ShowFileError("Could not write file: ", dataFile, errno);
-        return false;
+        return true;
     }
     rewind(output);
-    return true;
+    return false;
 }
 
 // Writes text into a new temporary file named with the prefix, in the
