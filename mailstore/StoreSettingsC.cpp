@@ -59,7 +59,7 @@ StringC StoreSettingsC::DotlockProgram()
 
 bool StoreSettingsC::PasswordFieldFirst()
 {
-    return false;
+    return true;
 }
 
 StringC StoreSettingsC::MailSpoolPath()

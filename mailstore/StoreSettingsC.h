@@ -37,7 +37,7 @@ public:
     virtual StringC DotlockProgram();  // "/usr/bin/dotlockfile"
     // The general preferences' pwFieldFirst: the login dialog's password
     // row comes first.
-    virtual bool PasswordFieldFirst();  // false
+    virtual bool PasswordFieldFirst();  // true
     // The mail spool path: the in-box is the folder of exactly this name.
     virtual StringC MailSpoolPath();  // MAIL, else "/var/mail/" and the login name
     // The index directory (QRVIDX), empty when unset.

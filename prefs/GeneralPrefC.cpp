@@ -85,7 +85,8 @@ GeneralPrefC::GeneralPrefC()
     popServer = GetAppStringResource("popServer", StoreSettings().StoreSettingsC::PopServer().data);
     popclientCommand = GetAppStringResource(
         "popclientCommand", StoreSettings().StoreSettingsC::PopClientCommand().data);
-    pwFieldFirst = GetAppBooleanResource("pwFieldFirst", true);
+    pwFieldFirst = GetAppBooleanResource("pwFieldFirst",
+                                          StoreSettings().StoreSettingsC::PasswordFieldFirst());
     recentFoldersTime = std::time(nullptr);
 }
 
