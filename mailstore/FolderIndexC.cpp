@@ -360,11 +360,6 @@ void FolderIndexC::WriteHeldRewrites()
     summary.Forget();
 }
 
-static void AppendFor(FolderIndexC& index, MsgC* message)
-{
-    message->SetIndexOffset(index.AppendMessage(message));
-}
-
 // The stamp goes first as one that proves nothing and is made good once
 // every record is written: a file cut short by a crash is never trusted.
 void FolderIndexC::Create()
@@ -488,7 +483,7 @@ void FolderIndexC::Sync()
                 }
                 atEnd = true;
             }
-            AppendFor(*this, message);
+            message->SetIndexOffset(AppendMessage(message));
         }
         if (!recreated && (convert || staleRecords)) {
             Close();

@@ -15,6 +15,8 @@
 #include "mailstore/MsgOwnerC.h"
 #include "mailstore/MsgTextsC.h"
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -27,10 +29,13 @@ class FolderC;
 class HeaderC;
 class HeaderValC;
 class IndexRecordC;
+class IndexedFolderC;
 class MimeLineReaderC;
 class VItemC;
 class RuleDictC;
 class TextPoolC;
+struct RecordedMessagesC;
+enum class StampFit;
 
 // The status word, as stored in the index file.
 enum MsgStatusT : uint32_t {
@@ -398,7 +403,6 @@ public:
     FolderC* Folder() const { return folder ? folder->AsFolder() : nullptr; }
     VItemC* Item() const { return msgItem; }
     long IndexOffset() const { return indexOffset; }
-    void SetIndexOffset(long offset) { indexOffset = offset; }
     int StorageType() const { return type; }
     bool BodyKnown() const { return bodyKnown; }
     // Whether the header lines are let go for now (see DropHeaders).
@@ -570,9 +574,17 @@ protected:
 private:
     // Changed only through StoreStatus.
     uint32_t status = MSG_NEW;
+    // Where the message's entry stands in the index file, -1 when it has
+    // none.  Only the index sets it, so that every reset of an entry goes
+    // through FolderIndexC::DropEntry, which also forgets the index's
+    // hint that the messages below a point all have entries.
+    long indexOffset = -1;
+    void SetIndexOffset(long offset) { indexOffset = offset; }
+    friend class FolderIndexC;
+    friend RecordedMessagesC TakeRecordedMessages(IndexedFolderC&, int, long, StampFit, off_t);
+    friend struct MsgIndexPlaceTestHookC;
 
 protected:
-    long indexOffset = -1;
     long writtenHeaderOffset = 0;
     long writtenBodyOffset = 0;
 

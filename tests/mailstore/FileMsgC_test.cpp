@@ -4,6 +4,7 @@
 #include "content/MsgPartC.h"
 #include "tests/mailstore/MailStoreFixture.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/MsgIndexPlace.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -196,7 +197,7 @@ TEST_F(FileMsgTest, BodySizeFromTheIndexEndsTheBody)
     std::string file = Write("m", "Subject: a\n\nline1\nline2\nno separator here\n");
     std::string index = Write("index", "00000002 0000000c 00000002 \n");
     FileMsgC message(file.c_str(), 0, -1, false);
-    message.SetIndexOffset(0);
+    MsgIndexPlaceTestHookC::Place(message, 0);
     FILE* fp = fopen(index.c_str(), "r");
     ASSERT_TRUE(message.ReadIndexEntry(fp));
     fclose(fp);

@@ -8,6 +8,7 @@
 #include "tests/support/FileSizeLimit.h"
 
 #include "foundation/ProcessSwitches.h"
+#include "tests/support/MsgIndexPlace.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -191,7 +192,7 @@ TEST_F(FolderIndexTest, NoLineNoWrite)
     ASSERT_TRUE(folder.Scan());
     EXPECT_TRUE(folder.MsgAt(0)->IsRead());
     folder.MsgAt(0)->SetStatus(MSG_FLAGGED);
-    folder.MsgAt(0)->SetIndexOffset(-1);
+    MsgIndexPlaceTestHookC::Place(*folder.MsgAt(0), -1);
     folder.writable = true;
     folder.MsgAt(0)->SetStatus(MSG_SAVED);
     EXPECT_EQ(Read(IndexPath()), Line(MSG_READ, "one\n", "<1@x>"));

@@ -3,9 +3,10 @@
 #include "content/AddressC.h"
 #include "foundation/RuleDictC.h"
 #include "regex/RegexStepCounterC.h"
-#include "tests/support/StoreHosts.h"
 #include "tests/mailstore/MailStoreFixture.h"
 #include "tests/support/CapturingReporter.h"
+#include "tests/support/MsgIndexPlace.h"
+#include "tests/support/StoreHosts.h"
 
 #include <memory>
 #include <sstream>
@@ -69,7 +70,7 @@ TEST_F(MsgTest, StatusTransitionsReachFolderAndIndex)
         std::string index = Path("index" + std::to_string(n++));
         RecordingFolder folder(index);
         auto message = Message("Message-Id: <m@x>\n", "text\n", &folder);
-        message->SetIndexOffset(folder.AppendIndexEntry(0, 5, 1, message->Id()));
+        MsgIndexPlaceTestHookC::Place(*message, folder.AppendIndexEntry(0, 5, 1, message->Id()));
         message->SetRawStatus(c.initial);
         folder.changed = false;
         if (c.set)
@@ -88,7 +89,7 @@ TEST_F(MsgTest, StatusChangesWithoutNotifyFolderOrWritableFolderStayOffTheIndex)
     std::string index = Path("index");
     RecordingFolder folder(index);
     auto message = Message("Message-Id: <m@x>\n", "text\n", &folder);
-    message->SetIndexOffset(folder.AppendIndexEntry(0, 5, 1, message->Id()));
+    MsgIndexPlaceTestHookC::Place(*message, folder.AppendIndexEntry(0, 5, 1, message->Id()));
     message->SetStatus(MSG_READ, false);
     EXPECT_EQ(IndexStatus(index, 0), 0u);
     folder.writable = false;
@@ -203,7 +204,7 @@ TEST_F(MsgTest, ReadIndexEntryTakesOnlyItsOwnLine)
         SCOPED_TRACE(c.line);
         std::string index = Write("index", "00000000 00000000 00000000 <first>\n" + c.line);
         auto message = Message(c.id.empty() ? "Subject: s\n" : "Message-Id: " + c.id + "\n");
-        message->SetIndexOffset(36);
+        MsgIndexPlaceTestHookC::Place(*message, 36);
         FILE* fp = fopen(index.c_str(), "r");
         ASSERT_NE(fp, nullptr);
         EXPECT_EQ(message->ReadIndexEntry(fp), c.ok);
