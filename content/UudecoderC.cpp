@@ -2,8 +2,6 @@
 
 #include "content/CoderIoC.h"
 
-#include <cstring>
-
 namespace {
 
 bool IsBlank(char c)
@@ -11,12 +9,19 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r' || c == '\n';
 }
 
-CharSpanC Trimmed(const CharSpanC& text, const char* blanks)
+// The blanks that may stand around "end".  A NUL is none of them, so
+// "end" beside a NUL is a data line (and a flaw), as the readers take it.
+bool IsEndLineBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+CharSpanC TrimmedForEnd(const CharSpanC& text)
 {
     unsigned start = 0, end = text.length;
-    while (start < end && std::strchr(blanks, text.data[start]))
+    while (start < end && IsEndLineBlank(text.data[start]))
         start++;
-    while (end > start && std::strchr(blanks, text.data[end - 1]))
+    while (end > start && IsEndLineBlank(text.data[end - 1]))
         end--;
     return CharSpanC(text.data + start, end - start);
 }
@@ -84,7 +89,7 @@ void UudecoderC::TakeLine(CoderIoC& io)
         flaw += lineNumber;
         flaw += " is empty, before any \"end\" line";
         stage = Stage::End;
-    } else if (Trimmed(line, " \t\r\n\f").Equals(CharSpanC("end"))) {
+    } else if (TrimmedForEnd(line).Equals(CharSpanC("end"))) {
         stage = Stage::End;
     } else {
         DecodeLine(io);

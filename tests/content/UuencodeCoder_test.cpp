@@ -143,6 +143,7 @@ TEST_F(ExternalCoders, DecodingAgreesWithPythonOnAwkwardData)
         {"no begin line", "#86)C\n`\nend\n", false},
         {"an empty line before the end", "begin 644 a\n#86)C\n\n#86)C\nend\n", false},
         {"a character outside the set", "begin 644 a\n#86)c\nend\n", false},
+        {"a NUL beside the end line", std::string("begin 644 a\n#86)C\nend") + '\0' + "\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
