@@ -1,16 +1,13 @@
 #include "content/Sun2Mime.h"
 
-#include "proc/SafeSystem.h"
 #include "content/Base64Coder.h"
+#include "content/UuencodeCoder.h"
 #include "foundation/MessageReporterC.h"
 #include "foundation/MimeLineReaderC.h"
-#include "foundation/ProcessSwitches.h"
-#include "foundation/SigpipeHoldC.h"
 #include "foundation/StringC.h"
 #include "foundation/TempFile.h"
 #include "foundation/Trace.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,12 +24,6 @@ const char STARS[] =
 const char NOTE[] =
     "*** NOTE: Inconsistent content-length info makes the conversion suspect... ***\n";
 static_assert(sizeof STARS == sizeof NOTE, "the note is written over the line of stars");
-
-StringC& UudecodePath()
-{
-    static StringC path("/usr/bin/uudecode");
-    return path;
-}
 
 // The converter's state: the streams, the piece just read (which may be
 // pushed back once), the counts of the part being copied and the marks.
@@ -229,77 +220,44 @@ void CopyContent(FILE* to)
     }
 }
 
-// Pipes the rest of the part, after a "begin" line naming a new temporary
-// file, into the decoder, and writes that file's Base64 form.  A decoder
-// that is missing or dies early must not end the program: SIGPIPE is held
-// while writing, so the write fails with EPIPE, and the signal is taken
-// back before it is let through again.
+// Decodes the rest of the part in the program and writes its Base64 form.
+// The part's own "begin" line was read before (it gave the name), so the
+// data is given one of its own.  Data that is not uuencoded is reported and
+// fails the conversion, so the message stays as it was.
 void DecodeUuencoded()
 {
-    StringC decoded;
-    int fd = MakeTempFile(decoded);
-    if (fd < 0) {
-        std::perror("sun2mime: can't create temp file ");
+    char* held = nullptr;
+    size_t heldSize = 0;
+    FILE* content = open_memstream(&held, &heldSize);
+    if (!content) {
+        std::perror("sun2mime: can't hold the attachment");
         conv.failed = true;
         return;
     }
-    close(fd);
-
-    pid_t pid = -1;
-    bool wrote = false;
-    int writeError = 0;
-    {
-        SigpipeHoldC holdSigpipe;
-        const char* args[] = {UudecodePath().data, "-o", decoded.data, nullptr};
-        int input = -1;
-        pid = StartProgramOnPipe(args, &input);
-        if (pid < 0) {
-            std::perror(errno == EMFILE || errno == ENFILE ? "Can't create pipe" : "Can't fork");
-        } else if (FILE* pipe = fdopen(input, "w")) {
-            std::fprintf(pipe, "begin 644 %s\n", decoded.data);
-            CopyContent(pipe);
-            wrote = !std::ferror(pipe);
-            if (!wrote)
-                writeError = errno;
-            if (std::fclose(pipe) != 0 && wrote) {
-                wrote = false;
-                writeError = errno;
-            }
-        } else {
-            std::perror("Couldn't fdopen the pipe");
-            close(input);
-        }
-    }
-
-    // -1: the signal dispatcher collected the child first; its file tells.
-    int status = pid < 0 ? 1 : WaitForProgram(pid);
-    if (!wrote || (status != 0 && status != -1)) {
-        StringC text("Could not decode a uuencoded attachment with ");
-        text += UudecodePath();
-        if (!wrote && writeError) {
+    std::fputs("begin 644 attachment\n", content);
+    CopyContent(content);
+    std::fclose(content);
+    StringC decoded, flaw;
+    bool ok = UudecodeText(CharSpanC(held, static_cast<unsigned>(heldSize)), decoded, &flaw);
+    std::free(held);
+    if (!ok) {
+        StringC text("Could not decode a uuencoded attachment");
+        if (flaw.length) {
             text += ": ";
-            text += SystemErrorText(writeError);
-        } else if (status > 0) {
-            text += ": it exited with status ";
-            text += status;
+            text += flaw;
         }
         text += ".\nThe message was not converted.";
         ReportMessage(text.data, ERROR_MESSAGE);
         conv.failed = true;
-        unlink(decoded.data);
         return;
     }
-
-    FILE* data = std::fopen(decoded.data, "r");
-    if (!data) {
-        std::perror("Couldn't open the temp file");
+    if (decoded.length == 0)
+        return;
+    FILE* data = fmemopen(decoded.data, decoded.length, "r");
+    if (!data || !Base64EncodeStream(data, conv.out, false))
         conv.failed = true;
-    } else {
-        if (!Base64EncodeStream(data, conv.out, false))
-            conv.failed = true;
+    if (data)
         std::fclose(data);
-    }
-    unlink(decoded.data);
 }
 
 const char* MimeTypeOf(int code)
@@ -505,15 +463,6 @@ void OpenFailure(const char* inputName, const char* what)
 
 }  // namespace
 
-const char* SunUudecodePath()
-{
-    return UudecodePath().data;
-}
-
-void SetSunUudecodePath(const char* path)
-{
-    UudecodePath() = path ? path : "/usr/bin/uudecode";
-}
 
 int sun2mime(const char* inputName, long offset, long length, const char* outputName,
              const char* boundary)

@@ -16,9 +16,4 @@
 int sun2mime(const char* inputName, long offset, long length, const char* outputName,
              const char* boundary);
 
-// The program that decodes uuencoded parts, fed on a pipe;
-// "/usr/bin/uudecode" unless set.
-const char* SunUudecodePath();
-void SetSunUudecodePath(const char* path);
-
 #endif

@@ -1,6 +1,6 @@
 // Conversion of Sun attachment messages: the MIME result parsed back by the
-// part tree, counts that do not fit, data types, ranges, and a decoder
-// that is missing or dies early.
+// part tree, counts that do not fit, data types, ranges, and uuencoded
+// data that is flawed.
 #include "content/Sun2Mime.h"
 
 #include "content/MimeParamC.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -24,11 +25,6 @@ protected:
         Write("picture", picture);
         EXPECT_EQ(system(("cd '" + dir + "' && uuencode picture pic.gif > picture.uu").c_str()), 0);
         uuencoded = Read(Path("picture.uu"));
-    }
-    void TearDown() override
-    {
-        SetSunUudecodePath(nullptr);
-        CoderFiles::TearDown();
     }
     static std::string Lines(const std::string& text)
     {
@@ -188,35 +184,18 @@ TEST_F(Sun2Mime, RangesOfALargerFile)
     EXPECT_EQ(sun2mime(Path("folder").c_str(), 0, 0, Path("no/such/dir").c_str(), "B"), 1);
 }
 
-// The decoder missing, or ending before it read its input, is reported and
-// the conversion fails so that the message stays as it was.
-TEST_F(Sun2Mime, FailingDecoderIsReportedAndSurvived)
+// Data that is not uuencoded is reported and the conversion fails, so that
+// the message stays as it was.
+TEST_F(Sun2Mime, FlawedDataIsReportedAndTheMessageKept)
 {
-    std::string quitter = Write("quitter", "#!/bin/sh\nexit 3\n");
-    chmod(quitter.c_str(), 0755);
-    std::string big = SunMessage();
-    for (int i = 0; i < 40; i++)
-        big += uuencoded;  // more than a pipe holds
-    struct Case {
-        std::string path;
-        const char* text;
-    } cases[] = {
-        {Path("missing-uudecode"), "missing-uudecode"},
-        {quitter, "quitter"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        SetSunUudecodePath(c.path.c_str());
-        CapturingReporter reporter;
-        Convert(big, 1);
-        ASSERT_EQ(reporter.Entries().size(), 1u);
-        EXPECT_NE(reporter.AllText().find("Could not decode a uuencoded attachment with"),
-                  std::string::npos);
-        EXPECT_NE(reporter.AllText().find(c.text), std::string::npos);
-    }
-    SetSunUudecodePath(nullptr);
-    EXPECT_STREQ(SunUudecodePath(), "/usr/bin/uudecode");
-    EXPECT_EQ(Parts(Convert(SunMessage())).size(), 4u);
+    std::string flawed = SunMessage();
+    flawed.replace(flawed.rfind("\nend"), 1, "\n\nM\n");
+    CapturingReporter reporter;
+    Convert(flawed, 1);
+    ASSERT_EQ(reporter.Entries().size(), 1u);
+    EXPECT_NE(reporter.AllText().find("Could not decode a uuencoded attachment: line "),
+              std::string::npos)
+        << reporter.AllText();
 }
 
 }  // namespace
