@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+const char FromLinePatternText[] =
+    "From \\([^ \t\n]+\\([ \t]+at[ \t]+[^ \t\n]+\\)?\\)[ \t]+[a-zA-Z]+[ \t]+[a-zA-Z]+[ \t]+"
+    "[0-9]+[ \t]+[0-9][0-9]:[0-9][0-9]:?[0-9]?[0-9]?[ \t]+.*\n?";
+
 RegexC* FromLinePattern = nullptr;
 
 namespace {

@@ -10,7 +10,12 @@
 class RegexC;
 class StringC;
 
-// Null until the Unix folder class has built it.
+// The separator's pattern: "From ", the sender (a word, or "user at host"
+// as list archives write it; register 1), weekday, month, day, time with
+// optional seconds, and at least one blank before the rest of the line.
+extern const char FromLinePatternText[];
+
+// Null until the Unix folder class has built it from FromLinePatternText.
 extern RegexC* FromLinePattern;
 
 // True when text begins with "From " (exact case) and FromLinePattern, when

@@ -14,13 +14,6 @@
 #include <cstring>
 #include <ctime>
 
-// "From ", the sender (a word, or "user at host" as list archives write
-// it), weekday, month, day, time with optional seconds, and at least one
-// blank before the rest of the line.
-static const char fromLinePatternText[] =
-    "From \\([^ \t\n]+\\([ \t]+at[ \t]+[^ \t\n]+\\)?\\)[ \t]+[a-zA-Z]+[ \t]+[a-zA-Z]+[ \t]+"
-    "[0-9]+[ \t]+[0-9][0-9]:[0-9][0-9]:?[0-9]?[0-9]?[ \t]+.*\n?";
-
 static bool StartsWithFromLine(const MimeLineReaderC& in)
 {
     return IsFromLine(in.Piece());
@@ -30,7 +23,7 @@ UnixFolderC::UnixFolderC(const char* folderName, bool create)
     : FileFolderC(folderName, FOLDER_UNIX, create)
 {
     if (!FromLinePattern)
-        FromLinePattern = new RegexC(fromLinePatternText);
+        FromLinePattern = new RegexC(FromLinePatternText);
     CheckFirstLine(StartsWithFromLine, " is not a Unix-format mail folder.\n"
                                        "A Unix folder begins with a line starting with \"From \", "
                                        "then the sender, weekday, month, day and time.");

@@ -1159,8 +1159,7 @@ TEST_F(MsgPartTest, CopyingEscapesAndUnescapesFromLines)
 {
     const std::string body = "From here\n>From there\nFrom a Mon Jan 25 10:00:00 1999\nlast";
     MsgPartC& root = Parse("Subject: f\n\n" + body);
-    RegexC pattern("From \\([^ \t\n]+\\)[ \t]+[a-zA-Z]+[ \t]+[a-zA-Z]+[ \t]+[0-9]+[ \t]+"
-                   "[0-9][0-9]:[0-9][0-9]:?[0-9]?[0-9]?[ \t]+.*\n?");
+    RegexC pattern(FromLinePatternText);
     pattern.Compile();
     struct {
         bool withPattern, escape, unescape;

@@ -1,6 +1,6 @@
 // The separator-line test walks the pattern's shape by hand: it must give
-// the compiled pattern's answer for every line, cut pieces of long lines
-// included.
+// the answer of the pattern the Unix folder compiles for every line, cut
+// pieces of long lines included.
 #include "foundation/FromLinePattern.h"
 #include "foundation/RegexC.h"
 
@@ -11,10 +11,6 @@
 #include <vector>
 
 namespace {
-
-const char* const separatorPattern =
-    "From \\([^ \t\n]+\\([ \t]+at[ \t]+[^ \t\n]+\\)?\\)[ \t]+[a-zA-Z]+[ \t]+[a-zA-Z]+[ \t]+"
-    "[0-9]+[ \t]+[0-9][0-9]:[0-9][0-9]:?[0-9]?[0-9]?[ \t]+.*\n?";
 
 class FromLineTest : public ::testing::Test {
 protected:
@@ -27,7 +23,7 @@ protected:
         return text.StartsWith("From ", 5, 0, true) && pattern.Match(text, 0) >= 0;
     }
 
-    RegexC pattern{separatorPattern};
+    RegexC pattern{FromLinePatternText};
 };
 
 TEST_F(FromLineTest, AgreesWithThePatternOnEveryShape)

@@ -18,14 +18,9 @@ namespace {
 
 class FileUtilsTest : public StoreFiles {};
 
-// The separator pattern the Unix folder class builds.
-const char* const unixSeparator =
-    "From \\([^ \t\n]+\\)[ \t]+[a-zA-Z]+[ \t]+[a-zA-Z]+[ \t]+[0-9]+[ \t]+"
-    "[0-9][0-9]:[0-9][0-9]:?[0-9]?[0-9]?[ \t]+.*\n?";
-
-// Installs the separator pattern for one test.
+// Installs the separator pattern the Unix folder class builds, for one test.
 struct SeparatorPattern {
-    RegexC pattern{unixSeparator};
+    RegexC pattern{FromLinePatternText};
     SeparatorPattern() { FromLinePattern = &pattern; }
     ~SeparatorPattern() { FromLinePattern = nullptr; }
 };
