@@ -255,9 +255,15 @@ bool FolderC::JoinPartial(PartialMsgC* set, const StringC& key)
         if (joined)
             ShowAddedMsg(joined);
     }
-    DeleteJoinedPieces(*set, joined);
-    if (!held)
+    if (held) {
+        // The pieces were joined and deleted before; not deleted now, the
+        // user took them back, and that stands.
+        if (active)
+            MsgListHost().DeferMsgBoxRefresh(false);
+    } else {
+        DeleteJoinedPieces(*set, joined);
         StoreAppHost().NewMail(this);
+    }
     PartialMsgDict()->Remove(key);
     delete set;
     UpdateIndex();

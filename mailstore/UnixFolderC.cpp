@@ -104,7 +104,9 @@ void MakeFromLine(MsgC* message, StringC& out)
     } else {
         out += "unknown";
     }
-    time_t date = message->Date();
+    // A message without a date of its own (no Date line; a joined set whose
+    // pieces had none) is dated as it arrives here, as a delivery dates it.
+    time_t date = message->Date() > 0 ? message->Date() : std::time(nullptr);
     char text[64];
     if (!ctime_r(&date, text))
         text[0] = '\0';

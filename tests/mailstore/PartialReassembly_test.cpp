@@ -281,7 +281,7 @@ TEST_F(PartialTest, AReadAfterAnotherProgramsChangeJoinsNoSecondCopy)
         std::string text = Read(Path("box"));
         text.insert(text.find("\n\nplain"), "\nStatus: RO");
         Write("box", text);
-        folder.Rescan();
+        // The mail check reads the folder again, the marks carried over.
         folder.NewMail();
         EXPECT_EQ(copies(Read(Path("box"))), 1u);
         ASSERT_TRUE(folder.Save());
@@ -306,8 +306,52 @@ TEST_F(PartialTest, AReadAfterAnotherProgramsChangeJoinsNoSecondCopy)
         // Another program removes the first message: the folder is read
         // again from its files.
         ASSERT_EQ(rename((folderDir + "/1").c_str(), (folderDir + "/,1").c_str()), 0);
-        folder.Rescan();
+        // The mail check reads the folder again, the marks carried over.
         folder.NewMail();
         EXPECT_EQ(joinedFiles(), 1u);
+    }
+}
+
+// The joined message is dated as its first piece, and pieces the user took
+// back from the deleted stay so when another program's change makes the
+// folder read them again.
+TEST_F(PartialTest, AJoinedMessageIsDatedAsItsFirstPieceAndAnUndeleteStands)
+{
+    auto separated = [](const std::string& message) {
+        return "From split@example.org Mon Jan 25 10:00:00 1999\n" + message + "\n";
+    };
+    for (bool dated : {true, false}) {
+        SCOPED_TRACE(dated ? "with a Date line" : "without a Date line");
+        std::string pieces;
+        for (int n = 1; n <= 3; ++n) {
+            std::string piece = P(n);
+            if (dated)
+                piece.insert(0, "Date: Mon, 25 Jan 1999 10:00:00 +0000\n");
+            pieces += separated(piece);
+        }
+        const std::string box = dated ? "dated" : "undated";
+        Write(box, separated("From: a@x\nSubject: plain\n\nplain\n") + pieces);
+        UnixFolderC folder(Path(box).c_str(), false);
+        ASSERT_TRUE(folder.Scan());
+        folder.NewMail();
+        ASSERT_EQ(folder.MsgCount(), 5u);
+        std::string text = Read(Path(box));
+        size_t whole = text.rfind("\nFrom ");
+        ASSERT_NE(whole, std::string::npos);
+        std::string separator = text.substr(whole + 1, text.find('\n', whole + 1) - whole - 1);
+        EXPECT_EQ(separator.find("1970"), std::string::npos) << separator;
+        if (dated) {
+            EXPECT_NE(separator.find("1999"), std::string::npos) << separator;
+        }
+
+        for (unsigned i = 1; i <= 3; ++i)
+            folder.MsgAt(i)->ClearStatus(MSG_DELETED);
+        text.insert(text.find("\n\nplain"), "\nStatus: RO");
+        Write(box, text);
+        // The mail check reads the folder again, the marks carried over.
+        folder.NewMail();
+        ASSERT_EQ(folder.MsgCount(), 5u);
+        for (unsigned i = 1; i <= 3; ++i)
+            EXPECT_FALSE(folder.MsgAt(i)->IsDeleted()) << i;
     }
 }
