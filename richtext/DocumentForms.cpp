@@ -11,6 +11,11 @@
 
 void AppendText(MimeRichTextP& doc, const CharSpanC& text)
 {
+    AppendText(doc, text, doc.textType);
+}
+
+void AppendText(MimeRichTextP& doc, const CharSpanC& text, RichTextType form)
+{
     if (Debug2())
         std::printf("AddString with (%.*s)\n", static_cast<int>(text.length),
                     text.data ? text.data : "");
@@ -23,7 +28,7 @@ void AppendText(MimeRichTextP& doc, const CharSpanC& text)
     doc.currentLine = doc.lastLine;
     doc.currentRun = doc.lastLine->LastRun();
     doc.PrepareCurrentRun();
-    AppendInForm(doc, doc.textType, text);
+    AppendInForm(doc, form, text);
     doc.Defer(false);
     if (busy)
         doc.env->BusyCursor(false);

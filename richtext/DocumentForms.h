@@ -10,10 +10,11 @@
 
 class MimeRichTextP;
 
-// Appends text read in the record's text type at the end of the document;
-// redraw is deferred throughout, and a text above 10000 characters shows
-// the busy cursor.
+// Appends text read in the form (the record's text type unless given) at
+// the end of the document; redraw is deferred throughout, and a text above
+// 10000 characters shows the busy cursor.
 void AppendText(MimeRichTextP& doc, const CharSpanC& text);
+void AppendText(MimeRichTextP& doc, const CharSpanC& text, RichTextType form);
 // Reads text in the given form at the record's current run.
 void AppendInForm(MimeRichTextP& doc, RichTextType form, const CharSpanC& text);
 // Empties the document, then appends text as AppendText does.

@@ -87,7 +87,18 @@ public:
     void Clear() { priv->Clear(); }
     void SetString(const CharSpanC& text) { ReplaceText(*priv, text); }
     void AddString(const CharSpanC& text) { AppendText(*priv, text); }
-    void AddPlainString(const CharSpanC& text);
+    // Each reads one form whatever the text type, so that a window can
+    // mix forms in one document; html is read as plain text.
+    void AddPlainString(const CharSpanC& text) { AppendText(*priv, text, RichTextType::Plain); }
+    void AddEnrichedString(const CharSpanC& text)
+    {
+        AppendText(*priv, text, RichTextType::Enriched);
+    }
+    void AddRichtextString(const CharSpanC& text)
+    {
+        AppendText(*priv, text, RichTextType::Richtext);
+    }
+    void AddHtmlString(const CharSpanC& text) { AppendText(*priv, text, RichTextType::Html); }
     void GetString(StringC& out, RichForm form = RichForm::Enriched, int width = 0);
     void ResetPieces();
     // True with a text piece appended; false with *graphic set for a

@@ -145,14 +145,6 @@ void MimeRichTextC::SetCharset(const StringC& name)
     priv->charsetIndex = priv->FindOrAddCharset(CharSpanC(NormalizeCharsetName(name)));
 }
 
-void MimeRichTextC::AddPlainString(const CharSpanC& text)
-{
-    RichTextType saved = priv->textType;
-    priv->textType = RichTextType::Plain;
-    AppendText(*priv, text);
-    priv->textType = saved;
-}
-
 void MimeRichTextC::AddCursorMoveCallback(CallbackFn fn, void* data)
 {
     AddCallback(priv->cursorMoveCallbacks, fn, data);
