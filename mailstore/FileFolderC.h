@@ -14,7 +14,7 @@
 #include "foundation/BackgroundCloseC.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/InboxLockC.h"
-#include "mailstore/MsgBytesCheckC.h"
+#include "mailstore/PositionedReaderC.h"
 #include "mailstore/ReadStateC.h"
 #include "mailstore/RecordBytesC.h"
 
@@ -218,10 +218,6 @@ private:
     // read at each message checked.
     bool ListedAsRead(MsgC* last, bool bodyMayGoOn, Growth growth);
     bool BodyEndsAsRead(MsgC* message);
-    // Whether the stored body, read whole, still holds no separator line.
-    bool BodyFreeOfSeparators(FileFolderMsgC& message);
-    // MsgBytesAsRead, with the body's stored text when the caller holds it.
-    bool CheckMsgBytes(FileFolderMsgC& message, MsgBytes which, const CharSpanC* bodyText);
 
     // The new-mail check (FileFolderCheck.cpp).
     // Reads the whole folder again after a change it cannot follow,
@@ -267,14 +263,9 @@ private:
     ReadStateC readState;
     // The scan that runs, or null.
     ScanRunC* scanRun = nullptr;
-    // The file as the messages' own bytes were last checked against it, and
-    // the bytes those checks read ahead, for the state they were read in.
-    MsgBytesCheckC bytesCheck;
-    RecordBytesC checkedBytes;
-    uint64_t checkedBytesState = 0;
-    // A message's bytes were found moved as they were about to be used: the
-    // next check, or save, reads the folder again.
-    bool bytesMoved = false;
+    // Whether the messages' own bytes are still those that were read.
+    friend class PositionedReaderC;
+    PositionedReaderC reader{*this};
     // The last close of the file a save renamed over, waited for before the
     // folder writes again.
     BackgroundCloseC oldFileClose;

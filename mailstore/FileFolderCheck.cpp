@@ -53,7 +53,7 @@ FileFolderC::ChangesReadT FileFolderC::ReadChanges(ChangesFor purpose)
           static_cast<long long>(now.st_mtime));
     // A message found moved as it was to be used: the folder is read again
     // as soon as the application wakes.
-    if (bytesMoved) {
+    if (reader.Moved()) {
         changedWhileAsleep = changedWhileAsleep || asleep;
         if (asleep)
             return changes;

@@ -116,61 +116,13 @@ bool FileFolderC::ListedAsRead(MsgC* last, bool bodyMayGoOn, Growth growth)
            (bodyMayGoOn || BodyEndsAsRead(last));
 }
 
-// A body scan ends a body at the first separator line: one inside it was
-// made since.
-bool FileFolderC::BodyFreeOfSeparators(FileFolderMsgC& message)
-{
-    if (!message.BodyKnown() || message.StorageType() != MsgStorage())
-        return true;
-    long bytes = message.BodyBytes();
-    if (bytes <= 0)
-        return true;
-    std::string own;
-    const char* at = FileBytes(message.BodyOffset(), bytes, own);
-    return at && !message.HoldsSeparator(CharSpanC(at, static_cast<unsigned>(bytes)));
-}
-
 bool FileFolderC::MsgBytesAsRead(FileFolderMsgC& message, MsgBytes which)
 {
-    return CheckMsgBytes(message, which, nullptr);
+    return reader.Check(message, which == MsgBytes::WithBody ? PositionedReaderC::Reach::WithBody
+                                                             : PositionedReaderC::Reach::Start);
 }
 
 bool FileFolderC::MsgBytesAsRead(FileFolderMsgC& message, const CharSpanC& bodyText)
 {
-    return CheckMsgBytes(message, MsgBytes::WithBody, &bodyText);
-}
-
-bool FileFolderC::CheckMsgBytes(FileFolderMsgC& message, MsgBytes which, const CharSpanC* bodyText)
-{
-    if (readPass || scanRun || !OpenFile())
-        return true;
-    uint64_t state = bytesCheck.StateOf(fileno(Stream()));
-    // The bytes read ahead are the file's only while it stays as it is.
-    if (state == 0 || state != checkedBytesState) {
-        checkedBytes.Forget();
-        checkedBytesState = state;
-    }
-    FileFolderMsgC::BytesCheckedT& checked = message.bytesChecked;
-    // A message made without its start's sample (not by a scan) takes it
-    // now, as its index record would.
-    CharSpanC separator;
-    uint64_t sample;
-    if (!message.StartAsRead(separator, sample))
-        message.HeaderSample();
-    bool ok = (state != 0 && checked.start == state) || StartsAsRead(&message, checkedBytes, true);
-    if (ok)
-        checked.start = state;
-    if (ok && which == MsgBytes::WithBody && !(state != 0 && checked.body == state)) {
-        ok = bodyText ? message.StorageType() != MsgStorage() || !message.HoldsSeparator(*bodyText)
-                      : BodyFreeOfSeparators(message);
-        if (ok)
-            checked.body = state;
-    }
-    CloseFile();
-    if (!ok) {
-        Trace(1, "Message %lld of %s no longer stands where it was read",
-              static_cast<long long>(message.Number()), name.data);
-        bytesMoved = true;
-    }
-    return ok;
+    return reader.Check(message, PositionedReaderC::Reach::WithBody, &bodyText);
 }
