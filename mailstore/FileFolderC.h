@@ -105,21 +105,8 @@ public:
     // A change of the file was noticed while the application was asleep.
     bool changedWhileAsleep = false;
 
-    // Whether the message's bytes in the file are still those that were
-    // read: its separator line, the sample of its header block, the empty
-    // line that ends the block and, with WithBody, a body that holds no
-    // separator line (a line turned into one makes another message there).
-    // Asked before the bytes are used (shown, copied, searched); once
-    // checked, a message is not checked again while the file stays as it
-    // is.  False when they moved: the use fails, and the next new-mail
-    // check (or save) reads the folder again.  While a scan runs (which
-    // reads what it uses afresh) or a save's pass (which checks what it
-    // copies itself): true.
-    enum class MsgBytes { Start, WithBody };
-    bool MsgBytesAsRead(FileFolderMsgC& message, MsgBytes which = MsgBytes::WithBody);
-    // The same for a body the caller holds the stored text of (a search's):
-    // the start is checked in the file, the body in bodyText.
-    bool MsgBytesAsRead(FileFolderMsgC& message, const CharSpanC& bodyText);
+    // The one way the folder's messages reach their bytes in the file.
+    PositionedReaderC& Reader() { return reader; }
 
 protected:
     // Leaves the folder unopened when its file is not empty and fits

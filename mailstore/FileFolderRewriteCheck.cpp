@@ -2,9 +2,9 @@
 // message still stands where it was read when the separator line ends where
 // its header block began, the block's first bytes have the sample taken
 // then and the block's empty line stands where it did.  A new-mail check
-// looks at the last message and a fixed sample of the others; every
-// message is checked again, its body too, before its bytes are used, and a
-// save checks every message it keeps.
+// looks at the last message and a fixed sample of the others; every use of
+// a message's bytes checks it further (PositionedReaderC), and a save
+// checks every message it keeps there.
 #include "mailstore/FileFolderC.h"
 
 #include "foundation/Trace.h"
@@ -79,9 +79,10 @@ bool FileFolderC::StartsAsRead(MsgC* message, RecordBytesC& bytes, bool readAhea
     CharSpanC separator;
     uint64_t sample;
     long headerOffset = message->HeaderOffset();
-    long bodyOffset = message->BodyOffset();
     // A block without its empty line runs up to the body: nothing to check.
-    long blockEnd = bodyOffset == headerOffset + message->HeaderBytes() + 1 ? bodyOffset : -1;
+    // An external body's own header block stands after the empty line.
+    long stored = message->StoredBodyOffset();
+    long blockEnd = stored == headerOffset + message->HeaderBytes() + 1 ? stored : -1;
     return own->StartAsRead(separator, sample) &&
            BeginsAt(bytes, separator, headerOffset, message->HeaderBytes(), sample, blockEnd,
                     readAhead);
@@ -114,15 +115,4 @@ bool FileFolderC::ListedAsRead(MsgC* last, bool bodyMayGoOn, Growth growth)
     recordBytes.Forget();
     return listed && StartsAsRead(last, recordBytes, false) &&
            (bodyMayGoOn || BodyEndsAsRead(last));
-}
-
-bool FileFolderC::MsgBytesAsRead(FileFolderMsgC& message, MsgBytes which)
-{
-    return reader.Check(message, which == MsgBytes::WithBody ? PositionedReaderC::Reach::WithBody
-                                                             : PositionedReaderC::Reach::Start);
-}
-
-bool FileFolderC::MsgBytesAsRead(FileFolderMsgC& message, const CharSpanC& bodyText)
-{
-    return reader.Check(message, PositionedReaderC::Reach::WithBody, &bodyText);
 }
