@@ -14,7 +14,7 @@
 #include "foundation/BackgroundCloseC.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/InboxLockC.h"
-#include "mailstore/MsgBytesCheckC.h"
+#include "mailstore/PositionedReaderC.h"
 #include "mailstore/ReadStateC.h"
 #include "mailstore/RecordBytesC.h"
 
@@ -105,21 +105,8 @@ public:
     // A change of the file was noticed while the application was asleep.
     bool changedWhileAsleep = false;
 
-    // Whether the message's bytes in the file are still those that were
-    // read: its separator line, the sample of its header block, the empty
-    // line that ends the block and, with WithBody, a body that holds no
-    // separator line (a line turned into one makes another message there).
-    // Asked before the bytes are used (shown, copied, searched); once
-    // checked, a message is not checked again while the file stays as it
-    // is.  False when they moved: the use fails, and the next new-mail
-    // check (or save) reads the folder again.  While a scan runs (which
-    // reads what it uses afresh) or a save's pass (which checks what it
-    // copies itself): true.
-    enum class MsgBytes { Start, WithBody };
-    bool MsgBytesAsRead(FileFolderMsgC& message, MsgBytes which = MsgBytes::WithBody);
-    // The same for a body the caller holds the stored text of (a search's):
-    // the start is checked in the file, the body in bodyText.
-    bool MsgBytesAsRead(FileFolderMsgC& message, const CharSpanC& bodyText);
+    // The one way the folder's messages reach their bytes in the file.
+    PositionedReaderC& Reader() { return reader; }
 
 protected:
     // Leaves the folder unopened when its file is not empty and fits
@@ -218,10 +205,6 @@ private:
     // read at each message checked.
     bool ListedAsRead(MsgC* last, bool bodyMayGoOn, Growth growth);
     bool BodyEndsAsRead(MsgC* message);
-    // Whether the stored body, read whole, still holds no separator line.
-    bool BodyFreeOfSeparators(FileFolderMsgC& message);
-    // MsgBytesAsRead, with the body's stored text when the caller holds it.
-    bool CheckMsgBytes(FileFolderMsgC& message, MsgBytes which, const CharSpanC* bodyText);
 
     // The new-mail check (FileFolderCheck.cpp).
     // Reads the whole folder again after a change it cannot follow,
@@ -267,14 +250,9 @@ private:
     ReadStateC readState;
     // The scan that runs, or null.
     ScanRunC* scanRun = nullptr;
-    // The file as the messages' own bytes were last checked against it, and
-    // the bytes those checks read ahead, for the state they were read in.
-    MsgBytesCheckC bytesCheck;
-    RecordBytesC checkedBytes;
-    uint64_t checkedBytesState = 0;
-    // A message's bytes were found moved as they were about to be used: the
-    // next check, or save, reads the folder again.
-    bool bytesMoved = false;
+    // Whether the messages' own bytes are still those that were read.
+    friend class PositionedReaderC;
+    PositionedReaderC reader{*this};
     // The last close of the file a save renamed over, waited for before the
     // folder writes again.
     BackgroundCloseC oldFileClose;

@@ -52,13 +52,16 @@ FileFolderC::ChangesReadT FileFolderC::ReadChanges(ChangesFor purpose)
     Trace(2, "Folder is %lld bytes at time %lld", static_cast<long long>(now.st_size),
           static_cast<long long>(now.st_mtime));
     // A message found moved as it was to be used: the folder is read again
-    // as soon as the application wakes.
-    if (bytesMoved) {
+    // as soon as the application wakes, without a second warning where the
+    // use was refused with one.
+    if (reader.Moved()) {
         changedWhileAsleep = changedWhileAsleep || asleep;
         if (asleep)
             return changes;
         changes.readAgain = true;
-        changes.newMessages = ReadMovedAgain(purpose);
+        changes.newMessages = reader.Told() && purpose == ChangesFor::Check
+                                  ? ReadAgain(StringC(), purpose)
+                                  : ReadMovedAgain(purpose);
         return changes;
     }
     bool same = readState.Unchanged(now);

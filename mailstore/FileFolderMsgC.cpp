@@ -8,12 +8,15 @@
 #include "mailstore/IndexRecordC.h"
 #include "mailstore/FileFolderC.h"
 #include "mailstore/HeaderBlockWriteBack.h"
+#include "mailstore/PositionedReaderC.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <unistd.h>
+
+using Reach = PositionedReaderC::Reach;
 
 FileFolderMsgC::FileFolderMsgC(FileFolderC* folder, int messageNumber, long headerOffset)
     : MsgC(folder), fileFolder(folder)
@@ -41,8 +44,12 @@ FileFolderMsgC::FileFolderMsgC(FileFolderC* folder, int messageNumber, const Ind
 
 bool FileFolderMsgC::ReadHeaders(MimeLineReaderC* in)
 {
+    // The first read of a message's block: through the scan's reader, or
+    // where an index record the folder checked (or proved by its stamp)
+    // says it stands.  There is nothing read before to check it against.
     if (!fileFolder->OpenFile())
         return false;
+    FILE* fp = fileFolder->Stream();
     // The sample is taken from the scan's reader, whose block holds the
     // header block's start already; without one it stays as it was (a
     // record gave it, or it is taken when a record is written).
@@ -61,8 +68,7 @@ bool FileFolderMsgC::ReadHeaders(MimeLineReaderC* in)
     }
     // The list needs only a few of the lines: the rest are read again
     // from the folder file when asked for.
-    bool ok = in ? ScanHeaders(*in, KeptHeaders::None)
-                 : ScanHeaders(fileFolder->Stream(), KeptHeaders::None);
+    bool ok = in ? ScanHeaders(*in, KeptHeaders::None) : ScanHeaders(fp, KeptHeaders::None);
     fileFolder->CloseFile();
     if (in)
         sample = ok ? SampleOf(start, got) : HeaderSampleC();
@@ -79,13 +85,8 @@ FileFolderMsgC::HeaderSampleC FileFolderMsgC::SampleOf(const char* start, unsign
 void FileFolderMsgC::ReadSample()
 {
     sample = {};
-    unsigned length = IndexRecordC::SampleLength(HeaderBytes());
-    if (HeaderBytes() < 0 || !fileFolder->OpenFile())
-        return;
-    std::string own;
-    if (const char* start = fileFolder->FileBytes(HeaderOffset(), length, own))
-        sample = SampleOf(start, length);
-    fileFolder->CloseFile();
+    if (uint64_t now = fileFolder->Reader().SampleNow(*this))
+        sample = {now, HeaderBytes()};
 }
 
 uint64_t FileFolderMsgC::HeaderSample()
@@ -173,20 +174,34 @@ void FileFolderMsgC::FillIndexRecord(IndexRecordC& record)
 // built again reads its block itself, content facts and all.
 void FileFolderMsgC::ReadHeadersAgain()
 {
-    if (!fileFolder->OpenFile())
+    // A root made anew knows nothing of where its block stood: the block is
+    // checked against the extent the storage holds.
+    if (!body->headersScanned && body->headerBytes < 0)
+        RestoreExtent(*body);
+    PositionedReaderC& reader = fileFolder->Reader();
+    FILE* fp = reader.Place(*this, Reach::Start);
+    if (!fp)
         return;
+    // The lines read must end the block where the first read ended it:
+    // else they are no longer this message's, and go.
     if (!body->headersScanned) {
-        body->ScanHeaders(fileFolder->Stream(), SeparatorFn());
-        fileFolder->CloseFile();
+        long headerBytes = HeaderBytes();
+        if (body->ScanHeaders(fp, SeparatorFn()) &&
+            !reader.BlockFound(*this, body->headerBytes == headerBytes)) {
+            body->ClearHeaders();
+            body->headerBytes = headerBytes;
+        }
+        reader.Release();
         return;
     }
     MsgPartC block;
     block.msg = this;
     block.messageFile = body->messageFile;
     block.headerOffset = body->headerOffset;
-    if (block.ScanHeaders(fileFolder->Stream(), SeparatorFn()))
+    if (block.ScanHeaders(fp, SeparatorFn()) &&
+        reader.BlockFound(*this, block.headerBytes == HeaderBytes()))
         body->TakeHeaders(block);
-    fileFolder->CloseFile();
+    reader.Release();
 }
 
 bool FileFolderMsgC::RootIsPlain() const
@@ -214,27 +229,12 @@ void FileFolderMsgC::BuildRootPart()
     root->headerOffset = extent.headerOffset;
     body.Hold(std::move(built));
     headersDropped = false;
+    // The extent as read is what the block is checked against before it
+    // is read again.
+    RestoreExtent(*root);
     ReadHeadersAgain();
     RestoreExtent(*root);
     root->SetPartNumber("1");
-}
-
-// Moves fp to offset for a read.  The C library's seek makes a system call
-// even where it stays within the stream's buffer; a search reads message
-// after message, moving forward over no more than a separator line, and
-// reads over such a gap instead.  A stream at its end seeks, which lets it
-// read what the file has grown by since.
-static bool PlaceForRead(FILE* fp, long offset)
-{
-    static constexpr long shortGap = 4096;
-    off_t here = std::feof(fp) ? -1 : ftello(fp);
-    if (here == offset)
-        return true;
-    if (here < 0 || offset < here || offset - here > shortGap)
-        return fseeko(fp, offset, SEEK_SET) == 0;
-    char gap[shortGap];
-    size_t bytes = static_cast<size_t>(offset - here);
-    return std::fread(gap, 1, bytes, fp) == bytes;
 }
 
 // The block and the body lie one after the other in the file, the block's
@@ -253,20 +253,22 @@ bool FileFolderMsgC::ReadSearchTexts(StringC& out, bool withBody, CharSpanC& blo
     if (out.length != 0 && out.length != static_cast<unsigned long>(extent.headerBytes))
         return false;
     long from = extent.headerOffset + out.length;
-    if (end - extent.headerOffset > 0x7fffffffL ||
-        !fileFolder->MsgBytesAsRead(*this, FileFolderC::MsgBytes::Start) || !fileFolder->OpenFile())
+    if (end - extent.headerOffset > 0x7fffffffL)
         return false;
-    FILE* fp = fileFolder->Stream();
+    PositionedReaderC& reader = fileFolder->Reader();
+    FILE* fp = reader.Place(*this, Reach::Start, from);
+    if (!fp)
+        return false;
     unsigned held = out.length;
-    bool ok = from == end ||
-              (PlaceForRead(fp, from) && out.AppendFile(fp, static_cast<int>(end - from)) &&
-               out.length - held == static_cast<unsigned>(end - from));
-    fileFolder->CloseFile();
-    if (!ok)
+    bool ok = from == end || (out.AppendFile(fp, static_cast<int>(end - from)) &&
+                              out.length - held == static_cast<unsigned>(end - from));
+    reader.Release();
+    if (!ok ||
+        !reader.BlockRead(*this, CharSpanC(out.data, static_cast<unsigned>(extent.headerBytes))))
         return false;
     unsigned bodyStart = static_cast<unsigned>(extent.bodyOffset - extent.headerOffset);
     if (withBody &&
-        !fileFolder->MsgBytesAsRead(*this, CharSpanC(out.data + bodyStart, out.length - bodyStart)))
+        !reader.BodyStands(*this, CharSpanC(out.data + bodyStart, out.length - bodyStart)))
         return false;
     if (withBody) {
         // As GetPartTextHeld reads a body whose "From " lines are not
@@ -285,13 +287,14 @@ bool FileFolderMsgC::MeasureBody(MimeLineReaderC* shared)
 {
     if (bodyKnown || body->bodyBytes >= 0)
         return true;
-    if (!fileFolder->OpenFile())
+    // The scan's reader reads the file as it stands.
+    FILE* fp = nullptr;
+    if (shared ? !fileFolder->OpenFile() : !(fp = fileFolder->Reader().Place(*this, Reach::Block)))
         return false;
     bool ok;
     if (shared) {
         ok = shared->Seek(body->bodyOffset) && MeasureWith(*shared);
     } else {
-        FILE* fp = fileFolder->Stream();
         ok = fseeko(fp, body->bodyOffset, SEEK_SET) == 0;
         if (ok) {
             MimeLineReaderC in(fp);
@@ -353,9 +356,9 @@ bool FileFolderMsgC::MeasureWith(MimeLineReaderC& in)
 
 bool FileFolderMsgC::ScanBody()
 {
-    if (!fileFolder->MsgBytesAsRead(*this) || !fileFolder->OpenFile())
+    FILE* fp = fileFolder->Reader().Place(*this, Reach::WithBody);
+    if (!fp)
         return false;
-    FILE* fp = fileFolder->Stream();
     bool measured = !bodyKnown;
     bool ok = MsgC::ScanBody(fp);
     // A body that ran to the next separator line ends with the empty line
@@ -399,13 +402,11 @@ bool FileFolderMsgC::GetPartTextHeld(MsgPartC* part, StringC& out, bool headers,
     bool checkAfter = bodyText && !headers && externalHeaders && part == body.IfHeld() &&
                       !IsSet(MSG_FROMS_CHECKED);
     bool unescape = bodyText && !checkAfter && CheckSafeFroms();
-    FileFolderC::MsgBytes which = bodyText ? FileFolderC::MsgBytes::WithBody
-                                           : FileFolderC::MsgBytes::Start;
-    if (!fileFolder->MsgBytesAsRead(*this, which) || !fileFolder->OpenFile())
+    FILE* fp = fileFolder->Reader().Place(*this, bodyText ? Reach::WithBody : Reach::Block);
+    if (!fp)
         return false;
     unsigned start = out.length;
-    bool ok = part->GetText(out, fileFolder->Stream(), headers, externalHeaders, bodyText,
-                            unescape);
+    bool ok = part->GetText(out, fp, headers, externalHeaders, bodyText, unescape);
     fileFolder->CloseFile();
     if (ok && checkAfter) {
         CheckFroms(CharSpanC(out.data + start, out.length - start));
@@ -427,9 +428,11 @@ bool FileFolderMsgC::CopyStored(RangeWriterC& out, const CharSpanC& before, cons
     if ((root && !headersDropped) || external || !bodyKnown || bytes < 0 || blockBytes < 0 ||
         BodyOffset() != HeaderOffset() + blockBytes + 1)
         return true;
-    if (!fileFolder->OpenFile())
+    PositionedReaderC& reader = fileFolder->Reader();
+    FILE* fp = reader.Place(*this, Reach::WithBody);
+    if (!fp)
         return false;
-    int fd = fileno(fileFolder->Stream());
+    int fd = fileno(fp);
     off_t headerOffset = HeaderOffset();
     off_t bodyOffset = BodyOffset();
     off_t bodyEnd = bodyOffset + bytes;
@@ -442,11 +445,11 @@ bool FileFolderMsgC::CopyStored(RangeWriterC& out, const CharSpanC& before, cons
     long blockLength = lead + blockBytes + 1;
     // A block that cannot be read here is left to the line-by-line write,
     // which tells what failed.
-    if (const char* at = fileFolder->FileBytes(headerOffset - lead, blockLength, own))
+    if (const char* at = reader.Bytes(headerOffset - lead, blockLength, own))
         block.assign(at, static_cast<size_t>(blockLength));
     off_t endAt = bytes > 0 ? bodyEnd - 1 : bodyEnd;
     for (long want = after.length + 1; want > 0 && end.empty(); --want) {
-        if (const char* at = fileFolder->FileBytes(endAt, want, own))
+        if (const char* at = reader.Bytes(endAt, want, own))
             end.assign(at, static_cast<size_t>(want));
     }
     const char* statusLine = IsSet(MSG_NEW) ? "" : IsSet(MSG_READ) ? "Status: RO" : "Status: O";
@@ -493,8 +496,13 @@ bool FileFolderMsgC::CopyStored(RangeWriterC& out, const CharSpanC& before, cons
     // closes.
     if (!fileFolder->StreamStaysOpen() && !out.Flush())
         ok = false;
-    fileFolder->CloseFile();
+    reader.Release();
     return ok;
+}
+
+bool FileFolderMsgC::BytesStand()
+{
+    return fileFolder->Reader().Stands(*this, Reach::WithBody);
 }
 
 bool FileFolderMsgC::HeaderBlockEnded() const
@@ -508,9 +516,10 @@ bool FileFolderMsgC::HeaderBlockEnded() const
 bool FileFolderMsgC::GetStoredBody(StringC& out)
 {
     BodyBytes();
-    if (!fileFolder->MsgBytesAsRead(*this) || !fileFolder->OpenFile())
+    FILE* fp = fileFolder->Reader().Place(*this, Reach::WithBody);
+    if (!fp)
         return false;
-    bool ok = body->GetText(out, fileFolder->Stream(),
+    bool ok = body->GetText(out, fp,
                             PartPieces::ExternalHeaders | PartPieces::Body, StoredFroms::Keep);
     fileFolder->CloseFile();
     return ok;
@@ -523,9 +532,10 @@ bool FileFolderMsgC::GetPartData(MsgPartC* part, StringC& out)
 
 bool FileFolderMsgC::GetPartDataHeld(MsgPartC* part, StringC& out)
 {
-    if (!fileFolder->MsgBytesAsRead(*this) || !fileFolder->OpenFile())
+    FILE* fp = fileFolder->Reader().Place(*this, Reach::WithBody);
+    if (!fp)
         return false;
-    bool ok = part->GetData(out, fileFolder->Stream());
+    bool ok = part->GetData(out, fp);
     fileFolder->CloseFile();
     return ok;
 }
@@ -537,9 +547,10 @@ bool FileFolderMsgC::GetHeaderBlock(StringC& out)
 
 bool FileFolderMsgC::GetHeaderBlockHeld(StringC& out)
 {
-    if (!fileFolder->MsgBytesAsRead(*this, FileFolderC::MsgBytes::Start) || !fileFolder->OpenFile())
+    FILE* fp = fileFolder->Reader().Place(*this, Reach::Block);
+    if (!fp)
         return false;
-    bool ok = GetHeaderText(fileFolder->Stream(), out);
+    bool ok = GetHeaderText(fp, out);
     fileFolder->CloseFile();
     return ok;
 }
@@ -548,9 +559,10 @@ bool FileFolderMsgC::WriteBody(FILE* out, bool addBlank, bool escapeFroms)
 {
     if (!bodyKnown)
         ScanBody();
-    if (!fileFolder->MsgBytesAsRead(*this) || !fileFolder->OpenFile())
+    FILE* fp = fileFolder->Reader().Place(*this, Reach::WithBody);
+    if (!fp)
         return false;
-    bool ok = CopyBody(fileFolder->Stream(), out, addBlank, escapeFroms);
+    bool ok = CopyBody(fp, out, addBlank, escapeFroms);
     fileFolder->CloseFile();
     return ok;
 }

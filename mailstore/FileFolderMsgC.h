@@ -1,6 +1,7 @@
 // The base of the messages that live inside a single-file folder: the
 // header block, the body and the parts are read through the folder's
-// counted stream, opened and closed around each use.
+// positioned reader, which checks before each use that the message still
+// stands where it was read.
 #ifndef QRV_MAILSTORE_FILEFOLDERMSGC_H
 #define QRV_MAILSTORE_FILEFOLDERMSGC_H
 
@@ -53,6 +54,7 @@ public:
     // Whether the stored header block ends with its empty line (a block
     // without one runs up to the next message).
     bool HeaderBlockEnded() const override;
+    bool BytesStand() override;
 
     // The body's raw text as stored (">From " lines as they are); false
     // when it cannot be read.
@@ -85,6 +87,9 @@ public:
     // from the file: it tells what the file held then.  False when it is
     // not known, or the block is no longer of the size it was taken for.
     bool StartAsRead(CharSpanC& separator, uint64_t& sample) const;
+    // Whether the message has a sample at all: one taken from the file
+    // once a check failed would be that of whatever stands there now.
+    bool SampleTaken() const { return sample.hash != 0; }
     // Takes that start again from the folder file, which a save just wrote.
     void TakeStartAgain();
     // The separator line that opens the message in the file, without its
@@ -98,6 +103,7 @@ public:
     // message's start, and its body, as read; 0: not yet.
     struct BytesCheckedT {
         uint64_t start = 0;
+        uint64_t block = 0;
         uint64_t body = 0;
     };
     BytesCheckedT bytesChecked;

@@ -42,7 +42,7 @@ bool FileFolderC::IndexCountsFit(MsgC* message, long bytes, long)
 bool FileFolderC::StampStorage(IndexStampC& stamp)
 {
     struct stat now;
-    if (!scanned || readState.Incomplete() || changedWhileAsleep || bytesMoved || !regularFile ||
+    if (!scanned || readState.Incomplete() || changedWhileAsleep || reader.Moved() || !regularFile ||
         stat(name.data, &now) != 0 || !readState.Unchanged(now))
         return false;
     int fd = OpenRegularFile(name.data, O_RDONLY);

@@ -2,9 +2,9 @@
 // message still stands where it was read when the separator line ends where
 // its header block began, the block's first bytes have the sample taken
 // then and the block's empty line stands where it did.  A new-mail check
-// looks at the last message and a fixed sample of the others; every
-// message is checked again, its body too, before its bytes are used, and a
-// save checks every message it keeps.
+// looks at the last message and a fixed sample of the others; every use of
+// a message's bytes checks it further (PositionedReaderC), and a save
+// checks every message it keeps there.
 #include "mailstore/FileFolderC.h"
 
 #include "foundation/Trace.h"
@@ -79,9 +79,10 @@ bool FileFolderC::StartsAsRead(MsgC* message, RecordBytesC& bytes, bool readAhea
     CharSpanC separator;
     uint64_t sample;
     long headerOffset = message->HeaderOffset();
-    long bodyOffset = message->BodyOffset();
     // A block without its empty line runs up to the body: nothing to check.
-    long blockEnd = bodyOffset == headerOffset + message->HeaderBytes() + 1 ? bodyOffset : -1;
+    // An external body's own header block stands after the empty line.
+    long stored = message->StoredBodyOffset();
+    long blockEnd = stored == headerOffset + message->HeaderBytes() + 1 ? stored : -1;
     return own->StartAsRead(separator, sample) &&
            BeginsAt(bytes, separator, headerOffset, message->HeaderBytes(), sample, blockEnd,
                     readAhead);
@@ -114,63 +115,4 @@ bool FileFolderC::ListedAsRead(MsgC* last, bool bodyMayGoOn, Growth growth)
     recordBytes.Forget();
     return listed && StartsAsRead(last, recordBytes, false) &&
            (bodyMayGoOn || BodyEndsAsRead(last));
-}
-
-// A body scan ends a body at the first separator line: one inside it was
-// made since.
-bool FileFolderC::BodyFreeOfSeparators(FileFolderMsgC& message)
-{
-    if (!message.BodyKnown() || message.StorageType() != MsgStorage())
-        return true;
-    long bytes = message.BodyBytes();
-    if (bytes <= 0)
-        return true;
-    std::string own;
-    const char* at = FileBytes(message.BodyOffset(), bytes, own);
-    return at && !message.HoldsSeparator(CharSpanC(at, static_cast<unsigned>(bytes)));
-}
-
-bool FileFolderC::MsgBytesAsRead(FileFolderMsgC& message, MsgBytes which)
-{
-    return CheckMsgBytes(message, which, nullptr);
-}
-
-bool FileFolderC::MsgBytesAsRead(FileFolderMsgC& message, const CharSpanC& bodyText)
-{
-    return CheckMsgBytes(message, MsgBytes::WithBody, &bodyText);
-}
-
-bool FileFolderC::CheckMsgBytes(FileFolderMsgC& message, MsgBytes which, const CharSpanC* bodyText)
-{
-    if (readPass || scanRun || !OpenFile())
-        return true;
-    uint64_t state = bytesCheck.StateOf(fileno(Stream()));
-    // The bytes read ahead are the file's only while it stays as it is.
-    if (state == 0 || state != checkedBytesState) {
-        checkedBytes.Forget();
-        checkedBytesState = state;
-    }
-    FileFolderMsgC::BytesCheckedT& checked = message.bytesChecked;
-    // A message made without its start's sample (not by a scan) takes it
-    // now, as its index record would.
-    CharSpanC separator;
-    uint64_t sample;
-    if (!message.StartAsRead(separator, sample))
-        message.HeaderSample();
-    bool ok = (state != 0 && checked.start == state) || StartsAsRead(&message, checkedBytes, true);
-    if (ok)
-        checked.start = state;
-    if (ok && which == MsgBytes::WithBody && !(state != 0 && checked.body == state)) {
-        ok = bodyText ? message.StorageType() != MsgStorage() || !message.HoldsSeparator(*bodyText)
-                      : BodyFreeOfSeparators(message);
-        if (ok)
-            checked.body = state;
-    }
-    CloseFile();
-    if (!ok) {
-        Trace(1, "Message %lld of %s no longer stands where it was read",
-              static_cast<long long>(message.Number()), name.data);
-        bytesMoved = true;
-    }
-    return ok;
 }

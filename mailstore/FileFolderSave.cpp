@@ -26,7 +26,8 @@ bool FileFolderC::WriteKeptMsg(MsgC* message, RangeWriterC& out)
 }
 
 // The stored bytes are copied from where they were read: they must still
-// be that message's, its header block ending where it did.
+// be that message's, its header block ending where it did and its body
+// followed by the next message's separator line or the file's end.
 FileFolderC::WriteResult FileFolderC::WriteKept(FILE* out, SaveRunC& run)
 {
     ReadPassC pass(*this);
@@ -47,7 +48,8 @@ FileFolderC::WriteResult FileFolderC::WriteKept(FILE* out, SaveRunC& run)
             continue;
         if (message->IsFileMsg())
             run.wroteFileMsg = true;
-        if (!StartsAsRead(message, recordBytes, true))
+        FileFolderMsgC* own = FileFolderMsgC::Of(message);
+        if (own && !reader.Stands(*own, PositionedReaderC::Reach::WithBody))
             return WriteResult::Moved;
         // The lines read again for the copy go again: a save must not
         // bring every header block of the folder back into memory.
@@ -88,11 +90,7 @@ bool FileFolderC::ReplaceWithKept(SaveRunC& run)
     options.targetAsRead = [this] { return readState.FileAsRead(name); };
     // A message moved is no failure of the write: the replacement is
     // refused, and the save reads the folder again.
-    auto write = [&](FILE* out) {
-        WriteResult written = WriteKept(out, run);
-        run.keptMsgMoved = written == WriteResult::Moved;
-        return written == WriteResult::Written;
-    };
+    auto write = [&](FILE* out) { return WriteKept(out, run) == WriteResult::Written; };
     run.result = ReplaceFile(name, bytesNeeded, write, inBox, options);
     const ReplaceResultT& result = run.result;
     // The stream read the old file, or the old content of this one.  An old
@@ -199,7 +197,7 @@ bool FileFolderC::SaveKept(SaveRunC& run)
     }
     if (run.result.replaced)
         return true;
-    if (run.keptMsgMoved) {
+    if (reader.Moved()) {
         ReadAgain("Could not save folder: " + name + ".\nA message of its file no longer " +
                       "begins where it was read; the file was left as it was.",
                   ChangesFor::Save);

@@ -186,7 +186,7 @@ bool FileFolderC::ScanFile(ScanRunC& run)
     if (msgList->Size() > 0)
         ClearMsgs();
     // Every message is read afresh: none stands moved.
-    bytesMoved = false;
+    reader.ReadAfresh();
     if (!absent) {
         // Records proven to fit the file spare reading its header blocks:
         // only what follows the last of them is read.

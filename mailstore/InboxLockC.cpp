@@ -279,7 +279,9 @@ bool InboxLockC::Lock(bool lock)
     }
 
     ++count;
-    if (count > 1 && Exists(lockFileName))
+    // A nested take holds only while the lock file is still the one this
+    // lock made: another taker's file in its place is waited for.
+    if (count > 1 && StillMadeLockFile())
         return true;
     if (count == 1) {
         struct sigaction ignore = {};

@@ -27,6 +27,9 @@ public:
         return state;
     }
 
+    // The file's size in the state last numbered.
+    off_t Size() const { return seen.st_size; }
+
 private:
     bool Same(const struct stat& now) const
     {

@@ -166,6 +166,10 @@ public:
     // Whether the header block ends with its empty line; a sender may
     // leave it out, the text running on after the header lines.
     virtual bool HeaderBlockEnded() const { return true; }
+    // Whether the message's bytes still stand where its storage read
+    // them; false, the user told, when another program moved them: an
+    // operation that would use the message refuses.
+    virtual bool BytesStand() { return true; }
     virtual HeaderValC* DateHeader();
     // Appends the Date header's decoded text; false, appending nothing,
     // without one.  Kept while the header lines are dropped, so a list

@@ -10,8 +10,6 @@ class SaveRunC {
 public:
     ReplaceResultT result;
     bool wroteFileMsg = false;
-    // A kept message no longer stood where it was read: nothing replaced.
-    bool keptMsgMoved = false;
 };
 
 #endif

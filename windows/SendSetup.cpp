@@ -76,9 +76,20 @@ StringC BodyText(MsgC* message)
 
 }  // namespace
 
+// Whether every message still stands where its folder read it: one that
+// another program moved is refused (its folder told the user), never
+// answered with another message's fields.
+static bool AllStand(const MsgListC& list)
+{
+    for (unsigned i = 0; i < list.Size(); ++i)
+        if (!list[i]->BytesStand())
+            return false;
+    return true;
+}
+
 void SendWinC::Reply(MsgC* message, bool toAll, bool includeText)
 {
-    if (!message)
+    if (!message || !message->BytesStand())
         return;
     BusyCursor(true);
     SendWinP& p = *priv;
@@ -152,7 +163,7 @@ void SendWinC::Forward(const MsgListC& given, bool asAttachment)
     // Messages already gone are left out.
     MsgListC list = given;
     list.RemoveNulls();
-    if (list.Size() == 0)
+    if (list.Size() == 0 || !AllStand(list))
         return;
     BusyCursor(true);
     SendWinP& p = *priv;
@@ -231,7 +242,7 @@ void SendWinC::Resend(const MsgListC& given)
     // Messages already gone are left out.
     MsgListC list = given;
     list.RemoveNulls();
-    if (list.Size() == 0)
+    if (list.Size() == 0 || !AllStand(list))
         return;
     BusyCursor(true);
     SendWinP& p = *priv;

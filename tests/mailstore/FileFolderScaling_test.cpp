@@ -5,11 +5,13 @@
 // (a cache, a list grown already) changes what one costs.  A folder file
 // that did not change since its index was written is not read again at
 // all: its reopen reads the index.  A save copies what it keeps in few
-// calls.
+// calls.  A use of a message checked already costs one call more than
+// its own reads.
 #include "mailstore/MsgC.h"
 #include "mailstore/UnixFolderC.h"
 #include "tests/mailstore/StoreFiles.h"
 #include "tests/support/StoreHosts.h"
+#include "tests/support/SystemCallCount.h"
 #include "tests/support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -227,6 +230,59 @@ TEST_F(FileFolderScalingTest, ASaveMakesFewCallsPerKeptMessage)
     EXPECT_LT(counts[1]["first save write calls"], kept / 10);
     EXPECT_LT(counts[1]["second save read calls"], kept / 10);
     EXPECT_LT(counts[1]["second save write calls"], kept / 10);
+}
+
+// While the file stays as it is, a use of a message checked already (its
+// header block read again) costs the file's status and no stream of its
+// own: without the folder stream held open, one open and close of it more.
+// Each count is the difference of n and 2n uses, which leaves out what
+// attaching the counter costs.
+TEST_F(FileFolderScalingTest, AUseOfACheckedMessageCostsOneCallMore)
+{
+    const unsigned n = 200;
+    std::string file = MakeFolder("uses", 2 * n, 3);
+    StoreHostsC hosts;
+    UnixFolderC folder(file.c_str(), false);
+    ASSERT_TRUE(folder.Scan());
+    ASSERT_EQ(folder.MsgCount(), 2 * n);
+    auto uses = [&](unsigned count) {
+        for (unsigned i = 0; i < count; ++i) {
+            StringC block;
+            EXPECT_TRUE(folder.MsgAt(i)->GetHeaderBlock(block));
+        }
+    };
+    auto opens = [&](unsigned count) {
+        for (unsigned i = 0; i < count; ++i) {
+            folder.KeepStorageOpen(true);
+            folder.KeepStorageOpen(false);
+        }
+    };
+    const std::string summary = Path("calls");
+    auto perUse = [&](const std::function<void(unsigned)>& work) {
+        long once = SystemCallsOf([&] { work(n); }, summary);
+        long twice = SystemCallsOf([&] { work(2 * n); }, summary);
+        return once < 0 || twice < 0 ? -1.0 : double(twice - once) / n;
+    };
+    uses(2 * n);
+    uint64_t reads = ReadCallsByProcess();
+    double alone = perUse(uses);
+    double readsAlone = double(ReadCallsByProcess() - reads) / (3 * n);
+    double openAndClose = perUse(opens);
+    folder.KeepStorageOpen(true);
+    reads = ReadCallsByProcess();
+    double held = perUse(uses);
+    double readsHeld = double(ReadCallsByProcess() - reads) / (3 * n);
+    folder.KeepStorageOpen(false);
+    if (alone < 0 || openAndClose < 0 || held < 0)
+        GTEST_SKIP() << "strace could not attach to the test";
+    std::printf("calls per use: %.2f alone (%.2f reads), %.2f held open (%.2f reads); an open "
+                "and close of the stream %.2f\n",
+                alone, readsAlone, held, readsHeld, openAndClose);
+    // Beyond the reads: the seek to the block and the file's status; alone
+    // also the stream's one open and close, and the seek its close makes
+    // after a read.
+    EXPECT_LE(held, readsHeld + 2.05);
+    EXPECT_LE(alone, openAndClose + readsAlone + 3.05);
 }
 
 }  // namespace

@@ -234,6 +234,22 @@ TEST_F(InboxLockTest, HeldLockSurvivesClosedDescriptorsAndNests)
     signal(SIGTERM, SIG_DFL);
 }
 
+// Another taker's lock file put in the place of the one this lock made: a
+// nested lock waits for it like any other and gives up, never calling it
+// its own, and the last unlock leaves it alone.
+TEST_F(InboxLockTest, ANestedLockWaitsForAnotherTakersFile)
+{
+    InboxLockC lock(StringC(spool.c_str()));
+    ASSERT_TRUE(lock.Lock(true));
+    unlink((spool + ".lock").c_str());
+    Write("inbox.lock", "another taker\n");
+    EXPECT_FALSE(lock.Lock(true));
+    EXPECT_EQ(waitsMade, 3);
+    EXPECT_EQ(lock.Count(), 1);
+    EXPECT_TRUE(lock.Lock(false));
+    EXPECT_EQ(Read(spool + ".lock"), "another taker\n");
+}
+
 TEST_F(InboxLockTest, RecentLockFileOutlastsTheWaitsAndIsLeftAlone)
 {
     Write("inbox.lock", "");
