@@ -37,16 +37,6 @@ protected:
         XmToggleButtonSetState(win->CaseTB(), matchCase, True);
     }
 
-    std::vector<int> Selected() const
-    {
-        std::vector<int> numbers;
-        const VItemListC& rows = app->MainWin()->MsgVBox()->SelectedItems();
-        for (unsigned i = 0; i < rows.Size(); ++i)
-            numbers.push_back(static_cast<MsgItemC*>(rows[i])->Msg()->Number());
-        std::sort(numbers.begin(), numbers.end());
-        return numbers;
-    }
-
     std::string DialogInfo() const
     {
         char* text = XmTextFieldGetString(win->InfoMsg());
