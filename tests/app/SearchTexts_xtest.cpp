@@ -1,0 +1,96 @@
+// What the searches of a local folder read, through the running
+// application: the same answer at every search of unchanged messages whose
+// multipart misses its closing boundary.
+#include "tests/support/RecorderAppTest.h"
+
+#include "app/BodyTermC.h"
+#include "app/MsgFindWinC.h"
+#include "app/MsgItemC.h"
+#include "app/MsgTermC.h"
+#include "tests/support/Screenshot.h"
+
+#include <Xm/ToggleB.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// One message of the spool: its number's From line, its header lines after
+// a Message-Id, an empty line and its body.
+std::string Message(int n, const std::string& headers, const std::string& body)
+{
+    return "From sender@example.org Mon Dec 14 10:00:0" + std::to_string(n % 10) +
+           " 2026\nMessage-Id: <s" + std::to_string(n) + "@example.org>\n" + headers + "\n" +
+           body + "\n";
+}
+
+const std::string latin1Head = "Content-Type: text/plain; charset=iso-8859-1\n"
+                               "Content-Transfer-Encoding: quoted-printable\n";
+const std::string latin1Text = latin1Head + "\ncaf=E9 =3D na=EFve\n";
+
+class SearchTextsTest : public RecorderAppTest {
+protected:
+    void Find(const std::string& pattern, bool head, bool body, bool matchCase)
+    {
+        if (!finder) {
+            finder = new MsgFindWinC(app->MainWin()->Shell());
+            finder->Show();
+            Settle();
+        }
+        XmTextFieldSetString(finder->PatternTF(), const_cast<char*>(pattern.c_str()));
+        XmToggleButtonSetState(finder->HeadTB(), head, True);
+        XmToggleButtonSetState(finder->BodyTB(), body, True);
+        XmToggleButtonSetState(finder->CaseTB(), matchCase, True);
+        finder->DoFindAll();
+    }
+
+    // The messages a term of the complex search holds for.
+    std::vector<int> Holding(ExpTermC&& term) const
+    {
+        std::vector<int> numbers;
+        for (unsigned i = 0; i < app->InBox()->MsgCount(); ++i) {
+            MsgC* message = app->InBox()->MsgAt(i);
+            if (term.Matches(message->Item()))
+                numbers.push_back(message->Number());
+        }
+        return numbers;
+    }
+
+    std::vector<int> All() const
+    {
+        std::vector<int> numbers;
+        for (unsigned n = 1; n <= app->InBox()->MsgCount(); ++n)
+            numbers.push_back(static_cast<int>(n));
+        return numbers;
+    }
+
+    MsgFindWinC* finder = nullptr;
+};
+
+// Multiparts that miss their closing boundary, alone, around a closed one
+// and with the text as their second part, beside a sound one: the text of
+// each is found at every search, not only at the first.
+TEST_F(SearchTextsTest, EverySearchOfUnchangedMessagesGivesTheSameAnswer)
+{
+    const std::string mixed = "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=out\n";
+    std::string spool =
+        Message(1, "Subject: unclosed\n" + mixed, "--out\n" + latin1Text) +
+        Message(2, "Subject: nested\n" + mixed,
+                "--out\nContent-Type: multipart/alternative; boundary=in\n\n--in\n" + latin1Text +
+                    "--in--\n") +
+        Message(3, "Subject: second\n" + mixed,
+                "--out\nContent-Type: application/octet-stream\n\nAAAA\n--out\n" + latin1Text) +
+        Message(4, "Subject: closed\n" + mixed, "--out\n" + latin1Text + "--out--\n");
+    StartOn(spool);
+    ASSERT_EQ(app->InBox()->MsgCount(), 4u);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("search " + std::to_string(round));
+        EXPECT_EQ(Holding(BodyTermC("na\xc3\xafve")), All());
+        EXPECT_EQ(Holding(MsgTermC("caf\xc3\xa9 = ")), All());
+        Find("NA\xc3\xafVE", false, true, false);
+        EXPECT_EQ(Selected(), All());
+    }
+}
+
+}  // namespace
