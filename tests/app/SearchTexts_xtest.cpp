@@ -1,6 +1,7 @@
 // What the searches of a local folder read, through the running
 // application: the same answer at every search of unchanged messages whose
-// multipart misses its closing boundary.
+// multipart misses its closing boundary, the decoded text of an enclosed
+// message and a body in UTF-16.
 #include "tests/support/RecorderAppTest.h"
 
 #include "app/BodyTermC.h"
@@ -91,6 +92,37 @@ TEST_F(SearchTextsTest, EverySearchOfUnchangedMessagesGivesTheSameAnswer)
         Find("NA\xc3\xafVE", false, true, false);
         EXPECT_EQ(Selected(), All());
     }
+}
+
+// The text of an enclosed message is searched as the reading window shows
+// it, whether the message is the whole body or a part of a multipart, and
+// so is a body in UTF-16.
+TEST_F(SearchTextsTest, ABodySearchReadsEnclosedAndUtf16TextsDecoded)
+{
+    const std::string enclosed = "From: inner@example.org\nSubject: inner\nMIME-Version: 1.0\n"
+                                 "Content-Type: text/plain; charset=utf-8\n"
+                                 "Content-Transfer-Encoding: base64\n\n"
+                                 "SGVyemxpY2hlIEdyw7zDn2UgYXVzIEvDtmxuLgo=\n";
+    std::string spool =
+        Message(1, "Subject: forwarded\nMIME-Version: 1.0\nContent-Type: message/rfc822\n",
+                enclosed) +
+        Message(2, "Subject: attached\nMIME-Version: 1.0\n"
+                   "Content-Type: multipart/mixed; boundary=b\n",
+                "--b\nContent-Type: text/plain\n\nsee below\n--b\nContent-Type: message/rfc822\n\n" +
+                    enclosed + "--b--\n") +
+        Message(3, "Subject: utf-16\nMIME-Version: 1.0\n"
+                   "Content-Type: text/plain; charset=utf-16\n"
+                   "Content-Transfer-Encoding: base64\n",
+                "//5WAGkAZQBsAGUAIABHAHIA/ADfAGUAIABhAHUAcwAgAFoA/AByAGkAYwBoAC4ACgA=\n") +
+        Message(4, "Subject: nothing\n", "Nothing here.\n");
+    StartOn(spool);
+    ASSERT_EQ(app->InBox()->MsgCount(), 4u);
+    const std::vector<int> found = {1, 2, 3};
+    EXPECT_EQ(Holding(BodyTermC("Gr\xc3\xbc\xc3\x9f" "e")), found);
+    Find("Gr\xc3\xbc\xc3\x9f" "e", false, true, true);
+    EXPECT_EQ(Selected(), found);
+    EXPECT_EQ(Holding(BodyTermC("K\xc3\xb6ln")), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Holding(BodyTermC("Z\xc3\xbcrich")), std::vector<int>{3});
 }
 
 }  // namespace
