@@ -1,7 +1,8 @@
 // What the searches of a local folder read, through the running
 // application: the same answer at every search of unchanged messages whose
 // multipart misses its closing boundary, the decoded text of an enclosed
-// message and a body in UTF-16.
+// message, a body in UTF-16, and letters of every script compared without
+// regard to case when "Match case" is off.
 #include "tests/support/RecorderAppTest.h"
 
 #include "app/BodyTermC.h"
@@ -123,6 +124,57 @@ TEST_F(SearchTextsTest, ABodySearchReadsEnclosedAndUtf16TextsDecoded)
     EXPECT_EQ(Selected(), found);
     EXPECT_EQ(Holding(BodyTermC("K\xc3\xb6ln")), (std::vector<int>{1, 2}));
     EXPECT_EQ(Holding(BodyTermC("Z\xc3\xbcrich")), std::vector<int>{3});
+}
+
+// Find with "Match case" off over encoded words in UTF-8 and Latin-1,
+// quoted-printable Latin-1 and base64 UTF-8 bodies, Greek and ß: upper,
+// mixed and lower case find exactly the messages that hold the word in any
+// case; with "Match case" on only the form as written is found.
+TEST_F(SearchTextsTest, FindWithoutMatchCaseIgnoresTheCaseOfEveryLetter)
+{
+    std::string spool =
+        Message(1, "From: =?utf-8?q?Hans_M=C3=BCller?= <hm@example.org>\nSubject: one\n",
+                "Plain text.\n") +
+        Message(2, "From: =?iso-8859-1?q?Eva_M=FCller?= <em@example.org>\nSubject: two\n",
+                "Plain text.\n") +
+        Message(3, "Subject: three\nMIME-Version: 1.0\n" + latin1Head,
+                "Gr=FC=DFe von Zo=EB aus der Stra=DFe\n") +
+        Message(4, "Subject: four\nMIME-Version: 1.0\n"
+                   "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: base64\n",
+                "RGFzIM+JzrzOrc6zzrEgZGVzIFdlaXNlbjogz4POv8+Gz4zPgi4K\n") +
+        Message(5, "Subject: GR\xc3\x9cSSE\n", "VIELE GR\xc3\x9cSSE\n");
+    StartOn(spool);
+    ASSERT_EQ(app->InBox()->MsgCount(), 5u);
+    const struct {
+        const char* pattern;
+        bool matchCase;
+        std::vector<int> found;
+    } cases[] = {
+        {"M\xc3\x9cLLER", false, {1, 2}},  // MÜLLER
+        {"M\xc3\xbcLLER", false, {1, 2}},  // MüLLER
+        {"m\xc3\xbcller", false, {1, 2}},
+        {"M\xc3\xbcller", true, {1, 2}},
+        {"M\xc3\x9cLLER", true, {}},
+        {"ZO\xc3\x8b", false, {3}},  // ZOË
+        {"zo\xc3\xab", false, {3}},
+        {"ZO\xc3\x8b", true, {}},
+        {"GR\xc3\x9c\xc3\x9f" "E", false, {3}},  // GRÜßE
+        {"gr\xc3\xbc\xc3\x9f" "e", false, {3}},
+        {"STRA\xe1\xba\x9e" "E", false, {3}},  // STRAẞE
+        {"GR\xc3\xbcSSE", false, {5}},  // GRüSSE: ß is not SS
+        {"GR\xc3\x9cSSE", true, {5}},
+        {"\xce\xa9\xce\x9c\xce\x88\xce\x93\xce\x91", false, {4}},  // ΩΜΈΓΑ
+        {"\xce\xa3\xce\x9f\xce\xa6\xce\x8c\xce\xa3", false, {4}},  // ΣΟΦΌΣ, a final ς
+        {"\xce\xa9\xce\x9c\xce\x88\xce\x93\xce\x91", true, {}},
+        {"\xcf\x89\xce\xbc\xce\xad\xce\xb3\xce\xb1", true, {4}},  // ωμέγα as written
+    };
+    for (const auto& entry : cases) {
+        Find(entry.pattern, true, true, entry.matchCase);
+        EXPECT_EQ(Selected(), entry.found)
+            << entry.pattern << (entry.matchCase ? " with" : " without") << " case";
+    }
+    Find("M\xc3\x9cLLER", true, true, false);
+    SaveScreenshot("msg-find-win-folded");
 }
 
 }  // namespace
