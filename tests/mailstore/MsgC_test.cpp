@@ -29,6 +29,26 @@ protected:
         return static_cast<unsigned>(std::stoul(Read(index).substr(offset, 8), nullptr, 16));
     }
 
+    // Each message of headers gets value (null for none) from the rules.
+    struct RuleCaseC {
+        const char* headers;
+        const char* value;
+    };
+    template <size_t N>
+    void ExpectRuleValues(RuleDictC& rules, const RuleCaseC (&cases)[N])
+    {
+        for (const RuleCaseC& c : cases) {
+            SCOPED_TRACE(c.headers);
+            const StringC* value = Message(c.headers)->MatchRule(rules);
+            if (c.value) {
+                ASSERT_NE(value, nullptr);
+                EXPECT_EQ(std::string(value->data, value->length), c.value);
+            } else {
+                EXPECT_EQ(value, nullptr);
+            }
+        }
+    }
+
     int files = 0;
 };
 
@@ -263,10 +283,7 @@ TEST_F(MsgTest, MatchRuleTriesRulesInOrderThenLines)
     rules.Add(RegexC("[unclosed"), "plain");  // does not compile: plain text
     rules.Add(RegexC("ann@"), "from");
     rules.Add(RegexC("^Subject: R\xc3\xa9union"), "meeting");
-    const struct {
-        const char* headers;
-        const char* value;
-    } cases[] = {
+    const RuleCaseC cases[] = {
         {"From: ann@x\nSubject: so urgent\n", "first"},
         {"Subject: urgent\n", "first"},
         {"X-Tag: [UNCLOSED bracket\nFrom: ann@x\n", "plain"},
@@ -278,16 +295,7 @@ TEST_F(MsgTest, MatchRuleTriesRulesInOrderThenLines)
         {"Subject: =?utf-8?q?ann=40x?=\n", "from"},
         {"X-Note: =?utf-8?q?urgent?=\n", nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.headers);
-        const StringC* value = Message(c.headers)->MatchRule(rules);
-        if (c.value) {
-            ASSERT_NE(value, nullptr);
-            EXPECT_EQ(Text(*value), c.value);
-        } else {
-            EXPECT_EQ(value, nullptr);
-        }
-    }
+    ExpectRuleValues(rules, cases);
 }
 
 // A stranger's message with a Subject of 100 KB: the rules of the mail
