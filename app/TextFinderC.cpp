@@ -24,9 +24,21 @@ static size_t Commonness(char c)
     return at ? static_cast<size_t>(at - rarestFirst) + 1 : 0;
 }
 
+static bool HoldsNonAscii(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return true;
+    return false;
+}
+
 TextFinderC::TextFinderC(const char* text, size_t length, bool matters)
     : pattern(text, length), caseBits(length, '\0'), caseMatters(matters)
 {
+    if (!caseMatters && HoldsNonAscii(text, length)) {
+        caseless.emplace(text, length);
+        return;
+    }
     for (size_t i = 0; i < length && !caseMatters; ++i)
         if (IsAsciiLetter(pattern[i])) {
             pattern[i] = static_cast<char>(pattern[i] | 0x20);
@@ -59,6 +71,8 @@ bool TextFinderC::MatchesAt(const char* at) const
 
 bool TextFinderC::In(const char* text, size_t length) const
 {
+    if (caseless)
+        return caseless->In(text, length);
     if (pattern.empty())
         return true;
     if (length < pattern.size())

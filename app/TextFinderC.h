@@ -1,12 +1,17 @@
 // A plain substring search for the find dialog: byte for byte, or with
-// ASCII letters compared without regard to case.  Two bytes of the pattern
-// (the rarest in mail text) are looked for at sixteen or thirty-two places
-// at a time, and only where both stand is the whole pattern compared, so
-// long bodies are scanned at memory speed whatever the pattern's letters.
+// letters compared without regard to case.  A pattern of ASCII bytes folds
+// ASCII letters only: two of its bytes (the rarest in mail text) are looked
+// for at sixteen or thirty-two places at a time, and only where both stand
+// is the whole pattern compared, so long bodies are scanned at memory speed
+// whatever the pattern's letters.  A pattern that holds any other character
+// has every letter of the UTF-8 text folded (foundation/CaseFolding.h).
 #ifndef QRV_APP_TEXTFINDERC_H
 #define QRV_APP_TEXTFINDERC_H
 
+#include "foundation/CaseFolding.h"
+
 #include <cstddef>
+#include <optional>
 #include <string>
 
 class TextFinderC {
@@ -35,6 +40,8 @@ private:
     // when it is that letter in either case.
     std::string caseBits;
     bool caseMatters;
+    // Without regard to case, for a pattern beyond ASCII.
+    std::optional<CaselessFinderC> caseless;
     size_t anchor = 0;  // the two positions looked for first
     size_t other = 0;
 };

@@ -27,6 +27,11 @@ bool ContentFactsC::IsMultipart() const
     return part.group == GROUP_MULTIPART;
 }
 
+bool ContentFactsC::IsEnclosedMessage() const
+{
+    return part.kind == CT_MESSAGE_RFC822;
+}
+
 bool ContentFactsC::TextConverts(const CharSpanC& stored) const
 {
     return part.StoredTextConverts(stored);

@@ -16,6 +16,8 @@ public:
     explicit ContentFactsC(const CharSpanC& block);
 
     bool IsMultipart() const;
+    // A message/rfc822 body: an enclosed message.
+    bool IsEnclosedMessage() const;
     // Whether stored, the body the block heads as it stands, reads
     // otherwise as text (MsgPartC::StoredTextConverts).
     bool TextConverts(const CharSpanC& stored) const;

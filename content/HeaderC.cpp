@@ -217,6 +217,25 @@ void HeaderC::AppendShown(StringC& out) const
     }
 }
 
+// The blanks around the value, and what stands before it, stay as written.
+void HeaderC::AppendDecodedLine(StringC& out) const
+{
+    CharSpanC line(raw);
+    const char* colon = line.Find(':', 0, true);
+    unsigned start = colon ? static_cast<unsigned>(colon - line.data) + 1 : 0;
+    CharSpanC value = line(start, line.length - start);
+    value.Trim();
+    if (value.length == 0) {
+        out += line;
+        return;
+    }
+    unsigned head = static_cast<unsigned>(value.data - line.data);
+    unsigned tail = head + value.length;
+    out += line(0, head);
+    HeaderValC::AppendTextKeepingLines(value, out);
+    out += line(tail, line.length - tail);
+}
+
 void HeaderC::Print(std::ostream& out) const
 {
     out << "Header [";

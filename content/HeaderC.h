@@ -50,6 +50,11 @@ public:
     // stands, continuation lines included.
     void AppendShown(StringC& out) const;
 
+    // Appends the line as written with the encoded words of its value
+    // decoded (HeaderValC::AppendTextKeepingLines): the decoded form of the
+    // raw text, with the same lines, that header rules match.
+    void AppendDecodedLine(StringC& out) const;
+
     // "Header [" raw "]"; at debug level 3 and above the key and value too.
     void Print(std::ostream& out) const;
 

@@ -33,7 +33,9 @@ static bool PlainValueIsUtf8(const CharSpanC& plain, StringC& out)
     return false;
 }
 
-HeaderValC::HeaderValC(const CharSpanC& value) : raw(value)
+HeaderValC::HeaderValC(const CharSpanC& value) : HeaderValC(value, FoldsBetweenWords::Dropped) {}
+
+HeaderValC::HeaderValC(const CharSpanC& value, FoldsBetweenWords folds) : raw(value)
 {
     raw.Trim();
     CharSpanC whole(raw);
@@ -50,7 +52,9 @@ HeaderValC::HeaderValC(const CharSpanC& value) : raw(value)
     StringC unfinished;
     for (bool more = true; more;) {
         CharSpanC gap = whole(pos, word.start - pos);
-        if (word.start > pos && !(afterWord && IsSpaceBetweenWords(gap)))
+        bool shown = !(afterWord && IsSpaceBetweenWords(gap)) ||
+                     (folds == FoldsBetweenWords::Kept && gap.Find('\n', 0, true));
+        if (word.start > pos && shown)
             last = AddPiece(last, gap);
         last = AddPiece(last, CharSpanC());
         last->charset = word.charset;
@@ -147,15 +151,32 @@ void HeaderValC::AppendText(const CharSpanC& value, StringC& out)
         out += whole;
 }
 
-void HeaderValC::GetTextForOutgoingHeader(StringC& out) const
+// Every CR, LF and NUL of out from start on becomes a blank.
+static void BlankLineEnds(StringC& out, unsigned start)
 {
-    unsigned start = out.length;
-    GetText(out);
     for (unsigned i = start; i < out.length; i++) {
         char c = out.data[i];
         if (c == '\r' || c == '\n' || c == 0)
             out.data[i] = ' ';
     }
+}
+
+void HeaderValC::AppendTextKeepingLines(const CharSpanC& value, StringC& out)
+{
+    HeaderValC pieces(value, FoldsBetweenWords::Kept);
+    for (const HeaderValC* piece = &pieces; piece; piece = piece->next) {
+        unsigned start = out.length;
+        out += piece->Text();
+        if (piece->charset.data)
+            BlankLineEnds(out, start);
+    }
+}
+
+void HeaderValC::GetTextForOutgoingHeader(StringC& out) const
+{
+    unsigned start = out.length;
+    GetText(out);
+    BlankLineEnds(out, start);
 }
 
 void HeaderValC::Print(std::ostream& out) const

@@ -29,6 +29,13 @@ public:
     // pieces made when value holds no encoded word (a list's plain names).
     static void AppendText(const CharSpanC& value, StringC& out);
 
+    // Appends value as it stands with its encoded words decoded, the text
+    // of each word with every CR, LF and NUL turned into a blank: a fold
+    // between two words keeps its line end and blanks, as every other fold
+    // does, so the text has the lines value has and no more.  8-bit text
+    // that is not UTF-8 is read as iso-8859-1.
+    static void AppendTextKeepingLines(const CharSpanC& value, StringC& out);
+
     // The same text with every CR, LF and NUL turned into a blank.  The
     // one form in which a received value may go into a header line that
     // we write (replies, forwards, folder names), so that a decoded word
@@ -50,6 +57,11 @@ public:
     HeaderValC* next = nullptr;
 
 private:
+    // What becomes of the blanks between two encoded words that hold a line
+    // end: dropped, as RFC 2047 shows them, or kept with their lines.
+    enum class FoldsBetweenWords { Dropped, Kept };
+
+    HeaderValC(const CharSpanC& text, FoldsBetweenWords folds);
     HeaderValC() = default;
     HeaderValC* AddPiece(HeaderValC* last, const CharSpanC& text);
     static CharSpanC WordSet(const EncodedWordC& word);

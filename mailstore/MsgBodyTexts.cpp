@@ -13,12 +13,36 @@ namespace {
 
 using FoundFn = std::function<bool(const CharSpanC&)>;
 
+// Enclosed messages inside enclosed messages are read as deep as a part
+// tree nests, and no deeper.
+int enclosedDepth = 0;
+
+// The texts of the message a message/rfc822 part encloses, read as its own
+// body is: the reading window shows them decoded.
+bool EnclosedTextFound(MsgPartC* part, const FoundFn& found)
+{
+    if (enclosedDepth >= MsgPartC::MAX_DEPTH)
+        return false;
+    auto* enclosed = dynamic_cast<MsgC*>(part->EmbeddedMsg());
+    if (!enclosed)
+        return false;
+    ++enclosedDepth;
+    bool result = enclosed->BodyTextFound(found);
+    --enclosedDepth;
+    return result;
+}
+
 // Siblings are walked in a loop; children recurse as deep as the tree nests.
 bool PartTextFound(MsgC& message, MsgPartC* part, const FoundFn& found)
 {
     for (; part; part = part->next) {
         if (part->group == GROUP_MULTIPART) {
             if (PartTextFound(message, part->child, found))
+                return true;
+            continue;
+        }
+        if (part->kind == CT_MESSAGE_RFC822) {
+            if (EnclosedTextFound(part, found))
                 return true;
             continue;
         }
@@ -100,12 +124,13 @@ bool MsgC::BodyTextFound(const FoundFn& found)
     if (found(stored))
         return true;
     // Without the root part, what its block tells may answer: a text that
-    // reads as stored was searched already, and a multipart's parts are
-    // read only when its text may hold one that converts.
+    // reads as stored was searched already, and the parts of a multipart or
+    // an enclosed message are read only when its text may hold one that
+    // converts.
     int mayConvert = -1;  // not looked at yet
     if (withoutRoot) {
         ContentFactsC facts(block);
-        if (facts.IsMultipart()) {
+        if (facts.IsMultipart() || facts.IsEnclosedMessage()) {
             mayConvert = ContentFactsC::MayHoldConvertedText(stored);
             if (mayConvert == 0)
                 return false;
@@ -114,7 +139,7 @@ bool MsgC::BodyTextFound(const FoundFn& found)
         }
     }
     MsgPartC* root = body;
-    if (root->group != GROUP_MULTIPART) {
+    if (root->group != GROUP_MULTIPART && root->kind != CT_MESSAGE_RFC822) {
         if (!root->StoredTextConverts(stored))
             return false;
         StringC text;
@@ -123,7 +148,11 @@ bool MsgC::BodyTextFound(const FoundFn& found)
     }
     if (mayConvert < 0)
         mayConvert = ContentFactsC::MayHoldConvertedText(stored);
-    return mayConvert == 1 && PartTextFound(*this, Body()->child, found);
+    if (mayConvert != 1)
+        return false;
+    root = Body();
+    return root->kind == CT_MESSAGE_RFC822 ? EnclosedTextFound(root, found)
+                                           : PartTextFound(*this, root->child, found);
 }
 
 bool MsgC::HeaderValueFound(const FoundFn& found, bool plain)

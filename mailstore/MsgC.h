@@ -139,8 +139,9 @@ public:
     bool GetBodyAsText(StringC& out);
     // Whether found holds for one of the texts a search of the body looks
     // in: the body as stored, then the UTF-8 text of each in-line text part
-    // that reads otherwise (MsgPartC::StoredTextConverts).  The part tree
-    // is scanned only for a multipart whose stored text may hold a part
+    // that reads otherwise (MsgPartC::StoredTextConverts), also inside an
+    // enclosed message (message/rfc822).  The part tree is scanned only for
+    // a multipart or an enclosed message whose stored text may hold a part
     // that converts (ContentFactsC::MayHoldConvertedText); any other
     // message costs nothing beyond its stored body.  False when the body
     // cannot be read.  A message whose root part is let go is read without

@@ -104,6 +104,9 @@ void MsgC::NeedHeaders() const
 
 MsgPartC* MsgC::RootC::Build() const
 {
+    // A body whose scan failed keeps its tree while it is held (LetRootGo);
+    // one let go all the same is scanned again, to the same tree.
+    owner->bodyScanFailed = false;
     owner->BuildRootPart();
     return part.get();
 }
@@ -115,10 +118,13 @@ void MsgC::BuildRootPart()
     body.Hold(std::move(root));
 }
 
+// A body whose scan failed keeps the tree that scan made: every reader
+// and every later search gets that tree, and its errors are not shown
+// again by a scan of a tree built anew.
 void MsgC::LetRootGo()
 {
     MsgPartC* root = body.IfHeld();
-    if (!root)
+    if (!root || bodyScanFailed)
         return;
     if (!headersDropped)
         ForgetHeaderLines();

@@ -8,6 +8,8 @@
 #include "foundation/RuleDictC.h"
 #include "mailstore/StoreSettingsC.h"
 
+#include <vector>
+
 static bool LineMatches(RuleDictCEntry& rule, const StringC& line)
 {
     return rule.key.Search(CharSpanC(line), 0) >= 0 ||
@@ -15,25 +17,33 @@ static bool LineMatches(RuleDictCEntry& rule, const StringC& line)
 }
 
 // A line whose value holds encoded words is tried as it reads decoded too
-// ("Subject: Réunion"), so that a rule can name what the user sees.
-static bool DecodedLineMatches(RuleDictCEntry& rule, const HeaderC& header)
+// ("Subject: Réunion"), so that a rule can name what the user sees.  That
+// form keeps the lines of the raw one (HeaderC::AppendDecodedLine): "."
+// and "$" stop at a fold in both, whether a line holds a word or not.
+// Null data for a line without encoded words.
+static StringC DecodedLine(const HeaderC& header)
 {
-    bool encoded = false;
-    for (const HeaderValC* piece = header.value; piece && !encoded; piece = piece->next)
-        encoded = piece->charset.data != nullptr;
-    if (!encoded)
-        return false;
-    StringC line = StringC(header.key) + ": ";
-    header.value->GetText(line);
-    return LineMatches(rule, line);
+    StringC line(static_cast<const char*>(nullptr));
+    for (const HeaderValC* piece = header.value; piece; piece = piece->next)
+        if (piece->charset.data) {
+            header.AppendDecodedLine(line);
+            break;
+        }
+    return line;
 }
 
 const StringC* MsgC::MatchRule(RuleDictC& rules) const
 {
+    // Each line is decoded once for all the rules.
+    std::vector<StringC> decoded;
+    for (HeaderC* header = Headers(); header; header = header->next)
+        decoded.push_back(DecodedLine(*header));
     for (unsigned i = 0; i < rules.Size(); ++i) {
         RuleDictCEntry* rule = rules[i];
-        for (HeaderC* header = Headers(); header; header = header->next) {
-            if (LineMatches(*rule, header->raw) || DecodedLineMatches(*rule, *header))
+        size_t n = 0;
+        for (HeaderC* header = Headers(); header; header = header->next, ++n) {
+            if (LineMatches(*rule, header->raw) ||
+                (decoded[n].data && LineMatches(*rule, decoded[n])))
                 return &rule->value;
         }
     }

@@ -1,5 +1,6 @@
 #include "windows/PickAliasWinC.h"
 
+#include "foundation/CaseFolding.h"
 #include "shell/Resources.h"
 #include "shell/VekAppC.h"
 #include "shell/WidgetColors.h"
@@ -61,10 +62,10 @@ void ApplyCB(Widget, XtPointer self, XtPointer)
     Self(self)->DoApply();
 }
 
-// Whether text holds what, ASCII case ignored.
+// Whether text holds what, the case of every letter ignored.
 bool Contains(const CharSpanC& text, const StringC& what)
 {
-    return text.data && text.Find(what, 0, false) != nullptr;
+    return text.data && CaselessFinderC(what.data, what.length).In(text.data, text.length);
 }
 
 }  // namespace

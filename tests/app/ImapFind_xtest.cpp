@@ -92,16 +92,6 @@ protected:
         Settle();
     }
 
-    std::vector<int> Selected() const
-    {
-        std::vector<int> numbers;
-        const VItemListC& rows = app->MainWin()->MsgVBox()->SelectedItems();
-        for (unsigned i = 0; i < rows.Size(); ++i)
-            numbers.push_back(static_cast<MsgItemC*>(rows[i])->Msg()->Number());
-        std::sort(numbers.begin(), numbers.end());
-        return numbers;
-    }
-
     static std::string Info(VekShellC* dialog)
     {
         char* text = XmTextFieldGetString(dialog->InfoMsg());

@@ -37,16 +37,6 @@ protected:
         XmToggleButtonSetState(win->CaseTB(), matchCase, True);
     }
 
-    std::vector<int> Selected() const
-    {
-        std::vector<int> numbers;
-        const VItemListC& rows = app->MainWin()->MsgVBox()->SelectedItems();
-        for (unsigned i = 0; i < rows.Size(); ++i)
-            numbers.push_back(static_cast<MsgItemC*>(rows[i])->Msg()->Number());
-        std::sort(numbers.begin(), numbers.end());
-        return numbers;
-    }
-
     std::string DialogInfo() const
     {
         char* text = XmTextFieldGetString(win->InfoMsg());
@@ -210,9 +200,9 @@ TEST(TextFinder, FindsThePatternWithAndWithoutCase)
 
 // Bytes that differ from the pattern's only in the bit that tells ASCII
 // capitals from small letters are the same letter only when they are
-// letters; each case stands alone and behind enough text to be compared
-// blocks at a time.
-TEST(TextFinder, FoldsOnlyAsciiLetters)
+// letters (É and é in UTF-8 are); each case stands alone and behind enough
+// text to be compared blocks at a time.
+TEST(TextFinder, FoldsOnlyLetters)
 {
     struct {
         const char* pattern;
@@ -220,7 +210,7 @@ TEST(TextFinder, FoldsOnlyAsciiLetters)
         bool found;
     } cases[] = {
         {"[x", "{x", false},      {"@x", "`x", false},       {"^x", "~x", false},
-        {"_x", "\x7fx", false},   {"\xc9x", "\xe9x", false}, {"\xc3\x89", "\xc3\xa9", false},
+        {"_x", "\x7fx", false},   {"\xc9x", "\xe9x", false}, {"\xc3\x89", "\xc3\xa9", true},
         {"\xe9x", "\xe9X", true}, {"zq", "ZQ", true},        {"z-q", "Z-q", true},
     };
     for (const auto& entry : cases)

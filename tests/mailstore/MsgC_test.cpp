@@ -30,6 +30,26 @@ protected:
         return static_cast<unsigned>(std::stoul(Read(index).substr(offset, 8), nullptr, 16));
     }
 
+    // Each message of headers gets value (null for none) from the rules.
+    struct RuleCaseC {
+        const char* headers;
+        const char* value;
+    };
+    template <size_t N>
+    void ExpectRuleValues(RuleDictC& rules, const RuleCaseC (&cases)[N])
+    {
+        for (const RuleCaseC& c : cases) {
+            SCOPED_TRACE(c.headers);
+            const StringC* value = Message(c.headers)->MatchRule(rules);
+            if (c.value) {
+                ASSERT_NE(value, nullptr);
+                EXPECT_EQ(std::string(value->data, value->length), c.value);
+            } else {
+                EXPECT_EQ(value, nullptr);
+            }
+        }
+    }
+
     int files = 0;
 };
 
@@ -264,10 +284,7 @@ TEST_F(MsgTest, MatchRuleTriesRulesInOrderThenLines)
     rules.Add(RegexC("[unclosed"), "plain");  // does not compile: plain text
     rules.Add(RegexC("ann@"), "from");
     rules.Add(RegexC("^Subject: R\xc3\xa9union"), "meeting");
-    const struct {
-        const char* headers;
-        const char* value;
-    } cases[] = {
+    const RuleCaseC cases[] = {
         {"From: ann@x\nSubject: so urgent\n", "first"},
         {"Subject: urgent\n", "first"},
         {"X-Tag: [UNCLOSED bracket\nFrom: ann@x\n", "plain"},
@@ -279,16 +296,37 @@ TEST_F(MsgTest, MatchRuleTriesRulesInOrderThenLines)
         {"Subject: =?utf-8?q?ann=40x?=\n", "from"},
         {"X-Note: =?utf-8?q?urgent?=\n", nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.headers);
-        const StringC* value = Message(c.headers)->MatchRule(rules);
-        if (c.value) {
-            ASSERT_NE(value, nullptr);
-            EXPECT_EQ(Text(*value), c.value);
-        } else {
-            EXPECT_EQ(value, nullptr);
-        }
-    }
+    ExpectRuleValues(rules, cases);
+}
+
+// A folded line is read one way whether or not it holds encoded words: its
+// decoded form keeps the line ends of the raw one, so "." and "$" stop at
+// a fold in both, an encoded name is still found as it reads, and the
+// folder a message goes to follows the rules' order alone.
+TEST_F(MsgTest, MatchRuleReadsAFoldedLineOneWay)
+{
+    RuleDictC rules;
+    rules.Add(RegexC("needle"), "needle");
+    rules.Add(RegexC("^Date: .*[+]0900"), "tokyo");
+    rules.Add(RegexC("^X-Tag:.*continued"), "across");
+    rules.Add(RegexC("^From: .*Bob"), "bob");
+    rules.Add(RegexC("From:.*Zo\xc3\xab"), "zoe");
+    rules.Add(RegexC("^From: boss"), "boss");
+    rules.Add(RegexC("tag$"), "line end");
+    const RuleCaseC cases[] = {
+        {"From: =?utf-8?q?Zo=C3=AB?= <zoe@e.example>,\n Bob Builder <bob@beta.example>\n", "zoe"},
+        {"From: Zoe <zoe@e.example>,\n Bob Builder <bob@beta.example>\n", nullptr},
+        {"From: =?iso-8859-1?q?Zo=EB?=\n <zoe@e.example>\n", "zoe"},
+        {"From: Bob Builder <bob@beta.example>\n", "bob"},
+        {"X-Tag: Folded tag\n continued\n", "line end"},
+        {"X-Tag: =?utf-8?q?Folded_tag?=\n continued\n", "line end"},
+        {"X-Tag: =?utf-8?q?Folded?=\n =?utf-8?q?_tag?=\n continued\n", "line end"},
+        // A line end inside a word starts no line of its own.
+        {"Subject: =?utf-8?q?x=0AFrom:_boss?=\n", nullptr},
+        {"Date: Mon, 14 Dec 2026 10:00:00 +0900\nFrom: Bob <bob@x>\nSubject: needle\n",
+         "needle"},
+    };
+    ExpectRuleValues(rules, cases);
 }
 
 // A stranger's message with a Subject of 100 KB: the rules of the mail

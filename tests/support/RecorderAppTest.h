@@ -18,6 +18,7 @@
 #include "app/AppHostsC.h"
 #include "app/MailAppC.h"
 #include "app/MainWinC.h"
+#include "app/MsgItemC.h"
 #include "shell/ModalQuery.h"
 #include "mailstore/FolderC.h"
 #include "tests/support/AppDefaults.h"
@@ -106,6 +107,17 @@ protected:
             rows.Add(M(n)->Item());
         app->MainWin()->popupMsg = nullptr;
         app->MainWin()->MsgVBox()->SelectItemsOnly(rows);
+    }
+
+    // The numbers of the messages whose rows are selected, in order.
+    std::vector<int> Selected() const
+    {
+        std::vector<int> numbers;
+        const VItemListC& rows = app->MainWin()->MsgVBox()->SelectedItems();
+        for (unsigned i = 0; i < rows.Size(); ++i)
+            numbers.push_back(static_cast<MsgItemC*>(rows[i])->Msg()->Number());
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
     }
 
     std::vector<std::string> Entries(const std::string& dir, const std::string& prefix) const

@@ -128,6 +128,36 @@ TEST_F(PickAliasTest, FindsByNameOrValueAndWraps)
     EXPECT_EQ(box->SelectedItems().Size(), 2u);
 }
 
+// Names and values outside ASCII are found in any case of every letter.
+TEST_F(PickAliasTest, FindIgnoresTheCaseOfEveryLetter)
+{
+    Load(AliasPrefs().otherAliases, "elm2",
+         "juergen = J\xc3\xbcrgen Wei\xc3\x9f = jw@example.org\n"
+         "eleni = \xce\x95\xce\xbb\xce\xad\xce\xbd\xce\xb7 = eleni@example.org\n",
+         true);
+    SendWinC* w = NewWindow();
+    w->Show();
+    PickAliasWinC* picker = Picker(w, HeaderRow::To);
+    const struct {
+        const char* text;
+        std::vector<std::string> selected;
+    } cases[] = {
+        {"J\xc3\x9cRGEN", {"juergen"}},  // JÜRGEN
+        {"j\xc3\xbcrgen", {"juergen"}},
+        {"WEI\xe1\xba\x9e", {"juergen"}},  // WEIẞ
+        {"weiss", {}},
+        {"\xce\x95\xce\x9b\xce\x88\xce\x9d\xce\x97", {"eleni"}},  // ΕΛΈΝΗ
+        {"CENTAURI", {"alpha"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        picker->Box()->DeselectAll();
+        Search(picker, c.text);
+        picker->FindNext();
+        EXPECT_EQ(Names(picker->Box()->SelectedItems()), c.selected);
+    }
+}
+
 TEST_F(PickAliasTest, PickedAliasesLandInTheirFields)
 {
     SendWinC* w = NewWindow();
