@@ -1,6 +1,7 @@
 #include "proc/SafeSystem.h"
 
 #include "proc/ChildStart.h"
+#include "proc/OwnHelpers.h"
 #include "foundation/SignalDispatcher.h"
 #include "foundation/TempFile.h"
 #include "foundation/Trace.h"
@@ -41,9 +42,11 @@ static ShellCommandT SafeSystemBuildArgs(const char* shell, const char* command)
     return built;
 }
 
-int SafeSystem(const char* command, StringC* output, bool secret)
+int SafeSystem(const char* given, StringC* output, bool secret)
 {
-    Trace(2, "SafeSystem: cmd = %s", secret ? secretCommandText : command ? command : "");
+    RunnableCommandC runnable(given, secret);
+    const char* command = runnable.Text();
+    Trace(2, "SafeSystem: cmd = %s", secret ? secretCommandText : command);
 
     StringC outputPath;
     int outputFd = -1;
@@ -56,7 +59,7 @@ int SafeSystem(const char* command, StringC* output, bool secret)
     const char* shell = std::getenv("SHELL");
     if (!shell || !*shell)
         shell = "/bin/sh";
-    ShellCommandT built = SafeSystemBuildArgs(shell, command ? command : "");
+    ShellCommandT built = SafeSystemBuildArgs(shell, command);
 
     std::fflush(nullptr);
     pid_t pid = fork();

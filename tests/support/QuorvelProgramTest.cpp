@@ -291,6 +291,14 @@ Window QuorvelProgramTest::LargestPane(Window shell)
     return best;
 }
 
+std::vector<QuorvelProgramTest::Place> QuorvelProgramTest::Leaves(Window shell)
+{
+    std::vector<Place> places;
+    for (Window w : ShownLeaves(display, shell))
+        places.push_back(PlaceOf(w));
+    return places;
+}
+
 std::vector<QuorvelProgramTest::Place> QuorvelProgramTest::TextFields(Window shell)
 {
     const unsigned width = PlaceOf(shell).width;

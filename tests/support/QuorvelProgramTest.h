@@ -84,6 +84,8 @@ protected:
     // shell and one line high, top to bottom: the header fields of a
     // composition window first.
     std::vector<Place> TextFields(Window shell);
+    // Every shown window without children inside the shell, in no order.
+    std::vector<Place> Leaves(Window shell);
 
     // Gives the window the keyboard, as a window manager does on a click.
     void Focus(Window w);
