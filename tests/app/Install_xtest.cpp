@@ -81,8 +81,11 @@ TEST_F(Installed, EverythingLiesUnderThePrefixAndNothingOfAnotherPackage)
     EXPECT_EQ(status, 0);
     for (const char* part : {"NAME", "SYNOPSIS", "OPTIONS", "ENCRYPTED IMAP", "ENVIRONMENT",
                              "FILES", "HELPER SCRIPTS", "WHAT IT DOES NOT DO", "QUORVELRC",
-                             "STARTTLS", "qrvfetch"})
+                             "STARTTLS", "qrvfetch", "WHICH SETTING WINS", "EXIT STATUS"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
+    // Unknown options are refused, and the examples name only what works.
+    for (const char* gone : {"otherwise ignored", "-xrm 'Quorvel*checkInterval"})
+        EXPECT_EQ(text.find(gone), std::string::npos) << gone;
 
     std::string verdict = CommandOutput(
         "desktop-file-validate " + ShellWord(prefix + "/share/applications/quorvel.desktop") +
