@@ -199,13 +199,7 @@ std::vector<std::string> Installed::MenuStart() const
 
 Window Installed::EditInEditor(Window mainShell, const std::string& title)
 {
-    Window send = 0;
-    WaitUntil(
-        [&] {
-            ChooseFromMenu(mainShell, 2, {0});
-            return (send = WaitForShell("sendWin", 10)) != 0;
-        },
-        40);
+    Window send = NewComposition(mainShell);
     if (send == 0)
         return 0;
     const int editInEditor = 0;

@@ -266,13 +266,7 @@ TEST_F(QuorvelSendWinFields, AltAOpensTheAliasPickerAndCtrlTabLeavesTheBody)
     ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << Read(Path("stderr"));
     Window shell = InBoxShown();
     ASSERT_NE(shell, 0u);
-    Window send = 0;
-    WaitUntil(
-        [&] {
-            ChooseFromMenu(shell, 2, {0});
-            return (send = WaitForShell("sendWin", 10)) != 0;
-        },
-        40);
+    Window send = NewComposition(shell);
     ASSERT_NE(send, 0u) << Read(Path("stderr"));
     Focus(send);
     Point body = Center(PlaceOf(LargestPane(send)));
