@@ -1,6 +1,7 @@
 #include "app/MenuLabels.h"
 
 #include "app/QuickMenuDataC.h"
+#include "shell/UnicodeLabels.h"
 #include "shell/XtText.h"
 #include "mailstore/ImapNames.h"
 
@@ -8,7 +9,7 @@
 
 void SetLabelText(Widget w, const char* text)
 {
-    XmString label = XmStringCreateLocalized(XtText(text));
+    XmString label = LabelText(w, text);
     XtVaSetValues(w, XmNlabelString, label, nullptr);
     XmStringFree(label);
 }
@@ -19,7 +20,9 @@ StringC LabelText(Widget w)
     XtVaGetValues(w, XmNlabelString, &label, nullptr);
     char* text = nullptr;
     StringC result;
-    if (label && XmStringGetLtoR(label, XmFONTLIST_DEFAULT_TAG, &text) && text) {
+    // Every run, whichever rendition draws it.
+    if (label && (text = static_cast<char*>(XmStringUnparse(
+                      label, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL)))) {
         result = text;
         XtFree(text);
     }

@@ -1,5 +1,6 @@
 #include "app/QuickMenuDataC.h"
 
+#include "shell/UnicodeLabels.h"
 #include "shell/VekAppC.h"
 #include "shell/XtText.h"
 #include "foundation/Trace.h"
@@ -109,8 +110,7 @@ private:
 
     static void SetLabel(Widget button, const std::string& text)
     {
-        XmString label = XmStringCreateLtoR(const_cast<char*>(text.c_str()),
-                                            XmFONTLIST_DEFAULT_TAG);
+        XmString label = LabelText(button, text.c_str());
         XtVaSetValues(button, XmNlabelString, label, nullptr);
         XmStringFree(label);
     }

@@ -1,5 +1,5 @@
 // The program's entry: the version and help options, the out-of-memory
-// handler, the helper scripts on the path, the name patterns and the expansion set-up, the answers to the
+// handler, the name patterns and the expansion set-up, the answers to the
 // lower layers' questions, then the application object and the event loop,
 // which ends only through the orderly exit.
 #include "app/AppHostsC.h"

@@ -209,11 +209,7 @@ bool RunWaiting(const StringC& command, const char* mailer)
     StringC run(command);
     if (fd >= 0) {
         close(fd);
-        run += " > ";
-        if (!AppendWord(run, outputName))
-            run = command;
-        else
-            run += " 2>&1";
+        AppendOutputAndErrorTo(run, outputName.data);
     }
     int result = SafeSystem(run.data, nullptr);
     StringC output;

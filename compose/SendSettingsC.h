@@ -9,7 +9,6 @@
 #include "foundation/Installed.h"
 #include "foundation/StringC.h"
 #include "foundation/StringListC.h"
-#include "proc/OwnHelpers.h"
 
 // How copies of sent mail are filed (the fccType setting).
 enum class FccType { None = 0, Folder, User, Address, Year, Month, Week, Day };
@@ -41,16 +40,13 @@ struct SendSettingsC {
 
     // Signing and encryption of the body, plain and MIME: "%s" the input
     // file, "%o" the output file, "%b" (MIME) a fresh boundary.
-    StringC digitalSignCommand{WithOwnHelpers("xtermexec 'Sign Message' qrvencrypt s %s %o")};
-    StringC encryptCommand{WithOwnHelpers("xtermexec 'Encrypt Message' qrvencrypt e %s %o")};
-    StringC encryptAndSignCommand{
-        WithOwnHelpers("xtermexec 'Encrypt and Sign Message' qrvencrypt es %s %o")};
-    StringC digitalSignMimeCommand{
-        WithOwnHelpers("xtermexec 'Sign MIME Message' qrvencryptmime s %s %o %b")};
-    StringC encryptMimeCommand{
-        WithOwnHelpers("xtermexec 'Encrypt MIME Message' qrvencryptmime e %s %o %b")};
+    StringC digitalSignCommand{"xtermexec 'Sign Message' qrvencrypt s %s %o"};
+    StringC encryptCommand{"xtermexec 'Encrypt Message' qrvencrypt e %s %o"};
+    StringC encryptAndSignCommand{"xtermexec 'Encrypt and Sign Message' qrvencrypt es %s %o"};
+    StringC digitalSignMimeCommand{"xtermexec 'Sign MIME Message' qrvencryptmime s %s %o %b"};
+    StringC encryptMimeCommand{"xtermexec 'Encrypt MIME Message' qrvencryptmime e %s %o %b"};
     StringC encryptAndSignMimeCommand{
-        WithOwnHelpers("xtermexec 'Encrypt and Sign MIME Message' qrvencryptmime es %s %o %b")};
+        "xtermexec 'Encrypt and Sign MIME Message' qrvencryptmime es %s %o %b"};
 
     // Sender, used for the From line of Fcc copies.
     StringC fullName;

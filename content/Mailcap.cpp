@@ -1,7 +1,6 @@
 #include "content/Mailcap.h"
 
 #include "foundation/Trace.h"
-#include "proc/OwnHelpers.h"
 #include "proc/SafeSystem.h"
 #include "content/MailcapC.h"
 #include "content/MailcapFileC.h"
@@ -354,7 +353,7 @@ static const char builtInMailcap[] =
 
 static MailcapFileC& BuiltInMailcap()
 {
-    static MailcapFileC file(StringC("built-in"), WithOwnHelpers(builtInMailcap));
+    static MailcapFileC file(StringC("built-in"), builtInMailcap);
     return file;
 }
 
@@ -392,7 +391,7 @@ StringC TerminalViewCommand(const MailcapC& entry, const CharSpanC& title, const
     for (unsigned i = 0; i < shown.length; i++)
         if (static_cast<unsigned char>(shown.data[i]) < 0x20 || shown.data[i] == 0x7f)
             shown.data[i] = ' ';
-    StringC out(WithOwnHelpers("xtermexec"));
+    StringC out("xtermexec");
     out += ' ';
     if (!ShellQuote(shown, out))
         return StringC();

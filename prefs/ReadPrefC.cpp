@@ -2,7 +2,6 @@
 
 #include "mailstore/AppResources.h"
 #include "prefs/PrefDialogHostC.h"
-#include "proc/OwnHelpers.h"
 
 // By ReadViewT.
 static const char* const viewNames[] = {"Flat", "Outline", "Container", "Source"};
@@ -15,10 +14,9 @@ ReadPrefC::ReadPrefC()
     wrap = GetAppBooleanResource("readingWrapText", true);
     textDividers = GetAppBooleanResource("readingTextDividers", false);
     webBrowserCommand = GetAppStringResource("webBrowserCommand", "x-www-browser %s");
-    decryptCommand = GetAppStringResource("decryptCommand",
-                                          WithOwnHelpers("xtermexec Decrypt qrvdecrypt d %s").data);
-    authenticationCommand = GetAppStringResource(
-        "authenticationCommand", WithOwnHelpers("xtermexec Authenticate qrvdecrypt a %s").data);
+    decryptCommand = GetAppStringResource("decryptCommand", "xtermexec Decrypt qrvdecrypt d %s");
+    authenticationCommand = GetAppStringResource("authenticationCommand",
+                                                 "xtermexec Authenticate qrvdecrypt a %s");
     viewType = ViewTypeOf(GetAppStringResource("readingViewType", "flat"));
 }
 

@@ -4,7 +4,6 @@
 #include "mailstore/StoreSettingsC.h"
 #include "prefs/GeneralPrefC.h"
 #include "prefs/PrefDialogHostC.h"
-#include "proc/OwnHelpers.h"
 #include "prefs/ReplyPrefC.h"
 
 #include <algorithm>
@@ -31,27 +30,21 @@ SendPrefC::SendPrefC()
     emacsMode = GetAppBooleanResource("emacsMode", false);
     deleteMeansBackspace = GetAppBooleanResource("deleteMeansBackspace", false);
     composeSpaceEndsAddress = GetAppBooleanResource("composeSpaceEndsAddress", false);
-    editCommand = GetAppStringResource("editCommand",
-                                       WithOwnHelpers("xtermexec Editor vi $FILE").data);
-    spellCommand = GetAppStringResource(
-        "spellCommand", WithOwnHelpers("xtermexec 'Check Spelling' ispell $FILE").data);
-    digitalSignCommand = GetAppStringResource(
-        "digitalSignCommand", WithOwnHelpers("xtermexec 'Sign Message' qrvencrypt s %s %o").data);
-    encryptCommand = GetAppStringResource(
-        "encryptCommand", WithOwnHelpers("xtermexec 'Encrypt Message' qrvencrypt e %s %o").data);
+    editCommand = GetAppStringResource("editCommand", "xtermexec Editor vi $FILE");
+    spellCommand = GetAppStringResource("spellCommand", "xtermexec 'Check Spelling' ispell $FILE");
+    digitalSignCommand = GetAppStringResource("digitalSignCommand",
+                                              "xtermexec 'Sign Message' qrvencrypt s %s %o");
+    encryptCommand = GetAppStringResource("encryptCommand",
+                                          "xtermexec 'Encrypt Message' qrvencrypt e %s %o");
     encryptAndSignCommand = GetAppStringResource(
-        "encryptAndSignCommand",
-        WithOwnHelpers("xtermexec 'Encrypt and Sign Message' qrvencrypt es %s %o").data);
+        "encryptAndSignCommand", "xtermexec 'Encrypt and Sign Message' qrvencrypt es %s %o");
     digitalSignMimeCommand = GetAppStringResource(
-        "digitalSignMimeCommand",
-        WithOwnHelpers("xtermexec 'Sign MIME Message' qrvencryptmime s %s %o %b").data);
+        "digitalSignMimeCommand", "xtermexec 'Sign MIME Message' qrvencryptmime s %s %o %b");
     encryptMimeCommand = GetAppStringResource(
-        "encryptMimeCommand",
-        WithOwnHelpers("xtermexec 'Encrypt MIME Message' qrvencryptmime e %s %o %b").data);
+        "encryptMimeCommand", "xtermexec 'Encrypt MIME Message' qrvencryptmime e %s %o %b");
     encryptAndSignMimeCommand = GetAppStringResource(
         "encryptAndSignMimeCommand",
-        WithOwnHelpers("xtermexec 'Encrypt and Sign MIME Message' qrvencryptmime es %s %o %b")
-            .data);
+        "xtermexec 'Encrypt and Sign MIME Message' qrvencryptmime es %s %o %b");
     composeAutoSave = GetAppBooleanResource("composeAutoSave", true);
     composeAutoSaveRate = GetAppIntResource("composeAutoSaveRate", 30);
     composeAutoSaveDir = GetAppStringResource(

@@ -4,6 +4,7 @@
 #include "foundation/TempFile.h"
 #include "foundation/Trace.h"
 #include "proc/ChildStart.h"
+#include "proc/OwnHelpers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -116,10 +117,10 @@ int Abandon(ForkItChildC* child, int outputFd, int error)
 
 }  // namespace
 
-int ForkIt(const char* command, const CallbackEntryC* completion, bool secret)
+int ForkIt(const char* given, const CallbackEntryC* completion, bool secret)
 {
-    if (!command)
-        command = "";
+    RunnableCommandC runnable(given, secret);
+    const char* command = runnable.Text();
     TraceStart(command, secret);
     int reportPipe[2];
     if (pipe2(reportPipe, O_CLOEXEC) != 0)

@@ -1,6 +1,8 @@
 #include "proc/SafeSystem.h"
 
 #include "proc/ChildStart.h"
+#include "proc/OwnHelpers.h"
+#include "foundation/ShellQuote.h"
 #include "foundation/SignalDispatcher.h"
 #include "foundation/TempFile.h"
 #include "foundation/Trace.h"
@@ -25,6 +27,18 @@ struct ShellCommandT {
     const char* args[5];
 };
 
+// The user's shell, as SafeSystem runs it.
+static const char* UserShell()
+{
+    const char* shell = std::getenv("SHELL");
+    return shell && *shell ? shell : "/bin/sh";
+}
+
+static bool IsCShell(const char* shell)
+{
+    return EndsWith(shell, "csh");
+}
+
 static ShellCommandT SafeSystemBuildArgs(const char* shell, const char* command)
 {
     ShellCommandT built = {{shell, nullptr, nullptr, nullptr, nullptr}};
@@ -32,7 +46,7 @@ static ShellCommandT SafeSystemBuildArgs(const char* shell, const char* command)
     if (EndsWith(shell, "bash")) {
         built.args[n++] = "-norc";
         built.args[n++] = "-c";
-    } else if (EndsWith(shell, "csh")) {
+    } else if (IsCShell(shell)) {
         built.args[n++] = "-fbc";
     } else {
         built.args[n++] = "-c";
@@ -41,9 +55,23 @@ static ShellCommandT SafeSystemBuildArgs(const char* shell, const char* command)
     return built;
 }
 
-int SafeSystem(const char* command, StringC* output, bool secret)
+bool AppendOutputAndErrorTo(StringC& command, const char* file)
 {
-    Trace(2, "SafeSystem: cmd = %s", secret ? secretCommandText : command ? command : "");
+    const bool cShell = IsCShell(UserShell());
+    StringC tail(cShell ? " >& " : " > ");
+    if (!ShellQuote(CharSpanC(file), tail))
+        return false;
+    if (!cShell)
+        tail += " 2>&1";
+    command += tail;
+    return true;
+}
+
+int SafeSystem(const char* given, StringC* output, bool secret)
+{
+    RunnableCommandC runnable(given, secret);
+    const char* command = runnable.Text();
+    Trace(2, "SafeSystem: cmd = %s", secret ? secretCommandText : command);
 
     StringC outputPath;
     int outputFd = -1;
@@ -53,10 +81,7 @@ int SafeSystem(const char* command, StringC* output, bool secret)
             return errno;
     }
 
-    const char* shell = std::getenv("SHELL");
-    if (!shell || !*shell)
-        shell = "/bin/sh";
-    ShellCommandT built = SafeSystemBuildArgs(shell, command ? command : "");
+    ShellCommandT built = SafeSystemBuildArgs(UserShell(), command);
 
     std::fflush(nullptr);
     pid_t pid = fork();

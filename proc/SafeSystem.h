@@ -20,6 +20,14 @@
 // text.
 int SafeSystem(const char* command, StringC* output, bool secret = false);
 
+// Appends to a command for SafeSystem the redirection of its standard
+// output and error together into the file, in the form of the shell that
+// runs it: " >& FILE" for the C shells, which take "2>&1" for a file name
+// ("Ambiguous output redirect."), " > FILE 2>&1" for the others.  False,
+// with command unchanged, when the name cannot be quoted (it holds NUL, CR
+// or LF).
+bool AppendOutputAndErrorTo(StringC& command, const char* file);
+
 // Starts the program args[0] (searched on PATH without a "/") with the
 // null-terminated argument list args, reading the returned pipe on its
 // standard input; *inputFd receives the pipe's write end (close-on-exec),

@@ -81,6 +81,8 @@ void MimeRichTextC::InstallTranslations()
     XtOverrideTranslations(p->area, p->deleteMeansBackspace ? t.deleteBackward : t.deleteForward);
     if (p->emacsMode)
         XtOverrideTranslations(p->area, t.emacs);
+    if (p->ownerBindings)
+        XtOverrideTranslations(p->area, p->ownerBindings);
     const StringC& user = p->translations;
     if (!user.length)
         return;
@@ -91,6 +93,12 @@ void MimeRichTextC::InstallTranslations()
         XtAugmentTranslations(p->area, own);
     else
         XtVaSetValues(p->area, XmNtranslations, own, nullptr);
+}
+
+void MimeRichTextC::SetOwnerBindings(const char* table)
+{
+    priv->ownerBindings = XtParseTranslationTable(table);
+    InstallTranslations();
 }
 
 void MimeRichTextC::ResetCharClasses()

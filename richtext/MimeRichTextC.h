@@ -57,6 +57,10 @@ public:
     void SetSensitive(bool on);
     void SetEmacsMode(bool on);
     void SetDeleteMeansBackspace(bool on);
+    // Keys the owner binds to actions of its own (a translation table),
+    // kept above the built-in bindings whichever of them is in force and
+    // below the user's own translations.
+    void SetOwnerBindings(const char* table);
     void SetWebBrowserCommand(const char* command) { priv->webBrowserCommand = command; }
     void SetCharset(const StringC& name);
     // "iso-8859-1" is known as "iso8859-1".

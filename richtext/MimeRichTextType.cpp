@@ -39,6 +39,13 @@ void MimeRichTextC::InsertSelf(XKeyEvent* event)
         buffer.resize(static_cast<size_t>(n) + 1);
         n = XmImMbLookupString(p->area, event, buffer.data(), n, &sym, &status);
     }
+    // Ctrl+Tab leaves even a text that takes tabs, forward and, with
+    // Shift, back, as the widget set's multi-line texts let it.
+    if ((event->state & ControlMask) && (sym == XK_Tab || sym == XK_ISO_Left_Tab)) {
+        bool back = sym == XK_ISO_Left_Tab || (event->state & ShiftMask);
+        XmProcessTraversal(p->area, back ? XmTRAVERSE_PREV_TAB_GROUP : XmTRAVERSE_NEXT_TAB_GROUP);
+        return;
+    }
     if (n <= 0) {
         // Shift+Tab comes as a keysym of its own that spells no character.
         if (sym == XK_ISO_Left_Tab)

@@ -97,6 +97,7 @@ public:
     StringC fontName;
     StringC fixedFontName;
     StringC translations;
+    XtTranslations ownerBindings = nullptr;
     bool emacsMode = false;
     bool deleteMeansBackspace = false;
 

@@ -26,7 +26,9 @@
 #include <Xm/RepType.h>
 #include <Xm/Screen.h>
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +88,20 @@ static void MergeOwnDefaults(Display* display)
         return;
     XrmDatabase database = XtDatabase(display);
     XrmCombineFileDatabase(own.data, &database, False);
+}
+
+// Whether the word is a decimal number (an optional sign, then digits only),
+// put into level.
+static bool IsDebugLevel(const char* word, int& level)
+{
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(word, &end, 10);
+    if (end == word || *end != '\0' || errno != 0 || value < INT_MIN || value > INT_MAX ||
+        std::isspace(static_cast<unsigned char>(word[0])))
+        return false;
+    level = static_cast<int>(value);
+    return true;
 }
 
 static char* CopyWord(const char* word)
@@ -150,9 +166,13 @@ VekAppC::VekAppC(int* argcPtr, char** argvIn, const char* appName, const char* a
 
     argv = new char*[*argcPtr + 1];
     for (int i = 1; i < *argcPtr; i++) {
-        if (std::strcmp(argvIn[i], "-D") == 0) {
-            if (i + 1 < *argcPtr)
-                SetDebugLevel(std::atoi(argvIn[++i]));
+        // "-D" without a number after it stays a word, refused as an
+        // unknown option.
+        int level = 0;
+        if (std::strcmp(argvIn[i], "-D") == 0 && i + 1 < *argcPtr &&
+            IsDebugLevel(argvIn[i + 1], level)) {
+            SetDebugLevel(level);
+            ++i;
             continue;
         }
         argv[argc++] = CopyWord(argvIn[i]);

@@ -2,6 +2,7 @@
 
 #include "shell/ButtonBox.h"
 #include "shell/Resources.h"
+#include "shell/UnicodeLabels.h"
 #include "shell/VekAppC.h"
 #include "shell/XtText.h"
 #include "toolkit/VBoxC.h"
@@ -65,7 +66,7 @@ void TBoxC::BuildButtons()
 
 void TBoxC::SetTitle(const char* text)
 {
-    XmString s = XmStringCreateLtoR(XtText(text ? text : ""), XtText(XmFONTLIST_DEFAULT_TAG));
+    XmString s = LabelText(title, text ? text : "");
     XtVaSetValues(title, XmNlabelString, s, nullptr);
     XmStringFree(s);
 }

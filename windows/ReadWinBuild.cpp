@@ -9,6 +9,7 @@
 #include "storedialogs/LoginWinC.h"
 
 #include "shell/Resources.h"
+#include "shell/UnicodeLabels.h"
 #include "shell/VekAppC.h"
 #include "shell/VekDialogC.h"
 #include "shell/XtText.h"
@@ -137,7 +138,7 @@ void ReadWinP::BuildRecentMenu()
             button = XmCreatePushButton(fileSaveRecentPD, XtText("recentPB"), nullptr, 0);
             XtAddCallback(button, XmNactivateCallback, FolderButtonCB, this);
         }
-        XmString label = XmStringCreateLocalized(XtText(names[i]->data ? names[i]->data : ""));
+        XmString label = LabelText(button, names[i]->data ? names[i]->data : "");
         XtVaSetValues(button, XmNlabelString, label, nullptr);
         XmStringFree(label);
         XtManageChild(button);

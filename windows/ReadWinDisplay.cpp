@@ -16,6 +16,7 @@
 #include "content/MimeCodes.h"
 #include "content/MsgPartC.h"
 #include "foundation/Trace.h"
+#include "shell/UnicodeLabels.h"
 #include "shell/VekDialogC.h"
 #include "shell/XtText.h"
 #include "prefs/HeadPrefC.h"
@@ -324,7 +325,7 @@ void ReadWinP::UpdateSaveLabel()
     AbbreviateFolderName(folder);
     StringC text("To: ");
     text += folder;
-    XmString label = XmStringCreateLtoR(XtText(text.data), XtText(XmFONTLIST_DEFAULT_TAG));
+    XmString label = LabelText(fileSavePB, text.data);
     XtVaSetValues(fileSavePB, XmNlabelString, label, nullptr);
     XmStringFree(label);
 }

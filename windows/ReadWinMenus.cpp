@@ -10,6 +10,7 @@
 #include "content/MsgListC.h"
 #include "content/MsgPartC.h"
 #include "foundation/Trace.h"
+#include "shell/UnicodeLabels.h"
 #include "shell/VekDialogC.h"
 #include "shell/XtText.h"
 #include "prefs/ButtonBarC.h"
@@ -453,7 +454,7 @@ namespace {
 
 void SetLabel(Widget w, const char* text)
 {
-    XmString label = XmStringCreateLtoR(XtText(text ? text : ""), XtText(XmFONTLIST_DEFAULT_TAG));
+    XmString label = LabelText(w, text ? text : "");
     XtVaSetValues(w, XmNlabelString, label, nullptr);
     XmStringFree(label);
 }

@@ -38,6 +38,20 @@ void ExpandSelectionAction(Widget, XEvent*, String*, Cardinal*)
 {
 }
 
+// The alias picker for the address field that has the key.
+void PickAliasesAction(Widget w, XEvent*, String*, Cardinal*)
+{
+    MimeRichTextC* field = MimeRichTextC::FromArea(w);
+    for (SendWinP* p : SendWinP::All())
+        for (HeaderRow row : {HeaderRow::To, HeaderRow::Cc, HeaderRow::Bcc})
+            if (field && p->Field(row) == field)
+                p->ShowAliasPicker(row);
+}
+
+// Alt+A in an address field opens the picker, as its Aliases... button
+// does: the buttons take no keyboard focus.
+const char pickAliasesBinding[] = "Mod1<Key>a: SendWinC-pick-aliases()\n";
+
 void AliasButtonCB(Widget button, XtPointer data, XtPointer)
 {
     auto* p = static_cast<SendWinP*>(data);
@@ -62,6 +76,7 @@ void SendWinP::RegisterActions()
     static XtActionsRec actions[] = {
         {const_cast<char*>("SendWinC-expand-aliases"), ExpandAliasesAction},
         {const_cast<char*>("SendWinC-expand-selection"), ExpandSelectionAction},
+        {const_cast<char*>("SendWinC-pick-aliases"), PickAliasesAction},
     };
     XtAppAddActions(vekApp->context, actions, XtNumber(actions));
 }
@@ -105,8 +120,10 @@ void SendWinP::AutoComma(MimeRichTextC* field)
 
 void SendWinP::ConnectAliasButtons(SendHeaderLayoutC& layout)
 {
-    for (HeaderRow row : {HeaderRow::To, HeaderRow::Cc, HeaderRow::Bcc})
+    for (HeaderRow row : {HeaderRow::To, HeaderRow::Cc, HeaderRow::Bcc}) {
         XtAddCallback(layout.AliasButton(row), XmNactivateCallback, AliasButtonCB, this);
+        layout.Field(row)->SetOwnerBindings(pickAliasesBinding);
+    }
 }
 
 void SendWinP::ShowAliasPicker(HeaderRow row)

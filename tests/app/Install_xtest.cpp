@@ -39,6 +39,12 @@ protected:
         ASSERT_EQ(status, 0) << log;
     }
 
+    std::vector<std::string> MenuStart() const;
+    // Opens a composition window and its Edit in Editor; the editor's
+    // window, titled title, or 0 when none came.
+    Window EditInEditor(Window mainShell, const std::string& title);
+    void SetEditCommand(const std::string& line);
+
     std::string prefix;
 };
 
@@ -75,8 +81,11 @@ TEST_F(Installed, EverythingLiesUnderThePrefixAndNothingOfAnotherPackage)
     EXPECT_EQ(status, 0);
     for (const char* part : {"NAME", "SYNOPSIS", "OPTIONS", "ENCRYPTED IMAP", "ENVIRONMENT",
                              "FILES", "HELPER SCRIPTS", "WHAT IT DOES NOT DO", "QUORVELRC",
-                             "STARTTLS", "qrvfetch"})
+                             "STARTTLS", "qrvfetch", "WHICH SETTING WINS", "EXIT STATUS"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
+    // Unknown options are refused, and the examples name only what works.
+    for (const char* gone : {"otherwise ignored", "-xrm 'Quorvel*checkInterval"})
+        EXPECT_EQ(text.find(gone), std::string::npos) << gone;
 
     std::string verdict = CommandOutput(
         "desktop-file-validate " + ShellWord(prefix + "/share/applications/quorvel.desktop") +
@@ -173,36 +182,43 @@ TEST_F(Installed, TheProgramFindsItsOwnFilesFromACleanEnvironment)
     EXPECT_EQ(Read(Path("stderr")).find("Warning"), std::string::npos) << Read(Path("stderr"));
 }
 
+// The environment of a start from a menu: neither the program's own folder
+// nor the helpers' on the PATH.
+std::vector<std::string> Installed::MenuStart() const
+{
+    return {"HOME=" + dir + "/home",
+            "MAIL=" + spool,
+            "QUORVELRC=" + dir + "/quorvelrc",
+            "TMPDIR=" + dir + "/tmp",
+            "DISPLAY=" + XvfbEnvironment::DisplayName(),
+            "LOGNAME=tester",
+            "SHELL=/bin/sh",
+            "PATH=/usr/bin:/bin",
+            "ASAN_OPTIONS=detect_leaks=0"};
+}
+
+Window Installed::EditInEditor(Window mainShell, const std::string& title)
+{
+    Window send = NewComposition(mainShell);
+    if (send == 0)
+        return 0;
+    const int editInEditor = 0;
+    if (!ChooseFromMenu(send, 0, {editInEditor}))
+        return 0;
+    return WaitForNamedWindow(title, 30);
+}
+
 // Started from a menu, by its absolute path, with neither its own folder nor
 // the helpers' on the PATH: the default editor command still reaches its
 // helper, whose xterm comes up titled as the command asks, and what it runs
 // has the PATH the program was started with.
 TEST_F(Installed, TheDefaultCommandsFindTheHelpersOffThePath)
 {
-    const std::vector<std::string> menuStart = {"HOME=" + dir + "/home",
-                                                "MAIL=" + spool,
-                                                "QUORVELRC=" + dir + "/quorvelrc",
-                                                "TMPDIR=" + dir + "/tmp",
-                                                "DISPLAY=" + XvfbEnvironment::DisplayName(),
-                                                "LOGNAME=tester",
-                                                "SHELL=/bin/sh",
-                                                "PATH=/usr/bin:/bin",
-                                                "ASAN_OPTIONS=detect_leaks=0"};
-    QuorvelProcess run(menuStart, Path("stderr"), {}, prefix + "/bin/quorvel");
+    QuorvelProcess run(MenuStart(), Path("stderr"), {}, prefix + "/bin/quorvel");
     ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << Read(Path("stderr"));
     Window shell = InBoxShown();
     ASSERT_NE(shell, 0u) << Read(Path("stderr"));
-    Window send = 0;
-    WaitUntil(
-        [&] {
-            ChooseFromMenu(shell, 2, {0});
-            return (send = WaitForShell("sendWin", 10)) != 0;
-        },
-        40);
-    ASSERT_NE(send, 0u) << Read(Path("stderr"));
-    const int editInEditor = 0;
-    ASSERT_TRUE(ChooseFromMenu(send, 0, {editInEditor}));
-    Window editor = WaitForNamedWindow("Editor", 30);
+    Window editor = EditInEditor(shell, "Editor");
     EXPECT_NE(editor, 0u) << Read(Path("stderr"));
     SaveScreenshot("installed-editor");
     EXPECT_EQ(Read(Path("stderr")).find("not found"), std::string::npos) << Read(Path("stderr"));
@@ -214,6 +230,89 @@ TEST_F(Installed, TheDefaultCommandsFindTheHelpersOffThePath)
         << "the PATH the editor's terminal got";
     int status = run.Terminate();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// The resource file with its editCommand line set to line (none: as it is).
+void Installed::SetEditCommand(const std::string& line)
+{
+    std::istringstream in(Read(Path("quorvelrc")));
+    std::string kept;
+    for (std::string old; std::getline(in, old);)
+        if (old.rfind("Quorvel*editCommand:", 0) != 0)
+            kept += old + "\n";
+    Write("quorvelrc", kept + line + "\n");
+}
+
+// Preferences saved with nothing changed name the helpers, not this
+// installation's place; after the installation moves, Edit in Editor still
+// reaches the helper, from the file just saved, from a file of the version
+// before (the bare name) and from one that names the helper where the old
+// installation had it.
+TEST_F(Installed, SavedPreferencesOutliveAMoveOfTheInstallation)
+{
+    {
+        QuorvelProcess run(MenuStart(), Path("stderr"), {}, prefix + "/bin/quorvel");
+        ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << Read(Path("stderr"));
+        Window shell = InBoxShown();
+        ASSERT_NE(shell, 0u) << Read(Path("stderr"));
+        const int optionsMenu = 3, compositionItem = 2;
+        ASSERT_TRUE(ChooseFromMenu(shell, optionsMenu, {compositionItem}));
+        Window dialog = WaitForShell("sendPrefWin", 30);
+        ASSERT_NE(dialog, 0u) << Read(Path("stderr"));
+        SaveScreenshot("installed-composition-preferences");
+        // OK is the first of the small buttons along the dialog's foot
+        // (below them lies only the wide quick-help line).
+        std::vector<Place> buttons;
+        for (const Place& leaf : Leaves(dialog))
+            if (leaf.width < 100 && leaf.height < 40)
+                buttons.push_back(leaf);
+        ASSERT_FALSE(buttons.empty());
+        Place ok = *std::min_element(buttons.begin(), buttons.end(),
+                                     [](const Place& a, const Place& b) {
+                                         return a.y != b.y ? a.y > b.y : a.x < b.x;
+                                     });
+        Click(Center(ok));
+        EXPECT_TRUE(WaitUntil(
+            [&] { return Read(Path("quorvelrc")).find("editCommand") != std::string::npos; }, 20));
+        run.Terminate();
+    }
+    const std::string saved = Read(Path("quorvelrc"));
+    EXPECT_NE(saved.find("Quorvel*editCommand:\txtermexec Editor vi $FILE\n"), std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("Quorvel*digitalSignMimeCommand:\txtermexec 'Sign MIME Message' "
+                         "qrvencryptmime s %s %o %b\n"),
+              std::string::npos)
+        << saved;
+    EXPECT_EQ(saved.find(prefix), std::string::npos) << saved;
+
+    const std::string moved = dir + "/moved";
+    ASSERT_EQ(rename(prefix.c_str(), moved.c_str()), 0);
+    const struct {
+        const char* file;
+        std::string line;  // the editCommand line; empty: as saved above
+        const char* title;
+    } cases[] = {
+        {"as saved", "", "Editor"},
+        {"of the version before", "Quorvel*editCommand:\txtermexec 'Editor bare' vi $FILE",
+         "Editor bare"},
+        {"naming the old place",
+         "Quorvel*editCommand:\t'" + prefix + "/lib/quorvel/xtermexec' 'Editor stale' vi $FILE",
+         "Editor stale"},
+    };
+    for (const auto& c : cases) {
+        if (!c.line.empty())
+            SetEditCommand(c.line);
+        Write("stderr", "");
+        QuorvelProcess run(MenuStart(), Path("stderr"), {}, moved + "/bin/quorvel");
+        ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << Read(Path("stderr"));
+        Window shell = InBoxShown();
+        ASSERT_NE(shell, 0u) << Read(Path("stderr"));
+        EXPECT_NE(EditInEditor(shell, c.title), 0u) << c.file << "\n" << Read(Path("stderr"));
+        EXPECT_EQ(Read(Path("stderr")).find("not found"), std::string::npos)
+            << c.file << "\n"
+            << Read(Path("stderr"));
+        run.Terminate();
+    }
 }
 
 }  // namespace

@@ -257,4 +257,31 @@ TEST_F(QuorvelSendWinFields, TabIntoAReplysSubjectTypesAfterIt)
     EXPECT_EQ(SelectAll(Center(fields[1])), "Re: Old newsx");
 }
 
+// The keyboard reaches every part of the window: Alt+A in an address field
+// opens the alias picker (the Aliases... buttons take no focus), and in the
+// body, where Tab types a tab, Ctrl+Tab moves on.
+TEST_F(QuorvelSendWinFields, AltAOpensTheAliasPickerAndCtrlTabLeavesTheBody)
+{
+    QuorvelProcess run(Environment(), Path("stderr"));
+    ASSERT_TRUE(run.WaitForLine("MainLoop", 60)) << run.output << Read(Path("stderr"));
+    Window shell = InBoxShown();
+    ASSERT_NE(shell, 0u);
+    Window send = NewComposition(shell);
+    ASSERT_NE(send, 0u) << Read(Path("stderr"));
+    Focus(send);
+    Point body = Center(PlaceOf(LargestPane(send)));
+    Click(body);
+    for (const char* key : {"a", "Tab", "b", "Control_L+Tab", "c"})
+        Key(key);
+    EXPECT_EQ(SelectAll(body), "a\tb");
+
+    std::vector<Place> fields = TextFields(send);
+    ASSERT_GE(fields.size(), 2u);
+    Click(Center(fields[0]));
+    Key("Alt_L+a");
+    Window picker = WaitForShell("pickAliasWin", 20);
+    EXPECT_NE(picker, 0u) << Read(Path("stderr"));
+    SaveScreenshot("alias-picker-by-key");
+}
+
 }  // namespace

@@ -99,19 +99,29 @@ TEST(QuorvelHelpOption, PrintsTheUsageWithoutDisplayAnywhereOnTheLine)
 }
 
 // An option the program does not take is refused with the usage and
-// status 2 before any window opens, in either spelling; the program's own
-// and the toolkit's options start it.
+// status 2 before any window opens, in either spelling, and so is "-D"
+// without a number after it; the program's own and the toolkit's options
+// start it.
 TEST_F(QuorvelProgram, RefusesUnknownOptionsWithTheUsage)
 {
-    for (const char* option : {"-bogus", "--bogus"}) {
+    const struct {
+        std::vector<std::string> args;
+        const char* option;  // the word named as unknown
+    } cases[] = {
+        {{"-bogus", "-noMemMap"}, "-bogus"},
+        {{"--bogus", "-noMemMap"}, "--bogus"},
+        {{"-noMemMap", "-D"}, "-D"},
+        {{"-D", "many", "-noMemMap"}, "-D"},
+    };
+    for (const auto& c : cases) {
+        const std::string option = c.option;
         Write("stderr", "");
-        QuorvelProcess run(Environment(), Path("stderr"), {option, "-noMemMap"});
+        QuorvelProcess run(Environment(), Path("stderr"), c.args);
         int status = run.WaitForExit(60);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << option << ": " << status;
         EXPECT_EQ(run.output.find("MainLoop"), std::string::npos) << option;
         std::string errors = Read(Path("stderr"));
-        EXPECT_NE(errors.find("quorvel: unknown option " + std::string(option) + "\n"),
-                  std::string::npos)
+        EXPECT_NE(errors.find("quorvel: unknown option " + option + "\n"), std::string::npos)
             << errors;
         EXPECT_NE(errors.find("usage: quorvel [-v] [-D level]"), std::string::npos) << errors;
         EXPECT_EQ(errors.find("noMemMap\n"), std::string::npos) << errors;

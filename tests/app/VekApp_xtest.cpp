@@ -151,7 +151,10 @@ TEST(VekApp, OptionsAreConsumedAndTheRestKept)
         {{"quorvel", "-D", "2", "-noMemMap", "+inbox"}, "+inbox", 2, false},
         {{"quorvel", "noMemMap", "editHelp", "-privateColors"}, "", 0, false},
         {{"quorvel", "-D2", "--noMemMap", "NoMemMap"}, "-D2 --noMemMap NoMemMap", 0, true},
-        {{"quorvel", "+a", "-D"}, "+a", 0, true},
+        // Without a number after it "-D" stays, to be refused.
+        {{"quorvel", "+a", "-D"}, "+a -D", 0, true},
+        {{"quorvel", "-D", "x", "+a"}, "-D x +a", 0, true},
+        {{"quorvel", "-D", "1x"}, "-D 1x", 0, true},
     };
     for (const Case& c : cases) {
         ChildResultT result = RunInChild([&] {

@@ -190,6 +190,37 @@ TEST_F(DeliveryTest, MsmtpDeliversToALoopbackServer)
     EXPECT_NE(all.find("No such user here"), std::string::npos) << all;
 }
 
+// The waiting delivery catches the transport command's output in a file
+// through the user's own shell, whichever family it is of: a message goes
+// through, and a refusal is reported with what the command said.
+TEST_F(DeliveryTest, TheWaitingDeliveryRunsInTheUsersShell)
+{
+    const char* saved = std::getenv("SHELL");
+    const std::string before = saved ? saved : "";
+    for (const char* shell : {"/bin/sh", "/bin/bash", "/usr/bin/tcsh"}) {
+        SCOPED_TRACE(shell);
+        setenv("SHELL", shell, 1);
+        for (const char* exit : {"0", "67"}) {
+            reports.Clear();
+            setenv("REC_EXIT", exit, 1);
+            std::string h = Write("h", "Subject: x\n\n"), b = Write("b", "body\n");
+            bool sent = DeliverHeadAndBody(h.c_str(), b.c_str(), List({"a@x"}), recorder.c_str(),
+                                           DeliveryMode::Wait, true, true);
+            EXPECT_EQ(sent, exit[0] == '0') << reports.AllText();
+            EXPECT_EQ(Read(Path("input")), "Subject: x\n\nbody\n");
+            EXPECT_EQ(reports.AllText(), sent
+                                             ? ""
+                                             : recorder + " reported the following error:\n"
+                                                          "Addressee unknown\nrecorder says hello");
+            EXPECT_EQ(CommandOutput("ls " + ShellWord(tmp)), "");
+        }
+    }
+    if (saved)
+        setenv("SHELL", before.c_str(), 1);
+    else
+        unsetenv("SHELL");
+}
+
 TEST(ExitStatusText, Table)
 {
     EXPECT_STREQ(ExitStatusText(64).data, "Command line usage error");

@@ -291,6 +291,26 @@ Window QuorvelProgramTest::LargestPane(Window shell)
     return best;
 }
 
+Window QuorvelProgramTest::NewComposition(Window mainShell, int seconds)
+{
+    Window send = 0;
+    WaitUntil(
+        [&] {
+            ChooseFromMenu(mainShell, 2, {0});
+            return (send = WaitForShell("sendWin", 10)) != 0;
+        },
+        seconds);
+    return send;
+}
+
+std::vector<QuorvelProgramTest::Place> QuorvelProgramTest::Leaves(Window shell)
+{
+    std::vector<Place> places;
+    for (Window w : ShownLeaves(display, shell))
+        places.push_back(PlaceOf(w));
+    return places;
+}
+
 std::vector<QuorvelProgramTest::Place> QuorvelProgramTest::TextFields(Window shell)
 {
     const unsigned width = PlaceOf(shell).width;

@@ -48,6 +48,10 @@ protected:
     // Double-clicks row n of the main window's list until a reading
     // window shows; the reading window's shell, or 0.
     Window OpenRow(Window mainShell, int n, int seconds = 30);
+    // Chooses the main window's Message > Compose until a composition
+    // window shows (a click lost while the window settles chooses
+    // nothing); its shell, or 0.
+    Window NewComposition(Window mainShell, int seconds = 40);
     bool IsShown(Window w);
     // The first shown top-level window of any program whose name (WM_NAME)
     // is name, waited for; 0 when none came.
@@ -84,6 +88,8 @@ protected:
     // shell and one line high, top to bottom: the header fields of a
     // composition window first.
     std::vector<Place> TextFields(Window shell);
+    // Every shown window without children inside the shell, in no order.
+    std::vector<Place> Leaves(Window shell);
 
     // Gives the window the keyboard, as a window manager does on a click.
     void Focus(Window w);
