@@ -214,8 +214,12 @@ TEST_F(ReadWinDisplay, ABodyThatCouldNotBeReadIsNotShownAsTheMessage)
           Multipart("mixed", {"Content-Type: text/plain\n\nfirst part"})}) {
         std::string file = Write("unreadable", text);
         UnreadableMsg message(file.c_str(), 0, -1, false);
+        window->Show();
         window->SetMessage(&message);
         EXPECT_EQ(Body(), said) << text;
+        EXPECT_FALSE(window->BodyRead());
+        Settle();
+        SaveScreenshot("readwin-unread-body");
         window->SetMessage(nullptr);
     }
 }
