@@ -1,5 +1,6 @@
 #include "app/AppHostsC.h"
 
+#include "app/AppImapAskerC.h"
 #include "app/AppMainWinPrefHostC.h"
 #include "app/AppOpenWindowsHostC.h"
 #include "app/AppReadHostC.h"
@@ -8,7 +9,6 @@
 #include "app/MainFolderBoxHostC.h"
 #include "app/MainMsgListHostC.h"
 #include "storedialogs/FolderTypeDialogAskerC.h"
-#include "storedialogs/ImapDialogAskerC.h"
 #include "prefdialogs/PrefDialogsC.h"
 
 AppHostsC::AppHostsC()
@@ -24,7 +24,7 @@ AppHostsC::AppHostsC()
     previousOpenWindows = SetOpenWindowsHost(openWindows.get());
     folderTypeAsker.reset(new FolderTypeDialogAskerC);
     previousFolderTypeAsker = SetFolderTypeAsker(folderTypeAsker.get());
-    imapAsker.reset(new ImapDialogAskerC);
+    imapAsker.reset(new AppImapAskerC);
     previousImapAsker = SetImapAsker(imapAsker.get());
     readHost.reset(new AppReadHostC);
     mainWinPrefs.reset(new AppMainWinPrefHostC);

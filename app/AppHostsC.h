@@ -16,7 +16,7 @@ class AppStoreSettingsC;
 class FolderTypeAskerC;
 class FolderTypeDialogAskerC;
 class ImapAskerC;
-class ImapDialogAskerC;
+class AppImapAskerC;
 class MainFolderBoxHostC;
 class MainMsgListHostC;
 class MainWinPrefHostC;
@@ -45,7 +45,7 @@ private:
     std::unique_ptr<PrefDialogsC> prefDialogs;
     std::unique_ptr<AppOpenWindowsHostC> openWindows;
     std::unique_ptr<FolderTypeDialogAskerC> folderTypeAsker;
-    std::unique_ptr<ImapDialogAskerC> imapAsker;
+    std::unique_ptr<AppImapAskerC> imapAsker;
     std::unique_ptr<AppReadHostC> readHost;
     std::unique_ptr<AppMainWinPrefHostC> mainWinPrefs;
     StoreSettingsC* previousSettings = nullptr;

@@ -88,21 +88,21 @@ void MailAppC::MarkShown(MsgC* message)
         if (box->Realized() && box->CurrentView())
             box->CurrentView()->ShowItem(row);
     }
-    message->SetViewed();
 }
 
 void MailAppC::DisplayMessage(MsgC* message, ReadWinC* given)
 {
     if (!message || !mainWin)
         return;
-    if (!given && message->IsViewed()) {
-        if (ReadWinC* showing = ReadWinShowing(message)) {
-            ShowUnlessIconified(showing);
-            return;
-        }
+    // A window whose body did not come whole shows the message again: the
+    // body is asked for once more.
+    ReadWinC* showing = given ? nullptr : ReadWinShowing(message);
+    if (showing && message->IsViewed() && showing->BodyRead()) {
+        ShowUnlessIconified(showing);
+        return;
     }
     BusyCursor(true);
-    ReadWinC* window = given ? given : priv->GetReadWin();
+    ReadWinC* window = given ? given : showing ? showing : priv->GetReadWin();
     VBoxC* box = mainWin->MsgVBox();
     box->DeferRefresh(true);
     if (window->Msg() && window->Msg() != message)
@@ -112,6 +112,10 @@ void MailAppC::DisplayMessage(MsgC* message, ReadWinC* given)
     if (!given)
         ShowUnlessIconified(window);
     window->SetMessage(message);
+    // The read mark goes to the folder only once the message was shown
+    // whole.
+    if (window->BodyRead())
+        message->SetViewed();
     mainWin->UpdateTitle();
     mainWin->EnableButtons();
     Broadcast("");

@@ -1,6 +1,7 @@
 #include "compose/RecipientsC.h"
 
 #include "compose/AddressFields.h"
+#include "compose/CompositionSaver.h"
 #include "compose/HeaderLines.h"
 #include "compose/SendSettingsC.h"
 #include "content/AddressC.h"
@@ -11,6 +12,7 @@
 #include "foundation/TempFile.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
+#include "mailstore/ImapNames.h"
 #include "mailstore/InboxLockC.h"
 #include "mailstore/ShellExpand.h"
 
@@ -259,16 +261,51 @@ StringC ResolveFccName(const StringC& name)
     return path;
 }
 
+// A copy the server did not take is kept in the dead letter, header lines
+// and body as one message; false when that failed too.
+bool KeepInDeadLetter(const StringC& block, const char* bodyFile)
+{
+    const StringC& deadLetter = TheSendSettings().deadLetterFile;
+    StringC body, message;
+    if (!deadLetter.length || !ReadRegularFile(bodyFile, body, 0x7ff00000))
+        return false;
+    int fd = MakeTempFile(message, "fcc.");
+    if (fd < 0)
+        return false;
+    FILE* out = fdopen(fd, "w");
+    bool written = out && fwrite(block.data, 1, block.length, out) == block.length &&
+                   fputc('\n', out) != EOF && fwrite(body.data, 1, body.length, out) == body.length;
+    if (out ? fclose(out) != 0 : close(fd) != 0)
+        written = false;
+    bool kept = written && AppendToDeadLetter(deadLetter.data, message.data);
+    unlink(message.data);
+    return kept;
+}
+
+// Why a copy for a mailbox on a server is not there, and where it went.
+StringC ImapFccRefused(const StringC& block, const char* bodyFile)
+{
+    StringC why = "the IMAP server did not take it";
+    if (KeepInDeadLetter(block, bodyFile))
+        why += "; it was kept in the dead-letter file " + TheSendSettings().deadLetterFile;
+    return why;
+}
+
 }  // namespace
 
 bool WriteFcc(const StringListC& headers, const char* bodyFile, const StringC& folderName,
               SendHostC& host, StringC& why)
 {
     const SendSettingsC& settings = TheSendSettings();
-    StringC path = ResolveFccName(folderName);
+    StringC block;
+    for (unsigned i = 0; i < headers.count; ++i)
+        block += *headers[i];
+    // A mailbox on a server is the folder factory's to reach, as it is.
+    bool imap = IsImapName(folderName);
+    StringC path = imap ? folderName : ResolveFccName(folderName);
     struct stat st;
-    bool exists = stat(path.data, &st) == 0;
-    if (!exists && !IsInside(path, settings.folderDirectory) &&
+    bool exists = !imap && stat(path.data, &st) == 0;
+    if (!imap && !exists && !IsInside(path, settings.folderDirectory) &&
         !IsInside(path, settings.fccFolderDir)) {
         StringC text("The copy folder ");
         text += path;
@@ -285,19 +322,17 @@ bool WriteFcc(const StringListC& headers, const char* bodyFile, const StringC& f
     errno = 0;
     FolderC* folder = FolderPrefs().GetFolder(path, true);
     if (!folder) {
-        why = errno ? SystemErrorText(errno) : StringC("it is not a folder");
+        why = imap ? ImapFccRefused(block, bodyFile)
+                   : errno ? SystemErrorText(errno) : StringC("it is not a folder");
         return false;
     }
-    StringC block;
-    for (unsigned i = 0; i < headers.count; ++i)
-        block += *headers[i];
     std::unique_ptr<HeaderC> lines(ParseHeaders(block));
     errno = 0;
     bool ok = folder->AddFile(lines.get(), bodyFile);
     if (ok)
         host.FolderUsed(path.data);
     else
-        why = LockErrorText(errno ? errno : EIO);
+        why = imap ? ImapFccRefused(block, bodyFile) : LockErrorText(errno ? errno : EIO);
     return ok;
 }
 

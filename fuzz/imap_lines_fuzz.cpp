@@ -24,7 +24,7 @@ public:
     using ImapTransportC::AppendLiteral;
 
 protected:
-    void ConnectionLost(const char*) override {}
+    void ConnectionLost(LinkLoss) override {}
 };
 
 // Literals above this are not asked for: the model would wait for bytes

@@ -61,8 +61,13 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
     char last = '\n';
     if (oldSize > 0 && pread(fd, &last, 1, oldSize - 1) == 1 && last != '\n')
         ok = std::fputc('\n', out) != EOF;
-    ok = ok && (message ? WriteMsg(message, out) : WriteFileMsg(headers, bodyFile, out));
-    ok = std::fflush(out) == 0 && ok;
+    bool wrote = ok && (message ? WriteMsg(message, out) : WriteFileMsg(headers, bodyFile, out));
+    bool flushed = std::fflush(out) == 0;
+    // A message of another folder that could not be read (its server's
+    // link broke, its file was cut) fails the append with nothing wrong in
+    // this file.
+    bool unread = ok && !wrote && message && flushed && !std::ferror(out);
+    ok = wrote && flushed;
     ok = ok && fsync(fd) == 0;
     int error = errno ? errno : EIO;
     if (!ok && ftruncate(fd, oldSize) != 0)
@@ -70,7 +75,13 @@ bool FileFolderC::Append(MsgC* message, HeaderC* headers, const char* bodyFile)
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
         inboxLock.Lock(false);
-        return fail(error);
+        if (!unread)
+            return fail(error);
+        StringC text = "Could not save message to folder: " + name +
+                       ".\nThe message could not be read from its own folder.";
+        ReportMessage(text.data, ERROR_MESSAGE);
+        errno = EIO;
+        return false;
     }
     readState.Appended(before, name);
     if (scanRun)

@@ -78,8 +78,10 @@ ImapFolderC::~ImapFolderC()
 
 bool ImapFolderC::Connect()
 {
+    // Reading the folder again is worth another try at a link the user
+    // gave up on; the login comes from the cache.
     if (connection)
-        return true;
+        return connection->connected || connection->Connect();
     connection = FindImapServer(host);
     if (!connection->IsRegistered()) {
         // A connection that could not connect belongs to nobody.
@@ -89,6 +91,12 @@ bool ImapFolderC::Connect()
     }
     connection->Watch(this);
     return true;
+}
+
+void ImapFolderC::LinkLost()
+{
+    pipelineOpen = false;
+    linkLost = true;
 }
 
 void ImapFolderC::ConnectionGone()
@@ -351,18 +359,18 @@ bool ImapFolderC::ScanMailbox()
     }
     scanned = true;
     anyExpunged = false;
-    int count = serverCount;
     pipeline.pending = true;
-    pipeline.last = count;
+    pipeline.last = serverCount;
     pipeline.withUid = connection->IsRev1();
-    pipelineOpen = count > 0;
+    pipelineOpen = serverCount > 0;
     refusedInARow = 0;
     // Numbers stay dense when the connection goes away: the messages read
     // so far are the mailbox's first ones, the next check reads the rest.
-    for (int n = 1; n <= count && connection && connection->connected; n++) {
+    for (int n = 1; n <= pipeline.last && connection && connection->connected && !numberingLost;
+         n++) {
         StoreAppHost().MainWindowMessage(
             (label + " - Scanning messages: " + Number(msgList->Size() + 1)).data);
-        ImapMsgC* message = ReadMsg(n);
+        ImapMsgC* message = ReadMsgOnLink(n);
         if (!message)
             break;
         if (message->IsPartial())
@@ -374,6 +382,7 @@ bool ImapFolderC::ScanMailbox()
     SetChanged(false);
     UpdateIcon();
     StoreAppHost().MainWindowMessage(" ");
+    ReportCutRead();
     Trace(1, "Leaving ImapFolderC(%s)::Scan after %lld seconds", LastComponent(mailbox).data,
           static_cast<long long>(std::time(nullptr) - started));
     return true;
@@ -402,8 +411,9 @@ bool ImapFolderC::ReadNewMsgs()
     MsgC* first = nullptr;
     MsgC* newest = nullptr;
     refusedInARow = 0;
-    for (int n = known + 1; n <= last && connection && connection->connected; n++) {
-        ImapMsgC* message = ReadMsg(n);
+    for (int n = known + 1;
+         n <= pipeline.last && connection && connection->connected && !numberingLost; n++) {
+        ImapMsgC* message = ReadMsgOnLink(n);
         if (!message)
             break;
         if (active) {
@@ -417,6 +427,7 @@ bool ImapFolderC::ReadNewMsgs()
     }
     EndPipeline();
     scanned = true;
+    ReportCutRead();
     if (active) {
         if (newest && newest->Item() && StoreSettings().ScrollToNew()) {
             MsgListHost().ScrollToMsgItem(newest->Item());
@@ -433,10 +444,18 @@ void ImapFolderC::HeaderFetchRefused(const StringC& status)
     refusal = status;
 }
 
-ImapMsgC* ImapFolderC::ReadMsg(int n)
+ImapMsgC* ImapFolderC::ReadMsg(int n, bool& lost)
 {
     refusal.Clear();
+    linkLost = false;
     auto* message = new ImapMsgC(this, connection, n);
+    lost = linkLost;
+    // A row for a header that never came would show a message that is not
+    // there: the message is asked for again, or not shown.
+    if (lost && !message->HeaderLoaded()) {
+        delete message;
+        return nullptr;
+    }
     msgList->AppendNew(message);
     refusedInARow = refusal.length ? refusedInARow + 1 : 0;
     if (refusedInARow < refusalsToStop)
@@ -450,6 +469,42 @@ ImapMsgC* ImapFolderC::ReadMsg(int n)
     refusal.Clear();
     ReportMessage(text.data, WARNING_MESSAGE);
     return nullptr;
+}
+
+ImapMsgC* ImapFolderC::ReadMsgOnLink(int n)
+{
+    for (;;) {
+        bool lost = false;
+        ImapMsgC* message = ReadMsg(n, lost);
+        if (!lost || !ResumeHeaders(message ? n + 1 : n) || message || n > pipeline.last)
+            return message;
+    }
+}
+
+bool ImapFolderC::ResumeHeaders(int from)
+{
+    StringC previous;
+    if (!connection || !connection->connected || !SelectIfNeeded(previous) || numberingLost)
+        return false;
+    pipeline.pending = true;
+    pipeline.last = serverCount;
+    pipelineOpen = from <= serverCount;
+    return true;
+}
+
+void ImapFolderC::ReportCutRead()
+{
+    int known = KnownCount();
+    if (known >= serverCount || (connection && connection->connected))
+        return;
+    StringC text = label + ": " + Number(known) + " of " + Number(serverCount) +
+                   " messages read; the connection was lost.";
+    StoreAppHost().MainWindowMessage(text.data);
+    ReportMessage(("Mail folder " + name + ":\n" + Number(known) + " of " + Number(serverCount) +
+                   " messages read; the connection was lost.\n"
+                   "Reading the folder again reads the rest.")
+                      .data,
+                  WARNING_MESSAGE);
 }
 
 void ImapFolderC::EndPipeline()

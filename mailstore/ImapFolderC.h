@@ -78,6 +78,8 @@ public:
     // After any SELECT of the mailbox: its count, UIDVALIDITY and access,
     // and whether the folder's numbering still holds.
     void MailboxSelected(const StringListC& replies) override;
+    // The link broke: the header request sent on it is over.
+    void LinkLost() override;
     // The connection is being deleted.
     void ConnectionGone() override;
 
@@ -92,8 +94,8 @@ public:
 private:
     bool connectRefused = false;
 
-    // Takes the host's connection when there is none yet; false when it
-    // cannot connect.
+    // Takes the host's connection when there is none yet, or connects it
+    // again when its link was given up; false when it cannot connect.
     bool Connect();
     void ReportNotSelected();
     bool ScanMailbox();
@@ -109,8 +111,20 @@ private:
     bool ReadNewMsgs();
     // Makes and appends the message numbered n; null, with the user told,
     // when the server refused this header and the ones before it, so that
-    // the rest is not asked for.
-    ImapMsgC* ReadMsg(int n);
+    // the rest is not asked for.  lost tells that the link broke meanwhile;
+    // a message whose header did not come then is not kept (null).
+    ImapMsgC* ReadMsg(int n, bool& lost);
+    // ReadMsg, going on after a lost link on the new one, when the user
+    // asked for one: the rest is asked for there, message n again when
+    // its header did not come.  Null when the read ends at n.
+    ImapMsgC* ReadMsgOnLink(int n);
+    // After a lost link, on the new one: selects the mailbox and sends the
+    // header request again from message from on.  False when there is no
+    // new link or the folder's numbering no longer holds.
+    bool ResumeHeaders(int from);
+    // The read stopped at a lost link before every message came: says how
+    // far it got.
+    void ReportCutRead();
     // Drops the messages other clients expunged, with their rows.
     void PurgeExpunged();
     // Drains the pipelined request, then runs what waited for it.
@@ -132,6 +146,7 @@ private:
 
     ImapFetchStateC pipeline;  // request pending, last message, tag
     bool pipelineOpen = false;
+    bool linkLost = false;  // since the last message was asked for
     int serverCount = 0;  // messages the server reported
     int recentCount = 0;  // recent messages reported since the last check
     unsigned long uidValidity = 0;

@@ -205,13 +205,28 @@ bool ImapMsgC::Rev1() const
     return imapFolder->HasConnection() && connection->IsRev1();
 }
 
+// RFC 3501, 6.4.5: fetching a text sets \Seen, even when the text never
+// arrives whole; an IMAP4rev1 server is asked to leave the flags alone
+// (BODY.PEEK), so that only the message shown whole is marked read.
+static StringC PeekingItem(const StringC& item, bool rev1)
+{
+    if (!rev1)
+        return item;
+    if (item.Equals(CharSpanC("RFC822.TEXT")))
+        return "BODY.PEEK[TEXT]";
+    if (item.StartsWith(CharSpanC("BODY[")))
+        return "BODY.PEEK[" + StringC(item.Span(5, item.length - 5));
+    return item;
+}
+
 bool ImapMsgC::FetchItem(const StringC& item, StringC& data, bool readFlags)
 {
     // A reconnect on the way re-reads the shown folder, unless it is busy:
     // this message must outlive its own fetch.
     FolderC::BusyC busy(*imapFolder->AsFolder());
     StringC flags, status;
-    if (!imapFolder->SelectFor(this) || !connection->Fetch(number, item.data, data, flags, status))
+    if (!imapFolder->SelectFor(this) ||
+        !connection->Fetch(number, PeekingItem(item, Rev1()).data, data, flags, status))
         return false;
     if (readFlags && flags.length)
         ReadFlags(flags);

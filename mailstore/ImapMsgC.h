@@ -38,6 +38,8 @@ public:
     bool GetBodyTextHeld(StringC& out) override;
     bool GetHeaderBlock(StringC& out) override;
     bool GetHeaderBlockHeld(StringC& out) override;
+    // The header block came from the server.
+    bool HeaderLoaded() const { return headerBlock.length > 0; }
     bool HeaderBlockEnded() const override { return textInBlock == headerBlock.length; }
     // The text the header block ran into goes first, so that the header
     // lines and the body written are the server's message.

@@ -30,6 +30,10 @@
 // names kept here and handed back are the plain names.  The password stays
 // in memory only and never appears in a trace.
 //
+// A lost link takes every request sent on it along: the folders hear of it
+// (ImapWatcherC::LinkLost) before the user is asked to connect again, so
+// nothing waits on the new link for a reply asked for on the old one.
+//
 // Untagged EXPUNGE, EXISTS and RECENT replies may come with any command;
 // whichever command read them, they go at once to the folders watching
 // the selected mailbox, so that message numbers never lag behind the
@@ -155,8 +159,13 @@ public:
     void Watch(ImapWatcherC* folder);
     void Unwatch(ImapWatcherC* folder);
 
+    // The retry question for a link lost as why: the Part's words for a
+    // stall, the server's closing (with its BYE text, when it sent one) for
+    // an end of file.
+    StringC LossQuestion(LinkLoss why) const;
+
 protected:
-    void ConnectionLost(const char* question) override;
+    void ConnectionLost(LinkLoss why) override;
 
 private:
     std::vector<ImapWatcherC*> watchers;
@@ -164,6 +173,7 @@ private:
     bool connecting;      // no nested reconnect while connecting
     bool findRefused;     // the server answered FIND with BAD
     ImapAlertsC alerts;   // those of the reply or connect under way
+    StringC byeText;      // of the server's "* BYE" on this link, if any
 
     // Closes the socket; no pipelined request is outstanding any more.
     void Disconnect();

@@ -9,10 +9,12 @@
 #include "mailstore/ImapReplies.h"
 #include "mailstore/ImapServerSupport.h"
 #include "mailstore/ImapText.h"
+#include "mailstore/ImapWatcherC.h"
 #include "mailstore/LoginCache.h"
 #include "mailstore/TrustedCertificates.h"
 
 #include <cstdio>
+#include <vector>
 
 using ImapServerSupport::StartsWithCaseless;
 
@@ -37,14 +39,30 @@ void ImapServerC::Disconnect()
     pipelineTag.Clear();
 }
 
-void ImapServerC::ConnectionLost(const char* question)
+void ImapServerC::ConnectionLost(LinkLoss why)
 {
     pipelineTag.Clear();
     EndReplies();
+    for (ImapWatcherC* folder : std::vector<ImapWatcherC*>(watchers))
+        folder->LinkLost();
     ShowAlerts();
     connected = false;
-    if (!connecting && AskRetry(question))
+    if (!connecting && AskRetry(LossQuestion(why)))
         connected = Reconnect();
+}
+
+StringC ImapServerC::LossQuestion(LinkLoss why) const
+{
+    if (why == LinkLoss::Stalled)
+        return "Timeout trying to select the IMAP server\n\n\nRetry?";
+    StringC bye;
+    if (byeText.length)
+        bye = ":\n\n" + ImapShownText(byeText);
+    if (why == LinkLoss::Broken)
+        return "Lost connection to the IMAP server" + (bye.length ? bye : StringC("\n")) +
+               "\n\nTry to re-connect ?";
+    return "The IMAP server " + host + " closed the connection" +
+           (bye.length ? bye : StringC(".")) + "\n\nRetry?";
 }
 
 bool ImapServerC::Connect()
@@ -71,6 +89,7 @@ bool ImapServerC::ConnectOnce()
     Disconnect();
     connected = false;
     selectedMailbox.Clear();
+    byeText.Clear();
     if (!OpenSocket() || (implicitTls && !StartTls()))
         return false;
     StartDeadline();
@@ -284,6 +303,11 @@ bool ImapServerC::GetReply(StringC& reply)
     }
     if (reply.StartsWith('+'))
         return true;
+    // RFC 3501, 7.1.5: the server is about to close the link, and says why.
+    if (StartsWithCaseless(reply, "* BYE")) {
+        byeText = reply.Span(5, reply.length);
+        byeText.Trim();
+    }
     for (long n; (n = TrailingLiteralLength(reply)) >= 0;) {
         if (reply.length + static_cast<unsigned long>(n) > maxReplyBytes) {
             RefuseOversized("a reply");

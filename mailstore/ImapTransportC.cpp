@@ -33,9 +33,6 @@ const unsigned long literalStep = 64 * 1024;
 const std::chrono::seconds literalStepTime(16);
 const std::chrono::seconds literalGrace(60);
 
-const char timeoutQuestion[] = "Timeout trying to select the IMAP server\n\n\nRetry?";
-const char lostQuestion[] = "Lost connection to the IMAP server\n\n\nTry to re-connect ?";
-
 std::chrono::seconds CommandTime()
 {
     return std::chrono::seconds(Installed<ImapCommandTimeC>::Get().Seconds());
@@ -290,11 +287,13 @@ bool ImapTransportC::WriteBytes(const char* bytes, unsigned length)
     SigpipeScopeC expectSigpipe;
     bool forWrite = true;
     while (length > 0) {
-        const char* question = lostQuestion;
+        LinkLoss why = LinkLoss::Broken;
         bool failed = false;
         unsigned written = 0;
-        if (socket < 0 || WaitSocket(forWrite, 5, failed) == 0) {
-            question = timeoutQuestion;
+        if (socket < 0) {
+            // Closed before: an earlier loss the user gave up on.
+        } else if (WaitSocket(forWrite, 5, failed) == 0) {
+            why = LinkLoss::Stalled;
         } else if (failed) {
             ReportSocketError("Could not select socket ", " for writing to the IMAP server ",
                               SystemErrorText(errno));
@@ -317,7 +316,7 @@ bool ImapTransportC::WriteBytes(const char* bytes, unsigned length)
         // The rest of a cut command is never sent on a new connection: it
         // would run there as a command of its own.
         CloseSocket();
-        ConnectionLost(question);
+        ConnectionLost(why);
         return false;
     }
     return true;
@@ -333,10 +332,14 @@ bool ImapTransportC::FillBuffer()
     if (buffer.capacity != room)
         bytesMoved.Add(had);
     bool forWrite = false;
+    LinkLoss why = LinkLoss::Stalled;
     for (;;) {
+        if (socket < 0) {
+            why = LinkLoss::Broken;
+            break;
+        }
         bool failed = false;
-        bool ready = socket >= 0 &&
-                     ((tls && tls->HasBuffered()) || WaitSocket(forWrite, 10, failed) > 0);
+        bool ready = (tls && tls->HasBuffered()) || WaitSocket(forWrite, 10, failed) > 0;
         if (failed) {
             ReportSocketError("Could not select socket ", " for IMAP server ",
                               SystemErrorText(errno));
@@ -358,12 +361,14 @@ bool ImapTransportC::FillBuffer()
             ReportSocketError("Could not read socket ", " for IMAP server ", failure);
             return false;
         }
-        if (step == IoStep::Closed)
+        if (step == IoStep::Closed) {
+            why = LinkLoss::Closed;
             break;
+        }
     }
     // A stall or a closed connection.
     CloseSocket();
-    ConnectionLost(timeoutQuestion);
+    ConnectionLost(why);
     return false;
 }
 
@@ -382,7 +387,7 @@ void ImapTransportC::RefuseOversized(const char* what)
     fprintf(stderr, "The IMAP server %s sent %s longer than %lu bytes.\n",
             host.data ? host.data : "", what, maxReplyBytes);
     CloseSocket();
-    ConnectionLost(lostQuestion);
+    ConnectionLost(LinkLoss::Broken);
 }
 
 bool ImapTransportC::GetLine(StringC& line)

@@ -32,6 +32,11 @@
 class TlsSessionC;
 enum class IoStep;
 
+// How a link was lost: no answer in time, the server's end closed, or
+// the stream broke (a write that could not go, a reply refused as too
+// long, a socket closed before the command).
+enum class LinkLoss { Stalled, Closed, Broken };
+
 class ImapTransportC {
 public:
     StringC host;  // the server's name exactly as given
@@ -66,8 +71,9 @@ protected:
     explicit ImapTransportC(const StringC& host);
     virtual ~ImapTransportC();
 
-    // The socket is closed already; question is the retry question to ask.
-    virtual void ConnectionLost(const char* question) = 0;
+    // The socket is closed already; why says what happened, for the
+    // retry question.
+    virtual void ConnectionLost(LinkLoss why) = 0;
 
     // Looks the host up and connects to the first of its addresses that
     // takes the connection within connectSeconds (or the command deadline,

@@ -19,6 +19,9 @@ public:
     virtual void RepliesEnded() = 0;
     // After any SELECT of the mailbox, with that command's replies.
     virtual void MailboxSelected(const StringListC& replies) = 0;
+    // The link broke: no reply to a request sent on it will come, on
+    // this link or on any later one.
+    virtual void LinkLost() = 0;
     // The connection is being deleted.
     virtual void ConnectionGone() = 0;
 

@@ -131,6 +131,11 @@ void ReadWinC::SetMessage(MsgC* message)
     BusyCursor(false);
 }
 
+bool ReadWinC::BodyRead() const
+{
+    return contents->bodyRead;
+}
+
 void ReadWinC::UpdateHeaders()
 {
     if (msg)

@@ -58,6 +58,8 @@ public:
     void UpdateMenus();
 
     MsgC* Msg() const { return msg; }
+    // The message's body came whole when it was last shown.
+    bool BodyRead() const;
     bool IsTopLevel() const { return topLevel; }
     ReadWinC* Owner() const { return owner; }
     ReadWinP* Contents() const { return contents.get(); }

@@ -119,20 +119,36 @@ void ReadWinP::ShowBody()
     MsgPartC* top = message->Body();
     bool tree = (viewType == READ_VIEW_FLAT || viewType == READ_VIEW_OUTLINE) &&
                 (message->IsMime() || MakesPartTree(top));
+    bodyRead = true;
     if (tree) {
         pane.SetTextType(RichTextType::Plain);
         pane.SetForceFixed(viewType == READ_VIEW_FLAT && top && top->AllPlainText());
         AddPart(top, true);
     } else {
         StringC text;
-        message->GetBodyAsText(text);
+        bodyRead = message->GetBodyAsText(text);
         pane.SetForceFixed(true);
         pane.SetTextType(RichTextType::Plain);
         pane.SetString(text);
     }
+    if (!bodyRead)
+        ShowUnreadBody();
     pane.ScrollTop();
     pane.Defer(false);
     window->BusyCursor(false);
+}
+
+// Whatever of the body did come stays out of the pane: a text cut short
+// would pass for the whole message.
+void ReadWinP::ShowUnreadBody()
+{
+    MimeRichTextC& pane = *bodyText;
+    pane.Clear();
+    pane.SetForceFixed(false);
+    pane.SetTextType(RichTextType::Plain);
+    pane.SetString("The text of this message could not be read from its folder.\n\n"
+                   "Show the message again to read it again.");
+    window->Message("The message could not be read.");
 }
 
 bool ReadWinP::IsInline(MsgPartC* part)
@@ -237,8 +253,8 @@ void ReadWinP::AddInlineText(MsgPartC* part)
                                                          : RichTextType::Plain;
     pane.SetTextType(type);
     StringC bytes;
-    if (part->bodyBytes > 0)
-        window->Msg()->GetPartData(part, bytes);
+    if (part->bodyBytes > 0 && !window->Msg()->GetPartData(part, bytes))
+        bodyRead = false;
     StringC text;
     part->AppendTextAsUtf8(bytes, text);
     if (type == RichTextType::Plain)

@@ -54,6 +54,8 @@ public:
     void ShowHeaders();
     void ShowBody();
     void AddPart(MsgPartC* part, bool withSiblings);
+    // In place of a body that did not come whole: says so.
+    void ShowUnreadBody();
     bool IsInline(MsgPartC* part);
     void CloseViewers();
     void UpdateSaveLabel();
@@ -209,6 +211,9 @@ public:
     std::unique_ptr<VekDialogC> pipeWin;
 
     time_t recentTime = 0;
+    // The last ShowBody had every text of the message it asked its folder
+    // for; a body cut short is never shown as the message's.
+    bool bodyRead = true;
 
     Widget msgTitle = nullptr;
     Widget pushPinTB = nullptr;  // top-level windows only

@@ -397,7 +397,7 @@ TEST_F(ImapFolderScripted, ScanEndsWithTheConnection)
     ASSERT_TRUE(peer.Start());
     auto folder = Folder("box");
     ASSERT_TRUE(folder->Scan());
-    EXPECT_EQ(folder->MsgCount(), 2u) << "the first, and the one whose reply never came";
+    EXPECT_EQ(folder->MsgCount(), 1u) << "no row for the one whose reply never came";
     EXPECT_EQ(Subject(folder->MsgAt(0)), "one");
     EXPECT_EQ(asker.questions.size(), 1u);
     EXPECT_FALSE(folder->connection->connected);

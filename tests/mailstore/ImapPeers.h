@@ -225,6 +225,25 @@ private:
     }
 };
 
+// A fixture base whose test suite shares one private Dovecot, with the user
+// testuser (password "secret") and an empty in-box.
+template <class Base = ::testing::Test>
+class DovecotSuite : public Base {
+protected:
+    static inline DovecotPeer* dovecot = nullptr;
+
+    static void SetUpTestSuite()
+    {
+        dovecot = new DovecotPeer;
+        ASSERT_TRUE(dovecot->Start({{"testuser", "secret"}}, "")) << dovecot->Log();
+    }
+    static void TearDownTestSuite()
+    {
+        delete dovecot;
+        dovecot = nullptr;
+    }
+};
+
 // A man in the middle: relays between the client and port 143 of a server,
 // deleting the words STARTTLS and LOGINDISABLED from the server's lines,
 // and keeps every byte the client sent in a file.  A Python child that

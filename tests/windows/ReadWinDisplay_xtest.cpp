@@ -196,6 +196,34 @@ TEST_F(ReadWinDisplay, BodyOfEachKindOfMessage)
     }
 }
 
+// A message whose storage answers every read of its text with a failure,
+// as an IMAP message does when its server's link breaks.
+class UnreadableMsg : public FileMsgC {
+public:
+    using FileMsgC::FileMsgC;
+    bool GetBodyText(StringC&) override { return false; }
+    bool GetPartData(MsgPartC*, StringC&) override { return false; }
+};
+
+TEST_F(ReadWinDisplay, ABodyThatCouldNotBeReadIsNotShownAsTheMessage)
+{
+    const std::string said = "The text of this message could not be read from its folder.\n\n"
+                             "Show the message again to read it again.";
+    for (const std::string& text :
+         {std::string("Subject: s\n\nJust text.\n"),
+          Multipart("mixed", {"Content-Type: text/plain\n\nfirst part"})}) {
+        std::string file = Write("unreadable", text);
+        UnreadableMsg message(file.c_str(), 0, -1, false);
+        window->Show();
+        window->SetMessage(&message);
+        EXPECT_EQ(Body(), said) << text;
+        EXPECT_FALSE(window->BodyRead());
+        Settle();
+        SaveScreenshot("readwin-unread-body");
+        window->SetMessage(nullptr);
+    }
+}
+
 TEST_F(ReadWinDisplay, EnrichedAlternativeIsFormatted)
 {
     Show(Multipart("alternative", {"Content-Type: text/plain\n\nplain version",
