@@ -3,6 +3,7 @@
 #include "foundation/SpanCursorC.h"
 #include "mailstore/ImapText.h"
 
+#include <cstdlib>
 #include <cstring>
 
 static bool IsDigit(char c)
@@ -126,6 +127,38 @@ bool IsAnyFetch(const StringC& reply)
         return false;
     CharSpanC digits = at.TakeWhile(IsDigit);
     return digits.length > 0 && at.Skip(CharSpanC(" FETCH "), false);
+}
+
+long FetchFlagsReply(const StringC& reply, StringC& flags)
+{
+    if (!IsAnyFetch(reply))
+        return -1;
+    long number = std::strtol(reply.data + 2, nullptr, 10);
+    const char* fetch = reply.Find(CharSpanC(" FETCH "), 0, false);
+    SpanCursorC at(reply);
+    at.SetPosition(static_cast<unsigned>(fetch - reply.data) + 7);
+    auto blank = [](char c) { return c == ' '; };
+    at.SkipWhile(blank);
+    if (!at.Skip('('))
+        return -1;
+    // The values are skipped, not copied: a body's literal may be large.
+    for (;;) {
+        at.SkipWhile(blank);
+        if (at.AtEnd() || at.Peek() == ')')
+            return -1;
+        CharSpanC name = TakeItemName(at);
+        at.SkipWhile(blank);
+        unsigned start = at.Position();
+        unsigned pos = start;
+        bool list = at.Peek() == '(';
+        if (!(list ? SkipImapList(reply, pos) : SkipImapString(reply, pos)))
+            return -1;
+        if (list && name.Equals(CharSpanC("FLAGS"), 0, false)) {
+            flags = reply.Span(start, pos - start);
+            return number;
+        }
+        at.SetPosition(pos);
+    }
 }
 
 bool ImapAlertText(const StringC& reply, StringC& text)

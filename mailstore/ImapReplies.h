@@ -38,6 +38,10 @@ bool IsMailboxCount(const StringC& reply);
 // such replies before or after the one asked for.
 bool IsAnyFetch(const StringC& reply);
 
+// The message number of an untagged FETCH reply that carries a FLAGS item,
+// whose list (parentheses included) goes to flags; -1 for any other reply.
+long FetchFlagsReply(const StringC& reply, StringC& flags);
+
 // The text of an untagged OK, NO or BAD reply whose response code is
 // ALERT (RFC 3501, 7.1: a text the user must be shown), trimmed, as the
 // server sent it; false for any other reply.

@@ -144,23 +144,35 @@ bool ImapServerC::Copy(int number, const StringC& mailbox, StringListC& replies)
     return RunCommand(text + " " + ImapString(mailbox), replies);
 }
 
+// The flags of the status bits, blank-separated, in parentheses.
+static StringC FlagList(unsigned status)
+{
+    StringC list = "(";
+    for (const auto& stored : storedFlags) {
+        if (!(status & stored.bit))
+            continue;
+        if (list.length > 1)
+            list += ' ';
+        list += stored.flag;
+    }
+    return list + ")";
+}
+
 bool ImapServerC::SetFlags(int number, unsigned status)
 {
     StringC text = "STORE ";
     text += number;
-    text += " FLAGS (";
-    bool first = true;
-    for (const auto& stored : storedFlags) {
-        if (!(status & stored.bit))
-            continue;
-        if (!first)
-            text += ' ';
-        text += stored.flag;
-        first = false;
-    }
-    text += ')';
     StringListC replies;
-    return RunCommand(text, replies);
+    return RunCommand(text + " FLAGS " + FlagList(status), replies);
+}
+
+bool ImapServerC::StoreFlags(int number, char sign, unsigned bits, StringListC& replies)
+{
+    StringC text = "STORE ";
+    text += number;
+    text += ' ';
+    text += sign;
+    return RunCommand(text + "FLAGS " + FlagList(bits), replies);
 }
 
 bool ImapServerC::Search(const StringC& criteria, IntListC& numbers, StringListC& replies)
