@@ -252,7 +252,8 @@ TEST(ImapScripted, TextsWithLineBreaksGoOutAsLiterals)
     peer.Send("* OK hi\r\n").Receive().Send(capabilityReply);
     peer.Receive().Send("+ go ahead\r\n").ReceiveBytes(password.size());
     peer.Receive().Send("$T OK in\r\n").Receive().Send(capabilityReply);
-    peer.Receive().Send("+ \r\n").ReceiveBytes(mailbox.size()).Receive().Send("$T NO none\r\n");
+    // A mailbox name's line break is a character of its modified UTF-7.
+    peer.Receive().Send("$T NO none\r\n");
     // A server that refuses the literal ends the command there.
     peer.Receive().Send("* 1 RECENT\r\n$T BAD no literals\r\n");
     LogoutAnswer(peer);
@@ -264,7 +265,8 @@ TEST(ImapScripted, TextsWithLineBreaksGoOutAsLiterals)
     EXPECT_EQ(Str(server->selectedMailbox), mailbox);
     EXPECT_EQ(Lines(replies), (std::vector<std::string>{"NO none"}));
     replies.RemoveAll();
-    EXPECT_FALSE(server->Create(mailbox.c_str(), replies));
+    IntListC numbers;
+    EXPECT_FALSE(server->Search("SUBJECT {4}\r\na\r\nb", numbers, replies));
     EXPECT_EQ(Lines(replies), (std::vector<std::string>{"* 1 RECENT", "BAD no literals"}));
 
     server.reset();
@@ -273,8 +275,8 @@ TEST(ImapScripted, TextsWithLineBreaksGoOutAsLiterals)
     int first = std::stoi(tag.substr(3));
     auto Tag = [&](int k) { return "QRV" + std::to_string(first + k) + " "; };
     EXPECT_EQ(sent, Tag(0) + "CAPABILITY\r\n" + Tag(1) + "LOGIN \"u\" {20}\r\n" + password +
-                        "\r\n" + Tag(2) + "CAPABILITY\r\n" + Tag(3) + "SELECT {4}\r\n" + mailbox +
-                        "\r\n" + Tag(4) + "CREATE {4}\r\n" + Tag(5) + "LOGOUT\r\n");
+                        "\r\n" + Tag(2) + "CAPABILITY\r\n" + Tag(3) + "SELECT \"a&AA0ACg-b\"\r\n" +
+                        Tag(4) + "SEARCH SUBJECT {4}\r\n" + Tag(5) + "LOGOUT\r\n");
 }
 
 TEST(ImapScripted, TracesNeverShowThePassword)
