@@ -714,6 +714,41 @@ TEST_F(ReadWinFetch, FtpLogsInWithoutTracingThePasswordAndCancelStops)
     EXPECT_EQ(ViewerText(Icon()), "fetched notes\n");
 }
 
+// The program's own entry names no password: the helper reads it on its
+// standard input, so it stands in the command line of no process, which
+// every local user can read.
+TEST_F(ReadWinFetch, TheFtpPasswordStandsInNoCommandLine)
+{
+    StartFtp(true);
+    // The arguments the helper gets, as it gets them.
+    Write("helper", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + Path("arguments") +
+                        "\nexec " QRV_FETCH_HELPER " \"$@\"\n");
+    chmod(Path("helper").c_str(), 0700);
+    Mailcap("text/plain; QUORVEL\nmessage/external-body; " + Path("helper") +
+            " \"%{access-type}\" %s \"%{site}\" \"%{directory}\" \"%{name}\" \"%{mode}\" "
+            "\"%{server}\" \"%{ruser}\"\n");
+    Show(External("ftp"));
+    onLogin = [this](Widget) {
+        LoginWinC* login = Contents().loginWin.get();
+        XmTextFieldSetString(login->nameTF, const_cast<char*>("ann"));
+        for (char c : password) {
+            char one[2] = {c, 0};
+            XmTextPosition end = XmTextFieldGetLastPosition(login->passTF);
+            XmTextFieldReplace(login->passTF, end, end, one);
+        }
+    };
+    Contents().OpenPart(Icon());
+    FetchProcC* record = PendingFetch(Icon()->part);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(std::string(record->command.data, record->command.length).find("ss'w"),
+              std::string::npos);
+    ASSERT_TRUE(DispatchUntil([&] { return Icon()->textViewer != nullptr; }));
+    EXPECT_EQ(ViewerText(Icon()), "fetched notes\n");
+    std::string arguments = Read(Path("arguments"));
+    EXPECT_NE(arguments.find("ann\n"), std::string::npos) << arguments;
+    EXPECT_EQ(arguments.find("ss'w"), std::string::npos) << arguments;
+}
+
 // A refused login is not offered to the site again: the next retrieval
 // asks anew, in the dialog titled for the FTP site.
 TEST_F(ReadWinFetch, RefusedFtpLoginIsAskedForAgain)
