@@ -175,6 +175,7 @@ void LoginWinC::PasswordModifyCB(Widget w, XtPointer self, XtPointer callData)
         change->doit = False;
         return;
     }
+    KeepSecretsOutOfCores();
     StringC& typed = win->typedPassword;
     unsigned start = ByteOffset(typed, change->startPos);
     unsigned end = ByteOffset(typed, change->endPos > change->startPos ? change->endPos
