@@ -1,8 +1,10 @@
 #include "mailstore/ImapReplies.h"
 
 #include "foundation/SpanCursorC.h"
+#include "foundation/Utf8Text.h"
 #include "mailstore/ImapText.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -164,8 +166,12 @@ long FetchFlagsReply(const StringC& reply, StringC& flags)
 bool ImapAlertText(const StringC& reply, StringC& text)
 {
     SpanCursorC at(reply);
-    if (!at.Skip(CharSpanC("* ")) ||
-        !(at.Skip(CharSpanC("OK "), false) || at.Skip(CharSpanC("NO "), false) ||
+    if (!at.Skip(CharSpanC("* "))) {
+        CharSpanC tag = at.TakeWhile([](char c) { return c != ' '; });
+        if (!tag.length || tag.data[0] == '+' || !at.Skip(' '))
+            return false;
+    }
+    if (!(at.Skip(CharSpanC("OK "), false) || at.Skip(CharSpanC("NO "), false) ||
           at.Skip(CharSpanC("BAD "), false)))
         return false;
     at.SkipBlanks();
@@ -176,20 +182,44 @@ bool ImapAlertText(const StringC& reply, StringC& text)
     return true;
 }
 
+// Characters that reorder or break the text around them where it is
+// shown: the C1 controls (U+0085, NEL, among them), the bidirectional
+// marks, embeddings, overrides and isolates, and the line and paragraph
+// separators.
+static bool IsHiddenControl(unsigned code)
+{
+    return (code >= 0x80 && code <= 0x9f) || code == 0x061c || code == 0x200e ||
+           code == 0x200f || (code >= 0x2028 && code <= 0x202e) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
+
 StringC ImapShownText(const CharSpanC& text)
 {
     StringC shown;
     shown.Reserve(text.length, false);
-    for (unsigned i = 0; i < text.length; i++) {
+    for (unsigned i = 0; i < text.length;) {
         unsigned char c = static_cast<unsigned char>(text.data[i]);
-        if (c == '\t') {
-            shown += ' ';
-        } else if (c < 0x20 || c == 0x7f) {
-            shown += '^';
-            shown += static_cast<char>(c ^ 0x40);
-        } else {
-            shown += static_cast<char>(c);
+        if (c < 0x80) {
+            if (c == '\t') {
+                shown += ' ';
+            } else if (c < 0x20 || c == 0x7f) {
+                shown += '^';
+                shown += static_cast<char>(c ^ 0x40);
+            } else {
+                shown += static_cast<char>(c);
+            }
+            i++;
+            continue;
         }
+        Utf8CharC character = DecodeUtf8(text, i);
+        if (IsHiddenControl(character.code)) {
+            char name[16];
+            std::snprintf(name, sizeof name, "<U+%04X>", character.code);
+            shown += name;
+        } else {
+            shown.Append(text.data + i, character.length);
+        }
+        i += character.length;
     }
     return shown;
 }

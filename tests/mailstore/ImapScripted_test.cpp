@@ -316,6 +316,39 @@ TEST(ImapScripted, TracesNeverShowThePassword)
     }
 }
 
+// The server's text reaches the user and a trace only in a harmless form:
+// the alert of the LOGIN's own tagged reply is shown, characters that
+// would turn the text around are made visible, and the trace escapes the
+// terminal's control sequences.
+TEST(ImapScripted, ServerTextIsShownAndTracedSafely)
+{
+    TestAsker asker;
+    asker.logins = {{"ann", "pw"}};
+    ScriptedPeer peer;
+    peer.Send("* OK \033]2;owned\007hi\r\n").Receive().Send(capabilityReply).Receive();
+    peer.Send("$T OK [ALERT] Pay \xe2\x80\xae"
+              "evil\xe2\x80\xac or \xc2\x85go\r\n");
+    peer.Receive().Send(capabilityReply);
+    ASSERT_TRUE(peer.Start());
+    CapturingReporter reporter;
+    SetDebugLevel(2);
+    testing::internal::CaptureStdout();
+    {
+        ImapServerC server(peer.address.c_str());
+        EXPECT_TRUE(server.connected);
+        peer.Finish();
+        server.connected = false;
+    }
+    std::string trace = testing::internal::GetCapturedStdout();
+    SetDebugLevel(0);
+    EXPECT_NE(reporter.AllText().find("Pay <U+202E>evil<U+202C> or <U+0085>go"), std::string::npos)
+        << reporter.AllText();
+    EXPECT_NE(trace.find("<< [* OK \\x1b]2;owned\\x07hi]"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find('\007'), std::string::npos);
+    EXPECT_EQ(trace.find("\xe2\x80\xae"), std::string::npos);
+    ForgetLogin(peer.address.c_str());
+}
+
 TEST(ImapScripted, StallAnsweredNoLeavesTheConnectionClosed)
 {
     TestAsker asker;
@@ -579,7 +612,7 @@ TEST(ImapScripted, AlertsAreShownSafelyAndNeverReachTheErrorStream)
     }
     EXPECT_EQ(shown, (std::vector<std::string>{
                          Unverified(peer) + "Down at five\nYour password expires",
-                         Unverified(peer) + "a^[[2Jb^Gc^Md^? e\nlower case"}));
+                         Unverified(peer) + "a^[[2Jb^Gc^Md^? e\nlower case\ntagged"}));
     ForgetLogin(peer.address.c_str());
 }
 
