@@ -188,9 +188,8 @@ bool ImapAlertText(const StringC& reply, StringC& text)
 // separators.
 static bool IsHiddenControl(unsigned code)
 {
-    return (code >= 0x80 && code <= 0x9f) || code == 0x061c || code == 0x200e ||
-           code == 0x200f || (code >= 0x2028 && code <= 0x202e) ||
-           (code >= 0x2066 && code <= 0x2069);
+    return (code >= 0x80 && code <= 0x9f) || code == 0x061c || code == 0x200e || code == 0x200f ||
+           (code >= 0x2028 && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069);
 }
 
 StringC ImapShownText(const CharSpanC& text)

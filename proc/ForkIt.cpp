@@ -127,8 +127,8 @@ static int InputPipe(const StringC& text)
         return -1;
     // Within PIPE_BUF the write is whole and cannot block.
     bool written = text.length <= PIPE_BUF &&
-                   (text.length == 0 || write(ends[1], text.data, text.length) ==
-                                            static_cast<ssize_t>(text.length));
+                   (text.length == 0 ||
+                    write(ends[1], text.data, text.length) == static_cast<ssize_t>(text.length));
     int error = written ? 0 : text.length > PIPE_BUF ? E2BIG : errno;
     close(ends[1]);
     if (!written) {
@@ -139,8 +139,7 @@ static int InputPipe(const StringC& text)
     return ends[0];
 }
 
-int ForkIt(const char* command, const CallbackEntryC* completion, bool secret,
-           const StringC* input)
+int ForkIt(const char* command, const CallbackEntryC* completion, bool secret, const StringC* input)
 {
     if (!command)
         command = "";

@@ -179,7 +179,7 @@ void LoginWinC::PasswordModifyCB(Widget w, XtPointer self, XtPointer callData)
     StringC& typed = win->typedPassword;
     unsigned start = ByteOffset(typed, change->startPos);
     unsigned end = ByteOffset(typed, change->endPos > change->startPos ? change->endPos
-                                                                        : change->startPos + 1);
+                                                                       : change->startPos + 1);
     if (inserted == 0) {
         typed(start, end - start) = "";
     } else {

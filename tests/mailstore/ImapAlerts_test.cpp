@@ -55,7 +55,9 @@ TEST(ImapAlerts, GatheredIntoOneMessage)
          {{"QRV7 OK [ALERT] Password expires soon", true}},
          says + "Password expires soon"},
         {"turning the text",
-         {{"* NO [ALERT] a\xe2\x81\xa7" "b\xe2\x81\xa9\xd8\x9c \xc3\xa9", true}},
+         {{"* NO [ALERT] a\xe2\x81\xa7"
+           "b\xe2\x81\xa9\xd8\x9c \xc3\xa9",
+           true}},
          says + "a<U+2067>b<U+2069><U+061C> \xc3\xa9"},
         {"a long one",
          {{"* OK [ALERT] " + longAlert, true}},

@@ -127,7 +127,7 @@ TEST_F(ImapFlagChangesTest, OnlyTheUsersChangesReachTheServer)
     ASSERT_EQ(folder->MsgCount(), 6u);
     // The other client marks messages while the folder is open.
     const std::vector<std::vector<std::string>> marks = {
-        {"1", "\\Flagged"},          {"2", "\\Answered"}, {"3", "Label1", "Label2"},
+        {"1", "\\Flagged"},           {"2", "\\Answered"},           {"3", "Label1", "Label2"},
         {"4", "\\Flagged", "Label1"}, {"5", "\\Answered", "\\Seen"},
     };
     for (const auto& mark : marks) {
@@ -147,9 +147,9 @@ TEST_F(ImapFlagChangesTest, OnlyTheUsersChangesReachTheServer)
                                 "m3 Label1 Label2 \\Flagged\n"
                                 "m5 \\Answered \\Seen\n"
                                 "m6 \n");
-    EXPECT_EQ(Stores(), (std::vector<std::string>{"STORE 2 +FLAGS (\\Seen)",
-                                                  "STORE 4 +FLAGS (\\Deleted)",
-                                                  "STORE 3 +FLAGS (\\Flagged)"}));
+    EXPECT_EQ(Stores(),
+              (std::vector<std::string>{"STORE 2 +FLAGS (\\Seen)", "STORE 4 +FLAGS (\\Deleted)",
+                                        "STORE 3 +FLAGS (\\Flagged)"}));
     // What the server answered is what the folder shows.
     EXPECT_TRUE(folder->MsgAt(1)->IsReplied());
     EXPECT_TRUE(folder->MsgAt(0)->IsSet(MSG_FLAGGED));
@@ -190,5 +190,7 @@ TEST_F(ImapFlagChangesTest, AStoreTheServerDidNotTakeGoesWithTheSave)
     for (const std::string& question : asker.questions)
         asked += question + "\n";
     EXPECT_TRUE(saved ? held == "m1 \nm3 \n" : held == "m1 \nm2 \nm3 \n")
-        << "saved " << saved << "\nheld:\n" << held << "asked:\n" << asked << reporter.AllText();
+        << "saved " << saved << "\nheld:\n"
+        << held << "asked:\n"
+        << asked << reporter.AllText();
 }

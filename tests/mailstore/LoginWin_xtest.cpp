@@ -105,7 +105,10 @@ TEST(LoginWin, PasswordIsTakenAsTypedInTheLocalesEncoding)
 {
     StartApp({"-xnllanguage", "C.UTF-8"});
     DovecotPeer dovecot;
-    ASSERT_TRUE(dovecot.Start({{"testuser", "a\xc3\xa9" "b"}}, "")) << dovecot.Log();
+    ASSERT_TRUE(dovecot.Start({{"testuser", "a\xc3\xa9"
+                                            "b"}},
+                              ""))
+        << dovecot.Log();
     ImapDialogAskerC asker;
     ImapAskerC* previous = SetImapAsker(&asker);
     SetQueryResponder(Respond, nullptr);
@@ -125,7 +128,8 @@ TEST(LoginWin, PasswordIsTakenAsTypedInTheLocalesEncoding)
         XmTextFieldReplace(win->passTF, end - 1, end, const_cast<char*>(""));
         Type(win->passTF, "b");
         EXPECT_EQ(FieldText(win->passTF), "***");
-        EXPECT_EQ(Str(win->typedPassword), "a\xc3\xa9" "b");
+        EXPECT_EQ(Str(win->typedPassword), "a\xc3\xa9"
+                                           "b");
         SaveScreenshot("loginWinMultibyte");
         return QUERY_OK;
     };

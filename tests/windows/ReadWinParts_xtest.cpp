@@ -649,6 +649,18 @@ protected:
         return text.data ? text.data : "";
     }
 
+    // Types "ann" and the password into the login dialog, a key at a time.
+    void TypeLogin(const std::string& typed)
+    {
+        LoginWinC* login = Contents().loginWin.get();
+        XmTextFieldSetString(login->nameTF, const_cast<char*>("ann"));
+        for (char c : typed) {
+            char one[2] = {c, 0};
+            XmTextPosition end = XmTextFieldGetLastPosition(login->passTF);
+            XmTextFieldReplace(login->passTF, end, end, one);
+        }
+    }
+
     const std::string password = "pa ss'w\"d";
     int port = 0;
     std::unique_ptr<ServerC> server;
@@ -696,15 +708,7 @@ TEST_F(ReadWinFetch, FtpLogsInWithoutTracingThePasswordAndCancelStops)
     EXPECT_EQ(PendingFetch(Icon()->part), nullptr);
 
     answers.erase("loginWin");
-    onLogin = [this](Widget) {
-        LoginWinC* login = Contents().loginWin.get();
-        XmTextFieldSetString(login->nameTF, const_cast<char*>("ann"));
-        for (char c : password) {
-            char one[2] = {c, 0};
-            XmTextPosition end = XmTextFieldGetLastPosition(login->passTF);
-            XmTextFieldReplace(login->passTF, end, end, one);
-        }
-    };
+    onLogin = [this](Widget) { TypeLogin(password); };
     Contents().OpenPart(Icon());
     FetchProcC* record = PendingFetch(Icon()->part);
     ASSERT_NE(record, nullptr);
@@ -728,15 +732,7 @@ TEST_F(ReadWinFetch, TheFtpPasswordStandsInNoCommandLine)
             " \"%{access-type}\" %s \"%{site}\" \"%{directory}\" \"%{name}\" \"%{mode}\" "
             "\"%{server}\" \"%{ruser}\"\n");
     Show(External("ftp"));
-    onLogin = [this](Widget) {
-        LoginWinC* login = Contents().loginWin.get();
-        XmTextFieldSetString(login->nameTF, const_cast<char*>("ann"));
-        for (char c : password) {
-            char one[2] = {c, 0};
-            XmTextPosition end = XmTextFieldGetLastPosition(login->passTF);
-            XmTextFieldReplace(login->passTF, end, end, one);
-        }
-    };
+    onLogin = [this](Widget) { TypeLogin(password); };
     Contents().OpenPart(Icon());
     FetchProcC* record = PendingFetch(Icon()->part);
     ASSERT_NE(record, nullptr);
@@ -762,12 +758,7 @@ TEST_F(ReadWinFetch, RefusedFtpLoginIsAskedForAgain)
         char* name = XmTextFieldGetString(login->nameTF);
         offered.push_back(name);
         XtFree(name);
-        XmTextFieldSetString(login->nameTF, const_cast<char*>("ann"));
-        for (char c : typed) {
-            char one[2] = {c, 0};
-            XmTextPosition end = XmTextFieldGetLastPosition(login->passTF);
-            XmTextFieldReplace(login->passTF, end, end, one);
-        }
+        TypeLogin(typed);
     };
     Contents().OpenPart(Icon());
     ASSERT_TRUE(DispatchUntil([&] { return PendingFetches().empty(); }));
