@@ -346,10 +346,11 @@ static bool Allowed(const MailcapC* entry, MailcapUse use)
 
 // The program's own entries, consulted after every file of the search
 // path: the retrieval of external bodies through the helper installed
-// beside the program.
+// beside the program.  The ftp password is no argument: the helper reads
+// it on its standard input.
 static const char builtInMailcap[] =
     "message/external-body; qrvfetch \"%{access-type}\" %s \"%{site}\" \"%{directory}\" "
-    "\"%{name}\" \"%{mode}\" \"%{server}\" \"%{ruser}\" \"%{rpwd}\"\n";
+    "\"%{name}\" \"%{mode}\" \"%{server}\" \"%{ruser}\"\n";
 
 static MailcapFileC& BuiltInMailcap()
 {

@@ -6,6 +6,7 @@
 #define QRV_FOUNDATION_TRACE_H
 
 #include "foundation/ProcessSwitches.h"
+#include "foundation/StringC.h"
 
 // Traces of the level are written.
 inline bool Tracing(int level)
@@ -15,6 +16,11 @@ inline bool Tracing(int level)
 
 // One line, formatted as printf does; the line end is added.
 void Trace(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// bytes as a trace shows them: printable ASCII as it stands, the
+// backslash and every other byte as "\\x" and two hexadecimal digits, so
+// that what a peer sent cannot drive the terminal of whoever traces.
+StringC TraceText(const CharSpanC& bytes);
 
 // A piece of a line: nothing is added.
 void TracePiece(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));

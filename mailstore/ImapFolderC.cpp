@@ -140,6 +140,25 @@ std::vector<ImapMsgC*> ImapFolderC::KnownMsgs() const
     return known;
 }
 
+ImapMsgC* ImapFolderC::MsgNumbered(int number) const
+{
+    if (sequence)
+        return sequence->At(static_cast<unsigned>(number));
+    ImapMsgC* last = LastKnownMsg();
+    // The replies of a header request name messages not made yet.
+    if (number < 1 || !last || number > last->Number())
+        return nullptr;
+    // The IMAP messages stand in the list in the order of their numbers,
+    // mostly at the place of their number.
+    unsigned at = static_cast<unsigned>(number) - 1;
+    if (at < msgList->Size() && (*msgList)[at]->IsImapMsg() && (*msgList)[at]->Number() == number)
+        return static_cast<ImapMsgC*>((*msgList)[at]);
+    for (ImapMsgC* message : KnownMsgs())
+        if (message->Number() == number)
+            return message;
+    return nullptr;
+}
+
 void ImapFolderC::ServerExpunged(int number)
 {
     // A number the mailbox cannot hold would shift the wrong messages
@@ -171,6 +190,12 @@ void ImapFolderC::ServerExists(int count)
 void ImapFolderC::ServerRecent(int count)
 {
     recentCount = count;
+}
+
+void ImapFolderC::ServerFlags(int number, const StringC& flags)
+{
+    if (ImapMsgC* message = MsgNumbered(number))
+        message->ReadFlags(flags);
 }
 
 bool ImapFolderC::NumberingHolds(int count, unsigned long validity)
@@ -575,6 +600,8 @@ bool ImapFolderC::NewMail()
         if (!SelectIfNeeded(previous))
             return false;
         if (!numberingLost) {
+            // A mark the server did not take goes with the next command.
+            StorePendingFlags();
             StringListC replies;
             if (!connection->Noop(replies))
                 return false;
@@ -609,6 +636,20 @@ bool ImapFolderC::NewMail()
 
 // ---- Writing.
 
+int ImapFolderC::StorePendingFlags()
+{
+    int left = 0;
+    for (ImapMsgC* message : KnownMsgs()) {
+        if (!message->FlagsPending())
+            continue;
+        // After one store failed the connection is not asked again now:
+        // the rest wait for the next save.
+        if (left || !message->StorePendingFlags())
+            left++;
+    }
+    return left;
+}
+
 bool ImapFolderC::Save()
 {
     if (!connection)
@@ -621,12 +662,22 @@ bool ImapFolderC::Save()
         PurgeExpunged();
         if (!SelectIfNeeded(previous))
             return false;
+        // A deletion the server did not take goes before the EXPUNGE.
+        int pending = numberingLost ? 0 : StorePendingFlags();
         // The server's EXPUNGE replies remove and renumber the messages as
         // they arrive; whatever it kept stays, deleted or not.
         StringListC replies;
         if (!connection->Expunge(replies))
             return false;
         accepted = ServerAccepted(replies, "Could not expunge mailbox " + mailbox);
+        if (pending) {
+            StringC text = "The marks of " + Number(pending) +
+                           (pending == 1 ? " message" : " messages") + " in mailbox " + mailbox +
+                           " could not be stored on IMAP server " + host +
+                           ".\nThey are stored again with the next save.";
+            ReportMessage(text.data, ERROR_MESSAGE);
+            accepted = false;
+        }
         bool showing = active && !StoreAppHost().Exiting();
         if (showing)
             MsgListHost().DeferMsgBoxRefresh(true);
@@ -647,9 +698,10 @@ bool ImapFolderC::Save()
             }
             if (message->Item())
                 MsgListHost().UpdateMsgItem(message->Item());
+            // No longer new is still unread: no flag of the server changes.
             if (message->IsImapMsg() && !message->IsDeleted() && message->IsNew() &&
                 StoreSettings().MarkNewAsUnread())
-                message->ClearStatus(MSG_NEW, StatusStore::Write);
+                message->ClearStatus(MSG_NEW, StatusStore::Skip);
         }
         msgList->RemoveNulls();
         if (showing) {

@@ -72,6 +72,9 @@ public:
     void ServerExpunged(int number) override;
     void ServerExists(int count) override;
     void ServerRecent(int count) override;
+    // Another client's flags, or the server's answer to a STORE, are the
+    // message's flags now.
+    void ServerFlags(int number, const StringC& flags) override;
     // A reply has ended (its tagged line came, or the connection went):
     // the messages after expunged ones take their new numbers.
     void RepliesEnded() override;
@@ -135,6 +138,11 @@ private:
     // The IMAP messages that still have a number, in list order.
     std::vector<ImapMsgC*> KnownMsgs() const;
     ImapMsgC* LastKnownMsg() const;
+    // The message numbered number now, or null.
+    ImapMsgC* MsgNumbered(int number) const;
+    // Stores the marks the user changed that the server has not taken yet;
+    // the number of messages whose marks stay pending.
+    int StorePendingFlags();
     // APPENDs the message's header lines, a blank line and its body.
     bool AppendMsg(MsgC* message);
     // The tagged status of the last reply is OK; otherwise shows what.

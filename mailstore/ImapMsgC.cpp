@@ -18,6 +18,16 @@
 
 // The bits whose change is stored on the server.
 static const uint32_t storedBits = MSG_NEW | MSG_READ | MSG_DELETED | MSG_REPLIED;
+// The bits that IMAP flags carry, with the flag as read (New is the
+// absence of \Seen).
+static const struct {
+    const char* flag;
+    uint32_t mark;
+} flagMarks[] = {{"\\seen", MSG_READ},
+                 {"\\deleted", MSG_DELETED},
+                 {"\\answered", MSG_REPLIED},
+                 {"\\flagged", MSG_FLAGGED}};
+static const uint32_t allFlagMarks = MSG_READ | MSG_DELETED | MSG_REPLIED | MSG_FLAGGED;
 
 static long CountNewlines(const CharSpanC& text)
 {
@@ -185,17 +195,51 @@ bool ImapMsgC::GetHeaderBlockHeld(StringC& out)
 void ImapMsgC::ReadFlags(const StringC& flags)
 {
     auto has = [&](const char* flag) { return flags.Find(CharSpanC(flag), 0, false) != nullptr; };
+    uint32_t held = 0;
+    for (const auto& each : flagMarks)
+        if (has(each.flag))
+            held |= each.mark;
+    uint32_t pending = (Status() ^ serverMarks) & allFlagMarks;
+    serverMarks = held;
     // Without notification: reading flags never writes them back.
-    if (has("\\seen"))
-        SetStatus(MSG_READ, StatusStore::Skip);
-    else if (has("\\recent"))
+    for (const auto& each : flagMarks) {
+        if (pending & each.mark)
+            continue;
+        if (held & each.mark)
+            SetStatus(each.mark, StatusStore::Skip);
+        else
+            ClearStatus(each.mark, StatusStore::Skip);
+    }
+    if (!IsSet(MSG_READ) && has("\\recent"))
         SetStatus(MSG_NEW, StatusStore::Skip);
-    if (has("\\deleted"))
-        SetStatus(MSG_DELETED, StatusStore::Skip);
-    if (has("\\answered"))
-        SetStatus(MSG_REPLIED, StatusStore::Skip);
-    if (has("\\flagged"))
-        SetStatus(MSG_FLAGGED, StatusStore::Skip);
+}
+
+bool ImapMsgC::FlagsPending() const
+{
+    return ((Status() ^ serverMarks) & allFlagMarks) != 0;
+}
+
+bool ImapMsgC::StorePendingFlags()
+{
+    uint32_t wanted = Status() & allFlagMarks;
+    uint32_t added = wanted & ~serverMarks;
+    uint32_t removed = serverMarks & ~wanted;
+    if (!added && !removed)
+        return true;
+    FolderC::BusyC busy(*imapFolder->AsFolder());
+    return imapFolder->SelectFor(this) && StoreMarks('+', added) && StoreMarks('-', removed);
+}
+
+bool ImapMsgC::StoreMarks(char sign, uint32_t marks)
+{
+    if (!marks)
+        return true;
+    StringListC replies;
+    if (!connection->StoreFlags(number, sign, marks, replies) || !replies.Size() ||
+        !replies[replies.Size() - 1]->StartsWith(CharSpanC("OK"), 0, false))
+        return false;
+    serverMarks = sign == '+' ? serverMarks | marks : serverMarks & ~marks;
+    return true;
 }
 
 bool ImapMsgC::Rev1() const
@@ -405,13 +449,6 @@ bool ImapMsgC::WriteBody(FILE* out, bool addBlank, bool escapeFroms)
     return std::fflush(out) == 0 && ok;
 }
 
-void ImapMsgC::StoreFlags()
-{
-    FolderC::BusyC busy(*imapFolder->AsFolder());
-    if (imapFolder->SelectFor(this))
-        connection->SetFlags(number, Status());
-}
-
 void ImapMsgC::SetStatus(uint32_t bits, bool notify)
 {
     if (IsSet(bits))
@@ -421,7 +458,7 @@ void ImapMsgC::SetStatus(uint32_t bits, bool notify)
         if (!IsSet(MSG_READ)) {
             StoreStatus((Status() | MSG_READ | MSG_CHANGED) & ~static_cast<uint32_t>(MSG_NEW));
             if (notify && !inHeaderScan)
-                StoreFlags();
+                StorePendingFlags();
         }
     } else {
         if (bits & MSG_READ)
@@ -432,7 +469,7 @@ void ImapMsgC::SetStatus(uint32_t bits, bool notify)
             imapFolder->AsFolder()->MsgDeleted(this);
         StoreStatus(Status() | MSG_CHANGED);
         if (notify && !inHeaderScan && (bits & storedBits))
-            StoreFlags();
+            StorePendingFlags();
     }
     if (msgItem)
         MsgListHost().UpdateMsgItem(msgItem);
@@ -449,7 +486,7 @@ void ImapMsgC::ClearStatus(uint32_t bits, bool notify)
         if (bits != MSG_CHANGED)
             StoreStatus(Status() | MSG_CHANGED);
         if (notify && !inHeaderScan && (bits & storedBits))
-            StoreFlags();
+            StorePendingFlags();
     }
     if (msgItem)
         MsgListHost().UpdateMsgItem(msgItem);

@@ -4,7 +4,9 @@
 // server's body structure when the body is first needed, and every text is
 // fetched again by IMAP section when asked for.  Status changes among New,
 // Read, Deleted and Replied are stored as the message's flags (\Flagged
-// goes along with them).
+// goes along with them): only the marks that changed, added or removed, so
+// that another client's flags and every keyword stay as they stand.  A
+// change the server did not take stays pending until a later store.
 //
 // Every command names the message by number: it selects the folder's
 // mailbox first and is refused once the number cannot be trusted (the
@@ -45,9 +47,16 @@ public:
     // lines and the body written are the server's message.
     bool WriteBody(FILE* out, bool addBlank, bool escapeFroms) override;
 
-    // Applies a FLAGS list: "\Seen", "\Recent", "\Deleted", "\Answered"
-    // and "\Flagged", without notification.
+    // Takes a FLAGS list the server sent as the message's flags: "\Seen",
+    // "\Recent", "\Deleted", "\Answered" and "\Flagged", without
+    // notification.  A mark whose change is still pending keeps the user's
+    // state.
     void ReadFlags(const StringC& flags);
+    // A mark the user changed is not yet held by the server.
+    bool FlagsPending() const;
+    // Stores the pending marks; true when the server holds them (also when
+    // none were pending).
+    bool StorePendingFlags();
 
     // The server's UID of the message, 0 when unknown.
     unsigned long Uid() const { return uid; }
@@ -87,7 +96,8 @@ private:
     // The server knows IMAP4rev1; false without a connection.
     bool Rev1() const;
     void FetchExtHeaders(MsgPartC* part, int depth);
-    void StoreFlags();
+    // Adds (sign '+') or removes (sign '-') marks on the server.
+    bool StoreMarks(char sign, uint32_t marks);
     bool PartText(MsgPartC* part, StringC& out, bool headers, bool externalHeaders, bool body,
                   bool held);
 
@@ -100,6 +110,9 @@ private:
     unsigned textInBlock = 0;
     unsigned long uid = 0;
     long size = -1;  // RFC822.SIZE, -1 unknown
+    // The marks that IMAP flags carry, as the server last said it holds
+    // them.
+    uint32_t serverMarks = 0;
     bool expunged = false;
 };
 

@@ -1,8 +1,11 @@
 #include "mailstore/ImapReplies.h"
 
 #include "foundation/SpanCursorC.h"
+#include "foundation/Utf8Text.h"
 #include "mailstore/ImapText.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 static bool IsDigit(char c)
@@ -128,11 +131,47 @@ bool IsAnyFetch(const StringC& reply)
     return digits.length > 0 && at.Skip(CharSpanC(" FETCH "), false);
 }
 
+long FetchFlagsReply(const StringC& reply, StringC& flags)
+{
+    if (!IsAnyFetch(reply))
+        return -1;
+    long number = std::strtol(reply.data + 2, nullptr, 10);
+    const char* fetch = reply.Find(CharSpanC(" FETCH "), 0, false);
+    SpanCursorC at(reply);
+    at.SetPosition(static_cast<unsigned>(fetch - reply.data) + 7);
+    auto blank = [](char c) { return c == ' '; };
+    at.SkipWhile(blank);
+    if (!at.Skip('('))
+        return -1;
+    // The values are skipped, not copied: a body's literal may be large.
+    for (;;) {
+        at.SkipWhile(blank);
+        if (at.AtEnd() || at.Peek() == ')')
+            return -1;
+        CharSpanC name = TakeItemName(at);
+        at.SkipWhile(blank);
+        unsigned start = at.Position();
+        unsigned pos = start;
+        bool list = at.Peek() == '(';
+        if (!(list ? SkipImapList(reply, pos) : SkipImapString(reply, pos)))
+            return -1;
+        if (list && name.Equals(CharSpanC("FLAGS"), 0, false)) {
+            flags = reply.Span(start, pos - start);
+            return number;
+        }
+        at.SetPosition(pos);
+    }
+}
+
 bool ImapAlertText(const StringC& reply, StringC& text)
 {
     SpanCursorC at(reply);
-    if (!at.Skip(CharSpanC("* ")) ||
-        !(at.Skip(CharSpanC("OK "), false) || at.Skip(CharSpanC("NO "), false) ||
+    if (!at.Skip(CharSpanC("* "))) {
+        CharSpanC tag = at.TakeWhile([](char c) { return c != ' '; });
+        if (!tag.length || tag.data[0] == '+' || !at.Skip(' '))
+            return false;
+    }
+    if (!(at.Skip(CharSpanC("OK "), false) || at.Skip(CharSpanC("NO "), false) ||
           at.Skip(CharSpanC("BAD "), false)))
         return false;
     at.SkipBlanks();
@@ -143,20 +182,43 @@ bool ImapAlertText(const StringC& reply, StringC& text)
     return true;
 }
 
+// Characters that reorder or break the text around them where it is
+// shown: the C1 controls (U+0085, NEL, among them), the bidirectional
+// marks, embeddings, overrides and isolates, and the line and paragraph
+// separators.
+static bool IsHiddenControl(unsigned code)
+{
+    return (code >= 0x80 && code <= 0x9f) || code == 0x061c || code == 0x200e || code == 0x200f ||
+           (code >= 0x2028 && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069);
+}
+
 StringC ImapShownText(const CharSpanC& text)
 {
     StringC shown;
     shown.Reserve(text.length, false);
-    for (unsigned i = 0; i < text.length; i++) {
+    for (unsigned i = 0; i < text.length;) {
         unsigned char c = static_cast<unsigned char>(text.data[i]);
-        if (c == '\t') {
-            shown += ' ';
-        } else if (c < 0x20 || c == 0x7f) {
-            shown += '^';
-            shown += static_cast<char>(c ^ 0x40);
-        } else {
-            shown += static_cast<char>(c);
+        if (c < 0x80) {
+            if (c == '\t') {
+                shown += ' ';
+            } else if (c < 0x20 || c == 0x7f) {
+                shown += '^';
+                shown += static_cast<char>(c ^ 0x40);
+            } else {
+                shown += static_cast<char>(c);
+            }
+            i++;
+            continue;
         }
+        Utf8CharC character = DecodeUtf8(text, i);
+        if (IsHiddenControl(character.code)) {
+            char name[16];
+            std::snprintf(name, sizeof name, "<U+%04X>", character.code);
+            shown += name;
+        } else {
+            shown.Append(text.data + i, character.length);
+        }
+        i += character.length;
     }
     return shown;
 }

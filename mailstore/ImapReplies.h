@@ -38,15 +38,21 @@ bool IsMailboxCount(const StringC& reply);
 // such replies before or after the one asked for.
 bool IsAnyFetch(const StringC& reply);
 
-// The text of an untagged OK, NO or BAD reply whose response code is
-// ALERT (RFC 3501, 7.1: a text the user must be shown), trimmed, as the
-// server sent it; false for any other reply.
+// The message number of an untagged FETCH reply that carries a FLAGS item,
+// whose list (parentheses included) goes to flags; -1 for any other reply.
+long FetchFlagsReply(const StringC& reply, StringC& flags);
+
+// The text of an untagged or tagged OK, NO or BAD reply whose response
+// code is ALERT (RFC 3501, 7.1: a text the user must be shown), trimmed,
+// as the server sent it; false for any other reply.
 bool ImapAlertText(const StringC& reply, StringC& text);
 
 // A server's text as the user may be shown it: each control character
 // (tab excepted, which becomes a blank) written as "^" and its letter, DEL
-// as "^?", so that no server's text can end a line, move the cursor or
-// ring the bell where it is shown.
+// as "^?", and each C1 control, bidirectional control and line or
+// paragraph separator as "<U+" its hexadecimal number ">", so that no
+// server's text can end a line, move the cursor, ring the bell or turn
+// the text around it where it is shown.
 StringC ImapShownText(const CharSpanC& text);
 
 #endif

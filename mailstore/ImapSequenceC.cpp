@@ -16,10 +16,8 @@ ImapSequenceC::ImapSequenceC(std::vector<ImapMsgC*> known)
         topBit *= 2;
 }
 
-ImapMsgC* ImapSequenceC::Expunge(unsigned n)
+unsigned ImapSequenceC::Slot(unsigned n) const
 {
-    if (n == 0 || n > alive)
-        return nullptr;
     // The smallest slot whose prefix of present messages reaches n.
     unsigned slot = 0;
     unsigned size = static_cast<unsigned>(messages.size());
@@ -30,7 +28,20 @@ ImapMsgC* ImapSequenceC::Expunge(unsigned n)
             n -= tree[next];
         }
     }
-    slot++;
+    return slot + 1;
+}
+
+ImapMsgC* ImapSequenceC::At(unsigned n) const
+{
+    return n == 0 || n > alive ? nullptr : messages[Slot(n) - 1];
+}
+
+ImapMsgC* ImapSequenceC::Expunge(unsigned n)
+{
+    if (n == 0 || n > alive)
+        return nullptr;
+    unsigned slot = Slot(n);
+    unsigned size = static_cast<unsigned>(messages.size());
     for (unsigned i = slot; i <= size; i += i & (0u - i))
         tree[i]--;
     alive--;

@@ -19,10 +19,16 @@ public:
     // Takes out the message whose number is n now and returns it; null
     // when n is 0 or above Count().
     ImapMsgC* Expunge(unsigned n);
+    // The message whose number is n now; null when n is 0 or above Count().
+    ImapMsgC* At(unsigned n) const;
     // Gives the remaining messages the numbers 1, 2, 3 ... in order.
     void Renumber();
 
 private:
+    // The slot, 1-based, of the message whose number is n now (0 < n <=
+    // alive).
+    unsigned Slot(unsigned n) const;
+
     std::vector<ImapMsgC*> messages;
     std::vector<unsigned> tree;  // Fenwick tree of 0/1 presence, 1-based
     unsigned alive;

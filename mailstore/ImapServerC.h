@@ -104,6 +104,11 @@ public:
     bool Copy(int number, const StringC& mailbox, StringListC& replies);
     // Replaces the message's flags by those of the status word.
     bool SetFlags(int number, unsigned status);
+    // Adds (sign '+') or removes (sign '-') the flags of the status bits
+    // given and leaves every other flag and keyword as it stands: "STORE n
+    // +FLAGS (...)".  The server's untagged FETCH FLAGS reply reaches the
+    // message through its folder.
+    bool StoreFlags(int number, char sign, unsigned bits, StringListC& replies);
     // criteria are sent as given; literals in them ("{n}" CR LF and the
     // bytes) wait for the server's "+".  The numbers of "* SEARCH" lines go
     // to numbers and those lines leave the replies.

@@ -2,6 +2,7 @@
 #include "mailstore/ImapServerC.h"
 
 #include "mailstore/ImapServerSupport.h"
+#include "mailstore/ImapMailboxNames.h"
 #include "mailstore/ImapText.h"
 #include "mailstore/ImapWatcherC.h"
 #include "mailstore/LoginCache.h"
@@ -99,17 +100,18 @@ bool ImapServerC::HasCapability(const char* capability) const
 
 bool ImapServerC::Create(const StringC& mailbox, StringListC& replies)
 {
-    return RunCommand("CREATE " + ImapString(mailbox), replies);
+    return RunCommand("CREATE " + ImapMailboxString(mailbox), replies);
 }
 
 bool ImapServerC::Delete(const StringC& mailbox, StringListC& replies)
 {
-    return RunCommand("DELETE " + ImapString(mailbox), replies);
+    return RunCommand("DELETE " + ImapMailboxString(mailbox), replies);
 }
 
 bool ImapServerC::Rename(const StringC& oldName, const StringC& newName, StringListC& replies)
 {
-    if (!RunCommand("RENAME " + ImapString(oldName) + " " + ImapString(newName), replies))
+    if (!RunCommand("RENAME " + ImapMailboxString(oldName) + " " + ImapMailboxString(newName),
+                    replies))
         return false;
     if (oldName.Equals(selectedMailbox))
         selectedMailbox = newName;
@@ -122,7 +124,7 @@ bool ImapServerC::Select(const StringC& mailbox, StringListC& replies)
     // leaves the old one even when the SELECT fails: they are the
     // caller's, no watcher's.
     selectedMailbox.Clear();
-    if (!RunCommand("SELECT " + ImapString(mailbox), replies))
+    if (!RunCommand("SELECT " + ImapMailboxString(mailbox), replies))
         return false;
     selectedMailbox = mailbox;
     // Whoever selects the mailbox, its folders learn what it holds now.
@@ -141,26 +143,38 @@ bool ImapServerC::Copy(int number, const StringC& mailbox, StringListC& replies)
 {
     StringC text = "COPY ";
     text += number;
-    return RunCommand(text + " " + ImapString(mailbox), replies);
+    return RunCommand(text + " " + ImapMailboxString(mailbox), replies);
+}
+
+// The flags of the status bits, blank-separated, in parentheses.
+static StringC FlagList(unsigned status)
+{
+    StringC list = "(";
+    for (const auto& stored : storedFlags) {
+        if (!(status & stored.bit))
+            continue;
+        if (list.length > 1)
+            list += ' ';
+        list += stored.flag;
+    }
+    return list + ")";
 }
 
 bool ImapServerC::SetFlags(int number, unsigned status)
 {
     StringC text = "STORE ";
     text += number;
-    text += " FLAGS (";
-    bool first = true;
-    for (const auto& stored : storedFlags) {
-        if (!(status & stored.bit))
-            continue;
-        if (!first)
-            text += ' ';
-        text += stored.flag;
-        first = false;
-    }
-    text += ')';
     StringListC replies;
-    return RunCommand(text, replies);
+    return RunCommand(text + " FLAGS " + FlagList(status), replies);
+}
+
+bool ImapServerC::StoreFlags(int number, char sign, unsigned bits, StringListC& replies)
+{
+    StringC text = "STORE ";
+    text += number;
+    text += ' ';
+    text += sign;
+    return RunCommand(text + "FLAGS " + FlagList(bits), replies);
 }
 
 bool ImapServerC::Search(const StringC& criteria, IntListC& numbers, StringListC& replies)

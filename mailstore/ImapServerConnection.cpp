@@ -265,7 +265,7 @@ bool ImapServerC::PutLine(const StringC& text, bool addLineEnd, unsigned traceLe
         const char* login = text.Find(CharSpanC(" LOGIN "), 0, false);
         if (traceLength == ~0u && login)
             shown = static_cast<unsigned>(login - text.data) + 6;
-        Trace(1, "\033[1m>> [%.*s]\033[0m", static_cast<int>(shown), text.data ? text.data : "");
+        Trace(1, "\033[1m>> [%s]\033[0m", TraceText(text.Span(0, shown)).data);
     }
     StringC line(text.Span(0, length));
     if (addLineEnd)
@@ -294,9 +294,12 @@ bool ImapServerC::GetReply(StringC& reply)
     do {
         if (!GetLine(reply))
             return false;
-    } while (TakeAlert(reply));
+    } while (!reply.StartsWith(CharSpanC("QRV")) && TakeAlert(reply));
     // Tagged status lines and continuation requests carry no literals.
     if (reply.StartsWith(CharSpanC("QRV"))) {
+        // The alert of a tagged line (a LOGIN's, say) is shown as well; the
+        // line still ends the reply.
+        TakeAlert(reply);
         EndReplies();
         ShowAlerts();
         return true;

@@ -4,6 +4,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/MessageReporterC.h"
 #include "mailstore/ImapReplies.h"
+#include "mailstore/ImapMailboxNames.h"
 #include "mailstore/ImapText.h"
 
 #include <algorithm>
@@ -172,8 +173,8 @@ bool ImapServerC::Drain(const StringC& tag)
 
 bool ImapServerC::Append(const StringC& mailbox, const StringC& text, StringListC& replies)
 {
-    return RunCommand("APPEND " + ImapString(mailbox) + " " + ImapLiteral(ImapMessageText(text)),
-                      replies);
+    return RunCommand(
+        "APPEND " + ImapMailboxString(mailbox) + " " + ImapLiteral(ImapMessageText(text)), replies);
 }
 
 bool ImapServerC::AppendFile(const StringC& mailbox, const StringListC& headerLines,

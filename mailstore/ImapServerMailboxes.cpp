@@ -3,6 +3,7 @@
 
 #include "foundation/PtrList2.h"
 #include "mailstore/ImapServerSupport.h"
+#include "mailstore/ImapMailboxNames.h"
 #include "mailstore/ImapText.h"
 
 #include <string>
@@ -51,7 +52,7 @@ private:
 
 bool ImapServerC::ListMailboxes(const StringC& pattern, StringListC& names, StringListC& replies)
 {
-    if (!RunCommand("LIST \"\" " + ImapString(pattern), replies))
+    if (!RunCommand("LIST \"\" " + ImapMailboxString(pattern), replies))
         return false;
     NameAppenderC found(names);
     replies.RemoveIf([this, &found](const StringC& line) {
@@ -63,7 +64,7 @@ bool ImapServerC::ListMailboxes(const StringC& pattern, StringListC& names, Stri
         StringC delimiter, name;
         if (SkipImapList(line, pos) && ParseImapString(line, pos, delimiter) &&
             ParseImapString(line, pos, name))
-            found.Add(name);
+            found.Add(ImapShownMailbox(name));
         else
             UnexpectedReply(line);
         return true;
@@ -76,7 +77,7 @@ bool ImapServerC::FindMailboxes(const StringC& pattern, StringListC& names, Stri
     if (findRefused)
         return ListMailboxes(pattern, names, replies);
     unsigned before = replies.Size();
-    if (!RunCommand("FIND ALL.MAILBOXES " + ImapString(pattern), replies))
+    if (!RunCommand("FIND ALL.MAILBOXES " + ImapMailboxString(pattern), replies))
         return false;
     if (StartsWithCaseless(*replies[replies.Size() - 1], "BAD")) {
         // IMAP4rev1 servers dropped FIND; they list with LIST.
@@ -92,7 +93,7 @@ bool ImapServerC::FindMailboxes(const StringC& pattern, StringListC& names, Stri
         unsigned pos = 10;
         StringC name;
         if (ParseImapString(line, pos, name))
-            found.Add(name);
+            found.Add(ImapShownMailbox(name));
         return true;
     });
     return true;
@@ -103,8 +104,11 @@ bool ImapServerC::MailboxExists(const StringC& mailbox)
     StringListC names, replies;
     if (!FindMailboxes(mailbox, names, replies))
         return false;
+    // A name given in its wire form is the mailbox listed under its shown
+    // one.
+    StringC wanted = ImapWireMailbox(mailbox);
     for (unsigned i = 0; i < names.Size(); i++)
-        if (names[i]->Equals(mailbox, 0, false))
+        if (ImapWireMailbox(*names[i]).Equals(wanted, 0, false))
             return true;
     return false;
 }

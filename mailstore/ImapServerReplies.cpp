@@ -41,7 +41,9 @@ void ImapServerC::NoteMailboxReply(const StringC& reply)
     long expunged = ImapCountReply(reply, "EXPUNGE");
     long exists = ImapCountReply(reply, "EXISTS");
     long recent = ImapCountReply(reply, "RECENT");
-    if (expunged < 0 && exists < 0 && recent < 0)
+    StringC flags;
+    long flagged = FetchFlagsReply(reply, flags);
+    if (expunged < 0 && exists < 0 && recent < 0 && flagged < 0)
         return;
     for (ImapWatcherC* folder : std::vector<ImapWatcherC*>(watchers)) {
         if (!folder->WatchedMailbox().Equals(selectedMailbox))
@@ -50,8 +52,10 @@ void ImapServerC::NoteMailboxReply(const StringC& reply)
             folder->ServerExpunged(static_cast<int>(expunged));
         else if (exists >= 0)
             folder->ServerExists(static_cast<int>(exists));
-        else
+        else if (recent >= 0)
             folder->ServerRecent(static_cast<int>(recent));
+        else
+            folder->ServerFlags(static_cast<int>(flagged), flags);
     }
 }
 

@@ -353,7 +353,8 @@ bool ImapTransportC::FillBuffer()
             buffer.length = had + got;
             buffer.data[buffer.length] = '\0';
             bytesReceived.Add(got);
-            Trace(3, "Buffer [%.*s]", static_cast<int>(got), buffer.data + had);
+            if (Tracing(3))
+                Trace(3, "Buffer [%s]", TraceText(CharSpanC(buffer.data + had, got)).data);
             return true;
         }
         forWrite = step == IoStep::WantWrite;
@@ -408,7 +409,8 @@ bool ImapTransportC::GetLine(StringC& line)
             line = buffer.Span(head, length);
             head = stop + 1;
             scanned = head;
-            Trace(2, "<< [%.*s]", static_cast<int>(line.length), line.data ? line.data : "");
+            if (Tracing(2))
+                Trace(2, "<< [%s]", TraceText(line).data);
             return true;
         }
         scanned = buffer.length;

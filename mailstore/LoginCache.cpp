@@ -5,6 +5,7 @@
 #include "mailstore/ImapAskerC.h"
 
 #include <cstring>
+#include <sys/resource.h>
 
 namespace {
 
@@ -35,6 +36,18 @@ void ClearSecret(StringC& secret)
     secret.Clear();
 }
 
+void KeepSecretsOutOfCores()
+{
+    static bool done = false;
+    if (done)
+        return;
+    rlimit limit;
+    if (getrlimit(RLIMIT_CORE, &limit) == 0) {
+        limit.rlim_cur = 0;
+        done = setrlimit(RLIMIT_CORE, &limit) == 0;
+    }
+}
+
 void ForgetPartLogin(MsgPartC& part)
 {
     ClearSecret(part.remoteUser);
@@ -53,6 +66,7 @@ bool GetLogin(const StringC& host, StringC& user, StringC& password)
             return true;
         }
     }
+    KeepSecretsOutOfCores();
     StringC typedUser, typedPassword;
     if (!ImapAsker().QueryLogin(host, typedUser, typedPassword)) {
         ClearSecret(typedPassword);

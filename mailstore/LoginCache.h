@@ -19,6 +19,12 @@ void ForgetLogin(const StringC& host);
 // Overwrites the bytes of a secret and empties it.
 void ClearSecret(StringC& secret);
 
+// Called wherever a secret comes into the program's memory (a login is
+// cached, a password is typed): from then on, for the rest of the run, the
+// program writes no core file, whose bytes would hold the secret in the
+// clear (the soft limit of a core's size becomes 0).
+void KeepSecretsOutOfCores();
+
 // Forgets the user name and password given for an external body's ftp
 // site once a retrieval with them failed, so that the next one asks again
 // instead of offering the site what it refused.

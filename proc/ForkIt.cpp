@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -117,14 +118,43 @@ int Abandon(ForkItChildC* child, int outputFd, int error)
 
 }  // namespace
 
-int ForkIt(const char* given, const CallbackEntryC* completion, bool secret)
+// A pipe that holds text, its write end closed: the child's standard
+// input.  -1, with errno set, when it cannot be made or the text does not
+// fit.
+static int InputPipe(const StringC& text)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
+    // Within PIPE_BUF the write is whole and cannot block.
+    bool written = text.length <= PIPE_BUF &&
+                   (text.length == 0 ||
+                    write(ends[1], text.data, text.length) == static_cast<ssize_t>(text.length));
+    int error = written ? 0 : text.length > PIPE_BUF ? E2BIG : errno;
+    close(ends[1]);
+    if (!written) {
+        close(ends[0]);
+        errno = error;
+        return -1;
+    }
+    return ends[0];
+}
+
+int ForkIt(const char* given, const CallbackEntryC* completion, bool secret, const StringC* input)
 {
     RunnableCommandC runnable(given, secret);
     const char* command = runnable.Text();
     TraceStart(command, secret);
-    int reportPipe[2];
-    if (pipe2(reportPipe, O_CLOEXEC) != 0)
+    int inputFd = input ? InputPipe(*input) : -1;
+    if (input && inputFd < 0)
         return -errno;
+    int reportPipe[2];
+    if (pipe2(reportPipe, O_CLOEXEC) != 0) {
+        int error = errno;
+        if (inputFd >= 0)
+            close(inputFd);
+        return -error;
+    }
     ForkItChildC* child = new ForkItChildC;
     if (completion)
         child->completion = *completion;
@@ -140,16 +170,21 @@ int ForkIt(const char* given, const CallbackEntryC* completion, bool secret)
         Trace(1, "ForkIt: error = %s", std::strerror(error));
         close(reportPipe[0]);
         close(reportPipe[1]);
+        if (inputFd >= 0)
+            close(inputFd);
         return Abandon(child, outputFd, error);
     }
     if (pid == 0) {
         ChildSetupT setup;
+        setup.inputFd = inputFd;
         setup.outputFd = setup.errorFd = outputFd;
         setup.reportFd = reportPipe[1];
         RunChild(built.args, setup, "ForkIt(child)");
     }
     child->pid = pid;
     Trace(1, "ForkIt: pid = %d", static_cast<int>(pid));
+    if (inputFd >= 0)
+        close(inputFd);
     close(reportPipe[1]);
     int error = ReadExecError(reportPipe[0]);
     close(reportPipe[0]);

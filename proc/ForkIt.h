@@ -22,8 +22,11 @@
 // callback is then never called.  The callback (null: none) is called with
 // a pointer to the child's raw wait status (int) as call data and its own
 // client data.  A secret command (one that carries a password) is never
-// traced.
-int ForkIt(const char* command, const CallbackEntryC* completion, bool secret = false);
+// traced.  input, when given, is all the child reads on its standard input
+// (a secret such as a password goes so, never in the command line, which
+// every local user can read); it must fit a pipe's buffer (4 KiB).
+int ForkIt(const char* command, const CallbackEntryC* completion, bool secret = false,
+           const StringC* input = nullptr);
 
 // A report for the user: the command (or, for a secret one, a note that it
 // is not shown), a line feed, then: for a status below 0 the system's text

@@ -19,6 +19,9 @@
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
 
+#include <cstring>
+#include <cwchar>
+
 LoginWinC::LoginWinC(Widget parentWidget, const char* name)
     : VekDialogC(name, parentWidget), answer(LOGIN_WAITING)
 {
@@ -119,11 +122,48 @@ void LoginWinC::CheckOk()
     }
 }
 
+// The number of characters of the locale's encoding in bytes; a byte that
+// begins no character counts as one.
+static int CharacterCount(const char* bytes, int length)
+{
+    std::mbstate_t state{};
+    int count = 0;
+    for (int at = 0; at < length; count++) {
+        size_t n = std::mbrlen(bytes + at, static_cast<size_t>(length - at), &state);
+        if (n == 0 || n > static_cast<size_t>(length - at)) {
+            state = std::mbstate_t{};
+            n = 1;
+        }
+        at += static_cast<int>(n);
+    }
+    return count;
+}
+
+// Where character number characters of text begins (its end when text is
+// shorter).
+static unsigned ByteOffset(const StringC& text, long characters)
+{
+    std::mbstate_t state{};
+    unsigned at = 0;
+    for (long i = 0; i < characters && at < text.length; i++) {
+        size_t n = std::mbrlen(text.data + at, text.length - at, &state);
+        if (n == 0 || n > text.length - at) {
+            state = std::mbstate_t{};
+            n = 1;
+        }
+        at += static_cast<unsigned>(n);
+    }
+    return at;
+}
+
 void LoginWinC::PasswordModifyCB(Widget w, XtPointer self, XtPointer callData)
 {
     LoginWinC* win = static_cast<LoginWinC*>(self);
     XmTextVerifyCallbackStruct* change = static_cast<XmTextVerifyCallbackStruct*>(callData);
-    int inserted = change->text ? change->text->length : 0;
+    int bytes = change->text ? change->text->length : 0;
+    // The field counts positions in characters of the locale's encoding: a
+    // key may give one character of several bytes.
+    int inserted = bytes ? CharacterCount(change->text->ptr, bytes) : 0;
     // A paste would put text into the field that nobody typed.
     if (inserted > 1) {
         change->doit = False;
@@ -135,21 +175,24 @@ void LoginWinC::PasswordModifyCB(Widget w, XtPointer self, XtPointer callData)
         change->doit = False;
         return;
     }
+    KeepSecretsOutOfCores();
     StringC& typed = win->typedPassword;
-    unsigned start = static_cast<unsigned>(change->startPos);
+    unsigned start = ByteOffset(typed, change->startPos);
+    unsigned end = ByteOffset(typed, change->endPos > change->startPos ? change->endPos
+                                                                       : change->startPos + 1);
     if (inserted == 0) {
-        if (start < typed.length)
-            typed(start, 1) = "";
-    } else if (start >= typed.length) {
-        typed += change->text->ptr[0];
+        typed(start, end - start) = "";
     } else {
-        unsigned end = static_cast<unsigned>(change->endPos);
-        StringC character;
-        character += change->text->ptr[0];
-        typed(start, end > start ? end - start : 0) = character;
+        StringC character(CharSpanC(change->text->ptr, static_cast<unsigned>(bytes)));
+        if (start >= typed.length)
+            typed += character;
+        else
+            typed(start, change->endPos > change->startPos ? end - start : 0) = character;
+        ClearSecret(character);
+        std::memset(change->text->ptr, 0, static_cast<size_t>(bytes));
+        change->text->ptr[0] = '*';
+        change->text->length = 1;
     }
-    for (int i = 0; i < inserted; i++)
-        change->text->ptr[i] = '*';
 }
 
 bool LoginWinC::Wait()

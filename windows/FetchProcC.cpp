@@ -2,6 +2,7 @@
 
 #include "content/MsgPartC.h"
 #include "foundation/CallbackEntryC.h"
+#include "mailstore/LoginCache.h"
 #include "proc/ForkIt.h"
 
 #include <algorithm>
@@ -58,7 +59,16 @@ int StartFetch(FetchProcC* record)
 {
     InstallPartHook();
     CallbackEntryC ended(FetchEnded, record);
-    int pid = ForkIt(record->command.data, &ended, record->secret);
+    // A password the command line does not carry goes to the command's
+    // standard input (the retrieval helper reads it there): never where
+    // every local user can read it.
+    MsgPartC* part = record->part;
+    StringC input;
+    bool feed = !record->secret && part && part->remotePassword.length;
+    if (feed)
+        input = part->remotePassword + "\n";
+    int pid = ForkIt(record->command.data, &ended, record->secret, feed ? &input : nullptr);
+    ClearSecret(input);
     if (pid <= 0)
         return pid;
     record->pid = pid;

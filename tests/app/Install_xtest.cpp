@@ -123,7 +123,7 @@ TEST_F(Installed, TheManualPageNamesTheHelpersArgumentsAndItsFiles)
     for (const char* tag :
          {"xtermexec title command ...", "qrvencrypt s|e|es in out [recipient ...]",
           "qrvencryptmime s|e|es in out boundary [recipient ...]", "qrvdecrypt d|a file",
-          "qrvfetch access target site dir name mode server [user password]",
+          "qrvfetch access target site dir name mode server [user [password]]",
           "~/.quorvel-certificates", "PREFIX/lib/quorvel/"})
         EXPECT_TRUE(has(tag)) << tag << "\n" << text;
 

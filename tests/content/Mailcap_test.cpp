@@ -194,7 +194,7 @@ TEST_F(Mailcap, TheProgramsOwnExternalBodyEntryComesLast)
     EXPECT_EQ(InitMailcap(), 0);
     EXPECT_EQ(View("message", "external-body"),
               "qrvfetch \"%{access-type}\" %s \"%{site}\" \"%{directory}\" \"%{name}\" "
-              "\"%{mode}\" \"%{server}\" \"%{ruser}\" \"%{rpwd}\"");
+              "\"%{mode}\" \"%{server}\" \"%{ruser}\"");
     EXPECT_EQ(View("message", "partial"), "(none)");
     EXPECT_EQ(MailcapFiles()->next, nullptr);
     setenv("MAILCAPS", (Path("plain") + ":" + Path("theirs")).c_str(), 1);

@@ -50,7 +50,17 @@ TEST(ImapAlerts, GatheredIntoOneMessage)
          unverified + "Down at five\nQuota"},
         {"more than are shown", Numbered(ImapAlertsC::maxShown + 5),
          says + Lines(ImapAlertsC::maxShown) + "\n\n(and 5 more alerts)"},
-        {"a long one", {{"* OK [ALERT] " + longAlert, true}},
+        // RFC 3501, 7.1: the tagged reply of a command may carry one too.
+        {"tagged",
+         {{"QRV7 OK [ALERT] Password expires soon", true}},
+         says + "Password expires soon"},
+        {"turning the text",
+         {{"* NO [ALERT] a\xe2\x81\xa7"
+           "b\xe2\x81\xa9\xd8\x9c \xc3\xa9",
+           true}},
+         says + "a<U+2067>b<U+2069><U+061C> \xc3\xa9"},
+        {"a long one",
+         {{"* OK [ALERT] " + longAlert, true}},
          says + std::string(ImapAlertsC::maxShownLength - 1, 'a') + "..."},
     };
     for (const auto& c : cases) {

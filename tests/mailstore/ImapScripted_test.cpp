@@ -252,7 +252,8 @@ TEST(ImapScripted, TextsWithLineBreaksGoOutAsLiterals)
     peer.Send("* OK hi\r\n").Receive().Send(capabilityReply);
     peer.Receive().Send("+ go ahead\r\n").ReceiveBytes(password.size());
     peer.Receive().Send("$T OK in\r\n").Receive().Send(capabilityReply);
-    peer.Receive().Send("+ \r\n").ReceiveBytes(mailbox.size()).Receive().Send("$T NO none\r\n");
+    // A mailbox name's line break is a character of its modified UTF-7.
+    peer.Receive().Send("$T NO none\r\n");
     // A server that refuses the literal ends the command there.
     peer.Receive().Send("* 1 RECENT\r\n$T BAD no literals\r\n");
     LogoutAnswer(peer);
@@ -264,7 +265,8 @@ TEST(ImapScripted, TextsWithLineBreaksGoOutAsLiterals)
     EXPECT_EQ(Str(server->selectedMailbox), mailbox);
     EXPECT_EQ(Lines(replies), (std::vector<std::string>{"NO none"}));
     replies.RemoveAll();
-    EXPECT_FALSE(server->Create(mailbox.c_str(), replies));
+    IntListC numbers;
+    EXPECT_FALSE(server->Search("SUBJECT {4}\r\na\r\nb", numbers, replies));
     EXPECT_EQ(Lines(replies), (std::vector<std::string>{"* 1 RECENT", "BAD no literals"}));
 
     server.reset();
@@ -273,8 +275,8 @@ TEST(ImapScripted, TextsWithLineBreaksGoOutAsLiterals)
     int first = std::stoi(tag.substr(3));
     auto Tag = [&](int k) { return "QRV" + std::to_string(first + k) + " "; };
     EXPECT_EQ(sent, Tag(0) + "CAPABILITY\r\n" + Tag(1) + "LOGIN \"u\" {20}\r\n" + password +
-                        "\r\n" + Tag(2) + "CAPABILITY\r\n" + Tag(3) + "SELECT {4}\r\n" + mailbox +
-                        "\r\n" + Tag(4) + "CREATE {4}\r\n" + Tag(5) + "LOGOUT\r\n");
+                        "\r\n" + Tag(2) + "CAPABILITY\r\n" + Tag(3) + "SELECT \"a&AA0ACg-b\"\r\n" +
+                        Tag(4) + "SEARCH SUBJECT {4}\r\n" + Tag(5) + "LOGOUT\r\n");
 }
 
 TEST(ImapScripted, TracesNeverShowThePassword)
@@ -312,6 +314,39 @@ TEST(ImapScripted, TracesNeverShowThePassword)
             }
         ForgetLogin(peer.address.c_str());
     }
+}
+
+// The server's text reaches the user and a trace only in a harmless form:
+// the alert of the LOGIN's own tagged reply is shown, characters that
+// would turn the text around are made visible, and the trace escapes the
+// terminal's control sequences.
+TEST(ImapScripted, ServerTextIsShownAndTracedSafely)
+{
+    TestAsker asker;
+    asker.logins = {{"ann", "pw"}};
+    ScriptedPeer peer;
+    peer.Send("* OK \033]2;owned\007hi\r\n").Receive().Send(capabilityReply).Receive();
+    peer.Send("$T OK [ALERT] Pay \xe2\x80\xae"
+              "evil\xe2\x80\xac or \xc2\x85go\r\n");
+    peer.Receive().Send(capabilityReply);
+    ASSERT_TRUE(peer.Start());
+    CapturingReporter reporter;
+    SetDebugLevel(2);
+    testing::internal::CaptureStdout();
+    {
+        ImapServerC server(peer.address.c_str());
+        EXPECT_TRUE(server.connected);
+        peer.Finish();
+        server.connected = false;
+    }
+    std::string trace = testing::internal::GetCapturedStdout();
+    SetDebugLevel(0);
+    EXPECT_NE(reporter.AllText().find("Pay <U+202E>evil<U+202C> or <U+0085>go"), std::string::npos)
+        << reporter.AllText();
+    EXPECT_NE(trace.find("<< [* OK \\x1b]2;owned\\x07hi]"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find('\007'), std::string::npos);
+    EXPECT_EQ(trace.find("\xe2\x80\xae"), std::string::npos);
+    ForgetLogin(peer.address.c_str());
 }
 
 TEST(ImapScripted, StallAnsweredNoLeavesTheConnectionClosed)
@@ -577,7 +612,7 @@ TEST(ImapScripted, AlertsAreShownSafelyAndNeverReachTheErrorStream)
     }
     EXPECT_EQ(shown, (std::vector<std::string>{
                          Unverified(peer) + "Down at five\nYour password expires",
-                         Unverified(peer) + "a^[[2Jb^Gc^Md^? e\nlower case"}));
+                         Unverified(peer) + "a^[[2Jb^Gc^Md^? e\nlower case\ntagged"}));
     ForgetLogin(peer.address.c_str());
 }
 

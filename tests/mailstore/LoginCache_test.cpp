@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 static std::string Str(const StringC& s)
 {
     return std::string(s.data ? s.data : "", s.length);
@@ -58,4 +62,29 @@ TEST(LoginCache, ClearedSecretsLeaveNoBytes)
     ASSERT_EQ(secret.data, bytes);
     for (unsigned i = 0; i < capacity; i++)
         EXPECT_EQ(bytes[i], 0);
+}
+
+// A core would hold the cached password in the clear: once one is held,
+// none is written.  In a child, whose limits the test may change.
+TEST(LoginCache, NoCoreOnceASecretIsHeld)
+{
+    rlimit limit;
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &limit), 0);
+    if (limit.rlim_max == 0)
+        GTEST_SKIP() << "cores are off for this process already";
+    pid_t child = fork();
+    if (child == 0) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_CORE, &limit);
+        TestAsker asker;
+        asker.logins = {{"ann", "secret"}};
+        StringC user, password;
+        bool cached = GetLogin("delta", user, password);
+        getrlimit(RLIMIT_CORE, &limit);
+        _exit(!cached ? 2 : limit.rlim_cur == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a core would still be written";
 }

@@ -2,7 +2,9 @@
 // on a display, answered through the toolkit's query responder.
 #include <gtest/gtest.h>
 
+#include "ImapPeers.h"
 #include "content/MailIdentityC.h"
+#include "mailstore/ImapServerC.h"
 #include "shell/ModalQuery.h"
 #include "storedialogs/ImapDialogAskerC.h"
 #include "mailstore/LoginCache.h"
@@ -93,6 +95,51 @@ TEST(LoginWin, TypedLoginIsCachedAndThePasswordNeverShown)
     };
     EXPECT_FALSE(GetLogin("other.example.org", user, password));
     ForgetLogin("imap.example.org");
+    SetQueryResponder(nullptr, nullptr);
+    SetImapAsker(previous);
+}
+
+// In a UTF-8 locale a key gives one character of one or more bytes; the
+// field counts characters.  The server gets the password as typed.
+TEST(LoginWin, PasswordIsTakenAsTypedInTheLocalesEncoding)
+{
+    StartApp({"-xnllanguage", "C.UTF-8"});
+    DovecotPeer dovecot;
+    ASSERT_TRUE(dovecot.Start({{"testuser", "a\xc3\xa9"
+                                            "b"}},
+                              ""))
+        << dovecot.Log();
+    ImapDialogAskerC asker;
+    ImapAskerC* previous = SetImapAsker(&asker);
+    SetQueryResponder(Respond, nullptr);
+    int logins = 0;
+    respond = [&](Widget dialog) {
+        if (dialog == asker.RetryDialog())
+            return QUERY_CANCEL;
+        LoginWinC* win = asker.LoginWin();
+        logins++;
+        XmTextFieldSetString(win->nameTF, const_cast<char*>("testuser"));
+        for (const char* key : {"a", "\xc3\xa9", "\xe2\x82\xac"}) {
+            XmTextPosition end = XmTextFieldGetLastPosition(win->passTF);
+            XmTextFieldReplace(win->passTF, end, end, const_cast<char*>(key));
+        }
+        // Backspace takes the whole last character.
+        XmTextPosition end = XmTextFieldGetLastPosition(win->passTF);
+        XmTextFieldReplace(win->passTF, end - 1, end, const_cast<char*>(""));
+        Type(win->passTF, "b");
+        EXPECT_EQ(FieldText(win->passTF), "***");
+        EXPECT_EQ(Str(win->typedPassword), "a\xc3\xa9"
+                                           "b");
+        SaveScreenshot("loginWinMultibyte");
+        return QUERY_OK;
+    };
+    ImapServerC* server = FindImapServer(dovecot.address.c_str());
+    EXPECT_TRUE(server->connected) << dovecot.Log();
+    EXPECT_EQ(logins, 1);
+    if (!server->IsRegistered())
+        delete server;
+    CloseImapServers();
+    ForgetLogin(dovecot.address.c_str());
     SetQueryResponder(nullptr, nullptr);
     SetImapAsker(previous);
 }

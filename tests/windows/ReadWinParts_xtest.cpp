@@ -649,6 +649,18 @@ protected:
         return text.data ? text.data : "";
     }
 
+    // Types "ann" and the password into the login dialog, a key at a time.
+    void TypeLogin(const std::string& typed)
+    {
+        LoginWinC* login = Contents().loginWin.get();
+        XmTextFieldSetString(login->nameTF, const_cast<char*>("ann"));
+        for (char c : typed) {
+            char one[2] = {c, 0};
+            XmTextPosition end = XmTextFieldGetLastPosition(login->passTF);
+            XmTextFieldReplace(login->passTF, end, end, one);
+        }
+    }
+
     const std::string password = "pa ss'w\"d";
     int port = 0;
     std::unique_ptr<ServerC> server;
@@ -696,15 +708,7 @@ TEST_F(ReadWinFetch, FtpLogsInWithoutTracingThePasswordAndCancelStops)
     EXPECT_EQ(PendingFetch(Icon()->part), nullptr);
 
     answers.erase("loginWin");
-    onLogin = [this](Widget) {
-        LoginWinC* login = Contents().loginWin.get();
-        XmTextFieldSetString(login->nameTF, const_cast<char*>("ann"));
-        for (char c : password) {
-            char one[2] = {c, 0};
-            XmTextPosition end = XmTextFieldGetLastPosition(login->passTF);
-            XmTextFieldReplace(login->passTF, end, end, one);
-        }
-    };
+    onLogin = [this](Widget) { TypeLogin(password); };
     Contents().OpenPart(Icon());
     FetchProcC* record = PendingFetch(Icon()->part);
     ASSERT_NE(record, nullptr);
@@ -712,6 +716,33 @@ TEST_F(ReadWinFetch, FtpLogsInWithoutTracingThePasswordAndCancelStops)
     EXPECT_STREQ(FetchCommandText(*record), "the retrieval command");
     ASSERT_TRUE(DispatchUntil([&] { return Icon()->textViewer != nullptr; }));
     EXPECT_EQ(ViewerText(Icon()), "fetched notes\n");
+}
+
+// The program's own entry names no password: the helper reads it on its
+// standard input, so it stands in the command line of no process, which
+// every local user can read.
+TEST_F(ReadWinFetch, TheFtpPasswordStandsInNoCommandLine)
+{
+    StartFtp(true);
+    // The arguments the helper gets, as it gets them.
+    Write("helper", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + Path("arguments") +
+                        "\nexec " QRV_FETCH_HELPER " \"$@\"\n");
+    chmod(Path("helper").c_str(), 0700);
+    Mailcap("text/plain; QUORVEL\nmessage/external-body; " + Path("helper") +
+            " \"%{access-type}\" %s \"%{site}\" \"%{directory}\" \"%{name}\" \"%{mode}\" "
+            "\"%{server}\" \"%{ruser}\"\n");
+    Show(External("ftp"));
+    onLogin = [this](Widget) { TypeLogin(password); };
+    Contents().OpenPart(Icon());
+    FetchProcC* record = PendingFetch(Icon()->part);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(std::string(record->command.data, record->command.length).find("ss'w"),
+              std::string::npos);
+    ASSERT_TRUE(DispatchUntil([&] { return Icon()->textViewer != nullptr; }));
+    EXPECT_EQ(ViewerText(Icon()), "fetched notes\n");
+    std::string arguments = Read(Path("arguments"));
+    EXPECT_NE(arguments.find("ann\n"), std::string::npos) << arguments;
+    EXPECT_EQ(arguments.find("ss'w"), std::string::npos) << arguments;
 }
 
 // A refused login is not offered to the site again: the next retrieval
@@ -727,12 +758,7 @@ TEST_F(ReadWinFetch, RefusedFtpLoginIsAskedForAgain)
         char* name = XmTextFieldGetString(login->nameTF);
         offered.push_back(name);
         XtFree(name);
-        XmTextFieldSetString(login->nameTF, const_cast<char*>("ann"));
-        for (char c : typed) {
-            char one[2] = {c, 0};
-            XmTextPosition end = XmTextFieldGetLastPosition(login->passTF);
-            XmTextFieldReplace(login->passTF, end, end, one);
-        }
+        TypeLogin(typed);
     };
     Contents().OpenPart(Icon());
     ASSERT_TRUE(DispatchUntil([&] { return PendingFetches().empty(); }));
