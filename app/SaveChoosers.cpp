@@ -91,6 +91,12 @@ void SaveMgrC::Remember(MsgC* message)
     saveRows.RemoveAll();
 }
 
+void SaveMgrC::ReplaceMessage(MsgC* message, MsgC* replacement)
+{
+    if (saveMsg == message)
+        saveMsg = replacement;
+}
+
 void SaveMgrC::Remember(VItemListC& rows)
 {
     saveMsg = nullptr;

@@ -371,6 +371,7 @@ bool ImapFolderC::ScanMailbox()
     StoreAppHost().MainWindowMessage(
         (label + " - Scanning messages: " + Number(msgList->Size())).data);
     EndPipeline();
+    MarkScanned();
     SetChanged(false);
     UpdateIcon();
     StoreAppHost().MainWindowMessage(" ");
@@ -416,7 +417,7 @@ bool ImapFolderC::ReadNewMsgs()
             deferredPieces.push_back(message);
     }
     EndPipeline();
-    scanned = true;
+    MarkScanned();
     if (active) {
         if (newest && newest->Item() && StoreSettings().ScrollToNew()) {
             MsgListHost().ScrollToMsgItem(newest->Item());
@@ -502,7 +503,7 @@ void ImapFolderC::PurgeExpunged()
     if (active && rows.Size())
         MsgListHost().DeleteMsgs(rows);
     for (MsgC* message : gone)
-        delete message;
+        DiscardMsg(message);
     UpdateIcon();
 }
 
@@ -586,7 +587,7 @@ bool ImapFolderC::Save()
                     shownItems->Remove(message->Item());
                     deletedItems->Remove(message->Item());
                 }
-                delete message;
+                DiscardMsg(message);
                 msgList->Replace(static_cast<MsgC*>(nullptr), i);
                 continue;
             }

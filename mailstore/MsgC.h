@@ -243,6 +243,8 @@ public:
     void SetNumber(int n);
     // Makes the summary row once, when there is a main window.
     void CreateItem();
+    // Deletes the summary row (the message leaves its folder's list).
+    void DropItem();
 
     // ---- Headers.
     HeaderC* Headers() const;
