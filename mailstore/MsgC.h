@@ -308,6 +308,7 @@ public:
     long StoredBodyOffset() const;
     long BodyLines();
     MsgPartC* Body() override;
+    bool FirstFaultNotice() override;
     MsgPartC* FindPart(const CharSpanC& number);
     long HeaderOffset() const;
     long HeaderBytes() const;
@@ -521,6 +522,8 @@ protected:
 private:
     // See InCounts; beside inHeaderScan, where it costs no room.
     bool inCounts = false;
+    // See FirstFaultNotice.
+    bool faultNoticed = false;
 
 protected:
     bool bodyKnown = false;

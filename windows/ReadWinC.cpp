@@ -108,6 +108,10 @@ void ReadWinC::UpdateTitle(int number)
 void ReadWinC::SetMessage(MsgC* message)
 {
     BusyCursor(true);
+    // The part tree first: a fault it tells of is told while the title and
+    // the panes all still show the message before.
+    if (message)
+        message->Body();
     ClearMessage();
     contents->headText->Defer(true);
     contents->bodyText->Defer(true);
