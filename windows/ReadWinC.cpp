@@ -94,6 +94,8 @@ void ReadWinC::UpdateTitle(int number)
         title.ReplaceAll(CharSpanC("$NUM"), CharSpanC(num));
         StringC subject;
         msg->GetSubject(subject);
+        // A label shows a tab as a box.
+        subject.ReplaceAll(CharSpanC("\t"), CharSpanC(" "));
         title.ReplaceAll(CharSpanC("$SUB"), CharSpanC(subject));
     } else {
         title = contents->noMessageString;
