@@ -6,7 +6,6 @@
 #include "mailstore/FolderC.h"
 
 #include "mailstore/MsgC.h"
-#include "mailstore/MsgListHostC.h"
 #include "mailstore/StoreAppHostC.h"
 
 // Out of the counts, the index file and the message box: only its holders
