@@ -387,6 +387,7 @@ MimeScannerC::BodyEnd MimeScannerC::ScanBodyAt(MsgPartC& part, const OpenDelimit
     long firstLine = in.Lines();
     long endOffset, endLines;
     MsgPartC* lastChild = nullptr;
+    bool ownSeen = false;  // a delimiter of the part's own boundary
 
     for (;;) {
         if (Next() == 0) {
@@ -420,7 +421,11 @@ MimeScannerC::BodyEnd MimeScannerC::ScanBodyAt(MsgPartC& part, const OpenDelimit
             endLines = in.Lines();
             break;
         }
-        if (ownText.length && in.LineStart() && DelimiterKind(in.Piece(), own.text, false) == 1) {
+        int ownKind =
+            ownText.length && in.LineStart() ? DelimiterKind(in.Piece(), own.text, false) : 0;
+        if (ownKind)
+            ownSeen = true;
+        if (ownKind == 1) {
             BodyEnd run = ScanRun(part, own, lastChild, previousBlank, depth);
             if (run == BodyEnd::FAILED) {
                 part.bodyLines = in.Lines() - firstLine;
@@ -436,7 +441,7 @@ MimeScannerC::BodyEnd MimeScannerC::ScanBodyAt(MsgPartC& part, const OpenDelimit
     part.bodyLines = endLines - firstLine;
     // A multipart whose boundary never occurs holds nothing but its text:
     // it is read as that text.
-    if (ownText.length && !part.child)
+    if (ownText.length && !ownSeen)
         part.SetContentType("text/plain");
     if (atDelimiter) {
         // The line end before a delimiter belongs to the delimiter (RFC 2046, 5.1.1).
