@@ -83,15 +83,21 @@ void AppStoreHostC::NewMail(FolderC* folder)
         TheMainWindow()->NewMail(folder);
 }
 
-void AppStoreHostC::HideReadingWindows(FolderC* folder)
-{
-    if (mailApp && mailApp->DisplayOpen() && folder)
-        mailApp->HideReadWindows(folder);
-}
-
 void AppStoreHostC::ForgetMessage(MsgC* message)
 {
-    SendWinC::ForgetEverywhere(message);
+    ReplaceMessage(message, nullptr);
+}
+
+bool AppStoreHostC::HoldsMessage(MsgC* message)
+{
+    return (mailApp && mailApp->HoldsMessage(message)) || SendWinC::HeldAnywhere(message);
+}
+
+void AppStoreHostC::ReplaceMessage(MsgC* message, MsgC* replacement)
+{
+    if (mailApp)
+        mailApp->ReplaceMessage(message, replacement);
+    SendWinC::ReplaceEverywhere(message, replacement);
 }
 
 void AppStoreHostC::RestartMailTimer(bool force)

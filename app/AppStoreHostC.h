@@ -20,9 +20,11 @@ public:
     void UpdateTitle() override;
     void EnableButtons() override;
     void NewMail(FolderC* folder) override;
-    void HideReadingWindows(FolderC* folder) override;
-    // The message leaves every composition window the application holds.
+    // The message leaves every window, composition and chooser that
+    // holds it.
     void ForgetMessage(MsgC* message) override;
+    bool HoldsMessage(MsgC* message) override;
+    void ReplaceMessage(MsgC* message, MsgC* replacement) override;
     void RestartMailTimer(bool force) override;
 };
 

@@ -70,6 +70,11 @@ public:
     // Hides every shown reading window whose message lies in the folder
     // (null: every one).
     void HideReadWindows(FolderC* folder);
+    // Whether a reading window or the save chooser holds the message.
+    bool HoldsMessage(MsgC* message);
+    // The message goes: a reading window showing it shows replacement (the
+    // message read again) instead, or is hidden when that is null.
+    void ReplaceMessage(MsgC* message, MsgC* replacement);
     // Whether GetSendWin can give a window, asked without making one (the
     // menus ask after every change).
     bool SendWinAvailable() const override;

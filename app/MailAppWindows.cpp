@@ -8,6 +8,7 @@
 #include "app/MailAppC.h"
 #include "app/MailAppPrivC.h"
 #include "app/MainWinC.h"
+#include "app/SaveMgrC.h"
 #include "foundation/Trace.h"
 #include "mailstore/FolderC.h"
 #include "toolkit/VBoxC.h"
@@ -163,6 +164,32 @@ void MailAppC::HideReadWindows(FolderC* folder)
         MsgC* shown = window->Msg();
         if (window->IsShown() && shown && (!folder || shown->Folder() == folder))
             window->Hide();
+    }
+}
+
+bool MailAppC::HoldsMessage(MsgC* message)
+{
+    for (unsigned i = 0; i < readWindows.Size(); i++)
+        if (ReadWinAt(readWindows, i)->Msg() == message)
+            return true;
+    return saveMgr && saveMgr->HoldsMessage(message);
+}
+
+void MailAppC::ReplaceMessage(MsgC* message, MsgC* replacement)
+{
+    if (saveMgr)
+        saveMgr->ReplaceMessage(message, replacement);
+    for (unsigned i = 0; i < readWindows.Size(); i++) {
+        ReadWinC* window = ReadWinAt(readWindows, i);
+        if (window->Msg() != message)
+            continue;
+        if (replacement && displayOpen)
+            DisplayMessage(replacement, window);
+        else if (window->IsShown())
+            window->Hide();
+        // A hidden window lets its message go as it hides.
+        if (window->Msg() == message)
+            window->SetMessage(nullptr);
     }
 }
 

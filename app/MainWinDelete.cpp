@@ -10,6 +10,7 @@
 #include "app/MainWinHostC.h"
 #include "app/MainWinP.h"
 #include "app/MsgItemC.h"
+#include "app/SaveMgrC.h"
 #include "app/UndelWinC.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/SortMgrC.h"
@@ -233,6 +234,8 @@ void MainWinC::ForgetRow(VItemC* row)
     priv->lastDeleted.Remove(row);
     if (popupMsg && popupMsg->Item() == row)
         popupMsg = nullptr;
+    if (SaveMgrC* saver = app.SaveMgr())
+        saver->ForgetRow(row);
     if (UndelWinC* undelete = app.UndelWin())
         undelete->RemoveItem(row);
 }

@@ -20,6 +20,7 @@
 
 #include <Xm/Frame.h>
 #include <Xm/RowColumn.h>
+#include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
 #include <cerrno>
@@ -91,6 +92,12 @@ void SaveMgrC::Remember(MsgC* message)
     saveRows.RemoveAll();
 }
 
+void SaveMgrC::ReplaceMessage(MsgC* message, MsgC* replacement)
+{
+    if (saveMsg == message)
+        saveMsg = replacement;
+}
+
 void SaveMgrC::Remember(VItemListC& rows)
 {
     saveMsg = nullptr;
@@ -115,6 +122,16 @@ void SaveMgrC::MakeFolderWin(Widget parent)
     folderWin->SetDirectory(start);
 }
 
+// The chooser comes up with the last name given still in its field, as a
+// suggestion that what the user types replaces.
+static void ShowSuggesting(FileChooserWinC* chooser, Widget parent)
+{
+    chooser->Show(parent);
+    char* last = XmTextFieldGetString(chooser->SelectTF());
+    chooser->SuggestName(StringC(last ? last : ""));
+    XtFree(last);
+}
+
 static void ShowFolderChooser(FileChooserWinC* chooser)
 {
     const FolderPrefC& folders = FolderPrefs();
@@ -133,7 +150,7 @@ void SaveMgrC::ShowSaveFolderWin(MsgC* message, Widget parent, bool offerMove)
     ShowFolderChooser(folderWin.get());
     OfferMove(folderChoice, offerMove);
     Remember(message);
-    folderWin->Show(parent);
+    ShowSuggesting(folderWin.get(), parent);
     StoreAppHost().BusyCursor(false);
 }
 
@@ -145,7 +162,7 @@ void SaveMgrC::ShowSaveFolderWin(VItemListC& rows, Widget parent, bool offerMove
     ShowFolderChooser(folderWin.get());
     OfferMove(folderChoice, offerMove);
     Remember(rows);
-    folderWin->Show(parent);
+    ShowSuggesting(folderWin.get(), parent);
     StoreAppHost().BusyCursor(false);
 }
 
@@ -208,7 +225,7 @@ void SaveMgrC::ShowSaveFileWin(MsgC* message, Widget parent, bool offerMove)
         MakeFileWin(parent);
     OfferMove(fileChoice, offerMove);
     Remember(message);
-    fileWin->Show(parent);
+    ShowSuggesting(fileWin.get(), parent);
 }
 
 void SaveMgrC::ShowSaveFileWin(VItemListC& rows, Widget parent, bool offerMove)
@@ -217,7 +234,7 @@ void SaveMgrC::ShowSaveFileWin(VItemListC& rows, Widget parent, bool offerMove)
         MakeFileWin(parent);
     OfferMove(fileChoice, offerMove);
     Remember(rows);
-    fileWin->Show(parent);
+    ShowSuggesting(fileWin.get(), parent);
 }
 
 void SaveMgrC::SaveFileOk(void* names, void* self)
@@ -237,7 +254,7 @@ void SaveMgrC::SaveChosenFile(const StringC& file)
 {
     struct stat info;
     if (stat(file.data, &info) != 0) {
-        if (!MakeFile(file))
+        if (!MakeFile(file, MissingDirs::Refuse))
             return;
     } else if (S_ISDIR(info.st_mode)) {
         ReportMessage((file + "is a directory.").data, ERROR_MESSAGE);

@@ -90,6 +90,15 @@ private:
     static void OfferMove(MoveChoiceC& choice, bool offerMove);
     static bool MoveChosen(const MoveChoiceC& choice);
     void Remember(MsgC* message);
+public:
+    // The message the open chooser is for goes: replacement (the message
+    // read again) takes its place, or the chooser is for none.
+    bool HoldsMessage(MsgC* message) const { return message && saveMsg == message; }
+    void ReplaceMessage(MsgC* message, MsgC* replacement);
+    // A row about to be destroyed leaves the rows the chooser is for.
+    void ForgetRow(VItemC* row) { saveRows.Remove(row); }
+
+private:
     void Remember(VItemListC& rows);
     void SaveChosenFile(const StringC& file);
 

@@ -19,6 +19,13 @@ void ShowError(const StringC& text)
     ReportMessage(text.data, ERROR_MESSAGE);
 }
 
+// A malformed message is told about once (see FirstFaultNotice).
+void ShowFault(const MsgPartC& part, const StringC& text)
+{
+    if (!part.msg || part.msg->FirstFaultNotice())
+        ShowError(text);
+}
+
 void ShowReadError(const MsgPartC& part)
 {
     ReportFileError("Could not read file: \"", part.messageFile.data ? part.messageFile.data : "",
@@ -318,7 +325,7 @@ StringC MimeScannerC::OwnDelimiter(MsgPartC& part, int depth)
             text += " for part\n";
             text += description;
         }
-        ShowError(text);
+        ShowFault(part, text);
         part.SetContentType("text/plain");
     } else {
         own = "--";
@@ -380,6 +387,7 @@ MimeScannerC::BodyEnd MimeScannerC::ScanBodyAt(MsgPartC& part, const OpenDelimit
     long firstLine = in.Lines();
     long endOffset, endLines;
     MsgPartC* lastChild = nullptr;
+    bool ownSeen = false;  // a delimiter of the part's own boundary
 
     for (;;) {
         if (Next() == 0) {
@@ -413,7 +421,11 @@ MimeScannerC::BodyEnd MimeScannerC::ScanBodyAt(MsgPartC& part, const OpenDelimit
             endLines = in.Lines();
             break;
         }
-        if (ownText.length && in.LineStart() && DelimiterKind(in.Piece(), own.text, false) == 1) {
+        int ownKind =
+            ownText.length && in.LineStart() ? DelimiterKind(in.Piece(), own.text, false) : 0;
+        if (ownKind)
+            ownSeen = true;
+        if (ownKind == 1) {
             BodyEnd run = ScanRun(part, own, lastChild, previousBlank, depth);
             if (run == BodyEnd::FAILED) {
                 part.bodyLines = in.Lines() - firstLine;
@@ -427,6 +439,10 @@ MimeScannerC::BodyEnd MimeScannerC::ScanBodyAt(MsgPartC& part, const OpenDelimit
 
     part.bodyBytes = endOffset - part.bodyOffset;
     part.bodyLines = endLines - firstLine;
+    // A multipart whose boundary never occurs holds nothing but its text:
+    // it is read as that text.
+    if (ownText.length && !ownSeen)
+        part.SetContentType("text/plain");
     if (atDelimiter) {
         // The line end before a delimiter belongs to the delimiter (RFC 2046, 5.1.1).
         if (part.bodyBytes > 0)
@@ -463,7 +479,7 @@ MimeScannerC::BodyEnd MimeScannerC::MissingClosingBoundary(MsgPartC& part,
         text += "\nfor part:\n";
         text += description;
     }
-    ShowError(text);
+    ShowFault(part, text);
     if (how != BodyEnd::OUTER_DELIMITER)
         return BodyEnd::FAILED;
     malformed = true;

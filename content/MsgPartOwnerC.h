@@ -29,6 +29,11 @@ public:
     virtual void GetSubject(StringC& out) = 0;
     // The root part, its body scanned first when it has not been.
     virtual MsgPartC* Body() = 0;
+    // Whether a fault of the message's body (a malformed multipart) is to
+    // be told now.  A message tells it once, at the scan or reading that
+    // first meets it, and not again at every search or reading that builds
+    // its part tree anew; the base tells every time.
+    virtual bool FirstFaultNotice() { return true; }
 };
 
 // Makes the message kept in a file of its own over length bytes of file

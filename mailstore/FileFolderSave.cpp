@@ -158,7 +158,7 @@ void FileFolderC::RemoveDeleted()
         }
         Trace(2, "   removing message: %lld", static_cast<long long>(message->Number()));
         ForgetPartialPiece(message);
-        delete message;
+        DiscardMsg(message);
         msgList->Replace(static_cast<MsgC*>(nullptr), i);
     }
     if (opened)

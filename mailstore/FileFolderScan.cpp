@@ -198,7 +198,7 @@ bool FileFolderC::ScanFile(ScanRunC& run)
         ReadMessages(run, recorded ? from : 0, !recorded, false);
         CloseFile();
     }
-    scanned = true;
+    MarkScanned();
     // Now that the list holds the whole file, the index's stamp can say so.
     if (!absent)
         UpdateIndex();
@@ -223,7 +223,7 @@ FileFolderC::ScanResult FileFolderC::ScanNewMessages(ScanRunC& run, Growth growt
     }
     ReadMessages(run, from, false, true);
     CloseFile();
-    scanned = true;
+    MarkScanned();
     UpdateIndex();
     Trace(1, "Leaving %s after %lld seconds", trace.data, Seconds(started));
     return ScanResult::Read;

@@ -55,6 +55,7 @@ FolderC::FolderC(const char* folderName, int folderType, bool)
 FolderC::~FolderC()
 {
     ClearMsgs();
+    HandOverHeldMsgs();
     CloseIndex(true);
     delete savedSelection;
     delete shownItems;
@@ -107,7 +108,6 @@ bool FolderC::Rescan(const std::function<void()>& readAgain)
     if (active) {
         StoreAppHost().BusyCursor(true);
         MsgListHost().DeferMsgBoxRefresh(true);
-        StoreAppHost().HideReadingWindows(this);
     }
     ClearMsgs();
     index.Discard();
@@ -143,10 +143,17 @@ void FolderC::DeleteAllMsgs()
     shownItems->RemoveAll();
     deletedItems->RemoveAll();
     savedSelection->RemoveAll();
-    for (unsigned i = 0; i < msgList->Size(); ++i)
-        delete (*msgList)[i];
+    for (unsigned i = 0; i < msgList->Size(); ++i) {
+        MsgC* message = (*msgList)[i];
+        if (StoreAppHost().HoldsMessage(message))
+            KeepForHolders(message);
+        else
+            delete message;
+    }
     msgList->RemoveAll();
-    listTexts.Clear();
+    // A message kept for its holders reads its subject and date from here.
+    if (heldMsgs.empty())
+        listTexts.Clear();
     UpdateIcon();
 }
 

@@ -190,6 +190,9 @@ public:
     // the messages read again before their rows are made.
     bool Rescan(const std::function<void()>& readAgain = nullptr);
     void ClearMsgs();
+    // Deletes every message, but one that a window, a composition or a
+    // running operation holds leaves the list and lives on until the
+    // folder is scanned again (MarkScanned) or destroyed.
     void DeleteAllMsgs();
 
     // ---- Sort keys.
@@ -264,6 +267,13 @@ public:
     TextPoolC listTexts;
 
 protected:
+    // A scan's end: the list reflects the storage.  Every message kept for
+    // its holders goes to them as the message read again (the one of the
+    // same Message-ID), or they let it go when it is gone, and is deleted.
+    void MarkScanned();
+    // Deletes a message the storage no longer holds (removed by a save or
+    // expunged), after whoever holds it has let it go.
+    void DiscardMsg(MsgC* message);
     // Makes the summary row of a message added while the folder is shown,
     // threads it and adds it to the box.
     void ShowAddedMsg(MsgC* message);
@@ -290,6 +300,12 @@ private:
         MsgC* tail;
     };
 
+    // Messages a discard took from the list while they were held.
+    std::vector<MsgC*> heldMsgs;
+    void LeaveList(MsgC* message);
+    void KeepForHolders(MsgC* message);
+    void HandOverHeldMsgs();
+    MsgC* FoundAgain(MsgC* old) const;
     void SetLabelTag(bool isChanged, bool newMail);
     void SortShownItems();
     bool JoinPartial(PartialMsgC* set, const StringC& key);

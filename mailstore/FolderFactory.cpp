@@ -78,7 +78,7 @@ int FolderPrefC::AskFolderType(const StringC& name)
 {
     bool usingImap = StoreSettings().UsingImap();
     int choices = usingMh + usingUnix + usingMmdf + usingImap;
-    if (!StoreSettings().ConfirmFolderType() || choices < 2 || DefaultTypeChosen())
+    if (!StoreSettings().ConfirmFolderType() || choices < 2)
         return defaultFolderType;
     StringC shown(name);
     StoreSettings().AbbreviateFolderName(shown);

@@ -26,9 +26,14 @@ StringC ResolvePath(const StringC& path)
 
 bool MakeFile(const StringC& path)
 {
+    return MakeFile(path, MissingDirs::Make);
+}
+
+bool MakeFile(const StringC& path, MissingDirs dirs)
+{
     if (access(path.data, F_OK) == 0)
         return true;
-    if (!MakeDir(StringC(DirName(path))))
+    if (dirs == MissingDirs::Make && !MakeDir(StringC(DirName(path))))
         return false;
     if (Debug1()) {
         std::printf("Creating file: %s\n", path.data);

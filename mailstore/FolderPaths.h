@@ -10,8 +10,15 @@
 // resolved.
 StringC ResolvePath(const StringC& path);
 
-// Makes an empty file with the folder file mode, and its directory; a file
-// that exists is left untouched.
-bool MakeFile(const StringC& path);
+// Whether MakeFile makes a missing directory of the path: a folder's
+// directory is made, a file the user saves to goes only where the user's
+// directories are.
+enum class MissingDirs { Make, Refuse };
+
+// Makes an empty file with the folder file mode, and with Make its
+// directory; a file that exists is left untouched.  False, shown to the
+// user, when the file cannot be made.
+bool MakeFile(const StringC& path, MissingDirs dirs);
+bool MakeFile(const StringC& path);  // MissingDirs::Make
 
 #endif

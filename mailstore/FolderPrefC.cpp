@@ -65,13 +65,6 @@ static const char* TypeName(int type)
     }
 }
 
-bool FolderPrefC::DefaultTypeChosen() const
-{
-    const char* type = TypeName(defaultFolderType);
-    StringC text = GetAppStringResource("defaultFolderType", "");
-    return type && text.Equals(CharSpanC(type), 0, false);
-}
-
 static const char* ViewName(int view)
 {
     switch (view) {

@@ -63,14 +63,10 @@ public:
     // or, unless ask is set, missing.  A missing name with ask set gets the
     // folder-type question or the default type.
     int FolderType(const StringC& name, bool ask);
-    // The folder-type question "folderTypeWin" about the named folder, or
-    // the default type when there is nothing to choose, no confirmation
-    // wanted or a default type chosen by the user (defaultFolderType set,
-    // naming a type in use); 0 for Cancel.
+    // The folder-type question "folderTypeWin" about the named folder, its
+    // default type offered first, or the default type when there is
+    // nothing to choose or no confirmation wanted; 0 for Cancel.
     int AskFolderType(const StringC& name);
-    // The resource defaultFolderType names the default type: the user chose
-    // it, at the first start or in the folder preferences.
-    bool DefaultTypeChosen() const;
     // The folder moves from the known to the open list.
     void FolderOpened(FolderC* folder);
     // The folder leaves both lists; the caller deletes it.

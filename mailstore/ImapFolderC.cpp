@@ -404,6 +404,7 @@ bool ImapFolderC::ScanMailbox()
     StoreAppHost().MainWindowMessage(
         (label + " - Scanning messages: " + Number(msgList->Size())).data);
     EndPipeline();
+    MarkScanned();
     SetChanged(false);
     UpdateIcon();
     StoreAppHost().MainWindowMessage(" ");
@@ -451,7 +452,7 @@ bool ImapFolderC::ReadNewMsgs()
             deferredPieces.push_back(message);
     }
     EndPipeline();
-    scanned = true;
+    MarkScanned();
     ReportCutRead();
     if (active) {
         if (newest && newest->Item() && StoreSettings().ScrollToNew()) {
@@ -582,7 +583,7 @@ void ImapFolderC::PurgeExpunged()
     if (active && rows.Size())
         MsgListHost().DeleteMsgs(rows);
     for (MsgC* message : gone)
-        delete message;
+        DiscardMsg(message);
     UpdateIcon();
 }
 
@@ -692,7 +693,7 @@ bool ImapFolderC::Save()
                     shownItems->Remove(message->Item());
                     deletedItems->Remove(message->Item());
                 }
-                delete message;
+                DiscardMsg(message);
                 msgList->Replace(static_cast<MsgC*>(nullptr), i);
                 continue;
             }

@@ -298,7 +298,7 @@ bool MhFolderC::ScanDirectory()
             MsgListHost().DeferMsgBoxRefresh(false);
         }
     }
-    scanned = true;
+    MarkScanned();
     SetChanged(false);
     UpdateIndex();
     for (unsigned i = 0; i < msgList->Size(); ++i) {
@@ -570,7 +570,7 @@ void MhFolderC::SaveFiles()
         // A file that another message took the place of meanwhile stays.
         if (message->FileState() != MhMsgC::FileStateT::Replaced)
             message->SetFile(message->FileName().data, true);
-        delete message;
+        DiscardMsg(message);
         msgList->Replace(static_cast<MsgC*>(nullptr), i);
     }
     msgList->RemoveNulls();

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 bool MsgC::ReadIndexEntry(FILE* index, bool record, bool* stale)
 {
@@ -186,6 +187,11 @@ long MsgC::BodyLines()
     if (!bodyKnown && body->bodyLines < 0)
         ScanBody();
     return body->bodyLines;
+}
+
+bool MsgC::FirstFaultNotice()
+{
+    return !std::exchange(faultNoticed, true);
 }
 
 MsgPartC* MsgC::Body()

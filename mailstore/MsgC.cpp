@@ -29,12 +29,12 @@ MsgC::MsgC(MsgOwnerC* owningFolder, RootLetGoT) : body(this, nullptr), folder(ow
 
 MsgC::~MsgC()
 {
+    // Its holders let it go while it is still whole and counted.
+    StoreAppHost().ForgetMessage(this);
     if (folder)
         folder->MsgGone(this);
-    StoreAppHost().ForgetMessage(this);
     delete from;
-    if (msgItem)
-        MsgListHost().DeleteMsgItem(msgItem);
+    DropItem();
 }
 
 MsgC::OtherListsC::~OtherListsC()

@@ -253,6 +253,8 @@ public:
     void SetNumber(int n);
     // Makes the summary row once, when there is a main window.
     void CreateItem();
+    // Deletes the summary row (the message leaves its folder's list).
+    void DropItem();
 
     // ---- Headers.
     HeaderC* Headers() const;
@@ -316,6 +318,7 @@ public:
     long StoredBodyOffset() const;
     long BodyLines();
     MsgPartC* Body() override;
+    bool FirstFaultNotice() override;
     MsgPartC* FindPart(const CharSpanC& number);
     long HeaderOffset() const;
     long HeaderBytes() const;
@@ -528,6 +531,8 @@ protected:
 private:
     // See InCounts; beside inHeaderScan, where it costs no room.
     bool inCounts = false;
+    // See FirstFaultNotice.
+    bool faultNoticed = false;
 
 protected:
     bool bodyKnown = false;

@@ -92,6 +92,13 @@ void MsgC::CreateItem()
         msgItem = MsgListHost().CreateMsgItem(this);
 }
 
+void MsgC::DropItem()
+{
+    if (msgItem)
+        MsgListHost().DeleteMsgItem(msgItem);
+    msgItem = nullptr;
+}
+
 void MsgC::StatusLetters(StringC& out) const
 {
     if (IsSet(MSG_VIEWED))

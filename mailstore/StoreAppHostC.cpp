@@ -57,11 +57,16 @@ void StoreAppHostC::NewMail(FolderC*)
 {
 }
 
-void StoreAppHostC::HideReadingWindows(FolderC*)
+void StoreAppHostC::ForgetMessage(MsgC*)
 {
 }
 
-void StoreAppHostC::ForgetMessage(MsgC*)
+bool StoreAppHostC::HoldsMessage(MsgC*)
+{
+    return false;
+}
+
+void StoreAppHostC::ReplaceMessage(MsgC*, MsgC*)
 {
 }
 

@@ -40,11 +40,16 @@ public:
     virtual void UpdateTitle();
     virtual void EnableButtons();
     virtual void NewMail(FolderC* folder);
-    // Hides every shown reading window whose message lies in the folder.
-    virtual void HideReadingWindows(FolderC* folder);
     // SendWinC::ForgetEverywhere: the message leaves every composition
     // window, shown or not.
     virtual void ForgetMessage(MsgC* message);
+    // Whether a window, a composition or a running operation holds the
+    // message: a folder read again keeps such a message until it knows
+    // what replaces it.
+    virtual bool HoldsMessage(MsgC* message);  // false
+    // The message is about to go: whoever holds it takes replacement (the
+    // same message read again) instead, or lets it go when that is null.
+    virtual void ReplaceMessage(MsgC* message, MsgC* replacement);
     // MailAppC::RestartMailTimer: a send has handed mail over, so the next
     // check comes a whole interval later (force) or at once when overdue.
     virtual void RestartMailTimer(bool force);

@@ -4,6 +4,22 @@
 
 #include <algorithm>
 
+// What a title bar takes above a shell that a window manager frames.
+static const int titleRoom = 32;
+
+void KeepTitleOnScreen(Widget shell)
+{
+    Position y = 0;
+    Dimension height = 0, border = 0;
+    XtVaGetValues(shell, XmNy, &y, XmNheight, &height, XmNborderWidth, &border, nullptr);
+    if (y >= titleRoom)
+        return;
+    int room = HeightOfScreen(XtScreen(shell)) - height - 2 * border;
+    int top = std::max(static_cast<int>(y), std::min(titleRoom, room));
+    if (top != y)
+        XtVaSetValues(shell, XmNy, static_cast<Position>(top), nullptr);
+}
+
 void FitShellToScreen(Widget shell)
 {
     if (!XtIsRealized(shell))

@@ -11,4 +11,9 @@
 // left as it is.
 void FitShellToScreen(Widget shell);
 
+// Moves a shell placed above the room a window manager's title bar takes at
+// the screen's top (a dialog centred over a shorter window) down into view,
+// as far as its height lets it stay on the screen.
+void KeepTitleOnScreen(Widget shell);
+
 #endif

@@ -101,6 +101,7 @@ void VekDialogC::Show(Widget w)
         FitShellToScreen(shell);
         XMapRaised(XtDisplay(shell), XtWindow(shell));
     }
+    KeepTitleOnScreen(shell);
     WaitUntilViewable(shell);
     shown = true;
     vekApp->RegisterShell(this);

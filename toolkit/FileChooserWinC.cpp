@@ -322,6 +322,15 @@ void FileChooserWinC::HideImapField()
     AttachSelectTextForm();
 }
 
+void FileChooserWinC::SuggestName(const StringC& text)
+{
+    XmTextFieldSetString(selectTF, const_cast<char*>(text.data ? text.data : ""));
+    XmTextPosition end = XmTextFieldGetLastPosition(selectTF);
+    XmTextFieldSetInsertionPosition(selectTF, end);
+    if (end > 0)
+        XmTextFieldSetSelection(selectTF, 0, end, XtLastTimestampProcessed(XtDisplay(selectTF)));
+}
+
 bool FileChooserWinC::ImapChosen() const
 {
     return imapFieldShown && XmToggleButtonGetState(imapTB);

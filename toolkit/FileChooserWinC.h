@@ -31,6 +31,10 @@ public:
     // a shown directory again when it changed since it was read.
     void Show(Widget w);
     void Show() override { Show(parent); }
+    // The name field holds text as a suggestion: all of it selected, so
+    // that what the user types replaces it (empty text: an empty field).
+    // Called once the dialog is shown.
+    void SuggestName(const StringC& text);
 
     // A path that does not resolve to a directory is ignored (with the IMAP
     // choice on, the path is a mailbox prefix and taken as it is).

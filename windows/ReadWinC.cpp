@@ -94,6 +94,8 @@ void ReadWinC::UpdateTitle(int number)
         title.ReplaceAll(CharSpanC("$NUM"), CharSpanC(num));
         StringC subject;
         msg->GetSubject(subject);
+        // A label shows a tab as a box.
+        subject.ReplaceAll(CharSpanC("\t"), CharSpanC(" "));
         title.ReplaceAll(CharSpanC("$SUB"), CharSpanC(subject));
     } else {
         title = contents->noMessageString;
@@ -108,6 +110,10 @@ void ReadWinC::UpdateTitle(int number)
 void ReadWinC::SetMessage(MsgC* message)
 {
     BusyCursor(true);
+    // The part tree first: a fault it tells of is told while the title and
+    // the panes all still show the message before.
+    if (message)
+        message->Body();
     ClearMessage();
     contents->headText->Defer(true);
     contents->bodyText->Defer(true);

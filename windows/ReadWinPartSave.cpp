@@ -138,10 +138,8 @@ void ReadWinP::SavePart()
         savePartWin->AddOkCallback(SavePartOkCB, this);
         window->BusyCursor(false);
     }
-    StringC name = DefaultSaveName(icon->part);
-    if (name.length)
-        XmTextFieldSetString(savePartWin->SelectTF(), XtText(name.data));
     savePartWin->Show(window->Shell());
+    savePartWin->SuggestName(DefaultSaveName(icon->part));
 }
 
 void ReadWinP::SaveChosen(const StringC& file)
@@ -180,7 +178,7 @@ bool ReadWinP::SavePartToFile(ReadIconC* icon, const StringC& file)
         ok = result.ok || result.stage == ReplaceStage::SyncDirectory;
         error = result.error;
     } else if (ok) {
-        if (!MakeFile(file)) {
+        if (!MakeFile(file, MissingDirs::Refuse)) {
             window->BusyCursor(false);
             return false;
         }

@@ -230,15 +230,42 @@ bool SendWinC::Changed() const
 
 void SendWinC::ForgetMessage(MsgC* message)
 {
-    priv->referencedMessages.Remove(message);
-    if (priv->editedMessage == message)
-        priv->editedMessage = nullptr;
+    ReplaceMessage(message, nullptr);
 }
 
 void SendWinC::ForgetEverywhere(MsgC* message)
 {
+    ReplaceEverywhere(message, nullptr);
+}
+
+bool SendWinC::HoldsMessage(MsgC* message) const
+{
+    return priv->editedMessage == message || priv->referencedMessages.Includes(message);
+}
+
+bool SendWinC::HeldAnywhere(MsgC* message)
+{
     for (SendWinP* p : SendWinP::All())
-        p->window->ForgetMessage(message);
+        if (p->window->HoldsMessage(message))
+            return true;
+    return false;
+}
+
+void SendWinC::ReplaceMessage(MsgC* message, MsgC* replacement)
+{
+    int at = priv->referencedMessages.IndexOf(message);
+    if (at >= 0 && replacement)
+        priv->referencedMessages.Replace(static_cast<unsigned>(at), replacement);
+    else if (at >= 0)
+        priv->referencedMessages.Remove(message);
+    if (priv->editedMessage == message)
+        priv->editedMessage = replacement;
+}
+
+void SendWinC::ReplaceEverywhere(MsgC* message, MsgC* replacement)
+{
+    for (SendWinP* p : SendWinP::All())
+        p->window->ReplaceMessage(message, replacement);
 }
 
 void SendWinC::SetAddSignature(bool on)

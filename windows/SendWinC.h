@@ -56,6 +56,13 @@ public:
     // exists, shown or not (a message's destructor calls it).
     void ForgetMessage(MsgC* message);
     static void ForgetEverywhere(MsgC* message);
+    // Whether the window refers to the message or edits it.
+    bool HoldsMessage(MsgC* message) const;
+    static bool HeldAnywhere(MsgC* message);
+    // The message, read again as replacement, keeps its place in the
+    // window (a reply still marks it replied); null drops it.
+    void ReplaceMessage(MsgC* message, MsgC* replacement);
+    static void ReplaceEverywhere(MsgC* message, MsgC* replacement);
 
     // Set-up from messages: the window becomes a reply, a forward or a
     // resend, is shown and has the keyboard focus in its To field.

@@ -218,14 +218,16 @@ TEST(FolderTypeWin, AsksAmongTheFormatsInUse)
     EXPECT_EQ(prefs.AskFolderType("/tmp/new"), FOLDER_UNIX);
     EXPECT_EQ(asked, 0);
 
-    // A default the user chose is the answer: no question.
+    // A default the user chose (every written resource file names one) is
+    // offered first, and the question is still asked.
     host.confirm = true;
     Put("Quorvel*defaultFolderType: unix");
+    respond = [&](Widget dialog) {
+        EXPECT_TRUE(XmToggleButtonGetState(Child(dialog, "unixFolderTB")));
+        return QUERY_OK;
+    };
     EXPECT_EQ(prefs.AskFolderType("/tmp/new"), FOLDER_UNIX);
-    EXPECT_EQ(asked, 0);
-    Put("Quorvel*defaultFolderType: MMDF");
-    EXPECT_EQ(prefs.AskFolderType("/tmp/new"), FOLDER_UNIX);
-    EXPECT_EQ(asked, 1) << "the resource names another type than the record's default";
+    EXPECT_EQ(asked, 1);
     Put("Quorvel*defaultFolderType: ");
     SetQueryResponder(nullptr, nullptr);
 }

@@ -3,7 +3,8 @@
 // icon in the reading window and retrieved after the question; a uuencoded
 // attachment is saved through the part's Save item and its chooser, and
 // the saved file holds the attachment's bytes as Python's email package
-// decodes them.  The mailcap is the test's own.
+// decodes them; the chooser suggests a name that typing replaces; a tab in
+// a Subject is a blank in the title.  The mailcap is the test's own.
 #include "tests/support/MailAppFixture.h"
 
 #include "tests/support/CommandOutput.h"
@@ -21,8 +22,11 @@
 #include <Xm/MessageB.h>
 #include <Xm/TextF.h>
 
+#include <X11/keysym.h>
+
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -169,4 +173,58 @@ TEST_F(ReadOperations, ASavedUuencodedAttachmentHoldsItsBytes)
     // What a viewer is given is the same bytes.
     ASSERT_TRUE(icons[0]->part->CreateDataFile());
     EXPECT_TRUE(Read(icons[0]->part->dataFile.data) == bytes);
+}
+
+// A tab in a Subject shows as a blank in the window's title, not as a box.
+TEST_F(ReadOperations, ATabInTheSubjectIsABlankInTheTitle)
+{
+    Start(Message(1, "Subject: one\ttwo\n", "Body.\n"));
+    ReadWinP& reading = Reading(0);
+    EXPECT_EQ(ResourceText(reading.msgTitle, XmNlabelString), "Message 1: one two");
+}
+
+// The part's Save to File offers the part's name as a suggestion that what
+// the user types replaces, offers nothing for a part without a name (not
+// the name used last), and makes no directory the user did not make.
+TEST_F(ReadOperations, SaveToFileSuggestsANameTheTypingReplaces)
+{
+    Start(Message(1, "Subject: Two parts\nContent-Type: multipart/mixed; boundary=bb\n",
+                  "--bb\nContent-Type: text/plain\n\nTwo parts.\n"
+                  "--bb\nContent-Type: application/octet-stream; name=zwei.bin\n\nzwei\n"
+                  "--bb\nContent-Type: application/octet-stream\n\nnameless\n--bb--\n"));
+    ReadWinP& reading = Reading(0);
+    std::vector<ReadIconC*> icons = reading.Icons();
+    ASSERT_EQ(icons.size(), 2u);
+    auto field = [&] {
+        char* text = XmTextFieldGetString(reading.savePartWin->SelectTF());
+        std::string value = text ? text : "";
+        XtFree(text);
+        return value;
+    };
+    auto openChooser = [&](ReadIconC* icon) {
+        reading.PostPartMenu(icon);
+        XtUnmanageChild(reading.mimePU);
+        XtCallCallbacks(reading.mimePUSavePB, XmNactivateCallback, nullptr);
+        Settle();
+    };
+
+    openChooser(icons[0]);
+    ASSERT_NE(reading.savePartWin, nullptr);
+    EXPECT_EQ(field(), "zwei.bin");
+    SaveScreenshot("operations-save-part-suggestion");
+    PressKey(reading.savePartWin->SelectTF(), XK_x);
+    Settle();
+    EXPECT_EQ(field(), "x") << "the typing went after the suggestion";
+
+    std::string target = Path("none/sub/zwei.bin");
+    XmTextFieldSetString(reading.savePartWin->SelectTF(), const_cast<char*>(target.c_str()));
+    XtCallCallbacks(reading.savePartWin->OkPB(), XmNactivateCallback, nullptr);
+    Settle();
+    struct stat status;
+    EXPECT_NE(stat(Path("none").c_str(), &status), 0) << "a directory was made";
+    EXPECT_TRUE(Asked("msgDialog"));
+    reading.savePartWin->Hide();
+
+    openChooser(icons[1]);
+    EXPECT_EQ(field(), "");
 }
