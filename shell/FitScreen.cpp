@@ -1,20 +1,73 @@
 #include "shell/FitScreen.h"
 
+#include <X11/Xatom.h>
 #include <Xm/Xm.h>
 
 #include <algorithm>
+
+namespace {
+
+// The window manager's frame around a top-level window: left, right, top,
+// bottom.
+struct FrameExtentsC {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// The frame as the window manager tells it (_NET_FRAME_EXTENTS, set on a
+// window it manages or has been asked about); none where it said nothing.
+FrameExtentsC FrameExtents(Widget shell)
+{
+    FrameExtentsC frame;
+    Display* display = XtDisplay(shell);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    if (extents == None ||
+        XGetWindowProperty(display, XtWindow(shell), extents, 0, 4, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) != Success)
+        return frame;
+    if (type == XA_CARDINAL && format == 32 && count == 4) {
+        const long* values = reinterpret_cast<const long*>(data);
+        auto side = [](long v) { return static_cast<int>(std::clamp(v, 0L, 10000L)); };
+        frame = {side(values[0]), side(values[1]), side(values[2]), side(values[3])};
+    }
+    if (data)
+        XFree(data);
+    return frame;
+}
+
+// Where a window of the given outer extent starts so that it lies on a
+// screen side of room pixels: as asked when it fits, else moved back in.
+int PlaceOn(int asked, int outer, int before, int room)
+{
+    return std::max(before, std::min(asked, room - outer + before));
+}
+
+}  // namespace
 
 void FitShellToScreen(Widget shell)
 {
     if (!XtIsRealized(shell))
         XtRealizeWidget(shell);
     Dimension width = 0, height = 0, border = 0;
-    XtVaGetValues(shell, XmNwidth, &width, XmNheight, &height, XmNborderWidth, &border, nullptr);
+    Position x = 0, y = 0;
+    XtVaGetValues(shell, XmNwidth, &width, XmNheight, &height, XmNborderWidth, &border, XmNx, &x,
+                  XmNy, &y, nullptr);
     Screen* screen = XtScreen(shell);
-    int roomWidth = std::max(1, WidthOfScreen(screen) - 2 * border);
-    int roomHeight = std::max(1, HeightOfScreen(screen) - 2 * border);
-    if (width <= roomWidth && height <= roomHeight)
+    FrameExtentsC frame = FrameExtents(shell);
+    int sideX = 2 * border + frame.left + frame.right;
+    int sideY = 2 * border + frame.top + frame.bottom;
+    int fitWidth = std::min<int>(width, std::max(1, WidthOfScreen(screen) - sideX));
+    int fitHeight = std::min<int>(height, std::max(1, HeightOfScreen(screen) - sideY));
+    // The window's place counts as well as its size: a window as tall as
+    // the screen that starts lower down still hides its lower part.
+    int fitX = PlaceOn(x, fitWidth + sideX, frame.left, WidthOfScreen(screen));
+    int fitY = PlaceOn(y, fitHeight + sideY, frame.top, HeightOfScreen(screen));
+    if (fitWidth == width && fitHeight == height && fitX == x && fitY == y)
         return;
-    XtVaSetValues(shell, XmNwidth, static_cast<Dimension>(std::min<int>(width, roomWidth)),
-                  XmNheight, static_cast<Dimension>(std::min<int>(height, roomHeight)), nullptr);
+    XtVaSetValues(shell, XmNwidth, static_cast<Dimension>(fitWidth), XmNheight,
+                  static_cast<Dimension>(fitHeight), XmNx, static_cast<Position>(fitX), XmNy,
+                  static_cast<Position>(fitY), nullptr);
 }

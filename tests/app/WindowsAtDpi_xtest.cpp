@@ -272,7 +272,8 @@ protected:
         XCloseDisplay(display);
         setenv("LANG", "C.UTF-8", 1);
     }
-    // The shell's outer size fits the screen.
+    // The shell's outer size fits the screen, and where it stands all of
+    // it is on the screen.
     static void ExpectOnScreen(const char* what, Widget shell)
     {
         Dimension width = 0, height = 0, border = 0;
@@ -281,6 +282,14 @@ protected:
         Screen* screen = XtScreen(shell);
         EXPECT_LE(height + 2 * border, HeightOfScreen(screen)) << what;
         EXPECT_LE(width + 2 * border, WidthOfScreen(screen)) << what;
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(XtDisplay(shell), XtWindow(shell), RootWindowOfScreen(screen), 0,
+                              0, &x, &y, &child);
+        EXPECT_GE(x - border, 0) << what;
+        EXPECT_GE(y - border, 0) << what;
+        EXPECT_LE(x + width + border, WidthOfScreen(screen)) << what << " at x=" << x;
+        EXPECT_LE(y + height + border, HeightOfScreen(screen)) << what << " at y=" << y;
     }
 
     std::unique_ptr<XvfbAtDpiC> server;
