@@ -16,6 +16,7 @@
 #include "content/MimeCodes.h"
 #include "content/MsgPartC.h"
 #include "foundation/Trace.h"
+#include "shell/MenuMnemonics.h"
 #include "shell/VekDialogC.h"
 #include "shell/XtText.h"
 #include "prefs/HeadPrefC.h"
@@ -327,4 +328,6 @@ void ReadWinP::UpdateSaveLabel()
     XmString label = XmStringCreateLtoR(XtText(text.data), XtText(XmFONTLIST_DEFAULT_TAG));
     XtVaSetValues(fileSavePB, XmNlabelString, label, nullptr);
     XmStringFree(label);
+    // The new label may not hold the letter the old one gave.
+    GiveMenuMnemonics(XtParent(fileSavePB));
 }
