@@ -1,6 +1,7 @@
 #include "compose/HeaderLines.h"
 
 #include "compose/OutgoingText.h"
+#include "compose/ParamText.h"
 #include "compose/SendSettingsC.h"
 #include "content/Base64Coder.h"
 #include "content/MailText.h"
@@ -346,6 +347,74 @@ void GuardHeaderLine(StringC& line)
     line = out;
 }
 
+namespace {
+
+// Content-Type and Content-Disposition are structured (RFC 2047, 5: no
+// encoded word there): a parameter whose value holds 8-bit bytes is
+// written again in RFC 2231 form, every other piece stays as it stood.
+bool HasParameters(const CharSpanC& name)
+{
+    for (const char* known : {"Content-Type", "Content-Disposition"})
+        if (name.length == CharSpanC(known).length && name.Equals(known, 0, false))
+            return true;
+    return false;
+}
+
+// The value of a parameter piece (after its "="), quotes and their
+// escapes undone.
+StringC ParamValueText(CharSpanC value)
+{
+    value.Trim();
+    if (value.length < 2 || value.data[0] != '"' || value.data[value.length - 1] != '"')
+        return StringC(value);
+    StringC out;
+    for (unsigned i = 1; i + 1 < value.length; ++i) {
+        if (value.data[i] == '\\' && i + 2 < value.length)
+            ++i;
+        out += value.data[i];
+    }
+    return out;
+}
+
+void AppendParamPiece(StringC& out, CharSpanC piece, bool first)
+{
+    piece.Trim();
+    if (!first)
+        out += "; ";
+    const char* equals = piece.Find('=');
+    if (first || !Has8Bit(piece) || !equals) {
+        out += piece;
+        return;
+    }
+    CharSpanC key = piece(0, static_cast<unsigned>(equals - piece.data));
+    key.Trim();
+    unsigned after = static_cast<unsigned>(equals - piece.data) + 1;
+    out += ParamAssignment(key, ParamValueText(piece(after, piece.length - after)),
+                           TokenValue::Bare);
+}
+
+void AppendWithExtendedParams(StringC& out, const CharSpanC& value)
+{
+    bool quoted = false, first = true;
+    unsigned start = 0;
+    for (unsigned i = 0; i <= value.length; ++i) {
+        char c = i < value.length ? value.data[i] : ';';
+        if (quoted && c == '\\' && i + 1 < value.length) {
+            ++i;
+            continue;
+        }
+        if (c == '"')
+            quoted = !quoted;
+        if (c != ';' || (quoted && i < value.length))
+            continue;
+        AppendParamPiece(out, value(start, i - start), first);
+        first = false;
+        start = i + 1;
+    }
+}
+
+}  // namespace
+
 bool EncodeHeaderLine(StringC& line)
 {
     if (line.length && line.data[line.length - 1] == '\n')
@@ -361,6 +430,8 @@ bool EncodeHeaderLine(StringC& line)
     StringC encoded(line.Span(0, valueStart));
     if (colon && IsAddressHeader(HeaderLineName(line)))
         AppendAddressValue(encoded, value);
+    else if (colon && HasParameters(HeaderLineName(line)))
+        AppendWithExtendedParams(encoded, value);
     else
         AppendEncoded(encoded, value, valueStart);
     encoded += '\n';

@@ -40,8 +40,11 @@ bool AddHeaderLine(StringC line, StringListC& list, bool allowDuplicates);
 // the charset OutgoingText gives it.
 // In the address headers (To, Cc, Bcc, From, Reply-To, Sender and their
 // Resent- forms) only phrases and comments holding 8-bit bytes are
-// encoded, never an address.  Words are joined by folding, so no line
-// grows past 78 octets for the words' sake.  The line ends in "\n".
+// encoded, never an address.  Content-Type and Content-Disposition are
+// never encoded words: each parameter value holding 8-bit bytes goes in
+// RFC 2231 form instead (ParamAssignment).  Words are joined by folding,
+// so no line grows past 78 octets for the words' sake.  The line ends in
+// "\n".
 bool EncodeHeaderLine(StringC& line);
 
 // The typed header text cut into logical lines: cut at line ends, empty

@@ -35,7 +35,15 @@ StringC StoredTextCharset(const CharSpanC& text)
     OutgoingTextC out = OutgoingText(text);
     if (CharSpanC(out.bytes).Equals(text, 0, true))
         return out.charset;
-    return IsValidUtf8(text) ? StringC("utf-8") : StringC();
+    if (IsValidUtf8(text))
+        return "utf-8";
+    // Bytes that are no UTF-8: the composition charset names them when it
+    // is a set of single bytes; otherwise they are read as iso-8859-1, as
+    // the program reads such bytes everywhere, and labelled so.
+    const SendSettingsC& settings = TheSendSettings();
+    if (settings.UsesCharsetParam() && !IsUtf8Name(settings.charset))
+        return settings.charset;
+    return "iso-8859-1";
 }
 
 StringC StoredFileCharset(const char* name)

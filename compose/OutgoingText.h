@@ -24,11 +24,11 @@ OutgoingTextC OutgoingText(const CharSpanC& text);
 
 // The label of a text that goes out as it is (an attached file keeps its
 // bytes): what OutgoingText gives when its bytes are the text's own, else
-// utf-8 for valid UTF-8; empty for other 8-bit bytes, whose set nothing
-// tells.
+// utf-8 for valid UTF-8; other 8-bit bytes take the composition charset
+// when that is neither us-ascii nor utf-8, else iso-8859-1, so 8-bit text
+// is never unlabelled.
 StringC StoredTextCharset(const CharSpanC& text);
-// The same for the bytes of the file name; empty also when it cannot be
-// read.
+// The same for the bytes of the file name; empty when it cannot be read.
 StringC StoredFileCharset(const char* name);
 
 #endif

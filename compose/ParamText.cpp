@@ -1,5 +1,8 @@
 #include "compose/ParamText.h"
 
+#include "content/CharsetText.h"
+#include "content/MailText.h"
+
 #include <cstring>
 
 static bool IsLineBreak(char c)
@@ -49,6 +52,41 @@ bool IsMimeToken(const CharSpanC& text)
 StringC FileNameParamValue(const CharSpanC& name)
 {
     return IsMimeToken(name) ? StringC(name) : QuotedParamValue(name);
+}
+
+// RFC 2231, 7: attribute-char, any ASCII printable but blank, "*", "'",
+// "%" and the tspecials.
+static bool IsAttributeChar(unsigned char c)
+{
+    return c > ' ' && c < 127 && !std::strchr("*'%()<>@,;:\\\"/[]?=", c);
+}
+
+StringC ParamAssignment(const CharSpanC& name, const CharSpanC& value, TokenValue tokens)
+{
+    StringC out(name);
+    if (!Has8Bit(value)) {
+        out += "=";
+        out += tokens == TokenValue::Bare ? FileNameParamValue(value) : QuotedParamValue(value);
+        return out;
+    }
+    CharSpanC bare = value;
+    if (bare.length >= 2 && bare.data[0] == '"' && bare.data[bare.length - 1] == '"')
+        bare = bare(1, bare.length - 2);
+    StringC utf8;
+    AppendAsUtf8(OneLine(bare), CharSpanC(), utf8);
+    static const char hex[] = "0123456789ABCDEF";
+    out += "*=utf-8''";
+    for (unsigned i = 0; i < utf8.length; ++i) {
+        unsigned char c = static_cast<unsigned char>(utf8.data[i]);
+        if (IsAttributeChar(c)) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    }
+    return out;
 }
 
 static bool IsBlank(char c)

@@ -25,6 +25,19 @@ bool IsMimeToken(const CharSpanC& text);
 // The value of filename=: bare when it is a token, else quoted as above.
 StringC FileNameParamValue(const CharSpanC& name);
 
+// How a parameter's value that is a token stands: quoted all the same,
+// or bare (filename=notes.txt).
+enum class TokenValue { Quoted, Bare };
+
+// name "=" value for a header's parameter list.  A value in ASCII is
+// written as QuotedParamValue gives it (or bare when it is a token and
+// tokens stand bare).  A value holding 8-bit bytes never goes raw into a
+// header: RFC 2231, 4 writes it as name*=utf-8''value with every byte
+// outside the attribute characters as %XX, the text in UTF-8 (bytes that
+// are no UTF-8 read as iso-8859-1), quotes the user typed around it
+// dropped.
+StringC ParamAssignment(const CharSpanC& name, const CharSpanC& value, TokenValue tokens);
+
 // A description folded into one line: line ends and the white space around
 // them become one blank, and the text is trimmed.
 StringC OneLineDescription(const CharSpanC& text);

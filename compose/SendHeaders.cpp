@@ -135,6 +135,12 @@ bool BuildHeaders(const CompositionC& c, const RecipientsC& r, SendHostC& host,
         return false;
     if (!resend && !AddOwnLines(headers))
         return false;
+    // RFC 5322, 3.6.6: each resent block names who resent it; a From line
+    // of the Other text takes its place.
+    if (resend &&
+        !AddHeaderLine("Resent-" + FromLine(TheSendSettings().fullName, OwnAddress()), headers,
+                       false))
+        return false;
     if (r.toHeader.length && !OtherHasTo(r.otherText) &&
         !AddHeaderLine(prefix + "To: " + r.toHeader, headers, true))
         return false;

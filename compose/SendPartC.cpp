@@ -55,19 +55,26 @@ void EndLine(StringC& text)
 void AddParam(StringC& text, const char* name, const CharSpanC& value)
 {
     text += ";\n\t";
-    text += name;
-    text += "=";
-    text += QuotedParamValue(value);
+    text += ParamAssignment(name, value, TokenValue::Quoted);
 }
 
+// A header carries no raw 8-bit byte: a description outside ASCII goes
+// as RFC 2047 encoded words, whatever the header encoding of the message.
 void AddDescription(StringC& text, const CharSpanC& description)
 {
     StringC line = OneLineDescription(description);
     if (!line.length)
         return;
-    text += "Content-Description: ";
+    line = "Content-Description: " + line + "\n";
+    if (Has8Bit(line))
+        EncodeHeaderLine(line);
     text += line;
-    text += '\n';
+}
+
+void AddFileName(StringC& text, const CharSpanC& name)
+{
+    text += ";\n\t";
+    text += ParamAssignment("filename", name, TokenValue::Bare);
 }
 
 // The outer header of a message/external-body part, up to its blank line.
@@ -153,10 +160,8 @@ void AddPartHeader(StringC& text, const PartDescriptionC& d)
         text += ">\n";
     }
     text += "Content-Disposition: attachment";
-    if (d.outputFileName.length) {
-        text += ";\n\tfilename=";
-        text += FileNameParamValue(d.outputFileName);
-    }
+    if (d.outputFileName.length)
+        AddFileName(text, d.outputFileName);
     text += '\n';
     if (d.accessType == ACCESS_INLINE && DeclaresEncoding(d.encoding)) {
         text += "Content-Transfer-Encoding: ";
@@ -406,8 +411,8 @@ bool SendPartC::WriteFilePart(const char* type, const char* dataFile, const char
     if (textFile && Has8Bit(data))
         text += "Content-Transfer-Encoding: 8bit\n";
     if (fileName && *fileName) {
-        text += "Content-Disposition: attachment;\n\tfilename=";
-        text += FileNameParamValue(fileName);
+        text += "Content-Disposition: attachment";
+        AddFileName(text, fileName);
         text += '\n';
     }
     EndWithBlankLine(text);

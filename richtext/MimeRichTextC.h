@@ -212,6 +212,9 @@ public:
     // Where the motion takes the cursor; false when nowhere.
     bool MotionTarget(Motion m, TextPosC& out);
     void MoveCursor(Motion m);
+    // Whether the cursor stands where a line of the text begins (a line
+    // the text breaks, not one the window wraps).
+    bool CursorAtLineStart() const;
     // The range between the cursor and the motion's target.
     void DeleteMotion(Motion m);
     void DeleteRange(TextPosC a, TextPosC b);

@@ -52,6 +52,12 @@ bool MimeRichTextC::MotionTarget(Motion m, TextPosC& out)
     return !out.IsNowhere();
 }
 
+bool MimeRichTextC::CursorAtLineStart() const
+{
+    const TextPosC& c = priv->cursor;
+    return c.IsNowhere() || (c.run == 0 && c.offset == 0);
+}
+
 void MimeRichTextC::MoveCursor(Motion m)
 {
     RichScreenP* p = priv;

@@ -41,6 +41,10 @@ public:
     // Appends the text that stands for the graphic when the document is
     // written out.
     virtual void TextForm(StringC& out) = 0;
+    // Whether that text is content of its own lines (an included text),
+    // which the plain form starts on a new line; a place-holder or a
+    // name stays where the graphic stands.
+    virtual bool TextFormBeginsLine() { return false; }
     virtual void SingleClick(XButtonEvent* event) = 0;
     virtual void DoubleClick(XButtonEvent* event) = 0;
     virtual void PostMenu(XButtonEvent* event) = 0;

@@ -303,6 +303,9 @@ void RichWriterC::WriteRunPart(TextRunC* run, int from, int to, StringC& out, Ri
         return;
     StringC scratch;
     run->graphic->TextForm(scratch);
+    if (form == RichForm::Plain && scratch.length && scratch.data[0] != '\n' && out.length &&
+        out.data[out.length - 1] != '\n' && run->graphic->TextFormBeginsLine())
+        out += '\n';
     WriteText(CharSpanC(scratch), out, form, run->state, width);
 }
 

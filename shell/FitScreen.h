@@ -7,8 +7,10 @@
 #include <X11/Intrinsic.h>
 
 // Realizes the shell when it is not yet, then shrinks it, width and height
-// apart, to the screen's size (its border included); a shell that fits is
-// left as it is.
+// apart, to the screen's size, or the desktop's work area where one is set
+// (its border and the window manager's frame, as far as that is known,
+// included), and moves it so that all of it lies there; a shell that fits
+// where it stands is left as it is.
 void FitShellToScreen(Widget shell);
 
 // Moves a shell placed above the room a window manager's title bar takes at

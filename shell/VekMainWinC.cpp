@@ -2,6 +2,7 @@
 
 #include "foundation/Trace.h"
 #include "shell/HelpSystemC.h"
+#include "shell/MenuMnemonics.h"
 #include "foundation/ProcessSwitches.h"
 #include "shell/Resources.h"
 #include "shell/VekAppC.h"
@@ -99,6 +100,14 @@ VekMainWinC::~VekMainWinC()
             XtDestroyWidget(shell);
     }
     shell = nullptr;
+}
+
+void VekMainWinC::Show()
+{
+    // Menus are complete by the time a window is shown; the items a
+    // window adds later to its menus get theirs at its next showing.
+    GiveMenuMnemonics(menuBar);
+    VekShellC::Show();
 }
 
 void VekMainWinC::AddMenuBar()

@@ -12,6 +12,9 @@ public:
     VekMainWinC(const char* name, Widget parent);
     ~VekMainWinC() override;
 
+    // Shows the window, every item of its menus with a mnemonic.
+    void Show() override;
+
     // Each builds its part once.
     void AddMenuBar();
     void AddExitButton();

@@ -56,7 +56,7 @@ ReadWinC::~ReadWinC()
 
 void ReadWinC::Show()
 {
-    VekShellC::Show();
+    VekMainWinC::Show();
     // Times are in seconds: a change within the second of the last build
     // may have come after it.
     if (GeneralPrefs().RecentFoldersTime() >= contents->recentTime)

@@ -16,6 +16,7 @@
 #include "content/MimeCodes.h"
 #include "content/MsgPartC.h"
 #include "foundation/Trace.h"
+#include "shell/MenuMnemonics.h"
 #include "shell/UnicodeLabels.h"
 #include "shell/VekDialogC.h"
 #include "shell/XtText.h"
@@ -344,4 +345,6 @@ void ReadWinP::UpdateSaveLabel()
     XmString label = LabelText(fileSavePB, text.data);
     XtVaSetValues(fileSavePB, XmNlabelString, label, nullptr);
     XmStringFree(label);
+    // The new label may not hold the letter the old one gave.
+    GiveMenuMnemonics(XtParent(fileSavePB));
 }

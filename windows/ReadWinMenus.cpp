@@ -459,10 +459,30 @@ void SetLabel(Widget w, const char* text)
     XmStringFree(label);
 }
 
-void AppendParams(StringC& text, const MimeParamC* param)
+// The plain key of an RFC 2231 piece: "name" of "name*" and "name*0*".
+CharSpanC PlainKey(const MimeParamC& param)
 {
-    for (; param; param = param->next) {
-        if (!param->text.data || param->derived)
+    const char* star = param.key.Find('*');
+    return star ? param.key(0, static_cast<unsigned>(star - param.key.data)) : param.key;
+}
+
+bool HasDerived(const MimeParamC* list, const CharSpanC& key)
+{
+    for (; list; list = list->next)
+        if (list->derived && list->key.length == key.length && list->key.Equals(key, 0, true))
+            return true;
+    return false;
+}
+
+// Each parameter as the user reads it: a value given in RFC 2231 form
+// (name*=utf-8''%C3%9C...) shows decoded, under its plain key, once.
+void AppendParams(StringC& text, const MimeParamC* list)
+{
+    for (const MimeParamC* param = list; param; param = param->next) {
+        if (!param->text.data)
+            continue;
+        bool piece = !param->derived && param->key.Find('*');
+        if (piece && HasDerived(list, PlainKey(*param)))
             continue;
         if (text.length)
             text += "\n";

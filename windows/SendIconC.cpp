@@ -86,6 +86,13 @@ void SendIconC::TextForm(StringC& out)
         part->PartSummary(out);
 }
 
+// An attachment whose plain form is its content (a text file) gives lines
+// of their own; its summary line and the editor's place-holder do not ask.
+bool SendIconC::TextFormBeginsLine()
+{
+    return !window->GraphicPlaceholder().length && part->CarriedByPlainText();
+}
+
 void SendIconC::ShowStatus(const char* text, void* clientData)
 {
     static_cast<SendIconC*>(clientData)->window->ShowStatus(text);

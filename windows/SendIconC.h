@@ -52,6 +52,7 @@ public:
     // The place-holder while the window writes its body out for an
     // external program, else the part's summary.
     void TextForm(StringC& out) override;
+    bool TextFormBeginsLine() override;
 
 private:
     SendIconC(SendIconHostC* window, const StringC& name);

@@ -150,12 +150,11 @@ void SendWinP::ResetForSetUp()
     window->SetOtherHeaders("");
 }
 
-// Shown, marked changed, and typing goes to the To field.
+// Shown (with typing going to the To field) and marked changed.
 void SendWinP::FinishSetUp()
 {
     window->Show();
     window->modified = true;
-    XmProcessTraversal(Field(HeaderRow::To)->TextArea(), XmTRAVERSE_CURRENT);
 }
 
 void SendWinC::Forward(const MsgListC& given, bool asAttachment)

@@ -100,6 +100,10 @@ void SendWinC::Show()
     ClearMessage();
     VekMainWinC::Show();
     priv->ArmAutoSave();
+    // Whatever the reused window last held the caret in, what the user
+    // types first is the address; a comment report has no To field.
+    HeaderRow first = IsComment() ? HeaderRow::Subject : HeaderRow::To;
+    XmProcessTraversal(priv->Field(first)->TextArea(), XmTRAVERSE_CURRENT);
 }
 
 bool SendWinC::IsReusable() const

@@ -6,8 +6,10 @@
 
 #include "windows/SendWinP.h"
 
+#include "compose/OutgoingText.h"
 #include "content/Base64Coder.h"
 #include "content/BinhexCoder.h"
+#include "content/CharsetText.h"
 #include "content/QpCoder.h"
 #include "content/UuencodeCoder.h"
 #include "foundation/FileUtils.h"
@@ -33,6 +35,18 @@ namespace {
 SendWinP* Self(void* data)
 {
     return static_cast<SendWinP*>(data);
+}
+
+// A text file's text in the body's UTF-8, its bytes read in the set they
+// go out labelled with (iso-8859-1 where nothing tells).
+bool ReadFileText(const char* name, StringC& text)
+{
+    StringC bytes;
+    if (!bytes.ReadFile(name))
+        return false;
+    text.Clear();
+    AppendAsUtf8(bytes, StoredTextCharset(bytes), text);
+    return true;
 }
 
 struct SignatureEntryC {
@@ -115,9 +129,14 @@ void SendWinP::ConnectIncludeCommands()
 }
 
 // Plain text keeps "<" and the like literal; the body goes back to
-// enriched for what the user types next.
+// enriched for what the user types next.  Included text begins a line of
+// its own, never the rest of the line the cursor is on.
 void SendWinP::InsertText(const CharSpanC& text, RichTextType type)
 {
+    if (text.length && !body->CursorAtLineStart()) {
+        body->SetTextType(RichTextType::Plain);
+        body->InsertString("\n");
+    }
     body->SetTextType(type);
     body->InsertString(text);
     body->SetTextType(RichTextType::Enriched);
@@ -210,7 +229,7 @@ void SendWinP::IncludeTextOk(void* names, void* self)
             continue;
         }
         StringC text;
-        if (text.ReadFile(name.data)) {
+        if (ReadFileText(name.data, text)) {
             p->InsertText(text, RichTextType::Plain);
             continue;
         }
@@ -270,7 +289,10 @@ void SendWinP::TakeDescription(IncludeWinC& dialog)
     InsertFileText(dialog);
 }
 
-// The file's text, encoded first when the dialog asks for a coder.
+// The file's text.  A text file (or a message) reads as it was whatever
+// coder the dialog names: the body's own encoding carries its bytes when
+// the message goes out, so a coder here would only put its output before
+// the reader.  Any other file goes in as the chosen coder writes it.
 void SendWinP::InsertFileText(IncludeWinC& dialog)
 {
     StringC name = dialog.FileName();
@@ -281,9 +303,13 @@ void SendWinP::InsertFileText(IncludeWinC& dialog)
     else if (encoding == ENC_NONE && dialog.IsRichtext())
         type = RichTextType::Richtext;
     StringC text;
-    bool asIs = encoding == ENC_NONE || encoding == ENC_8BIT || dialog.PreEncoded();
     bool textMode = dialog.Type().StartsWith("text/", 5, 0, false);
-    bool read = asIs ? text.ReadFile(name.data)
+    bool textFile = textMode || dialog.Type().Equals("message/rfc822", 0, false);
+    if (textFile)
+        encoding = ENC_NONE;
+    bool asIs = encoding == ENC_NONE || encoding == ENC_8BIT || dialog.PreEncoded();
+    bool read = textFile ? ReadFileText(name.data, text)
+                : asIs   ? text.ReadFile(name.data)
                 : encoding == ENC_QUOTED_PRINTABLE
                     ? QpEncodeFileToText(name.data, text, true, nullptr, 0, 0)
                 : encoding == ENC_BASE64

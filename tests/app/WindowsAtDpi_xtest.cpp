@@ -269,19 +269,34 @@ protected:
         XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(lines),
                         sizeof lines - 1);
+        // A desktop's panel takes the top 52 pixels.
+        long area[] = {0, panel, 1280, 1024 - panel};
+        XChangeProperty(display, DefaultRootWindow(display),
+                        XInternAtom(display, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(area), 4);
         XCloseDisplay(display);
         setenv("LANG", "C.UTF-8", 1);
     }
-    // The shell's outer size fits the screen.
+    // The shell's outer size fits the screen, and where it stands all of
+    // it is on the screen below the panel.
     static void ExpectOnScreen(const char* what, Widget shell)
     {
         Dimension width = 0, height = 0, border = 0;
         XtVaGetValues(shell, XmNwidth, &width, XmNheight, &height, XmNborderWidth, &border,
                       nullptr);
         Screen* screen = XtScreen(shell);
-        EXPECT_LE(height + 2 * border, HeightOfScreen(screen)) << what;
+        EXPECT_LE(height + 2 * border, HeightOfScreen(screen) - panel) << what;
         EXPECT_LE(width + 2 * border, WidthOfScreen(screen)) << what;
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(XtDisplay(shell), XtWindow(shell), RootWindowOfScreen(screen), 0,
+                              0, &x, &y, &child);
+        EXPECT_GE(x - border, 0) << what;
+        EXPECT_GE(y - border, panel) << what;
+        EXPECT_LE(x + width + border, WidthOfScreen(screen)) << what << " at x=" << x;
+        EXPECT_LE(y + height + border, HeightOfScreen(screen)) << what << " at y=" << y;
     }
+    static constexpr long panel = 52;
 
     std::unique_ptr<XvfbAtDpiC> server;
 };

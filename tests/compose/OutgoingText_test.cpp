@@ -44,7 +44,7 @@ TEST(OutgoingText, LabelAndBytesAgree)
 
 // A text sent as it is (an attached file) is labelled by its own bytes:
 // the label OutgoingText gives when it would keep them, else utf-8 for
-// UTF-8, else none.
+// UTF-8, else the composition charset of single bytes or iso-8859-1.
 TEST(OutgoingText, StoredTextKeepsItsBytesAndNamesTheirSet)
 {
     struct Case {
@@ -57,8 +57,9 @@ TEST(OutgoingText, StoredTextKeepsItsBytesAndNamesTheirSet)
         {"us-ascii", "caf\xc3\xa9", "utf-8"},
         {"iso-8859-1", "caf\xc3\xa9", "utf-8"},
         {"iso-8859-1", "caf\xe9", "iso-8859-1"},
-        {"us-ascii", "caf\xe9", ""},
-        {"utf-8", "caf\xe9", ""},
+        {"us-ascii", "caf\xe9", "iso-8859-1"},
+        {"utf-8", "caf\xe9", "iso-8859-1"},
+        {"iso-8859-2", "caf\xe9", "iso-8859-2"},
     };
     SendSettingsC settings;
     Installed<SendSettingsC>::Set(&settings);

@@ -226,6 +226,17 @@ TEST_F(SendHeadersTest, ResendGetsResentLinesOnly)
     EXPECT_EQ(bodyHeaders.count, 0u);
 }
 
+// Without a From line of his own the resent block names the user.
+TEST_F(SendHeadersTest, AResendNamesTheUserAsResentFrom)
+{
+    composition.kind = SendKind::Resend;
+    composition.to = "new@example.org";
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(Names(headers), "Resent-Date Resent-From Resent-To ");
+    EXPECT_NE(Text(*headers[1]).find("Resent-From: "), std::string::npos) << Text(*headers[1]);
+    EXPECT_NE(Text(*headers[1]).find("@"), std::string::npos) << Text(*headers[1]);
+}
+
 TEST_F(SendHeadersTest, ReplacementIgnoresCaseAndRefusesDuplicates)
 {
     StringListC list;

@@ -10,6 +10,7 @@
 #include "tests/support/CommandOutput.h"
 #include "tests/support/DialogTestApp.h"
 #include "tests/support/MimeOracle.h"
+#include "tests/support/OfferedSaveName.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SignalLoop.h"
 #include "shell/ModalQuery.h"
@@ -153,14 +154,8 @@ TEST_F(ReadOperations, ASavedUuencodedAttachmentHoldsItsBytes)
     ASSERT_EQ(icons.size(), 1u);
 
     // Save from the part's popup; the chooser offers the attachment's name.
-    reading.PostPartMenu(icons[0]);
-    XtUnmanageChild(reading.mimePU);
-    XtCallCallbacks(reading.mimePUSavePB, XmNactivateCallback, nullptr);
-    Settle();
+    EXPECT_EQ(OfferedSaveName(reading, icons[0], [&] { Settle(); }), "blob.bin");
     ASSERT_NE(reading.savePartWin, nullptr);
-    char* offered = XmTextFieldGetString(reading.savePartWin->SelectTF());
-    EXPECT_STREQ(offered, "blob.bin");
-    XtFree(offered);
     std::string target = Path("saved.bin");
     XmTextFieldSetString(reading.savePartWin->SelectTF(), const_cast<char*>(target.c_str()));
     XtCallCallbacks(reading.savePartWin->OkPB(), XmNactivateCallback, nullptr);
@@ -227,4 +222,25 @@ TEST_F(ReadOperations, SaveToFileSuggestsANameTheTypingReplaces)
 
     openChooser(icons[1]);
     EXPECT_EQ(field(), "");
+}
+
+// An attachment named in RFC 2231 form reads under its name everywhere:
+// on the icon, in its popup's parameter list and where Save offers it.
+TEST_F(ReadOperations, AnAttachmentNamedInRfc2231FormShowsItsNameEverywhere)
+{
+    const char* name = "\u00dcbersicht M\u00e4rz.pdf";
+    Start(Message(1,
+                  "Subject: Report\nContent-Type: application/pdf;\n"
+                  " name*=UTF-8''%C3%9Cbersicht%20M%C3%A4rz.pdf\n"
+                  "Content-Disposition: attachment;\n"
+                  " filename*=UTF-8''%C3%9Cbersicht%20M%C3%A4rz.pdf\n"
+                  "Content-Transfer-Encoding: base64\n",
+                  "JVBERi0xLjQK\n"));
+    ReadWinP& reading = Reading(0);
+    std::vector<ReadIconC*> icons = reading.Icons();
+    ASSERT_EQ(icons.size(), 1u) << PlainText(reading.bodyText.get());
+    EXPECT_EQ(std::string(icons[0]->Label().data), name);
+    EXPECT_EQ(OfferedSaveName(reading, icons[0], [&] { Settle(); }), name);
+    std::string title = ResourceText(reading.mimePULabel, XmNlabelString);
+    EXPECT_EQ(title, std::string("name=") + name);
 }

@@ -14,12 +14,14 @@
 #include "richtext/MimeRichTextC.h"
 #include "shell/ModalQuery.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/OfferedSaveName.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SentMailOracle.h"
 #include "tests/support/SmtpSink.h"
 #include "toolkit/FileChooserWinC.h"
 #include "windows/IncludeWinC.h"
 #include "windows/PickAliasWinC.h"
+#include "windows/ReadWinC.h"
 #include "windows/SendWinC.h"
 #include "windows/SendWinP.h"
 
@@ -28,6 +30,8 @@
 #include <Xm/ToggleB.h>
 
 #include <algorithm>
+#include <fstream>
+#include <list>
 #include <map>
 #include <memory>
 #include <unistd.h>
@@ -52,9 +56,18 @@ const char* const inbox =
     "What are the plans?\n"
     "\n";
 
+// How the description dialog is answered for a file.
+enum class Describe {
+    AttachNamingCharset,  // in the message, the charset typed when given
+    AsOffered,            // the dialog's defaults, OK
+    AttachAsOffered,      // in the message, everything else as offered
+};
+
 struct IncludedFileC {
     std::string path;
     std::string charset;  // as the user names it in the description dialog
+    Describe how = Describe::AttachNamingCharset;
+    std::string description = "";  // typed into the dialog when given
 };
 
 struct SendCaseC {
@@ -154,8 +167,13 @@ protected:
         Settle();
         IncludeWinC* dialog = p->DescriptionDialog();
         ASSERT_TRUE(dialog->IsShown()) << "the chooser took no file";
-        XmToggleButtonSetState(XtNameToWidget(dialog->Shell(), "*includeAsFileTB"), True, True);
-        if (!file.charset.empty())
+        if (file.how != Describe::AsOffered)
+            XmToggleButtonSetState(XtNameToWidget(dialog->Shell(), "*includeAsFileTB"), True,
+                                   True);
+        if (!file.description.empty())
+            XmTextFieldSetString(XtNameToWidget(dialog->Shell(), "*descTF"),
+                                 const_cast<char*>(file.description.c_str()));
+        if (file.how == Describe::AttachNamingCharset && !file.charset.empty())
             XmTextFieldSetString(XtNameToWidget(dialog->Shell(), "*charTF"),
                                  const_cast<char*>(file.charset.c_str()));
         XtCallCallbacks(XtNameToWidget(dialog->Shell(), "*okPB"), XmNactivateCallback, nullptr);
@@ -297,6 +315,92 @@ TEST_F(SendOperationsTest, IncludedTextFilesArriveAsTheyWere)
     });
 }
 
+// A file through the description dialog as it comes up (in the body as
+// text) and attached with the rest as offered, after typed text that does
+// and that does not end its line, sent with each answer: the recipient
+// reads the file's text as it was, on a line of its own, in a part that
+// names its charset.
+std::vector<SendCaseC> DescribedFileCases(const IncludedFileC& file)
+{
+    static std::list<std::string> names;
+    std::vector<SendCaseC> cases;
+    const char* const typed[] = {"Alpha bis \u03a9\u03bc\u03ad\u03b3\u03b1.",
+                                 "Alpha bis \u03a9\u03bc\u03ad\u03b3\u03b1.\n"};
+    for (Describe how : {Describe::AsOffered, Describe::AttachAsOffered}) {
+        bool asText = how == Describe::AsOffered;
+        for (const char* text : typed) {
+            for (bool plain : {true, false}) {
+                names.push_back(std::string(asText ? "as text" : "attached") +
+                                (CharSpanC(text).EndsWith("\n", 1, CharSpanC(text).length - 1, true)
+                                     ? ", typed line ended"
+                                     : ", typed line open") +
+                                (plain ? ", sent plain" : ", sent as MIME"));
+                SendCaseC c{names.back().c_str(), false, true, false, {text}, {file}};
+                c.files[0].how = how;
+                if (asText) {
+                    c.answers = {{"confirm8BitWin", plain ? plainAnswer : otherAnswer}};
+                } else {
+                    c.answers = {{"confirmPlainWin", plain ? plainAnswer : otherAnswer}};
+                    if (plain)
+                        c.answers["confirm8BitWin"] = plainAnswer;
+                }
+                c.form = !plain && !asText ? std::vector<std::string>{"type=multipart/mixed"}
+                         : std::vector<std::string>{"type=text/plain", "charset=utf-8",
+                                                    plain ? "cte=8bit" : "cte=quoted-printable"};
+                cases.push_back(c);
+            }
+        }
+    }
+    return cases;
+}
+
+TEST_F(SendOperationsTest, AUtf8FileDescribedEachWayReadsAsItWas)
+{
+    const char* text = "Notizen \u00fcber Gr\u00fc\u00dfe\nZweite Zeile.\n";
+    SendEach(DescribedFileCases({Write("notizen.txt", text), "", Describe::AsOffered}));
+}
+
+TEST_F(SendOperationsTest, ALatin1FileDescribedEachWayReadsAsItWas)
+{
+    SendEach(DescribedFileCases({Write("latin1.txt", latin1Text), "iso-8859-1", Describe::AsOffered}));
+}
+
+// A file named outside ASCII, with a description outside ASCII, attached
+// beside typed text and as the message's only part: each reader finds the
+// name as the user wrote it, and no header holds a raw 8-bit byte.
+TEST_F(SendOperationsTest, AnAttachmentNamedOutsideAsciiKeepsItsName)
+{
+    const char* name = "\u00fcbersicht-m\u00e4rz.bin";
+    IncludedFileC file{Write(name, std::string("\x01\x02" "data" "\xff\xfe", 8)), "",
+                       Describe::AttachAsOffered};
+    IncludedFileC described = file;
+    described.description = "\u00dcbersicht f\u00fcr M\u00e4rz";
+    std::string named = std::string("filename=") + name;
+    SendEach({
+        {"beside typed text", true, true, false, {"See the file.\n"}, {described}, {},
+         {"type=multipart/mixed", named}},
+        {"as the only part", true, true, false, {}, {file}, {},
+         {"type=application/octet-stream", named}},
+    });
+
+    // The program reads its own sent copy back under that name: on the
+    // icon and where Save to File offers it.
+    std::string copy = Read(Path("sink/msg." + std::to_string(sent)));
+    std::ofstream(Path("spool"), std::ios::app)
+        << "From tester@mail.example.org Fri Dec 18 08:00:00 2026\n" << copy << "\n";
+    app->InBox()->NewMail();
+    Settle();
+    ASSERT_EQ(app->InBox()->MsgCount(), 2u);
+    app->DisplayMessage(InBoxMsg(1));
+    Settle();
+    ASSERT_GE(app->ReadWindows().Size(), 1u);
+    ReadWinP& reading = *static_cast<ReadWinC*>(*app->ReadWindows()[0])->Contents();
+    std::vector<ReadIconC*> icons = reading.Icons();
+    ASSERT_EQ(icons.size(), 1u) << PlainText(reading.bodyText.get());
+    EXPECT_EQ(std::string(icons[0]->Label().data), name);
+    EXPECT_EQ(OfferedSaveName(reading, icons[0], [&] { Settle(); }), name);
+}
+
 TEST_F(SendOperationsTest, AThreeMegabyteFileArrivesWhole)
 {
     std::string bytes(3 * 1024 * 1024, '\0');
@@ -376,7 +480,9 @@ TEST_F(SendOperationsTest, RepliesForwardsAndResendsReachTheirRecipients)
              w->SetTo("dave@example.org");
          },
          false,
-         {"addresses:Resent-To=dave@example.org", "header:Message-ID=<plans-1@example.org>",
+         {"addresses:Resent-To=dave@example.org", "present:Resent-Date=True",
+          "addresses:Resent-From=tester@mail.example.org",
+          "header:Message-ID=<plans-1@example.org>",
           "addresses:To=tester@mail.example.org,bob@example.org", "text=What are the plans?"}},
     };
     answerAll = true;
@@ -399,6 +505,57 @@ TEST_F(SendOperationsTest, RepliesForwardsAndResendsReachTheirRecipients)
         Settle();
     }
     EXPECT_NE(access(Path("sink/msg." + std::to_string(sent + 1)).c_str(), F_OK), 0);
+}
+
+// Every way a composition opens, in a window that last held the caret in
+// its body: the keys the user presses first go to the To field.
+TEST_F(SendOperationsTest, WhatIsTypedFirstGoesToTheToField)
+{
+    struct OpeningC {
+        const char* what;
+        void (*open)(SendWinC* window, MsgC* message);
+    };
+    const OpeningC openings[] = {
+        {"new", [](SendWinC* w, MsgC*) { w->Show(); }},
+        {"new again", [](SendWinC* w, MsgC*) { w->Show(); }},
+        {"reply", [](SendWinC* w, MsgC* m) { w->Reply(m, false, false); }},
+        {"forward",
+         [](SendWinC* w, MsgC* m) {
+             MsgListC list;
+             list.Append(m);
+             w->Forward(list, false);
+         }},
+        {"resend",
+         [](SendWinC* w, MsgC* m) {
+             MsgListC list;
+             list.Append(m);
+             w->Resend(list);
+         }},
+        {"new after the others", [](SendWinC* w, MsgC*) { w->Show(); }},
+    };
+    for (const OpeningC& o : openings) {
+        SCOPED_TRACE(o.what);
+        SendWinC* window = app->GetSendWin();
+        ASSERT_NE(window, nullptr);
+        o.open(window, InBoxMsg(0));
+        Settle();
+        SendWinP* p = window->Private();
+        std::string before = PlainText(p->body.get());
+        Position x = 0, y = 0;
+        XtTranslateCoords(p->body->TextArea(), 20, 20, &x, &y);
+        XTestFakeMotionEvent(app->display, -1, x, y, 0);
+        Settle();
+        Press(XK_q);
+        Press(XK_x);
+        std::string to = PlainText(p->Field(HeaderRow::To));
+        EXPECT_NE(to.find("qx"), std::string::npos) << to;
+        EXPECT_EQ(PlainText(p->body.get()), before);
+        // The caret left in the body, as a user leaves it who typed there.
+        XmProcessTraversal(p->body->TextArea(), XmTRAVERSE_CURRENT);
+        Settle();
+        window->Close(false, true);
+        Settle();
+    }
 }
 
 // A reply to all leaves the user out however the address is written, and
