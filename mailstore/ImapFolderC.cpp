@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 static StringC Number(long n)
 {
@@ -684,16 +685,18 @@ bool ImapFolderC::Save()
             MsgListHost().DeferMsgBoxRefresh(true);
         PurgeExpunged();
         VItemListC localRows;
+        std::vector<MsgC*> localGone;
         for (unsigned i = 0; i < msgList->Size(); i++) {
             MsgC* message = (*msgList)[i];
-            // A message that lives only here and is deleted goes at once.
+            // A message that lives only here and is deleted goes at once,
+            // after its row left the list (the row goes with the message).
             if (!message->IsImapMsg() && message->IsDeleted()) {
                 if (message->Item()) {
                     localRows.Add(message->Item());
                     shownItems->Remove(message->Item());
                     deletedItems->Remove(message->Item());
                 }
-                DiscardMsg(message);
+                localGone.push_back(message);
                 msgList->Replace(static_cast<MsgC*>(nullptr), i);
                 continue;
             }
@@ -705,9 +708,11 @@ bool ImapFolderC::Save()
                 message->ClearStatus(MSG_NEW, StatusStore::Skip);
         }
         msgList->RemoveNulls();
+        if (showing && localRows.Size())
+            MsgListHost().DeleteMsgs(localRows);
+        for (MsgC* message : localGone)
+            DiscardMsg(message);
         if (showing) {
-            if (localRows.Size())
-                MsgListHost().DeleteMsgs(localRows);
             SortMgrC* sorter = SortMgr();
             if (sorter && sorter->threaded)
                 MsgListHost().ShowMsgItems(*shownItems, *deletedItems);
