@@ -256,8 +256,7 @@ void SendWinP::AddPart(MsgPartC* part, bool top)
     AddPartIcon(part);
     if (part->kind == CT_MESSAGE_RFC822 && part->parent &&
         part->parent->kind == CT_MULTIPART_DIGEST) {
-        body->SetTextType(RichTextType::Plain);
-        body->AddString("\n");
+        body->AddPlainString("\n");
     }
 }
 
@@ -265,11 +264,6 @@ void SendWinP::AddPart(MsgPartC* part, bool top)
 // its character set into the body's UTF-8.
 void SendWinP::AddTextPart(MsgPartC* part, TextEnd end)
 {
-    RichTextType type = RichTextType::Plain;
-    if (part->kind == CT_TEXT_ENRICHED)
-        type = RichTextType::Enriched;
-    else if (part->kind == CT_TEXT_RICHTEXT)
-        type = RichTextType::Richtext;
     StringC bytes;
     part->GetData(bytes);
     StringC data;
@@ -277,6 +271,10 @@ void SendWinP::AddTextPart(MsgPartC* part, TextEnd end)
     if (end == TextEnd::SavedPlain && data.length >= 2 &&
         data.EndsWith("\n\n", 2, data.length - 1, true))
         data.CutTail(1);
-    body->SetTextType(type);
-    body->AddString(data);
+    if (part->kind == CT_TEXT_ENRICHED)
+        body->AddEnrichedString(data);
+    else if (part->kind == CT_TEXT_RICHTEXT)
+        body->AddRichtextString(data);
+    else
+        body->AddPlainString(data);
 }

@@ -23,12 +23,6 @@
 
 namespace {
 
-void AddAs(MimeRichTextC* body, RichTextType type, const CharSpanC& text)
-{
-    body->SetTextType(type);
-    body->AddString(text);
-}
-
 bool EndsInNewline(const StringC& text)
 {
     return text.length > 0 && text.data[text.length - 1] == '\n';
@@ -113,13 +107,13 @@ void SendWinC::Reply(MsgC* message, bool toAll, bool includeText)
     if (includeText) {
         body->Defer(true);
         StringC attribution = message->Attribution();
-        AddAs(body, RichTextType::Enriched, attribution);
+        body->AddEnrichedString(attribution);
         if (!EndsInNewline(attribution))
-            AddAs(body, RichTextType::Plain, "\n");
+            body->AddPlainString("\n");
         body->SetUnquoteFrom(message->HasSafeFroms());
-        AddAs(body, RichTextType::Enriched, "<excerpt>");
+        body->AddEnrichedString("<excerpt>");
         p.AddMessageBody(message);
-        AddAs(body, RichTextType::Enriched, "</excerpt>");
+        body->AddEnrichedString("</excerpt>");
         body->SetUnquoteFrom(false);
         body->Defer(false);
     }
@@ -136,10 +130,10 @@ void SendWinP::AddMessageBody(MsgC* message)
 {
     if (message->IsMime()) {
         AddPartTree(message->Body(), ContainerUse::Keep);
-        AddAs(body.get(), RichTextType::Plain, "\n\n");
+        body->AddPlainString("\n\n");
         return;
     }
-    AddAs(body.get(), RichTextType::Plain, BodyText(message));
+    body->AddPlainString(BodyText(message));
 }
 
 void SendWinP::ResetForSetUp()
@@ -180,7 +174,7 @@ void SendWinC::Forward(const MsgListC& given, bool asAttachment)
             p.ForwardAsAttachment(list[i]);
         else
             p.ForwardAsText(list[i]);
-        AddAs(body, RichTextType::Plain, "\n\n");
+        body->AddPlainString("\n\n");
     }
     body->Defer(false);
     p.referencedMessages = list;
@@ -193,26 +187,26 @@ void SendWinP::ForwardAsText(MsgC* message)
 {
     body->Defer(true);
     StringC begin = message->BeginForward();
-    AddAs(body.get(), RichTextType::Enriched, begin);
+    body->AddEnrichedString(begin);
     if (!EndsInNewline(begin))
-        AddAs(body.get(), RichTextType::Plain, "\n");
-    AddAs(body.get(), RichTextType::Plain, "\n");
+        body->AddPlainString("\n");
+    body->AddPlainString("\n");
     AddForwardHeaders(message);
     body->SetUnquoteFrom(message->HasSafeFroms());
     if (message->IsMime()) {
         AddPartTree(message->Body(), ContainerUse::Keep);
-        AddAs(body.get(), RichTextType::Plain, "\n\n");
+        body->AddPlainString("\n\n");
     } else {
         StringC text = BodyText(message);
-        AddAs(body.get(), RichTextType::Plain, text);
+        body->AddPlainString(text);
         bool two = text.length >= 2 && text.data[text.length - 2] == '\n';
         if (!EndsInNewline(text))
-            AddAs(body.get(), RichTextType::Plain, "\n\n");
+            body->AddPlainString("\n\n");
         else if (!two)
-            AddAs(body.get(), RichTextType::Plain, "\n");
+            body->AddPlainString("\n");
     }
     body->SetUnquoteFrom(false);
-    AddAs(body.get(), RichTextType::Enriched, message->EndForward());
+    body->AddEnrichedString(message->EndForward());
     body->Defer(false);
 }
 
@@ -227,13 +221,13 @@ void SendWinP::AddForwardHeaders(MsgC* message)
         if (!reply.forwardAllHeaders && !HeadPrefs().IsDisplayed(header->key))
             continue;
         if (taken++ > 0)
-            AddAs(body.get(), RichTextType::Plain, "\n");
+            body->AddPlainString("\n");
         StringC line;
         header->AppendShown(line);
-        AddAs(body.get(), RichTextType::Plain, line);
+        body->AddPlainString(line);
     }
     if (taken > 0)
-        AddAs(body.get(), RichTextType::Plain, "\n\n");
+        body->AddPlainString("\n\n");
 }
 
 void SendWinC::Resend(const MsgListC& given)

@@ -41,17 +41,12 @@ void SendWinP::ForwardAsAttachment(MsgC* message)
 {
     body->Defer(true);
     StringC begin = message->BeginForward();
-    body->SetTextType(RichTextType::Enriched);
-    body->AddString(begin);
-    body->SetTextType(RichTextType::Plain);
+    body->AddEnrichedString(begin);
     if (begin.length == 0 || begin.data[begin.length - 1] != '\n')
-        body->AddString("\n");
+        body->AddPlainString("\n");
     AddMessageIcon(message);
-    body->SetTextType(RichTextType::Plain);
-    body->AddString("\n");
-    body->SetTextType(RichTextType::Enriched);
-    body->AddString(message->EndForward());
-    body->SetTextType(RichTextType::Plain);
+    body->AddPlainString("\n");
+    body->AddEnrichedString(message->EndForward());
     body->Defer(false);
 }
 
