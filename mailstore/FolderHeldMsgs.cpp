@@ -14,7 +14,7 @@ void FolderC::LeaveList(MsgC* message)
 {
     MsgGone(message);
     message->SetInCounts(false);
-    message->SetIndexOffset(-1);
+    index.DropEntry(message);
     message->DropItem();
 }
 

@@ -103,6 +103,11 @@ public:
     bool MatchEntry(MsgC* message);
     void EndMatch(bool opened);
 
+    // The message's entry is gone (or the message left the list): it has
+    // no offset, and the messages known to have entries are known no
+    // longer.
+    void DropEntry(MsgC* message);
+
 private:
     // The form of the open file: empty, lines or records.
     enum class Form { Empty, Lines, Records };
@@ -121,9 +126,6 @@ private:
     // Appends an entry for every message (onlyWithout: every message
     // without one) through the open stream, setting their offsets.
     void AppendMessages(bool onlyWithout);
-    // The message's entry is gone: it has no offset, and the messages
-    // known to have entries are known no longer.
-    void DropEntry(MsgC* message);
     long EndOffset();
     // RewriteEntry's write, through the stream.
     bool WriteEntry(MsgC* message);
