@@ -1,5 +1,6 @@
 // Before X's headers, whose None would stand for the message layer's.
 #include "mailstore/MsgC.h"
+#include "windows/SendRunC.h"
 
 #include "windows/SendWinC.h"
 
@@ -231,6 +232,8 @@ bool SendWinC::Changed() const
 void SendWinC::ForgetMessage(MsgC* message)
 {
     priv->referencedMessages.Remove(message);
+    for (SendRunC* run : priv->runs)
+        run->Forget(message);
     if (priv->editedMessage == message)
         priv->editedMessage = nullptr;
 }
