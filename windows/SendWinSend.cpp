@@ -103,6 +103,7 @@ bool SendWinP::Send(bool closing)
         std::cout << "Entering Send" << std::endl;
     window->Message(" ");
     sendNotes = "";
+    notAgain = false;
     if (editPid != 0) {
         window->PopupMessage("There is an external edit in progress.\n"
                              "Please exit the editor before sending this message.",
@@ -138,7 +139,6 @@ bool SendWinP::AskEmptyParts(const CompositionC& c)
 bool SendWinP::SendComposition(bool closing)
 {
     lastRun.reset();
-    notAgain = false;
     if (unsentSet) {
         if (edits == unsentEdits)
             return SendRestOfSet();
