@@ -10,6 +10,7 @@
 #include "foundation/Trace.h"
 #include "mailstore/FolderC.h"
 #include "mailstore/FolderPrefC.h"
+#include "windows/RunningSends.h"
 
 #include <Xm/Xm.h>
 
@@ -68,11 +69,18 @@ void MailAppC::ExitCB(void* callData, void* clientData)
     auto* record = static_cast<ExitRecordT*>(callData);
     MainWinP* window = app->mainWin ? app->mainWin->Priv() : nullptr;
     bool save = SavingFor(app->exitKind, app->ExitSignal()) != ExitSaving::Nothing;
-    if (window && !window->PrepareExit(record && record->forced, save)) {
+    bool forced = (record && record->forced) || !app->DisplayOpen();
+    // Deliveries still running are asked about first; those left behind
+    // reach the dead letter only once nothing can hold the exit up.
+    bool leaveSends = false;
+    if (!SettleRunningSends(forced, app->mainWin.get(), leaveSends) ||
+        (window && !window->PrepareExit(record && record->forced, save))) {
         if (record)
             record->cancel = true;
         return;
     }
+    if (leaveSends)
+        LeaveRunningSends();
     Trace(1, "Exiting, saving %s", save ? "changed folders" : "nothing");
     app->exiting = true;
     if (window)

@@ -267,10 +267,12 @@ bool CheckSaveTarget(const char* name, SendHostC& host)
     return host.AskOverwrite(name);
 }
 
-bool AppendToDeadLetter(const char* deadLetterFile, const char* messageFile)
+bool AppendToDeadLetter(const char* deadLetterFile, const char* messageFile,
+                        const char* headerLine)
 {
     return AppendTo(deadLetterFile, privateFileMode, [&](FILE* out) {
         return CharSpanC(FromLine()).WriteFile(out) &&
+               (!headerLine || CharSpanC(headerLine).WriteFile(out)) &&
                CopyFile(messageFile, "", FinalNewline::Omit, FromLines::Escape, nullptr, out) &&
                fputc('\n', out) != EOF && fflush(out) == 0;
     });

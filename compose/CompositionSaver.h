@@ -32,9 +32,11 @@ bool SaveComposition(const CompositionC& composition, BodyDocumentC& body, SendH
 bool CheckSaveTarget(const char* name, SendHostC& host);
 
 // Appends a complete message file (header, empty line, body) to the
-// dead-letter folder as one more "From "-separated message.  False, with
-// the error shown, when it could not be written; the folder is then as it
-// was.
-bool AppendToDeadLetter(const char* deadLetterFile, const char* messageFile);
+// dead-letter folder as one more "From "-separated message, with the
+// header line (a whole line, null: none) before the message's own.  False,
+// with the error shown, when it could not be written; the folder is then
+// as it was.
+bool AppendToDeadLetter(const char* deadLetterFile, const char* messageFile,
+                        const char* headerLine = nullptr);
 
 #endif

@@ -12,13 +12,51 @@
 #include "proc/ForkIt.h"
 #include "proc/SafeSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <unistd.h>
+#include <vector>
+
+const char* const leftDeliveryNote =
+    "X-Delivery-Note: still being sent when the program ended; it may have been delivered\n";
 
 namespace {
 
-int pending = 0;
+// Every delivery from its start to its end.
+std::vector<DeliveryC*>& Running()
+{
+    static std::vector<DeliveryC*> running;
+    return running;
+}
+
+DeliveryC* NewRecord(const StringC& command, const char* file1, const char* file2,
+                     bool removeFile1, bool removeFile2,
+                     const std::shared_ptr<DeliveryEndC>& end)
+{
+    auto* record = new DeliveryC;
+    record->command = command;
+    if (removeFile1 && file1)
+        record->removeFirst = file1;
+    if (removeFile2 && file2)
+        record->removeSecond = file2;
+    record->end = end;
+    if (end)
+        end->Hold();
+    Running().push_back(record);
+    return record;
+}
+
+// The record's end hears how it went; the record goes.
+void Finish(DeliveryC* record, bool ok)
+{
+    std::vector<DeliveryC*>& running = Running();
+    running.erase(std::remove(running.begin(), running.end(), record), running.end());
+    std::shared_ptr<DeliveryEndC> end = std::move(record->end);
+    delete record;
+    if (end)
+        end->Release(ok);
+}
 
 const char* const exitTexts[] = {
     "Command line usage error", "Data format error",
@@ -124,7 +162,7 @@ void Ended(void* callData, void* clientData)
     record->output = ForkItOutputFile(record->pid);
 }
 
-bool DeliveryEnded(void* record)
+bool DeliveryEndedCheck(void* record)
 {
     return static_cast<DeliveryC*>(record)->ended;
 }
@@ -161,10 +199,12 @@ bool RunWatched(DeliveryC* record, const char* mailer, SendHostC& watcher)
         SendComplete(record->pid, record);
         return false;
     }
-    if (!watcher.WaitWorking("Sending message...", DeliveryEnded, record) && !record->ended) {
+    if (!watcher.WaitWorking("Sending message...", DeliveryEndedCheck, record) && !record->ended) {
         // The user stops waiting; the end is reported when it comes.
         record->watched = false;
         record->deadLetter = TheSendSettings().deadLetterFile;
+        if (record->end)
+            record->end->GoesOn();
         return true;
     }
     bool ok = record->status == 0;
@@ -179,8 +219,7 @@ bool RunWatched(DeliveryC* record, const char* mailer, SendHostC& watcher)
         RemoveFile(record->removeFirst);
         RemoveFile(record->removeSecond);
     }
-    --pending;
-    delete record;
+    Finish(record, ok);
     return ok;
 }
 
@@ -202,7 +241,7 @@ bool SaveDeadLetter(const DeliveryC& record, StringC& text)
     return false;
 }
 
-bool RunWaiting(const StringC& command, const char* mailer)
+bool RunWaiting(const StringC& command, const char* mailer, const char* failureEnding)
 {
     StringC outputName;
     int fd = MakeTempFile(outputName, "out.");
@@ -224,10 +263,10 @@ bool RunWaiting(const StringC& command, const char* mailer)
     StringC text(mailer);
     text += " reported the following error:\n";
     text += ExitStatusText(result);
-    output.Trim();
-    if (output.length) {
+    AddOutput(text, output);
+    if (failureEnding) {
         text += "\n";
-        text += output;
+        text += failureEnding;
     }
     ReportMessage(text.data, ERROR_MESSAGE);
     return false;
@@ -246,26 +285,59 @@ StringC ExitStatusText(int code)
 
 int PendingDeliveries()
 {
-    return pending;
+    return static_cast<int>(Running().size());
+}
+
+static bool GoingOn(const DeliveryC& record)
+{
+    return !record.watched && !record.left && record.deadLetter.length &&
+           record.removeFirst.length;
+}
+
+int DeliveriesGoingOn()
+{
+    int n = 0;
+    for (const DeliveryC* record : Running())
+        n += GoingOn(*record) ? 1 : 0;
+    return n;
+}
+
+int LeaveRunningDeliveries(StringC& trouble)
+{
+    int kept = 0;
+    for (DeliveryC* record : Running()) {
+        if (!GoingOn(*record))
+            continue;
+        record->left = true;
+        if (!AppendToDeadLetter(record->deadLetter.data, record->removeFirst.data,
+                                leftDeliveryNote)) {
+            trouble += trouble.length ? ", \"" : "\"";
+            trouble += record->removeFirst + "\"";
+            continue;
+        }
+        ++kept;
+        RemoveFile(record->removeFirst);
+        record->removeFirst = "";
+        RemoveFile(record->removeSecond);
+        record->removeSecond = "";
+        // Its send ends here for the program: what waited for it goes.
+        if (std::shared_ptr<DeliveryEndC> end = std::move(record->end))
+            end->Release(false);
+    }
+    return kept;
 }
 
 bool RunDelivery(const StringC& command, const char* mailer, DeliveryMode mode, const char* file1,
-                 const char* file2, bool removeFile1, bool removeFile2, SendHostC* watcher)
+                 const char* file2, bool removeFile1, bool removeFile2, SendHostC* watcher,
+                 const std::shared_ptr<DeliveryEndC>& end, const char* failureEnding)
 {
     if (DebugLevel() >= 1)
         std::cout << command.data << std::endl;
-    if (mode == DeliveryMode::Wait && watcher) {
-        auto* record = new DeliveryC;
-        record->command = command;
-        if (removeFile1 && file1)
-            record->removeFirst = file1;
-        if (removeFile2 && file2)
-            record->removeSecond = file2;
-        ++pending;
-        return RunWatched(record, mailer, *watcher);
-    }
+    if (mode == DeliveryMode::Wait && watcher)
+        return RunWatched(NewRecord(command, file1, file2, removeFile1, removeFile2, end), mailer,
+                          *watcher);
     if (mode != DeliveryMode::Background) {
-        if (!RunWaiting(command, mailer))
+        if (!RunWaiting(command, mailer, failureEnding))
             return false;
         if (removeFile1 && file1)
             unlink(file1);
@@ -273,13 +345,7 @@ bool RunDelivery(const StringC& command, const char* mailer, DeliveryMode mode, 
             unlink(file2);
         return true;
     }
-    auto* record = new DeliveryC;
-    record->command = command;
-    if (removeFile1 && file1)
-        record->removeFirst = file1;
-    if (removeFile2 && file2)
-        record->removeSecond = file2;
-    ++pending;
+    DeliveryC* record = NewRecord(command, file1, file2, removeFile1, removeFile2, end);
     CallbackEntryC completion(Ended, record);
     record->pid = ForkIt(command.data, &completion);
     if (record->pid < 0) {
@@ -293,8 +359,10 @@ void SendComplete(int status, DeliveryC* record)
 {
     if (DebugLevel() >= 1)
         std::cout << "SendComplete: " << status << std::endl;
-    bool keepMessage = false;
-    if (status != 0) {
+    // A message left to the dead letter is there already (or, when that
+    // failed, kept in its file); nobody is told again.
+    bool keepMessage = record->left;
+    if (!record->left && status != 0) {
         StringC text(record->command);
         text += " reported the following error:\n";
         text += FailureText(status);
@@ -305,8 +373,7 @@ void SendComplete(int status, DeliveryC* record)
     if (!keepMessage)
         RemoveFile(record->removeFirst);
     RemoveFile(record->removeSecond);
-    --pending;
-    delete record;
+    Finish(record, status == 0);
 }
 
 bool DeliverFile(const char* file, const char* recipientText, const char* mailer, DeliveryMode mode,
@@ -321,17 +388,18 @@ bool DeliverFile(const char* file, const char* recipientText, const char* mailer
 }
 
 bool DeliverFileToList(const char* file, const StringListC& recipients, const char* mailer,
-                       DeliveryMode mode, bool removeFile)
+                       DeliveryMode mode, bool removeFile, const char* failureEnding)
 {
     StringC command;
     if (!StartCommand(command, mailer, mode, recipients) || !AddInput(command, file))
         return false;
-    return RunDelivery(command, mailer, mode, file, nullptr, removeFile, false);
+    return RunDelivery(command, mailer, mode, file, nullptr, removeFile, false, nullptr, nullptr,
+                       failureEnding);
 }
 
 bool DeliverHeadAndBody(const char* headFile, const char* bodyFile, const StringListC& recipients,
                         const char* mailer, DeliveryMode mode, bool removeHead, bool removeBody,
-                        SendHostC* watcher)
+                        SendHostC* watcher, const std::shared_ptr<DeliveryEndC>& end)
 {
     StringC command;
     if (!StartCommand(command, mailer, mode, recipients))
@@ -345,7 +413,7 @@ bool DeliverHeadAndBody(const char* headFile, const char* bodyFile, const String
     }
     // The joined file is the delivery's own; head and body are done with
     // once it exists, and go as their flags say when the delivery succeeds.
-    bool ok = RunDelivery(command, mailer, mode, joined.data, nullptr, true, false, watcher);
+    bool ok = RunDelivery(command, mailer, mode, joined.data, nullptr, true, false, watcher, end);
     if (mode != DeliveryMode::Background && !ok)
         unlink(joined.data);
     if (ok || mode == DeliveryMode::Background) {

@@ -51,15 +51,7 @@ bool CopyRest(FILE* in, FILE* out)
     return !ferror(in);
 }
 
-struct SplitC {
-    StringListC outer, enclosed;
-    StringC subject{"Subject:"};  // a message without one numbers an empty Subject
-    StringC stem;
-    long splitSize = 0;
-    long pieces = 0;
-};
-
-void PrepareSplit(StringListC& headers, long bodySize, SplitC& split)
+void PrepareSplit(StringListC& headers, long bodySize, SplitSetC& split)
 {
     for (unsigned i = headers.count; i > 0; --i) {
         StringC line = *headers[i - 1];
@@ -87,7 +79,7 @@ void PrepareSplit(StringListC& headers, long bodySize, SplitC& split)
     split.pieces = (total + payload - 1) / payload;
 }
 
-bool WritePiece(SplitC& split, long n, FILE* in, FILE* out)
+bool WritePiece(SplitSetC& split, long n, FILE* in, FILE* out)
 {
     StringC numbered = split.subject;
     numbered += " (part ";
@@ -115,9 +107,66 @@ bool WritePiece(SplitC& split, long n, FILE* in, FILE* out)
     return CopyLines(in, out, budget);
 }
 
-void ShowPieceFailure(SendHostC& host, long n)
+// "part 1 of 3" or "parts 1 to 2 of 3": the pieces before piece n.
+StringC PiecesBefore(long n, long pieces)
 {
-    host.ShowStatus(n > 1 ? "Not all parts were sent." : "Message NOT sent");
+    StringC text(n > 2 ? "parts 1 to " : "part ");
+    text += n - 1;
+    text += " of ";
+    text += pieces;
+    return text;
+}
+
+// What the report of piece n's failure ends with: what became of the
+// message.
+StringC FailureEnding(long n, long pieces)
+{
+    if (n == 1)
+        return StringC("Message NOT sent.");
+    StringC text("Only ");
+    text += PiecesBefore(n, pieces);
+    text += " went; Send sends the others.";
+    return text;
+}
+
+// Writes and delivers pieces split.next to the last from in, which stands
+// at the start of piece split.next; false when one failed, split.next and
+// split.offset then naming it.
+bool SendPieces(SplitSetC& split, FILE* in, SendHostC& host)
+{
+    const char* mailer = TheSendSettings().sendmailCmd.data;
+    for (long n = split.next; n <= split.pieces; ++n) {
+        split.next = n;
+        split.offset = ftello(in);
+        StringC status("Sending part ");
+        status += n;
+        status += " of ";
+        status += split.pieces;
+        if (n < split.pieces)
+            status += " ...";
+        host.ShowStatus(status.data);
+        StringC pieceName;
+        int fd = MakeTempFile(pieceName, "part.");
+        FILE* out = fd >= 0 ? fdopen(fd, "w") : nullptr;
+        bool written = out && WritePiece(split, n, in, out);
+        int err = errno;
+        if (out && fclose(out) != 0)
+            written = false;
+        else if (!out && fd >= 0)
+            close(fd);
+        if (!written && out)
+            ReportComposeFileError("Could not write to temp file ", pieceName.data, err ? err : EIO,
+                                   true);
+        StringC ending = FailureEnding(n, split.pieces);
+        if (!written || !DeliverFileToList(pieceName.data, split.recipients, mailer,
+                                           DeliveryMode::WaitAndDeliver, true, ending.data)) {
+            host.ShowStatus(n > 1 ? PartlySentText(split).data : "Message NOT sent");
+            if (pieceName.length)
+                unlink(pieceName.data);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -145,8 +194,22 @@ bool CopyLines(FILE* in, FILE* out, long budget)
     return ok;
 }
 
+SplitSetC::~SplitSetC()
+{
+    if (bodyFile.length)
+        unlink(bodyFile.data);
+}
+
+StringC PartlySentText(const SplitSetC& set)
+{
+    StringC text("Not all parts were sent: only ");
+    text += PiecesBefore(set.next, set.pieces);
+    text += " went; Send sends the others.";
+    return text;
+}
+
 bool SendSplit(const char* bodyFile, StringListC headers, const StringListC& recipients,
-               SendHostC& host)
+               SendHostC& host, std::unique_ptr<SplitSetC>* unsent)
 {
     FILE* in = fopen(bodyFile, "r");
     struct stat st;
@@ -156,45 +219,39 @@ bool SendSplit(const char* bodyFile, StringListC headers, const StringListC& rec
             fclose(in);
         return false;
     }
-    SplitC split;
-    PrepareSplit(headers, st.st_size, split);
-    const char* mailer = TheSendSettings().sendmailCmd.data;
-    for (long n = 1; n <= split.pieces; ++n) {
-        StringC status("Sending part ");
-        status += n;
-        status += " of ";
-        status += split.pieces;
-        if (n < split.pieces)
-            status += " ...";
-        host.ShowStatus(status.data);
-        StringC pieceName;
-        int fd = MakeTempFile(pieceName, "part.");
-        FILE* out = fd >= 0 ? fdopen(fd, "w") : nullptr;
-        bool written = out && WritePiece(split, n, in, out);
-        int err = errno;
-        if (out && fclose(out) != 0)
-            written = false;
-        else if (!out && fd >= 0)
-            close(fd);
-        if (!written && out)
-            ReportComposeFileError("Could not write to temp file ", pieceName.data, err ? err : EIO,
-                                   true);
-        if (!written || !DeliverFileToList(pieceName.data, recipients, mailer,
-                                           DeliveryMode::WaitAndDeliver, true)) {
-            ShowPieceFailure(host, n);
-            if (pieceName.length)
-                unlink(pieceName.data);
-            fclose(in);
-            return false;
-        }
-    }
+    auto split = std::make_unique<SplitSetC>();
+    PrepareSplit(headers, st.st_size, *split);
+    split->recipients = recipients;
+    bool sent = SendPieces(*split, in, host);
     fclose(in);
-    unlink(bodyFile);
-    return true;
+    if (!sent && split->next > 1 && unsent) {
+        // The body stays for the rest of the set.
+        split->bodyFile = bodyFile;
+        *unsent = std::move(split);
+        return false;
+    }
+    if (sent)
+        unlink(bodyFile);
+    return sent;
+}
+
+bool SendRestOfSplit(SplitSetC& set, SendHostC& host)
+{
+    FILE* in = fopen(set.bodyFile.data, "r");
+    if (!in || fseeko(in, set.offset, SEEK_SET) != 0) {
+        ReportComposeFileError("Could not open file ", set.bodyFile.data, errno, true);
+        if (in)
+            fclose(in);
+        return false;
+    }
+    bool sent = SendPieces(set, in, host);
+    fclose(in);
+    return sent;
 }
 
 bool SendFile(const char* bodyFile, const StringListC& headers, MessageForm form,
-              const StringListC& recipients, SendHostC& host)
+              const StringListC& recipients, SendHostC& host,
+              const std::shared_ptr<DeliveryEndC>& end, std::unique_ptr<SplitSetC>* unsent)
 {
     struct stat st;
     if (stat(bodyFile, &st) != 0) {
@@ -212,7 +269,7 @@ bool SendFile(const char* bodyFile, const StringListC& headers, MessageForm form
             split = a == Answer::Extra;
         }
         if (split)
-            return SendSplit(bodyFile, headers, recipients, host);
+            return SendSplit(bodyFile, headers, recipients, host, unsent);
     }
     StringC headName;
     int fd = MakeTempFile(headName, "head.");
@@ -231,7 +288,7 @@ bool SendFile(const char* bodyFile, const StringListC& headers, MessageForm form
     // A send waits for the transport command, which then queues the
     // message, under the host's working box.
     ok = DeliverHeadAndBody(headName.data, bodyFile, recipients, settings.sendmailCmd.data,
-                            DeliveryMode::Wait, true, true, &host);
+                            DeliveryMode::Wait, true, true, &host, end);
     if (!ok)
         unlink(headName.data);
     return ok;

@@ -8,6 +8,7 @@
 
 #include <Xm/MessageB.h>
 #include <Xm/Protocols.h>
+#include <Xm/Text.h>
 
 #include <vector>
 
@@ -107,12 +108,8 @@ void MessageDialogC::Run(const char* text, Widget parent, unsigned char type)
     // The widget set drops the symbol of the plain message type when the
     // type changes, so the type goes first and the rest follow at once.
     XtVaSetValues(dialog, XmNdialogType, type, nullptr);
-    Arg args[3];
+    Arg args[2];
     Cardinal n = 0;
-    if (!body) {
-        XtSetArg(args[n], XmNmessageString, message);
-        n++;
-    }
     if (Pixmap symbol = SymbolPixmap(type)) {
         XtSetArg(args[n], XmNsymbolPixmap, symbol);
         n++;
@@ -125,8 +122,11 @@ void MessageDialogC::Run(const char* text, Widget parent, unsigned char type)
     XtSetValues(dialog, args, n);
     if (body)
         body->SetText(text ? text : "");
+    else
+        PlaceText(text ? text : "", message);
 
     XtManageChild(dialog);
+    KeepOnScreen();
     if (XtIsRealized(shell))
         XMapRaised(display, XtWindow(shell));
     answered = false;
@@ -145,6 +145,87 @@ void MessageDialogC::Run(const char* text, Widget parent, unsigned char type)
     if (titleString)
         XmStringFree(titleString);
     inUse = false;
+}
+
+// Room kept free on the screen for a window manager's frame.
+static const int frameRoom = 48;
+
+void MessageDialogC::PlaceText(const char* text, XmString message)
+{
+    Widget label = XmMessageBoxGetChild(dialog, XmDIALOG_MESSAGE_LABEL);
+    XtVaSetValues(dialog, XmNmessageString, message, nullptr);
+    if (longText)
+        XtUnmanageChild(XtParent(longText));
+    XtManageChild(label);
+    XtWidgetGeometry wanted = {};
+    XtQueryGeometry(dialog, nullptr, &wanted);
+    int screenHeight = HeightOfScreen(XtScreen(dialog));
+    if (wanted.height + frameRoom <= screenHeight)
+        return;
+    XmRenderTable fonts = nullptr;
+    XtVaGetValues(label, XmNrenderTable, &fonts, nullptr);
+    Dimension textHeight = fonts ? XmStringHeight(fonts, message) : 0;
+    int lines = 1;
+    for (const char* c = text; *c; ++c)
+        lines += *c == '\n' ? 1 : 0;
+    int lineHeight = textHeight > 0 ? textHeight / lines : 16;
+    // What the dialog takes besides its text, and the lines that fit
+    // beside that in three quarters of the screen.
+    int around = wanted.height > textHeight ? wanted.height - textHeight : 0;
+    int rows = (screenHeight * 3 / 4 - around) / (lineHeight > 0 ? lineHeight : 16);
+    if (!longText) {
+        Arg args[6];
+        Cardinal n = 0;
+        XtSetArg(args[n], XmNeditMode, XmMULTI_LINE_EDIT);
+        n++;
+        XtSetArg(args[n], XmNeditable, False);
+        n++;
+        XtSetArg(args[n], XmNcursorPositionVisible, False);
+        n++;
+        XtSetArg(args[n], XmNcolumns, 80);
+        n++;
+        XtSetArg(args[n], XmNscrollHorizontal, True);
+        n++;
+        XtSetArg(args[n], XmNtraversalOn, True);
+        n++;
+        longText = XmCreateScrolledText(dialog, XtText("longText"), args, n);
+        XtManageChild(longText);
+    }
+    // Eighty columns, or as many as three quarters of the screen's width
+    // hold in the text's font.
+    XtVaSetValues(longText, XmNrows, static_cast<short>(rows > 5 ? rows : 5), XmNcolumns,
+                  static_cast<short>(80), nullptr);
+    XtWidgetGeometry textWanted = {};
+    XtQueryGeometry(longText, nullptr, &textWanted);
+    int columnWidth = textWanted.width / 80 > 0 ? textWanted.width / 80 : 8;
+    int columns = WidthOfScreen(XtScreen(dialog)) * 3 / 4 / columnWidth;
+    if (columns < 80)
+        XtVaSetValues(longText, XmNcolumns, static_cast<short>(columns), nullptr);
+    XtUnmanageChild(label);
+    XmTextSetString(longText, const_cast<char*>(text));
+    XmTextPosition end = XmTextGetLastPosition(longText);
+    XmTextSetInsertionPosition(longText, end);
+    XmTextShowPosition(longText, end);
+    XtManageChild(XtParent(longText));
+}
+
+// The dialog's shell is moved up or left as far as it has to for the whole
+// dialog, buttons included, to be on the screen.
+void MessageDialogC::KeepOnScreen()
+{
+    Widget shell = XtParent(dialog);
+    Position x = 0, y = 0;
+    Dimension width = 0, height = 0;
+    XtVaGetValues(shell, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
+    int screenWidth = WidthOfScreen(XtScreen(shell));
+    int screenHeight = HeightOfScreen(XtScreen(shell));
+    int newX = x + width > screenWidth ? screenWidth - width : x;
+    int newY = y + height > screenHeight ? screenHeight - height : y;
+    newX = newX < 0 ? 0 : newX;
+    newY = newY < 0 ? 0 : newY;
+    if (newX != x || newY != y)
+        XtVaSetValues(shell, XmNx, static_cast<Position>(newX), XmNy, static_cast<Position>(newY),
+                      nullptr);
 }
 
 void MessageDialogC::Popup(Widget appShell, const char* text, Widget parent, unsigned char type)

@@ -5,10 +5,15 @@
 // A message that arrives while another one waits for its OK (from a
 // callback run by the waiting loop) gets a dialog of its own on top, so
 // the first text stays readable until the user has dismissed it.
+//
+// A text too tall for the screen (a command's whole output) is shown in a
+// scrolled text "longText" instead of the label, scrolled to its end, and
+// the dialog is kept within the screen: the last lines, which say what
+// became of the matter, and the OK button stay in view.
 #ifndef QRV_SHELL_MESSAGEDIALOGC_H
 #define QRV_SHELL_MESSAGEDIALOGC_H
 
-#include <X11/Intrinsic.h>
+#include <Xm/Xm.h>
 
 class MessageDialogC {
 public:
@@ -40,10 +45,15 @@ public:
 private:
     explicit MessageDialogC(Widget appShell);
     void Run(const char* text, Widget parent, unsigned char type);
+    // Puts the text into the label, or into the scrolled text when the
+    // dialog would be taller than the screen.
+    void PlaceText(const char* text, XmString message);
+    void KeepOnScreen();
     static void AnsweredCB(Widget w, XtPointer self, XtPointer callData);
 
     Widget appShell;
     Widget dialog;
+    Widget longText = nullptr;  // made for the first long text
     BodyC* body = nullptr;
     bool answered = false;
     bool inUse = false;

@@ -275,6 +275,8 @@ void SendWinP::ResetAfterClose()
     multipartType = ContainerType::Mixed;
     if (autoSaveFile.length > 0)
         unlink(autoSaveFile.data);
+    ForgetRuns();
+    DropUnsentSet();
 }
 
 void SendWinP::Clear()
@@ -328,4 +330,5 @@ void SendWinP::DoClear()
     UpdateFcc();
     Field(HeaderRow::Other)->SetString(MailPrefs().additionalHeaders);
     window->modified = false;
+    ForgetRuns();
 }

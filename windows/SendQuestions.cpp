@@ -24,6 +24,8 @@ QuestionC questions[] = {
     {"confirmPlainTextWin", "enrichedPB", nullptr, QUERY_WAITING},
     {"confirm8BitWin", "mimePB", nullptr, QUERY_WAITING},
     {"confirmSplitWin", "mimePB", nullptr, QUERY_WAITING},
+    {"sendAgainWin", nullptr, nullptr, QUERY_WAITING},
+    {"leaveSendingWin", "leavePB", nullptr, QUERY_WAITING},
 };
 
 QuestionC& Question(SendQuestion question)

@@ -17,7 +17,9 @@ enum class SendQuestion {
     Plain,        // "confirmPlainWin", extra "mimePB"
     PlainText,    // "confirmPlainTextWin", extra "enrichedPB"
     EightBit,     // "confirm8BitWin", extra "mimePB"
-    Split         // "confirmSplitWin", extra "mimePB"
+    Split,        // "confirmSplitWin", extra "mimePB"
+    Again,        // "sendAgainWin": an earlier send of the composition goes on
+    LeaveSending  // "leaveSendingWin", extra "leavePB": wait for the sends or leave
 };
 
 // Asks the question over the widget and returns the answer code.  The

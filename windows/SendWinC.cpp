@@ -1,5 +1,6 @@
 // Before X's headers, whose None would stand for the message layer's.
 #include "mailstore/MsgC.h"
+#include "windows/SendRunC.h"
 
 #include "windows/SendWinC.h"
 
@@ -244,7 +245,13 @@ void SendWinC::ForgetEverywhere(MsgC* message)
 
 bool SendWinC::HoldsMessage(MsgC* message) const
 {
-    return priv->editedMessage == message || priv->referencedMessages.Includes(message);
+    if (priv->editedMessage == message || priv->referencedMessages.Includes(message))
+        return true;
+    // A delivery still running marks its messages when it ends.
+    for (const SendRunC* run : priv->runs)
+        if (run->Holds(message))
+            return true;
+    return false;
 }
 
 bool SendWinC::HeldAnywhere(MsgC* message)
@@ -264,6 +271,8 @@ void SendWinC::ReplaceMessage(MsgC* message, MsgC* replacement)
         priv->referencedMessages.Remove(message);
     if (priv->editedMessage == message)
         priv->editedMessage = replacement;
+    for (SendRunC* run : priv->runs)
+        run->Replace(message, replacement);
 }
 
 void SendWinC::ReplaceEverywhere(MsgC* message, MsgC* replacement)

@@ -1,5 +1,7 @@
 // Before X's headers, whose Status would stand for the verifier's.
 #include "compose/AddressVerifierC.h"
+#include "compose/SplitSender.h"
+#include "windows/SendRunC.h"
 
 #include "windows/SendWinP.h"
 
@@ -29,6 +31,9 @@ SendWinP::~SendWinP()
     headerText.reset();
     if (vekApp && vekApp->displayOpen)
         RemoveAutoSave();
+    DropUnsentSet();
+    while (!runs.empty())
+        runs.back()->LeaveWindow();
     std::vector<SendWinP*>& all = All();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }

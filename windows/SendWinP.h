@@ -35,8 +35,10 @@ class PixmapC;
 class PixmapListC;
 class RowColC;
 class SendIconC;
+class SendRunC;
 class SendWinC;
 class SendWinHostC;
+struct SplitSetC;
 
 // Deletes a part-edit window this window made (where the window class is
 // complete, outside the private part).
@@ -218,17 +220,30 @@ public:
     bool AskEmptyParts(const CompositionC& c);
     bool SendComposition(bool closing);
     bool SendResend(const RecipientsC& recipients, StringListC& headers,
-                    const StringListC& bodyHeaders, bool closing);
+                    const StringListC& bodyHeaders, bool closing,
+                    const std::shared_ptr<SendRunC>& run);
     bool SendMessage(const CompositionC& c, const RecipientsC& recipients, StringListC& headers,
-                     StringListC& bodyHeaders);
+                     StringListC& bodyHeaders, const std::shared_ptr<SendRunC>& run);
     bool Encrypt(StringC& bodyFile, StringListC& bodyHeaders, MessageForm form,
                  const RecipientsC& recipients);
-    // Adds the copies; those that could not be written are said in
-    // sendNotes.
-    void AddFccCopies(const StringListC& headers, const StringC& fccBody,
-                      const RecipientsC& recipients);
+    // The pieces of a split set that did not go, sent with the set's id
+    // and total; the set is dropped once the composition changed.
+    bool SendRestOfSet();
+    void DropUnsentSet();
+    // A delivery of this composition runs still, the user having stopped
+    // waiting for it.
+    bool EarlierSendGoesOn() const;
+    // The window no longer shows what its runs send (emptied, cleared,
+    // closed).
+    void ForgetRuns();
+    // A run of this window ended (SendRunC::EndFn); after a stopped wait
+    // the status line says how.
+    void RunEnded(bool delivered, const StringC& copyTrouble, bool later);
+    // "Message sent." and what went wrong beside (sendNotes).
     const char* SentText();
-    void MarkReferencedMessages();
+    // The status line after a send command: sent, still going on, not
+    // sent, or sent in part.
+    const char* StatusAfterSend(bool sent);
     void EmptyAfterSend();
     void CheckAddresses();
     AddressVerifierC& Verifier();
@@ -294,6 +309,18 @@ public:
     // What went wrong in a send that went out (a signature not added, a
     // copy not kept), and the status text that says so.
     StringC sendNotes, sentText;
+    // The sends of this window that have not ended (SendRunC registers),
+    // the last one, and a split set that went in part, with the run that
+    // waits for its rest and the edit count it was made at.
+    std::vector<SendRunC*> runs;
+    std::shared_ptr<SendRunC> lastRun;
+    std::unique_ptr<SplitSetC> unsentSet;
+    std::shared_ptr<SendRunC> unsentRun;
+    int unsentEdits = 0;
+    // The user would not send again while an earlier send went on.
+    bool notAgain = false;
+    // Every change of a text counts (the auto-save's count starts anew).
+    int edits = 0;
     int editPid = 0;
     int spellPid = 0;
     // The file each external program has and how it looked at the start.

@@ -12,6 +12,7 @@
 #include "compose/SendSettingsC.h"
 #include "compose/SplitSender.h"
 #include "mailstore/MsgC.h"
+#include "windows/SendRunC.h"
 #include "mailstore/StoreAppHostC.h"
 
 #include "windows/SendWinP.h"
@@ -102,6 +103,7 @@ bool SendWinP::Send(bool closing)
         std::cout << "Entering Send" << std::endl;
     window->Message(" ");
     sendNotes = "";
+    notAgain = false;
     if (editPid != 0) {
         window->PopupMessage("There is an external edit in progress.\n"
                              "Please exit the editor before sending this message.",
@@ -136,6 +138,16 @@ bool SendWinP::AskEmptyParts(const CompositionC& c)
 
 bool SendWinP::SendComposition(bool closing)
 {
+    lastRun.reset();
+    if (unsentSet) {
+        if (edits == unsentEdits)
+            return SendRestOfSet();
+        DropUnsentSet();
+    }
+    if (EarlierSendGoesOn() && AskSendQuestion(SendQuestion::Again, window->Shell()) != QUERY_OK) {
+        notAgain = true;
+        return false;
+    }
     CompositionC c = Composition();
     if (!window->IsResend() && !AskEmptyParts(c))
         return false;
@@ -152,18 +164,67 @@ bool SendWinP::SendComposition(bool closing)
     StringListC headers, bodyHeaders;
     if (!BuildHeaders(c, recipients, *host, headers, bodyHeaders))
         return false;
-    bool sent = window->IsResend() ? SendResend(recipients, headers, bodyHeaders, closing)
-                                   : SendMessage(c, recipients, headers, bodyHeaders);
+    auto run = std::make_shared<SendRunC>(
+        runs, *host, [this](bool delivered, const StringC& copyTrouble, bool later) {
+            RunEnded(delivered, copyTrouble, later);
+        });
+    run->MarkWhenSent(referencedMessages, StatusBitOf(window->kind));
+    run->Hold();
+    bool sent = window->IsResend() ? SendResend(recipients, headers, bodyHeaders, closing, run)
+                                   : SendMessage(c, recipients, headers, bodyHeaders, run);
+    if (unsentSet) {
+        // The run waits for the rest of the set.
+        unsentRun = run;
+        unsentEdits = edits;
+        return false;
+    }
+    run->Release(sent);
     if (!sent)
         return false;
-    MarkReferencedMessages();
+    lastRun = run;
     StoreAppHost().RestartMailTimer(true);
     window->modified = false;
     return true;
 }
 
+bool SendWinP::SendRestOfSet()
+{
+    bool sent = SendRestOfSplit(*unsentSet, *host);
+    StoreAppHost().RestartMailTimer(true);
+    if (!sent)
+        return false;
+    unsentSet.reset();
+    lastRun = std::move(unsentRun);
+    lastRun->Release(true);
+    window->modified = false;
+    return true;
+}
+
+void SendWinP::DropUnsentSet()
+{
+    unsentSet.reset();
+    if (unsentRun)
+        unsentRun->Release(false);
+    unsentRun.reset();
+}
+
+bool SendWinP::EarlierSendGoesOn() const
+{
+    for (const SendRunC* run : runs)
+        if (run->inWindow && run->GoingOn())
+            return true;
+    return false;
+}
+
+void SendWinP::ForgetRuns()
+{
+    for (SendRunC* run : runs)
+        run->inWindow = false;
+}
+
 bool SendWinP::SendResend(const RecipientsC& recipients, StringListC& headers,
-                          const StringListC& bodyHeaders, bool closing)
+                          const StringListC& bodyHeaders, bool closing,
+                          const std::shared_ptr<SendRunC>& run)
 {
     StringC headFile;
     if (!MergeBodyHeaders(bodyHeaders, headers) || !WriteHeadFile(headers, headFile))
@@ -175,7 +236,7 @@ bool SendWinP::SendResend(const RecipientsC& recipients, StringListC& headers,
         // last one may take it away.
         bool last = i + 1 == count;
         if (!DeliverHeadAndBody(headFile.data, resendFiles[i]->data, recipients.recipients, mailer,
-                                DeliveryMode::Wait, last, closing, host.get())) {
+                                DeliveryMode::Wait, last, closing, host.get(), run)) {
             Remove(headFile);
             return false;
         }
@@ -188,7 +249,8 @@ bool SendWinP::SendResend(const RecipientsC& recipients, StringListC& headers,
 }
 
 bool SendWinP::SendMessage(const CompositionC& c, const RecipientsC& recipients,
-                           StringListC& headers, StringListC& bodyHeaders)
+                           StringListC& headers, StringListC& bodyHeaders,
+                           const std::shared_ptr<SendRunC>& run)
 {
     StringC bodyFile;
     int fd = MakeTempFile(bodyFile, "body.");
@@ -215,19 +277,21 @@ bool SendWinP::SendMessage(const CompositionC& c, const RecipientsC& recipients,
         return false;
     }
     bool merged = MergeBodyHeaders(bodyHeaders, headers);
-    if (!merged || !SendFile(bodyFile.data, headers, form, recipients.recipients, *host)) {
-        Remove(bodyFile);
-        Remove(fccBody);
+    // The copies carry the header lines the transport got, From and
+    // Message-ID included; they are written once the message went.
+    if (fccBody.length)
+        run->KeepCopies(crypt ? PlainCopyHeaders(headers, plainBodyHeaders) : headers, fccBody,
+                        recipients.fccFolders);
+    // A set that went in part keeps its body for the rest.
+    if (!merged ||
+        !SendFile(bodyFile.data, headers, form, recipients.recipients, *host, run, &unsentSet)) {
+        if (!unsentSet)
+            Remove(bodyFile);
         // The mail check's interval starts again after any send that ran
         // the transport, failed or not.
         if (merged)
             StoreAppHost().RestartMailTimer(true);
         return false;
-    }
-    if (fccBody.length) {
-        AddFccCopies(crypt ? PlainCopyHeaders(headers, plainBodyHeaders) : headers, fccBody,
-                     recipients);
-        Remove(fccBody);
     }
     return true;
 }
@@ -245,19 +309,16 @@ bool SendWinP::Encrypt(StringC& bodyFile, StringListC& bodyHeaders, MessageForm 
     return true;
 }
 
-// The copies carry the header lines the transport got, From and
-// Message-ID included.
-void SendWinP::AddFccCopies(const StringListC& headers, const StringC& fccBody,
-                            const RecipientsC& recipients)
+void SendWinP::RunEnded(bool delivered, const StringC& copyTrouble, bool later)
 {
-    for (unsigned i = 0; i < recipients.fccFolders.count; ++i) {
-        StringC why;
-        const StringC& folder = *recipients.fccFolders[i];
-        if (WriteFcc(headers, fccBody.data, folder, *host, why))
-            continue;
-        sendNotes += sendNotes.length ? "; the copy for " : "the copy for ";
-        sendNotes += folder + " could not be written: " + why;
+    if (later)
+        sendNotes = "";
+    if (copyTrouble.length) {
+        sendNotes += sendNotes.length ? "; " : "";
+        sendNotes += copyTrouble;
     }
+    if (later)
+        window->Message(delivered ? SentText() : "Message NOT sent.");
 }
 
 // The message went out; a copy that could not be kept is said with it.
@@ -269,13 +330,17 @@ const char* SendWinP::SentText()
     return sentText.data;
 }
 
-void SendWinP::MarkReferencedMessages()
+const char* SendWinP::StatusAfterSend(bool sent)
 {
-    uint32_t bit = StatusBitOf(window->kind);
-    if (!bit)
-        return;
-    for (unsigned i = 0; i < referencedMessages.Size(); ++i)
-        referencedMessages[i]->SetStatus(bit);
+    static const char* const goingOn =
+        "The message is still being sent; this line will say how it ends.";
+    if (sent)
+        return lastRun && lastRun->GoingOn() ? goingOn : SentText();
+    if (unsentSet) {
+        sentText = PartlySentText(*unsentSet);
+        return sentText.data;
+    }
+    return notAgain ? goingOn : "Message NOT sent.";
 }
 
 AddressVerifierC& SendWinP::Verifier()
@@ -289,6 +354,7 @@ AddressVerifierC& SendWinP::Verifier()
 // its kind and referenced messages.
 void SendWinP::EmptyAfterSend()
 {
+    ForgetRuns();
     body->Clear();
     if (!window->IsComment())
         Field(HeaderRow::To)->Clear();
@@ -314,7 +380,7 @@ void SendWinP::SendCB(Widget, XtPointer data, XtPointer)
 {
     auto* p = static_cast<SendWinP*>(data);
     bool sent = p->Send(false);
-    p->window->Message(sent ? p->SentText() : "Message NOT sent.");
+    p->window->Message(p->StatusAfterSend(sent));
     if (sent)
         p->EmptyAfterSend();
 }
@@ -322,18 +388,16 @@ void SendWinP::SendCB(Widget, XtPointer data, XtPointer)
 void SendWinP::SendKeepCB(Widget, XtPointer data, XtPointer)
 {
     auto* p = static_cast<SendWinP*>(data);
-    p->window->Message(p->Send(false) ? p->SentText() : "Message NOT sent.");
+    p->window->Message(p->StatusAfterSend(p->Send(false)));
 }
 
 void SendWinP::SendCloseCB(Widget, XtPointer data, XtPointer)
 {
     auto* p = static_cast<SendWinP*>(data);
-    if (!p->Send(true)) {
-        p->window->Message("Message NOT sent.");
-        return;
-    }
-    p->window->Message(p->SentText());
-    p->window->Close(false);
+    bool sent = p->Send(true);
+    p->window->Message(p->StatusAfterSend(sent));
+    if (sent)
+        p->window->Close(false);
 }
 
 void SendWinP::CheckCB(Widget, XtPointer data, XtPointer)

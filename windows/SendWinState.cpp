@@ -44,6 +44,7 @@ void SendWinP::TextChanged(MimeRichTextC* field)
     else if (field == body.get())
         UpdateUndeleteSensitivity();
     changeCount++;
+    edits++;
 }
 
 void SendWinP::UpdateUndeleteSensitivity()

@@ -94,7 +94,7 @@ protected:
         static char name[] = "quorvel";
         static char* argv[] = {name, nullptr};
         int argc = 1;
-        ClaimProcess("", dir);
+        ClaimProcess(processKey, dir);
         BeforeApplication();
         new AppHostsC;
         app = new MailAppC(argc, argv, "quorvel", "Quorvel");
@@ -194,6 +194,10 @@ protected:
     std::string suiteLines = "Quorvel*composeAutoSave:\tFalse\n";
     bool programDefaults = true;
     bool testMailcap = true;
+    // What Start claims its process with (CaseProcesses.h): a case that
+    // claims the process with a key of its own first and then starts the
+    // application in child processes of it gives the same key here.
+    std::string processKey;
 
     MailAppC* app = nullptr;
     MainWinC* win = nullptr;

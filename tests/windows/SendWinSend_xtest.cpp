@@ -481,7 +481,8 @@ void CancelWorkingBox(XtPointer shot, XtIntervalId*)
 }
 
 // The user stops waiting for a slow transport: the send goes on in the
-// background, and its failure puts the message into the dead-letter file.
+// background, the status line saying so, and its failure puts the message
+// into the dead-letter file.
 TEST_F(SendWinSendTest, StoppedWaitKeepsAFailedMessageAsDeadLetter)
 {
     std::string mailer = Write("slow-mailer", "#!/bin/sh\ncat > /dev/null\nsleep 3\n"
@@ -491,12 +492,13 @@ TEST_F(SendWinSendTest, StoppedWaitKeepsAFailedMessageAsDeadLetter)
     SendWinC* w = Compose("ann@example.org", "Late", "From the start of a line.\n");
     XtAppAddTimeOut(vekApp->context, 300, CancelWorkingBox, const_cast<char*>("sending-box"));
     Press(w->Private()->fileSendPB);
-    EXPECT_EQ(Info(w), "Message sent.");
+    EXPECT_EQ(Info(w), "The message is still being sent; this line will say how it ends.");
     for (int i = 0; i < 300 && PendingDeliveries() > 0; ++i) {
         Settle();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_EQ(PendingDeliveries(), 0);
+    EXPECT_EQ(Info(w), "Message NOT sent.");
     std::string dead = ReadAll(Path("dead.letter"));
     EXPECT_EQ(dead.rfind("From ", 0), 0u) << dead;
     EXPECT_NE(dead.find("Subject: Late\n"), std::string::npos) << dead;
