@@ -55,21 +55,8 @@ server.logout()
 
 }  // namespace
 
-class ImapFlagChangesTest : public ::testing::Test {
+class ImapFlagChangesTest : public DovecotSuite<> {
 protected:
-    static DovecotPeer* dovecot;
-
-    static void SetUpTestSuite()
-    {
-        dovecot = new DovecotPeer;
-        ASSERT_TRUE(dovecot->Start({{"testuser", "secret"}}, "")) << dovecot->Log();
-    }
-    static void TearDownTestSuite()
-    {
-        delete dovecot;
-        dovecot = nullptr;
-    }
-
     void SetUp() override
     {
         box = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -118,7 +105,6 @@ protected:
     TestAsker asker;
 };
 
-DovecotPeer* ImapFlagChangesTest::dovecot = nullptr;
 
 TEST_F(ImapFlagChangesTest, OnlyTheUsersChangesReachTheServer)
 {

@@ -53,21 +53,8 @@ static const char eightBitMessage[] =
     "MIME-Version: 1.0\nContent-Type: text/plain; charset=iso-8859-1\n"
     "Content-Transfer-Encoding: 8bit\n\nSch\xf6n.\n";
 
-class ImapFolderTest : public ::testing::Test {
+class ImapFolderTest : public DovecotSuite<> {
 protected:
-    static DovecotPeer* dovecot;
-
-    static void SetUpTestSuite()
-    {
-        dovecot = new DovecotPeer;
-        ASSERT_TRUE(dovecot->Start({{"testuser", "secret"}}, "")) << dovecot->Log();
-    }
-    static void TearDownTestSuite()
-    {
-        delete dovecot;
-        dovecot = nullptr;
-    }
-
     void SetUp() override
     {
         asker.logins = {{"testuser", "secret"}};
@@ -197,7 +184,6 @@ protected:
     std::string box;
 };
 
-DovecotPeer* ImapFolderTest::dovecot = nullptr;
 
 TEST_F(ImapFolderTest, ScanReadsEveryPartOfEveryKindOfMessage)
 {
