@@ -63,12 +63,7 @@ protected:
     std::vector<int> FindAll()
     {
         win->DoFindAll();
-        std::vector<int> numbers;
-        const VItemListC& rows = app->MainWin()->MsgVBox()->SelectedItems();
-        for (unsigned i = 0; i < rows.Size(); ++i)
-            numbers.push_back(static_cast<MsgItemC*>(rows[i])->Msg()->Number());
-        std::sort(numbers.begin(), numbers.end());
-        return numbers;
+        return Selected();
     }
 
     std::string LastLabel() const
