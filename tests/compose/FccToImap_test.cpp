@@ -12,6 +12,7 @@
 #include "tests/support/CapturingReporter.h"
 #include "tests/support/CommandOutput.h"
 #include "tests/support/ImapFaultProxy.h"
+#include "tests/support/KnownFolders.h"
 #include "tests/support/SpanText.h"
 #include "tests/support/StoreHosts.h"
 #include "tests/support/TempDirTest.h"
@@ -43,12 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        FolderListC& known = FolderPrefs().KnownFolders();
-        while (known.Size()) {
-            FolderC* folder = known[0];
-            FolderPrefs().FolderClosed(folder);
-            delete folder;
-        }
+        CloseKnownFolders();
         CloseImapServers();
         ForgetLogin(proxy.address.c_str());
         Installed<SendSettingsC>::Set(nullptr);

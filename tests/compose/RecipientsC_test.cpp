@@ -8,6 +8,7 @@
 #include "mailstore/InboxLockC.h"
 #include "tests/support/CapturingReporter.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/KnownFolders.h"
 #include "tests/support/MuttCopy.h"
 #include "tests/support/SpanText.h"
 #include "tests/support/TempDirTest.h"
@@ -69,12 +70,7 @@ protected:
     void TearDown() override
     {
         // The registry keeps the folders it made for the run.
-        FolderListC& known = FolderPrefs().KnownFolders();
-        while (known.Size()) {
-            FolderC* folder = known[0];
-            FolderPrefs().FolderClosed(folder);
-            delete folder;
-        }
+        CloseKnownFolders();
         Installed<SendSettingsC>::Set(nullptr);
         TempDirTest::TearDown();
     }

@@ -13,6 +13,7 @@
 #include "mailstore/FolderPrefC.h"
 #include "tests/support/CapturingReporter.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/KnownFolders.h"
 #include "tests/support/MimeOracle.h"
 #include "tests/support/MuttCopy.h"
 #include "tests/support/PiecesBody.h"
@@ -227,12 +228,7 @@ TEST_F(SendThroughMsmtp, LongLinesFoldAndTheCopiesAreTheMessagesSent)
         EXPECT_EQ(CommandOutput("grep -c '^Message-ID: ' " + ShellWord(out)), "2\n");
     }
     me = kept;
-    FolderListC& known = FolderPrefs().KnownFolders();
-    while (known.Size()) {
-        FolderC* folder = known[0];
-        FolderPrefs().FolderClosed(folder);
-        delete folder;
-    }
+    CloseKnownFolders();
 }
 
 }  // namespace
