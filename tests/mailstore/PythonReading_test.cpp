@@ -253,6 +253,11 @@ const std::map<std::string, const char*> deliberate = {
     // Each delimiter line opens a part, so two in a row hold an empty
     // text/plain part, which shows nothing; Python passes over them.
     {"msg_37.txt tree", "delimiter lines in a row"},
+    // A multipart in which no delimiter of its own boundary occurs is read
+    // as the text it holds, which is all there is; Python gives a multipart
+    // of no parts.
+    {"msg_17.txt tree", "its boundary never occurs"},
+    {"msg_31.txt tree", "only another boundary occurs"},
 };
 
 class PythonReadingTest : public StoreFiles {
