@@ -408,9 +408,9 @@ TEST_F(MailAppWindowsTest, QuickSaveItemsSaveIntoTheirFolders)
     }
 }
 
-// Re-reading the folder destroys its messages: the reading window lets its
-// message go and the reply forgets the one it answers.
-TEST_F(MailAppWindowsTest, MessagesGoneFromTheFolderLeaveTheWindows)
+// Re-reading the folder makes its messages anew: the reading window shows
+// the message found again and the reply answers that one.
+TEST_F(MailAppWindowsTest, MessagesReadAgainReplaceTheOnesTheWindowsHold)
 {
     app->DisplayMessage(InBoxMsg(0));
     Settle();
@@ -419,9 +419,10 @@ TEST_F(MailAppWindowsTest, MessagesGoneFromTheFolderLeaveTheWindows)
     ASSERT_EQ(reply->Private()->referencedMessages.Size(), 1u);
     app->InBox()->Rescan();
     Settle();
-    EXPECT_FALSE(ReadWin(0)->IsShown());
-    EXPECT_EQ(ReadWin(0)->Msg(), nullptr);
-    EXPECT_EQ(reply->Private()->referencedMessages.Size(), 0u);
+    EXPECT_TRUE(ReadWin(0)->IsShown());
+    EXPECT_EQ(ReadWin(0)->Msg(), InBoxMsg(0));
+    ASSERT_EQ(reply->Private()->referencedMessages.Size(), 1u);
+    EXPECT_EQ(reply->Private()->referencedMessages[0], InBoxMsg(0));
 }
 
 // The orderly exit's second half closes the folders under shown windows and
