@@ -80,11 +80,12 @@ TEST(LoginWin, TypedLoginIsCachedAndThePasswordNeverShown)
     ASSERT_TRUE(GetLogin("imap.example.org", user, password));
     EXPECT_EQ(asked, 1);
 
-    // The user name is asked first by default, the password below it.
+    // The password is asked first by default, the user name below it: the
+    // one default the general preferences share.
     RowColC* grid = asker.LoginWin()->inputRC;
-    EXPECT_EQ(grid->ChildIndex(XtNameToWidget(*grid, "nameLabel")), 0);
-    EXPECT_EQ(grid->ChildIndex(XtNameToWidget(*grid, "nameTF")), 1);
-    EXPECT_EQ(grid->ChildIndex(XtNameToWidget(*grid, "passTF")), 3);
+    EXPECT_EQ(grid->ChildIndex(XtNameToWidget(*grid, "passTF")), 1);
+    EXPECT_EQ(grid->ChildIndex(XtNameToWidget(*grid, "nameLabel")), 2);
+    EXPECT_EQ(grid->ChildIndex(XtNameToWidget(*grid, "nameTF")), 3);
 
     respond = [](Widget) { return QUERY_CANCEL; };
     EXPECT_FALSE(GetLogin("other.example.org", user, password));
