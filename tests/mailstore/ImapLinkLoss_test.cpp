@@ -284,8 +284,13 @@ TEST_F(ImapLinkLoss, AMailboxDeletedAndMadeAgainIsReadAgain)
     folder->NewMail();
     EXPECT_EQ(Subjects(*folder), Numbered("new", 2)) << reporter.AllText();
     ASSERT_EQ(asker.questions.size(), 1u);
-    EXPECT_NE(asker.questions[0].find("Mailbox was deleted under us"), std::string::npos)
-        << asker.questions[0];
+    // The server's own reason comes with it; its words depend on where the
+    // server was when the mailbox went ("Mailbox was deleted under us", or
+    // an internal error), both a failed FETCH.
+    const std::string& question = asker.questions[0];
+    size_t said = question.find("closed the connection:");
+    ASSERT_NE(said, std::string::npos) << question;
+    EXPECT_NE(question.find("FETCH failed", said), std::string::npos) << question;
     EXPECT_NE(reporter.AllText().find("was changed on the server by another program"),
               std::string::npos)
         << reporter.AllText();
