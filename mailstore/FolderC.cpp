@@ -256,18 +256,16 @@ bool FolderC::JoinPartial(PartialMsgC* set, const StringC& key)
     delete whole;
     if (!stored)
         return false;
-    MsgC* joined = !held && msgList->Size() > before ? msgList->Last() : nullptr;
-    if (active) {
-        MsgListHost().DeferMsgBoxRefresh(true);
-        if (joined)
-            ShowAddedMsg(joined);
-    }
-    if (held) {
-        // The pieces were joined and deleted before; not deleted now, the
-        // user took them back, and that stands.
-        if (active)
-            MsgListHost().DeferMsgBoxRefresh(false);
-    } else {
+    // Pieces whose joined message the folder held already were joined and
+    // deleted before; not deleted now, the user took them back, and that
+    // stands.
+    if (!held) {
+        MsgC* joined = msgList->Size() > before ? msgList->Last() : nullptr;
+        if (active) {
+            MsgListHost().DeferMsgBoxRefresh(true);
+            if (joined)
+                ShowAddedMsg(joined);
+        }
         DeleteJoinedPieces(*set, joined);
         StoreAppHost().NewMail(this);
     }
@@ -299,8 +297,8 @@ MsgC* FolderC::HeldJoinedMsg(MsgC& whole)
     return nullptr;
 }
 
-// The pieces of a joined set are deleted; joined (null when the folder
-// held the message already) comes into view.
+// The pieces of a joined set are deleted; joined (null while a busy folder
+// has not read it into the list yet) comes into view.
 void FolderC::DeleteJoinedPieces(PartialMsgC& set, MsgC* joined)
 {
     VItemListC deletedRows;
