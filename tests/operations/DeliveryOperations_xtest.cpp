@@ -235,8 +235,8 @@ TEST_F(DeliveryOperationsTest, AStoppedWaitTellsHowTheDeliveryEnded)
         int arrived;
         const char* status;
     } cases[] = {
-        {"a good end", "--delay 3", "1\nGoes|None\n", "0\n", 1, "Message sent."},
-        {"a failing end", "--delay 3 --fail 75", "0\n", "1\nGoes|None\n", 0, "Message NOT sent."},
+        {"a good end", "", "1\nGoes|None\n", "0\n", 1, "Message sent."},
+        {"a failing end", "--fail 75", "0\n", "1\nGoes|None\n", 0, "Message NOT sent."},
     };
     Begin();
     for (const auto& c : cases) {
@@ -244,12 +244,14 @@ TEST_F(DeliveryOperationsTest, AStoppedWaitTellsHowTheDeliveryEnded)
         Write("Mail/sent", "");
         unlink(Path("dead.letter").c_str());
         told.clear();
-        UseTransport(c.options);
+        unlink(Path("gate").c_str());
+        UseTransport("--until " + ShellWord(Path("gate")) + " " + c.options);
         int before = Arrived();
         SendWinP* p = Compose("Goes", "Words on their way.\n");
         PressAndStop(p->fileSendPB);
         EXPECT_EQ(StatusLine(p), goingOn);
         EXPECT_EQ(Census(fcc), "0\n") << "a copy before the end";
+        Write("gate", "");
         ASSERT_TRUE(AllEnded());
         EXPECT_EQ(StatusLine(p), c.status);
         EXPECT_EQ(Census(fcc), c.fccAfter);
@@ -270,7 +272,7 @@ TEST_F(DeliveryOperationsTest, AStoppedWaitTellsHowTheDeliveryEnded)
 TEST_F(DeliveryOperationsTest, SendingAgainWhileTheFirstGoesOnAsksFirst)
 {
     Begin();
-    UseTransport("--delay 3");
+    UseTransport("--until " + ShellWord(Path("gate")));
     answers["sendAgainWin"] = QUERY_CANCEL;
     SendWinP* p = Compose("Twice?", "Only once, please.\n");
     PressAndStop(p->fileSendKeepPB);
@@ -279,6 +281,7 @@ TEST_F(DeliveryOperationsTest, SendingAgainWhileTheFirstGoesOnAsksFirst)
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].rfind("sendAgainWin:", 0), 0u) << Told();
     EXPECT_EQ(StatusLine(p), goingOn);
+    Write("gate", "");
     ASSERT_TRUE(AllEnded());
     EXPECT_EQ(Arrived(), 1);
     EXPECT_EQ(Census(fcc), "1\nTwice?|None\n");
@@ -409,12 +412,14 @@ TEST_F(DeliveryOperationsTest, LeavingKeepsARunningSendInTheDeadLetter)
         std::string log = Path(std::string("asked.") + (c.signal ? "term" : "exit"));
         std::string ended = Path("ended");
         unlink(ended.c_str());
+        unlink(Path("gate").c_str());
         std::fflush(nullptr);
         pid_t child = fork();
         if (child == 0) {
             logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             Begin();
-            UseTransport("--delay 4 --fail 75 --ended " + ShellWord(ended));
+            UseTransport("--until " + ShellWord(Path("gate")) + " --fail 75 --ended " +
+                         ShellWord(ended));
             answers["leaveSendingWin"] = QUERY_NO;
             SendWinP* p = Compose("Left behind", "Typed before leaving.\n");
             PressAndStop(p->fileSendPB);
@@ -431,6 +436,7 @@ TEST_F(DeliveryOperationsTest, LeavingKeepsARunningSendInTheDeadLetter)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         // The transport fails after the program's end; nothing more comes.
+        Write("gate", "");
         ASSERT_TRUE(FileCame(ended, 30));
         std::ifstream in(log);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.asked);
